@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Writes a file whole or not at all: the bytes go to a temporary file beside the
+// target, which replaces the target only when every byte was written. A failed
+// write leaves the old file as it was. New files are readable by the owner only.
+namespace AtomicFile {
+
+struct Outcome {
+    bool ok = false;
+    QString error; // a plain sentence when !ok
+};
+
+Outcome write(const QString& path, const QByteArray& bytes);
+
+}

@@ -1,0 +1,15 @@
+#include "platform/url_opener.h"
+
+#include <QDesktopServices>
+
+namespace UrlOpener {
+
+bool open(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+}
