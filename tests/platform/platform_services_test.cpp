@@ -1,0 +1,91 @@
+#include "platform/app_folders.h"
+#include "platform/atomic_file.h"
+#include "platform/trash.h"
+#include "platform/url_opener.h"
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(AppFoldersTest, FoldersAreCreatedOwnerOnlyInTheUsersDataAndCache)
+{
+    const QString support = AppFolders::applicationSupport();
+    const QString caches = AppFolders::caches();
+    EXPECT_EQ(support, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Quillmore"));
+    EXPECT_EQ(caches, qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/Quillmore"));
+    for (const QString& folder : {support, caches}) {
+        ASSERT_TRUE(QDir(folder).exists());
+        const auto permissions = QFile::permissions(folder);
+        EXPECT_EQ(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther), 0);
+    }
+}
+
+TEST(AtomicFileTest, ReplacesWholeAndReportsAFolderThatCannotBeMade)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("nested/state.json"));
+    ASSERT_TRUE(AtomicFile::write(path, "first").ok);
+    ASSERT_TRUE(AtomicFile::write(path, "second").ok);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "second");
+
+    const QString blocker = dir.filePath(QStringLiteral("plainfile"));
+    ASSERT_TRUE(AtomicFile::write(blocker, "x").ok);
+    const auto outcome = AtomicFile::write(blocker + QStringLiteral("/inside.json"), "y");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.error.isEmpty());
+}
+
+TEST(TrashTest, MovesAFileIntoTheUsersTrash)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doomed.txt"));
+    ASSERT_TRUE(AtomicFile::write(path, "keep me somewhere").ok);
+    ASSERT_TRUE(Trash::moveToTrash(path));
+    EXPECT_FALSE(QFile::exists(path));
+    const QDir trash(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files"));
+    EXPECT_FALSE(trash.entryList({QStringLiteral("doomed*")}, QDir::Files).isEmpty());
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+TEST(UrlOpenerTest, OpensOnlyWebAddresses)
+{
+    UrlCatcher catcher;
+    for (const char* scheme : {"http", "https", "file", "ssh", "quillmore"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "open");
+
+    const struct {
+        const char* url;
+        bool opens;
+    } cases[] = {
+        {"https://example.test/a/b", true},
+        {"HTTP://example.test/", true},
+        {"file:///etc/passwd", false},
+        {"ssh://example.test", false},
+        {"quillmore://inbox", false},
+        {"https:///no-host", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UrlOpener::open(QUrl(QLatin1String(c.url))), c.opens) << c.url;
+    EXPECT_EQ(catcher.opened.size(), 2);
+
+    for (const char* scheme : {"http", "https", "file", "ssh", "quillmore"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+}
+
+#include "platform_services_test.moc"
