@@ -1,0 +1,40 @@
+#include "github/github_error.h"
+
+#include <QLocale>
+
+GitHubError::GitHubError(Case c)
+    : m_case(std::move(c))
+    , m_what(description().toUtf8())
+{
+}
+
+QString GitHubError::description() const
+{
+    struct Describe {
+        QString operator()(const Message& m) const { return m.text; }
+        QString operator()(const Http& h) const
+        {
+            if (h.status == 0)
+                return h.message;
+            return QStringLiteral("GitHub: %1 (%2)").arg(h.message).arg(h.status);
+        }
+        QString operator()(const RateLimited& r) const
+        {
+            QString text = QStringLiteral("GitHub's rate limit was reached");
+            if (r.reset)
+                text += QStringLiteral(", it resets at ")
+                    + QLocale().toString(r.reset->toLocalTime().time(), QLocale::ShortFormat);
+            return text + QLatin1Char('.');
+        }
+        QString operator()(const NoCLI&) const
+        {
+            return QStringLiteral(
+                "The GitHub CLI isn't installed. Install it with `sudo apt install gh`, then run `gh auth login`.");
+        }
+        QString operator()(const SignedOut&) const
+        {
+            return QStringLiteral("You're not signed in to the GitHub CLI. Run `gh auth login` in Terminal.");
+        }
+    };
+    return std::visit(Describe{}, m_case);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <variant>
+
+// The GitHub client's own failures. Transport errors and JSON decoding errors
+// are other types and pass through the client unchanged.
+class GitHubError : public std::exception {
+public:
+    struct Message {
+        QString text;
+    };
+    struct Http {
+        int status = 0;
+        QString message;
+    };
+    struct RateLimited {
+        std::optional<QDateTime> reset;
+    };
+    struct NoCLI {};
+    struct SignedOut {};
+    using Case = std::variant<Message, Http, RateLimited, NoCLI, SignedOut>;
+
+    explicit GitHubError(Case c);
+
+    static GitHubError message(const QString& text) { return GitHubError(Message{text}); }
+    static GitHubError http(int status, const QString& message) { return GitHubError(Http{status, message}); }
+    static GitHubError rateLimited(std::optional<QDateTime> reset) { return GitHubError(RateLimited{std::move(reset)}); }
+    static GitHubError noCLI() { return GitHubError(NoCLI{}); }
+    static GitHubError signedOut() { return GitHubError(SignedOut{}); }
+
+    const Case& which() const { return m_case; }
+    template <class T> const T* as() const { return std::get_if<T>(&m_case); }
+
+    // The sentence shown to the user.
+    QString description() const;
+    const char* what() const noexcept override { return m_what.constData(); }
+
+private:
+    Case m_case;
+    QByteArray m_what;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "recorded_request.h"
+#include "stand_in_reply.h"
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+// A loopback HTTP/1.1 server that plays GitHub in tests: it listens on
+// 127.0.0.1 at a port the system chooses, answers registered routes with canned
+// replies and records every request. Unknown routes answer 404
+// {"message":"Not Found"}.
+//
+// Lives on the GUI thread and answers from its event loop, so the client under
+// test runs on the same thread and waits with nested event loops. Every member
+// is for the GUI thread only. Routes and recorded requests belong to the
+// stand-in; a Route& stays valid until the same method and path are routed again
+// or the stand-in is destroyed.
+class GitHubStandIn : public QAbstractHttpServer {
+    Q_OBJECT
+
+public:
+    using Handler = std::function<StandInReply(const RecordedRequest&)>;
+
+    class Route {
+    public:
+        // Answers 304 with no body, the ETag field and notModifiedHeaders when
+        // If-None-Match names etag; otherwise the route's reply with the ETag
+        // field added. A 304 does not advance a sequence of replies.
+        Route& withETag(const QByteArray& etag, const HttpHeaderList& notModifiedHeaders = {});
+
+    private:
+        friend class GitHubStandIn;
+        StandInReply answer(const RecordedRequest& request);
+
+        QList<StandInReply> replies;
+        qsizetype next = 0;
+        Handler handler;
+        std::optional<QByteArray> etag;
+        HttpHeaderList notModifiedHeaders;
+    };
+
+    explicit GitHubStandIn(QObject* parent = nullptr);
+
+    // "http://127.0.0.1:PORT/"
+    QString baseUrl() const;
+    quint16 port() const;
+
+    // Routes by method ("GET") and exact path without the query ("/user"). A
+    // sequence gives each request the next reply and repeats the last one.
+    Route& route(const QByteArray& method, const QString& path, const StandInReply& reply);
+    Route& route(const QByteArray& method, const QString& path, const QList<StandInReply>& replies);
+    Route& route(const QByteArray& method, const QString& path, Handler handler);
+
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requestsTo(const QString& path) const;
+    // Fails the current test when nothing was received yet.
+    RecordedRequest lastRequest() const;
+    void clearRequests();
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    Route& addRoute(const QByteArray& method, const QString& path, Route route);
+    void respond(const QHttpServerRequest& request, QTcpSocket* socket, const StandInReply& reply);
+
+    quint16 m_port = 0;
+    std::map<std::pair<QByteArray, QString>, Route> m_routes;
+    QList<RecordedRequest> m_requests;
+};

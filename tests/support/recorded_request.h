@@ -1,0 +1,20 @@
+#pragma once
+
+#include "http_header_list.h"
+
+#include <QByteArray>
+#include <QString>
+
+// One request as the GitHub stand-in received it. A plain value; copies are
+// independent of the stand-in.
+struct RecordedRequest {
+    QByteArray method; // "GET", "POST", ...
+    QString path; // percent-encoded as sent, without the query
+    QByteArray rawQuery; // after "?", undecoded; empty when there was none
+    HttpHeaderList headers; // in arrival order
+    QByteArray body;
+
+    // Header lookup by case-insensitive name; a null QByteArray when absent.
+    QByteArray header(QByteArrayView name) const { return headerValue(headers, name); }
+    bool hasHeader(QByteArrayView name) const { return ::hasHeader(headers, name); }
+};
