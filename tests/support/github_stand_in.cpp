@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -26,17 +28,45 @@ QByteArray methodName(QHttpServerRequest::Method method)
     }
 }
 
-RecordedRequest record(const QHttpServerRequest& request)
+// Hands every accepted connection to a watcher before the HTTP server sees it,
+// so the watcher's readyRead slot runs first and can peek at the bytes.
+class WatchingTcpServer : public QTcpServer {
+public:
+    WatchingTcpServer(std::function<void(QTcpSocket*)> watcher, QObject* parent)
+        : QTcpServer(parent)
+        , m_watcher(std::move(watcher))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        m_watcher(socket);
+        addPendingConnection(socket);
+    }
+
+private:
+    std::function<void(QTcpSocket*)> m_watcher;
+};
+
+// The request target of the first request in the bytes, and how many bytes
+// that request takes; an empty target when the bytes do not start with one.
+std::pair<QByteArray, qsizetype> firstRequestTarget(const QByteArray& bytes, qsizetype bodySize)
 {
-    const QUrl url = request.url();
-    RecordedRequest recorded;
-    recorded.method = methodName(request.method());
-    recorded.path = url.path(QUrl::FullyEncoded);
-    recorded.rawQuery = url.query(QUrl::FullyEncoded).toUtf8();
-    for (const auto& [name, value] : request.headers())
-        recorded.headers.append({name, value});
-    recorded.body = request.body();
-    return recorded;
+    qsizetype start = 0;
+    while (bytes.mid(start, 2) == "\r\n")
+        start += 2;
+    const qsizetype lineEnd = bytes.indexOf("\r\n", start);
+    const qsizetype headEnd = bytes.indexOf("\r\n\r\n", start);
+    const QList<QByteArray> parts = bytes.mid(start, lineEnd - start).split(' ');
+    if (lineEnd < 0 || headEnd < 0 || parts.size() != 3)
+        return {{}, bytes.size()};
+    return {parts.at(1), headEnd + 4 + bodySize};
 }
 
 bool matchesETag(const QByteArray& ifNoneMatch, const QByteArray& etag)
@@ -83,9 +113,51 @@ StandInReply GitHubStandIn::Route::answer(const RecordedRequest& request)
 GitHubStandIn::GitHubStandIn(QObject* parent)
     : QAbstractHttpServer(parent)
 {
-    m_port = listen(QHostAddress::LocalHost, 0);
-    if (m_port == 0)
-        ADD_FAILURE() << "The GitHub stand-in could not listen on 127.0.0.1";
+    auto* server = new WatchingTcpServer([this](QTcpSocket* socket) { watch(socket); }, this);
+    if (!server->listen(QHostAddress::LocalHost, 0)) {
+        ADD_FAILURE() << "The GitHub stand-in could not listen on 127.0.0.1: " << server->errorString().toStdString();
+        return;
+    }
+    m_port = server->serverPort();
+    bind(server);
+}
+
+void GitHubStandIn::watch(QTcpSocket* socket)
+{
+    // QHttpServerRequest hands out the target as a QUrl, which decodes %41 to A;
+    // the request line itself keeps the query exactly as sent. The HTTP server
+    // reads everything on each readyRead, so what is buffered here is new.
+    connect(socket, &QTcpSocket::readyRead, this,
+            [this, socket] { m_unhandledBytes[socket] += socket->peek(socket->bytesAvailable()); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_unhandledBytes.remove(socket); });
+}
+
+RecordedRequest GitHubStandIn::record(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    RecordedRequest recorded;
+    recorded.method = methodName(request.method());
+    recorded.body = request.body();
+    for (const auto& [name, value] : request.headers())
+        recorded.headers.append({name, value});
+
+    QByteArray& unhandled = m_unhandledBytes[socket];
+    const bool chunked = request.value("Transfer-Encoding").toLower().contains("chunked");
+    auto [target, length] = firstRequestTarget(unhandled, chunked ? unhandled.size() : recorded.body.size());
+    unhandled.remove(0, length);
+    if (target.startsWith("http://") || target.startsWith("https://")) {
+        const qsizetype pathStart = target.indexOf('/', target.indexOf("//") + 2);
+        target = pathStart < 0 ? QByteArray("/") : target.mid(pathStart);
+    }
+    if (target.isEmpty()) {
+        const QUrl url = request.url();
+        recorded.path = url.path(QUrl::FullyEncoded);
+        recorded.rawQuery = url.query(QUrl::FullyEncoded).toUtf8();
+        return recorded;
+    }
+    const qsizetype question = target.indexOf('?');
+    recorded.path = QString::fromLatin1(question < 0 ? target : target.left(question));
+    recorded.rawQuery = question < 0 ? QByteArray() : target.mid(question + 1);
+    return recorded;
 }
 
 QString GitHubStandIn::baseUrl() const
@@ -159,7 +231,7 @@ void GitHubStandIn::clearRequests()
 
 bool GitHubStandIn::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    RecordedRequest recorded = record(request);
+    RecordedRequest recorded = record(request, socket);
     m_requests.append(recorded);
     const auto found = m_routes.find({recorded.method, recorded.path});
     if (found == m_routes.end()) {

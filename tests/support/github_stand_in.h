@@ -5,6 +5,7 @@
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,8 @@
 // is for the GUI thread only. Routes and recorded requests belong to the
 // stand-in; a Route& stays valid until the same method and path are routed again
 // or the stand-in is destroyed.
+class QTcpSocket;
+
 class GitHubStandIn : public QAbstractHttpServer {
     Q_OBJECT
 
@@ -70,10 +73,14 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    void watch(QTcpSocket* socket);
+    RecordedRequest record(const QHttpServerRequest& request, QTcpSocket* socket);
     Route& addRoute(const QByteArray& method, const QString& path, Route route);
     void respond(const QHttpServerRequest& request, QTcpSocket* socket, const StandInReply& reply);
 
     quint16 m_port = 0;
+    // Bytes each connection has sent that belong to requests not yet handled.
+    QHash<QTcpSocket*, QByteArray> m_unhandledBytes;
     std::map<std::pair<QByteArray, QString>, Route> m_routes;
     QList<RecordedRequest> m_requests;
 };

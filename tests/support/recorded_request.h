@@ -9,7 +9,7 @@
 // independent of the stand-in.
 struct RecordedRequest {
     QByteArray method; // "GET", "POST", ...
-    QString path; // percent-encoded as sent, without the query
+    QString path; // as on the request line (percent-encoding untouched), without the query
     QByteArray rawQuery; // after "?", undecoded; empty when there was none
     HttpHeaderList headers; // in arrival order
     QByteArray body;

@@ -1,5 +1,6 @@
 #include "stand_in_reply.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
