@@ -1,0 +1,414 @@
+#include "github/diff_parser.h"
+
+#include <QByteArray>
+#include <QChar>
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr qint64 maxNumber = std::numeric_limits<qint64>::max();
+
+// Reads the ASCII digits at `pos`, moving past them. Empty when there are
+// none; `overflow` set when the value does not fit 64 bits.
+struct Digits {
+    qint64 value = 0;
+    bool overflow = false;
+};
+
+std::optional<Digits> readDigits(QStringView line, qsizetype& pos)
+{
+    const qsizetype start = pos;
+    Digits digits;
+    while (pos < line.size()) {
+        const char16_t c = line[pos].unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        const qint64 d = c - u'0';
+        if (digits.value > (maxNumber - d) / 10)
+            digits.overflow = true;
+        else
+            digits.value = digits.value * 10 + d;
+        ++pos;
+    }
+    if (pos == start)
+        return std::nullopt;
+    return digits;
+}
+
+bool skip(QStringView line, qsizetype& pos, QStringView expected)
+{
+    if (!line.sliced(pos).startsWith(expected))
+        return false;
+    pos += expected.size();
+    return true;
+}
+
+struct HunkHeader {
+    qint64 oldStart = 0;
+    qint64 oldCount = 1;
+    qint64 newStart = 0;
+    qint64 newCount = 1;
+    QStringView heading;
+};
+
+// "@@ -<start>[,<count>] +<start>[,<count>] @@<heading>" at `at`. A start
+// too large to read counts as 0, an absent or unreadable count as 1.
+std::optional<HunkHeader> hunkHeaderAt(QStringView line, qsizetype at)
+{
+    qsizetype pos = at + 4; // past "@@ -"
+    HunkHeader header;
+    const auto side = [&](qint64& start, qint64& count) {
+        const auto first = readDigits(line, pos);
+        if (!first)
+            return false;
+        start = first->overflow ? 0 : first->value;
+        if (pos < line.size() && line[pos] == u',') {
+            ++pos;
+            const auto second = readDigits(line, pos);
+            if (!second)
+                return false;
+            count = second->overflow ? 1 : second->value;
+        }
+        return true;
+    };
+    if (!side(header.oldStart, header.oldCount) || !skip(line, pos, u" +")
+        || !side(header.newStart, header.newCount) || !skip(line, pos, u" @@"))
+        return std::nullopt;
+    header.heading = line.sliced(pos);
+    return header;
+}
+
+// The first place in the line where the hunk header's shape matches.
+std::optional<HunkHeader> findHunkHeader(QStringView line)
+{
+    for (qsizetype at = line.indexOf(u"@@ -"); at >= 0; at = line.indexOf(u"@@ -", at + 1)) {
+        if (auto header = hunkHeaderAt(line, at))
+            return header;
+    }
+    return std::nullopt;
+}
+
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QString trimmedBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+// A name git wrote in C-style quotes, starting at the opening quote: the
+// unquoted name and the index just past the closing quote. Empty when the
+// quotes are not closed.
+struct Quoted {
+    QString name;
+    qsizetype end = 0;
+};
+
+std::optional<Quoted> unquote(QStringView text)
+{
+    // Escaped bytes are UTF-8 pieces, so the name is put together as bytes.
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype pos = 1;
+    while (pos < text.size()) {
+        const QChar c = text[pos];
+        if (c == u'"')
+            return Quoted{QString::fromUtf8(bytes), pos + 1};
+        if (c != u'\\') {
+            const qsizetype runEnd = [&] {
+                qsizetype i = pos;
+                while (i < text.size() && text[i] != u'"' && text[i] != u'\\')
+                    ++i;
+                return i;
+            }();
+            bytes += text.sliced(pos, runEnd - pos).toUtf8();
+            pos = runEnd;
+            continue;
+        }
+        if (++pos >= text.size())
+            return std::nullopt;
+        const char16_t e = text[pos].unicode();
+        ++pos;
+        switch (e) {
+        case u'a': bytes += '\a'; break;
+        case u'b': bytes += '\b'; break;
+        case u'f': bytes += '\f'; break;
+        case u'n': bytes += '\n'; break;
+        case u'r': bytes += '\r'; break;
+        case u't': bytes += '\t'; break;
+        case u'v': bytes += '\v'; break;
+        case u'0': case u'1': case u'2': case u'3': {
+            int value = e - u'0';
+            for (int i = 0; i < 2; ++i, ++pos) {
+                if (pos >= text.size() || text[pos].unicode() < u'0' || text[pos].unicode() > u'7')
+                    return std::nullopt;
+                value = value * 8 + (text[pos].unicode() - u'0');
+            }
+            bytes += char(value);
+            break;
+        }
+        default:
+            // "\\", "\"" and anything else git would not write: the character itself.
+            bytes += text.sliced(pos - 1, 1).toUtf8();
+        }
+    }
+    return std::nullopt;
+}
+
+QStringView withoutCarriageReturn(QStringView text)
+{
+    return text.endsWith(u'\r') ? text.chopped(1) : text;
+}
+
+// A name as git writes it after "--- ", "+++ ", "rename to " or "copy to ":
+// quoted, or plain up to a tab (git ends names holding a space with one, other
+// diff programs put a date after it). A plain name never holds a carriage
+// return, so one at the end belongs to the text's line ending.
+QString nameField(QStringView field)
+{
+    if (field.startsWith(u'"')) {
+        if (auto quoted = unquote(field))
+            return quoted->name;
+    }
+    const qsizetype tab = field.indexOf(u'\t');
+    return withoutCarriageReturn(tab >= 0 ? field.first(tab) : field).toString();
+}
+
+QString withoutPrefix(QString name, QLatin1String prefix)
+{
+    if (name.startsWith(prefix))
+        name.remove(0, prefix.size());
+    return name;
+}
+
+// The path of "diff --git <rest>", for entries that have no "---"/"+++"
+// lines. Without quotes and without a rename both names are the same path,
+// which tells where the first one ends even when the path holds " b/".
+QString pathFromGitHeader(QStringView line)
+{
+    line = withoutCarriageReturn(line);
+    const QStringView rest = line.sliced(11); // past "diff --git "
+    std::optional<QString> second;
+    if (rest.startsWith(u'"')) {
+        const auto first = unquote(rest);
+        if (first && rest.sliced(first->end).startsWith(u' '))
+            second = nameField(rest.sliced(first->end + 1));
+    } else if (const qsizetype quote = rest.indexOf(u" \""); quote >= 0) {
+        // A plain name never holds a quote, so the second, quoted name starts there.
+        if (auto quoted = unquote(rest.sliced(quote + 1)))
+            second = quoted->name;
+    } else if (rest.size() >= 5 && (rest.size() - 5) % 2 == 0) {
+        const qsizetype n = (rest.size() - 5) / 2;
+        if (rest.startsWith(u"a/") && rest.sliced(n + 2, 3) == u" b/" && rest.sliced(2, n) == rest.sliced(n + 5))
+            return rest.sliced(n + 5).toString();
+    }
+    if (second)
+        return withoutPrefix(*second, QLatin1String("b/"));
+    const qsizetype lastB = line.lastIndexOf(u" b/");
+    return (lastB >= 0 ? line.sliced(lastB + 3) : line).toString();
+}
+
+bool isExtendedHeader(QStringView line)
+{
+    static constexpr QStringView words[] = {
+        u"old mode ",         u"new mode ",          u"deleted file mode ", u"new file mode ",
+        u"copy from ",        u"copy to ",           u"rename from ",       u"rename to ",
+        u"similarity index ", u"dissimilarity index ", u"index ",
+    };
+    for (QStringView word : words) {
+        if (line.startsWith(word))
+            return true;
+    }
+    return false;
+}
+
+qint64 plusOne(qint64 n)
+{
+    return n < maxNumber ? n + 1 : n;
+}
+
+qint64 minusOne(qint64 n)
+{
+    return n > std::numeric_limits<qint64>::min() ? n - 1 : n;
+}
+
+class Parser {
+public:
+    explicit Parser(qint64 limit)
+        : m_limit(limit)
+    {
+    }
+
+    QList<DiffLine> run(QStringView text)
+    {
+        // Diff lines are rarely shorter than this; a longer guess only costs a regrowth.
+        constexpr qsizetype typicalLineLength = 32;
+        m_lines.reserve(qsizetype(qMin<qint64>(m_limit, text.size() / typicalLineLength + 1)));
+        qsizetype pos = 0;
+        for (;;) {
+            const qsizetype feed = text.indexOf(u'\n', pos);
+            const QStringView line = text.sliced(pos, (feed < 0 ? text.size() : feed) - pos);
+            if (m_lines.size() < m_limit)
+                take(line);
+            else if (!finishOpenFile(line))
+                break;
+            if (feed < 0)
+                break;
+            pos = feed + 1;
+        }
+        return std::move(m_lines);
+    }
+
+private:
+    bool insideHunk() const { return m_oldLeft > 0 || m_newLeft > 0; }
+
+    // Kinds are passed as literals, which records share instead of copying.
+    void add(QString kind, qint64 oldLine, qint64 newLine, QString text)
+    {
+        m_lines.append(DiffLine{std::move(kind), oldLine, newLine, std::move(text)});
+    }
+
+    // One line in the order of the rules; the first character picks the rule,
+    // so most lines cost one comparison.
+    void take(QStringView line)
+    {
+        if (line.isEmpty()) {
+            if (insideHunk())
+                context(line);
+            return;
+        }
+        switch (line[0].unicode()) {
+        case u'd':
+            if (line.startsWith(u"diff --git "))
+                fileHeader(line);
+            return; // else "deleted file mode"
+        case u'@':
+            if (line.startsWith(u"@@"))
+                hunkHeader(line);
+            return;
+        case u'+':
+            if (!insideHunk() && line.startsWith(u"+++"))
+                return takePathLine(line);
+            add(QStringLiteral("add"), 0, m_newNumber, line.sliced(1).toString());
+            m_newNumber = plusOne(m_newNumber);
+            m_newLeft = minusOne(m_newLeft);
+            return;
+        case u'-':
+            if (!insideHunk() && line.startsWith(u"---"))
+                return takePathLine(line);
+            add(QStringLiteral("del"), m_oldNumber, 0, line.sliced(1).toString());
+            m_oldNumber = plusOne(m_oldNumber);
+            m_oldLeft = minusOne(m_oldLeft);
+            return;
+        case u' ':
+            context(line);
+            return;
+        case u'r':
+        case u'c':
+            takePathLine(line);
+            return;
+        default:
+            // "index", "new file", "similarity", "\ No newline at end of file",
+            // mode lines, binary notices and other formats' headers.
+            return;
+        }
+    }
+
+    void fileHeader(QStringView line)
+    {
+        add(QStringLiteral("file"), 0, 0, pathFromGitHeader(line));
+        m_openFile = m_lines.size() - 1;
+        m_minusPath.clear();
+        m_oldLeft = m_newLeft = 0;
+    }
+
+    // A line that begins "@@" but is no hunk header (a merge's combined diff
+    // opens with "@@@") is skipped and changes nothing.
+    void hunkHeader(QStringView line)
+    {
+        const auto header = findHunkHeader(line);
+        if (!header)
+            return;
+        m_oldNumber = header->oldStart;
+        m_newNumber = header->newStart;
+        m_oldLeft = header->oldCount;
+        m_newLeft = header->newCount;
+        m_openFile = -1;
+        add(QStringLiteral("hunk"), 0, 0, trimmedBlanks(header->heading));
+    }
+
+    void context(QStringView line)
+    {
+        add(QStringLiteral("ctx"), m_oldNumber, m_newNumber, line.isEmpty() ? QString() : line.sliced(1).toString());
+        m_oldNumber = plusOne(m_oldNumber);
+        m_newNumber = plusOne(m_newNumber);
+        m_oldLeft = minusOne(m_oldLeft);
+        m_newLeft = minusOne(m_newLeft);
+    }
+
+    // The header lines that name the path of the file whose header is open.
+    void takePathLine(QStringView line)
+    {
+        if (m_openFile < 0)
+            return;
+        QString& path = m_lines[m_openFile].text;
+        if (line.startsWith(u"--- ")) {
+            m_minusPath = withoutPrefix(nameField(line.sliced(4)), QLatin1String("a/"));
+        } else if (line.startsWith(u"+++ ")) {
+            const QString plus = nameField(line.sliced(4));
+            if (plus != u"/dev/null")
+                path = withoutPrefix(plus, QLatin1String("b/"));
+            else if (!m_minusPath.isEmpty() && m_minusPath != u"/dev/null")
+                path = m_minusPath;
+            m_openFile = -1;
+        } else if (line.startsWith(u"rename to ")) {
+            path = nameField(line.sliced(10));
+        } else if (line.startsWith(u"copy to ")) {
+            path = nameField(line.sliced(8));
+        }
+    }
+
+    // Past the limit: reads on through the header lines of a file record that
+    // was the last one taken, so that it still gets its path. False to stop.
+    bool finishOpenFile(QStringView line)
+    {
+        if (m_openFile < 0)
+            return false;
+        if (line.startsWith(u"--- ") || line.startsWith(u"+++ ")) {
+            takePathLine(line);
+            return m_openFile >= 0;
+        }
+        if (!isExtendedHeader(line))
+            return false;
+        takePathLine(line);
+        return true;
+    }
+
+    const qint64 m_limit;
+    QList<DiffLine> m_lines;
+    qint64 m_oldNumber = 0;
+    qint64 m_newNumber = 0;
+    qint64 m_oldLeft = 0;
+    qint64 m_newLeft = 0;
+    qsizetype m_openFile = -1; // index of the file record whose header lines are still coming
+    QString m_minusPath;
+};
+
+} // namespace
+
+QList<DiffLine> parseDiff(QStringView text, qint64 limit)
+{
+    if (limit <= 0)
+        return {};
+    return Parser(limit).run(text);
+}

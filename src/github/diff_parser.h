@@ -1,0 +1,27 @@
+#pragma once
+
+#include "github/diff_line.h"
+
+#include <QList>
+#include <QStringView>
+#include <QtGlobal>
+
+// Turns the text of a unified diff in git's format (from GitHub's diff media
+// type or from `git diff`/`git show`) into a flat list of records, in the
+// order of the text: for each file a "file" record, then for each hunk a
+// "hunk" record followed by its "add", "del" and "ctx" lines.
+//
+// - Lines are cut at line feeds only; a carriage return stays in the text.
+// - A file's path is taken from its "+++ b/…" line, from "--- a/…" when the
+//   file was deleted and from "rename to"/"copy to" when no content changed;
+//   git's C-style quoting ("\t", "\"", "\\", octal UTF-8 bytes) is undone. The
+//   "diff --git" header only gives the path of entries without those lines
+//   (binary files, mode changes).
+// - Numbers run on from each "@@ -a,b +c,d @@" header; the counts only tell
+//   "+++"/"---" content from file headers and an empty line from nothing.
+// - At most `limit` records are returned (none when it is 0 or less); the
+//   rest of the text is not parsed and nothing marks the cut. A file record
+//   that ends up last still gets the path from its own header lines.
+//
+// Pure and reentrant: reads only its arguments, never fails, any thread.
+QList<DiffLine> parseDiff(QStringView text, qint64 limit);
