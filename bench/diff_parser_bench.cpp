@@ -9,8 +9,9 @@
 namespace {
 
 // A diff shaped like a pull request's: files of 20 hunks, each hunk three
-// context lines around two deleted and three added lines of code-like text,
-// with a quoted path now and then. `lines` is the number of lines in the text.
+// context lines around two deleted and three added lines of code-like text
+// (the added ones with Windows line endings), with a quoted path now and then.
+// `lines` is the number of lines in the text.
 QString syntheticDiff(int lines)
 {
     QString text;
