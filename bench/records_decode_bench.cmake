@@ -1,0 +1,1 @@
+quillmore_benchmark(records_decode_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/records_decode_bench.cpp)
