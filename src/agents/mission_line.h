@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// One line of a mission's log.
+struct MissionLine {
+    enum class Kind { info, step, agent, success, error, prompt, output, outputError };
+
+    QUuid id;
+    QDateTime at;
+    QString text;
+    Kind kind = Kind::info;
+    std::optional<QString> plain; // a plain-words wording, which step lines carry
+
+    // The words stored in records; an unknown word reads as info.
+    static QString word(Kind kind);
+    static Kind kindFromWord(const QString& word);
+};
