@@ -1,0 +1,59 @@
+#include "agents/worktree_diff.h"
+
+#include "agents/shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QCoro::Task<Shell::Result> gitIn(const QString& worktree, const QStringList& arguments, double timeoutSeconds,
+                                 const Shell::Environment& environment = {})
+{
+    return Shell::exec(QStringList{QStringLiteral("git"), QStringLiteral("-C"), worktree} + arguments, std::nullopt,
+                       timeoutSeconds, environment);
+}
+
+}
+
+QCoro::Task<std::optional<QString>> worktreeDiff(QString worktree, QString baseBranch)
+{
+    // Argument lists are built before each co_await: GCC 12 cannot keep an
+    // initializer list's array alive across a suspension.
+    const QStringList locate{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("index")};
+    const Shell::Result located = co_await gitIn(worktree, locate, 30);
+    QString indexPath = located.out.trimmed();
+    if (located.status != 0 || indexPath.isEmpty())
+        co_return std::nullopt;
+    if (!indexPath.startsWith(QLatin1Char('/')))
+        indexPath = worktree + QLatin1Char('/') + indexPath;
+
+    // The folder also catches git's index.lock, so nothing is left behind.
+    const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quillmore-index-XXXXXX"));
+    if (!scratch.isValid())
+        co_return std::nullopt;
+    const QString copy = scratch.filePath(QStringLiteral("index"));
+    if (!QFile::copy(indexPath, copy))
+        co_return std::nullopt;
+    Shell::Environment privateIndex;
+    privateIndex.insert(QStringLiteral("GIT_INDEX_FILE"), copy);
+    privateIndex.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
+
+    const QStringList addNew{QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("-N"), QStringLiteral(".")};
+    const Shell::Result added = co_await gitIn(worktree, addNew, 60, privateIndex);
+    if (added.status != 0)
+        co_return std::nullopt;
+
+    const QStringList findBase{QStringLiteral("merge-base"), QStringLiteral("HEAD"), QStringLiteral("origin/") + baseBranch};
+    const Shell::Result mergeBase = co_await gitIn(worktree, findBase, 30, privateIndex);
+    const QString base = mergeBase.status == 0 ? mergeBase.out.trimmed() : QStringLiteral("HEAD");
+
+    const QStringList showDiff{QStringLiteral("-c"), QStringLiteral("core.quotepath=off"), QStringLiteral("diff"),
+                               QStringLiteral("--no-color"), QStringLiteral("--no-ext-diff"),
+                               QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"), base};
+    const Shell::Result diff = co_await gitIn(worktree, showDiff, 60, privateIndex);
+    if (diff.status != 0)
+        co_return std::nullopt;
+    co_return diff.out;
+}

@@ -1,0 +1,234 @@
+#include "agents/clone_finder.h"
+
+#include "fake_login_shell.h"
+#include "github/github_error.h"
+#include "platform/defaults.h"
+#include "support/fake_programs.h"
+#include "support/temp_repo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+GHRepo repoNamed(const QString& fullName)
+{
+    GHRepo repo;
+    repo.fullName = fullName;
+    repo.name = fullName.section(QLatin1Char('/'), 1);
+    repo.owner.login = fullName.section(QLatin1Char('/'), 0, 0);
+    repo.defaultBranch = QStringLiteral("main");
+    return repo;
+}
+
+QString home(const QString& relative)
+{
+    return QDir::homePath() + QLatin1Char('/') + relative;
+}
+
+// A repository at the path whose origin is the address; nothing is fetched.
+QString makeClone(const QString& path, const QString& originUrl)
+{
+    QDir().mkpath(path);
+    TempRepo::git(path, {QStringLiteral("init"), QStringLiteral("--quiet")});
+    TempRepo::git(path, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"), originUrl});
+    return path;
+}
+
+struct RemoteCase {
+    const char* url;
+    bool names; // whether it names octo/site
+};
+
+TEST(RemoteNamesRepo, OnlyGitHubAddressesWhosePathEndsInOwnerAndName)
+{
+    const RemoteCase cases[] = {
+        {"https://github.com/octo/site.git", true},
+        {"https://github.com/Octo/Site", true},
+        {"https://github.com/octo/site/", true},
+        {"https://user@github.com/octo/site.git", true},
+        {"ssh://git@github.com/octo/site.git", true},
+        {"ssh://git@github.com:22/octo/site", true},
+        {"git@github.com:octo/site.git", true},
+        {"git@GitHub.com:octo/site", true},
+        {"github.com:octo/site.git", true},
+        {"https://github.com/group/octo/site", true},
+        {"https://gitlab.com/octo/site.git", false},
+        {"git@gitlab.com:octo/site.git", false},
+        {"https://github.com.example.net/octo/site.git", false},
+        {"https://example.net/github.com/octo/site.git", false},
+        {"git@example.net:github.com/octo/site.git", false},
+        {"file:///srv/github.com/octo/site.git", false},
+        {"/srv/git/octo/site.git", false},
+        {"http://github.com/octo/site.git", false},
+        {"https://github.com/octo/site-two", false},
+        {"https://github.com/xocto/site", false},
+        {"https://github.com/octo", false},
+        {"https://github.com/site", false},
+        {"", false},
+    };
+    for (const RemoteCase& c : cases)
+        EXPECT_EQ(remoteNamesRepo(QString::fromUtf8(c.url), QStringLiteral("octo/site")), c.names) << c.url;
+}
+
+class CloneFinderTest : public ::testing::Test {
+protected:
+    std::optional<QString> find(bool ignoreManagedClone = false)
+    {
+        return QCoro::waitFor(findClone(site, ignoreManagedClone, [this](const QString& line) { lines.append(line); }));
+    }
+    std::optional<QString> remembered() const { return Defaults::shared().string(QStringLiteral("checkout.octo/site")); }
+
+    const GHRepo site = repoNamed(QStringLiteral("octo/site"));
+    const QString siteUrl = QStringLiteral("https://github.com/octo/site.git");
+    QStringList lines;
+};
+
+TEST_F(CloneFinderTest, ARememberedCloneIsTakenAsItIsWithoutALine)
+{
+    const QString clone = makeClone(home(QStringLiteral("elsewhere/my-site")), QStringLiteral("git@github.com:octo/site"));
+    Defaults::shared().set(QStringLiteral("checkout.octo/site"), clone);
+    makeClone(home(QStringLiteral("Desktop/site")), siteUrl);
+
+    EXPECT_EQ(find(), clone);
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(CloneFinderTest, ASearchRemembersTheCloneAndSaysWhereItIsWithTheHomeAsTilde)
+{
+    const QString clone = makeClone(home(QStringLiteral("Projects/site")), siteUrl);
+
+    EXPECT_EQ(find(), clone);
+    EXPECT_EQ(remembered(), clone);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("using your clone at ~/Projects/site")});
+}
+
+TEST_F(CloneFinderTest, SameNamedFoldersComeFirstInRootOrderThenEveryOtherEntry)
+{
+    makeClone(home(QStringLiteral("Projects/site")), siteUrl);
+    const QString desktop = makeClone(home(QStringLiteral("Desktop/site")), siteUrl);
+    EXPECT_EQ(find(), desktop);
+
+    // Another name under a root is found only after every same-named candidate failed.
+    Defaults::shared().remove(QStringLiteral("checkout.octo/site"));
+    QDir(desktop).removeRecursively();
+    QDir(home(QStringLiteral("Projects/site"))).removeRecursively();
+    const QString renamed = makeClone(home(QStringLiteral("Projects/aardvark")), siteUrl);
+    const QString atHome = makeClone(home(QStringLiteral("site")), siteUrl);
+    EXPECT_EQ(find(), atHome);
+    QDir(atHome).removeRecursively();
+    Defaults::shared().remove(QStringLiteral("checkout.octo/site"));
+    EXPECT_EQ(find(), renamed);
+}
+
+TEST_F(CloneFinderTest, ClonesOfOtherHostsOrOtherRepositoriesOrTooDeepAreNotTaken)
+{
+    TempRepo repo;
+    repo.createOrigin();
+    // Named like the repository, but its origin is a local repository and another host.
+    makeClone(home(QStringLiteral("Desktop/site")), repo.originUrl());
+    makeClone(home(QStringLiteral("code/site")), QStringLiteral("https://gitlab.com/octo/site.git"));
+    makeClone(home(QStringLiteral("src/site")), QStringLiteral("https://github.com/octo/site-two.git"));
+    makeClone(home(QStringLiteral("Projects/group/site")), siteUrl);
+    // A stale remembered path stays as it is when nothing else is found.
+    const QString stale = makeClone(home(QStringLiteral("dev/old")), QStringLiteral("https://github.com/octo/other.git"));
+    Defaults::shared().set(QStringLiteral("checkout.octo/site"), stale);
+
+    EXPECT_EQ(find(), std::nullopt);
+    EXPECT_EQ(remembered(), stale);
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(CloneFinderTest, TheManagedCloneIsPassedOverOnlyWhenAsked)
+{
+    const QString managed = makeClone(managedClonePath(QStringLiteral("octo/site")), siteUrl);
+    Defaults::shared().set(QStringLiteral("checkout.octo/site"), managed);
+    EXPECT_EQ(find(), managed);
+
+    EXPECT_EQ(find(true), std::nullopt);
+    const QString own = makeClone(home(QStringLiteral("GitHub/site")), siteUrl);
+    EXPECT_EQ(find(true), own);
+}
+
+TEST_F(CloneFinderTest, AFormerNameRememberedForTheRepositoryStillMatches)
+{
+    const QString clone = makeClone(home(QStringLiteral("code/site")), QStringLiteral("https://github.com/octo/old-site.git"));
+    EXPECT_FALSE(QCoro::waitFor(originMatches(clone, site)));
+    Defaults::shared().set(QStringLiteral("checkoutWas.octo/site"), QStringLiteral("Octo/Old-Site"));
+    EXPECT_TRUE(QCoro::waitFor(originMatches(clone, site)));
+    EXPECT_FALSE(QCoro::waitFor(originMatches(home(QStringLiteral("no-such-folder")), site)));
+}
+
+// QCoro::waitFor never returns from a task that throws; this keeps the error
+// for the caller instead. Both outputs outlive the wait.
+QCoro::Task<> capture(QCoro::Task<QString> task, QString& value, std::exception_ptr& error)
+{
+    try {
+        value = co_await task;
+    } catch (...) {
+        error = std::current_exception();
+    }
+}
+
+class CloneRepoTest : public CloneFinderTest {
+protected:
+    QString clone()
+    {
+        QString path;
+        std::exception_ptr error;
+        QCoro::waitFor(capture(cloneRepo(site, [this](const QString& line) { lines.append(line); }), path, error));
+        if (error)
+            std::rethrow_exception(error);
+        return path;
+    }
+
+    FakePrograms fakes;
+    FakeLoginShell shell{fakes};
+};
+
+TEST_F(CloneRepoTest, ClonesIntoTheManagedFolderWithGhAndRemembersIt)
+{
+    fakes.add({.name = QStringLiteral("gh"), .recordArguments = true, .script = R"(mkdir -p "$4/.git")"});
+    const QString expected = appSupportFolder() + QStringLiteral("/checkouts/octo/site");
+
+    EXPECT_EQ(clone(), expected);
+    EXPECT_EQ(fakes.invocations(QStringLiteral("gh")),
+              (QList<QStringList>{{QStringLiteral("repo"), QStringLiteral("clone"), QStringLiteral("octo/site"), expected}}));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("cloning octo/site")});
+    EXPECT_EQ(remembered(), expected);
+
+    // Once it is there it is reused as it is: no gh, no line, no write.
+    Defaults::shared().remove(QStringLiteral("checkout.octo/site"));
+    lines.clear();
+    EXPECT_EQ(clone(), expected);
+    EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).size(), 1);
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(remembered(), std::nullopt);
+}
+
+TEST_F(CloneRepoTest, AFailedCloneThrowsGhsTrimmedErrorAndRemembersNothing)
+{
+    fakes.add({.name = QStringLiteral("gh"), .standardError = "  \tHTTP 404: Not Found\n", .exitCode = 1});
+    try {
+        clone();
+        FAIL() << "cloneRepo returned";
+    } catch (const GitHubError& error) {
+        EXPECT_EQ(error.description(), QStringLiteral("Couldn't clone octo/site: HTTP 404: Not Found"));
+    }
+    EXPECT_EQ(remembered(), std::nullopt);
+}
+
+TEST_F(CloneRepoTest, AFolderThatCannotBeMadeThrowsTheSystemsError)
+{
+    const QString checkouts = appSupportFolder() + QStringLiteral("/checkouts");
+    QDir().mkpath(appSupportFolder());
+    QFile blocker(checkouts);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    EXPECT_THROW(clone(), std::system_error);
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+}
