@@ -1,0 +1,251 @@
+#include "github/github.h"
+
+#include "github/etag_cache.h"
+#include "github/github_error.h"
+#include "github/github_status_hook.h"
+#include "github/http_reason.h"
+#include "github/network_error.h"
+#include "github/rate_limit.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace {
+
+// Everything RFC 3986 lets a path segment hold besides unreserved characters;
+// "/", "?", "#" and "%" are encoded.
+const QByteArray segmentKeeps = "!$&'()*+,;=:@";
+
+// Throws where JSON has no way to write a value, so that no request goes out
+// with something other than what the caller gave.
+void requireJson(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Double:
+        if (!std::isfinite(value.toDouble()))
+            throw GitHubError::message(QStringLiteral("The request holds a number JSON can't express."));
+        break;
+    case QJsonValue::Array:
+        for (const QJsonValue& item : value.toArray())
+            requireJson(item);
+        break;
+    case QJsonValue::Object:
+        for (const QJsonValue& item : value.toObject())
+            requireJson(item);
+        break;
+    case QJsonValue::Undefined:
+        throw GitHubError::message(QStringLiteral("The request holds a value JSON can't express."));
+    default:
+        break;
+    }
+}
+
+GitHubError failureFor(const HttpExchange& reply)
+{
+    const QString message = [&] {
+        if (const std::optional<GitHub::Failure> failure = GitHub::Failure::decode(reply.body))
+            return failure->message;
+        return httpReasonPhrase(reply.status);
+    }();
+    const std::optional<QDateTime> reset = rateLimitResetTime(reply.header("x-ratelimit-reset"));
+    if (reply.status == 429)
+        return GitHubError::rateLimited(reset);
+    if (reply.status == 403 && reply.header("x-ratelimit-remaining") == "0")
+        return GitHubError::rateLimited(reset);
+    if (reply.status == 403 && message.toLower().contains(QLatin1String("rate limit")))
+        return GitHubError::rateLimited(reset);
+    return GitHubError::http(reply.status, message);
+}
+
+QCoro::Task<GitHub::Response> sendRequest(GitHub gh, GitHub::Request request)
+{
+    const QByteArray method = request.method.isEmpty() ? QByteArray("GET") : request.method;
+    std::optional<QString> key;
+    std::optional<ETags::Entry> cached;
+    if (method == "GET") {
+        key = etagKey(request.request);
+        if (key)
+            cached = ETags::shared().lookup(*key);
+        if (cached)
+            request.request.setRawHeader("If-None-Match", cached->etag);
+    }
+
+    HttpExchange reply;
+    try {
+        reply = co_await ApiTransport::exchange(request.request, method, request.body, gh.cancellation);
+    } catch (const NetworkError& error) {
+        if (!error.isCancelled())
+            GitHubStatusHook::poke();
+        throw;
+    }
+
+    RateLimit::shared().record(reply.headers);
+    if (reply.status == 304 && cached) {
+        GitHub::Response replay{200, request.request.url(), {}, cached->data};
+        if (cached->link)
+            replay.headers.append({QByteArray("Link"), *cached->link});
+        co_return replay;
+    }
+    if (reply.status >= 200 && reply.status <= 299) {
+        const QByteArray etag = reply.header("ETag");
+        if (key && !etag.isEmpty()) {
+            const QByteArray link = reply.header("Link");
+            ETags::shared().store(*key, {etag, reply.body, link.isNull() ? std::nullopt : std::optional(link)});
+        }
+        co_return GitHub::Response{reply.status, reply.url, reply.headers, reply.body};
+    }
+    if (reply.status >= 500)
+        GitHubStatusHook::poke();
+    throw failureFor(reply);
+}
+
+QCoro::Task<> dropReply(GitHub gh, GitHub::Request request)
+{
+    co_await gh.send(std::move(request));
+}
+
+QCoro::Task<> mutateRequest(GitHub gh, QString document, QJsonObject variables)
+{
+    const GitHub::Response reply = co_await gh.send(
+        gh.build("POST", QStringLiteral("graphql"), {}, github_detail::graphQLBody(document, variables)));
+    if (const std::optional<QString> error = github_detail::firstGraphQLError(github_detail::graphQLReply(reply.body)))
+        throw GitHubError::message(*error);
+}
+
+QCoro::Task<QString> textRequest(GitHub gh, QString path, QByteArray accept)
+{
+    const GitHub::Response reply = co_await gh.send(gh.build("GET", path, {}, std::nullopt, accept));
+    co_return QString::fromUtf8(reply.body);
+}
+
+}
+
+std::optional<GitHub::Failure> GitHub::Failure::decode(const QByteArray& body)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonValue message = document.object().value(QStringLiteral("message"));
+    if (!document.isObject() || !message.isString())
+        return std::nullopt;
+    return Failure{message.toString()};
+}
+
+GitHub::GitHub(QString token)
+    : token(std::move(token))
+{
+}
+
+GitHub GitHub::cancelledBy(const Cancellation& cancel) const
+{
+    GitHub copy = *this;
+    copy.cancellation = cancel;
+    return copy;
+}
+
+QUrl GitHub::apiRoot()
+{
+    static const QUrl root = [] {
+        QByteArray text = qgetenv("QUILLMORE_API_ROOT");
+        if (text.isEmpty())
+            text = "https://api.github.com/";
+        if (!text.endsWith('/'))
+            text += '/';
+        return QUrl::fromEncoded(text, QUrl::StrictMode);
+    }();
+    return root;
+}
+
+QUrl GitHub::url(const QString& path, const Query& query)
+{
+    QByteArray text = apiRoot().toEncoded();
+    const QStringList segments = path.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        if (i > 0)
+            text += '/';
+        text += QUrl::toPercentEncoding(segments[i], segmentKeeps);
+    }
+    if (!query.isEmpty()) {
+        QByteArrayList items;
+        for (auto item = query.cbegin(); item != query.cend(); ++item)
+            items.append(QUrl::toPercentEncoding(item.key()) + '=' + QUrl::toPercentEncoding(item.value()));
+        text += '?' + items.join('&');
+    }
+    const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
+    if (!url.isValid())
+        throw GitHubError::message(QStringLiteral("The address of a GitHub request couldn't be formed."));
+    return url;
+}
+
+GitHub::Request GitHub::build(const QByteArray& method, const QString& path, const Query& query,
+                              const std::optional<QJsonObject>& body, const QByteArray& accept) const
+{
+    Request built;
+    built.method = method;
+    built.request.setUrl(url(path, query));
+    built.request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    built.request.setRawHeader("Accept", accept);
+    built.request.setRawHeader("X-GitHub-Api-Version", "2022-11-28");
+    built.request.setRawHeader("User-Agent", "Quillmore");
+    if (body) {
+        requireJson(*body);
+        built.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        built.request.setRawHeader("Content-Type", "application/json");
+    } else if (method == "POST" || method == "PUT" || method == "PATCH") {
+        built.body = QByteArray();
+    }
+    return built;
+}
+
+QCoro::Task<GitHub::Response> GitHub::send(Request request) const
+{
+    return sendRequest(*this, std::move(request));
+}
+
+QCoro::Task<> GitHub::request(QByteArray method, QString path, std::optional<QJsonObject> body) const
+{
+    return dropReply(*this, build(method, path, {}, body));
+}
+
+QCoro::Task<> GitHub::mutate(QString document, QJsonObject variables) const
+{
+    return mutateRequest(*this, std::move(document), std::move(variables));
+}
+
+QCoro::Task<QString> GitHub::text(QString path, QByteArray accept) const
+{
+    return textRequest(*this, std::move(path), std::move(accept));
+}
+
+namespace github_detail {
+
+QJsonObject graphQLBody(const QString& document, const QJsonObject& variables)
+{
+    return QJsonObject{{QStringLiteral("query"), document}, {QStringLiteral("variables"), variables}};
+}
+
+QJsonObject graphQLReply(const QByteArray& body)
+{
+    return decodeJson<QJsonObject>(body);
+}
+
+std::optional<QString> firstGraphQLError(const QJsonObject& reply)
+{
+    const QJsonValue errors = reply.value(QStringLiteral("errors"));
+    if (errors.isUndefined() || errors.isNull())
+        return std::nullopt;
+    const QList<QJsonObject> list = decodeJsonValue<QList<QJsonObject>>(errors);
+    // Every error must have its message, as GitHub promises.
+    std::optional<QString> first;
+    for (const QJsonObject& error : list) {
+        QJsonValue message = error.value(QStringLiteral("message"));
+        if (message.isUndefined())
+            message = QJsonValue::Null;
+        const QString text = decodeJsonValue<QString>(message);
+        if (!first)
+            first = text;
+    }
+    return first;
+}
+
+}

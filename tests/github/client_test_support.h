@@ -1,0 +1,143 @@
+#pragma once
+
+// Helpers shared by the GitHub client's integration tests.
+
+#include "github/github_status_hook.h"
+#include "support/github_stand_in.h"
+#include "support/wait.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+// The stand-in that plays the API host for the whole test program. The client
+// reads QUILLMORE_API_ROOT once, so every test of the program shares this one;
+// tests keep apart by their paths (the ETag cache is process-wide too).
+inline GitHubStandIn& apiStandIn()
+{
+    static GitHubStandIn* server = [] {
+        auto* standIn = new GitHubStandIn(QCoreApplication::instance());
+        qputenv("QUILLMORE_API_ROOT", standIn->baseUrl().toUtf8());
+        return standIn;
+    }();
+    return *server;
+}
+
+// Runs the task to its end on the event loop and returns its value, or throws
+// what it threw. QCoro::waitFor in QCoro 0.8 would hang on an exception.
+template <class T>
+T finish(QCoro::Task<T> task, int timeoutMs = 30000)
+{
+    struct State {
+        std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
+        std::exception_ptr error;
+        bool done = false;
+    };
+    auto state = std::make_shared<State>();
+    [](QCoro::Task<T> task, std::shared_ptr<State> state) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                state->value = true;
+            } else {
+                state->value.emplace(co_await std::move(task));
+            }
+        } catch (...) {
+            state->error = std::current_exception();
+        }
+        state->done = true;
+    }(std::move(task), state);
+    if (!waitUntil([&] { return state->done; }, timeoutMs))
+        throw std::runtime_error("the task did not finish in time");
+    if (state->error)
+        std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*state->value);
+}
+
+// The exception of type E the task ends with; fails the test when it returns
+// or throws something else.
+template <class E, class T>
+E failureOf(QCoro::Task<T> task)
+{
+    try {
+        finish(std::move(task));
+    } catch (const E& error) {
+        return error;
+    } catch (const std::exception& other) {
+        ADD_FAILURE() << "threw another error: " << other.what();
+        throw;
+    }
+    ADD_FAILURE() << "did not throw";
+    throw std::runtime_error("did not throw");
+}
+
+// Delivers the status-watcher pokes that are queued on the GUI thread.
+inline void deliverQueuedCalls()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+// A test that talks to the API stand-in (its requests cleared) and counts the
+// pokes the status watcher would get.
+class ApiStandInTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        api = &apiStandIn();
+        api->clearRequests();
+        GitHubStatusHook::set([this] { ++pokes; });
+    }
+    void TearDown() override
+    {
+        deliverQueuedCalls();
+        GitHubStatusHook::set({});
+    }
+
+    // Pokes delivered so far; the client queues them on the GUI thread.
+    int deliveredPokes()
+    {
+        deliverQueuedCalls();
+        return pokes;
+    }
+
+    GitHubStandIn* api = nullptr;
+    int pokes = 0;
+};
+
+// A loopback server that takes connections and reads requests but never
+// answers, for time-outs and cancellations mid-transfer.
+class SilentServer : public QTcpServer {
+public:
+    SilentServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received += socket->readAll(); });
+        });
+    }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    }
+    QByteArray received;
+};
+
+// An address where nothing listens.
+inline QString refusingUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/gone").arg(port);
+}
