@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+// One child program run to its end, in a session and process group of its own,
+// so that signals reach the child and everything it started, and so that it has
+// no controlling terminal (an interactive shell or an ssh password prompt cannot
+// stop on a terminal that is not theirs).
+//
+// The child's standard input is the null device; standard output and standard
+// error are read at the same time into memory until both pipes reach their end.
+// When the time limit passes before that, the group gets SIGTERM (and SIGCONT,
+// so a stopped member can act on it), after the grace SIGKILL, and after another
+// grace the pipes are abandoned even if a process outside the group still holds
+// them. The child is reaped only after the last signal, so its process-group id
+// cannot have been handed to another process when a signal goes out.
+//
+// Blocking: call it from a worker thread, never from the GUI thread. Thread-safe;
+// every run owns its descriptors.
+namespace ProcessGroup {
+
+struct Launch {
+    QString executable; // an absolute path
+    QStringList arguments; // without the program itself
+    QMap<QString, QString> environment; // the child's whole environment
+    std::optional<QString> folder; // working folder; none keeps ours
+};
+
+struct Outcome {
+    // Exit code, or the number of the signal that ended the child.
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+    bool timedOut = false;
+    // Set when no process was started; then status is -1 and out/err are empty.
+    std::optional<QString> launchError;
+};
+
+Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace);
+
+}
