@@ -1,0 +1,135 @@
+#include "agents/agent_args.h"
+
+#include "agents/shell_words.h"
+#include "platform/defaults.h"
+
+namespace {
+
+QString argsKey(const QString& agentId)
+{
+    return QStringLiteral("agentArgs.") + agentId;
+}
+
+struct ReservedRow {
+    QString agentId;
+    QStringList flags;
+    QString reason;
+};
+
+// Flags the application passes itself, per agent, in the order they are checked.
+const QList<ReservedRow>& reservedFlags()
+{
+    static const QList<ReservedRow> rows = {
+        {QStringLiteral("claude"), {QStringLiteral("-p"), QStringLiteral("--print")}, QStringLiteral("it carries the brief")},
+        {QStringLiteral("claude"),
+         {QStringLiteral("--output-format"), QStringLiteral("--verbose")},
+         QStringLiteral("the step by step view reads Claude Code's JSON")},
+        {QStringLiteral("claude"),
+         {QStringLiteral("--input-format"), QStringLiteral("--replay-user-messages")},
+         QStringLiteral("it carries the brief and your messages while it works")},
+        {QStringLiteral("claude"),
+         {QStringLiteral("--session-id"), QStringLiteral("--resume"), QStringLiteral("-r"), QStringLiteral("--continue"),
+          QStringLiteral("-c")},
+         QStringLiteral("follow ups use it")},
+        {QStringLiteral("claude"),
+         {QStringLiteral("--permission-mode"), QStringLiteral("--allowedTools"), QStringLiteral("--allowed-tools"),
+          QStringLiteral("--max-budget-usd")},
+         QStringLiteral("it carries the allowed commands and the spending cap")},
+        // Codex runs in the workspace-write sandbox; choosing another sandbox
+        // would undo that, and "--full-auto" is refused by current releases.
+        {QStringLiteral("codex"),
+         {QStringLiteral("--sandbox"), QStringLiteral("-s"), QStringLiteral("--full-auto")},
+         QStringLiteral("it keeps Codex in its sandbox")},
+        {QStringLiteral("gemini"), {QStringLiteral("-p"), QStringLiteral("--prompt")}, QStringLiteral("it carries the brief")},
+        {QStringLiteral("gemini"),
+         {QStringLiteral("--approval-mode")},
+         QStringLiteral("it keeps edits on and commands asking")},
+        {QStringLiteral("aider"), {QStringLiteral("--message"), QStringLiteral("-m")}, QStringLiteral("it carries the brief")},
+        {QStringLiteral("aider"),
+         {QStringLiteral("--yes-always"), QStringLiteral("--no-auto-commits")},
+         QStringLiteral("it lets Aider edit without committing")},
+    };
+    return rows;
+}
+
+QString flagName(const QString& word)
+{
+    qsizetype start = 0;
+    while (start < word.size() && word.at(start) == QLatin1Char('='))
+        ++start;
+    const qsizetype equals = word.indexOf(QLatin1Char('='), start);
+    return word.mid(start, equals < 0 ? -1 : equals - start);
+}
+
+bool needsQuotes(const QString& word)
+{
+    for (const QChar c : word) {
+        if (c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('\''))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString agentArgs(const QString& agentId)
+{
+    return Defaults::shared().string(argsKey(agentId)).value_or(QString());
+}
+
+void setAgentArgs(const QString& agentId, const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        Defaults::shared().remove(argsKey(agentId));
+    else
+        Defaults::shared().set(argsKey(agentId), trimmed);
+}
+
+QStringList usableAgentArgs(const QString& agentId)
+{
+    const QStringList words = splitShellWords(agentArgs(agentId));
+    if (reservedFlagProblem(agentId, words))
+        return {};
+    return words;
+}
+
+std::optional<QString> reservedFlagProblem(const QString& agentId, const QStringList& words)
+{
+    for (const QString& word : words) {
+        const QString flag = flagName(word);
+        for (const ReservedRow& row : reservedFlags()) {
+            if (row.agentId == agentId && row.flags.contains(flag))
+                return QStringLiteral("Quillmore sets ") + flag + QStringLiteral(" itself: ") + row.reason +
+                       QLatin1Char('.');
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> dangerousFlagWarning(const QStringList& words)
+{
+    static const QStringList runAnything = {
+        QStringLiteral("--dangerously-skip-permissions"),
+        QStringLiteral("--dangerously-bypass-approvals-and-sandbox"),
+        QStringLiteral("--yolo"),
+        QStringLiteral("-y"),
+    };
+    for (const QString& word : words) {
+        if (runAnything.contains(word))
+            return word + QStringLiteral(" lets the agent run anything without asking, including when a brief quotes "
+                                         "other people.");
+    }
+    return std::nullopt;
+}
+
+QString commandLinePreview(const Agent& agent, const QStringList& extraWords)
+{
+    static const QString placeholder = QStringLiteral("\u2039brief\u203a");
+    const QStringList words = QStringList{agent.id} + agent.args(placeholder) + extraWords;
+    QStringList shown;
+    for (const QString& word : words) {
+        shown << (word != placeholder && needsQuotes(word) ? singleQuoted(word) : word);
+    }
+    return shown.join(QLatin1Char(' '));
+}
