@@ -1,0 +1,443 @@
+#include "agents/mission.h"
+
+#include "fake_login_shell.h"
+#include "support/fake_programs.h"
+#include "support/temp_repo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString prAddress = QStringLiteral("https://github.com/octo/site/pull/12");
+const QString trailer = QStringLiteral("Made with Quillmore using Claude Code.");
+// Every secret written below carries this text; it must never reach origin.
+const QByteArray leakMarker = "do-not-leak";
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray manyLines(int count, int tokenLine = 0, const QByteArray& token = {})
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i)
+        text += i == tokenLine ? token + '\n' : "line " + QByteArray::number(i) + '\n';
+    return text;
+}
+
+std::vector<std::string> logOf(const Mission& mission)
+{
+    std::vector<std::string> lines;
+    for (const Mission::Line& line : mission.log())
+        lines.push_back((MissionLine::word(line.kind) + QStringLiteral(": ") + line.text).toStdString());
+    return lines;
+}
+
+std::vector<std::string> lines(std::initializer_list<QString> texts)
+{
+    std::vector<std::string> out;
+    for (const QString& text : texts)
+        out.push_back(text.toStdString());
+    return out;
+}
+
+// A clone of origin whose repository hooks would refuse every commit and push,
+// mission worktrees made from it, a fake gh that prints a pull request's
+// address, and the login-shell probe pointed at the fakes.
+class MissionPublishTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        addGh({});
+        repo.createOrigin({{QStringLiteral("README.md"), "# Site\n"}, {QStringLiteral("app.txt"), "one\n"}});
+        repo.commitToOrigin(QStringLiteral("feature"), {{QStringLiteral("feature.txt"), "f\n"}});
+        repo.createPullRef(7, QStringLiteral("feature"));
+        clone = repo.cloneOrigin(QStringLiteral("clone"));
+        TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Mission Test")});
+        TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("m@example.com")});
+        for (const QString hook : {QStringLiteral("pre-commit"), QStringLiteral("commit-msg"), QStringLiteral("pre-push")}) {
+            const QString path = clone + QStringLiteral("/.git/hooks/") + hook;
+            writeFile(path, "#!/bin/sh\nexit 1\n");
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+
+    void addGh(FakeProgram gh)
+    {
+        gh.name = QStringLiteral("gh");
+        gh.recordArguments = true;
+        if (gh.standardOutput.isEmpty() && gh.exitCode == 0)
+            gh.standardOutput = prAddress.toUtf8() + '\n';
+        gh.script = R"(pwd -P > "$FAKE_DIR/gh-folder")";
+        fakes.add(gh);
+    }
+
+    // A mission whose agent has run in a fresh worktree on `branch`.
+    std::unique_ptr<Mission> mission(const QString& folder, const QString& branch, const QString& start,
+                                     std::optional<MissionTarget> target = std::nullopt,
+                                     const QString& prompt = QStringLiteral("Fix the login redirect"))
+    {
+        Agent agent;
+        agent.id = QStringLiteral("claude");
+        agent.name = QStringLiteral("Claude Code");
+        GHRepo site;
+        site.name = QStringLiteral("site");
+        site.fullName = QStringLiteral("octo/site");
+        site.defaultBranch = QStringLiteral("main");
+        auto made = std::make_unique<Mission>(Mission::Options{
+            .prompt = prompt, .agent = agent, .repo = site, .branch = branch, .target = std::move(target)});
+        made->setCheckout(clone);
+        made->setWorktree(repo.addWorktree(clone, folder, branch, start));
+        made->setStatus(Mission::Status::of(Mission::Status::Kind::done));
+        return made;
+    }
+
+    static void write(const Mission& m, const RepoFiles& files)
+    {
+        for (auto it = files.begin(); it != files.end(); ++it)
+            writeFile(*m.worktree() + QLatin1Char('/') + it.key(), it.value());
+    }
+
+    static QString head(const Mission& m)
+    {
+        return TempRepo::git(*m.worktree(), {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).output();
+    }
+
+    static QString lastMessage(const Mission& m)
+    {
+        return TempRepo::git(*m.worktree(), {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")})
+            .output()
+            .trimmed();
+    }
+
+    // The commit origin's branch points at, or empty when it has no such branch.
+    QString originBranch(const QString& branch) const
+    {
+        return TempRepo::tryGit(repo.originPath(), {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                                    QStringLiteral("-q"), QStringLiteral("refs/heads/") + branch})
+            .output();
+    }
+
+    QStringList originFiles(const QString& branch) const
+    {
+        return TempRepo::git(repo.originPath(), {QStringLiteral("ls-tree"), QStringLiteral("-r"),
+                                                 QStringLiteral("--name-only"), branch})
+            .output()
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Everything origin holds: every commit of every ref with its whole diff.
+    QByteArray originHistory() const
+    {
+        return TempRepo::git(repo.originPath(), {QStringLiteral("log"), QStringLiteral("--all"), QStringLiteral("-p"),
+                                                 QStringLiteral("--root")})
+            .standardOutput;
+    }
+
+    QString ghFolder() const
+    {
+        QFile file(fakes.path() + QStringLiteral("/gh-folder"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+    }
+
+    FakePrograms fakes;
+    FakeLoginShell login{fakes};
+    TempRepo repo;
+    QString clone;
+};
+
+TEST_F(MissionPublishTest, PushesOntoThePullRequestBranchWithTheLatestFollowUpAsSubjectAndHooksOff)
+{
+    // The head repository in another letter case is still origin.
+    const MissionTarget target{QStringLiteral("feature"), 7, QStringLiteral("https://github.com/octo/site/pull/7"),
+                               QStringLiteral("OCTO/Site")};
+    auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/tighten"), QStringLiteral("origin/feature"), target);
+    m->setFollowUps({QStringLiteral("First ask"), QStringLiteral("\n\nTighten the check\nand explain why")});
+    write(*m, {{QStringLiteral("app.txt"), "two\n"}});
+    m->setChangedFiles({QStringLiteral("app.txt")});
+    m->setUncommitted(true);
+
+    QCoro::waitFor(m->pushToPullRequest());
+
+    EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing to feature"),
+                                QStringLiteral("success: pushed to pull request #7")}));
+    EXPECT_EQ(originBranch(QStringLiteral("feature")), head(*m));
+    EXPECT_EQ(lastMessage(*m), QStringLiteral("Tighten the check\n\n") + trailer);
+    EXPECT_EQ(m->prURL(), target.url);
+    EXPECT_TRUE(m->status().is(Mission::Status::Kind::published));
+    EXPECT_FALSE(m->uncommitted());
+    EXPECT_FALSE(m->busy());
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
+}
+
+TEST_F(MissionPublishTest, OpensAPullRequestWithGhAndLaterPushesOntoItsOwnBranch)
+{
+    const QString prompt = QStringLiteral("\nFix the login redirect\n\nIt loops forever.\n\nFixes #42");
+    auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/fix-login"), QStringLiteral("origin/main"),
+                     std::nullopt, prompt);
+    write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
+    m->setChangedFiles({QStringLiteral("login.txt")});
+
+    QCoro::waitFor(m->openPullRequest());
+
+    EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
+                                QStringLiteral("step: opening pull request"),
+                                QStringLiteral("success: pull request opened ") + prAddress}));
+    EXPECT_EQ(originBranch(QStringLiteral("quillmore/fix-login")), head(*m));
+    EXPECT_EQ(lastMessage(*m), QStringLiteral("Fix the login redirect\n\n") + trailer);
+    const QList<QStringList> gh = fakes.invocations(QStringLiteral("gh"));
+    ASSERT_EQ(gh.size(), 1);
+    EXPECT_EQ(gh.first(), (QStringList{QStringLiteral("pr"), QStringLiteral("create"), QStringLiteral("--repo"),
+                                       QStringLiteral("octo/site"), QStringLiteral("--head"),
+                                       QStringLiteral("quillmore/fix-login"), QStringLiteral("--base"),
+                                       QStringLiteral("main"), QStringLiteral("--title"),
+                                       QStringLiteral("Fix the login redirect"), QStringLiteral("--body"),
+                                       prompt + QStringLiteral("\n\n---\n") + trailer}));
+    EXPECT_TRUE(gh.first().last().contains(QStringLiteral("Fixes #42")));
+    EXPECT_EQ(ghFolder(), QFileInfo(*m->worktree()).canonicalFilePath());
+    EXPECT_EQ(m->prURL(), prAddress);
+    EXPECT_TRUE(m->status().is(Mission::Status::Kind::published));
+    EXPECT_FALSE(m->busy());
+
+    // A follow-up's work goes onto the same branch, without a second pull request.
+    m->setFollowUps({QStringLiteral("Also handle logout")});
+    write(*m, {{QStringLiteral("logout.txt"), "bye\n"}});
+    m->setChangedFiles({QStringLiteral("login.txt"), QStringLiteral("logout.txt")});
+    QCoro::waitFor(m->pushToPullRequest());
+
+    EXPECT_EQ(logOf(*m).back(), "success: pushed to the pull request");
+    EXPECT_EQ(originBranch(QStringLiteral("quillmore/fix-login")), head(*m));
+    EXPECT_EQ(lastMessage(*m), QStringLiteral("Also handle logout\n\n") + trailer);
+    EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).size(), 1);
+}
+
+TEST_F(MissionPublishTest, AFailedGhRunLeavesTheBranchPushedAndTheMissionAsItWas)
+{
+    addGh({.standardError = "HTTP 422: a pull request already exists\n", .exitCode = 1});
+    auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/fix-login"), QStringLiteral("origin/main"));
+    write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
+    m->setChangedFiles({QStringLiteral("login.txt")});
+
+    QCoro::waitFor(m->openPullRequest());
+
+    EXPECT_EQ(logOf(*m).back(), "error: gh pr create failed: HTTP 422: a pull request already exists\n");
+    EXPECT_EQ(originBranch(QStringLiteral("quillmore/fix-login")), head(*m));
+    EXPECT_TRUE(m->status().is(Mission::Status::Kind::done));
+    EXPECT_EQ(m->prURL(), std::nullopt);
+    EXPECT_FALSE(m->busy());
+}
+
+TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWithoutANewOne)
+{
+    const MissionTarget target{QStringLiteral("feature"), 7, QStringLiteral("https://github.com/octo/site/pull/7"), {}};
+    auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/tighten"), QStringLiteral("origin/feature"), target);
+    write(*m, {{QStringLiteral("app.txt"), "two\n"}});
+    m->setChangedFiles({QStringLiteral("app.txt")});
+    const QString before = originBranch(QStringLiteral("feature"));
+    TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
+                          repo.root() + QStringLiteral("/nowhere.git")});
+
+    QCoro::waitFor(m->pushToPullRequest());
+
+    const std::vector<std::string> failed = logOf(*m);
+    ASSERT_EQ(failed.size(), 3u);
+    EXPECT_TRUE(failed.back().starts_with("error: push failed: ") && failed.back().size() > 20) << failed.back();
+    EXPECT_TRUE(m->status().is(Mission::Status::Kind::done));
+    EXPECT_EQ(m->prURL(), std::nullopt);
+    EXPECT_FALSE(m->busy());
+    EXPECT_EQ(originBranch(QStringLiteral("feature")), before);
+    const QString committed = head(*m);
+
+    TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), repo.originUrl()});
+    QCoro::waitFor(m->pushToPullRequest());
+
+    const std::vector<std::string> all = logOf(*m);
+    EXPECT_EQ(std::vector<std::string>(all.begin() + 3, all.end()),
+              lines({QStringLiteral("step: committing 0 files"), QStringLiteral("step: pushing to feature"),
+                     QStringLiteral("success: pushed to pull request #7")}));
+    EXPECT_EQ(head(*m), committed);
+    EXPECT_EQ(originBranch(QStringLiteral("feature")), committed);
+    EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")}).output(), before);
+}
+
+TEST_F(MissionPublishTest, ASecondPublishDoesNotStartWhileOneRuns)
+{
+    auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/fix-login"), QStringLiteral("origin/main"));
+    write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
+    m->setChangedFiles({QStringLiteral("login.txt")});
+
+    QCoro::Task<> first = m->openPullRequest();
+    ASSERT_TRUE(m->busy());
+    QCoro::Task<> second = m->openPullRequest();
+    QCoro::Task<> third = m->pushToPullRequest();
+    EXPECT_TRUE(second.isReady());
+    EXPECT_TRUE(third.isReady());
+    QCoro::waitFor(first);
+
+    EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
+                                QStringLiteral("step: opening pull request"),
+                                QStringLiteral("success: pull request opened ") + prAddress}));
+    EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).size(), 1);
+    EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("rev-list"), QStringLiteral("--count"),
+                                             QStringLiteral("origin/main..HEAD")})
+                  .output(),
+              QStringLiteral("1"));
+    EXPECT_FALSE(m->busy());
+}
+
+// What the agent left in the worktree, what the mission's last (capped, maybe
+// stale) diff showed, and what publishing must log.
+struct SecretCase {
+    const char* name;
+    RepoFiles files;
+    QStringList shownFiles;
+    std::vector<std::string> log;
+    bool pushed;
+    QStringList originFiles; // the branch's files on origin when pushed
+};
+
+class MissionSecretTest : public MissionPublishTest, public ::testing::WithParamInterface<SecretCase> {};
+
+const QString branch = QStringLiteral("quillmore/fix");
+const std::string opened[] = {"step: pushing quillmore/fix", "step: opening pull request",
+                              "success: pull request opened https://github.com/octo/site/pull/12"};
+const QByteArray githubToken = "ghp_" + QByteArray(36, 'k');
+const QByteArray awsKey = "AKIA" + QByteArray(16, 'Q');
+
+std::vector<std::string> thenOpened(std::vector<std::string> first)
+{
+    first.insert(first.end(), std::begin(opened), std::end(opened));
+    return first;
+}
+
+const SecretCase secretCases[] = {
+    {"EnvFileAlone",
+     {{QStringLiteral(".env"), "API_TOKEN=do-not-leak\n"}},
+     {QStringLiteral(".env")},
+     {"step: committing 0 files", "error: left out .env: it looks like a secret (still on this Mac)",
+      "error: nothing to push besides those"},
+     false,
+     {}},
+    {"TwoSecretFilesAndAnOrdinaryOne",
+     {{QStringLiteral(".env"), "KEY=do-not-leak\n"},
+      {QStringLiteral("keys/id_rsa"), "do-not-leak\n"},
+      {QStringLiteral("app.txt"), "two\n"}},
+     {QStringLiteral(".env"), QStringLiteral("app.txt"), QStringLiteral("keys/id_rsa")},
+     thenOpened({"step: committing 1 file",
+                 "error: left out .env, keys/id_rsa: they look like secrets (still on this Mac)"}),
+     true,
+     {QStringLiteral("README.md"), QStringLiteral("app.txt")}},
+    {"TokenInAnOrdinaryFile",
+     {{QStringLiteral("config/settings.py"), "DEBUG = True\nPORT = 80\nTOKEN = '" + githubToken + "'  # do-not-leak\n"}},
+     {QStringLiteral("config/settings.py")},
+     {"step: committing 1 file", "error: not committed or pushed: config/settings.py:3 looks like a GitHub token"},
+     false,
+     {}},
+    {"SecretFileBeyondTheShownDiff",
+     {{QStringLiteral("big.txt"), manyLines(5000)}, {QStringLiteral("zz/deploy.key"), "do-not-leak\n"}},
+     {QStringLiteral("big.txt")}, // the shown diff stopped at 4000 lines
+     thenOpened({"step: committing 1 file", "error: left out zz/deploy.key: it looks like a secret (still on this Mac)"}),
+     true,
+     {QStringLiteral("README.md"), QStringLiteral("app.txt"), QStringLiteral("big.txt")}},
+    {"TokenBeyondTheShownDiff",
+     {{QStringLiteral("big.txt"), manyLines(5000, 4500, "aws = " + awsKey + " # do-not-leak")}},
+     {QStringLiteral("big.txt")},
+     {"step: committing 1 file", "error: not committed or pushed: big.txt:4500 looks like an AWS access key"},
+     false,
+     {}},
+    {"SecretFileMadeAfterTheDiffWasLoaded",
+     {{QStringLiteral("app.txt"), "two\n"}, {QStringLiteral("deploy/.env.production"), "DB=do-not-leak\n"}},
+     {QStringLiteral("app.txt")},
+     thenOpened({"step: committing 1 file",
+                 "error: left out deploy/.env.production: it looks like a secret (still on this Mac)"}),
+     true,
+     {QStringLiteral("README.md"), QStringLiteral("app.txt")}},
+};
+
+TEST_P(MissionSecretTest, NoSecretLeavesWithThePush)
+{
+    const SecretCase& c = GetParam();
+    auto m = mission(QStringLiteral("work"), branch, QStringLiteral("origin/main"));
+    write(*m, c.files);
+    m->setChangedFiles(c.shownFiles);
+    const QString start = head(*m);
+
+    QCoro::waitFor(m->openPullRequest());
+
+    EXPECT_EQ(logOf(*m), c.log);
+    EXPECT_FALSE(originHistory().contains(leakMarker));
+    EXPECT_FALSE(m->busy());
+    if (c.pushed) {
+        EXPECT_EQ(originBranch(branch), head(*m));
+        EXPECT_EQ(originFiles(branch), c.originFiles);
+        EXPECT_TRUE(m->status().is(Mission::Status::Kind::published));
+    } else {
+        EXPECT_EQ(originBranch(branch), QString());
+        EXPECT_EQ(head(*m), start);
+        EXPECT_TRUE(m->status().is(Mission::Status::Kind::done));
+        EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
+    }
+    // Left out means not pushed, not lost.
+    for (auto it = c.files.begin(); it != c.files.end(); ++it)
+        EXPECT_TRUE(QFileInfo::exists(*m->worktree() + QLatin1Char('/') + it.key())) << it.key().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MissionSecretTest, ::testing::ValuesIn(secretCases),
+                         [](const ::testing::TestParamInfo<SecretCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
+{
+    struct Case {
+        const char* folder;
+        RepoFiles files;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"file", {{QStringLiteral(".env"), "KEY=do-not-leak\n"}, {QStringLiteral("app.txt"), "two\n"}},
+         "error: not pushed: the commits to push hold .env, which looks like a secret"},
+        {"line", {{QStringLiteral("notes.txt"), "slack xoxb-1234567890-do-not-leak\n"}},
+         "error: not pushed: in the commits to push, notes.txt:1 looks like a Slack token"},
+    };
+    for (const Case& c : cases) {
+        auto m = mission(QString::fromUtf8(c.folder), QStringLiteral("quillmore/") + QString::fromUtf8(c.folder),
+                         QStringLiteral("origin/main"), std::nullopt);
+        write(*m, c.files);
+        m->setChangedFiles(c.files.keys());
+        TempRepo::git(*m->worktree(), {QStringLiteral("add"), QStringLiteral("-A")});
+        TempRepo::git(*m->worktree(), {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--no-verify"),
+                                       QStringLiteral("-m"), QStringLiteral("agent's own commit")});
+
+        QCoro::waitFor(m->openPullRequest());
+
+        EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 0 files"), QString::fromStdString(c.error)}))
+            << c.folder;
+        EXPECT_EQ(originBranch(m->branch()), QString()) << c.folder;
+        EXPECT_FALSE(m->busy());
+    }
+    EXPECT_FALSE(originHistory().contains(leakMarker));
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
+}
+
+TEST(MissionCommittableFileCountTest, CountsTheShownFilesWhoseNamesDoNotLookSecret)
+{
+    Mission m(Mission::Options{});
+    m.setChangedFiles({QStringLiteral(".env"), QStringLiteral("src/app.ts"), QStringLiteral("keys/id_rsa"),
+                       QStringLiteral("keys/id_rsa.pub"), QStringLiteral(".env.example")});
+    EXPECT_EQ(m.committableFileCount(), 3);
+}
+
+} // namespace
