@@ -1,0 +1,229 @@
+#include "agents/mission.h"
+
+#include "agents/model_names.h"
+
+std::function<void()> Mission::onChange;
+std::function<void(Mission*)> Mission::onEnded;
+
+QString Mission::Status::word() const
+{
+    switch (kind) {
+    case Kind::failed: return QStringLiteral("failed");
+    case Kind::preparing: return QStringLiteral("preparing");
+    case Kind::running: return QStringLiteral("running");
+    case Kind::done: return QStringLiteral("done");
+    case Kind::stopped: return QStringLiteral("stopped");
+    case Kind::published: return QStringLiteral("published");
+    }
+    return {};
+}
+
+Mission::Mission(Options options, QObject* parent)
+    : Mission(QUuid::createUuid(), std::move(options), parent)
+{
+}
+
+Mission::Mission(QUuid id, Options options, QObject* parent)
+    : QObject(parent)
+    , m_id(id)
+    , m_prompt(std::move(options.prompt))
+    , m_agent(std::move(options.agent))
+    , m_model(std::move(options.model))
+    , m_repo(std::move(options.repo))
+    , m_issue(options.issue)
+    , m_untrusted(std::move(options.untrusted))
+    , m_slug(std::move(options.slug))
+    , m_branch(std::move(options.branch))
+    , m_startedAt(QDateTime::currentDateTimeUtc())
+    , m_target(std::move(options.target))
+    , m_planning(options.planning)
+{
+}
+
+Mission::~Mission() = default;
+
+void Mission::notifyChange()
+{
+    if (onChange)
+        onChange();
+}
+
+void Mission::setAgent(const Agent& agent)
+{
+    if (m_agent.id == agent.id)
+        return;
+    m_agent = agent;
+    Q_EMIT agentChanged();
+}
+
+void Mission::setModel(const std::optional<QString>& model) { assign(m_model, model, &Mission::modelChanged); }
+void Mission::setFollowUps(const QStringList& f) { assign(m_followUps, f, &Mission::followUpsChanged); }
+
+void Mission::setSessionID(const std::optional<QString>& sessionID)
+{
+    if (m_sessionID == sessionID)
+        return;
+    m_sessionID = sessionID;
+    reportedCost = 0;
+    Q_EMIT sessionIDChanged();
+}
+
+void Mission::setSessionAgent(const std::optional<QString>& a) { assign(m_sessionAgent, a, &Mission::sessionAgentChanged); }
+void Mission::setUncommitted(bool u) { assign(m_uncommitted, u, &Mission::uncommittedChanged); }
+void Mission::setUntrusted(const std::optional<QString>& u) { assign(m_untrusted, u, &Mission::untrustedChanged); }
+void Mission::setCost(double cost) { assign(m_cost, cost, &Mission::costChanged); }
+
+void Mission::setStatus(const Status& status)
+{
+    assign(m_status, status, &Mission::statusChanged);
+    notifyChange();
+}
+
+void Mission::setStartedAt(const QDateTime& at) { assign(m_startedAt, at, &Mission::startedAtChanged); }
+void Mission::setEndedAt(const std::optional<QDateTime>& at) { assign(m_endedAt, at, &Mission::endedAtChanged); }
+
+void Mission::setLog(const QList<Line>& log)
+{
+    m_log = log;
+    Q_EMIT logChanged();
+}
+
+void Mission::setDiff(const QList<DiffLine>& diff)
+{
+    const bool same = m_diff == diff;
+    m_diff = diff;
+    if (!same)
+        Q_EMIT diffChanged();
+    int added = 0, removed = 0;
+    for (const DiffLine& line : m_diff) {
+        if (line.kind == DiffKind::add)
+            ++added;
+        else if (line.kind == DiffKind::del)
+            ++removed;
+    }
+    assign(m_added, added, &Mission::addedChanged);
+    assign(m_removed, removed, &Mission::removedChanged);
+}
+
+void Mission::setChangedFiles(const QStringList& f) { assign(m_changedFiles, f, &Mission::changedFilesChanged); }
+void Mission::setCheckout(const std::optional<QString>& p) { assign(m_checkout, p, &Mission::checkoutChanged); }
+void Mission::setWorktree(const std::optional<QString>& p) { assign(m_worktree, p, &Mission::worktreeChanged); }
+void Mission::setPrURL(const std::optional<QString>& u) { assign(m_prURL, u, &Mission::prURLChanged); }
+void Mission::setBusy(bool b) { assign(m_busy, b, &Mission::busyChanged); }
+
+void Mission::setProcess(QProcess* process)
+{
+    if (m_process == process)
+        return;
+    m_process = process;
+    Q_EMIT processChanged();
+}
+
+void Mission::setCancelled(bool c) { assign(m_cancelled, c, &Mission::cancelledChanged); }
+void Mission::setPlanning(bool p) { assign(m_planning, p, &Mission::planningChanged); }
+void Mission::setPlan(const std::optional<QString>& p) { assign(m_plan, p, &Mission::planChanged); }
+void Mission::setQueued(const QStringList& q) { assign(m_queued, q, &Mission::queuedChanged); }
+void Mission::setIdle(bool i) { assign(m_idle, i, &Mission::idleChanged); }
+
+void Mission::setSentComments(const QStringList& keys)
+{
+    assign(m_sentComments, keys, &Mission::sentCommentsChanged);
+    notifyChange();
+}
+
+void Mission::setCodeSession(bool c) { assign(m_codeSession, c, &Mission::codeSessionChanged); }
+
+void Mission::setPosted(const QStringList& keys)
+{
+    assign(m_posted, keys, &Mission::postedChanged);
+    notifyChange();
+}
+
+void Mission::setSendQueueOnStop(bool s) { assign(m_sendQueueOnStop, s, &Mission::sendQueueOnStopChanged); }
+
+void Mission::addLine(const QString& text, Line::Kind kind, const std::optional<QString>& plain)
+{
+    m_log.append(Line{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), text, kind, plain});
+    Q_EMIT logChanged();
+    notifyChange();
+}
+
+void Mission::fail(const QString& message)
+{
+    setStatus(Status::failed(message));
+    setEndedAt(m_endedAt.value_or(QDateTime::currentDateTimeUtc()));
+    addLine(message, Line::Kind::error);
+}
+
+bool Mission::isForkTarget() const
+{
+    return m_target && m_target->headRepo && m_target->headRepo->toLower() != m_repo.fullName.toLower();
+}
+
+bool Mission::isTrusted() const
+{
+    return !m_untrusted && !isForkTarget();
+}
+
+QString Mission::title() const
+{
+    const QStringList pieces = m_prompt.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? m_prompt : pieces.first();
+}
+
+QString Mission::agentLabel() const
+{
+    if (!m_model)
+        return m_agent.id;
+    return m_agent.id + QStringLiteral(" \u00b7 ") + modelDisplayName(*m_model);
+}
+
+QString Mission::statusTitle() const
+{
+    switch (m_status.kind) {
+    case Status::Kind::preparing: return QStringLiteral("Preparing");
+    case Status::Kind::running: return QStringLiteral("Running");
+    case Status::Kind::done:
+        if (planReady())
+            return QStringLiteral("Plan ready");
+        if (m_changedFiles.isEmpty())
+            return QStringLiteral("No changes");
+        if (m_prURL && !m_uncommitted)
+            return QStringLiteral("Up to date");
+        return QStringLiteral("Ready to review");
+    case Status::Kind::stopped: return QStringLiteral("Stopped");
+    case Status::Kind::published:
+        return m_target ? QStringLiteral("Pushed to #%1").arg(m_target->pr) : QStringLiteral("PR opened");
+    case Status::Kind::failed: return QStringLiteral("Failed");
+    }
+    return {};
+}
+
+bool Mission::canContinue() const
+{
+    if (m_status.is(Status::Kind::preparing) || m_status.is(Status::Kind::running))
+        return false;
+    return m_worktree.has_value() || m_prURL.has_value();
+}
+
+bool Mission::planReady() const
+{
+    return m_planning && m_plan.has_value() && m_status.is(Status::Kind::done);
+}
+
+QString Mission::baseBranch() const
+{
+    if (isForkTarget())
+        return QStringLiteral("quillmore/pull/%1").arg(m_target->pr);
+    if (m_target)
+        return m_target->branch;
+    return m_repo.defaultBranch;
+}
+
+QString Mission::fetchRefspec() const
+{
+    if (isForkTarget())
+        return QStringLiteral("+refs/pull/%1/head:refs/remotes/origin/%2").arg(QString::number(m_target->pr), baseBranch());
+    const QString b = baseBranch();
+    return QStringLiteral("+refs/heads/%1:refs/remotes/origin/%1").arg(b);
+}

@@ -1,0 +1,412 @@
+#pragma once
+
+#include "agents/agent.h"
+#include "agents/mission_line.h"
+#include "agents/mission_target.h"
+#include "github/diff_line.h"
+#include "github/gh_repo.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+struct MissionRecord;
+class Cancellation; // github/cancellation.h
+
+// One request to a coding agent about one repository, carried out in a git
+// worktree of its own: its brief, the runs of its agent, their log, diff and
+// cost, and what became of the result.
+//
+// Lives on the GUI thread; every observable property has a getter, a setter
+// that emits its change signal only when the value changed, and that signal.
+// The mission owns its agent process while it runs. The application model
+// owns the list of missions.
+class Mission : public QObject {
+    Q_OBJECT
+public:
+    struct Status {
+        enum class Kind { failed, preparing, running, done, stopped, published };
+        Kind kind = Kind::preparing;
+        QString message; // only for failed
+
+        static Status failed(const QString& message) { return {Kind::failed, message}; }
+        static Status of(Kind kind) { return {kind, {}}; }
+        bool is(Kind k) const { return kind == k; }
+        QString word() const;
+        friend bool operator==(const Status&, const Status&) = default;
+    };
+    using Line = MissionLine;
+
+    struct Options {
+        QString prompt;
+        Agent agent;
+        std::optional<QString> model;
+        GHRepo repo;
+        std::optional<qint64> issue;
+        QString slug;
+        QString branch;
+        std::optional<MissionTarget> target;
+        std::optional<QString> untrusted;
+        bool planning = false;
+    };
+
+    explicit Mission(Options options, QObject* parent = nullptr);
+    ~Mission() override;
+
+    // Hooks for all missions, set by the application model: onChange after
+    // status, sentComments and posted writes and after every addLine; onEnded
+    // when a run ended done or failed.
+    static std::function<void()> onChange;
+    static std::function<void(Mission*)> onEnded;
+
+    // Constant
+    QUuid id() const { return m_id; }
+    const QString& prompt() const { return m_prompt; }
+    const GHRepo& repo() const { return m_repo; }
+    std::optional<qint64> issue() const { return m_issue; }
+    const QString& slug() const { return m_slug; }
+    const QString& branch() const { return m_branch; }
+    const std::optional<MissionTarget>& target() const { return m_target; }
+
+    // Observed
+    const Agent& agent() const { return m_agent; }
+    void setAgent(const Agent& agent);
+    const std::optional<QString>& model() const { return m_model; }
+    void setModel(const std::optional<QString>& model);
+    const QStringList& followUps() const { return m_followUps; }
+    void setFollowUps(const QStringList& followUps);
+    const std::optional<QString>& sessionID() const { return m_sessionID; }
+    void setSessionID(const std::optional<QString>& sessionID); // a new session resets reportedCost
+    const std::optional<QString>& sessionAgent() const { return m_sessionAgent; }
+    void setSessionAgent(const std::optional<QString>& agentId);
+    bool uncommitted() const { return m_uncommitted; }
+    void setUncommitted(bool uncommitted);
+    const std::optional<QString>& untrusted() const { return m_untrusted; }
+    void setUntrusted(const std::optional<QString>& untrusted);
+    double cost() const { return m_cost; }
+    void setCost(double cost);
+    const Status& status() const { return m_status; }
+    void setStatus(const Status& status); // calls onChange even when equal
+    const QDateTime& startedAt() const { return m_startedAt; }
+    void setStartedAt(const QDateTime& at);
+    const std::optional<QDateTime>& endedAt() const { return m_endedAt; }
+    void setEndedAt(const std::optional<QDateTime>& at);
+    const QList<Line>& log() const { return m_log; }
+    void setLog(const QList<Line>& log); // publishes on every write, calls no hook
+    const QList<DiffLine>& diff() const { return m_diff; }
+    void setDiff(const QList<DiffLine>& diff); // recounts added and removed
+    int added() const { return m_added; }
+    int removed() const { return m_removed; }
+    const QStringList& changedFiles() const { return m_changedFiles; }
+    void setChangedFiles(const QStringList& files);
+    const std::optional<QString>& checkout() const { return m_checkout; }
+    void setCheckout(const std::optional<QString>& path);
+    const std::optional<QString>& worktree() const { return m_worktree; }
+    void setWorktree(const std::optional<QString>& path);
+    const std::optional<QString>& prURL() const { return m_prURL; }
+    void setPrURL(const std::optional<QString>& url);
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy);
+    QProcess* process() const { return m_process; }
+    void setProcess(QProcess* process);
+    bool cancelled() const { return m_cancelled; }
+    void setCancelled(bool cancelled);
+    bool planning() const { return m_planning; }
+    void setPlanning(bool planning);
+    const std::optional<QString>& plan() const { return m_plan; }
+    void setPlan(const std::optional<QString>& plan);
+    const QStringList& queued() const { return m_queued; }
+    void setQueued(const QStringList& queued);
+    bool idle() const { return m_idle; }
+    void setIdle(bool idle);
+    const QStringList& sentComments() const { return m_sentComments; }
+    void setSentComments(const QStringList& keys); // calls onChange even when equal
+    bool codeSession() const { return m_codeSession; }
+    void setCodeSession(bool codeSession);
+    const QStringList& posted() const { return m_posted; }
+    void setPosted(const QStringList& keys); // calls onChange even when equal
+    bool sendQueueOnStop() const { return m_sendQueueOnStop; }
+    void setSendQueueOnStop(bool send);
+
+    // Plain working state of the current run; nothing redraws from it.
+    double reportedCost = 0;
+    bool sawInit = false;
+    QHash<QString, QString> tools; // tool-use id → tool name
+    QPointer<QProcess> input;      // the agent whose standard input is still open
+    int sent = 0;
+    int taken = 0;
+    std::optional<QString> planFile;
+    QStringList said;
+
+    void addLine(const QString& text, Line::Kind kind, const std::optional<QString>& plain = std::nullopt);
+    void fail(const QString& message);
+
+    // Derived
+    bool isTrusted() const;
+    QString title() const;
+    QString agentLabel() const;
+    QString statusTitle() const;
+    bool canContinue() const;
+    bool planReady() const;
+    QString baseBranch() const;
+    QString fetchRefspec() const;
+
+Q_SIGNALS:
+    void agentChanged();
+    void modelChanged();
+    void followUpsChanged();
+    void sessionIDChanged();
+    void sessionAgentChanged();
+    void uncommittedChanged();
+    void untrustedChanged();
+    void costChanged();
+    void statusChanged();
+    void startedAtChanged();
+    void endedAtChanged();
+    void logChanged();
+    void diffChanged();
+    void addedChanged();
+    void removedChanged();
+    void changedFilesChanged();
+    void checkoutChanged();
+    void worktreeChanged();
+    void prURLChanged();
+    void busyChanged();
+    void processChanged();
+    void cancelledChanged();
+    void planningChanged();
+    void planChanged();
+    void queuedChanged();
+    void idleChanged();
+    void sentCommentsChanged();
+    void codeSessionChanged();
+    void postedChanged();
+    void sendQueueOnStopChanged();
+
+public:
+    // Whether the engine refuses to run: text written by other people
+    // (`untrusted`) never reaches an agent that runs commands without asking,
+    // unless the user explicitly confirmed it for this very call. A refusal
+    // logs why as an error line (the agent's name, then " runs commands
+    // without asking"). Defined with the steering (mission_steering.cpp).
+    bool refusesOutsideText(bool confirmed);
+
+    // --- Start and worktree set-up (mission_start.cpp) ---
+    // The whole first run of a new mission: waits at the repository's RepoGate,
+    // makes the worktree, lets the gate go, then builds the prompt and
+    // launches. Never throws: failures end in fail(); a mission stopped during
+    // set-up ends as the stop left it; refused outside text fails it at once.
+    QCoro::Task<> start(bool outsideTextConfirmed = false);
+    // Makes the clone known (found or cloned), fetches the base (a fork's pull
+    // request head) and adds the worktree on the mission's branch; returns its
+    // path. Throws GitHubError with the message the mission shows, or a
+    // std::system_error when a folder cannot be made.
+    QCoro::Task<QString> prepareWorktree();
+    // The worktree only, no agent; ends done, or failed.
+    QCoro::Task<> prepareIdle();
+    // The paragraph asking for a plan instead of changes, appended to a prompt.
+    static QString planOnlyRequest();
+
+private:
+    // Set-ups started so far (first run and follow-ups). A set-up that a stop
+    // cancelled, or that a newer one replaced, ends without launching.
+    quint64 m_setupRun = 0;
+    bool setupSuperseded(quint64 run) const;
+public:
+
+    // --- Brief and launch (mission_launch.cpp) ---
+    QString brief() const;
+    QStringList limitArgs() const;
+    // Starts the agent in the worktree and owns the run from then on: output
+    // goes to handleOutputLines/handleErrorOutput, and once the agent exited
+    // and both pipes were read to their end, processEnded closes the run.
+    // Never throws. Refused outside text, a missing program, a fork's code the
+    // agent must not see, or a failed start end the mission failed, with no
+    // process left running.
+    QCoro::Task<> launch(QString worktree, QString prompt, QStringList extraArgs);
+    // The user's confirmation that outside text may reach an agent that runs
+    // commands without asking, for the next launch only: the caller sets it
+    // right before launch, which reads and clears it.
+    bool outsideTextConfirmedForRun = false;
+    // What the agent needs for this mission's code: an empty list when the code
+    // is the repository's own or the agent needs nothing on a fork's code;
+    // nothing when the agent must not run on a fork's code at all.
+    std::optional<QStringList> foreignCodeArgs() const;
+    // The agent's whole argument list for one run: base or plan arguments for
+    // the prompt, extraArgs, the model flag, the user's extra arguments (all
+    // left out, with a log line saying why, when one is a flag set here), then
+    // foreignCodeArgs.
+    QStringList agentArguments(const QString& prompt, const QStringList& extraArgs, const QStringList& foreignCodeArgs);
+    // Closes the run once the agent exited and its output was read to the end:
+    // the exit code, or the signal number when it crashed. Defined with the run
+    // end (mission_end.cpp); launch calls it once per started run.
+    void processEnded(int exitStatus, bool crashed);
+
+    // --- Agent output (mission_output.cpp) ---
+    void handleClaudeLine(const QString& line);
+    QString relativePath(const QString& path) const;
+    // Complete lines of the agent's standard output, in order, each through
+    // handleClaudeLine; stops when a line's handling destroyed the mission.
+    void handleOutputLines(const QStringList& lines);
+    // One chunk of standard error: trimmed, one error line when anything is left.
+    void handleErrorOutput(const QByteArray& chunk);
+
+    // --- Run end (mission_end.cpp) ---
+    QCoro::Task<> loadDiff();
+
+    // --- Steering (mission_steering.cpp) ---
+    void send(const QString& text, bool outsideTextConfirmed = false);
+    void sendQuoted(const QString& text, const QString& label, bool outsideTextConfirmed = false);
+    void queue(const QString& text, bool outsideTextConfirmed = false);
+    void unqueue(int index);
+    void sendQueued();
+    void stop(bool quitting = false);
+    QCoro::Task<> followUp(QString text, Agent agent, std::optional<QString> model, bool planning,
+                           bool outsideTextConfirmed = false);
+    // Makes sure the worktree exists again before a follow-up: on the mission's
+    // branch while the clone has it, else on the branch fetched again, else
+    // (with an error line) from the mission's starting point. Returns its path;
+    // throws with a description for the user when it cannot.
+    QCoro::Task<QString> restoreWorktree();
+    // The recap a run without the earlier session gets: changed files, every
+    // earlier ask (the prompt, then earlierFollowUps), the log's last lines, then text.
+    QString resumeBrief(const QStringList& earlierFollowUps, const QString& text) const;
+
+private:
+    // Appends to the queue; a confirmation of outside text given for any queued
+    // message goes with the whole queue when it is sent.
+    void enqueue(const QString& text, bool outsideTextConfirmed);
+    bool m_queueConfirmed = false;
+public:
+
+    // --- Standard-input messages (mission_input.cpp) ---
+    bool writeUserMessage(const QString& text);
+    void closeInput();
+
+    // --- Live diff (mission_live_diff.cpp) ---
+    // The pause after a live-diff refresh that took `refresh`: ten times as
+    // long, at least 2 and at most 60 seconds, so the refreshes take about a
+    // tenth of the time. Pure.
+    static std::chrono::milliseconds liveDiffPause(std::chrono::nanoseconds refresh);
+    // Waits for the given time between two refreshes; followDiff's own waits on
+    // a monotonic timer and ends early when the loop is cancelled.
+    using LiveDiffPause = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    // Keeps diff, added, removed and changedFiles following the agent's edits
+    // while the mission is preparing or running: a refresh, then a pause
+    // (liveDiffPause of the refresh's duration), again and again. Returns when
+    // `cancel` fires, when the mission is destroyed, or at the first turn that
+    // finds the run over (the run's end loads the final diff itself). GUI thread.
+    QCoro::Task<> followDiff(Cancellation cancel, LiveDiffPause pause = {});
+    // One refresh from worktreeDiff against baseBranch(), parsed off the GUI
+    // thread. Does nothing without a running agent process or a worktree. The
+    // result is dropped when the run it started in is over or replaced by the
+    // time it is ready, or when `cancel` fired; an unchanged diff sets nothing.
+    QCoro::Task<> refreshLiveDiff(Cancellation cancel);
+
+    // --- Deleting (mission_delete.cpp) ---
+    // What deleting the mission does, for the confirmation.
+    QString deleteDetail() const;
+    // What deleting would lose, or none when nothing would be lost.
+    std::optional<QString> deleteWarning() const;
+    // Stops the agent (ordinary form, not awaited) and removes the worktree
+    // and, unless the work went into a pull request, the mission's branch from
+    // the clone; the clone's record of the worktree is pruned and `worktree`
+    // cleared. Uncommitted work (changed and new files, not ignored ones) is
+    // first copied to the Trash; when that copy cannot be made, the worktree and
+    // branch are kept as they are. The folder itself is deleted only when it is
+    // under the data folder's "missions" or a linked worktree of the clone.
+    // Without a checkout or worktree only the agent is stopped. Never throws;
+    // other failures on the way are ignored.
+    QCoro::Task<> remove();
+
+    // --- Commit, push and pull request (mission_publish.cpp) ---
+    // The changed files of the last diff whose names do not look like secrets:
+    // a figure to show, not what gets committed.
+    int committableFileCount() const;
+    // Stages everything in folder (a worktree) with git, leaves out every staged
+    // file whose name looks like a secret, and commits the rest with the latest
+    // follow-up's (else the title's) first line as subject. Nothing is committed
+    // when a staged line looks like a secret. Returns true to go on and push (a
+    // clean folder included), false to stop; why is in the log. Never throws.
+    QCoro::Task<bool> commit(QString folder);
+    // Commits and pushes onto the target pull request's branch, or onto the
+    // mission's own branch once it opened a pull request; then `published`.
+    // The push runs only when everything it would send since the starting point
+    // is free of secret-looking files and lines. Does nothing without a target
+    // or a pull request, without a worktree or changed files, or while busy.
+    // Outcomes go to the log; `busy` is true while it runs. Never throws.
+    QCoro::Task<> pushToPullRequest();
+    // Commits, pushes the mission's branch to origin under the same checks and
+    // opens a pull request against the default branch with `gh pr create`;
+    // `prURL` becomes the address gh printed. Does nothing without a worktree or
+    // changed files, or while busy. Never throws.
+    QCoro::Task<> openPullRequest();
+
+    // The stored form (mission_record.h), and a mission made back from it.
+    MissionRecord record() const;
+    static Mission* restore(const MissionRecord& record, const Agent& agent, const GHRepo& repo,
+                            QObject* parent = nullptr);
+
+private:
+    Mission(QUuid id, Options options, QObject* parent);
+
+    template <class T, class Signal> void assign(T& member, const T& value, Signal signal)
+    {
+        if (member == value)
+            return;
+        member = value;
+        Q_EMIT(this->*signal)();
+    }
+    static void notifyChange();
+    bool isForkTarget() const;
+
+    QUuid m_id;
+    QString m_prompt;
+    Agent m_agent;
+    std::optional<QString> m_model;
+    GHRepo m_repo;
+    std::optional<qint64> m_issue;
+    QStringList m_followUps;
+    std::optional<QString> m_sessionID;
+    std::optional<QString> m_sessionAgent;
+    bool m_uncommitted = false;
+    std::optional<QString> m_untrusted;
+    double m_cost = 0;
+    QString m_slug;
+    QString m_branch;
+    Status m_status;
+    QDateTime m_startedAt;
+    std::optional<QDateTime> m_endedAt;
+    QList<Line> m_log;
+    QList<DiffLine> m_diff;
+    int m_added = 0;
+    int m_removed = 0;
+    QStringList m_changedFiles;
+    std::optional<QString> m_checkout;
+    std::optional<QString> m_worktree;
+    std::optional<QString> m_prURL;
+    bool m_busy = false;
+    std::optional<MissionTarget> m_target;
+    QPointer<QProcess> m_process;
+    bool m_cancelled = false;
+    bool m_planning = false;
+    std::optional<QString> m_plan;
+    QStringList m_queued;
+    bool m_idle = false;
+    QStringList m_sentComments;
+    bool m_codeSession = false;
+    QStringList m_posted;
+    bool m_sendQueueOnStop = false;
+};
