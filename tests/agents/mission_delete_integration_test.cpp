@@ -1,0 +1,156 @@
+#include "agents/mission.h"
+
+#include "agents/mission_fixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QString trashFiles()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
+}
+
+// Every file below the folder, as paths relative to it, sorted.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+class MissionDeleteTest : public MissionFixture {
+protected:
+    QString worktreesOfClone() const
+    {
+        return TempRepo::git(userClone, {QStringLiteral("worktree"), QStringLiteral("list")}).output();
+    }
+    QString branchInClone(const QString& branch) const
+    {
+        return TempRepo::git(userClone, {QStringLiteral("branch"), QStringLiteral("--list"), branch}).output();
+    }
+    // A worktree of the user's clone on the mission's branch, as a finished run leaves it.
+    QString addWorktree(Mission* mission, const QString& path)
+    {
+        TempRepo::git(userClone, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--quiet"),
+                                  QStringLiteral("-b"), mission->branch(), path, QStringLiteral("origin/main")});
+        mission->setCheckout(userClone);
+        mission->setWorktree(path);
+        return path;
+    }
+    static void commitAll(const QString& worktree)
+    {
+        TempRepo::git(worktree, {QStringLiteral("add"), QStringLiteral("-A")});
+        TempRepo::git(worktree, {QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"),
+                                 QStringLiteral("Mission work")});
+    }
+};
+
+TEST_F(MissionDeleteTest, AMissionWithoutAPullRequestLosesItsWorktreeAndBranchAndItsUncommittedWorkGoesToTheTrash)
+{
+    addAgent(); // writes notes.txt and appends to README.md, uncommitted
+    Mission* mission = makeMission();
+    QCoro::waitFor(mission->start());
+    ASSERT_TRUE(waitForEnd(mission)) << textsOf(mission).join(QLatin1Char('\n')).toStdString();
+    const QString worktree = mission->worktree().value_or(QString());
+    ASSERT_TRUE(QFileInfo::exists(worktree));
+    // Work committed on the branch, and a file the repository ignores.
+    writeFile(worktree + QStringLiteral("/.gitignore"), "*.log\n");
+    TempRepo::git(worktree, {QStringLiteral("add"), QStringLiteral(".gitignore")});
+    TempRepo::git(worktree, {QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"), QStringLiteral("Ignore logs")});
+    writeFile(worktree + QStringLiteral("/build.log"), "noise\n");
+    QDir().mkpath(worktree + QStringLiteral("/src/deep"));
+    writeFile(worktree + QStringLiteral("/src/deep/new.c"), "int x;\n");
+    ASSERT_TRUE(worktreesOfClone().contains(worktree));
+    ASSERT_FALSE(branchInClone(mission->branch()).isEmpty());
+    EXPECT_EQ(mission->deleteWarning(), QStringLiteral("2 changed files aren't on GitHub"));
+
+    QCoro::waitFor(mission->remove());
+
+    EXPECT_FALSE(worktreesOfClone().contains(worktree));
+    EXPECT_TRUE(branchInClone(mission->branch()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(worktree));
+    EXPECT_EQ(mission->worktree(), std::nullopt);
+    EXPECT_EQ(mission->checkout(), userClone);
+
+    const QString copy = trashFiles() + QStringLiteral("/site mission-fix-login-3f2a (uncommitted work)");
+    EXPECT_EQ(filesBelow(copy), (QStringList{QStringLiteral("README.md"), QStringLiteral("notes.txt"),
+                                             QStringLiteral("src/deep/new.c")}));
+    EXPECT_EQ(readFile(copy + QStringLiteral("/notes.txt")), "hello\n");
+    EXPECT_EQ(readFile(copy + QStringLiteral("/README.md")), "# Test\nSee notes.txt.\n");
+    EXPECT_TRUE(QFileInfo::exists(trashFiles() + QStringLiteral("/../info/site mission-fix-login-3f2a (uncommitted work).trashinfo")));
+}
+
+TEST_F(MissionDeleteTest, AMissionWithAPullRequestKeepsItsBranchAndNeedsNoTrashWhenEverythingIsCommitted)
+{
+    Mission* mission = makeMission();
+    const QString worktree = addWorktree(mission, expectedWorktree());
+    writeFile(worktree + QStringLiteral("/feature.txt"), "done\n");
+    commitAll(worktree);
+    mission->setPrURL(QStringLiteral("https://github.com/octo/site/pull/3"));
+    mission->setStatus(Mission::Status::of(Status::published));
+
+    QCoro::waitFor(mission->remove());
+
+    EXPECT_FALSE(worktreesOfClone().contains(worktree));
+    EXPECT_FALSE(QFileInfo::exists(worktree));
+    EXPECT_EQ(branchInClone(mission->branch()), QStringLiteral("  ") + mission->branch());
+    EXPECT_EQ(mission->worktree(), std::nullopt);
+    EXPECT_TRUE(filesBelow(trashFiles()).isEmpty());
+}
+
+TEST_F(MissionDeleteTest, AWorktreeWhoseFolderIsAlreadyGoneIsPrunedFromTheClone)
+{
+    Mission* mission = makeMission();
+    const QString worktree = addWorktree(mission, repo.root() + QStringLiteral("/gone"));
+    QDir(worktree).removeRecursively();
+
+    QCoro::waitFor(mission->remove());
+
+    EXPECT_FALSE(worktreesOfClone().contains(worktree));
+    EXPECT_TRUE(branchInClone(mission->branch()).isEmpty());
+    EXPECT_EQ(mission->worktree(), std::nullopt);
+}
+
+TEST_F(MissionDeleteTest, FoldersThatAreNotTheMissionsWorktreeAreLeftAlone)
+{
+    // A stored record that names the user's own clone as the worktree.
+    Mission* onClone = makeMission();
+    onClone->setCheckout(userClone);
+    onClone->setWorktree(userClone);
+    writeFile(userClone + QStringLiteral("/draft.txt"), "mine\n");
+    QCoro::waitFor(onClone->remove());
+    EXPECT_EQ(readFile(userClone + QStringLiteral("/draft.txt")), "mine\n");
+    EXPECT_TRUE(QFileInfo::exists(userClone + QStringLiteral("/.git")));
+    EXPECT_TRUE(filesBelow(trashFiles()).isEmpty());
+
+    // No clone recorded: only the agent is stopped.
+    Mission* noClone = makeMission(MissionSpec{.branch = QStringLiteral("mission/other")});
+    const QString worktree = addWorktree(noClone, repo.root() + QStringLiteral("/other"));
+    noClone->setCheckout(std::nullopt);
+    QCoro::waitFor(noClone->remove());
+    EXPECT_TRUE(QFileInfo::exists(worktree));
+    EXPECT_EQ(noClone->worktree(), worktree);
+    EXPECT_FALSE(branchInClone(QStringLiteral("mission/other")).isEmpty());
+}
+
+}

@@ -1,0 +1,165 @@
+#include "agents/repo_settings_move.h"
+
+#include "agents/allowed_commands.h"
+#include "agents/clone_finder.h"
+#include "platform/defaults.h"
+#include "support/github_stand_in.h"
+#include "support/temp_repo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The client reads QUILLMORE_API_ROOT once per program, so all tests share one stand-in.
+GitHubStandIn& standIn()
+{
+    static GitHubStandIn* server = [] {
+        auto* created = new GitHubStandIn(QCoreApplication::instance());
+        qputenv("QUILLMORE_API_ROOT", created->baseUrl().toUtf8());
+        return created;
+    }();
+    return *server;
+}
+
+GHRepo repoNamed(const QString& fullName)
+{
+    GHRepo repo;
+    repo.fullName = fullName;
+    repo.name = fullName.section(QLatin1Char('/'), 1); // the folder name findClone looks for
+    return repo;
+}
+
+// The reply of "repos/<owner>/<name>" for a repository now called fullName.
+StandInReply repoReply(const QString& fullName)
+{
+    const QString owner = fullName.section(QLatin1Char('/'), 0, 0);
+    const QString name = fullName.section(QLatin1Char('/'), 1);
+    return StandIn::json(200, QJsonObject{
+        {QStringLiteral("id"), 7},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("full_name"), fullName},
+        {QStringLiteral("owner"), QJsonObject{{QStringLiteral("login"), owner}}},
+        {QStringLiteral("private"), false},
+        {QStringLiteral("fork"), false},
+        {QStringLiteral("archived"), false},
+        {QStringLiteral("default_branch"), QStringLiteral("main")},
+        {QStringLiteral("html_url"), QStringLiteral("https://github.com/") + fullName},
+        {QStringLiteral("clone_url"), QStringLiteral("https://github.com/") + fullName + QStringLiteral(".git")},
+        {QStringLiteral("ssh_url"), QStringLiteral("git@github.com:") + fullName + QStringLiteral(".git")},
+        {QStringLiteral("open_issues_count"), 0},
+    });
+}
+
+class RepoSettingsMoveTest : public ::testing::Test {
+protected:
+    RepoSettingsMoveTest() { standIn().clearRequests(); }
+
+    static void reconcile(const QList<GHRepo>& repos)
+    {
+        QCoro::waitFor(reconcileRepoSettings(GitHub(QStringLiteral("token")), repos));
+    }
+    static std::optional<QString> setting(const QString& key) { return Defaults::shared().string(key); }
+    static bool has(const QString& key) { return Defaults::shared().contains(key); }
+    static void set(const QString& key, const QJsonValue& value) { Defaults::shared().set(key, value); }
+    static QStringList asked()
+    {
+        QStringList paths;
+        for (const RecordedRequest& request : standIn().requests())
+            paths.append(request.path);
+        paths.sort();
+        return paths;
+    }
+};
+
+TEST_F(RepoSettingsMoveTest, ARenamedRepositorysCloneAndCommandsMoveToItsNewNameAndOthersStayPut)
+{
+    standIn().route("GET", QStringLiteral("/repos/Octo/Old"), repoReply(QStringLiteral("Octo/New")));
+    standIn().route("GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    set(QStringLiteral("checkout.Octo/Old"), QStringLiteral("/home/me/Projects/old"));
+    set(QStringLiteral("allowedCommands.octo/old"), QJsonArray{QStringLiteral("npm test"), QStringLiteral("make")});
+    set(QStringLiteral("allowedCommands.octo/new"), QJsonArray{QStringLiteral("make"), QStringLiteral("cargo test")});
+    // A listed repository, one GitHub no longer serves, and keys that are not a repository's.
+    set(QStringLiteral("checkout.Octo/Site"), QStringLiteral("/home/me/site"));
+    set(QStringLiteral("allowedCommands.octo/site"), QJsonArray{QStringLiteral("go test")});
+    set(QStringLiteral("checkout.gone/repo"), QStringLiteral("/home/me/gone"));
+    set(QStringLiteral("allowedCommands.gone/repo"), QJsonArray{QStringLiteral("pytest")});
+    set(QStringLiteral("checkout.noslash"), QStringLiteral("/home/me/x"));
+
+    // The user's list shows the repository under its new name.
+    const QList<GHRepo> listed{repoNamed(QStringLiteral("octo/site")), repoNamed(QStringLiteral("Octo/New"))};
+    reconcile(listed);
+
+    EXPECT_EQ(asked(), (QStringList{QStringLiteral("/repos/Octo/Old"), QStringLiteral("/repos/gone/repo")}));
+    EXPECT_EQ(setting(QStringLiteral("checkout.Octo/New")), QStringLiteral("/home/me/Projects/old"));
+    EXPECT_EQ(setting(QStringLiteral("checkoutWas.Octo/New")), QStringLiteral("Octo/Old"));
+    EXPECT_EQ(allowedCommands(QStringLiteral("Octo/New")),
+              (QStringList{QStringLiteral("make"), QStringLiteral("cargo test"), QStringLiteral("npm test")}));
+    EXPECT_FALSE(has(QStringLiteral("checkout.Octo/Old")));
+    EXPECT_FALSE(has(QStringLiteral("allowedCommands.octo/old")));
+
+    EXPECT_EQ(setting(QStringLiteral("checkout.Octo/Site")), QStringLiteral("/home/me/site"));
+    EXPECT_EQ(allowedCommands(QStringLiteral("octo/site")), QStringList{QStringLiteral("go test")});
+    EXPECT_EQ(setting(QStringLiteral("checkout.gone/repo")), QStringLiteral("/home/me/gone"));
+    EXPECT_EQ(allowedCommands(QStringLiteral("gone/repo")), QStringList{QStringLiteral("pytest")});
+    EXPECT_EQ(setting(QStringLiteral("checkout.noslash")), QStringLiteral("/home/me/x"));
+
+    // The next start-up asks again for the repository whose lookup failed, and only for it.
+    standIn().clearRequests();
+    reconcile(listed);
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("/repos/gone/repo")});
+}
+
+TEST_F(RepoSettingsMoveTest, TheCloneStillCountsForTheRepositoryUnderItsNewName)
+{
+    standIn().route("GET", QStringLiteral("/repos/octo/old-name"), repoReply(QStringLiteral("octo/new-name")));
+    TempRepo repo;
+    const QString clone = repo.root() + QStringLiteral("/old-name");
+    QDir().mkpath(clone);
+    TempRepo::git(clone, {QStringLiteral("init"), QStringLiteral("--quiet")});
+    TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
+                          QStringLiteral("https://github.com/octo/old-name.git")});
+    set(QStringLiteral("checkout.octo/old-name"), clone);
+    const GHRepo renamed = repoNamed(QStringLiteral("octo/new-name"));
+    EXPECT_FALSE(QCoro::waitFor(originMatches(clone, renamed)));
+
+    reconcile({renamed});
+
+    EXPECT_TRUE(QCoro::waitFor(originMatches(clone, renamed)));
+    EXPECT_EQ(QCoro::waitFor(findClone(renamed, false)), clone);
+}
+
+TEST_F(RepoSettingsMoveTest, ANameGitHubOnlySpellsDifferentlyChangesNothing)
+{
+    standIn().route("GET", QStringLiteral("/repos/octo/case"), repoReply(QStringLiteral("Octo/Case")));
+    set(QStringLiteral("checkout.octo/case"), QStringLiteral("/home/me/case"));
+    set(QStringLiteral("allowedCommands.octo/case"), QJsonArray{QStringLiteral("make")});
+
+    reconcile({});
+
+    EXPECT_EQ(asked(), QStringList{QStringLiteral("/repos/octo/case")});
+    EXPECT_EQ(setting(QStringLiteral("checkout.octo/case")), QStringLiteral("/home/me/case"));
+    EXPECT_FALSE(has(QStringLiteral("checkout.Octo/Case")));
+    EXPECT_FALSE(has(QStringLiteral("checkoutWas.Octo/Case")));
+    EXPECT_EQ(allowedCommands(QStringLiteral("octo/case")), QStringList{QStringLiteral("make")});
+}
+
+TEST_F(RepoSettingsMoveTest, AnExistingCloneOfTheNewNameWinsAndNoFormerNameIsRecorded)
+{
+    standIn().route("GET", QStringLiteral("/repos/octo/before"), repoReply(QStringLiteral("octo/after")));
+    set(QStringLiteral("checkout.octo/before"), QStringLiteral("/home/me/before"));
+    set(QStringLiteral("checkout.octo/after"), QStringLiteral("/home/me/after"));
+
+    reconcile({});
+
+    EXPECT_EQ(setting(QStringLiteral("checkout.octo/after")), QStringLiteral("/home/me/after"));
+    EXPECT_FALSE(has(QStringLiteral("checkout.octo/before")));
+    EXPECT_FALSE(has(QStringLiteral("checkoutWas.octo/after")));
+    EXPECT_FALSE(has(QStringLiteral("allowedCommands.octo/after")));
+}
+
+}
