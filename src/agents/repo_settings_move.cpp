@@ -3,8 +3,6 @@
 #include "agents/allowed_commands.h"
 #include "platform/defaults.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
@@ -15,16 +13,6 @@ namespace {
 const QString checkoutPrefix = QStringLiteral("checkout.");
 const QString formerNamePrefix = QStringLiteral("checkoutWas.");
 const QString allowedPrefix = QStringLiteral("allowedCommands.");
-
-// The keys the user's settings hold. The store keeps no list of its keys, but
-// it rewrites its file whole on every change, so the file names them all.
-QStringList storedSettingsKeys()
-{
-    QFile file(Defaults::shared().filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().keys();
-}
 
 // Owner and name, as GitHub's names are. Anything else (no "/", an empty or
 // dot segment) could only ask GitHub for some other path.
@@ -80,7 +68,7 @@ void moveRepoSettings(const QString& oldName, const QString& newName)
 
 QCoro::Task<> reconcileRepoSettings(GitHub gh, QList<GHRepo> repos)
 {
-    const QStringList names = repoNamesToReconcile(storedSettingsKeys(), repos);
+    const QStringList names = repoNamesToReconcile(Defaults::shared().keys(), repos);
     for (const QString& name : names) {
         QString current;
         try {

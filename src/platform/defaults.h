@@ -31,6 +31,8 @@ public:
     QString filePath() const { return m_filePath; }
 
     bool contains(const QString& key) const;
+    // The keys the user's own store holds, in ascending order; managed keys are not among them.
+    QStringList keys() const { return m_values.keys(); }
     bool isManaged(const QString& key) const;
     QJsonValue value(const QString& key) const; // Undefined when absent
 

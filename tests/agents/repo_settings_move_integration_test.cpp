@@ -57,7 +57,12 @@ StandInReply repoReply(const QString& fullName)
 
 class RepoSettingsMoveTest : public ::testing::Test {
 protected:
-    RepoSettingsMoveTest() { standIn().clearRequests(); }
+    RepoSettingsMoveTest()
+    {
+        standIn().clearRequests();
+        for (const QString& key : Defaults::shared().keys())
+            Defaults::shared().remove(key);
+    }
 
     static void reconcile(const QList<GHRepo>& repos)
     {
