@@ -1,0 +1,35 @@
+#include "model/showcase.h"
+
+#include "agents/agent_steps.h"
+#include "platform/url_opener.h"
+
+#include <QUrl>
+
+QStringList parseShowcaseRepos(const QString& text)
+{
+    QStringList repos;
+    for (const QString& piece : text.split(u',', Qt::SkipEmptyParts)) {
+        // Spaces and tabs only: a line break stays part of the name.
+        const QString name = trimBlanks(piece);
+        if (!name.isEmpty())
+            repos.append(name);
+    }
+    return repos;
+}
+
+const QStringList& showcaseRepos()
+{
+    static const QStringList repos = parseShowcaseRepos(qEnvironmentVariable("QUILLMORE_SHOWCASE"));
+    return repos;
+}
+
+void openExternal(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"https" && scheme != u"http")
+        return;
+    UrlOpener::open(url);
+}

@@ -1,0 +1,38 @@
+#include "model/app_section.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppSectionTest, RawValuesRoundTripInOrder)
+{
+    QStringList raws;
+    for (AppSection s : allAppSections()) {
+        raws.append(rawValue(s));
+        EXPECT_EQ(appSectionFromRaw(rawValue(s)), s);
+    }
+    EXPECT_EQ(raws, QStringList({"inbox", "missions", "code", "changes", "settings"}));
+    for (MissionTab t : allMissionTabs())
+        EXPECT_EQ(missionTabFromRaw(rawValue(t)), t);
+    EXPECT_EQ(missionsPaneFromRaw(QStringLiteral("batches")), MissionsPane::batches);
+}
+
+TEST(AppSectionTest, OnlyExactRawValuesMakeAValue)
+{
+    EXPECT_FALSE(appSectionFromRaw(QStringLiteral("Inbox")));
+    EXPECT_FALSE(appSectionFromRaw(QString()));
+    EXPECT_FALSE(appSectionFromRaw(QStringLiteral("inbox ")));
+    EXPECT_FALSE(missionTabFromRaw(QStringLiteral("Closed")));
+    EXPECT_EQ(missionTabFromRaw(QStringLiteral("closed")), MissionTab::closed);
+    EXPECT_FALSE(missionsPaneFromRaw(QStringLiteral("Missions")));
+}
+
+TEST(AppSectionTest, TabTitles)
+{
+    QStringList titles;
+    for (MissionTab t : allMissionTabs())
+        titles.append(title(t));
+    EXPECT_EQ(titles, QStringList({"All Repositories", "Waiting", "Pulls", "Issues", "Closed"}));
+}
+
+}

@@ -1,0 +1,94 @@
+#include "support/github_stand_in.h"
+#include "manual_clock.h"
+#include "model/app_model.h"
+#include "support/task_wait.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The client reads QUILLMORE_API_ROOT once per program, so all tests share one stand-in.
+GitHubStandIn& standIn()
+{
+    static GitHubStandIn* server = [] {
+        auto* created = new GitHubStandIn(QCoreApplication::instance());
+        qputenv("QUILLMORE_API_ROOT", created->baseUrl().toUtf8());
+        return created;
+    }();
+    return *server;
+}
+
+StandInReply repoReply(const QString& fullName, qint64 id)
+{
+    return StandIn::json(200, QJsonObject {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), fullName.section(u'/', 1)},
+        {QStringLiteral("full_name"), fullName},
+        {QStringLiteral("owner"), QJsonObject {{QStringLiteral("login"), fullName.section(u'/', 0, 0)}}},
+        {QStringLiteral("private"), false},
+        {QStringLiteral("fork"), false},
+        {QStringLiteral("archived"), false},
+        {QStringLiteral("default_branch"), QStringLiteral("main")},
+        {QStringLiteral("html_url"), QStringLiteral("https://github.com/") + fullName},
+        {QStringLiteral("clone_url"), QStringLiteral("https://github.com/") + fullName + QStringLiteral(".git")},
+        {QStringLiteral("ssh_url"), QStringLiteral("git@github.com:") + fullName + QStringLiteral(".git")},
+        {QStringLiteral("open_issues_count"), 0},
+    });
+}
+
+class LoadExtraRepoTest : public ::testing::Test {
+protected:
+    LoadExtraRepoTest()
+    {
+        standIn().clearRequests();
+        GitHub gh;
+        gh.token = QStringLiteral("token-1");
+        model.setGh(gh);
+    }
+
+    void load(const QString& name) { finish(model.loadExtraRepo(name)); }
+
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+};
+
+TEST_F(LoadExtraRepoTest, FetchesAndFilesUnderTheNameAsAsked)
+{
+    GHRepo mine;
+    mine.fullName = QStringLiteral("octo/app");
+    model.setRepos({mine});
+    standIn().route("GET", QStringLiteral("/repos/Octo/App"), repoReply(QStringLiteral("octo/app"), 77));
+
+    load(QStringLiteral("octo/app")); // already held: nothing sent
+    EXPECT_TRUE(standIn().requests().isEmpty());
+
+    load(QStringLiteral("Octo/App"));
+    ASSERT_EQ(standIn().requests().size(), 1);
+    EXPECT_EQ(model.extraRepos().keys(), QStringList({"Octo/App"}));
+    EXPECT_EQ(model.repoNamed(QStringLiteral("Octo/App"))->id, 77);
+}
+
+TEST_F(LoadExtraRepoTest, FailuresLeaveNoTrace)
+{
+    standIn().route("GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    standIn().route("GET", QStringLiteral("/repos/bad/reply"), StandIn::json(200, "{\"id\":\"x\"}"));
+    load(QStringLiteral("gone/repo"));
+    load(QStringLiteral("bad/reply"));
+    EXPECT_EQ(standIn().requests().size(), 2);
+    EXPECT_TRUE(model.extraRepos().isEmpty());
+    EXPECT_FALSE(model.toast());
+    EXPECT_FALSE(model.syncError());
+}
+
+TEST_F(LoadExtraRepoTest, SendsNothingForAnEmptyNameOrWithoutAClient)
+{
+    load(QString());
+    model.setGh(std::nullopt);
+    load(QStringLiteral("octo/app"));
+    EXPECT_TRUE(standIn().requests().isEmpty());
+}
+
+}
