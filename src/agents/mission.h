@@ -224,6 +224,19 @@ private:
     // cancelled, or that a newer one replaced, ends without launching.
     quint64 m_setupRun = 0;
     bool setupSuperseded(quint64 run) const;
+    // Set-up number `run` under the repository's gate: makes the worktree (or
+    // makes sure of it again, for a follow-up), fails the mission with the
+    // set-up's error unless it was stopped, and lets the gate go. Gives the
+    // worktree only while this set-up is still the mission's and not stopped.
+    QCoro::Task<std::optional<QString>> setUpWorktree(quint64 run, bool remake);
+    // Whether a run launched now gets allowed commands: trusted, and the agent
+    // takes them, and the repository has some.
+    bool hasCommandRights() const;
+    // Whether the run launched last was given allowed commands; quoted text
+    // waits for a later run while such a run is on.
+    bool m_runHasCommandRights = false;
+    // Records the run's rights and hands the prompt to launch.
+    QCoro::Task<> launchRun(QString worktree, QString prompt, QStringList extraArgs, bool outsideTextConfirmed);
 public:
 
     // --- Brief and launch (mission_launch.cpp) ---

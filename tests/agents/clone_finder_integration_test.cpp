@@ -4,6 +4,7 @@
 #include "github/github_error.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
+#include "support/task_wait.h"
 #include "support/temp_repo.h"
 
 #include <QDir>
@@ -161,28 +162,9 @@ TEST_F(CloneFinderTest, AFormerNameRememberedForTheRepositoryStillMatches)
     EXPECT_FALSE(QCoro::waitFor(originMatches(home(QStringLiteral("no-such-folder")), site)));
 }
 
-// QCoro::waitFor never returns from a task that throws; this keeps the error
-// for the caller instead. Both outputs outlive the wait.
-QCoro::Task<> capture(QCoro::Task<QString> task, QString& value, std::exception_ptr& error)
-{
-    try {
-        value = co_await task;
-    } catch (...) {
-        error = std::current_exception();
-    }
-}
-
 class CloneRepoTest : public CloneFinderTest {
 protected:
-    QString clone()
-    {
-        QString path;
-        std::exception_ptr error;
-        QCoro::waitFor(capture(cloneRepo(site, [this](const QString& line) { lines.append(line); }), path, error));
-        if (error)
-            std::rethrow_exception(error);
-        return path;
-    }
+    QString clone() { return finish(cloneRepo(site, [this](const QString& line) { lines.append(line); })); }
 
     FakePrograms fakes;
     FakeLoginShell shell{fakes};
@@ -211,12 +193,8 @@ TEST_F(CloneRepoTest, ClonesIntoTheManagedFolderWithGhAndRemembersIt)
 TEST_F(CloneRepoTest, AFailedCloneThrowsGhsTrimmedErrorAndRemembersNothing)
 {
     fakes.add({.name = QStringLiteral("gh"), .standardError = "  \tHTTP 404: Not Found\n", .exitCode = 1});
-    try {
-        clone();
-        FAIL() << "cloneRepo returned";
-    } catch (const GitHubError& error) {
-        EXPECT_EQ(error.description(), QStringLiteral("Couldn't clone octo/site: HTTP 404: Not Found"));
-    }
+    const auto error = failureOf<GitHubError>(cloneRepo(site));
+    EXPECT_EQ(error.description(), QStringLiteral("Couldn't clone octo/site: HTTP 404: Not Found"));
     EXPECT_EQ(remembered(), std::nullopt);
 }
 
