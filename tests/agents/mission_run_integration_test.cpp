@@ -161,6 +161,11 @@ struct SetUpFailure {
     bool keepsCheckout;
 };
 
+void PrintTo(const SetUpFailure& failure, std::ostream* os)
+{
+    *os << failure.name;
+}
+
 class MissionSetUpFailureTest : public MissionFixture, public ::testing::WithParamInterface<SetUpFailure> {};
 
 TEST_P(MissionSetUpFailureTest, FailsWithTheTrimmedGitErrorAndStartsNoAgent)
@@ -203,6 +208,11 @@ struct RunEnd {
     FakeProgram agent;
     QString message;
 };
+
+void PrintTo(const RunEnd& end, std::ostream* os)
+{
+    *os << end.name;
+}
 
 class MissionRunEndTest : public MissionFixture, public ::testing::WithParamInterface<RunEnd> {};
 
