@@ -140,8 +140,8 @@ QString Mission::deleteDetail() const
     if (!m_worktree)
         return QStringLiteral("Removes it from the list.") + suffix;
     if (m_prURL)
-        return QStringLiteral("Deletes its working copy on this Mac.") + suffix;
-    return QStringLiteral("Deletes its working copy and the ") + m_branch + QStringLiteral(" branch on this Mac.");
+        return QStringLiteral("Deletes its working copy on this computer.") + suffix;
+    return QStringLiteral("Deletes its working copy and the ") + m_branch + QStringLiteral(" branch on this computer.");
 }
 
 std::optional<QString> Mission::deleteWarning() const

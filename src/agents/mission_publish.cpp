@@ -244,7 +244,7 @@ QCoro::Task<bool> Mission::commit(QString folder)
         addLine(QStringLiteral("left out ") + secrets.join(QStringLiteral(", ")) + QStringLiteral(": ") +
                     (secrets.size() == 1 ? QStringLiteral("it looks like a secret")
                                          : QStringLiteral("they look like secrets")) +
-                    QStringLiteral(" (still on this Mac)"),
+                    QStringLiteral(" (still on this computer)"),
                 Kind::error);
     }
 
