@@ -34,27 +34,6 @@ GHRepo repoNamed(const QString& fullName)
     return repo;
 }
 
-// The reply of "repos/<owner>/<name>" for a repository now called fullName.
-StandInReply repoReply(const QString& fullName)
-{
-    const QString owner = fullName.section(QLatin1Char('/'), 0, 0);
-    const QString name = fullName.section(QLatin1Char('/'), 1);
-    return StandIn::json(200, QJsonObject{
-        {QStringLiteral("id"), 7},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("full_name"), fullName},
-        {QStringLiteral("owner"), QJsonObject{{QStringLiteral("login"), owner}}},
-        {QStringLiteral("private"), false},
-        {QStringLiteral("fork"), false},
-        {QStringLiteral("archived"), false},
-        {QStringLiteral("default_branch"), QStringLiteral("main")},
-        {QStringLiteral("html_url"), QStringLiteral("https://github.com/") + fullName},
-        {QStringLiteral("clone_url"), QStringLiteral("https://github.com/") + fullName + QStringLiteral(".git")},
-        {QStringLiteral("ssh_url"), QStringLiteral("git@github.com:") + fullName + QStringLiteral(".git")},
-        {QStringLiteral("open_issues_count"), 0},
-    });
-}
-
 class RepoSettingsMoveTest : public ::testing::Test {
 protected:
     RepoSettingsMoveTest()
@@ -83,7 +62,7 @@ protected:
 
 TEST_F(RepoSettingsMoveTest, ARenamedRepositorysCloneAndCommandsMoveToItsNewNameAndOthersStayPut)
 {
-    standIn().route("GET", QStringLiteral("/repos/Octo/Old"), repoReply(QStringLiteral("Octo/New")));
+    standIn().route("GET", QStringLiteral("/repos/Octo/Old"), StandIn::repo(QStringLiteral("Octo/New")));
     standIn().route("GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
     set(QStringLiteral("checkout.Octo/Old"), QStringLiteral("/home/me/Projects/old"));
     set(QStringLiteral("allowedCommands.octo/old"), QJsonArray{QStringLiteral("npm test"), QStringLiteral("make")});
@@ -121,7 +100,7 @@ TEST_F(RepoSettingsMoveTest, ARenamedRepositorysCloneAndCommandsMoveToItsNewName
 
 TEST_F(RepoSettingsMoveTest, TheCloneStillCountsForTheRepositoryUnderItsNewName)
 {
-    standIn().route("GET", QStringLiteral("/repos/octo/old-name"), repoReply(QStringLiteral("octo/new-name")));
+    standIn().route("GET", QStringLiteral("/repos/octo/old-name"), StandIn::repo(QStringLiteral("octo/new-name")));
     TempRepo repo;
     const QString clone = repo.root() + QStringLiteral("/old-name");
     QDir().mkpath(clone);
@@ -140,7 +119,7 @@ TEST_F(RepoSettingsMoveTest, TheCloneStillCountsForTheRepositoryUnderItsNewName)
 
 TEST_F(RepoSettingsMoveTest, ANameGitHubOnlySpellsDifferentlyChangesNothing)
 {
-    standIn().route("GET", QStringLiteral("/repos/octo/case"), repoReply(QStringLiteral("Octo/Case")));
+    standIn().route("GET", QStringLiteral("/repos/octo/case"), StandIn::repo(QStringLiteral("Octo/Case")));
     set(QStringLiteral("checkout.octo/case"), QStringLiteral("/home/me/case"));
     set(QStringLiteral("allowedCommands.octo/case"), QJsonArray{QStringLiteral("make")});
 
@@ -155,7 +134,7 @@ TEST_F(RepoSettingsMoveTest, ANameGitHubOnlySpellsDifferentlyChangesNothing)
 
 TEST_F(RepoSettingsMoveTest, AnExistingCloneOfTheNewNameWinsAndNoFormerNameIsRecorded)
 {
-    standIn().route("GET", QStringLiteral("/repos/octo/before"), repoReply(QStringLiteral("octo/after")));
+    standIn().route("GET", QStringLiteral("/repos/octo/before"), StandIn::repo(QStringLiteral("octo/after")));
     set(QStringLiteral("checkout.octo/before"), QStringLiteral("/home/me/before"));
     set(QStringLiteral("checkout.octo/after"), QStringLiteral("/home/me/after"));
 

@@ -21,24 +21,6 @@ GitHubStandIn& standIn()
     return *server;
 }
 
-StandInReply repoReply(const QString& fullName, qint64 id)
-{
-    return StandIn::json(200, QJsonObject {
-        {QStringLiteral("id"), id},
-        {QStringLiteral("name"), fullName.section(u'/', 1)},
-        {QStringLiteral("full_name"), fullName},
-        {QStringLiteral("owner"), QJsonObject {{QStringLiteral("login"), fullName.section(u'/', 0, 0)}}},
-        {QStringLiteral("private"), false},
-        {QStringLiteral("fork"), false},
-        {QStringLiteral("archived"), false},
-        {QStringLiteral("default_branch"), QStringLiteral("main")},
-        {QStringLiteral("html_url"), QStringLiteral("https://github.com/") + fullName},
-        {QStringLiteral("clone_url"), QStringLiteral("https://github.com/") + fullName + QStringLiteral(".git")},
-        {QStringLiteral("ssh_url"), QStringLiteral("git@github.com:") + fullName + QStringLiteral(".git")},
-        {QStringLiteral("open_issues_count"), 0},
-    });
-}
-
 class LoadExtraRepoTest : public ::testing::Test {
 protected:
     LoadExtraRepoTest()
@@ -60,7 +42,7 @@ TEST_F(LoadExtraRepoTest, FetchesAndFilesUnderTheNameAsAsked)
     GHRepo mine;
     mine.fullName = QStringLiteral("octo/app");
     model.setRepos({mine});
-    standIn().route("GET", QStringLiteral("/repos/Octo/App"), repoReply(QStringLiteral("octo/app"), 77));
+    standIn().route("GET", QStringLiteral("/repos/Octo/App"), StandIn::repo(QStringLiteral("octo/app"), 77));
 
     load(QStringLiteral("octo/app")); // already held: nothing sent
     EXPECT_TRUE(standIn().requests().isEmpty());

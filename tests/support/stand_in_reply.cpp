@@ -63,4 +63,22 @@ HttpHeaderList rateLimitHeaders(qint64 remaining, qint64 limit, qint64 resetEpoc
     };
 }
 
+StandInReply repo(const QString& fullName, qint64 id)
+{
+    return json(200, QJsonObject {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), fullName.section(u'/', 1)},
+        {QStringLiteral("full_name"), fullName},
+        {QStringLiteral("owner"), QJsonObject {{QStringLiteral("login"), fullName.section(u'/', 0, 0)}}},
+        {QStringLiteral("private"), false},
+        {QStringLiteral("fork"), false},
+        {QStringLiteral("archived"), false},
+        {QStringLiteral("default_branch"), QStringLiteral("main")},
+        {QStringLiteral("html_url"), QStringLiteral("https://github.com/") + fullName},
+        {QStringLiteral("clone_url"), QStringLiteral("https://github.com/") + fullName + QStringLiteral(".git")},
+        {QStringLiteral("ssh_url"), QStringLiteral("git@github.com:") + fullName + QStringLiteral(".git")},
+        {QStringLiteral("open_issues_count"), 0},
+    });
+}
+
 } // namespace StandIn

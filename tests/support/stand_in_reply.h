@@ -43,4 +43,8 @@ QByteArray linkHeader(const QList<std::pair<QString, QString>>& relations);
 // x-ratelimit-remaining, x-ratelimit-limit and x-ratelimit-reset, in that order.
 HttpHeaderList rateLimitHeaders(qint64 remaining, qint64 limit, qint64 resetEpoch);
 
+// The reply of "repos/<owner>/<name>": a repository record with every
+// required field, for a repository now called fullName.
+StandInReply repo(const QString& fullName, qint64 id = 7);
+
 } // namespace StandIn
