@@ -144,7 +144,7 @@ TEST_F(MissionDeleteTest, FoldersThatAreNotTheMissionsWorktreeAreLeftAlone)
     EXPECT_TRUE(filesBelow(trashFiles()).isEmpty());
 
     // No clone recorded: only the agent is stopped.
-    Mission* noClone = makeMission(MissionSpec{.branch = QStringLiteral("mission/other")});
+    Mission* noClone = makeMission(MissionSetup{.branch = QStringLiteral("mission/other")});
     const QString worktree = addWorktree(noClone, repo.root() + QStringLiteral("/other"));
     noClone->setCheckout(std::nullopt);
     QCoro::waitFor(noClone->remove());

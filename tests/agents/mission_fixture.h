@@ -20,7 +20,7 @@
 #include <vector>
 
 // What a test mission is made of; the rest is the same for all.
-struct MissionSpec {
+struct MissionSetup {
     QString fullName = QStringLiteral("octo/site");
     QString agent = QStringLiteral("claude");
     QString branch = QStringLiteral("mission/fix-login-3f2a");
@@ -100,23 +100,23 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    Mission* makeMission() { return makeMission(MissionSpec {}); }
-    Mission* makeMission(const MissionSpec& spec)
+    Mission* makeMission() { return makeMission(MissionSetup {}); }
+    Mission* makeMission(const MissionSetup& setup)
     {
         GHRepo site;
-        site.fullName = spec.fullName;
-        site.name = spec.fullName.section(QLatin1Char('/'), 1);
-        site.owner.login = spec.fullName.section(QLatin1Char('/'), 0, 0);
+        site.fullName = setup.fullName;
+        site.name = setup.fullName.section(QLatin1Char('/'), 1);
+        site.owner.login = setup.fullName.section(QLatin1Char('/'), 0, 0);
         site.defaultBranch = QStringLiteral("main");
         missions.push_back(std::make_unique<Mission>(Mission::Options {
             .prompt = QStringLiteral("Fix the login page"),
-            .agent = Agent::find(spec.agent).value(),
+            .agent = Agent::find(setup.agent).value(),
             .repo = site,
             .slug = QStringLiteral("fix-login"),
-            .branch = spec.branch,
-            .target = spec.target,
-            .untrusted = spec.untrusted,
-            .planning = spec.planning,
+            .branch = setup.branch,
+            .target = setup.target,
+            .untrusted = setup.untrusted,
+            .planning = setup.planning,
         }));
         return missions.back().get();
     }

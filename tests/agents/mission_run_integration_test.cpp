@@ -156,7 +156,7 @@ TEST_F(MissionRunTest, WithNoCloneOnThisComputerGhClonesIntoTheManagedFolder)
 
 struct SetUpFailure {
     const char* name;
-    std::function<void(MissionSpec&, TempRepo&, const QString& clone)> arrange;
+    std::function<void(MissionSetup&, TempRepo&, const QString& clone)> arrange;
     QString messageStart;
     bool keepsCheckout;
 };
@@ -171,9 +171,9 @@ class MissionSetUpFailureTest : public MissionFixture, public ::testing::WithPar
 TEST_P(MissionSetUpFailureTest, FailsWithTheTrimmedGitErrorAndStartsNoAgent)
 {
     addAgent();
-    MissionSpec spec;
-    GetParam().arrange(spec, repo, userClone);
-    Mission* mission = makeMission(spec);
+    MissionSetup setup;
+    GetParam().arrange(setup, repo, userClone);
+    Mission* mission = makeMission(setup);
     QCoro::waitFor(mission->start());
 
     ASSERT_TRUE(mission->status().is(Status::failed)) << mission->status().word().toStdString();
@@ -192,13 +192,13 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, MissionSetUpFailureTest,
     ::testing::Values(
         SetUpFailure{"missingHeadBranch",
-                     [](MissionSpec& spec, TempRepo&, const QString&) {
-                         spec.target = MissionTarget{.branch = QStringLiteral("gone"), .pr = 7};
+                     [](MissionSetup& setup, TempRepo&, const QString&) {
+                         setup.target = MissionTarget{.branch = QStringLiteral("gone"), .pr = 7};
                      },
                      QStringLiteral("Couldn't fetch gone: "), true},
         SetUpFailure{"branchAlreadyInTheClone",
-                     [](MissionSpec& spec, TempRepo&, const QString& clone) {
-                         TempRepo::git(clone, {QStringLiteral("branch"), spec.branch});
+                     [](MissionSetup& setup, TempRepo&, const QString& clone) {
+                         TempRepo::git(clone, {QStringLiteral("branch"), setup.branch});
                      },
                      QStringLiteral("Couldn't create a worktree: "), true}),
     [](const auto& info) { return std::string(info.param.name); });

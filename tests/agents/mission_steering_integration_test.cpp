@@ -43,9 +43,9 @@ protected:
                   .script = (waits ? waitForGo : QByteArray()) + "printf 'hello\\n' > notes.txt\n"});
     }
 
-    Mission* runToEnd(const MissionSpec& spec)
+    Mission* runToEnd(const MissionSetup& setup)
     {
-        Mission* mission = makeMission(spec);
+        Mission* mission = makeMission(setup);
         QCoro::waitFor(mission->start());
         EXPECT_TRUE(waitForEnd(mission)) << logOf(mission);
         return mission;
