@@ -3,6 +3,7 @@
 // a folder of a few basic tools, so npm, curl, uv and pipx are exactly the fakes
 // a test adds. Nothing touches the network.
 
+#include "support/url_catcher.h"
 #include "agents/agent_installer.h"
 #include "agents/shell_env.h"
 #include "platform/defaults.h"
@@ -286,14 +287,6 @@ TEST_F(MakerScriptTest, AFailedDownloadFailsWithCurlsMessage)
     EXPECT_EQ(installer->pendingScript("claude"), std::nullopt);
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 class SignInTest : public InstallerTest {
 protected:
     void SetUp() override
@@ -378,4 +371,3 @@ TEST_F(InstalledAgentsTest, KeepsCatalogueOrderAndWhatTheOrganisationAllows)
 
 } // namespace
 
-#include "agent_installer_integration_test.moc"

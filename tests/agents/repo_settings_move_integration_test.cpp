@@ -15,17 +15,6 @@
 
 namespace {
 
-// The client reads QUILLMORE_API_ROOT once per program, so all tests share one stand-in.
-GitHubStandIn& standIn()
-{
-    static GitHubStandIn* server = [] {
-        auto* created = new GitHubStandIn(QCoreApplication::instance());
-        qputenv("QUILLMORE_API_ROOT", created->baseUrl().toUtf8());
-        return created;
-    }();
-    return *server;
-}
-
 GHRepo repoNamed(const QString& fullName)
 {
     GHRepo repo;
@@ -38,7 +27,7 @@ class RepoSettingsMoveTest : public ::testing::Test {
 protected:
     RepoSettingsMoveTest()
     {
-        standIn().clearRequests();
+        apiStandIn().clearRequests();
         for (const QString& key : Defaults::shared().keys())
             Defaults::shared().remove(key);
     }
@@ -53,7 +42,7 @@ protected:
     static QStringList asked()
     {
         QStringList paths;
-        for (const RecordedRequest& request : standIn().requests())
+        for (const RecordedRequest& request : apiStandIn().requests())
             paths.append(request.path);
         paths.sort();
         return paths;
@@ -62,8 +51,8 @@ protected:
 
 TEST_F(RepoSettingsMoveTest, ARenamedRepositorysCloneAndCommandsMoveToItsNewNameAndOthersStayPut)
 {
-    standIn().route("GET", QStringLiteral("/repos/Octo/Old"), StandIn::repo(QStringLiteral("Octo/New")));
-    standIn().route("GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    apiStandIn().route("GET", QStringLiteral("/repos/Octo/Old"), StandIn::repo(QStringLiteral("Octo/New")));
+    apiStandIn().route("GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
     set(QStringLiteral("checkout.Octo/Old"), QStringLiteral("/home/me/Projects/old"));
     set(QStringLiteral("allowedCommands.octo/old"), QJsonArray{QStringLiteral("npm test"), QStringLiteral("make")});
     set(QStringLiteral("allowedCommands.octo/new"), QJsonArray{QStringLiteral("make"), QStringLiteral("cargo test")});
@@ -93,14 +82,14 @@ TEST_F(RepoSettingsMoveTest, ARenamedRepositorysCloneAndCommandsMoveToItsNewName
     EXPECT_EQ(setting(QStringLiteral("checkout.noslash")), QStringLiteral("/home/me/x"));
 
     // The next start-up asks again for the repository whose lookup failed, and only for it.
-    standIn().clearRequests();
+    apiStandIn().clearRequests();
     reconcile(listed);
     EXPECT_EQ(asked(), QStringList{QStringLiteral("/repos/gone/repo")});
 }
 
 TEST_F(RepoSettingsMoveTest, TheCloneStillCountsForTheRepositoryUnderItsNewName)
 {
-    standIn().route("GET", QStringLiteral("/repos/octo/old-name"), StandIn::repo(QStringLiteral("octo/new-name")));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/old-name"), StandIn::repo(QStringLiteral("octo/new-name")));
     TempRepo repo;
     const QString clone = repo.root() + QStringLiteral("/old-name");
     QDir().mkpath(clone);
@@ -119,7 +108,7 @@ TEST_F(RepoSettingsMoveTest, TheCloneStillCountsForTheRepositoryUnderItsNewName)
 
 TEST_F(RepoSettingsMoveTest, ANameGitHubOnlySpellsDifferentlyChangesNothing)
 {
-    standIn().route("GET", QStringLiteral("/repos/octo/case"), StandIn::repo(QStringLiteral("Octo/Case")));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/case"), StandIn::repo(QStringLiteral("Octo/Case")));
     set(QStringLiteral("checkout.octo/case"), QStringLiteral("/home/me/case"));
     set(QStringLiteral("allowedCommands.octo/case"), QJsonArray{QStringLiteral("make")});
 
@@ -134,7 +123,7 @@ TEST_F(RepoSettingsMoveTest, ANameGitHubOnlySpellsDifferentlyChangesNothing)
 
 TEST_F(RepoSettingsMoveTest, AnExistingCloneOfTheNewNameWinsAndNoFormerNameIsRecorded)
 {
-    standIn().route("GET", QStringLiteral("/repos/octo/before"), StandIn::repo(QStringLiteral("octo/after")));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/before"), StandIn::repo(QStringLiteral("octo/after")));
     set(QStringLiteral("checkout.octo/before"), QStringLiteral("/home/me/before"));
     set(QStringLiteral("checkout.octo/after"), QStringLiteral("/home/me/after"));
 

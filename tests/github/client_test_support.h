@@ -19,19 +19,6 @@
 #include <optional>
 #include <type_traits>
 
-// The stand-in that plays the API host for the whole test program. The client
-// reads QUILLMORE_API_ROOT once, so every test of the program shares this one;
-// tests keep apart by their paths (the ETag cache is process-wide too).
-inline GitHubStandIn& apiStandIn()
-{
-    static GitHubStandIn* server = [] {
-        auto* standIn = new GitHubStandIn(QCoreApplication::instance());
-        qputenv("QUILLMORE_API_ROOT", standIn->baseUrl().toUtf8());
-        return standIn;
-    }();
-    return *server;
-}
-
 
 // Delivers the status-watcher pokes that are queued on the GUI thread.
 inline void deliverQueuedCalls()

@@ -10,22 +10,11 @@
 
 namespace {
 
-// The client reads QUILLMORE_API_ROOT once per program, so all tests share one stand-in.
-GitHubStandIn& standIn()
-{
-    static GitHubStandIn* server = [] {
-        auto* created = new GitHubStandIn(QCoreApplication::instance());
-        qputenv("QUILLMORE_API_ROOT", created->baseUrl().toUtf8());
-        return created;
-    }();
-    return *server;
-}
-
 class LoadExtraRepoTest : public ::testing::Test {
 protected:
     LoadExtraRepoTest()
     {
-        standIn().clearRequests();
+        apiStandIn().clearRequests();
         GitHub gh;
         gh.token = QStringLiteral("token-1");
         model.setGh(gh);
@@ -42,24 +31,24 @@ TEST_F(LoadExtraRepoTest, FetchesAndFilesUnderTheNameAsAsked)
     GHRepo mine;
     mine.fullName = QStringLiteral("octo/app");
     model.setRepos({mine});
-    standIn().route("GET", QStringLiteral("/repos/Octo/App"), StandIn::repo(QStringLiteral("octo/app"), 77));
+    apiStandIn().route("GET", QStringLiteral("/repos/Octo/App"), StandIn::repo(QStringLiteral("octo/app"), 77));
 
     load(QStringLiteral("octo/app")); // already held: nothing sent
-    EXPECT_TRUE(standIn().requests().isEmpty());
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
 
     load(QStringLiteral("Octo/App"));
-    ASSERT_EQ(standIn().requests().size(), 1);
+    ASSERT_EQ(apiStandIn().requests().size(), 1);
     EXPECT_EQ(model.extraRepos().keys(), QStringList({"Octo/App"}));
     EXPECT_EQ(model.repoNamed(QStringLiteral("Octo/App"))->id, 77);
 }
 
 TEST_F(LoadExtraRepoTest, FailuresLeaveNoTrace)
 {
-    standIn().route("GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
-    standIn().route("GET", QStringLiteral("/repos/bad/reply"), StandIn::json(200, "{\"id\":\"x\"}"));
+    apiStandIn().route("GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    apiStandIn().route("GET", QStringLiteral("/repos/bad/reply"), StandIn::json(200, "{\"id\":\"x\"}"));
     load(QStringLiteral("gone/repo"));
     load(QStringLiteral("bad/reply"));
-    EXPECT_EQ(standIn().requests().size(), 2);
+    EXPECT_EQ(apiStandIn().requests().size(), 2);
     EXPECT_TRUE(model.extraRepos().isEmpty());
     EXPECT_FALSE(model.toast());
     EXPECT_FALSE(model.syncError());
@@ -70,7 +59,7 @@ TEST_F(LoadExtraRepoTest, SendsNothingForAnEmptyNameOrWithoutAClient)
     load(QString());
     model.setGh(std::nullopt);
     load(QStringLiteral("octo/app"));
-    EXPECT_TRUE(standIn().requests().isEmpty());
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 
 }

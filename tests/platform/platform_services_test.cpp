@@ -1,3 +1,4 @@
+#include "support/url_catcher.h"
 #include "platform/app_folders.h"
 #include "platform/atomic_file.h"
 #include "platform/trash.h"
@@ -53,14 +54,6 @@ TEST(TrashTest, MovesAFileIntoTheUsersTrash)
     EXPECT_FALSE(trash.entryList({QStringLiteral("doomed*")}, QDir::Files).isEmpty());
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 TEST(UrlOpenerTest, OpensOnlyWebAddresses)
 {
     UrlCatcher catcher;
@@ -88,4 +81,3 @@ TEST(UrlOpenerTest, OpensOnlyWebAddresses)
 
 }
 
-#include "platform_services_test.moc"

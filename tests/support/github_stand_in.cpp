@@ -1,5 +1,6 @@
 #include "github_stand_in.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -255,4 +256,14 @@ void GitHubStandIn::respond(const QHttpServerRequest& request, QTcpSocket* socke
         responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     responder.writeBody(reply.body);
+}
+
+GitHubStandIn& apiStandIn()
+{
+    static GitHubStandIn* server = [] {
+        auto* created = new GitHubStandIn(QCoreApplication::instance());
+        qputenv("QUILLMORE_API_ROOT", created->baseUrl().toUtf8());
+        return created;
+    }();
+    return *server;
 }
