@@ -1,6 +1,7 @@
 #include "agents/shell_env.h"
 
 #include "support/fake_programs.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,9 @@ TEST_F(ShellEnvTest, ProbeThatIgnoresTerminationIsGoneAfterTheGraceWithItsGrandc
     const std::optional<qint64> grandchild = fakes.grandchildPid(QStringLiteral("login-shell"));
     ASSERT_GT(shellPid, 0);
     ASSERT_TRUE(grandchild);
-    EXPECT_FALSE(FakePrograms::isRunning(shellPid));
-    EXPECT_FALSE(FakePrograms::isRunning(*grandchild));
+    // A killed process leaves the process table a moment after the signal.
+    EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(shellPid); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(*grandchild); }, 5000));
 }
 
 TEST_F(ShellEnvTest, EnvironmentPutsTheLoginPathBeforeTheFallbacksOnceAndKeepsTheRest)

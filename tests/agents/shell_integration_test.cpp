@@ -3,6 +3,7 @@
 
 #include "agents/login_shell_stand_in.h"
 #include "support/fake_programs.h"
+#include "support/wait.h"
 #include "support/temp_repo.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,8 @@ TEST_F(ShellTest, KillsAChildThatIgnoresTerminationTogetherWithItsGrandchild)
     EXPECT_EQ(result, (Shell::Result {SIGKILL, QStringLiteral("started\n"), QString(), true}));
     const std::optional<qint64> grandchild = fakes.grandchildPid(QStringLiteral("stubborn"));
     ASSERT_TRUE(grandchild);
-    EXPECT_FALSE(FakePrograms::isRunning(*grandchild));
+    // A killed process leaves the process table a moment after the signal.
+    EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(*grandchild); }, 5000));
 }
 
 TEST_F(ShellTest, EndsARunWhoseGrandchildHoldsThePipesAfterTheChildExited)
@@ -156,7 +158,8 @@ TEST_F(ShellTest, EndsARunWhoseGrandchildHoldsThePipesAfterTheChildExited)
     EXPECT_EQ(result, (Shell::Result {0, QStringLiteral("parent done\n"), QString(), true}));
     const std::optional<qint64> grandchild = fakes.grandchildPid(QStringLiteral("leaves-one-behind"));
     ASSERT_TRUE(grandchild);
-    EXPECT_FALSE(FakePrograms::isRunning(*grandchild));
+    // A killed process leaves the process table a moment after the signal.
+    EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(*grandchild); }, 5000));
 }
 
 TEST_F(ShellTest, SwitchesHooksOffForGitAndGhByName)
