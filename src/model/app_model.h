@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 
 #include <qcoro/qcorotask.h>
@@ -408,6 +409,64 @@ public:
     // finds it, without a client, or for an empty name; a failed request
     // leaves no trace. Never throws.
     QCoro::Task<> loadExtraRepo(QString fullName);
+
+    // ==== Start-up, sign-in, sync and loading ====
+    // @@start-up@@
+    // sync.cpp: the open (up to 5 pages of 100) and recently closed (50)
+    // conversations of a repository, joined (first entry of each number
+    // wins), newest update first. Throws the failing request's error.
+    static QCoro::Task<QList<GHIssue>> fetchThreads(GitHub gh, QString fullName);
+    // Refreshes `threads` of the current repository; records a failure in
+    // syncError/syncFailure and schedules its retry. Never throws.
+    QCoro::Task<> sync();
+    // Books a good load: lastSync now, failure fields cleared, the sync back-off
+    // reset and its pending retry cancelled.
+    void syncSucceeded();
+    // inbox_cache.cpp: writes the inbox cache from the current user,
+    // repositories, conversations and waiting items, in the background;
+    // nothing in showcase mode or without a user or repositories.
+    void saveInboxCache();
+    // spotlight.cpp: the desktop search index of the waiting, recent and
+    // pinned items.
+    void updateSpotlight();
+    // command_queue.cpp: a command-line request link (host "_cli").
+    void handleCommandURL(const QUrl& url);
+
+    // ==== The waiting inbox and derived lists ====
+    // @@inbox@@
+    // waiting_search.cpp: runs the waiting searches and stores `allWaiting`.
+    // Never throws.
+    QCoro::Task<> refreshWaiting();
+    // derived_lists.cpp: worked out afresh on every read.
+    // Numbers of the pull requests the missions opened in the current
+    // repository.
+    QSet<qint64> missionPullNumbers() const;
+    // The current repository's open conversations that wait on the user.
+    QList<Conversation> waitingThreads() const;
+    // pinned_threads.cpp: `list` followed by the pinned conversations of
+    // `fullName` (letter case ignored) whose number it lacks, in pinned order.
+    QList<Conversation> mergePinned(const QList<Conversation>& list, const QString& fullName) const;
+
+    // ==== Opening repositories, conversations, notifications and links ====
+    // @@opening@@
+    // opening.cpp: makes `fullName` the shown repository with its freshly
+    // loaded conversations. Never throws.
+    QCoro::Task<> openRepo(QString fullName);
+    // section_gate.cpp: true for sections other than missions, code and
+    // changes; for those, while held back, shows the "coming soon" toast and
+    // gives false.
+    bool ensureSectionAvailable(AppSection section);
+
+    // ==== The missions file, starting missions and shut-down ====
+    // @@missions@@
+    // missions_file.cpp: reads the missions file once and installs the
+    // mission hooks. Never throws.
+    QCoro::Task<> loadMissions();
+    // Writes the missions file now (not before it was read, not in showcase
+    // mode). Never throws.
+    void saveMissions();
+    // batches.cpp: restores the batches from their file.
+    void loadBatches();
 
 Q_SIGNALS:
     // Start-up, sign-in and sync

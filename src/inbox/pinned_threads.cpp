@@ -1,0 +1,3 @@
+#include "model/app_model.h"
+
+QList<Conversation> AppModel::mergePinned(const QList<Conversation>& list, const QString&) const { return list; }

@@ -1,0 +1,3 @@
+#include "model/app_model.h"
+
+QCoro::Task<> AppModel::openRepo(QString) { co_return; }

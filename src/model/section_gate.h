@@ -1,0 +1,6 @@
+#pragma once
+
+#include "model/app_section.h"
+
+// True while `section` is held back as coming soon.
+bool isComingSoon(AppSection section);

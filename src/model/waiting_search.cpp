@@ -1,0 +1,3 @@
+#include "model/app_model.h"
+
+QCoro::Task<> AppModel::refreshWaiting() { co_return; }

@@ -1,0 +1,3 @@
+#include "model/app_model.h"
+
+void AppModel::handleCommandURL(const QUrl&) { }
