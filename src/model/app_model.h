@@ -406,8 +406,8 @@ public:
     std::optional<GHRepo> currentRepo() const;
     // Fetches a repository the model doesn't hold and keeps it in
     // `extraRepos` under `fullName` as given. Sends nothing when repoNamed
-    // finds it, without a client, or for an empty name; a failed request
-    // leaves no trace. Never throws.
+    // finds it, without a client, or for a name that is not "owner/name"
+    // (isFullName); a failed request leaves no trace. Never throws.
     QCoro::Task<> loadExtraRepo(QString fullName);
 
     // ==== Start-up, sign-in, sync and loading ====

@@ -1,5 +1,7 @@
 #include "model/app_model.h"
 
+#include "github/repo_name.h"
+
 #include <QPointer>
 
 std::optional<GHRepo> AppModel::repoNamed(const QString& fullName) const
@@ -29,7 +31,7 @@ std::optional<GHRepo> AppModel::currentRepo() const
 
 QCoro::Task<> AppModel::loadExtraRepo(QString fullName)
 {
-    if (repoNamed(fullName) || !m_gh || fullName.isEmpty())
+    if (repoNamed(fullName) || !m_gh || !isFullName(fullName))
         co_return;
     QPointer<AppModel> self(this);
     const GitHub gh = *m_gh;

@@ -54,9 +54,11 @@ TEST_F(LoadExtraRepoTest, FailuresLeaveNoTrace)
     EXPECT_FALSE(model.syncError());
 }
 
-TEST_F(LoadExtraRepoTest, SendsNothingForAnEmptyNameOrWithoutAClient)
+TEST_F(LoadExtraRepoTest, SendsNothingForANameThatIsNoRepositoryOrWithoutAClient)
 {
     load(QString());
+    load(QStringLiteral("../user"));
+    load(QStringLiteral("octo/app/issues"));
     model.setGh(std::nullopt);
     load(QStringLiteral("octo/app"));
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
