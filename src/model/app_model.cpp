@@ -1,5 +1,8 @@
 #include "model/app_model.h"
 
+#include "inbox/reply_draft.h"
+#include "inbox/saved_search.h"
+#include "inbox/senders.h"
 #include "model/model_clock.h"
 #include "model/showcase.h"
 #include "platform/defaults.h"
@@ -24,6 +27,24 @@ AppModel::AppModel(Setup setup, QObject* parent)
             Q_EMIT unreadNotificationCountChanged();
         }
     });
+
+    // What the previous run left behind, read in the order the properties are
+    // declared. Unreadable values fall back to the first values, silently, and
+    // stay stored as they are; only "repo" is written back, by its setter.
+    const Defaults& stored = Defaults::shared();
+    m_hidden = loadHiddenItems(stored);
+    m_drafts = loadReplyDrafts(draftsFilePath());
+    m_recentItems = loadRecentItems(isShowcase(), stored);
+    m_senders = loadSenders(stored);
+    m_savedSearches = loadSavedSearches(isShowcase(), stored);
+    // A text or any other value that doesn't read as a Boolean counts as absent.
+    m_showListPanel = stored.boolValue(QStringLiteral("listPanel"), true);
+    m_showMissionPanel = stored.boolValue(QStringLiteral("missionPanel"), true);
+    m_onePlaceSetting = stored.boolValue(QStringLiteral("missionsInOnePlace"), true);
+    m_agentID = stored.string(QStringLiteral("missionAgent")).value_or(QStringLiteral("claude"));
+    m_recentRepos = stored.stringList(QStringLiteral("recentRepos")).value_or(QStringList {});
+    // Last, through the setter, so that it runs its usual side effects.
+    setSelectedRepo(stored.string(QStringLiteral("repo")));
 }
 
 AppModel::AppModel(QObject* parent)

@@ -12,6 +12,8 @@
 #include "inbox/conversation.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox_item.h"
+#include "inbox/reply_draft.h"
+#include "inbox/saved_search.h"
 #include "model/app_section.h"
 #include "model/start_failure.h"
 
@@ -51,9 +53,7 @@ class NewThread;       // compose/
 class RecentPush;      // compose/
 class Release;         // services/
 class RepoAttention;   // admin/
-class ReplyDraft;      // inbox/
 class ReviewDraftJob;  // agenthelp/
-class SavedSearch;     // inbox/
 class ShellRun;        // agenthelp/
 class TipState;        // ui/kit/
 class CommandRequest;  // system/
@@ -127,7 +127,14 @@ public:
         std::optional<QStringList> showcase;    // showcaseRepos()
     };
 
-    // Gives every property its first value; reads nothing and starts nothing.
+    // Gives every property its first value and reads back what the last run
+    // left: "inbox.hidden", "search.recent", "inbox.senders", "search.saved",
+    // "listPanel", "missionPanel", "missionsInOnePlace", "missionAgent",
+    // "recentRepos" and "repo" from Defaults::shared(), and drafts.json from
+    // the data folder. A value that can't be read gives the first value and
+    // stays stored as it is. `selectedRepo` is set last through its setter,
+    // which stores "repo" again (not in showcase mode). Touches no network,
+    // starts nothing, never fails.
     explicit AppModel(Setup setup, QObject* parent = nullptr);
     explicit AppModel(QObject* parent = nullptr);
     ~AppModel() override;
@@ -210,8 +217,8 @@ public:
     void setEverywhereSelection(const std::optional<QString>& value) { assign(m_everywhereSelection, value, &AppModel::everywhereSelectionChanged); }
     const QMap<QString, HiddenItem>& hidden() const { return m_hidden; }
     void setHidden(const QMap<QString, HiddenItem>& value) { assign(m_hidden, value, &AppModel::hiddenChanged); }
-    const QMap<QString, std::shared_ptr<const ReplyDraft>>& drafts() const { return m_drafts; }
-    void setDrafts(const QMap<QString, std::shared_ptr<const ReplyDraft>>& value) { assign(m_drafts, value, &AppModel::draftsChanged); }
+    const QMap<QString, ReplyDraft>& drafts() const { return m_drafts; }
+    void setDrafts(const QMap<QString, ReplyDraft>& value) { assign(m_drafts, value, &AppModel::draftsChanged); }
     const QMap<QString, std::shared_ptr<ReviewDraftJob>>& reviewJobs() const { return m_reviewJobs; }
     void setReviewJobs(const QMap<QString, std::shared_ptr<ReviewDraftJob>>& value) { assign(m_reviewJobs, value, &AppModel::reviewJobsChanged); }
     const QList<Conversation>& recentItems() const { return m_recentItems; }
@@ -220,8 +227,8 @@ public:
     void setPinnedThreads(const QList<Conversation>& value) { assign(m_pinnedThreads, value, &AppModel::pinnedThreadsChanged); }
     const QMap<QString, bool>& senders() const { return m_senders; }
     void setSenders(const QMap<QString, bool>& value) { assign(m_senders, value, &AppModel::sendersChanged); }
-    const QList<std::shared_ptr<const SavedSearch>>& savedSearches() const { return m_savedSearches; }
-    void setSavedSearches(const QList<std::shared_ptr<const SavedSearch>>& value) { assign(m_savedSearches, value, &AppModel::savedSearchesChanged); }
+    const QList<SavedSearch>& savedSearches() const { return m_savedSearches; }
+    void setSavedSearches(const QList<SavedSearch>& value) { assign(m_savedSearches, value, &AppModel::savedSearchesChanged); }
     const QList<GHNotification>& notifications() const { return m_notifications; }
     void setNotifications(const QList<GHNotification>& value) { assign(m_notifications, value, &AppModel::notificationsChanged); }
     const std::shared_ptr<const InboxCommand>& inboxCommand() const { return m_inboxCommand; }
@@ -373,7 +380,7 @@ public:
         QDateTime at;
     };
     std::optional<SpotlightOpen> lastSpotlight;          // the last Spotlight item opened
-    std::shared_ptr<const SavedSearch> searchSelectedSaved; // chosen in the search palette
+    std::optional<SavedSearch> searchSelectedSaved;       // chosen in the search palette
     std::optional<QDateTime> attentionLoadedAt;           // when `attention` last loaded
     std::optional<Cancellation> batchLoop;                // the batch scheduler
     QMap<QString, QRectF> anchors;     // control frames by anchor id, where cards attach
@@ -434,8 +441,15 @@ public:
 
     // ==== The waiting inbox and derived lists ====
     // @@inbox@@
-    // waiting_search.cpp: runs the waiting searches and stores `allWaiting`.
-    // Never throws.
+    // waiting_search.cpp: runs the waiting searches (one GitHub issue search
+    // per reason, all at once, through the client held when it starts) and
+    // stores `allWaiting`, sorted by reason, then newest update first; an item
+    // found twice keeps the lower reason. A failed search keeps its reason's
+    // earlier items; when every search fails nothing changes. After a stored
+    // result: everywhereLoaded, saveInboxCache, updateSpotlight,
+    // draftReviewsForYou, and on the next turn loadAttention(false). In
+    // showcase mode only everywhereLoaded is set; without a client or a user
+    // nothing happens. Holds the model weakly. Never throws.
     QCoro::Task<> refreshWaiting();
     // derived_lists.cpp: worked out afresh on every read.
     // Numbers of the pull requests the missions opened in the current
@@ -446,6 +460,19 @@ public:
     // pinned_threads.cpp: `list` followed by the pinned conversations of
     // `fullName` (letter case ignored) whose number it lacks, in pinned order.
     QList<Conversation> mergePinned(const QList<Conversation>& list, const QString& fullName) const;
+    // senders.cpp (inbox/): whether the login counts as a bot, by `senders`
+    // and else by its "[bot]" ending; the conversations by people first, then
+    // those by bots, each group in its old order.
+    bool isBot(const QString& login) const;
+    QList<Conversation> peopleBeforeBots(const QList<Conversation>& list) const;
+    // review_drafts.cpp (agenthelp/): starts background review drafts for the
+    // pull requests that wait for the user's review.
+    void draftReviewsForYou();
+    // attention.cpp (admin/): loads the attention strip into `attention` and
+    // `attentionLoadedAt`. Nothing in showcase mode or without a client, and,
+    // unless forced, nothing while the last load is under 300 seconds old.
+    // Never throws.
+    QCoro::Task<> loadAttention(bool force);
 
     // ==== Opening repositories, conversations, notifications and links ====
     // @@opening@@
@@ -636,12 +663,12 @@ private:
     bool m_everywhereLoaded = false;
     std::optional<QString> m_everywhereSelection;
     QMap<QString, HiddenItem> m_hidden;
-    QMap<QString, std::shared_ptr<const ReplyDraft>> m_drafts;
+    QMap<QString, ReplyDraft> m_drafts;
     QMap<QString, std::shared_ptr<ReviewDraftJob>> m_reviewJobs;
     QList<Conversation> m_recentItems;
     QList<Conversation> m_pinnedThreads;
     QMap<QString, bool> m_senders;
-    QList<std::shared_ptr<const SavedSearch>> m_savedSearches;
+    QList<SavedSearch> m_savedSearches;
     QList<GHNotification> m_notifications;
     std::shared_ptr<const InboxCommand> m_inboxCommand;
 

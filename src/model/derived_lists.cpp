@@ -1,5 +1,57 @@
 #include "model/app_model.h"
 
-QSet<qint64> AppModel::missionPullNumbers() const { return {}; }
+#include "agents/mission.h"
+#include "model/model_clock.h"
 
-QList<Conversation> AppModel::waitingThreads() const { return {}; }
+#include <QRegularExpression>
+
+namespace {
+
+// The pull request's number from its web address: the last non-empty "/" part
+// read as a decimal integer (an optional sign, then digits only).
+std::optional<qint64> pullNumberOf(const QString& url)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    const QStringList parts = url.split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || !decimal.match(parts.last()).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 number = parts.last().toLongLong(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+}
+
+QSet<qint64> AppModel::missionPullNumbers() const
+{
+    QSet<qint64> numbers;
+    const std::optional<GHRepo> shown = currentRepo();
+    if (!shown)
+        return numbers;
+    for (const Mission* mission : m_missions) {
+        if (mission->repo().fullName != shown->fullName || !mission->prURL())
+            continue;
+        if (const auto number = pullNumberOf(*mission->prURL()))
+            numbers.insert(*number);
+    }
+    return numbers;
+}
+
+QList<Conversation> AppModel::waitingThreads() const
+{
+    const QString login = m_me ? m_me->login : QString();
+    const QSet<qint64> missionPulls = missionPullNumbers();
+    const QDateTime now = clock().now();
+    QList<Conversation> waiting;
+    for (const Conversation& c : m_threads) {
+        if (c.state != QStringLiteral("open"))
+            continue;
+        // The user's own items wait on them only when a mission opened them.
+        if (c.author == login && !missionPulls.contains(c.number))
+            continue;
+        if (isHiddenNow(m_hidden, c, now))
+            continue;
+        waiting.append(c);
+    }
+    return peopleBeforeBots(waiting);
+}

@@ -1,3 +1,4 @@
+#include "fresh_stored_state.h"
 #include "manual_clock.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
@@ -28,14 +29,9 @@ GHRepo repo(const QString& fullName)
 
 class AppModelTest : public ::testing::Test {
 protected:
-    AppModelTest()
-    {
-        for (const char* key : {"repo", "recentRepos", "listPanel", "missionPanel", "missionsInOnePlace", "missionAgent"})
-            defaults().remove(QString::fromLatin1(key));
-    }
-
     static Defaults& defaults() { return Defaults::shared(); }
 
+    FreshStoredState fresh; // before the model, which reads the stored values
     ManualClock clock;
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
 

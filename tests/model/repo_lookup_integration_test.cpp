@@ -1,4 +1,5 @@
 #include "support/github_stand_in.h"
+#include "fresh_stored_state.h"
 #include "manual_clock.h"
 #include "model/app_model.h"
 #include "support/task_wait.h"
@@ -22,6 +23,7 @@ protected:
 
     void load(const QString& name) { finish(model.loadExtraRepo(name)); }
 
+    FreshStoredState fresh;
     ManualClock clock;
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
 };

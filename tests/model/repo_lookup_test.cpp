@@ -1,3 +1,4 @@
+#include "fresh_stored_state.h"
 #include "manual_clock.h"
 #include "model/app_model.h"
 
@@ -15,6 +16,7 @@ GHRepo repo(const QString& fullName, qint64 id)
 
 class RepoLookupTest : public ::testing::Test {
 protected:
+    FreshStoredState fresh;
     ManualClock clock;
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
 };

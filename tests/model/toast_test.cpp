@@ -1,3 +1,4 @@
+#include "fresh_stored_state.h"
 #include "manual_clock.h"
 #include "model/app_model.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 class ToastTest : public ::testing::Test {
 protected:
+    FreshStoredState fresh;
     ManualClock clock;
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
     int undone = 0;
