@@ -70,6 +70,12 @@ protected:
         });
         signIn(*model);
     }
+    // Later tests of the program may search too; the handler must not outlive
+    // this fixture.
+    ~WaitingSearchTest() override
+    {
+        apiStandIn().route("GET", QStringLiteral("/search/issues"), found({}));
+    }
 
     static void signIn(AppModel& model)
     {
