@@ -4,6 +4,7 @@
 #include "agents/mission_target.h"
 #include "github/cancellation.h"
 #include "github/code_request.h"
+#include "github/gh_auth.h"
 #include "github/gh_notification.h"
 #include "github/gh_repo.h"
 #include "github/gh_user.h"
@@ -16,6 +17,7 @@
 #include "inbox/saved_search.h"
 #include "model/app_section.h"
 #include "model/start_failure.h"
+#include "platform/network_monitor.h"
 
 #include <QDateTime>
 #include <QList>
@@ -125,6 +127,8 @@ public:
     struct Setup {
         ModelClock* clock = nullptr;            // ModelClock::system(); not owned
         std::optional<QStringList> showcase;    // showcaseRepos()
+        std::optional<GhOptions> ghOptions;     // how start-up finds gh; GhOptions {}
+        NetworkMonitor* network = nullptr;      // a SystemNetworkMonitor; not owned
     };
 
     // Gives every property its first value and reads back what the last run
@@ -419,26 +423,108 @@ public:
 
     // ==== Start-up, sign-in, sync and loading ====
     // @@start-up@@
+    // start_up.cpp: signs the user in and brings the model to ready: the
+    // token from gh, the inbox cache (ready at once when it loads), the
+    // signed-in user (then the emoji list, not awaited), the repositories;
+    // then ready, the queued command-line requests, a sync, the showcase
+    // screen, the poll, the waiting searches and the notifications; outside
+    // showcase mode the settings of renamed repositories; last the installed
+    // agents, the missions and the batches. Does nothing while `gh` is set.
+    // A failure clears `gh`, fails the phase with its StartFailure and
+    // schedules a retry; after the cache has shown, a failure of the user or
+    // the repositories is booked as a failed sync instead and start-up ends
+    // ready. A cancelled request ends it with only `gh` cleared. The first
+    // call starts the network monitor, whose satisfied reports restart a
+    // start-up, then a sync, that failed offline. Never throws.
+    QCoro::Task<> start();
+    // Schedules the next start-up after the start-up delay (retry_delay.h).
+    void scheduleStartRetry(const StartFailure& failure);
+    // Cancels the pending start-up retry, clears `retryAt` and `gh`, and runs
+    // a whole start-up. Never throws.
+    QCoro::Task<> retryStartNow();
+    // Keeps Setup's gh options and network monitor for start-up; the
+    // constructor hands its Setup here. Before start() only.
+    void takeStartUpSetup(const Setup& setup);
+    // The monitor of the network path: Setup's, else the system's, made on
+    // first use (making it starts nothing).
+    NetworkMonitor& network();
+    // The options start-up and the sync retry find gh with.
+    GhOptions ghOptions() const;
+
     // sync.cpp: the open (up to 5 pages of 100) and recently closed (50)
-    // conversations of a repository, joined (first entry of each number
-    // wins), newest update first. Throws the failing request's error.
+    // conversations of a repository, fetched at once and joined (first entry
+    // of each number wins), newest update first. Throws the failing request's
+    // error; GitHubError::message for a name that is not "owner/name".
     static QCoro::Task<QList<GHIssue>> fetchThreads(GitHub gh, QString fullName);
-    // Refreshes `threads` of the current repository; records a failure in
-    // syncError/syncFailure and schedules its retry. Never throws.
+    // Refreshes `threads` of the current repository (the fetched list with
+    // the pinned ones it lacks); a failure is booked with recordSyncFailure
+    // and `threads` stays. A result for a repository that is no longer the
+    // current one is dropped. Nothing without a client or a repository.
+    // Never throws.
     QCoro::Task<> sync();
     // Books a good load: lastSync now, failure fields cleared, the sync back-off
     // reset and its pending retry cancelled.
     void syncSucceeded();
-    // inbox_cache.cpp: writes the inbox cache from the current user,
-    // repositories, conversations and waiting items, in the background;
-    // nothing in showcase mode or without a user or repositories.
+    // Ends a sync: `refreshing` false, `rateLimit` copied from RateLimit.
+    void finishSync();
+    // Books a failed sync: `syncError` the error's description, `syncFailure`
+    // its StartFailure, and the sync retry scheduled.
+    void recordSyncFailure(std::exception_ptr error);
+    // (Re)starts the 60-second poll: every 60 seconds after the last pass
+    // ended, sync, refreshWaiting and loadNotifications. Cancelling
+    // `pollTask` ends it before its next pass. Returns at once.
+    void startPolling();
+    // Schedules the next sync after the sync delay (retry_delay.h).
+    void scheduleSyncRetry(const StartFailure& failure);
+    // Cancels the pending sync retry, runs a sync with `syncing` set; after a
+    // refused token or a missing sign-in asks gh for the token again first
+    // (a failure there is dropped). Never throws.
+    QCoro::Task<> retrySyncNow();
+
+    // repo_loading.cpp: fills `repos`: the user's repositories that are not
+    // archived, most recently pushed first (at most 20 pages of 100); throws
+    // the client's error and keeps `repos` when that fails. In showcase mode
+    // the public showcase repositories that load, one after another, with
+    // `selectedRepo` kept when listed, else the first; never throws there.
+    // Nothing without a client.
+    QCoro::Task<> loadRepos();
+    // notifications_loading.cpp: `notifications` becomes the unread threads
+    // (at most 5 pages) and the 30 most recent ones they lack, newest first;
+    // the unread threads go to Notifier::notifyNew. A failed unread request
+    // changes nothing; a failed recent one narrows the list to the unread.
+    // Nothing without a client or in showcase mode. Never throws.
+    QCoro::Task<> loadNotifications();
+
+    // inbox_cache.cpp: fills the user, repositories, conversations and
+    // waiting items from the inbox cache; false, changing nothing, in
+    // showcase mode or when the file is missing, does not decode or holds no
+    // repository.
+    bool loadInboxCache();
+    // Writes the inbox cache from the current user, repositories,
+    // conversations and waiting items, in the background; nothing in showcase
+    // mode, without a user or repositories, or with no repository selected.
     void saveInboxCache();
     // spotlight.cpp: the desktop search index of the waiting, recent and
     // pinned items.
     void updateSpotlight();
-    // command_queue.cpp: a command-line request link (host "_cli").
+    // command_queue.cpp: runs the command-line requests queued during
+    // start-up and empties the queue.
+    void drainCommandQueue();
+    // A command-line request link (host "_cli").
     void handleCommandURL(const QUrl& url);
+    // showcase_open.cpp: in showcase mode with QUILLMORE_SHOWCASE_OPEN set,
+    // opens the screen it names.
+    QCoro::Task<> openShowcase();
+    // recent_pushes.cpp (compose/): the user's recently pushed branches
+    // without a pull request, into `recentPushes`. Never throws.
+    QCoro::Task<> loadRecentPushes();
 
+private:
+    std::optional<GhOptions> m_ghOptions;                  // Setup's, else the defaults
+    NetworkMonitor* m_network = nullptr;                   // not owned
+    std::unique_ptr<NetworkMonitor> m_systemNetwork;       // made when Setup gave none
+
+public:
     // ==== The waiting inbox and derived lists ====
     // @@inbox@@
     // waiting_search.cpp: runs the waiting searches (one GitHub issue search

@@ -1,0 +1,54 @@
+#include "model/app_model.h"
+
+#include "github/repo_name.h"
+
+#include <QPointer>
+
+QCoro::Task<> AppModel::loadRepos()
+{
+    if (!m_gh)
+        co_return;
+    QPointer<AppModel> self(this);
+    const GitHub gh = *m_gh;
+
+    if (isShowcase()) {
+        const QStringList names = m_showcase;
+        QList<GHRepo> shown;
+        for (const QString& name : names) {
+            // The list comes from the environment: a name that is no
+            // repository is left out like one that does not load.
+            if (!isFullName(name))
+                continue;
+            const QString path = QStringLiteral("repos/") + name;
+            std::optional<GHRepo> repo;
+            try {
+                repo = co_await gh.get<GHRepo>(path);
+            } catch (...) {
+            }
+            if (!self)
+                co_return;
+            if (repo && !repo->isPrivate)
+                shown.append(*repo);
+        }
+        setRepos(shown);
+        const bool listed = m_selectedRepo
+            && std::any_of(shown.cbegin(), shown.cend(),
+                [this](const GHRepo& repo) { return repo.fullName == *m_selectedRepo; });
+        if (!listed)
+            setSelectedRepo(shown.isEmpty() ? std::nullopt : std::optional<QString>(shown.first().fullName));
+        co_return;
+    }
+
+    const QString path = QStringLiteral("user/repos");
+    const GitHub::Query query {{QStringLiteral("sort"), QStringLiteral("pushed")},
+        {QStringLiteral("affiliation"), QStringLiteral("owner,collaborator,organization_member")}};
+    const QList<GHRepo> all = co_await gh.getAllPages<GHRepo>(path, query, 20);
+    if (!self)
+        co_return;
+    QList<GHRepo> kept;
+    for (const GHRepo& repo : all) {
+        if (!repo.archived)
+            kept.append(repo);
+    }
+    setRepos(kept);
+}

@@ -1,0 +1,70 @@
+#include "model/retry_delay.h"
+
+#include "model/app_model.h"
+#include "model/model_clock.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Doubling from `first`, capped; the exponent is capped too so that a long
+// row of failures cannot overflow.
+double doubling(double first, int attempt, double cap)
+{
+    return std::min(first * std::exp2(std::min(attempt - 1, 16)), cap);
+}
+
+QCoro::Task<> runRetry(QPointer<AppModel> model, Cancellation cancel, qint64 waitMs, RetrySlot slot)
+{
+    try {
+        co_await model->clock().sleep(waitMs, model.data());
+        if (cancel.isCancelled() || !model)
+            co_return;
+        // Cleared first, so that the retry never cancels the task running it.
+        ((*model).*slot.task).reset();
+        co_await ((*model).*slot.retryNow)();
+    } catch (...) {
+        // The retried operations report their own failures; nothing is left to tell.
+    }
+}
+
+}
+
+double retryDelaySeconds(const StartFailure& failure, RetryColumn column, int attempt, const QDateTime& now)
+{
+    const int n = std::max(attempt, 1);
+    const bool startUp = column == RetryColumn::startUp;
+    switch (failure.kind) {
+    case StartFailure::Kind::rateLimited:
+        if (failure.reset)
+            return std::max(double(now.msecsTo(*failure.reset)) / 1000.0 + 2.0, 5.0);
+        return 62;
+    case StartFailure::Kind::other:
+        return std::min(10.0 * n, 60.0);
+    case StartFailure::Kind::offline:
+        return startUp ? doubling(3, n, 30) : doubling(5, n, 60);
+    case StartFailure::Kind::tokenRejected:
+        return startUp ? 10 : 15;
+    case StartFailure::Kind::noCLI:
+    case StartFailure::Kind::signedOut:
+        return startUp ? 3 : 15;
+    }
+    return 60;
+}
+
+void scheduleRetry(AppModel& model, const StartFailure& failure, const RetrySlot& slot)
+{
+    const int attempt = ++(model.*slot.attempts);
+    const QDateTime now = model.clock().now();
+    const qint64 waitMs = std::llround(retryDelaySeconds(failure, slot.column, attempt, now) * 1000.0);
+    (model.*slot.setAt)(now.addMSecs(waitMs));
+    std::optional<Cancellation>& task = model.*slot.task;
+    if (task)
+        task->cancel();
+    const Cancellation cancel;
+    task = cancel;
+    runRetry(QPointer<AppModel>(&model), cancel, waitMs, slot);
+}

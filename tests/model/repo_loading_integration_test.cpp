@@ -1,0 +1,106 @@
+#include "api_replies.h"
+#include "manual_clock.h"
+#include "no_stored_selection.h"
+#include "model/app_model.h"
+#include "support/github_stand_in.h"
+#include "support/task_wait.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QStringList names(const QList<GHRepo>& repos)
+{
+    QStringList out;
+    for (const GHRepo& repo : repos)
+        out.append(repo.fullName);
+    return out;
+}
+
+class LoadReposTest : public ::testing::Test, private NoStoredSelection {
+protected:
+    LoadReposTest()
+    {
+        apiStandIn().clearRequests();
+        apiStandIn().route("GET", QStringLiteral("/repos/show/one"),
+            StandIn::json(200, ApiReplies::repo(QStringLiteral("show/one"), 21)));
+        apiStandIn().route("GET", QStringLiteral("/repos/show/two"),
+            StandIn::json(200, ApiReplies::repo(QStringLiteral("show/two"), 22)));
+    }
+
+    std::unique_ptr<AppModel> makeModel(const QStringList& showcase)
+    {
+        auto model = std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = showcase});
+        model->setGh(GitHub(QStringLiteral("t")));
+        return model;
+    }
+
+    ManualClock clock;
+};
+
+TEST_F(LoadReposTest, ShowcaseKeepsAListedSelectionAndOtherwiseTakesTheFirst)
+{
+    const QStringList showcase {QStringLiteral("show/one"), QStringLiteral("show/two")};
+    const struct {
+        std::optional<QString> selected;
+        std::optional<QString> expected;
+    } cases[] = {
+        {QStringLiteral("show/two"), QStringLiteral("show/two")},
+        {QStringLiteral("Show/Two"), QStringLiteral("show/one")}, // exact spelling only
+        {QStringLiteral("else/where"), QStringLiteral("show/one")},
+        {std::nullopt, QStringLiteral("show/one")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected.value_or(QStringLiteral("none")).toStdString());
+        auto model = makeModel(showcase);
+        model->setSelectedRepo(c.selected);
+        finish(model->loadRepos());
+        EXPECT_EQ(names(model->repos()), showcase);
+        EXPECT_EQ(model->selectedRepo(), c.expected);
+    }
+
+    // None loads: no repositories and no selection, and no error.
+    auto model = makeModel({QStringLiteral("show/gone")});
+    model->setSelectedRepo(QStringLiteral("show/gone"));
+    finish(model->loadRepos());
+    EXPECT_TRUE(model->repos().isEmpty());
+    EXPECT_FALSE(model->selectedRepo());
+}
+
+TEST_F(LoadReposTest, TheUsersListIsAskedForPagedAndAFailureKeepsTheLastOne)
+{
+    const QString path = QStringLiteral("/user/repos");
+    apiStandIn().route("GET", path,
+        StandIn::json(200,
+            QJsonArray {ApiReplies::repo(QStringLiteral("me/new"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
+                ApiReplies::repo(QStringLiteral("me/archived"), 2, QStringLiteral("2025-12-01T00:00:00Z"), true),
+                ApiReplies::repo(QStringLiteral("me/old"), 3, QStringLiteral("2025-01-10T00:00:00Z"))}));
+    auto model = makeModel({});
+    finish(model->loadRepos());
+    EXPECT_EQ(names(model->repos()), QStringList({"me/new", "me/old"}));
+    EXPECT_FALSE(model->selectedRepo());
+    EXPECT_EQ(apiStandIn().lastRequest().rawQuery,
+        "affiliation=owner%2Ccollaborator%2Corganization_member&page=1&per_page=100&sort=pushed");
+
+    apiStandIn().route("GET", path, StandIn::errorReply(500, QStringLiteral("Down")));
+    const GitHubError error = failureOf<GitHubError>(model->loadRepos());
+    EXPECT_TRUE(error.as<GitHubError::Http>());
+    EXPECT_EQ(names(model->repos()), QStringList({"me/new", "me/old"}));
+}
+
+TEST_F(LoadReposTest, NothingHappensWithoutAClient)
+{
+    for (const QStringList& showcase : {QStringList {}, QStringList {QStringLiteral("show/one")}}) {
+        auto model = makeModel(showcase);
+        model->setGh(std::nullopt);
+        finish(model->loadRepos());
+        EXPECT_TRUE(model->repos().isEmpty());
+    }
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+}
+
+}

@@ -1,0 +1,422 @@
+#include "agents/login_shell_stand_in.h"
+#include "agents/shell_env.h"
+#include "api_replies.h"
+#include "inbox/inbox_cache.h"
+#include "manual_clock.h"
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "support/fake_programs.h"
+#include "support/github_stand_in.h"
+#include "support/task_wait.h"
+#include "system/notifier.h"
+#include "test_network_monitor.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = AppModel::Phase::Kind;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString token = QStringLiteral("gho_start");
+
+// Start-up against the API stand-in, with a fake gh that prints a token, a
+// fake login shell and a network monitor the test drives. GitHub knows the
+// user "mona" with the repositories mona/app, mona/lib and an archived one.
+class StartUpTest : public ::testing::Test {
+protected:
+    StartUpTest()
+    {
+        apiStandIn().clearRequests();
+        QFile::remove(inboxCachePath());
+        Defaults::shared().remove(QStringLiteral("repo"));
+        Defaults::shared().remove(QStringLiteral("recentRepos"));
+        Notifier::shared().forgetForTesting();
+        // An agent on the login PATH, found at the very end of start-up.
+        fakes.add({.name = QStringLiteral("claude")});
+        routeGitHub();
+    }
+
+    ~StartUpTest() override { QThreadPool::globalInstance()->waitForDone(); }
+
+    // A gh that prints the token, and GitHub's answers when all is well.
+    void routeGitHub()
+    {
+        ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = token.toUtf8() + '\n'});
+        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, ApiReplies::user(QStringLiteral("mona"))));
+        apiStandIn().route("GET", QStringLiteral("/user/repos"),
+            StandIn::json(200,
+                QJsonArray {ApiReplies::repo(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
+                    ApiReplies::repo(QStringLiteral("mona/old"), 2, QStringLiteral("2025-06-01T00:00:00Z"), true),
+                    ApiReplies::repo(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"))}));
+        for (const QString& name : {QStringLiteral("mona/app"), QStringLiteral("mona/lib")}) {
+            apiStandIn().route("GET", QStringLiteral("/repos/%1/issues").arg(name), [name](const RecordedRequest& r) {
+                const bool open = ApiReplies::queryItem(r, QStringLiteral("state")) == QStringLiteral("open");
+                return StandIn::json(200,
+                    QJsonArray {ApiReplies::issue(open ? 2 : 1, open ? QStringLiteral("open") : QStringLiteral("closed"),
+                        open ? QStringLiteral("2026-01-09T00:00:00Z") : QStringLiteral("2026-01-08T00:00:00Z"), name)});
+            });
+        }
+        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", QStringLiteral("/emojis"),
+            StandIn::json(200, QJsonObject {{QStringLiteral("tada"),
+                                   QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png")}}));
+    }
+
+    void makeModel(std::optional<GhOptions> options = std::nullopt, QStringList showcase = {})
+    {
+        const AppModel::Setup setup {.clock = &clock,
+            .showcase = showcase,
+            .ghOptions = options ? *options : GhOptions {.candidates = {ghPath}},
+            .network = &network};
+        model = std::make_unique<AppModel>(setup);
+        model->takeStartUpSetup(setup);
+    }
+
+    void start() { finish(model->start()); }
+
+    // A cache of "mona" (or `login`) with mona/app, its conversation #5 and
+    // one waiting item.
+    InboxCache writeCache(const QString& login = QStringLiteral("mona"))
+    {
+        GHRepo app;
+        app.id = 1;
+        app.fullName = QStringLiteral("mona/app");
+        Conversation cached;
+        cached.number = 5;
+        cached.title = QStringLiteral("Cached");
+        cached.repo = app.fullName;
+        const InboxCache cache {.me = GHUser {.login = login, .avatarUrl = std::nullopt},
+            .repos = {app},
+            .threadsRepo = app.fullName,
+            .threads = {cached},
+            .everywhere = {InboxItem {.item = cached, .reason = InboxReason::reviewRequested}}};
+        writeInboxCache(cache);
+        QThreadPool::globalInstance()->waitForDone();
+        return cache;
+    }
+
+    // The paths GitHub was asked for, leaving out the ones other features
+    // add beside start-up (the emoji list, the waiting searches).
+    static QStringList startUpPaths()
+    {
+        QStringList paths;
+        for (const RecordedRequest& request : apiStandIn().requests()) {
+            if (request.path != QStringLiteral("/emojis") && request.path != QStringLiteral("/search/issues"))
+                paths.append(request.path);
+        }
+        return paths;
+    }
+
+    qint64 secondsUntil(const std::optional<QDateTime>& at) const { return at ? clock.now().secsTo(*at) : -1; }
+
+    FakePrograms fakes;
+    LoginShellStandIn loginShell {fakes};
+    QString ghPath;
+    ManualClock clock;
+    TestNetworkMonitor network;
+    std::unique_ptr<AppModel> model;
+};
+
+TEST_F(StartUpTest, FromNothingSignsInLoadsAndStartsThePoll)
+{
+    makeModel();
+    model->setSelectedRepo(QStringLiteral("mona/lib"));
+    start();
+
+    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
+    EXPECT_EQ(model->bootStep(), 3);
+    ASSERT_TRUE(model->gh());
+    EXPECT_EQ(model->gh()->token, token);
+    ASSERT_TRUE(model->me());
+    EXPECT_EQ(model->me()->login, QStringLiteral("mona"));
+    QStringList names;
+    for (const GHRepo& repo : model->repos())
+        names.append(repo.fullName);
+    EXPECT_EQ(names, QStringList({"mona/app", "mona/lib"}));
+    ASSERT_EQ(model->threads().size(), 2);
+    EXPECT_EQ(model->threads().first().repo, QStringLiteral("mona/lib"));
+    EXPECT_TRUE(model->threadsLoaded());
+    EXPECT_TRUE(model->pollTask());
+    EXPECT_FALSE(model->retrying());
+    EXPECT_FALSE(model->retryAt());
+    EXPECT_EQ(model->startAttempts, 0);
+    EXPECT_EQ(network.starts, 1);
+    ASSERT_EQ(model->agents().size(), 1);
+    EXPECT_EQ(model->agents().first().id, QStringLiteral("claude"));
+
+    EXPECT_EQ(startUpPaths(),
+        QStringList({"/user", "/user/repos", "/repos/mona/lib/issues", "/repos/mona/lib/issues", "/notifications",
+            "/notifications"}));
+    EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/user")).first().header("Authorization"), "Bearer " + token.toUtf8());
+
+    // The sync left a cache for the next start.
+    QThreadPool::globalInstance()->waitForDone();
+    const std::optional<InboxCache> cache = readInboxCache();
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->me.login, QStringLiteral("mona"));
+    EXPECT_EQ(cache->threadsRepo, QStringLiteral("mona/lib"));
+    EXPECT_EQ(cache->threads, model->threads());
+}
+
+TEST_F(StartUpTest, TheCacheShowsBeforeGitHubAnswersAndAnotherLoginClearsTheWaitingItems)
+{
+    for (const bool sameLogin : {true, false}) {
+        SCOPED_TRACE(sameLogin ? "same login" : "another login");
+        const InboxCache cache = writeCache(sameLogin ? QStringLiteral("mona") : QStringLiteral("octocat"));
+        makeModel();
+        std::optional<AppModel::Phase> phaseAtUser;
+        int bootStepAtUser = -1;
+        std::optional<QString> cachedLoginAtUser;
+        apiStandIn().route("GET", QStringLiteral("/user"), [&](const RecordedRequest&) {
+            phaseAtUser = model->phase();
+            bootStepAtUser = model->bootStep();
+            cachedLoginAtUser = model->me() ? std::optional(model->me()->login) : std::nullopt;
+            return StandIn::json(200, ApiReplies::user(QStringLiteral("mona")));
+        });
+        start();
+
+        EXPECT_EQ(phaseAtUser, AppModel::Phase::of(Kind::ready));
+        EXPECT_EQ(bootStepAtUser, 1);
+        EXPECT_EQ(cachedLoginAtUser, cache.me.login);
+        EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
+        EXPECT_EQ(model->me()->login, QStringLiteral("mona"));
+        if (sameLogin) {
+            EXPECT_EQ(model->allWaiting(), cache.everywhere);
+            EXPECT_TRUE(model->everywhereLoaded());
+        } else {
+            EXPECT_TRUE(model->allWaiting().isEmpty());
+            EXPECT_FALSE(model->everywhereLoaded());
+        }
+        QThreadPool::globalInstance()->waitForDone();
+    }
+}
+
+TEST_F(StartUpTest, WithTheCacheAFailureAfterTheTokenIsBookedAsAFailedSync)
+{
+    const struct {
+        const char* label;
+        bool outage;
+        StartFailure failure;
+        qint64 retrySeconds;
+    } cases[] = {
+        {"no network", true, StartFailure::offline(), 5},
+        {"token refused", false, StartFailure::tokenRejected(), 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const InboxCache cache = writeCache();
+        makeModel();
+        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::errorReply(401, QStringLiteral("Bad credentials")));
+        std::optional<StandInOutage> outage;
+        if (c.outage)
+            outage.emplace();
+        QSignalSpy phases(model.get(), &AppModel::phaseChanged);
+        start();
+
+        EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
+        EXPECT_EQ(phases.count(), 1); // straight to ready, never failed
+        EXPECT_EQ(model->bootStep(), 3);
+        EXPECT_TRUE(model->gh());
+        EXPECT_EQ(model->syncFailure(), c.failure);
+        EXPECT_TRUE(model->syncError() && !model->syncError()->isEmpty());
+        EXPECT_EQ(secondsUntil(model->syncRetryAt()), c.retrySeconds);
+        EXPECT_TRUE(model->syncRetryTask);
+        EXPECT_FALSE(model->retryAt());
+        EXPECT_EQ(model->startAttempts, 0);
+        EXPECT_TRUE(model->pollTask());
+        EXPECT_EQ(model->allWaiting(), cache.everywhere);
+        EXPECT_EQ(model->threads(), cache.threads);
+    }
+}
+
+TEST_F(StartUpTest, WithoutTheCacheAFailureFailsThePhaseAndSchedulesTheNextStart)
+{
+    const QDateTime reset = clock.now().addSecs(100);
+    const struct {
+        const char* label;
+        std::function<void()> arrange;
+        StartFailure failure;
+        int bootStep;
+        qint64 retrySeconds;
+    } cases[] = {
+        {"signed out", [&] { fakes.add({.name = QStringLiteral("gh"), .exitCode = 1}); }, StartFailure::signedOut(), 0, 3},
+        {"token refused",
+            [] {
+                apiStandIn().route(
+                    "GET", QStringLiteral("/user"), StandIn::errorReply(401, QStringLiteral("Bad credentials")));
+            },
+            StartFailure::tokenRejected(), 1, 10},
+        {"rate limited",
+            [&] {
+                apiStandIn().route("GET", QStringLiteral("/user"),
+                    StandIn::json(403, QJsonObject {{QStringLiteral("message"), QStringLiteral("API rate limit exceeded")}},
+                        StandIn::rateLimitHeaders(0, 5000, reset.toSecsSinceEpoch())));
+            },
+            StartFailure::rateLimited(reset), 1, 102},
+        {"repositories fail",
+            [] {
+                apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::errorReply(500, QStringLiteral("Oops")));
+            },
+            StartFailure::other(QStringLiteral("placeholder")), 2, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        routeGitHub();
+        makeModel();
+        c.arrange();
+        start();
+
+        ASSERT_EQ(model->phase().kind, Kind::failed);
+        if (c.failure.kind == StartFailure::Kind::other)
+            EXPECT_EQ(model->phase().failure->kind, StartFailure::Kind::other);
+        else
+            EXPECT_EQ(model->phase().failure, c.failure);
+        EXPECT_EQ(model->bootStep(), c.bootStep);
+        EXPECT_FALSE(model->gh());
+        EXPECT_FALSE(model->retrying());
+        EXPECT_EQ(model->startAttempts, 1);
+        EXPECT_EQ(secondsUntil(model->retryAt()), c.retrySeconds);
+        EXPECT_TRUE(model->retryTask);
+        EXPECT_FALSE(model->pollTask());
+    }
+}
+
+TEST_F(StartUpTest, WithoutGhTheCacheIsNotReadAndTheRetryFindsGhOnceInstalled)
+{
+    writeCache();
+    // gh is looked for at one place that is empty, and on a login PATH of an
+    // empty folder, so the machine's own gh stays out of sight.
+    QTemporaryDir empty;
+    const QString emptyShell = fakes.add({.name = QStringLiteral("empty-login-shell"),
+        .standardOutput = "__QUILLMORE_PATH__" + QFile::encodeName(empty.path()) + "__END__\n"});
+    ShellEnv shellEnv({.shell = emptyShell, .fallbackFolders = {}});
+    const QString candidate = empty.filePath(QStringLiteral("gh"));
+    makeModel(GhOptions {.candidates = {candidate}, .shellEnv = &shellEnv});
+    start();
+
+    EXPECT_EQ(model->phase(), AppModel::Phase::failedWith(StartFailure::noCLI()));
+    EXPECT_EQ(model->bootStep(), 0);
+    EXPECT_FALSE(model->gh());
+    EXPECT_FALSE(model->me()); // the cache was not read
+    EXPECT_TRUE(model->repos().isEmpty());
+    EXPECT_EQ(secondsUntil(model->retryAt()), 3);
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+
+    ASSERT_TRUE(QFile::copy(ghPath, candidate));
+    QSignalSpy retrying(model.get(), &AppModel::retryingChanged);
+    clock.advance(2999);
+    EXPECT_EQ(retrying.count(), 0);
+    clock.advance(1);
+    EXPECT_TRUE(model->retrying());
+    EXPECT_FALSE(model->retryTask); // the firing task cleared itself
+    ASSERT_TRUE(waitUntil([&] { return !model->agents().isEmpty(); }));
+    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
+    EXPECT_FALSE(model->retrying());
+    EXPECT_EQ(model->startAttempts, 0);
+    EXPECT_FALSE(model->retryAt());
+    EXPECT_EQ(model->gh()->token, token);
+}
+
+TEST_F(StartUpTest, OfflineWithoutTheCacheFailsAndANetworkThatComesBackStartsAgainAtOnce)
+{
+    makeModel();
+    StandInOutage outage;
+    start();
+
+    EXPECT_EQ(model->phase(), AppModel::Phase::failedWith(StartFailure::offline()));
+    EXPECT_FALSE(model->gh());
+    EXPECT_EQ(secondsUntil(model->retryAt()), 3);
+
+    outage.end();
+    network.report(false); // not satisfied: ignored
+    EXPECT_FALSE(model->retrying());
+    apiStandIn().clearRequests();
+    network.report(true);
+    EXPECT_TRUE(model->retrying());
+    EXPECT_FALSE(model->retryAt());
+    ASSERT_TRUE(waitUntil([&] { return !model->agents().isEmpty(); }));
+    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
+    EXPECT_FALSE(model->retrying());
+
+    // The scheduled retry was called off: its time passes without a request.
+    apiStandIn().clearRequests();
+    clock.advance(3000);
+    EXPECT_TRUE(apiStandIn().requestsTo(QStringLiteral("/user")).isEmpty());
+}
+
+TEST_F(StartUpTest, ANetworkThatComesBackRetriesASyncThatFailedOffline)
+{
+    writeCache();
+    makeModel();
+    {
+        StandInOutage outage;
+        start();
+    }
+    ASSERT_EQ(model->syncFailure(), StartFailure::offline());
+    apiStandIn().clearRequests();
+    network.report(true);
+    EXPECT_TRUE(model->syncing());
+    ASSERT_TRUE(waitUntil([&] { return !model->syncing(); }));
+    EXPECT_FALSE(model->syncFailure());
+    EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/repos/mona/app/issues")).size(), 2);
+    EXPECT_TRUE(apiStandIn().requestsTo(QStringLiteral("/user")).isEmpty());
+}
+
+TEST_F(StartUpTest, StartWithAClientDoesNothingButRetryStartNowStartsAfresh)
+{
+    makeModel();
+    model->setGh(GitHub(QStringLiteral("old-token")));
+    model->setBootStep(2);
+    start();
+    EXPECT_EQ(model->bootStep(), 2);
+    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::starting));
+    EXPECT_EQ(network.starts, 0);
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+
+    finish(model->retryStartNow());
+    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
+    EXPECT_EQ(model->gh()->token, token);
+    EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/user")).first().header("Authorization"), "Bearer " + token.toUtf8());
+}
+
+TEST_F(StartUpTest, ShowcaseModeLoadsTheListedPublicRepositoriesAndNoUserData)
+{
+    writeCache(); // neither read nor written in this mode
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/one"), StandIn::json(200, ApiReplies::repo(QStringLiteral("octo/one"), 11)));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/two"), StandIn::json(200, ApiReplies::repo(QStringLiteral("octo/two"), 12)));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/secret"),
+        StandIn::json(200, ApiReplies::repo(QStringLiteral("octo/secret"), 13, {}, false, true)));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/one/issues"), StandIn::json(200, QJsonArray {}));
+    const QByteArray cacheBefore = fileBytes(inboxCachePath());
+    makeModel(std::nullopt,
+        {QStringLiteral("octo/secret"), QStringLiteral("octo/gone"), QStringLiteral("../user"), QStringLiteral("octo/one"),
+            QStringLiteral("octo/two")});
+    start();
+
+    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
+    QStringList names;
+    for (const GHRepo& repo : model->repos())
+        names.append(repo.fullName);
+    EXPECT_EQ(names, QStringList({"octo/one", "octo/two"}));
+    EXPECT_EQ(model->selectedRepo(), QStringLiteral("octo/one"));
+    EXPECT_EQ(startUpPaths(),
+        QStringList({"/user", "/repos/octo/secret", "/repos/octo/gone", "/repos/octo/one", "/repos/octo/two",
+            "/repos/octo/one/issues", "/repos/octo/one/issues"}));
+    EXPECT_TRUE(model->threads().isEmpty()); // nothing from the cache
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(fileBytes(inboxCachePath()), cacheBefore);
+}
+
+}

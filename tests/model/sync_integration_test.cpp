@@ -1,0 +1,326 @@
+#include "agents/login_shell_stand_in.h"
+#include "api_replies.h"
+#include "inbox/inbox_cache.h"
+#include "manual_clock.h"
+#include "no_stored_selection.h"
+#include "model/app_model.h"
+#include "support/fake_programs.h"
+#include "support/github_stand_in.h"
+#include "support/task_wait.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString app = QStringLiteral("sync/app");
+const QString lib = QStringLiteral("sync/lib");
+const QString appIssues = QStringLiteral("/repos/sync/app/issues");
+
+GHRepo repoNamed(const QString& fullName)
+{
+    GHRepo repo;
+    repo.fullName = fullName;
+    repo.name = fullName.section(u'/', 1);
+    return repo;
+}
+
+StandInReply issues(const QJsonArray& items, const HttpHeaderList& headers = {})
+{
+    return StandIn::json(200, items, headers);
+}
+
+bool isOpenRequest(const RecordedRequest& request)
+{
+    return ApiReplies::queryItem(request, QStringLiteral("state")) == QStringLiteral("open");
+}
+
+// Answers the open and the closed list of a repository.
+GitHubStandIn::Handler openAndClosed(QJsonArray open, QJsonArray closed, HttpHeaderList headers = {})
+{
+    return [=](const RecordedRequest& request) { return issues(isOpenRequest(request) ? open : closed, headers); };
+}
+
+// A model with a client and the repositories sync/app and sync/lib.
+class SyncTest : public ::testing::Test, private NoStoredSelection {
+protected:
+    SyncTest()
+    {
+        apiStandIn().clearRequests();
+        QFile::remove(inboxCachePath());
+        model.setGh(GitHub(QStringLiteral("sync-token")));
+        model.setRepos({repoNamed(app), repoNamed(lib)});
+        apiStandIn().route("GET", appIssues, issues({}));
+        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
+    }
+    ~SyncTest() override { QThreadPool::globalInstance()->waitForDone(); }
+
+    QList<qint64> numbers() const
+    {
+        QList<qint64> out;
+        for (const Conversation& item : model.threads())
+            out.append(item.number);
+        return out;
+    }
+
+    // The requests of the poll's three steps, in the order they came.
+    static QStringList pollPaths()
+    {
+        QStringList paths;
+        for (const RecordedRequest& request : apiStandIn().requests()) {
+            if (request.path != QStringLiteral("/search/issues"))
+                paths.append(request.path);
+        }
+        return paths;
+    }
+
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+};
+
+TEST_F(SyncTest, FetchThreadsJoinsBothListsOnceNewestFirst)
+{
+    const QString next = apiStandIn().baseUrl() + QStringLiteral("repos/sync/app/issues?page=2");
+    apiStandIn().route("GET", appIssues, [&](const RecordedRequest& request) {
+        if (!isOpenRequest(request))
+            return issues({ApiReplies::issue(7, QStringLiteral("closed"), QStringLiteral("2026-01-05T00:00:00Z"), app),
+                ApiReplies::issue(3, QStringLiteral("closed"), QStringLiteral("2026-01-04T00:00:00Z"), app)});
+        if (ApiReplies::queryItem(request, QStringLiteral("page")) == QStringLiteral("1"))
+            return issues({ApiReplies::issue(1, QStringLiteral("open"), QStringLiteral("2026-01-02T00:00:00Z"), app)},
+                {{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}});
+        return issues({ApiReplies::issue(7, QStringLiteral("open"), QStringLiteral("2026-01-04T00:00:00Z"), app, true)});
+    });
+    const QList<GHIssue> list = finish(AppModel::fetchThreads(GitHub(QStringLiteral("t")), app));
+
+    // #7 closed between the requests: it shows once, as it was open. #3 and
+    // #7 share a time and keep the order they were joined in.
+    QList<std::pair<qint64, QString>> got;
+    for (const GHIssue& issue : list)
+        got.append({issue.number, issue.state});
+    EXPECT_EQ(got, (QList<std::pair<qint64, QString>> {{7, "open"}, {3, "closed"}, {1, "open"}}));
+
+    QStringList queries;
+    for (const RecordedRequest& request : apiStandIn().requestsTo(appIssues))
+        queries.append(QString::fromUtf8(request.rawQuery));
+    queries.sort();
+    EXPECT_EQ(queries,
+        QStringList({"page=1&per_page=100&sort=updated&state=open", "page=2&per_page=100&sort=updated&state=open",
+            "per_page=50&sort=updated&state=closed"}));
+}
+
+TEST_F(SyncTest, FetchThreadsThrowsTheFailingRequestsErrorAndRefusesNamesThatAreNoRepository)
+{
+    apiStandIn().route("GET", appIssues, [](const RecordedRequest& request) {
+        return isOpenRequest(request) ? StandIn::errorReply(502, QStringLiteral("Open list down")) : issues({});
+    });
+    const GitHubError open = failureOf<GitHubError>(AppModel::fetchThreads(GitHub(QStringLiteral("t")), app));
+    ASSERT_TRUE(open.as<GitHubError::Http>());
+    EXPECT_EQ(open.as<GitHubError::Http>()->status, 502);
+
+    apiStandIn().route("GET", appIssues, [](const RecordedRequest& request) {
+        return isOpenRequest(request) ? issues({}) : StandIn::errorReply(503, QStringLiteral("Closed list down"));
+    });
+    const GitHubError closed = failureOf<GitHubError>(AppModel::fetchThreads(GitHub(QStringLiteral("t")), app));
+    ASSERT_TRUE(closed.as<GitHubError::Http>());
+    EXPECT_EQ(closed.as<GitHubError::Http>()->status, 503);
+
+    apiStandIn().clearRequests();
+    for (const QString& name : {QString(), QStringLiteral("owner"), QStringLiteral("../user"), QStringLiteral("a/b/c"),
+             QStringLiteral("octo/..")}) {
+        SCOPED_TRACE(name.toStdString());
+        const GitHubError refused = failureOf<GitHubError>(AppModel::fetchThreads(GitHub(QStringLiteral("t")), name));
+        EXPECT_TRUE(refused.as<GitHubError::Message>());
+    }
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+}
+
+TEST_F(SyncTest, SyncStoresTheCurrentRepositorysConversationsAndTheRateLimitReading)
+{
+    const QDateTime reset = QDateTime::fromSecsSinceEpoch(1'900'000'000, Qt::UTC);
+    apiStandIn().route("GET", appIssues,
+        openAndClosed({ApiReplies::issue(2, QStringLiteral("open"), QStringLiteral("2026-01-02T00:00:00Z"), app, true)},
+            {ApiReplies::issue(1, QStringLiteral("closed"), QStringLiteral("2026-01-01T00:00:00Z"), app)},
+            StandIn::rateLimitHeaders(4321, 5000, reset.toSecsSinceEpoch())));
+    model.setSelectedRepo(QStringLiteral("sync/missing")); // not among the repositories: the first one syncs
+    QSignalSpy refreshing(&model, &AppModel::refreshingChanged);
+    finish(model.sync());
+
+    EXPECT_EQ(numbers(), QList<qint64>({2, 1}));
+    EXPECT_TRUE(model.threads().first().isPR);
+    EXPECT_TRUE(model.threadsLoaded());
+    EXPECT_EQ(model.lastSync(), clock.now());
+    EXPECT_FALSE(model.refreshing());
+    EXPECT_EQ(refreshing.count(), 2);
+    ASSERT_TRUE(model.rateLimit());
+    EXPECT_EQ(model.rateLimit()->remaining, 4321);
+    EXPECT_EQ(model.rateLimit()->reset, reset);
+
+    // Every sync copies the reading again, a failed one too.
+    apiStandIn().route("GET", appIssues, StandIn::errorReply(500, QStringLiteral("Down")));
+    finish(model.sync());
+    EXPECT_EQ(numbers(), QList<qint64>({2, 1})); // the last good list stays
+    ASSERT_TRUE(model.rateLimit());
+    EXPECT_EQ(model.rateLimit(), RateLimit::shared().last());
+}
+
+TEST_F(SyncTest, SyncDoesNothingWithoutAClientOrARepository)
+{
+    QSignalSpy refreshing(&model, &AppModel::refreshingChanged);
+    model.setGh(std::nullopt);
+    finish(model.sync());
+    model.setGh(GitHub(QStringLiteral("t")));
+    model.setRepos({});
+    finish(model.sync());
+    EXPECT_EQ(refreshing.count(), 0);
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+    EXPECT_FALSE(model.syncFailure());
+}
+
+TEST_F(SyncTest, AListForARepositoryNoLongerShownIsDropped)
+{
+    apiStandIn().route("GET", appIssues, [&](const RecordedRequest& request) {
+        // The user picks the other repository while the requests run.
+        model.setSelectedRepo(lib);
+        return issues(isOpenRequest(request)
+                ? QJsonArray {ApiReplies::issue(4, QStringLiteral("open"), QStringLiteral("2026-01-01T00:00:00Z"), app)}
+                : QJsonArray {});
+    });
+    finish(model.sync());
+    EXPECT_TRUE(model.threads().isEmpty());
+    EXPECT_FALSE(model.threadsLoaded());
+    EXPECT_FALSE(model.lastSync());
+    EXPECT_FALSE(model.refreshing());
+    EXPECT_FALSE(model.syncFailure());
+}
+
+TEST_F(SyncTest, FailedSyncsBackOffAndAGoodOneResetsTheRow)
+{
+    {
+        StandInOutage outage;
+        finish(model.sync());
+        EXPECT_EQ(model.syncFailure(), StartFailure::offline());
+        EXPECT_EQ(model.syncAttempts, 1);
+        EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(5));
+        finish(model.sync());
+        EXPECT_EQ(model.syncAttempts, 2);
+        EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(10));
+        EXPECT_TRUE(model.syncError() && !model.syncError()->isEmpty());
+    }
+    // The pending retry runs at its time and succeeds.
+    apiStandIn().clearRequests();
+    clock.advance(9999);
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+    clock.advance(1);
+    EXPECT_TRUE(model.syncing());
+    ASSERT_TRUE(waitUntil([&] { return !model.syncing(); }));
+    EXPECT_EQ(apiStandIn().requestsTo(appIssues).size(), 2);
+    EXPECT_FALSE(model.syncFailure());
+    EXPECT_FALSE(model.syncError());
+    EXPECT_FALSE(model.syncRetryAt());
+    EXPECT_EQ(model.syncAttempts, 0);
+    EXPECT_EQ(model.lastSync(), clock.now());
+
+    // The next failure starts the row again; a good sync calls its retry off.
+    apiStandIn().route("GET", appIssues, StandIn::errorReply(500, QStringLiteral("Down")));
+    finish(model.sync());
+    EXPECT_EQ(model.syncFailure()->kind, StartFailure::Kind::other);
+    EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(10));
+    apiStandIn().route("GET", appIssues, issues({}));
+    finish(model.sync());
+    apiStandIn().clearRequests();
+    clock.advance(60'000 * 5);
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+}
+
+TEST_F(SyncTest, ThePollSyncsThenLoadsNotificationsEverySixtySecondsAfterThePassEnds)
+{
+    model.startPolling();
+    model.startPolling(); // replaces the first: still one pass a minute
+    clock.advance(59'999);
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        apiStandIn().clearRequests();
+        apiStandIn().route("GET", appIssues, openAndClosed({}, {}, StandIn::rateLimitHeaders(5000 - pass, 5000, 1'900'000'000)));
+        clock.advance(pass == 1 ? 1 : 60'000);
+        ASSERT_TRUE(waitUntil([] { return apiStandIn().requestsTo(QStringLiteral("/notifications")).size() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() == 1; })); // the next wait
+        EXPECT_EQ(pollPaths(), QStringList({appIssues, appIssues, "/notifications", "/notifications"}));
+        EXPECT_EQ(model.rateLimit()->remaining, 5000 - pass);
+    }
+}
+
+TEST_F(SyncTest, AFailingPollPassIsBookedAndRetriedAndACancelledPollEndsAtOnce)
+{
+    apiStandIn().route("GET", appIssues, StandIn::errorReply(500, QStringLiteral("Down")));
+    model.startPolling();
+    clock.advance(60'000);
+    ASSERT_TRUE(waitUntil([] { return apiStandIn().requestsTo(QStringLiteral("/notifications")).size() == 2; }));
+    EXPECT_EQ(model.syncFailure()->kind, StartFailure::Kind::other);
+    EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(10));
+
+    apiStandIn().clearRequests();
+    apiStandIn().route("GET", appIssues, issues({}));
+    clock.advance(10'000);
+    ASSERT_TRUE(waitUntil([&] { return !model.syncing(); }));
+    EXPECT_EQ(apiStandIn().requestsTo(appIssues).size(), 2);
+    EXPECT_FALSE(model.syncFailure());
+
+    model.pollTask()->cancel();
+    apiStandIn().clearRequests();
+    clock.advance(120'000);
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+}
+
+// retrySyncNow asks gh for a new token only after a sign-in failure.
+class RetrySyncTest : public SyncTest {
+protected:
+    RetrySyncTest()
+    {
+        const QString gh = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_fresh\n", .recordArguments = true});
+        const AppModel::Setup setup {.ghOptions = GhOptions {.candidates = {gh}}};
+        model.takeStartUpSetup(setup);
+    }
+
+    FakePrograms fakes;
+    LoginShellStandIn loginShell {fakes};
+};
+
+TEST_F(RetrySyncTest, ARefusedTokenIsAskedForAgainBeforeTheSync)
+{
+    model.setSyncFailure(StartFailure::tokenRejected());
+    QSignalSpy syncing(&model, &AppModel::syncingChanged);
+    finish(model.retrySyncNow());
+    EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).size(), 1);
+    EXPECT_EQ(model.gh()->token, QStringLiteral("gho_fresh"));
+    EXPECT_EQ(apiStandIn().requestsTo(appIssues).first().header("Authorization"), "Bearer gho_fresh");
+    EXPECT_EQ(syncing.count(), 2);
+    EXPECT_FALSE(model.syncing());
+    EXPECT_FALSE(model.syncFailure());
+}
+
+TEST_F(RetrySyncTest, AfterAnOfflineFailureTheTokenIsKept)
+{
+    model.setSyncFailure(StartFailure::offline());
+    finish(model.retrySyncNow());
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
+    EXPECT_EQ(apiStandIn().requestsTo(appIssues).first().header("Authorization"), "Bearer sync-token");
+}
+
+TEST_F(RetrySyncTest, AGhThatFailsLeavesTheClientAndTheSyncIsBookedOnItsOwn)
+{
+    fakes.add({.name = QStringLiteral("gh"), .exitCode = 1});
+    apiStandIn().route("GET", appIssues, StandIn::errorReply(401, QStringLiteral("Bad credentials")));
+    model.setSyncFailure(StartFailure::signedOut());
+    finish(model.retrySyncNow());
+    EXPECT_EQ(model.gh()->token, QStringLiteral("sync-token"));
+    EXPECT_EQ(model.syncFailure(), StartFailure::tokenRejected());
+    EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(15));
+}
+
+}
