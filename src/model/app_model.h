@@ -572,14 +572,77 @@ public:
 
     // ==== The missions file, starting missions and shut-down ====
     // @@missions@@
-    // missions_file.cpp: reads the missions file once and installs the
-    // mission hooks. Never throws.
+    // missions_file.cpp: the missions file, "missions.json" in the data
+    // folder. It is shared with other runs: entries this run cannot turn into
+    // missions (not objects, not decodable, of a repository or agent not
+    // available now) are kept and written back as they were.
+    // Installs the mission hooks on every call (Mission::onChange schedules a
+    // save, Mission::onEnded posts the mission-ended notification unless the
+    // mission belongs to a batch, then steps the batches; both hold the model
+    // weakly). The first call then reads the file: its missions go in front of
+    // `missions` and `missionsRestored` becomes true at once; their diffs load
+    // afterwards, one after another. A missing file only sets the flag; a
+    // damaged one (not JSON, not an array) is first copied aside as
+    // "missions.unreadable-<seconds since 1970 by the model's clock>.json".
+    // Showcase mode reads nothing. Never throws.
     QCoro::Task<> loadMissions();
-    // Writes the missions file now (not before it was read, not in showcase
-    // mode). Never throws.
+    // Writes the missions file now, atomically: the records of `missions` in
+    // list order, then the entries of the file on disk (else `keptRecords`)
+    // that are no mission of this run and not in `removedMissions`. Does
+    // nothing before the file was read or in showcase mode; failures are
+    // silent and leave the file as it was.
     void saveMissions();
+    // saveMissions one second from now on the model's clock, replacing the
+    // save that is pending (`saveTask`): a burst of changes ends in one save.
+    void scheduleMissionSave();
+
+    // mission_starting.cpp: the composer's send. `text` is trimmed by the
+    // caller and may be empty. Clears the composer's issue, target,
+    // attachment, quotes and mission to continue, then: a mission to continue
+    // that is running gets the text (`interrupt`: stop and send once stopped);
+    // one that has finished runs a follow-up with `agent` (within the spending
+    // cap, else a toast); otherwise a new mission goes to the front of
+    // `missions`, is saved and started. Text written by other people (the
+    // composer's quotes, an attached issue by someone else) marks the mission
+    // untrusted on every path, and reaches an agent that runs commands
+    // without asking only with `outsideTextConfirmed`, the person's explicit
+    // word for it. Returns at once; the run's own failures go to its log.
+    void startMission(const QString& text, const Agent& agent, bool interrupt, bool outsideTextConfirmed = false);
+    // Goes ahead with the plan `mission` brought back (`editedPlan` when the
+    // person changed it), with its own agent and model, within the spending
+    // cap (else a toast). Returns at once.
+    void continueMission(Mission* mission, const std::optional<QString>& editedPlan,
+                         bool outsideTextConfirmed = false);
+    // The first mission, in list order, of the repository named exactly
+    // `fullName` started from conversation `number` that is active, has a
+    // worktree or has a pull request; none otherwise.
+    Mission* missionForPull(const QString& fullName, qint64 number) const;
+    // Brings `mission` to the front: on the missions screen (missions in one
+    // place, or the section still coming soon), else in the side panel of
+    // its repository, which starts opening when it doesn't show.
+    void openMission(Mission* mission);
+    // The composer for a new mission: the sheet (missions in one place) or
+    // the side panel, with the focus. Nothing while the section is held back.
+    void openComposer();
+
+    // shut_down.cpp: the application is quitting. Cancels the poll, stops
+    // every mission in the quitting form (a running agent's process group
+    // gets SIGTERM, then SIGKILL 0.3 s later, while this waits) and saves the
+    // missions file. Blocks the GUI thread for that time.
+    void shutDown();
+    // Removes `mission` for good: its worktree and branch (Mission::remove),
+    // its place in `missions`, the selection of it, and its entry in the
+    // missions file, which is saved at once. The mission object stays with
+    // the model, its parent, so whoever still holds it finds it intact.
+    // Never throws.
+    QCoro::Task<> deleteMission(Mission* mission);
+
     // batches.cpp: restores the batches from their file.
     void loadBatches();
+    // The batch that holds `mission`, or null.
+    Batch* batchFor(const Mission* mission) const;
+    // One pass of the batch scheduler.
+    void stepBatches();
 
 Q_SIGNALS:
     // Start-up, sign-in and sync
