@@ -69,6 +69,8 @@ protected:
             });
         }
         apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
+        // Waiting searches that fail store nothing, so a cached inbox stays.
+        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::errorReply(404, QStringLiteral("Not Found")));
         apiStandIn().route("GET", QStringLiteral("/emojis"),
             StandIn::json(200, QJsonObject {{QStringLiteral("tada"),
                                    QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png")}}));
@@ -107,13 +109,13 @@ protected:
         return cache;
     }
 
-    // The paths GitHub was asked for, leaving out the ones other features
-    // add beside start-up (the emoji list, the waiting searches).
+    // The paths GitHub was asked for, leaving out the emoji list, which loads
+    // beside start-up at its own pace.
     static QStringList startUpPaths()
     {
         QStringList paths;
         for (const RecordedRequest& request : apiStandIn().requests()) {
-            if (request.path != QStringLiteral("/emojis") && request.path != QStringLiteral("/search/issues"))
+            if (request.path != QStringLiteral("/emojis"))
                 paths.append(request.path);
         }
         return paths;
@@ -131,6 +133,8 @@ protected:
 
 TEST_F(StartUpTest, FromNothingSignsInLoadsAndStartsThePoll)
 {
+    const QString search = QStringLiteral("/search/issues");
+    apiStandIn().route("GET", search, StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
     makeModel();
     model->setSelectedRepo(QStringLiteral("mona/lib"));
     start();
@@ -157,8 +161,9 @@ TEST_F(StartUpTest, FromNothingSignsInLoadsAndStartsThePoll)
     EXPECT_EQ(model->agents().first().id, QStringLiteral("claude"));
 
     EXPECT_EQ(startUpPaths(),
-        QStringList({"/user", "/user/repos", "/repos/mona/lib/issues", "/repos/mona/lib/issues", "/notifications",
-            "/notifications"}));
+        QStringList({"/user", "/user/repos", "/repos/mona/lib/issues", "/repos/mona/lib/issues"}) + QStringList(7, search)
+            + QStringList({"/notifications", "/notifications"}));
+    EXPECT_TRUE(model->everywhereLoaded());
     EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/user")).first().header("Authorization"), "Bearer " + token.toUtf8());
 
     // The sync left a cache for the next start.

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -67,15 +68,13 @@ protected:
         return out;
     }
 
-    // The requests of the poll's three steps, in the order they came.
-    static QStringList pollPaths()
+    // The paths of the requests, in the order they came.
+    static QStringList paths()
     {
-        QStringList paths;
-        for (const RecordedRequest& request : apiStandIn().requests()) {
-            if (request.path != QStringLiteral("/search/issues"))
-                paths.append(request.path);
-        }
-        return paths;
+        QStringList out;
+        for (const RecordedRequest& request : apiStandIn().requests())
+            out.append(request.path);
+        return out;
     }
 
     ManualClock clock;
@@ -236,8 +235,14 @@ TEST_F(SyncTest, FailedSyncsBackOffAndAGoodOneResetsTheRow)
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 
-TEST_F(SyncTest, ThePollSyncsThenLoadsNotificationsEverySixtySecondsAfterThePassEnds)
+TEST_F(SyncTest, ThePollSyncsSearchesAndLoadsNotificationsEverySixtySecondsAfterThePassEnds)
 {
+    // With a user the waiting searches run too: seven at once.
+    model.setMe(GHUser {.login = QStringLiteral("mona"), .avatarUrl = std::nullopt});
+    apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
+    const QString search = QStringLiteral("/search/issues");
+    const QStringList onePass = QStringList {appIssues, appIssues} + QStringList(7, search)
+        + QStringList {QStringLiteral("/notifications"), QStringLiteral("/notifications")};
     model.startPolling();
     model.startPolling(); // replaces the first: still one pass a minute
     clock.advance(59'999);
@@ -250,7 +255,7 @@ TEST_F(SyncTest, ThePollSyncsThenLoadsNotificationsEverySixtySecondsAfterThePass
         clock.advance(pass == 1 ? 1 : 60'000);
         ASSERT_TRUE(waitUntil([] { return apiStandIn().requestsTo(QStringLiteral("/notifications")).size() == 2; }));
         ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() == 1; })); // the next wait
-        EXPECT_EQ(pollPaths(), QStringList({appIssues, appIssues, "/notifications", "/notifications"}));
+        EXPECT_EQ(paths(), onePass);
         EXPECT_EQ(model.rateLimit()->remaining, 5000 - pass);
     }
 }
