@@ -6,6 +6,7 @@
 #include "model/model_clock.h"
 #include "model/showcase.h"
 #include "platform/defaults.h"
+#include "platform/network_monitor.h"
 
 #include <QJsonArray>
 
