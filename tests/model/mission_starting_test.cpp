@@ -96,11 +96,9 @@ TEST_F(MissionStartingTest, ANewMissionGoesFirstIntoTheListAndTheFileBeforeItsAg
     model.setComposerRepo(repoCalled(QStringLiteral("octo/docs")));
     model.setComposerQuotes(QStringLiteral("@reviewer"));
     model.setComposerDraft(QStringLiteral("Fix the login page"));
-    QStringList statusesInFile;
-    QObject::connect(&model, &AppModel::missionsChanged, &model, [&] {
-        // The list changes before the file is written.
-        statusesInFile.append(QString::number(missionsFileEntries().size()));
-    });
+    QList<qsizetype> entriesWhenListed;
+    QObject::connect(&model, &AppModel::missionsChanged, &model,
+                     [&] { entriesWhenListed.append(missionsFileEntries().size()); });
 
     model.startMission(QStringLiteral("Fix the login page"), agentCalled("aider"), false);
 
@@ -122,7 +120,7 @@ TEST_F(MissionStartingTest, ANewMissionGoesFirstIntoTheListAndTheFileBeforeItsAg
     EXPECT_EQ(saved.at(0).toObject().value(QLatin1String("id")).toString(), idOf(mission));
     EXPECT_EQ(saved.at(0).toObject().value(QLatin1String("status")).toString(), QStringLiteral("preparing"))
         << "saved before the start";
-    EXPECT_EQ(statusesInFile, QStringList {QStringLiteral("0")});
+    EXPECT_EQ(entriesWhenListed, QList<qsizetype> {0}) << "one list change, then the save";
 
     // The engine refused the unconfirmed outside text before setting anything up.
     EXPECT_TRUE(mission->status().is(Kind::failed));
