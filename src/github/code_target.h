@@ -47,6 +47,16 @@ public:
     const Case& which() const { return m_case; }
     template <class T> const T* as() const { return std::get_if<T>(&m_case); }
 
+    // The GitHub web page that shows this target of the repository `fullName`
+    // ("owner/name"): "https://github.com/owner/name" followed by "/releases"
+    // (the release id is not used), "/commit/<sha>", "/actions/runs/<id>",
+    // "/actions", or "/security/dependabot", with "?q=" and the
+    // percent-encoded "is:open package:<package>" for one package. Every
+    // path segment (owner, name, sha) is percent-encoded, so text from
+    // outside cannot add a query or a fragment; only ASCII letters, digits
+    // and "-._~" stay as they are in the query. Never fails; any thread.
+    QString webURL(const QString& fullName) const;
+
     friend bool operator==(const CodeTarget&, const CodeTarget&) = default;
 
 private:

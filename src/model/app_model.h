@@ -562,13 +562,64 @@ public:
 
     // ==== Opening repositories, conversations, notifications and links ====
     // @@opening@@
-    // opening.cpp: makes `fullName` the shown repository with its freshly
-    // loaded conversations. Never throws.
+    // opening.cpp: makes `fullName` ("owner/name") the shown repository with
+    // its freshly loaded conversations: `pendingRepo` names it while the list
+    // loads, and the last opening started wins (an earlier one's result is
+    // dropped). Then `selectedRepo` is it, it leads `recentRepos` (at most 8),
+    // no tab has a selection, and `threads` is the list with the pinned
+    // conversations it lacks (`threadsLoaded` true, a good sync booked); when
+    // there is no client or the load fails, `threads` is empty,
+    // `threadsLoaded` false and a sync runs. The shown repository with a
+    // non-empty list only clears `pendingRepo`. A name that is not
+    // "owner/name" (isFullName) changes nothing. Never throws.
     QCoro::Task<> openRepo(QString fullName);
+    // Shows conversation `number` of `threads` in the inbox under the tab it
+    // belongs to (waiting, else pulls or issues while open, else closed) and
+    // selects it there. False, changing nothing, when `threads` lacks it.
+    bool selectThread(qint64 number);
+    // Opens `target` of repository `fullName` in the Code section, opening
+    // the repository first when it is not the current one; each call makes a
+    // new `codeRequest`. While Code is held back it opens the target's web
+    // page instead. A name that is not "owner/name" does nothing.
+    QCoro::Task<> openInCode(QString fullName, CodeTarget target);
     // section_gate.cpp: true for sections other than missions, code and
     // changes; for those, while held back, shows the "coming soon" toast and
     // gives false.
     bool ensureSectionAvailable(AppSection section);
+    // conversation_opening.cpp (inbox/): conversation `number` of `fullName`,
+    // fetched from GitHub; none without a client, for a name that is not
+    // "owner/name" or a number below 1, and when the request fails (no
+    // message). Never throws.
+    QCoro::Task<std::optional<Conversation>> fetchConversation(QString fullName, qint64 number);
+    // Shows `item` in the application: in its repository's list when the user
+    // has the repository (opened first when another one shows; the item is
+    // pinned and added to the list when missing, then selected), as a visit
+    // over the current list when the repository had to be fetched, else its
+    // web page. Never throws.
+    QCoro::Task<> openConversation(Conversation item);
+    // notification_actions.cpp: opens what a notification is about (the Code
+    // section, the conversation, or its web page), the opening going on in a
+    // task of its own, and marks it read before returning.
+    void openNotification(const GHNotification& notification);
+    // Marks an unread notification read at once in `notifications` (when an
+    // equal entry is there) and tells GitHub in the background, the outcome
+    // unread and unreported. Nothing without a client; an id that is not a
+    // name segment is never sent.
+    void markNotificationRead(const GHNotification& notification);
+    // Marks every notification read at once and tells GitHub in the
+    // background; nothing without a client or when none is unread.
+    void markAllNotificationsRead();
+    // app_links.cpp: a link in the schemes "quillmore" and "quillmore-dev":
+    // "<scheme>://owner/name[/route[/number]]" opens one of the user's
+    // repositories (letter case ignored), then selects the number or shows
+    // the route's section and tab; host "_cli" goes to handleCommandURL.
+    // Anything else is ignored. Returns at once; the opening goes on in a
+    // task of its own.
+    void handleAppURL(const QUrl& url);
+    // Restores, raises and activates the first main window (a top-level widget
+    // whose objectName begins with "main"), else calls `openMainWindow` when
+    // set and activates the main window it made.
+    void bringMainWindowForward();
 
     // ==== The missions file, starting missions and shut-down ====
     // @@missions@@

@@ -100,7 +100,8 @@ QCoro::Task<> AppModel::start()
         setRetrying(true);
     setBootStep(0);
 
-    // A failure before the cache could show fails start-up.
+    // A failure the cache does not take fails start-up; a cancellation only
+    // drops the client.
     const auto fail = [this](const std::exception_ptr& error) {
         setGh(std::nullopt);
         if (isCancellation(error))

@@ -1,0 +1,153 @@
+#include "model/app_links.h"
+
+#include "github/repo_name.h"
+#include "model/app_model.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// The conversation number of a link: an optional sign, then ASCII digits
+// only, within 64 bits.
+std::optional<qint64> linkNumber(const QString& text)
+{
+    const qsizetype digitsFrom = text.startsWith(u'+') || text.startsWith(u'-') ? 1 : 0;
+    if (text.size() == digitsFrom)
+        return std::nullopt;
+    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
+        if (text.at(i) < u'0' || text.at(i) > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+// The path's parts between "/" characters, empty ones dropped, each decoded
+// after the split, so an encoded "/" stays inside its part.
+QStringList pathParts(const QUrl& url)
+{
+    QStringList parts;
+    for (const QString& encoded : url.path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts))
+        parts.append(QUrl::fromPercentEncoding(encoded.toUtf8()));
+    return parts;
+}
+
+// Where a link leads once its repository shows.
+QCoro::Task<> followLink(QPointer<AppModel> self, std::optional<QString> open, QStringList parts)
+{
+    if (open) {
+        co_await self->openRepo(*open);
+        if (!self)
+            co_return;
+    }
+    if (parts.size() >= 3) {
+        if (const std::optional<qint64> number = linkNumber(parts.at(2))) {
+            if (!self->threadsLoaded()) {
+                co_await self->sync();
+                if (!self)
+                    co_return;
+            }
+            self->selectThread(*number);
+            co_return;
+        }
+    }
+    if (parts.size() >= 2) {
+        if (const std::optional<AppSection> section = routeNamed(parts.at(1))) {
+            self->setSection(*section);
+            self->setShowWelcome(false);
+            if (const std::optional<MissionTab> tab = missionTabFromRaw(parts.at(1)))
+                self->setMissionTab(*tab);
+        }
+    }
+}
+
+// The first window with `visible` whose name marks it a main window.
+QWidget* mainWindow(bool visible)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible() == visible && window->objectName().startsWith(QLatin1String("main")))
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<AppSection> routeNamed(const QString& word)
+{
+    static const QMap<QString, AppSection> routes {
+        {QStringLiteral("inbox"), AppSection::inbox},
+        {QStringLiteral("all"), AppSection::inbox},
+        {QStringLiteral("waiting"), AppSection::inbox},
+        {QStringLiteral("pulls"), AppSection::inbox},
+        {QStringLiteral("issues"), AppSection::inbox},
+        {QStringLiteral("closed"), AppSection::inbox},
+        {QStringLiteral("missions"), AppSection::missions},
+        {QStringLiteral("code"), AppSection::code},
+        {QStringLiteral("repos"), AppSection::code},
+        {QStringLiteral("releases"), AppSection::code},
+        {QStringLiteral("members"), AppSection::code},
+        {QStringLiteral("activity"), AppSection::code},
+        {QStringLiteral("logs"), AppSection::code},
+        {QStringLiteral("changes"), AppSection::changes},
+        {QStringLiteral("commit"), AppSection::changes},
+        {QStringLiteral("settings"), AppSection::settings},
+        {QStringLiteral("preferences"), AppSection::settings},
+    };
+    const auto found = routes.constFind(word);
+    return found == routes.cend() ? std::nullopt : std::optional<AppSection>(*found);
+}
+
+void AppModel::handleAppURL(const QUrl& url)
+{
+    const QString scheme = url.scheme();
+    if (scheme != QLatin1String("quillmore") && scheme != QLatin1String("quillmore-dev"))
+        return;
+    const QString owner = url.host(QUrl::FullyEncoded);
+    if (owner.isEmpty())
+        return;
+    if (owner == QLatin1String("_cli")) {
+        handleCommandURL(url);
+        return;
+    }
+    const QStringList parts = pathParts(url);
+    if (parts.isEmpty())
+        return;
+    const QString named = owner + u'/' + parts.first();
+    if (!isFullName(named))
+        return;
+    const QString wanted = named.toLower();
+    const auto repo = std::find_if(m_repos.cbegin(), m_repos.cend(),
+        [&wanted](const GHRepo& r) { return r.fullName.toLower() == wanted; });
+    if (repo == m_repos.cend())
+        return;
+    const std::optional<GHRepo> shown = currentRepo();
+    std::optional<QString> open;
+    if (!shown || shown->fullName != repo->fullName)
+        open = repo->fullName;
+    followLink(QPointer<AppModel>(this), open, parts);
+}
+
+void AppModel::bringMainWindowForward()
+{
+    QWidget* window = mainWindow(true);
+    if (!window)
+        window = mainWindow(false);
+    if (!window && openMainWindow) {
+        openMainWindow();
+        window = mainWindow(true);
+    }
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+}

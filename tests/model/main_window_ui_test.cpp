@@ -1,0 +1,78 @@
+#include "manual_clock.h"
+#include "model/app_model.h"
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // A shown top-level window named `name`.
+    std::unique_ptr<QWidget> window(const char* name)
+    {
+        auto w = std::make_unique<QWidget>();
+        w->setObjectName(QString::fromLatin1(name));
+        w->resize(300, 200);
+        w->show();
+        return w;
+    }
+
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+};
+
+TEST_F(MainWindowTest, AMinimisedMainWindowIsRestoredAndActivated)
+{
+    auto other = window("settings");
+    auto main = window("main");
+    main->showMinimized();
+    ASSERT_TRUE(main->isMinimized());
+    QApplication::setActiveWindow(other.get());
+    int opened = 0;
+    model.openMainWindow = [&opened] { ++opened; };
+
+    model.bringMainWindowForward();
+
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), main.get());
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(MainWindowTest, AClosedMainWindowIsShownAgain)
+{
+    auto main = window("main-1");
+    main->close();
+    model.bringMainWindowForward();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), main.get());
+}
+
+TEST_F(MainWindowTest, WithoutAMainWindowOneIsOpenedAndActivated)
+{
+    auto other = window("mission-sheet");
+    std::unique_ptr<QWidget> made;
+    model.openMainWindow = [&] { made = window("main"); };
+
+    model.bringMainWindowForward();
+
+    ASSERT_TRUE(made);
+    EXPECT_EQ(QApplication::activeWindow(), made.get());
+}
+
+TEST_F(MainWindowTest, WithNothingToOpenOnlyTheOtherWindowsStay)
+{
+    auto other = window("domain"); // "main" inside, not at the start
+    QApplication::setActiveWindow(other.get());
+    model.bringMainWindowForward();
+    EXPECT_EQ(QApplication::activeWindow(), other.get());
+    EXPECT_FALSE(other->isMinimized());
+}
+
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "manual_clock.h"
+#include "model/app_model.h"
+#include "model/section_gate.h"
+#include "platform/defaults.h"
+#include "support/github_stand_in.h"
+#include "support/task_wait.h"
+#include "support/url_catcher.h"
+
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// A model with no repository shown, signed in as "me" without a client,
+// made after the stand-in's requests and the stored "repo" and "recentRepos"
+// are cleared; every http(s) address that openExternal opens is caught in
+// `browser`.
+class OpeningTest : public ::testing::Test {
+protected:
+    OpeningTest()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+        GHUser me;
+        me.login = QStringLiteral("me");
+        model.setMe(me);
+    }
+
+    ~OpeningTest() override
+    {
+        // Requests still under way arrive now, not in the next test.
+        settle();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        setSectionSwitches(std::nullopt);
+    }
+
+    static GHRepo repo(const QString& fullName)
+    {
+        GHRepo r;
+        r.fullName = fullName;
+        r.name = fullName.section(u'/', 1);
+        r.htmlUrl = QStringLiteral("https://github.com/") + fullName;
+        return r;
+    }
+
+    static Conversation conversation(qint64 number, const QString& state = QStringLiteral("open"), bool isPR = true,
+        const QString& repo = QStringLiteral("octo/app"))
+    {
+        Conversation c;
+        c.number = number;
+        c.title = QStringLiteral("Item ") + QString::number(number);
+        c.author = QStringLiteral("me");
+        c.state = state;
+        c.isPR = isPR;
+        c.repo = repo;
+        c.created = QStringLiteral("2026-01-01T09:00:00Z");
+        c.updated = QStringLiteral("2026-01-01T10:00:00Z");
+        c.url = QStringLiteral("https://github.com/") + repo + (isPR ? QStringLiteral("/pull/") : QStringLiteral("/issues/"))
+            + QString::number(number);
+        return c;
+    }
+
+    // The issue reply GitHub gives for `c`.
+    static QJsonObject issueJson(const Conversation& c)
+    {
+        QJsonObject issue {
+            {QStringLiteral("number"), c.number},
+            {QStringLiteral("title"), c.title},
+            {QStringLiteral("user"), QJsonObject {{QStringLiteral("login"), c.author}}},
+            {QStringLiteral("state"), c.state},
+            {QStringLiteral("comments"), 0},
+            {QStringLiteral("created_at"), c.created},
+            {QStringLiteral("updated_at"), c.updated},
+            {QStringLiteral("html_url"), c.url},
+            {QStringLiteral("labels"), QJsonArray {}},
+            {QStringLiteral("repository_url"), QStringLiteral("https://api.github.com/repos/") + c.repo},
+        };
+        if (c.isPR)
+            issue.insert(QStringLiteral("pull_request"), QJsonObject {});
+        return issue;
+    }
+
+    void signIn()
+    {
+        GitHub gh;
+        gh.token = QStringLiteral("token-1");
+        model.setGh(gh);
+    }
+
+    // The repositories of the user, and `shown` selected with `threads`.
+    void show(const QStringList& fullNames, const QString& shown, const QList<Conversation>& threads)
+    {
+        QList<GHRepo> repos;
+        for (const QString& name : fullNames)
+            repos.append(repo(name));
+        model.setRepos(repos);
+        model.setSelectedRepo(shown);
+        model.setThreads(threads);
+        model.setThreadsLoaded(true);
+    }
+
+    QStringList opened() const
+    {
+        QStringList urls;
+        for (const QUrl& url : browser.opened)
+            urls.append(url.toString());
+        return urls;
+    }
+
+    // "METHOD /path" of each request the stand-in received, but settle()'s.
+    QStringList requestLines() const
+    {
+        QStringList lines;
+        for (const RecordedRequest& r : apiStandIn().requests()) {
+            if (r.path != QLatin1String("/settle"))
+                lines.append(QString::fromLatin1(r.method) + u' ' + r.path);
+        }
+        return lines;
+    }
+
+    // Sends one more request and waits for its answer, so that what the code
+    // under test sent before it has reached the stand-in: a test of "nothing
+    // was sent" needs no timer.
+    static void settle()
+    {
+        GitHub gh;
+        gh.token = QStringLiteral("token-settle");
+        try {
+            finish(gh.send(gh.build("GET", QStringLiteral("settle"))));
+        } catch (...) {
+            // The stand-in doesn't know the path; the answer is all that counts.
+        }
+    }
+
+    // Runs before the model is made, which reads the stored values back.
+    struct Forgotten {
+        Forgotten()
+        {
+            apiStandIn().clearRequests();
+            Defaults::shared().remove(QStringLiteral("repo"));
+            Defaults::shared().remove(QStringLiteral("recentRepos"));
+        }
+    };
+
+    Forgotten forgotten;
+    ManualClock clock;
+    UrlCatcher browser;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+};
