@@ -64,13 +64,16 @@ QCoro::Task<> followLink(QPointer<AppModel> self, std::optional<QString> open, Q
     }
 }
 
-// The first window with `visible` whose name marks it a main window.
-QWidget* mainWindow(bool visible)
+// The first window whose name marks it a main window, shown ones before
+// hidden (closed) ones.
+QWidget* mainWindow()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        if (window->isVisible() == visible && window->objectName().startsWith(QLatin1String("main")))
-            return window;
+    for (bool visible : {true, false}) {
+        for (QWidget* window : windows) {
+            if (window->isVisible() == visible && window->objectName().startsWith(QLatin1String("main")))
+                return window;
+        }
     }
     return nullptr;
 }
@@ -134,12 +137,10 @@ void AppModel::handleAppURL(const QUrl& url)
 
 void AppModel::bringMainWindowForward()
 {
-    QWidget* window = mainWindow(true);
-    if (!window)
-        window = mainWindow(false);
+    QWidget* window = mainWindow();
     if (!window && openMainWindow) {
         openMainWindow();
-        window = mainWindow(true);
+        window = mainWindow();
     }
     if (!window)
         return;

@@ -616,9 +616,9 @@ public:
     // Anything else is ignored. Returns at once; the opening goes on in a
     // task of its own.
     void handleAppURL(const QUrl& url);
-    // Restores, raises and activates the first main window (a top-level widget
-    // whose objectName begins with "main"), else calls `openMainWindow` when
-    // set and activates the main window it made.
+    // Restores, shows, raises and activates a main window (a top-level widget
+    // whose objectName begins with "main"; a shown one before a closed one),
+    // else calls `openMainWindow` when set and activates the window it made.
     void bringMainWindowForward();
 
     // ==== The missions file, starting missions and shut-down ====

@@ -107,6 +107,16 @@ TEST_F(AppLinksTest, ARouteForTheShownRepositoryOpensNothing)
     EXPECT_FALSE(model.showWelcome());
 }
 
+TEST_F(AppLinksTest, CommandLineLinksNeverOpenARepository)
+{
+    EXPECT_EQ(QUrl(QStringLiteral("quillmore://_cli/4F2A")).host(QUrl::FullyEncoded), QStringLiteral("_cli"));
+    model.setRepos({repo(QStringLiteral("_cli/4F2A")), repo(QStringLiteral("octo/lib"))});
+    follow("quillmore://_cli/4F2A");
+    follow("quillmore-dev://_cli/4F2A/pulls");
+    EXPECT_EQ(model.selectedRepo(), QStringLiteral("octo/lib"));
+    EXPECT_EQ(model.section(), AppSection::settings);
+}
+
 TEST_F(AppLinksTest, LinksThatNameNothingOfTheUsersAreIgnored)
 {
     for (const char* link : {"https://octo/app/pulls", "quillmorex://octo/app/pulls", "quill://octo/app", "octo/app",

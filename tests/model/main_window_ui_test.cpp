@@ -54,15 +54,29 @@ TEST_F(MainWindowTest, AClosedMainWindowIsShownAgain)
     EXPECT_EQ(QApplication::activeWindow(), main.get());
 }
 
+TEST_F(MainWindowTest, AShownMainWindowComesBeforeAClosedOne)
+{
+    auto closed = window("main");
+    closed->close();
+    auto shown = window("main-2");
+    model.bringMainWindowForward();
+    EXPECT_EQ(QApplication::activeWindow(), shown.get());
+    EXPECT_FALSE(closed->isVisible());
+}
+
 TEST_F(MainWindowTest, WithoutAMainWindowOneIsOpenedAndActivated)
 {
     auto other = window("mission-sheet");
     std::unique_ptr<QWidget> made;
-    model.openMainWindow = [&] { made = window("main"); };
+    model.openMainWindow = [&] {
+        made = std::make_unique<QWidget>();
+        made->setObjectName(QStringLiteral("main"));
+    };
 
     model.bringMainWindowForward();
 
     ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), made.get());
 }
 
