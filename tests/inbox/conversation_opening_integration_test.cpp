@@ -94,6 +94,23 @@ TEST_F(OpenConversationTest, AnotherOfTheUsersRepositoriesOpensUnderItsOwnSpelli
     EXPECT_EQ(model.pinnedThreads(), QList<Conversation> {item});
 }
 
+TEST_F(OpenConversationTest, AnOpenedItemStaysInItsRepositorysListAfterTheNextSync)
+{
+    signIn();
+    show({"octo/app", "Octo/Lib"}, QStringLiteral("octo/app"), {conversation(1)});
+    const Conversation fresh = conversation(2, QStringLiteral("open"), true, QStringLiteral("Octo/Lib"));
+    routeIssues(QStringLiteral("Octo/Lib"), {fresh});
+    const Conversation old = conversation(8, QStringLiteral("closed"), false, QStringLiteral("octo/lib"));
+
+    finish(model.openConversation(old));
+    EXPECT_EQ(model.selectedRepo(), QStringLiteral("Octo/Lib"));
+    EXPECT_EQ(model.threads(), (QList<Conversation> {fresh, old}));
+    EXPECT_EQ(model.selection().value(MissionTab::closed), 8);
+
+    finish(model.sync());
+    EXPECT_EQ(model.threads(), (QList<Conversation> {fresh, old}));
+}
+
 TEST_F(OpenConversationTest, ARepositoryOutsideTheUsersListIsVisited)
 {
     signIn();

@@ -160,6 +160,22 @@ TEST_F(NotificationActionsTest, APullRequestOfTheShownListIsSelectedAndMarkedRea
     EXPECT_TRUE(opened().isEmpty());
 }
 
+TEST_F(NotificationActionsTest, APullRequestOfAnotherRepositoryIsSelectedOnceThatRepositoryShows)
+{
+    signIn();
+    show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(7)});
+    const Conversation pull = conversation(9, QStringLiteral("open"), true, QStringLiteral("octo/lib"));
+    routeIssues(QStringLiteral("octo/lib"), {pull});
+    apiStandIn().route("PATCH", QStringLiteral("/notifications/threads/41"), StandIn::statusOnly(205));
+
+    model.openNotification(pullNotification(QStringLiteral("41"), 9, QStringLiteral("octo/lib")));
+
+    ASSERT_TRUE(waitUntil([this] { return model.selection().value(MissionTab::pulls) == 9; }));
+    EXPECT_EQ(model.selectedRepo(), QStringLiteral("octo/lib"));
+    EXPECT_EQ(model.threads(), QList<Conversation> {pull});
+    EXPECT_TRUE(opened().isEmpty());
+}
+
 TEST_F(NotificationActionsTest, AConversationThatCannotBeShownOpensItsWebPage)
 {
     // Another of the user's repositories, whose list lacks the pull request.

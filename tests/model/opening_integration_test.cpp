@@ -5,22 +5,6 @@ namespace {
 
 class OpenRepoTest : public OpeningTest {
 protected:
-    // Answers a repository's issue lists: `open` for state=open, `closed` for
-    // state=closed.
-    void routeIssues(const QString& fullName, const QList<Conversation>& open, const QList<Conversation>& closed = {})
-    {
-        QJsonArray openJson;
-        for (const Conversation& c : open)
-            openJson.append(issueJson(c));
-        QJsonArray closedJson;
-        for (const Conversation& c : closed)
-            closedJson.append(issueJson(c));
-        apiStandIn().route("GET", QStringLiteral("/repos/") + fullName + QStringLiteral("/issues"),
-            [openJson, closedJson](const RecordedRequest& request) {
-                return StandIn::json(200, request.rawQuery.contains("state=closed") ? closedJson : openJson);
-            });
-    }
-
     // The repository's conversations are fetched by the sync's fetch, which
     // may not send requests yet.
     bool fetched(const QString& fullName) const

@@ -85,6 +85,22 @@ protected:
         return issue;
     }
 
+    // Answers a repository's issue lists: `open` for state=open, `closed` for
+    // state=closed.
+    static void routeIssues(const QString& fullName, const QList<Conversation>& open, const QList<Conversation>& closed = {})
+    {
+        QJsonArray openJson;
+        for (const Conversation& c : open)
+            openJson.append(issueJson(c));
+        QJsonArray closedJson;
+        for (const Conversation& c : closed)
+            closedJson.append(issueJson(c));
+        apiStandIn().route("GET", QStringLiteral("/repos/") + fullName + QStringLiteral("/issues"),
+            [openJson, closedJson](const RecordedRequest& request) {
+                return StandIn::json(200, request.rawQuery.contains("state=closed") ? closedJson : openJson);
+            });
+    }
+
     void signIn()
     {
         GitHub gh;
