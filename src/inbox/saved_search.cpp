@@ -20,17 +20,6 @@ std::optional<QList<T>> storedList(const Defaults& defaults, const QString& key)
 
 }
 
-QList<SavedSearch> builtInSavedSearches()
-{
-    return {
-        {QStringLiteral("Waiting for my review"), QStringLiteral("pr review-requested:@me is:open")},
-        {QStringLiteral("My open pull requests"), QStringLiteral("pr @me is:open")},
-        {QStringLiteral("Assigned to me"), QStringLiteral("assignee:@me is:open")},
-        {QStringLiteral("Mentions me"), QStringLiteral("mentions:@me is:open")},
-        {QStringLiteral("My merged pull requests"), QStringLiteral("pr @me is:merged")},
-    };
-}
-
 QList<SavedSearch> loadSavedSearches(bool showcase)
 {
     return loadSavedSearches(showcase, Defaults::shared());
@@ -39,8 +28,8 @@ QList<SavedSearch> loadSavedSearches(bool showcase)
 QList<SavedSearch> loadSavedSearches(bool showcase, const Defaults& defaults)
 {
     if (showcase)
-        return builtInSavedSearches();
-    return storedList<SavedSearch>(defaults, QStringLiteral("search.saved")).value_or(builtInSavedSearches());
+        return {};
+    return storedList<SavedSearch>(defaults, QStringLiteral("search.saved")).value_or(QList<SavedSearch> {});
 }
 
 QList<Conversation> loadRecentItems(bool showcase)

@@ -27,17 +27,13 @@ struct SavedSearch {
     friend bool operator==(const SavedSearch&, const SavedSearch&) = default;
 };
 
-// The five searches a user starts with: open pull requests that ask for their
-// review, their own open pull requests, what is assigned to them, what
-// mentions them, and their merged pull requests.
-QList<SavedSearch> builtInSavedSearches();
-
 // The lists the search palette offers, read once when the model is made. The
 // settings functions run on the GUI thread, as the settings store does.
 
 // The list under the settings key "search.saved" (a JSON array of saved
-// searches). The built-in list in showcase mode, when the key is missing, or
-// when its value does not decode as a whole.
+// searches). Empty in showcase mode (a showcase run never shows the user's
+// own list), when the key is missing, or when its value does not decode as a
+// whole.
 QList<SavedSearch> loadSavedSearches(bool showcase);
 QList<SavedSearch> loadSavedSearches(bool showcase, const Defaults& defaults);
 

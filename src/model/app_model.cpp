@@ -15,6 +15,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_clock(setup.clock ? setup.clock : &ModelClock::system())
     , m_showcase(setup.showcase ? *setup.showcase : showcaseRepos())
 {
+    takeStartUpSetup(setup);
     for (auto signal : {&AppModel::showSearchChanged, &AppModel::showNewRepoChanged, &AppModel::showFeedbackChanged,
              &AppModel::newThreadChanged, &AppModel::resolvingChanged, &AppModel::newReleaseChanged,
              &AppModel::bulkMergeChanged, &AppModel::whatsNewChanged, &AppModel::composerFocusedChanged,

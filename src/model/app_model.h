@@ -442,8 +442,8 @@ public:
     // Cancels the pending start-up retry, clears `retryAt` and `gh`, and runs
     // a whole start-up. Never throws.
     QCoro::Task<> retryStartNow();
-    // Keeps Setup's gh options and network monitor for start-up. Before
-    // start() only.
+    // Keeps Setup's gh options and network monitor for start-up; the
+    // constructor calls it, a test may swap them before start().
     void takeStartUpSetup(const Setup& setup);
     // The monitor of the network path: Setup's, else the system's, made on
     // first use (making it starts nothing).

@@ -1,7 +1,7 @@
 #include "agents/shell.h"
 #include "agents/shell_env.h"
 
-#include "agents/login_shell_stand_in.h"
+#include "agents/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/wait.h"
 #include "support/temp_repo.h"
@@ -42,7 +42,7 @@ protected:
     }
 
     FakePrograms fakes;
-    LoginShellStandIn loginShell {fakes};
+    FakeLoginShell loginShell {fakes};
 };
 
 TEST_F(ShellTest, ReportsExitCodesAndTheSignalThatEndedTheChild)

@@ -3,7 +3,7 @@
 #include "agents/shell_env.h"
 #include "github/github_error.h"
 
-#include "agents/login_shell_stand_in.h"
+#include "agents/fake_login_shell.h"
 #include "support/fake_programs.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ protected:
     }
 
     FakePrograms fakes;
-    LoginShellStandIn loginShell {fakes};
+    FakeLoginShell loginShell {fakes};
 };
 
 TEST_F(GhAuthTest, ReturnsTheTokenWithoutItsLineBreak)

@@ -22,26 +22,22 @@ protected:
     }
 };
 
-TEST_F(StoredListsTest, SavedSearchesFallBackToTheBuiltInFive)
+TEST_F(StoredListsTest, SavedSearchesAreEmptyUnlessTheyRead)
 {
-    ASSERT_EQ(builtInSavedSearches().size(), 5);
-    EXPECT_EQ(loadSavedSearches(false, defaults), builtInSavedSearches());
+    EXPECT_TRUE(loadSavedSearches(false, defaults).isEmpty());
 
     defaults.set(QStringLiteral("search.saved"),
         QJsonArray {QJsonObject {{"name", "bugs"}, {"query", "issue label:bug"}}});
     EXPECT_EQ(loadSavedSearches(false, defaults),
         QList<SavedSearch>({{QStringLiteral("bugs"), QStringLiteral("issue label:bug")}}));
     // The showcase never shows the user's own list.
-    EXPECT_EQ(loadSavedSearches(true, defaults), builtInSavedSearches());
+    EXPECT_TRUE(loadSavedSearches(true, defaults).isEmpty());
 
     for (const QJsonValue& bad : {QJsonValue(QStringLiteral("bugs")),
              QJsonValue(QJsonArray {QJsonObject {{"name", "bugs"}, {"query", "a"}}, QJsonObject {{"name", "x"}}})}) {
         defaults.set(QStringLiteral("search.saved"), bad);
-        EXPECT_EQ(loadSavedSearches(false, defaults), builtInSavedSearches());
+        EXPECT_TRUE(loadSavedSearches(false, defaults).isEmpty());
     }
-    // An empty list is the user's choice, not a fallback.
-    defaults.set(QStringLiteral("search.saved"), QJsonArray {});
-    EXPECT_TRUE(loadSavedSearches(false, defaults).isEmpty());
 }
 
 TEST_F(StoredListsTest, RecentItemsAreEmptyUnlessTheyRead)

@@ -56,7 +56,7 @@ TEST_F(ModelCreationTest, AFirstRunStartsWithTheFirstValues)
     EXPECT_TRUE(model->hidden().isEmpty());
     EXPECT_TRUE(model->senders().isEmpty());
     EXPECT_TRUE(model->recentItems().isEmpty());
-    EXPECT_EQ(model->savedSearches(), builtInSavedSearches());
+    EXPECT_TRUE(model->savedSearches().isEmpty());
     EXPECT_FALSE(model->everywhereLoaded());
     EXPECT_FALSE(model->gh());
     EXPECT_FALSE(model->me());
@@ -109,7 +109,7 @@ TEST_F(ModelCreationTest, UnreadableStoredValuesFallBackAndStayAsTheyAre)
     const auto model = makeModel();
     EXPECT_TRUE(model->drafts().isEmpty());
     EXPECT_TRUE(model->senders().isEmpty());
-    EXPECT_EQ(model->savedSearches(), builtInSavedSearches());
+    EXPECT_TRUE(model->savedSearches().isEmpty());
     EXPECT_TRUE(model->recentRepos().isEmpty());
     EXPECT_EQ(model->agentID(), QStringLiteral("claude"));
 
@@ -127,7 +127,7 @@ TEST_F(ModelCreationTest, ShowcaseStartsWithoutTheUsersSearchLists)
 
     const auto model = makeModel({QStringLiteral("octo/app")});
     EXPECT_TRUE(model->recentItems().isEmpty());
-    EXPECT_EQ(model->savedSearches(), builtInSavedSearches());
+    EXPECT_TRUE(model->savedSearches().isEmpty());
     EXPECT_EQ(model->selectedRepo(), QStringLiteral("mine/own"));
     EXPECT_EQ(defaults().value(QStringLiteral("search.recent")).toArray().size(), 1);
 }

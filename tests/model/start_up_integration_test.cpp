@@ -1,4 +1,4 @@
-#include "agents/login_shell_stand_in.h"
+#include "agents/fake_login_shell.h"
 #include "agents/shell_env.h"
 #include "api_replies.h"
 #include "inbox/inbox_cache.h"
@@ -83,7 +83,6 @@ protected:
             .ghOptions = options ? *options : GhOptions {.candidates = {ghPath}},
             .network = &network};
         model = std::make_unique<AppModel>(setup);
-        model->takeStartUpSetup(setup);
     }
 
     void start() { finish(model->start()); }
@@ -124,7 +123,7 @@ protected:
     qint64 secondsUntil(const std::optional<QDateTime>& at) const { return at ? clock.now().secsTo(*at) : -1; }
 
     FakePrograms fakes;
-    LoginShellStandIn loginShell {fakes};
+    FakeLoginShell loginShell {fakes};
     QString ghPath;
     ManualClock clock;
     TestNetworkMonitor network;

@@ -1,4 +1,4 @@
-#include "agents/login_shell_stand_in.h"
+#include "agents/fake_login_shell.h"
 #include "api_replies.h"
 #include "inbox/inbox_cache.h"
 #include "manual_clock.h"
@@ -293,7 +293,7 @@ protected:
     }
 
     FakePrograms fakes;
-    LoginShellStandIn loginShell {fakes};
+    FakeLoginShell loginShell {fakes};
 };
 
 TEST_F(RetrySyncTest, ARefusedTokenIsAskedForAgainBeforeTheSync)
