@@ -1,5 +1,7 @@
 #include "github/gh_notification.h"
 
+#include "github/whole_number.h"
+
 namespace {
 
 // The last non-empty piece of the subject URL between "/" characters.
@@ -13,22 +15,10 @@ std::optional<QString> lastPathComponent(const std::optional<QString>& url)
     return pieces.last();
 }
 
-// A whole decimal integer: an optional sign, then ASCII digits only, in 64 bits.
-std::optional<qint64> wholeNumber(const std::optional<QString>& text)
+// The number a path piece reads as, when there is a piece.
+std::optional<qint64> numberOf(const std::optional<QString>& piece)
 {
-    if (!text)
-        return std::nullopt;
-    const qsizetype digitsFrom = text->startsWith(QLatin1Char('+')) || text->startsWith(QLatin1Char('-')) ? 1 : 0;
-    if (text->size() == digitsFrom)
-        return std::nullopt;
-    for (qsizetype i = digitsFrom; i < text->size(); ++i) {
-        const QChar c = text->at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 n = text->toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
+    return piece ? wholeNumber(*piece) : std::nullopt;
 }
 
 } // namespace
@@ -37,7 +27,7 @@ std::optional<CodeTarget> GHNotification::codeTarget() const
 {
     const QString& type = subject.type;
     if (type == QLatin1String("Release"))
-        return CodeTarget::releases(wholeNumber(lastPathComponent(subject.url)));
+        return CodeTarget::releases(numberOf(lastPathComponent(subject.url)));
     if (type == QLatin1String("Commit")) {
         const std::optional<QString> sha = lastPathComponent(subject.url);
         return sha ? std::optional(CodeTarget::commit(*sha)) : std::nullopt;
@@ -53,7 +43,7 @@ std::optional<qint64> GHNotification::number() const
 {
     if (subject.type != QLatin1String("PullRequest") && subject.type != QLatin1String("Issue"))
         return std::nullopt;
-    return wholeNumber(lastPathComponent(subject.url));
+    return numberOf(lastPathComponent(subject.url));
 }
 
 QString GHNotification::webURL() const

@@ -1,6 +1,7 @@
 #include "model/app_links.h"
 
 #include "github/repo_name.h"
+#include "github/whole_number.h"
 #include "model/app_model.h"
 
 #include <QApplication>
@@ -8,22 +9,6 @@
 #include <QWidget>
 
 namespace {
-
-// The conversation number of a link: an optional sign, then ASCII digits
-// only, within 64 bits.
-std::optional<qint64> linkNumber(const QString& text)
-{
-    const qsizetype digitsFrom = text.startsWith(u'+') || text.startsWith(u'-') ? 1 : 0;
-    if (text.size() == digitsFrom)
-        return std::nullopt;
-    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
-        if (text.at(i) < u'0' || text.at(i) > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
 
 // The path's parts between "/" characters, empty ones dropped, each decoded
 // after the split, so an encoded "/" stays inside its part.
@@ -44,7 +29,7 @@ QCoro::Task<> followLink(QPointer<AppModel> self, std::optional<QString> open, Q
             co_return;
     }
     if (parts.size() >= 3) {
-        if (const std::optional<qint64> number = linkNumber(parts.at(2))) {
+        if (const std::optional<qint64> number = wholeNumber(parts.at(2))) {
             if (!self->threadsLoaded()) {
                 co_await self->sync();
                 if (!self)

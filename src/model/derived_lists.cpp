@@ -1,23 +1,17 @@
 #include "model/app_model.h"
 
 #include "agents/mission.h"
+#include "github/whole_number.h"
 #include "model/model_clock.h"
-
-#include <QRegularExpression>
 
 namespace {
 
 // The pull request's number from its web address: the last non-empty "/" part
-// read as a decimal integer (an optional sign, then digits only).
+// read as a whole number.
 std::optional<qint64> pullNumberOf(const QString& url)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
     const QStringList parts = url.split(u'/', Qt::SkipEmptyParts);
-    if (parts.isEmpty() || !decimal.match(parts.last()).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = parts.last().toLongLong(&ok);
-    return ok ? std::optional(number) : std::nullopt;
+    return parts.isEmpty() ? std::nullopt : wholeNumber(parts.last());
 }
 
 }
