@@ -288,6 +288,15 @@ public:
     void stop(bool quitting = false);
     QCoro::Task<> followUp(QString text, Agent agent, std::optional<QString> model, bool planning,
                            bool outsideTextConfirmed = false);
+    // The follow-up that has `agent` carry out the plan the last plan-only run
+    // brought back: the edited plan when the person changed it; else the bare
+    // go-ahead when `agent` continues the mission's session (it has the plan
+    // in its context); else the plan itself. None without a plan.
+    std::optional<QString> goAheadText(const Agent& agent, const std::optional<QString>& edited) const;
+    // Sends goAheadText as an ordinary (not plan-only) follow-up; nothing
+    // without a plan.
+    QCoro::Task<> runPlan(Agent agent, std::optional<QString> model, std::optional<QString> edited,
+                          bool outsideTextConfirmed = false);
     // Makes sure the worktree exists again before a follow-up: on the mission's
     // branch while the clone has it, else on the branch fetched again, else
     // (with an error line) from the mission's starting point. Returns its path;

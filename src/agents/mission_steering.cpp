@@ -316,3 +316,26 @@ QString Mission::resumeBrief(const QStringList& earlierFollowUps, const QString&
     recap += QStringLiteral("\n\nNow:\n\n") + text;
     return recap;
 }
+
+std::optional<QString> Mission::goAheadText(const Agent& agent, const std::optional<QString>& edited) const
+{
+    if (!m_plan)
+        return std::nullopt;
+    const QString leadIn = QStringLiteral("Carry out this plan:\n\n");
+    if (edited)
+        return leadIn + *edited;
+    const bool continues = agent.session && m_sessionAgent == agent.id && m_sessionID;
+    if (continues)
+        return QStringLiteral("Go ahead with the plan.");
+    return leadIn + *m_plan;
+}
+
+QCoro::Task<> Mission::runPlan(Agent agent, std::optional<QString> model, std::optional<QString> edited,
+                               bool outsideTextConfirmed)
+{
+    const std::optional<QString> text = goAheadText(agent, edited);
+    if (!text)
+        co_return;
+    const QString goAhead = *text;
+    co_await followUp(goAhead, agent, model, false, outsideTextConfirmed);
+}

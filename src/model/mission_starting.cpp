@@ -5,7 +5,6 @@
 #include "agents/mission.h"
 #include "agents/model_names.h"
 #include "model/mission_slug.h"
-#include "model/plan_go_ahead.h"
 #include "model/section_gate.h"
 #include "platform/defaults.h"
 
@@ -110,18 +109,6 @@ QCoro::Task<> runFollowUp(QPointer<Mission> mission, QString text, Agent agent, 
     co_await mission->followUp(text, agent, model, planning, confirmed);
 }
 
-QCoro::Task<> goAheadWithPlan(QPointer<Mission> mission, std::optional<QString> editedPlan, bool confirmed)
-{
-    if (!mission)
-        co_return;
-    const Agent agent = mission->agent();
-    const std::optional<QString> model = mission->model();
-    const std::optional<QString> text = planGoAhead(*mission, agent, editedPlan);
-    if (!text)
-        co_return;
-    co_await mission->followUp(*text, agent, model, false, confirmed);
-}
-
 }
 
 void AppModel::startMission(const QString& text, const Agent& agent, bool interrupt, bool outsideTextConfirmed)
@@ -204,7 +191,7 @@ void AppModel::continueMission(Mission* mission, const std::optional<QString>& e
 {
     if (!mission || capRefuses(*this, *mission, mission->agent()))
         return;
-    goAheadWithPlan(QPointer<Mission>(mission), editedPlan, outsideTextConfirmed);
+    mission->runPlan(mission->agent(), mission->model(), editedPlan, outsideTextConfirmed);
 }
 
 Mission* AppModel::missionForPull(const QString& fullName, qint64 number) const

@@ -4,7 +4,6 @@
 #include "agents/issue_brief.h"
 #include "agents/model_names.h"
 #include "model/app_model.h"
-#include "model/plan_go_ahead.h"
 #include "platform/defaults.h"
 #include "support/task_wait.h"
 
@@ -355,17 +354,17 @@ TEST_F(MissionStartingTest, TheGoAheadIsTheEditedPlanTheBareWordOrThePlan)
     Mission* mission = missionWith(Kind::done);
     const Agent claude = agentCalled("claude");
     const Agent aider = agentCalled("aider");
-    EXPECT_FALSE(planGoAhead(*mission, claude, QStringLiteral("edited")));
+    EXPECT_FALSE(mission->goAheadText(claude, QStringLiteral("edited")));
 
     mission->setPlan(QStringLiteral("1. Change the form"));
-    EXPECT_EQ(planGoAhead(*mission, claude, std::nullopt), QStringLiteral("Carry out this plan:\n\n1. Change the form"))
+    EXPECT_EQ(mission->goAheadText(claude, std::nullopt), QStringLiteral("Carry out this plan:\n\n1. Change the form"))
         << "no session to continue";
     mission->setSessionID(QStringLiteral("0b7e6c1a-5d2f-4e8b-9a3c-1f2e3d4c5b6a"));
     mission->setSessionAgent(QStringLiteral("claude"));
-    EXPECT_EQ(planGoAhead(*mission, claude, std::nullopt), QStringLiteral("Go ahead with the plan."));
-    EXPECT_EQ(planGoAhead(*mission, claude, QStringLiteral("1. Only the form")),
+    EXPECT_EQ(mission->goAheadText(claude, std::nullopt), QStringLiteral("Go ahead with the plan."));
+    EXPECT_EQ(mission->goAheadText(claude, QStringLiteral("1. Only the form")),
               QStringLiteral("Carry out this plan:\n\n1. Only the form"));
-    EXPECT_EQ(planGoAhead(*mission, aider, std::nullopt), QStringLiteral("Carry out this plan:\n\n1. Change the form"))
+    EXPECT_EQ(mission->goAheadText(aider, std::nullopt), QStringLiteral("Carry out this plan:\n\n1. Change the form"))
         << "another agent has not seen the plan";
 }
 
