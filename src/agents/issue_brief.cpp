@@ -1,9 +1,9 @@
 #include "agents/issue_brief.h"
 
+#include "agents/agent_steps.h"
 #include "markdown/markdown_from_html.h"
 
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -15,16 +15,7 @@ QString preparedBody(const Conversation& issue)
 {
     static const QRegularExpression outerSpace(QStringLiteral("\\A[ \\t\\r\\n]+|[ \\t\\r\\n]+\\z"));
     const QString body = markdownFromHTML(issue.body).remove(outerSpace);
-    // A character is at least one UTF-16 unit, so a short body needs no count.
-    if (body.size() <= bodyLimit)
-        return body;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, body);
-    int count = 0;
-    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
-        if (++count == bodyLimit)
-            return at == body.size() ? body : body.first(at) + u'\u2026';
-    }
-    return body;
+    return cutToCharacters(body, bodyLimit, bodyLimit);
 }
 
 bool isOwnIssue(const Conversation& issue, const QString& login)

@@ -1,12 +1,12 @@
 #include "model/start_failure.h"
 
+#include "agents/agent_steps.h"
 #include "github/gh_auth.h"
 #include "github/github_error.h"
 #include "github/json_codec.h"
 #include "github/network_error.h"
 
 #include <QLocale>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -122,20 +122,7 @@ QString StartFailure::hint() const
 
 QString StartFailure::shortHint() const
 {
-    const QString whole = hint();
-    // A character is at least one UTF-16 unit, so a short hint needs no count.
-    if (whole.size() <= hintLimit)
-        return whole;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, whole);
-    qsizetype keepEnd = 0;
-    int count = 0;
-    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
-        if (++count == hintLimit - 1)
-            keepEnd = at;
-        if (count > hintLimit)
-            return whole.first(keepEnd) + u'\u2026';
-    }
-    return whole;
+    return cutToCharacters(hint(), hintLimit, hintLimit - 1);
 }
 
 QStringList StartFailure::commands() const
