@@ -1,0 +1,98 @@
+// The lists the views read on every redraw and that the model works out afresh
+// each time: the shown repository's waiting conversations, with a large
+// account (1000 repositories, the shown one last), a full sync (500 open and
+// 50 closed conversations), 30 missions with pull requests and 200 done or
+// snoozed items.
+
+#include "agents/agent.h"
+#include "agents/mission.h"
+#include "inbox/hidden_item.h"
+#include "model/app_model.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString shown = QStringLiteral("octo/repo-999");
+
+Conversation conversation(qint64 number)
+{
+    Conversation item;
+    item.number = number;
+    item.title = QStringLiteral("Change %1").arg(number);
+    item.author = number % 7 == 0 ? QStringLiteral("renovate[bot]") : QStringLiteral("user%1").arg(number % 40);
+    item.state = number > 500 ? QStringLiteral("closed") : QStringLiteral("open");
+    item.isPR = number % 2 == 0;
+    item.updated = QStringLiteral("2026-03-%1T10:00:00Z").arg(1 + number % 28, 2, 10, QLatin1Char('0'));
+    item.url = QStringLiteral("https://github.com/%1/pull/%2").arg(shown).arg(number);
+    item.repo = shown;
+    return item;
+}
+
+void fill(AppModel& model)
+{
+    QList<GHRepo> repos;
+    for (int i = 0; i < 1000; ++i) {
+        GHRepo repo;
+        repo.fullName = QStringLiteral("octo/repo-%1").arg(i);
+        repos.append(repo);
+    }
+    model.setRepos(repos);
+    model.setSelectedRepo(shown);
+    GHUser me;
+    me.login = QStringLiteral("user1");
+    model.setMe(me);
+
+    QList<Conversation> threads;
+    QMap<QString, HiddenItem> hidden;
+    for (qint64 number = 1; number <= 550; ++number) {
+        const Conversation item = conversation(number);
+        threads.append(item);
+        if (number % 3 == 0 && hidden.size() < 200)
+            hidden.insert(item.key(), HiddenItem {std::nullopt, item.updated});
+    }
+    model.setThreads(threads);
+    model.setHidden(hidden);
+
+    QList<Mission*> missions;
+    for (int i = 0; i < 30; ++i) {
+        auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix it"),
+                                        .agent = *Agent::find(QStringLiteral("claude")),
+                                        .repo = repos.last()},
+            &model);
+        mission->setPrURL(QStringLiteral("https://github.com/%1/pull/%2").arg(shown).arg(40 * i + 1));
+        missions.append(mission);
+    }
+    model.setMissions(missions);
+}
+
+void BM_WaitingThreads(benchmark::State& state)
+{
+    AppModel model(AppModel::Setup {.showcase = QStringList {}});
+    fill(model);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model.waitingThreads());
+    state.SetItemsProcessed(state.iterations() * qint64(model.threads().size()));
+}
+BENCHMARK(BM_WaitingThreads)->Unit(benchmark::kMicrosecond);
+
+}
+
+int main(int argc, char** argv)
+{
+    // The model reads and writes the user's settings: keep them in a folder of
+    // the run's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
