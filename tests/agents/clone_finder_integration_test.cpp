@@ -1,6 +1,7 @@
 #include "agents/clone_finder.h"
 
 #include "fake_login_shell.h"
+#include "no_earlier_clones.h"
 #include "github/github_error.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
@@ -74,7 +75,7 @@ TEST(RemoteNamesRepo, OnlyGitHubAddressesWhosePathEndsInOwnerAndName)
         EXPECT_EQ(remoteNamesRepo(QString::fromUtf8(c.url), QStringLiteral("octo/site")), c.names) << c.url;
 }
 
-class CloneFinderTest : public ::testing::Test {
+class CloneFinderTest : public ::testing::Test, private NoEarlierClones {
 protected:
     std::optional<QString> find(bool ignoreManagedClone = false)
     {

@@ -22,9 +22,14 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+QString trashFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+}
+
 QString trashFiles()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
+    return trashFolder() + QStringLiteral("/files");
 }
 
 // Every file below the folder, as paths relative to it, sorted.
@@ -40,6 +45,9 @@ QStringList filesBelow(const QString& folder)
 
 class MissionDeleteTest : public MissionFixture {
 protected:
+    // What an earlier deletion put into the Trash would read as this test's.
+    MissionDeleteTest() { QDir(trashFolder()).removeRecursively(); }
+
     QString worktreesOfClone() const
     {
         return TempRepo::git(userClone, {QStringLiteral("worktree"), QStringLiteral("list")}).output();

@@ -5,6 +5,7 @@
 #include "agents/fake_login_shell.h"
 #include "agents/mission.h"
 #include "agents/repo_gate.h"
+#include "agents/no_earlier_clones.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
 #include "support/temp_repo.h"
@@ -33,8 +34,9 @@ struct MissionSetup {
 // bare origin that git reaches through the GitHub address (the test home's git
 // configuration rewrites https://github.com/octo/site.git to the origin), the
 // user's clone sits in ~/Projects/site, and the agents are fake programs
-// first on the PATH that the login-shell probe reports.
-class MissionFixture : public ::testing::Test {
+// first on the PATH that the login-shell probe reports. Clones and worktrees
+// of earlier tests are removed first.
+class MissionFixture : public ::testing::Test, private NoEarlierClones {
 protected:
     using Kind = Mission::Line::Kind;
     using Status = Mission::Status::Kind;
@@ -43,6 +45,8 @@ protected:
 
     MissionFixture()
     {
+        // A trusted run of octo/site gets the commands a test allowed it.
+        Defaults::shared().remove(QStringLiteral("allowedCommands.octo/site"));
         repo.createOrigin({{QStringLiteral("README.md"), "# Test\n"}});
         QFile config(QDir::homePath() + QStringLiteral("/.gitconfig"));
         EXPECT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -42,6 +42,12 @@ protected:
         QFile::remove(inboxCachePath());
         Defaults::shared().remove(QStringLiteral("repo"));
         Defaults::shared().remove(QStringLiteral("recentRepos"));
+        // Start-up asks GitHub after every repository with remembered
+        // settings that is not the user's, as missions of octo/site leave them.
+        for (const QString& key : Defaults::shared().keys()) {
+            if (key.startsWith(QLatin1String("checkout.")) || key.startsWith(QLatin1String("allowedCommands.")))
+                Defaults::shared().remove(key);
+        }
         Notifier::shared().forgetForTesting();
         // An agent on the login PATH, found at the very end of start-up.
         fakes.add({.name = QStringLiteral("claude")});
