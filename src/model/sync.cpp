@@ -1,6 +1,5 @@
 #include "model/app_model.h"
 
-#include "github/network_error.h"
 #include "github/repo_name.h"
 #include "model/model_clock.h"
 #include "model/retry_delay.h"
@@ -14,19 +13,14 @@ namespace {
 
 constexpr qint64 pollIntervalMs = 60'000;
 
-// The error's own sentence, as the sync warning shows it.
+// The error's own sentence, as the sync warning shows it: every error of the
+// client and the decoder carries it as what().
 QString describe(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const GitHubError& gitHub) {
-        return gitHub.description();
-    } catch (const NetworkError& network) {
-        return network.description();
-    } catch (const JsonDecodingError& decoding) {
-        return decoding.description();
-    } catch (const std::exception& other) {
-        return QString::fromUtf8(other.what());
+    } catch (const std::exception& known) {
+        return QString::fromUtf8(known.what());
     } catch (...) {
         return QStringLiteral("Something went wrong.");
     }
