@@ -25,11 +25,9 @@ QCoro::Task<std::optional<Conversation>> AppModel::fetchConversation(QString ful
 QCoro::Task<> AppModel::openConversation(Conversation item)
 {
     QPointer<AppModel> self(this);
-    const QString wanted = item.repo.toLower();
-    const auto mine = std::find_if(m_repos.cbegin(), m_repos.cend(),
-        [&wanted](const GHRepo& repo) { return repo.fullName.toLower() == wanted; });
+    const std::optional<GHRepo> mine = userRepoIgnoringCase(item.repo);
 
-    if (mine == m_repos.cend()) {
+    if (!mine) {
         co_await loadExtraRepo(item.repo);
         if (!self)
             co_return;
@@ -52,7 +50,7 @@ QCoro::Task<> AppModel::openConversation(Conversation item)
         setPinnedThreads(m_pinnedThreads + QList<Conversation> {item});
 
     const std::optional<GHRepo> shown = currentRepo();
-    if (!shown || shown->fullName.toLower() != wanted) {
+    if (!shown || shown->fullName.toLower() != fullName.toLower()) {
         co_await openRepo(fullName);
         if (!self)
             co_return;

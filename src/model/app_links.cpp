@@ -108,10 +108,8 @@ void AppModel::handleAppURL(const QUrl& url)
     const QString named = owner + u'/' + parts.first();
     if (!isFullName(named))
         return;
-    const QString wanted = named.toLower();
-    const auto repo = std::find_if(m_repos.cbegin(), m_repos.cend(),
-        [&wanted](const GHRepo& r) { return r.fullName.toLower() == wanted; });
-    if (repo == m_repos.cend())
+    const std::optional<GHRepo> repo = userRepoIgnoringCase(named);
+    if (!repo)
         return;
     const std::optional<GHRepo> shown = currentRepo();
     std::optional<QString> open;

@@ -412,6 +412,10 @@ public:
     // The repository in `repos` whose full name equals `fullName` exactly
     // (letter case matters), else the one `extraRepos` holds under that name.
     std::optional<GHRepo> repoNamed(const QString& fullName) const;
+    // The first repository in `repos` whose full name equals `fullName` when
+    // both are lower-cased (links, notifications and stored missions spell
+    // names their own way); none otherwise.
+    std::optional<GHRepo> userRepoIgnoringCase(const QString& fullName) const;
     // The repository the app shows: the one in `repos` named exactly
     // `selectedRepo`, else the first of `repos`; none without repositories.
     std::optional<GHRepo> currentRepo() const;

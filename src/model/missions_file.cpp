@@ -47,22 +47,13 @@ struct ReadBack {
     QList<QJsonValue> kept;
 };
 
-ReadBack readBack(const QJsonArray& elements, const QList<GHRepo>& repos, AppModel* parent)
+ReadBack readBack(const QJsonArray& elements, AppModel* parent)
 {
     ReadBack result;
     for (const QJsonValue& element : elements) {
         const std::optional<MissionRecord> record =
             element.isObject() ? MissionRecord::fromJson(element.toObject()) : std::nullopt;
-        const GHRepo* repo = nullptr;
-        if (record) {
-            const QString wanted = record->repo.toLower();
-            for (const GHRepo& candidate : repos) {
-                if (candidate.fullName.toLower() == wanted) {
-                    repo = &candidate;
-                    break;
-                }
-            }
-        }
+        const std::optional<GHRepo> repo = record ? parent->userRepoIgnoringCase(record->repo) : std::nullopt;
         const std::optional<Agent> agent = record ? Agent::find(record->agent) : std::nullopt;
         if (!repo || !agent) {
             result.kept.append(element);
@@ -135,7 +126,7 @@ QCoro::Task<> AppModel::loadMissions()
         co_return;
     }
 
-    const ReadBack read = readBack(document.array(), m_repos, this);
+    const ReadBack read = readBack(document.array(), this);
     keptRecords = read.kept;
     // Missions started before the file was read stay, after the restored ones.
     setMissions(read.missions + m_missions);

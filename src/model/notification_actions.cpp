@@ -27,10 +27,7 @@ void AppModel::openNotification(const GHNotification& notification)
     const std::optional<qint64> number = notification.number();
 
     if (target) {
-        const QString wanted = fullName.toLower();
-        const auto repo = std::find_if(m_repos.cbegin(), m_repos.cend(),
-            [&wanted](const GHRepo& r) { return r.fullName.toLower() == wanted; });
-        if (repo != m_repos.cend()) {
+        if (const std::optional<GHRepo> repo = userRepoIgnoringCase(fullName)) {
             openInCode(repo->fullName, *target);
             markNotificationRead(notification);
             return;

@@ -16,6 +16,16 @@ std::optional<GHRepo> AppModel::repoNamed(const QString& fullName) const
     return std::nullopt;
 }
 
+std::optional<GHRepo> AppModel::userRepoIgnoringCase(const QString& fullName) const
+{
+    const QString wanted = fullName.toLower();
+    for (const GHRepo& repo : m_repos) {
+        if (repo.fullName.toLower() == wanted)
+            return repo;
+    }
+    return std::nullopt;
+}
+
 std::optional<GHRepo> AppModel::currentRepo() const
 {
     if (m_repos.isEmpty())
