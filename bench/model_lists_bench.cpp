@@ -40,11 +40,11 @@ void fill(AppModel& model)
         repo.fullName = QStringLiteral("octo/repo-%1").arg(i);
         repos.append(repo);
     }
-    model.setRepos(repos);
-    model.setSelectedRepo(shown);
+    model.repositories().setRepos(repos);
+    model.repositories().setSelectedRepo(shown);
     GHUser me;
     me.login = QStringLiteral("user1");
-    model.setMe(me);
+    model.session().setMe(me);
 
     QList<Conversation> threads;
     QMap<QString, HiddenItem> hidden;
@@ -54,19 +54,19 @@ void fill(AppModel& model)
         if (number % 3 == 0 && hidden.size() < 200)
             hidden.insert(item.key(), HiddenItem {std::nullopt, item.updated});
     }
-    model.setThreads(threads);
-    model.setHidden(hidden);
+    model.repositories().setConversations(threads);
+    model.inbox().setHidden(hidden);
 
     QList<Mission*> missions;
     for (int i = 0; i < 30; ++i) {
         auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix it"),
                                         .agent = *Agent::find(QStringLiteral("claude")),
                                         .repo = repos.last()},
-            &model);
+            &model.missions());
         mission->setPrURL(QStringLiteral("https://github.com/%1/pull/%2").arg(shown).arg(40 * i + 1));
         missions.append(mission);
     }
-    model.setMissions(missions);
+    model.missions().setMissions(missions);
 }
 
 void BM_WaitingThreads(benchmark::State& state)
@@ -74,8 +74,8 @@ void BM_WaitingThreads(benchmark::State& state)
     AppModel model(AppModel::Setup {.showcase = QStringList {}});
     fill(model);
     for (auto _ : state)
-        benchmark::DoNotOptimize(model.waitingThreads());
-    state.SetItemsProcessed(state.iterations() * qint64(model.threads().size()));
+        benchmark::DoNotOptimize(model.opener().waitingThreads());
+    state.SetItemsProcessed(state.iterations() * qint64(model.repositories().conversations().size()));
 }
 BENCHMARK(BM_WaitingThreads)->Unit(benchmark::kMicrosecond);
 

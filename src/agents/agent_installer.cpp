@@ -2,6 +2,7 @@
 
 #include "agents/shell_env.h"
 #include "agents/shell_words.h"
+#include "core/spawn.h"
 #include "platform/terminal_launcher.h"
 #include "platform/url_opener.h"
 
@@ -250,10 +251,11 @@ void AgentInstaller::install(const Agent& agent, const AgentInstallMethod& metho
     setPhase(agent.id, Phase::of(Phase::Kind::running));
     if (method.script) {
         setLastLine(agent.id, QStringLiteral("Downloading ") + *method.script);
-        downloadTask(agent, method, std::move(refresh));
+        spawn(downloadTask(agent, method, std::move(refresh)), this, QStringLiteral("downloading an install script"));
     } else {
         setLastLine(agent.id, method.command);
-        finishTask(agent, method.command, std::move(refresh), nullptr);
+        spawn(finishTask(agent, method.command, std::move(refresh), nullptr), this,
+            QStringLiteral("installing an agent"));
     }
 }
 
@@ -264,7 +266,7 @@ void AgentInstaller::confirm(const Agent& agent)
         return;
     setPhase(agent.id, Phase::of(Phase::Kind::running));
     setLastLine(agent.id, pending->command);
-    finishTask(agent, pending->command, pending->refresh, pending);
+    spawn(finishTask(agent, pending->command, pending->refresh, pending), this, QStringLiteral("installing an agent"));
 }
 
 void AgentInstaller::cancel(const Agent& agent)

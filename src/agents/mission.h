@@ -23,7 +23,7 @@
 #include <optional>
 
 struct MissionRecord;
-class Cancellation; // github/cancellation.h
+class Cancellation; // core/cancellation.h
 
 // One request to a coding agent about one repository, carried out in a git
 // worktree of its own: its brief, the runs of its agent, their log, diff and
@@ -31,8 +31,8 @@ class Cancellation; // github/cancellation.h
 //
 // Lives on the GUI thread; every observable property has a getter, a setter
 // that emits its change signal only when the value changed, and that signal.
-// The mission owns its agent process while it runs. The application model
-// owns the list of missions.
+// The mission owns its agent process while it runs. MissionList owns the
+// list of missions.
 class Mission : public QObject {
     Q_OBJECT
 public:
@@ -65,7 +65,7 @@ public:
     explicit Mission(Options options, QObject* parent = nullptr);
     ~Mission() override;
 
-    // Hooks for all missions, set by the application model: onChange after
+    // Hooks for all missions, set by MissionList::load: onChange after
     // status, sentComments and posted writes and after every addLine; onEnded
     // when a run ended done or failed.
     static std::function<void()> onChange;
@@ -285,7 +285,16 @@ public:
     void queue(const QString& text, bool outsideTextConfirmed = false);
     void unqueue(int index);
     void sendQueued();
+    // Stops the run: a mission still preparing is cancelled; a running
+    // agent's process group gets SIGTERM, and SIGKILL 4 seconds later while
+    // it still runs. `quitting` is quitAll({this}).
     void stop(bool quitting = false);
+    // The application is quitting. Every mission stops as stop() does, but
+    // every running agent's process group gets SIGTERM first, all of them;
+    // then one grace of 0.3 s, shared by all, passes (the calling thread
+    // blocks, the event loop does not run) and the groups still running get
+    // SIGKILL. Quitting with any number of stubborn agents takes one grace.
+    static void quitAll(const QList<Mission*>& missions);
     QCoro::Task<> followUp(QString text, Agent agent, std::optional<QString> model, bool planning,
                            bool outsideTextConfirmed = false);
     // The follow-up that has `agent` carry out the plan the last plan-only run
@@ -310,6 +319,10 @@ private:
     // Appends to the queue; a confirmation of outside text given for any queued
     // message goes with the whole queue when it is sent.
     void enqueue(const QString& text, bool outsideTextConfirmed);
+    // The first part of stop(): cancels a preparing mission, or marks the run
+    // stopped and sends SIGTERM to its agent's group. Gives the agent's
+    // process when it signalled one.
+    QProcess* terminate();
     bool m_queueConfirmed = false;
 public:
 

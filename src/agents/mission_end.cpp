@@ -1,6 +1,7 @@
 #include "agents/mission.h"
 #include "agents/shell.h"
 #include "agents/worktree_diff.h"
+#include "core/spawn.h"
 #include "github/diff_parser.h"
 
 namespace {
@@ -84,7 +85,7 @@ QCoro::Task<> closeRun(QPointer<Mission> mission, int exitStatus, bool crashed)
 
 void Mission::processEnded(int exitStatus, bool crashed)
 {
-    closeRun(QPointer<Mission>(this), exitStatus, crashed);
+    spawn(closeRun(QPointer<Mission>(this), exitStatus, crashed), this, QStringLiteral("closing a run"));
 }
 
 QCoro::Task<> Mission::loadDiff()

@@ -1,7 +1,7 @@
 #include "agents/mission.h"
 
 #include "agents/worktree_diff.h"
-#include "github/cancellation.h"
+#include "core/cancellation.h"
 #include "github/diff_parser.h"
 
 #include <QElapsedTimer>

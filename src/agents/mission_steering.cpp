@@ -2,8 +2,10 @@
 #include "agents/clone_finder.h"
 #include "agents/mission.h"
 #include "agents/shell.h"
+#include "core/spawn.h"
 #include "github/github_error.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -132,37 +134,59 @@ void Mission::sendQueued()
     setQueued({});
     setSendQueueOnStop(false);
     QTimer::singleShot(0, this, [this, text, agent = m_agent, model = m_model, confirmed] {
-        followUp(text, agent, model, false, confirmed);
+        spawn(followUp(text, agent, model, false, confirmed), this, QStringLiteral("sending the queued messages"));
     });
 }
 
-void Mission::stop(bool quitting)
+QProcess* Mission::terminate()
 {
     if (m_status.is(Status::Kind::preparing)) {
         setCancelled(true);
         setStatus(Status::of(Status::Kind::stopped));
         setEndedAt(QDateTime::currentDateTimeUtc());
         addLine(QStringLiteral("stopped"), Line::Kind::error);
-        return;
+        return nullptr;
     }
     QProcess* process = m_process.data();
     if (!process || process->state() == QProcess::NotRunning)
-        return;
+        return nullptr;
     setStatus(Status::of(Status::Kind::stopped));
-    const qint64 pid = process->processId();
-    signalAgent(pid, SIGTERM);
+    signalAgent(process->processId(), SIGTERM);
+    return process;
+}
+
+void Mission::stop(bool quitting)
+{
     if (quitting) {
-        // The application is going away: give the agent a moment, then make sure.
-        if (!process->waitForFinished(quittingKillDelayMs))
-            signalAgent(pid, SIGKILL);
+        quitAll({this});
         return;
     }
+    QProcess* process = terminate();
+    if (!process)
+        return;
+    const qint64 pid = process->processId();
     // Tied to the process object: once the run is closed and the object gone,
     // nothing is sent to an identifier that may belong to someone else by then.
     QTimer::singleShot(killDelayMs, process, [process, pid] {
         if (process->state() != QProcess::NotRunning && process->processId() == pid)
             signalAgent(pid, SIGKILL);
     });
+}
+
+void Mission::quitAll(const QList<Mission*>& missions)
+{
+    QList<std::pair<QPointer<QProcess>, qint64>> signalled;
+    for (Mission* mission : missions) {
+        if (QProcess* process = mission->terminate())
+            signalled.append({QPointer<QProcess>(process), process->processId()});
+    }
+    // The application is going away: one moment for all agents together, then
+    // make sure. Nothing runs the event loop meanwhile, so the processes stay.
+    const QDeadlineTimer grace(quittingKillDelayMs);
+    for (const auto& [process, pid] : signalled) {
+        if (process && !process->waitForFinished(int(grace.remainingTime())))
+            signalAgent(pid, SIGKILL);
+    }
 }
 
 QCoro::Task<> Mission::followUp(QString text, Agent agent, std::optional<QString> model, bool planning,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "github/cancellation.h"
+#include "core/cancellation.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QUuid>
 
-// A request, held by the app model, to show a CodeTarget of a repository in the
+// A request, held by the navigation, to show a CodeTarget of a repository in the
 // code views. Each request made gets a new random id, so two requests for the
 // same repository and target are never equal; a copy equals its original.
 struct CodeRequest {

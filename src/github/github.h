@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/api_transport.h"
-#include "github/cancellation.h"
+#include "core/cancellation.h"
 #include "github/github_error.h"
 #include "github/json_codec.h"
 #include "github/next_page_url.h"

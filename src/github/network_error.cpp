@@ -55,3 +55,14 @@ QString NetworkError::description() const
 {
     return sentence(m_kind, m_code);
 }
+
+bool isCallerCancellation(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const NetworkError& network) {
+        return network.isCancelled();
+    } catch (...) {
+        return false;
+    }
+}

@@ -39,3 +39,7 @@ private:
     QNetworkReply::NetworkError m_code;
     QByteArray m_what;
 };
+
+// Whether `error` holds a NetworkError of the caller's cancellation: the work
+// was called off, nothing failed.
+bool isCallerCancellation(const std::exception_ptr& error);

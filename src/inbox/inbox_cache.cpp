@@ -1,39 +1,23 @@
 #include "inbox/inbox_cache.h"
 
 #include "agents/clone_finder.h"
-#include "model/app_model.h"
-#include "platform/app_folders.h"
-#include "platform/atomic_file.h"
+#include "inbox/inbox.h"
+#include "model/repositories.h"
+#include "model/session.h"
+#include "platform/json_file_writer.h"
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QThreadPool>
 
 #include <algorithm>
-
-namespace {
-
-// Below the pool's default, so that a cache write never holds up other work.
-constexpr int backgroundPriority = -1;
-
-}
 
 QString inboxCachePath()
 {
     return appSupportFolder() + QStringLiteral("/inbox-cache.json");
 }
 
-void writeInboxCache(const InboxCache& cache)
+QJsonDocument inboxCacheDocument(const InboxCache& cache)
 {
-    const QByteArray bytes = QJsonDocument(encodeJsonValue(cache).toObject()).toJson(QJsonDocument::Compact);
-    const QString path = inboxCachePath();
-    QThreadPool::globalInstance()->start(
-        [path, bytes] {
-            // Made owner-only when missing; a failure shows in the write, which is ignored.
-            AppFolders::applicationSupport();
-            AtomicFile::write(path, bytes);
-        },
-        backgroundPriority);
+    return QJsonDocument(encodeJsonValue(cache).toObject());
 }
 
 std::optional<InboxCache> readInboxCache()
@@ -48,36 +32,41 @@ std::optional<InboxCache> readInboxCache()
     }
 }
 
-void AppModel::saveInboxCache()
+void Inbox::saveInboxCache()
 {
-    if (isShowcase() || !m_me || m_repos.isEmpty() || !m_selectedRepo)
+    const std::optional<GHUser>& me = m_session.me();
+    const Repositories& repos = m_repositories;
+    if (m_session.isShowcase() || !me || repos.repos().isEmpty() || !repos.selectedRepo())
         return;
-    writeInboxCache(InboxCache {
-        .me = *m_me,
-        .repos = m_repos,
-        .threadsRepo = *m_selectedRepo,
-        .threads = m_threadsLoaded ? m_threads : QList<Conversation> {},
+    const InboxCache cache {
+        .me = *me,
+        .repos = repos.repos(),
+        .threadsRepo = *repos.selectedRepo(),
+        .threads = repos.conversationsLoaded() ? repos.conversations() : QList<Conversation> {},
         .everywhere = m_everywhereLoaded ? m_allWaiting : QList<InboxItem> {},
-    });
+    };
+    m_writer.write(inboxCachePath(), inboxCacheDocument(cache), QJsonDocument::Compact);
 }
 
-bool AppModel::loadInboxCache()
+bool Inbox::loadInboxCache()
 {
-    if (isShowcase())
+    if (m_session.isShowcase())
         return false;
     const std::optional<InboxCache> cache = readInboxCache();
     if (!cache || cache->repos.isEmpty())
         return false;
-    setMe(cache->me);
-    setRepos(cache->repos);
-    const bool selectionListed = m_selectedRepo
+    Repositories& repos = m_repositories;
+    m_session.setMe(cache->me);
+    repos.setRepos(cache->repos);
+    const std::optional<QString> selected = repos.selectedRepo();
+    const bool selectionListed = selected
         && std::any_of(cache->repos.cbegin(), cache->repos.cend(),
-            [this](const GHRepo& repo) { return repo.fullName == *m_selectedRepo; });
+            [&selected](const GHRepo& repo) { return repo.fullName == *selected; });
     if (!selectionListed)
-        setSelectedRepo(cache->repos.first().fullName);
-    if (m_selectedRepo == cache->threadsRepo && !cache->threads.isEmpty()) {
-        setThreads(cache->threads);
-        setThreadsLoaded(true);
+        repos.setSelectedRepo(cache->repos.first().fullName);
+    if (repos.selectedRepo() == cache->threadsRepo && !cache->threads.isEmpty()) {
+        repos.setConversations(cache->threads);
+        repos.setConversationsLoaded(true);
     }
     if (!cache->everywhere.isEmpty()) {
         setAllWaiting(cache->everywhere);

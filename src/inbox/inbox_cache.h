@@ -6,6 +6,7 @@
 #include "inbox/conversation.h"
 #include "inbox/inbox_item.h"
 
+#include <QJsonDocument>
 #include <QList>
 #include <QString>
 
@@ -14,7 +15,7 @@
 // one JSON object with every field below required, records in their stored
 // form (field names as keys, absent optional fields left out). Written whole
 // and atomically after every sync and waiting search; read once at start-up
-// (AppModel::loadInboxCache). Neither happens in showcase mode.
+// (Inbox::loadInboxCache). Neither happens in showcase mode.
 struct InboxCache {
     GHUser me;
     QList<GHRepo> repos;
@@ -38,11 +39,9 @@ struct InboxCache {
 // The cache file's path; nothing is created.
 QString inboxCachePath();
 
-// Encodes `cache` on the calling thread and hands the write to a low-priority
-// background task, which creates the folder when missing and replaces the
-// file atomically. Failures are silent: the next write tries again. Several
-// writes may be in flight; the last to finish wins. Returns at once.
-void writeInboxCache(const InboxCache& cache);
+// The file's content for `cache`; the file is written compact, through the
+// application's JsonFileWriter. Pure; any thread.
+QJsonDocument inboxCacheDocument(const InboxCache& cache);
 
 // The cache on disk; none when the file is missing or does not decode. Any
 // thread.

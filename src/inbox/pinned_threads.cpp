@@ -1,17 +1,18 @@
-#include "model/app_model.h"
+#include "inbox/pinned_threads.h"
 
 #include <QSet>
 
-QList<Conversation> AppModel::mergePinned(const QList<Conversation>& list, const QString& fullName) const
+QList<Conversation> mergePinned(const QList<Conversation>& list, const QList<Conversation>& pinned,
+                                const QString& fullName)
 {
     QSet<qint64> numbers;
     for (const Conversation& c : list)
         numbers.insert(c.number);
     const QString repo = fullName.toLower();
     QList<Conversation> merged = list;
-    for (const Conversation& pinned : m_pinnedThreads) {
-        if (pinned.repo.toLower() == repo && !numbers.contains(pinned.number))
-            merged.append(pinned);
+    for (const Conversation& item : pinned) {
+        if (item.repo.toLower() == repo && !numbers.contains(item.number))
+            merged.append(item);
     }
     return merged;
 }

@@ -41,3 +41,11 @@ ReplyDrafts loadReplyDrafts(const QString& filePath)
     }
     return drafts;
 }
+
+QJsonDocument replyDraftsDocument(const ReplyDrafts& drafts)
+{
+    QJsonObject stored;
+    for (auto it = drafts.constBegin(); it != drafts.constEnd(); ++it)
+        stored.insert(it.key(), encodeJsonValue(*it));
+    return QJsonDocument(stored);
+}

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "github/json_codec.h"
-#include "model/pending_comment.h"
+#include "inbox/pending_comment.h"
 
+#include <QJsonDocument>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -45,3 +46,7 @@ QString draftsFilePath(const QString& folder);
 // object, or any entry that is no draft), gives an empty map. Nothing is
 // reported and the file is left as it is. Any thread.
 ReplyDrafts loadReplyDrafts(const QString& filePath);
+
+// The drafts file's form of `drafts`: one JSON object from item key to draft,
+// each comment without "startLine" when it has none. Pure; any thread.
+QJsonDocument replyDraftsDocument(const ReplyDrafts& drafts);

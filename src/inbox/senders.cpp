@@ -1,6 +1,5 @@
 #include "inbox/senders.h"
 
-#include "model/app_model.h"
 #include "platform/defaults.h"
 
 #include <algorithm>
@@ -38,14 +37,4 @@ Senders loadSenders(const Defaults& defaults)
         senders.insert(it.key(), it.value().toBool());
     }
     return senders;
-}
-
-bool AppModel::isBot(const QString& login) const
-{
-    return isBotLogin(login, senders());
-}
-
-QList<Conversation> AppModel::peopleBeforeBots(const QList<Conversation>& list) const
-{
-    return ::peopleBeforeBots(list, senders());
 }

@@ -1,12 +1,13 @@
 #include "model/app_links.h"
 
+#include "core/spawn.h"
 #include "github/repo_name.h"
 #include "github/whole_number.h"
-#include "model/app_model.h"
+#include "model/navigation.h"
+#include "model/opener.h"
+#include "model/repositories.h"
 
-#include <QApplication>
 #include <QPointer>
-#include <QWidget>
 
 namespace {
 
@@ -18,49 +19,6 @@ QStringList pathParts(const QUrl& url)
     for (const QString& encoded : url.path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts))
         parts.append(QUrl::fromPercentEncoding(encoded.toUtf8()));
     return parts;
-}
-
-// Where a link leads once its repository shows.
-QCoro::Task<> followLink(QPointer<AppModel> self, std::optional<QString> open, QStringList parts)
-{
-    if (open) {
-        co_await self->openRepo(*open);
-        if (!self)
-            co_return;
-    }
-    if (parts.size() >= 3) {
-        if (const std::optional<qint64> number = wholeNumber(parts.at(2))) {
-            if (!self->threadsLoaded()) {
-                co_await self->sync();
-                if (!self)
-                    co_return;
-            }
-            self->selectThread(*number);
-            co_return;
-        }
-    }
-    if (parts.size() >= 2) {
-        if (const std::optional<AppSection> section = routeNamed(parts.at(1))) {
-            self->setSection(*section);
-            self->setShowWelcome(false);
-            if (const std::optional<MissionTab> tab = missionTabFromRaw(parts.at(1)))
-                self->setMissionTab(*tab);
-        }
-    }
-}
-
-// The first window whose name marks it a main window, shown ones before
-// hidden (closed) ones.
-QWidget* mainWindow()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (bool visible : {true, false}) {
-        for (QWidget* window : windows) {
-            if (window->isVisible() == visible && window->objectName().startsWith(QLatin1String("main")))
-                return window;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -90,48 +48,56 @@ std::optional<AppSection> routeNamed(const QString& word)
     return found == routes.cend() ? std::nullopt : std::optional<AppSection>(*found);
 }
 
-void AppModel::handleAppURL(const QUrl& url)
+void Opener::handleAppURL(const QUrl& url)
 {
     const QString scheme = url.scheme();
     if (scheme != QLatin1String("quillmore") && scheme != QLatin1String("quillmore-dev"))
         return;
     const QString owner = url.host(QUrl::FullyEncoded);
-    if (owner.isEmpty())
+    // Command-line requests (host "_cli") come with the command-line tool.
+    if (owner.isEmpty() || owner == QLatin1String("_cli"))
         return;
-    if (owner == QLatin1String("_cli")) {
-        handleCommandURL(url);
-        return;
-    }
     const QStringList parts = pathParts(url);
     if (parts.isEmpty())
         return;
     const QString named = owner + u'/' + parts.first();
     if (!isFullName(named))
         return;
-    const std::optional<GHRepo> repo = userRepoIgnoringCase(named);
+    const std::optional<GHRepo> repo = m_repositories.userRepoIgnoringCase(named);
     if (!repo)
         return;
-    const std::optional<GHRepo> shown = currentRepo();
+    const std::optional<GHRepo> shown = m_repositories.currentRepo();
     std::optional<QString> open;
     if (!shown || shown->fullName != repo->fullName)
         open = repo->fullName;
-    followLink(QPointer<AppModel>(this), open, parts);
+    spawn(followLink(open, parts), this, QStringLiteral("following an app link"));
 }
 
-void AppModel::bringMainWindowForward()
+// Where a link leads once its repository shows.
+QCoro::Task<> Opener::followLink(std::optional<QString> open, QStringList parts)
 {
-    QWidget* window = mainWindow();
-    if (!window && openMainWindow) {
-        openMainWindow();
-        window = mainWindow();
+    QPointer<Opener> self(this);
+    if (open) {
+        co_await openRepo(*open);
+        if (!self)
+            co_return;
     }
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
+    if (parts.size() >= 3) {
+        if (const std::optional<qint64> number = wholeNumber(parts.at(2))) {
+            if (!m_repositories.conversationsLoaded()) {
+                co_await m_repositories.sync();
+                if (!self)
+                    co_return;
+            }
+            selectThread(*number);
+            co_return;
+        }
+    }
+    if (parts.size() >= 2) {
+        if (const std::optional<AppSection> section = routeNamed(parts.at(1))) {
+            m_navigation.setSection(*section);
+            if (const std::optional<ListTab> tab = listTabFromRaw(parts.at(1)))
+                m_navigation.setListTab(*tab);
+        }
+    }
 }

@@ -1,52 +1,50 @@
 #include "model/app_model.h"
 
-#include "inbox/reply_draft.h"
-#include "inbox/saved_search.h"
-#include "inbox/senders.h"
+#include "core/spawn.h"
 #include "model/model_clock.h"
 #include "model/showcase.h"
-#include "platform/defaults.h"
-#include "platform/network_monitor.h"
 
-#include <QJsonArray>
+namespace {
+
+constexpr qint64 pollIntervalMs = 60'000;
+
+bool failedOffline(const Session::Phase& phase)
+{
+    return phase.kind == Session::Phase::Kind::failed && phase.failure
+        && phase.failure->kind == StartFailure::Kind::offline;
+}
+
+}
 
 AppModel::AppModel(Setup setup, QObject* parent)
     : QObject(parent)
     , m_clock(setup.clock ? setup.clock : &ModelClock::system())
-    , m_showcase(setup.showcase ? *setup.showcase : showcaseRepos())
+    , m_session(*m_clock, setup.showcase ? *setup.showcase : showcaseRepos(), setup.ghOptions.value_or(GhOptions {}),
+          setup.network)
+    , m_overlays(*m_clock)
+    , m_repositories(m_session, *m_clock)
+    , m_navigation(m_overlays)
+    , m_inbox(m_session, m_repositories, *m_clock, m_writer)
+    , m_notifications(m_session)
+    , m_missions(m_session, m_repositories, m_overlays, *m_clock, m_writer)
+    , m_opener(m_session, m_repositories, m_navigation, m_inbox, m_notifications, m_missions, *m_clock)
+    , m_composer(m_session, m_repositories, m_navigation, m_missions, m_opener)
+    , m_poll(this, QStringLiteral("the poll"))
 {
-    takeStartUpSetup(setup);
-    for (auto signal : {&AppModel::showSearchChanged, &AppModel::showNewRepoChanged, &AppModel::showFeedbackChanged,
-             &AppModel::newThreadChanged, &AppModel::resolvingChanged, &AppModel::newReleaseChanged,
-             &AppModel::bulkMergeChanged, &AppModel::whatsNewChanged, &AppModel::composerFocusedChanged,
-             &AppModel::dropdownChanged})
-        connect(this, signal, this, &AppModel::updateOverlayShowing);
-    connect(this, &AppModel::notificationsChanged, this, [this] {
-        const int count = int(std::count_if(m_notifications.cbegin(), m_notifications.cend(),
-            [](const GHNotification& n) { return n.unread; }));
-        if (count != m_unreadNotificationCount) {
-            m_unreadNotificationCount = count;
-            Q_EMIT unreadNotificationCountChanged();
-        }
+    // The reactions between the objects, all of them.
+    connect(&m_session, &Session::startWanted, this, [this] { spawn(start(), this, QStringLiteral("start-up")); });
+    connect(&m_session.network(), &NetworkMonitor::pathChanged, this, [this](bool satisfied) {
+        if (satisfied)
+            networkCameBack();
     });
-
-    // What the previous run left behind, read in the order the properties are
-    // declared. Unreadable values fall back to the first values, silently, and
-    // stay stored as they are; only "repo" is written back, by its setter.
-    const Defaults& stored = Defaults::shared();
-    m_hidden = loadHiddenItems(stored);
-    m_drafts = loadReplyDrafts(draftsFilePath());
-    m_recentItems = loadRecentItems(isShowcase(), stored);
-    m_senders = loadSenders(stored);
-    m_savedSearches = loadSavedSearches(isShowcase(), stored);
-    // A text or any other value that doesn't read as a Boolean counts as absent.
-    m_showListPanel = stored.boolValue(QStringLiteral("listPanel"), true);
-    m_showMissionPanel = stored.boolValue(QStringLiteral("missionPanel"), true);
-    m_onePlaceSetting = stored.boolValue(QStringLiteral("missionsInOnePlace"), true);
-    m_agentID = stored.string(QStringLiteral("missionAgent")).value_or(QStringLiteral("claude"));
-    m_recentRepos = stored.stringList(QStringLiteral("recentRepos")).value_or(QStringList {});
-    // Last, through the setter, so that it runs its usual side effects.
-    setSelectedRepo(stored.string(QStringLiteral("repo")));
+    // Another repository ends a visit over the list.
+    connect(&m_repositories, &Repositories::selectedRepoChanged, this,
+        [this] { m_navigation.setVisiting(std::nullopt); });
+    connect(&m_repositories, &Repositories::synced, &m_inbox, &Inbox::saveInboxCache);
+    connect(&m_composer, &MissionComposer::focusedChanged, this,
+        [this] { m_overlays.setComposerFocused(m_composer.focused()); });
+    connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);
+    connect(&m_missions, &MissionList::missionEnded, &m_notifier, &Notifier::notifyMissionEnded);
 }
 
 AppModel::AppModel(QObject* parent)
@@ -56,110 +54,47 @@ AppModel::AppModel(QObject* parent)
 
 AppModel::~AppModel() = default;
 
-bool AppModel::overlayShowing() const { return m_overlayShowing; }
-
-int AppModel::unreadNotificationCount() const { return m_unreadNotificationCount; }
-
-void AppModel::updateOverlayShowing()
+void AppModel::startPolling()
 {
-    const bool showing = m_showSearch || m_showNewRepo || m_showFeedback || m_newThread || m_resolving
-        || m_newRelease || m_bulkMerge || m_whatsNew || m_composerFocused || m_dropdown;
-    if (showing != m_overlayShowing) {
-        m_overlayShowing = showing;
-        Q_EMIT overlayShowingChanged();
+    m_poll.start([self = QPointer<AppModel>(this)](Cancellation cancel) { return poll(self, cancel); });
+}
+
+void AppModel::stopPolling() { m_poll.cancel(); }
+
+QCoro::Task<> AppModel::poll(QPointer<AppModel> model, Cancellation cancel)
+{
+    while (model && !cancel.isCancelled()) {
+        co_await model->clock().sleep(pollIntervalMs, model.data());
+        // A poll cancelled while it waited ends here, without one more pass.
+        if (!model || cancel.isCancelled())
+            co_return;
+        co_await model->m_repositories.sync();
+        if (!model)
+            co_return;
+        const QSet<QString> missionPulls = model->m_missions.pullRequestURLs();
+        co_await model->m_inbox.refreshWaiting(missionPulls);
+        if (!model)
+            co_return;
+        co_await model->m_notifications.load();
     }
 }
 
-void AppModel::clearVisiting() { setVisiting(std::nullopt); }
-
-void AppModel::setSelectedRepo(const std::optional<QString>& value)
+void AppModel::networkCameBack()
 {
-    const bool changed = assign(m_selectedRepo, value, &AppModel::selectedRepoChanged);
-    if (!isShowcase()) {
-        if (value)
-            Defaults::shared().set(QStringLiteral("repo"), *value);
-        else
-            Defaults::shared().remove(QStringLiteral("repo"));
+    if (failedOffline(m_session.phase()) && !m_session.retrying()) {
+        m_session.retryStartNow();
+        return;
     }
-    if (changed)
-        clearVisiting();
+    const std::optional<StartFailure>& syncFailure = m_repositories.syncFailure();
+    if (m_session.phase().kind == Session::Phase::Kind::ready && syncFailure
+        && syncFailure->kind == StartFailure::Kind::offline && !m_repositories.syncing())
+        spawn(m_repositories.retrySyncNow(), this, QStringLiteral("the sync after the network came back"));
 }
 
-void AppModel::setRecentRepos(const QStringList& value)
+void AppModel::shutDown()
 {
-    assign(m_recentRepos, value, &AppModel::recentReposChanged);
-    if (!isShowcase())
-        Defaults::shared().set(QStringLiteral("recentRepos"), QJsonArray::fromStringList(value));
-}
-
-void AppModel::setThreads(const QList<Conversation>& value)
-{
-    assign(m_threads, value, &AppModel::threadsChanged);
-    Q_EMIT stackBasesWanted();
-}
-
-void AppModel::setAllWaiting(const QList<InboxItem>& value)
-{
-    assign(m_allWaiting, value, &AppModel::allWaitingChanged);
-    Q_EMIT stackBasesWanted();
-}
-
-void AppModel::setSection(AppSection value)
-{
-    assign(m_section, value, &AppModel::sectionChanged);
-    // Leaving for another section ends a visit; so does choosing the section
-    // that already shows, except the inbox where the visit lives.
-    if (value != AppSection::inbox)
-        clearVisiting();
-}
-
-void AppModel::setMissionTab(MissionTab value)
-{
-    if (assign(m_missionTab, value, &AppModel::missionTabChanged))
-        clearVisiting();
-}
-
-void AppModel::setSelection(const QMap<MissionTab, int>& value)
-{
-    if (assign(m_selection, value, &AppModel::selectionChanged))
-        clearVisiting();
-}
-
-void AppModel::setAgentID(const QString& value)
-{
-    assign(m_agentID, value, &AppModel::agentIDChanged);
-    Defaults::shared().set(QStringLiteral("missionAgent"), value);
-}
-
-void AppModel::setShowMissionSheet(bool value)
-{
-    const bool wasShowing = m_showMissionSheet;
-    assign(m_showMissionSheet, value, &AppModel::showMissionSheetChanged);
-    if (wasShowing && !value) {
-        // Closing the sheet forgets what the mission would work on; the text
-        // and the mission to continue stay for the next opening.
-        setComposerRepo(std::nullopt);
-        setComposerAttached(std::nullopt);
-        setComposerIssue(std::nullopt);
-        setComposerTarget(std::nullopt);
-        setComposerQuotes(std::nullopt);
-    }
-}
-
-void AppModel::setShowListPanel(bool value)
-{
-    assign(m_showListPanel, value, &AppModel::showListPanelChanged);
-    Defaults::shared().set(QStringLiteral("listPanel"), value);
-}
-
-void AppModel::setShowMissionPanel(bool value)
-{
-    assign(m_showMissionPanel, value, &AppModel::showMissionPanelChanged);
-    Defaults::shared().set(QStringLiteral("missionPanel"), value);
-}
-
-void AppModel::setOnePlaceSetting(bool value)
-{
-    assign(m_onePlaceSetting, value, &AppModel::onePlaceSettingChanged);
-    Defaults::shared().set(QStringLiteral("missionsInOnePlace"), value);
+    stopPolling();
+    m_missions.shutDown();
+    m_inbox.savePendingDrafts();
+    m_writer.flush();
 }

@@ -27,14 +27,14 @@ QString rawValue(AppSection section)
     return {};
 }
 
-QString rawValue(MissionTab tab)
+QString rawValue(ListTab tab)
 {
     switch (tab) {
-    case MissionTab::all: return QStringLiteral("all");
-    case MissionTab::waiting: return QStringLiteral("waiting");
-    case MissionTab::pulls: return QStringLiteral("pulls");
-    case MissionTab::issues: return QStringLiteral("issues");
-    case MissionTab::closed: return QStringLiteral("closed");
+    case ListTab::all: return QStringLiteral("all");
+    case ListTab::waiting: return QStringLiteral("waiting");
+    case ListTab::pulls: return QStringLiteral("pulls");
+    case ListTab::issues: return QStringLiteral("issues");
+    case ListTab::closed: return QStringLiteral("closed");
     }
     Q_UNREACHABLE();
     return {};
@@ -55,22 +55,22 @@ QList<AppSection> allAppSections()
     return {AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes, AppSection::settings};
 }
 
-QList<MissionTab> allMissionTabs()
+QList<ListTab> allListTabs()
 {
-    return {MissionTab::all, MissionTab::waiting, MissionTab::pulls, MissionTab::issues, MissionTab::closed};
+    return {ListTab::all, ListTab::waiting, ListTab::pulls, ListTab::issues, ListTab::closed};
 }
 
 std::optional<AppSection> appSectionFromRaw(const QString& raw) { return fromRaw(raw, allAppSections()); }
-std::optional<MissionTab> missionTabFromRaw(const QString& raw) { return fromRaw(raw, allMissionTabs()); }
+std::optional<ListTab> listTabFromRaw(const QString& raw) { return fromRaw(raw, allListTabs()); }
 
 std::optional<MissionsPane> missionsPaneFromRaw(const QString& raw)
 {
     return fromRaw(raw, QList<MissionsPane> {MissionsPane::missions, MissionsPane::batches});
 }
 
-QString title(MissionTab tab)
+QString title(ListTab tab)
 {
-    if (tab == MissionTab::all)
+    if (tab == ListTab::all)
         return QStringLiteral("All Repositories");
     const QString raw = rawValue(tab);
     return raw.left(1).toUpper() + raw.mid(1);

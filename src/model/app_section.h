@@ -13,28 +13,29 @@
 // The top-level sections, in the order the application lists them.
 enum class AppSection { inbox, missions, code, changes, settings };
 
-// The list tabs of a repository and of the inbox, in display order. The app
-// links name tabs by their raw values.
-enum class MissionTab { all, waiting, pulls, issues, closed };
+// The tabs of the inbox's list, over the shown repository's conversations and
+// the waiting items everywhere, in display order. The app links name tabs by
+// their raw values.
+enum class ListTab { all, waiting, pulls, issues, closed };
 
 // The panes of the missions screen.
 enum class MissionsPane { missions, batches };
 
 QString rawValue(AppSection section);
-QString rawValue(MissionTab tab);
+QString rawValue(ListTab tab);
 QString rawValue(MissionsPane pane);
 
 std::optional<AppSection> appSectionFromRaw(const QString& raw);
-std::optional<MissionTab> missionTabFromRaw(const QString& raw);
+std::optional<ListTab> listTabFromRaw(const QString& raw);
 std::optional<MissionsPane> missionsPaneFromRaw(const QString& raw);
 
 QList<AppSection> allAppSections();
-QList<MissionTab> allMissionTabs();
+QList<ListTab> allListTabs();
 
 // What menus and list headers show: "All Repositories" for `all`, otherwise
 // the raw value with its first letter capitalised ("Waiting").
-QString title(MissionTab tab);
+QString title(ListTab tab);
 
 inline size_t qHash(AppSection v, size_t seed = 0) { return ::qHash(int(v), seed); }
-inline size_t qHash(MissionTab v, size_t seed = 0) { return ::qHash(int(v), seed); }
+inline size_t qHash(ListTab v, size_t seed = 0) { return ::qHash(int(v), seed); }
 inline size_t qHash(MissionsPane v, size_t seed = 0) { return ::qHash(int(v), seed); }

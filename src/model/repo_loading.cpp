@@ -1,18 +1,40 @@
-#include "model/app_model.h"
+#include "model/repositories.h"
 
 #include "github/repo_name.h"
+#include "model/session.h"
 
 #include <QPointer>
 
-QCoro::Task<> AppModel::loadRepos()
+QCoro::Task<> Repositories::loadExtraRepo(QString fullName)
 {
-    if (!m_gh)
+    if (repoNamed(fullName) || !m_session.gh() || !isFullName(fullName))
         co_return;
-    QPointer<AppModel> self(this);
-    const GitHub gh = *m_gh;
+    QPointer<Repositories> self(this);
+    const GitHub gh = *m_session.gh();
+    const QString path = QStringLiteral("repos/") + fullName;
+    std::optional<GHRepo> repo;
+    try {
+        repo = co_await gh.get<GHRepo>(path);
+    } catch (...) {
+        // A repository that can't be fetched is simply not offered.
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QMap<QString, GHRepo> extra = m_extraRepos;
+    extra.insert(fullName, *repo);
+    setExtraRepos(extra);
+}
 
-    if (isShowcase()) {
-        const QStringList names = m_showcase;
+QCoro::Task<> Repositories::loadRepos()
+{
+    if (!m_session.gh())
+        co_return;
+    QPointer<Repositories> self(this);
+    const GitHub gh = *m_session.gh();
+
+    if (m_session.isShowcase()) {
+        const QStringList names = m_session.showcase();
         QList<GHRepo> shown;
         for (const QString& name : names) {
             // The list comes from the environment: a name that is no

@@ -1,10 +1,6 @@
-#include "model/app_model.h"
+#include "model/repositories.h"
 
-#include "github/repo_name.h"
-
-#include <QPointer>
-
-std::optional<GHRepo> AppModel::repoNamed(const QString& fullName) const
+std::optional<GHRepo> Repositories::repoNamed(const QString& fullName) const
 {
     for (const GHRepo& repo : m_repos) {
         if (repo.fullName == fullName)
@@ -16,7 +12,7 @@ std::optional<GHRepo> AppModel::repoNamed(const QString& fullName) const
     return std::nullopt;
 }
 
-std::optional<GHRepo> AppModel::userRepoIgnoringCase(const QString& fullName) const
+std::optional<GHRepo> Repositories::userRepoIgnoringCase(const QString& fullName) const
 {
     const QString wanted = fullName.toLower();
     for (const GHRepo& repo : m_repos) {
@@ -26,7 +22,7 @@ std::optional<GHRepo> AppModel::userRepoIgnoringCase(const QString& fullName) co
     return std::nullopt;
 }
 
-std::optional<GHRepo> AppModel::currentRepo() const
+std::optional<GHRepo> Repositories::currentRepo() const
 {
     if (m_repos.isEmpty())
         return std::nullopt;
@@ -37,25 +33,4 @@ std::optional<GHRepo> AppModel::currentRepo() const
         }
     }
     return m_repos.first();
-}
-
-QCoro::Task<> AppModel::loadExtraRepo(QString fullName)
-{
-    if (repoNamed(fullName) || !m_gh || !isFullName(fullName))
-        co_return;
-    QPointer<AppModel> self(this);
-    const GitHub gh = *m_gh;
-    const QString path = QStringLiteral("repos/") + fullName;
-    std::optional<GHRepo> repo;
-    try {
-        repo = co_await gh.get<GHRepo>(path);
-    } catch (...) {
-        // A repository that can't be fetched is simply not offered.
-        co_return;
-    }
-    if (!self)
-        co_return;
-    QMap<QString, GHRepo> extra = m_extraRepos;
-    extra.insert(fullName, *repo);
-    setExtraRepos(extra);
 }

@@ -1,10 +1,5 @@
 #include "model/retry_delay.h"
 
-#include "model/app_model.h"
-#include "model/model_clock.h"
-
-#include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,20 +10,6 @@ namespace {
 double doubling(double first, int attempt, double cap)
 {
     return std::min(first * std::exp2(std::min(attempt - 1, 16)), cap);
-}
-
-QCoro::Task<> runRetry(QPointer<AppModel> model, Cancellation cancel, qint64 waitMs, RetrySlot slot)
-{
-    try {
-        co_await model->clock().sleep(waitMs, model.data());
-        if (cancel.isCancelled() || !model)
-            co_return;
-        // Cleared first, so that the retry never cancels the task running it.
-        ((*model).*slot.task).reset();
-        co_await ((*model).*slot.retryNow)();
-    } catch (...) {
-        // The retried operations report their own failures; nothing is left to tell.
-    }
 }
 
 }
@@ -53,18 +34,4 @@ double retryDelaySeconds(const StartFailure& failure, RetryColumn column, int at
         return startUp ? 3 : 15;
     }
     return 60;
-}
-
-void scheduleRetry(AppModel& model, const StartFailure& failure, const RetrySlot& slot)
-{
-    const int attempt = ++(model.*slot.attempts);
-    const QDateTime now = model.clock().now();
-    const qint64 waitMs = std::llround(retryDelaySeconds(failure, slot.column, attempt, now) * 1000.0);
-    (model.*slot.setAt)(now.addMSecs(waitMs));
-    std::optional<Cancellation>& task = model.*slot.task;
-    if (task)
-        task->cancel();
-    const Cancellation cancel;
-    task = cancel;
-    runRetry(QPointer<AppModel>(&model), cancel, waitMs, slot);
 }

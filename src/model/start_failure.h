@@ -7,9 +7,9 @@
 #include <exception>
 #include <optional>
 
-// Why start-up or a sync failed: the value the app model keeps in its failed
-// phase and its sync failure, chooses its retry delay by, and the loading
-// screen and the sync warning describe. A plain value, usable on any thread.
+// Why start-up or a sync failed: the value Session keeps in its failed phase
+// and Repositories in its sync failure, the back-off chooses its retry delay
+// by, and the loading screen and the sync warning describe. A plain value, usable on any thread.
 struct StartFailure {
     // In this order.
     enum class Kind {

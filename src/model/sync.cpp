@@ -1,8 +1,10 @@
-#include "model/app_model.h"
+#include "model/repositories.h"
 
+#include "core/spawn.h"
 #include "github/repo_name.h"
+#include "inbox/pinned_threads.h"
 #include "model/model_clock.h"
-#include "model/retry_delay.h"
+#include "model/session.h"
 
 #include <QPointer>
 #include <QSet>
@@ -10,8 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr qint64 pollIntervalMs = 60'000;
 
 // The error's own sentence, as the sync warning shows it: every error of the
 // client and the decoder carries it as what().
@@ -26,33 +26,9 @@ QString describe(const std::exception_ptr& error)
     }
 }
 
-QCoro::Task<> poll(QPointer<AppModel> model, Cancellation cancel)
-{
-    try {
-        while (model && !cancel.isCancelled()) {
-            co_await model->clock().sleep(pollIntervalMs, model.data());
-            // A poll cancelled while it waited ends here, without one more pass.
-            if (!model || cancel.isCancelled())
-                co_return;
-            co_await model->sync();
-            if (!model)
-                co_return;
-            co_await model->refreshWaiting();
-            if (!model)
-                co_return;
-            co_await model->loadNotifications();
-        }
-    } catch (...) {
-        // The passes never throw; nothing else can.
-    }
 }
 
-const RetrySlot syncSlot {RetryColumn::sync, &AppModel::syncAttempts, &AppModel::syncRetryTask,
-    &AppModel::setSyncRetryAt, &AppModel::retrySyncNow};
-
-}
-
-QCoro::Task<QList<GHIssue>> AppModel::fetchThreads(GitHub gh, QString fullName)
+QCoro::Task<QList<GHIssue>> Repositories::fetchConversations(GitHub gh, QString fullName)
 {
     if (!isFullName(fullName))
         throw GitHubError::message(QStringLiteral("\"%1\" is not a repository's full name.").arg(fullName));
@@ -100,21 +76,21 @@ QCoro::Task<QList<GHIssue>> AppModel::fetchThreads(GitHub gh, QString fullName)
     co_return joined;
 }
 
-QCoro::Task<> AppModel::sync()
+QCoro::Task<> Repositories::sync()
 {
-    if (!m_gh)
+    if (!m_session.gh())
         co_return;
     const std::optional<GHRepo> repo = currentRepo();
     if (!repo)
         co_return;
     setRefreshing(true);
-    QPointer<AppModel> self(this);
-    const GitHub gh = *m_gh;
+    QPointer<Repositories> self(this);
+    const GitHub gh = *m_session.gh();
     const QString fullName = repo->fullName;
     QList<GHIssue> issues;
     std::exception_ptr failure;
     try {
-        issues = co_await fetchThreads(gh, fullName);
+        issues = co_await fetchConversations(gh, fullName);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -135,34 +111,29 @@ QCoro::Task<> AppModel::sync()
     list.reserve(issues.size());
     for (const GHIssue& issue : issues)
         list.append(Conversation::fromIssue(issue));
-    setThreads(mergePinned(list, fullName));
-    setThreadsLoaded(true);
+    setConversations(mergePinned(list, m_pinned, fullName));
+    setConversationsLoaded(true);
     syncSucceeded();
-    saveInboxCache();
-    co_await loadRecentPushes();
-    if (!self)
-        co_return;
+    Q_EMIT synced();
     finishSync();
 }
 
-void AppModel::syncSucceeded()
+void Repositories::syncSucceeded()
 {
-    setLastSync(clock().now());
+    setLastSync(m_clock.now());
     setSyncError(std::nullopt);
     setSyncFailure(std::nullopt);
     setSyncRetryAt(std::nullopt);
-    syncAttempts = 0;
-    if (syncRetryTask)
-        syncRetryTask->cancel();
+    m_backOff.reset();
 }
 
-void AppModel::finishSync()
+void Repositories::finishSync()
 {
     setRefreshing(false);
     setRateLimit(RateLimit::shared().last());
 }
 
-void AppModel::recordSyncFailure(std::exception_ptr error)
+void Repositories::recordSyncFailure(const std::exception_ptr& error)
 {
     setSyncError(describe(error));
     const StartFailure failure = StartFailure::classify(error);
@@ -170,32 +141,22 @@ void AppModel::recordSyncFailure(std::exception_ptr error)
     scheduleSyncRetry(failure);
 }
 
-void AppModel::startPolling()
+void Repositories::scheduleSyncRetry(const StartFailure& failure)
 {
-    if (m_pollTask)
-        m_pollTask->cancel();
-    const Cancellation cancel;
-    setPollTask(cancel);
-    poll(QPointer<AppModel>(this), cancel);
+    setSyncRetryAt(m_backOff.schedule(failure, [this] { spawn(retrySyncNow(), this, QStringLiteral("the sync retry")); }));
 }
 
-void AppModel::scheduleSyncRetry(const StartFailure& failure)
+QCoro::Task<> Repositories::retrySyncNow()
 {
-    scheduleRetry(*this, failure, syncSlot);
-}
-
-QCoro::Task<> AppModel::retrySyncNow()
-{
-    if (syncRetryTask)
-        syncRetryTask->cancel();
+    m_backOff.cancel();
     setSyncRetryAt(std::nullopt);
     setSyncing(true);
-    QPointer<AppModel> self(this);
+    QPointer<Repositories> self(this);
     using Kind = StartFailure::Kind;
     if (m_syncFailure
         && (m_syncFailure->kind == Kind::tokenRejected || m_syncFailure->kind == Kind::signedOut
             || m_syncFailure->kind == Kind::noCLI)) {
-        const GhOptions options = ghOptions();
+        const GhOptions options = m_session.ghOptions();
         std::optional<QString> token;
         try {
             token = co_await ghAuthToken(options);
@@ -205,7 +166,7 @@ QCoro::Task<> AppModel::retrySyncNow()
         if (!self)
             co_return;
         if (token)
-            setGh(GitHub(*token));
+            m_session.setGh(GitHub(*token));
     }
     co_await sync();
     if (!self)

@@ -12,29 +12,28 @@ bool satisfied(QNetworkInformation::Reachability reachability)
 
 }
 
-SystemNetworkMonitor::SystemNetworkMonitor() = default;
+SystemNetworkMonitor::SystemNetworkMonitor(QObject* parent)
+    : NetworkMonitor(parent)
+{
+}
 
 SystemNetworkMonitor::~SystemNetworkMonitor() = default;
 
-bool SystemNetworkMonitor::hasHandler() const
-{
-    return bool(m_handler);
-}
+bool SystemNetworkMonitor::isStarted() const { return m_started; }
 
-void SystemNetworkMonitor::start(Handler handler)
+void SystemNetworkMonitor::start()
 {
-    m_handler = std::move(handler);
-    if (m_context)
+    if (m_started)
         return;
-    m_context = std::make_unique<QObject>();
+    m_started = true;
     if (!QNetworkInformation::instance()
         && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return;
     QNetworkInformation* info = QNetworkInformation::instance();
-    QObject::connect(info, &QNetworkInformation::reachabilityChanged, m_context.get(),
-        [this](QNetworkInformation::Reachability reachability) { m_handler(satisfied(reachability)); },
+    QObject::connect(info, &QNetworkInformation::reachabilityChanged, this,
+        [this](QNetworkInformation::Reachability reachability) { Q_EMIT pathChanged(satisfied(reachability)); },
         Qt::QueuedConnection);
     // The first report, like the platform's monitor gives it, on a later turn.
     const bool now = satisfied(info->reachability());
-    QMetaObject::invokeMethod(m_context.get(), [this, now] { m_handler(now); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, now] { Q_EMIT pathChanged(now); }, Qt::QueuedConnection);
 }

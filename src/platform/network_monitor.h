@@ -2,26 +2,26 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 // Watches whether the network path lets the application reach out: the
 // stand-in for the platform's path monitor. Creating one starts nothing;
-// start() gives it its one handler and begins reporting. Reports come on the
-// GUI thread, each with whether the path is satisfied now.
+// start() begins the reports, each a pathChanged with whether the path is
+// satisfied now, on the GUI thread.
 //
 // GUI thread only.
-class NetworkMonitor {
+class NetworkMonitor : public QObject {
+    Q_OBJECT
 public:
-    using Handler = std::function<void(bool satisfied)>;
+    using QObject::QObject;
 
-    virtual ~NetworkMonitor() = default;
+    // Whether start() was called.
+    virtual bool isStarted() const = 0;
+    // Begins reporting; a later call does nothing.
+    virtual void start() = 0;
 
-    // Whether start() has given the monitor its handler.
-    virtual bool hasHandler() const = 0;
-    // Keeps `handler` and starts reporting. A monitor is started once; a
-    // later call replaces the handler.
-    virtual void start(Handler handler) = 0;
+Q_SIGNALS:
+    void pathChanged(bool satisfied);
 };
 
 // The system's monitor over QNetworkInformation's reachability: Online counts
@@ -29,15 +29,14 @@ public:
 // it finds when started, then every change. When no reachability backend
 // loads it never reports, so nothing restarts on its word.
 class SystemNetworkMonitor final : public NetworkMonitor {
+    Q_OBJECT
 public:
-    SystemNetworkMonitor();
+    explicit SystemNetworkMonitor(QObject* parent = nullptr);
     ~SystemNetworkMonitor() override;
 
-    bool hasHandler() const override;
-    void start(Handler handler) override;
+    bool isStarted() const override;
+    void start() override;
 
 private:
-    Handler m_handler;
-    // The connections to the system's reports end with it.
-    std::unique_ptr<QObject> m_context;
+    bool m_started = false;
 };

@@ -1,11 +1,5 @@
 #include "system/notifier.h"
 
-Notifier& Notifier::shared()
-{
-    static Notifier notifier;
-    return notifier;
-}
-
 void Notifier::notifyNew(const QList<GHNotification>& notifications)
 {
     QList<GHNotification> fresh;
@@ -18,18 +12,8 @@ void Notifier::notifyNew(const QList<GHNotification>& notifications)
     // The threads waiting when the application starts are not news.
     const bool firstLook = !m_recorded;
     m_recorded = true;
-    if (!firstLook && !fresh.isEmpty() && postThreads)
-        postThreads(fresh);
+    if (!firstLook && !fresh.isEmpty())
+        Q_EMIT newThreads(fresh);
 }
 
-void Notifier::missionEnded(const Mission& mission)
-{
-    if (postMissionEnded)
-        postMissionEnded(mission);
-}
-
-void Notifier::forgetForTesting()
-{
-    m_seen.clear();
-    m_recorded = false;
-}
+void Notifier::notifyMissionEnded(Mission* mission) { Q_EMIT missionEnded(mission); }

@@ -3,37 +3,33 @@
 #include "github/gh_notification.h"
 
 #include <QList>
+#include <QObject>
 #include <QSet>
 #include <QString>
 
-#include <functional>
-
 class Mission;
 
-// The one poster of desktop notifications, made on first use.
+// The one poster of desktop notifications, owned by the application model.
 //
-// This build keeps the bookkeeping and leaves the posting to two hooks that
-// the desktop integration fills: without them nothing is shown. GUI thread
-// only.
-class Notifier {
+// This build keeps the bookkeeping and leaves the posting to the desktop
+// integration, which connects to the two signals; without it nothing is
+// shown. GUI thread only.
+class Notifier final : public QObject {
+    Q_OBJECT
 public:
-    static Notifier& shared();
-
-    // Gets the unread threads that are new in this run, in the order given.
-    std::function<void(const QList<GHNotification>&)> postThreads;
-    // Gets a mission whose run has ended.
-    std::function<void(const Mission&)> postMissionEnded;
+    using QObject::QObject;
 
     // Looks at the unread threads only and remembers their ids as seen. The
-    // first call of a run only records; later calls hand the unread threads
-    // not seen before to postThreads (not called when there are none).
+    // first call only records; later calls emit the unread threads not seen
+    // before with newThreads (not when there are none).
     void notifyNew(const QList<GHNotification>& notifications);
-    // Hands the mission to postMissionEnded when set.
-    void missionEnded(const Mission& mission);
+    // Passes on a mission whose run has ended done or failed.
+    void notifyMissionEnded(Mission* mission);
 
-    // Back to the state of a new run: nothing seen, the next call records
-    // only. Tests only.
-    void forgetForTesting();
+Q_SIGNALS:
+    // Unread threads that are new in this run, in the order given.
+    void newThreads(const QList<GHNotification>& threads);
+    void missionEnded(Mission* mission);
 
 private:
     QSet<QString> m_seen;

@@ -1,7 +1,7 @@
 #include "agents/mission.h"
 
 #include "agents/mission_fixture.h"
-#include "github/cancellation.h"
+#include "core/cancellation.h"
 
 #include <QCoroTimer>
 

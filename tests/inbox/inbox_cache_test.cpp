@@ -8,8 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QSignalSpy>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -74,19 +74,19 @@ protected:
     // all loaded, app selected.
     void fill(AppModel& m)
     {
-        m.setMe(GHUser {.login = QStringLiteral("mona"), .avatarUrl = QStringLiteral("https://a.test/m")});
-        m.setRepos({repo(QStringLiteral("mona/app"), 1), repo(QStringLiteral("mona/lib"), 2)});
-        m.setSelectedRepo(QStringLiteral("mona/app"));
-        m.setThreads({conversation(QStringLiteral("mona/app"), 3)});
-        m.setThreadsLoaded(true);
-        m.setAllWaiting({InboxItem {.item = conversation(QStringLiteral("mona/lib"), 9), .reason = InboxReason::assigned}});
-        m.setEverywhereLoaded(true);
+        m.session().setMe(GHUser {.login = QStringLiteral("mona"), .avatarUrl = QStringLiteral("https://a.test/m")});
+        m.repositories().setRepos({repo(QStringLiteral("mona/app"), 1), repo(QStringLiteral("mona/lib"), 2)});
+        m.repositories().setSelectedRepo(QStringLiteral("mona/app"));
+        m.repositories().setConversations({conversation(QStringLiteral("mona/app"), 3)});
+        m.repositories().setConversationsLoaded(true);
+        m.inbox().setAllWaiting({InboxItem {.item = conversation(QStringLiteral("mona/lib"), 9), .reason = InboxReason::assigned}});
+        m.inbox().setEverywhereLoaded(true);
     }
 
     static void saveAndWait(AppModel& m)
     {
-        m.saveInboxCache();
-        QThreadPool::globalInstance()->waitForDone();
+        m.inbox().saveInboxCache();
+        m.fileWriter().flush();
     }
 
     ManualClock clock;
@@ -99,16 +99,16 @@ TEST_F(InboxCacheTest, WhatOneRunSavesTheNextRunShows)
     saveAndWait(*model);
 
     auto next = makeModel({});
-    QSignalSpy threadsLoaded(next.get(), &AppModel::threadsLoadedChanged);
-    ASSERT_TRUE(next->loadInboxCache());
-    EXPECT_EQ(next->me(), model->me());
-    EXPECT_EQ(next->repos(), model->repos());
-    EXPECT_EQ(next->selectedRepo(), QStringLiteral("mona/app"));
-    EXPECT_EQ(next->threads(), model->threads());
-    EXPECT_TRUE(next->threadsLoaded());
+    QSignalSpy threadsLoaded(&next->repositories(), &Repositories::conversationsLoadedChanged);
+    ASSERT_TRUE(next->inbox().loadInboxCache());
+    EXPECT_EQ(next->session().me(), model->session().me());
+    EXPECT_EQ(next->repositories().repos(), model->repositories().repos());
+    EXPECT_EQ(next->repositories().selectedRepo(), QStringLiteral("mona/app"));
+    EXPECT_EQ(next->repositories().conversations(), model->repositories().conversations());
+    EXPECT_TRUE(next->repositories().conversationsLoaded());
     EXPECT_EQ(threadsLoaded.count(), 1);
-    EXPECT_EQ(next->allWaiting(), model->allWaiting());
-    EXPECT_TRUE(next->everywhereLoaded());
+    EXPECT_EQ(next->inbox().allWaiting(), model->inbox().allWaiting());
+    EXPECT_TRUE(next->inbox().everywhereLoaded());
 }
 
 TEST_F(InboxCacheTest, TheFileHoldsTheStoredFormsUnderFieldNames)
@@ -132,8 +132,8 @@ TEST_F(InboxCacheTest, TheFileHoldsTheStoredFormsUnderFieldNames)
 TEST_F(InboxCacheTest, UnloadedListsAreSavedEmptyAndNothingIsSavedWithoutUserRepositoriesOrSelection)
 {
     fill(*model);
-    model->setThreadsLoaded(false);
-    model->setEverywhereLoaded(false);
+    model->repositories().setConversationsLoaded(false);
+    model->inbox().setEverywhereLoaded(false);
     saveAndWait(*model);
     const std::optional<InboxCache> cache = readInboxCache();
     ASSERT_TRUE(cache);
@@ -141,9 +141,9 @@ TEST_F(InboxCacheTest, UnloadedListsAreSavedEmptyAndNothingIsSavedWithoutUserRep
     EXPECT_TRUE(cache->everywhere.isEmpty());
 
     const std::function<void(AppModel&)> gaps[] = {
-        [](AppModel& m) { m.setMe(std::nullopt); },
-        [](AppModel& m) { m.setRepos({}); },
-        [](AppModel& m) { m.setSelectedRepo(std::nullopt); },
+        [](AppModel& m) { m.session().setMe(std::nullopt); },
+        [](AppModel& m) { m.repositories().setRepos({}); },
+        [](AppModel& m) { m.repositories().setSelectedRepo(std::nullopt); },
     };
     for (const auto& gap : gaps) {
         QFile::remove(inboxCachePath());
@@ -162,10 +162,10 @@ TEST_F(InboxCacheTest, ShowcaseModeNeitherReadsNorWrites)
     const QByteArray before = cacheBytes();
 
     auto showcase = makeModel({QStringLiteral("octo/app")});
-    EXPECT_FALSE(showcase->loadInboxCache());
-    EXPECT_FALSE(showcase->me());
+    EXPECT_FALSE(showcase->inbox().loadInboxCache());
+    EXPECT_FALSE(showcase->session().me());
     fill(*showcase);
-    showcase->setThreads({});
+    showcase->repositories().setConversations({});
     saveAndWait(*showcase);
     EXPECT_EQ(cacheBytes(), before);
 }
@@ -178,19 +178,19 @@ TEST_F(InboxCacheTest, TheSelectionAndTheConversationsFollowTheCachedRepositorie
     // Another repository selected at start: user, repositories and the
     // waiting inbox come from the cache, the conversations don't.
     auto onLib = makeModel({});
-    onLib->setSelectedRepo(QStringLiteral("mona/lib"));
-    ASSERT_TRUE(onLib->loadInboxCache());
-    EXPECT_EQ(onLib->selectedRepo(), QStringLiteral("mona/lib"));
-    EXPECT_TRUE(onLib->threads().isEmpty());
-    EXPECT_FALSE(onLib->threadsLoaded());
-    EXPECT_EQ(onLib->allWaiting().size(), 1);
+    onLib->repositories().setSelectedRepo(QStringLiteral("mona/lib"));
+    ASSERT_TRUE(onLib->inbox().loadInboxCache());
+    EXPECT_EQ(onLib->repositories().selectedRepo(), QStringLiteral("mona/lib"));
+    EXPECT_TRUE(onLib->repositories().conversations().isEmpty());
+    EXPECT_FALSE(onLib->repositories().conversationsLoaded());
+    EXPECT_EQ(onLib->inbox().allWaiting().size(), 1);
 
     // A selection that is no longer among them becomes the first one.
     auto gone = makeModel({});
-    gone->setSelectedRepo(QStringLiteral("mona/deleted"));
-    ASSERT_TRUE(gone->loadInboxCache());
-    EXPECT_EQ(gone->selectedRepo(), QStringLiteral("mona/app"));
-    EXPECT_EQ(gone->threads().size(), 1);
+    gone->repositories().setSelectedRepo(QStringLiteral("mona/deleted"));
+    ASSERT_TRUE(gone->inbox().loadInboxCache());
+    EXPECT_EQ(gone->repositories().selectedRepo(), QStringLiteral("mona/app"));
+    EXPECT_EQ(gone->repositories().conversations().size(), 1);
 }
 
 TEST_F(InboxCacheTest, AFileThatDoesNotDecodeOrHoldsNoRepositoryChangesNothing)
@@ -225,13 +225,49 @@ TEST_F(InboxCacheTest, AFileThatDoesNotDecodeOrHoldsNoRepositoryChangesNothing)
         if (c.bytes)
             writeCacheFile(*c.bytes);
         auto m = makeModel({});
-        QSignalSpy me(m.get(), &AppModel::meChanged);
-        QSignalSpy repos(m.get(), &AppModel::reposChanged);
-        EXPECT_FALSE(m->loadInboxCache());
+        QSignalSpy me(&m->session(), &Session::meChanged);
+        QSignalSpy repos(&m->repositories(), &Repositories::reposChanged);
+        EXPECT_FALSE(m->inbox().loadInboxCache());
         EXPECT_EQ(me.count() + repos.count(), 0);
         if (c.bytes)
             EXPECT_EQ(cacheBytes(), *c.bytes); // left as it was
     }
+}
+
+TEST_F(InboxCacheTest, ALaterWriteWinsAndShutDownWritesTheLastOne)
+{
+    // The writer is busy while both saves are asked; the one that waits is
+    // replaced by the newer, which shut-down waits for.
+    auto started = std::make_shared<QSemaphore>();
+    auto release = std::make_shared<QSemaphore>();
+    model->fileWriter().write(inboxCachePath() + QStringLiteral(".other"), [started, release]() -> std::optional<QJsonDocument> {
+        started->release();
+        release->acquire();
+        return std::nullopt;
+    });
+    started->acquire();
+    fill(*model);
+    model->inbox().saveInboxCache();
+    model->repositories().setConversations({conversation(QStringLiteral("mona/app"), 4)});
+    model->inbox().saveInboxCache();
+    release->release();
+    model->shutDown();
+
+    const std::optional<InboxCache> cache = readInboxCache();
+    ASSERT_TRUE(cache);
+    ASSERT_EQ(cache->threads.size(), 1);
+    EXPECT_EQ(cache->threads.first().number, 4);
+}
+
+TEST_F(InboxCacheTest, WritesAskedInTurnFinishInTurn)
+{
+    fill(*model);
+    for (qint64 number = 10; number < 30; ++number) {
+        model->repositories().setConversations({conversation(QStringLiteral("mona/app"), number)});
+        model->inbox().saveInboxCache();
+    }
+    model->shutDown();
+    EXPECT_EQ(readInboxCache()->threads.first().number, 29);
 }
 
 }

@@ -12,8 +12,8 @@ TEST(AppSectionTest, RawValuesRoundTripInOrder)
         EXPECT_EQ(appSectionFromRaw(rawValue(s)), s);
     }
     EXPECT_EQ(raws, QStringList({"inbox", "missions", "code", "changes", "settings"}));
-    for (MissionTab t : allMissionTabs())
-        EXPECT_EQ(missionTabFromRaw(rawValue(t)), t);
+    for (ListTab t : allListTabs())
+        EXPECT_EQ(listTabFromRaw(rawValue(t)), t);
     EXPECT_EQ(missionsPaneFromRaw(QStringLiteral("batches")), MissionsPane::batches);
 }
 
@@ -22,15 +22,15 @@ TEST(AppSectionTest, OnlyExactRawValuesMakeAValue)
     EXPECT_FALSE(appSectionFromRaw(QStringLiteral("Inbox")));
     EXPECT_FALSE(appSectionFromRaw(QString()));
     EXPECT_FALSE(appSectionFromRaw(QStringLiteral("inbox ")));
-    EXPECT_FALSE(missionTabFromRaw(QStringLiteral("Closed")));
-    EXPECT_EQ(missionTabFromRaw(QStringLiteral("closed")), MissionTab::closed);
+    EXPECT_FALSE(listTabFromRaw(QStringLiteral("Closed")));
+    EXPECT_EQ(listTabFromRaw(QStringLiteral("closed")), ListTab::closed);
     EXPECT_FALSE(missionsPaneFromRaw(QStringLiteral("Missions")));
 }
 
 TEST(AppSectionTest, TabTitles)
 {
     QStringList titles;
-    for (MissionTab t : allMissionTabs())
+    for (ListTab t : allListTabs())
         titles.append(title(t));
     EXPECT_EQ(titles, QStringList({"All Repositories", "Waiting", "Pulls", "Issues", "Closed"}));
 }

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-// Adds a mission on repository `fullName` to the model's list, made with the
-// model as its parent, carrying `prURL` when given.
-inline Mission* addMission(AppModel& model, const QString& fullName, const std::optional<QString>& prURL)
+// A mission on repository `fullName` made with `parent`, carrying `prURL`
+// when given.
+inline Mission* makeMission(QObject* parent, const QString& fullName, const std::optional<QString>& prURL)
 {
     GHRepo repo;
     repo.fullName = fullName;
@@ -20,10 +20,17 @@ inline Mission* addMission(AppModel& model, const QString& fullName, const std::
         .repo = repo,
         .slug = QStringLiteral("fix-login"),
         .branch = QStringLiteral("mission/fix-login"),
-    }, &model);
+    }, parent);
     mission->setPrURL(prURL);
-    QList<Mission*> missions = model.missions();
-    missions.append(mission);
-    model.setMissions(missions);
+    return mission;
+}
+
+// Adds such a mission to the end of the model's list, made with the list as
+// its parent.
+inline Mission* addMission(AppModel& model, const QString& fullName, const std::optional<QString>& prURL)
+{
+    MissionList& list = model.missions();
+    Mission* mission = makeMission(&list, fullName, prURL);
+    list.setMissions(list.missions() + QList<Mission*> {mission});
     return mission;
 }

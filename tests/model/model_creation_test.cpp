@@ -43,23 +43,23 @@ protected:
 TEST_F(ModelCreationTest, AFirstRunStartsWithTheFirstValues)
 {
     const auto model = makeModel();
-    EXPECT_EQ(model->phase(), AppModel::Phase::of(AppModel::Phase::Kind::starting));
-    EXPECT_EQ(model->section(), AppSection::inbox);
-    EXPECT_EQ(model->missionTab(), MissionTab::waiting);
-    EXPECT_TRUE(model->showListPanel());
-    EXPECT_TRUE(model->showMissionPanel());
-    EXPECT_TRUE(model->onePlaceSetting());
-    EXPECT_EQ(model->agentID(), QStringLiteral("claude"));
-    EXPECT_FALSE(model->selectedRepo());
-    EXPECT_TRUE(model->recentRepos().isEmpty());
-    EXPECT_TRUE(model->drafts().isEmpty());
-    EXPECT_TRUE(model->hidden().isEmpty());
-    EXPECT_TRUE(model->senders().isEmpty());
-    EXPECT_TRUE(model->recentItems().isEmpty());
-    EXPECT_TRUE(model->savedSearches().isEmpty());
-    EXPECT_FALSE(model->everywhereLoaded());
-    EXPECT_FALSE(model->gh());
-    EXPECT_FALSE(model->me());
+    EXPECT_EQ(model->session().phase(), Session::Phase::of(Session::Phase::Kind::starting));
+    EXPECT_EQ(model->navigation().section(), AppSection::inbox);
+    EXPECT_EQ(model->navigation().listTab(), ListTab::waiting);
+    EXPECT_TRUE(model->navigation().showListPanel());
+    EXPECT_TRUE(model->navigation().showMissionPanel());
+    EXPECT_TRUE(model->navigation().onePlaceSetting());
+    EXPECT_EQ(model->missions().agentID(), QStringLiteral("claude"));
+    EXPECT_FALSE(model->repositories().selectedRepo());
+    EXPECT_TRUE(model->repositories().recentRepos().isEmpty());
+    EXPECT_TRUE(model->inbox().drafts().isEmpty());
+    EXPECT_TRUE(model->inbox().hidden().isEmpty());
+    EXPECT_TRUE(model->inbox().senders().isEmpty());
+    EXPECT_TRUE(model->inbox().recentItems().isEmpty());
+    EXPECT_TRUE(model->inbox().savedSearches().isEmpty());
+    EXPECT_FALSE(model->inbox().everywhereLoaded());
+    EXPECT_FALSE(model->session().gh());
+    EXPECT_FALSE(model->session().me());
     // Nothing was written on the way.
     EXPECT_FALSE(defaults().contains(QStringLiteral("repo")));
     EXPECT_FALSE(defaults().contains(QStringLiteral("listPanel")));
@@ -81,18 +81,18 @@ TEST_F(ModelCreationTest, ReadsBackWhatTheLastRunLeft)
     defaults().set(QStringLiteral("repo"), QStringLiteral("octo/lib"));
 
     const auto model = makeModel();
-    EXPECT_EQ(model->hidden().keys(), QStringList({"octo/app#4"}));
-    EXPECT_EQ(model->drafts().value(QStringLiteral("octo/app#4")), (ReplyDraft {QStringLiteral("On it"), {}}));
-    ASSERT_EQ(model->recentItems().size(), 1);
-    EXPECT_EQ(model->recentItems()[0].labels, QStringList({"bug"}));
-    EXPECT_EQ(model->senders(), (QMap<QString, bool> {{QStringLiteral("ci-runner"), true}}));
-    EXPECT_EQ(model->savedSearches(), QList<SavedSearch>({{QStringLiteral("mine"), QStringLiteral("pr @me")}}));
-    EXPECT_FALSE(model->showListPanel());
-    EXPECT_TRUE(model->showMissionPanel());
-    EXPECT_FALSE(model->onePlaceSetting());
-    EXPECT_EQ(model->agentID(), QStringLiteral("codex"));
-    EXPECT_EQ(model->recentRepos(), QStringList({"octo/app", "octo/lib"}));
-    EXPECT_EQ(model->selectedRepo(), QStringLiteral("octo/lib"));
+    EXPECT_EQ(model->inbox().hidden().keys(), QStringList({"octo/app#4"}));
+    EXPECT_EQ(model->inbox().drafts().value(QStringLiteral("octo/app#4")), (ReplyDraft {QStringLiteral("On it"), {}}));
+    ASSERT_EQ(model->inbox().recentItems().size(), 1);
+    EXPECT_EQ(model->inbox().recentItems()[0].labels, QStringList({"bug"}));
+    EXPECT_EQ(model->inbox().senders(), (QMap<QString, bool> {{QStringLiteral("ci-runner"), true}}));
+    EXPECT_EQ(model->inbox().savedSearches(), QList<SavedSearch>({{QStringLiteral("mine"), QStringLiteral("pr @me")}}));
+    EXPECT_FALSE(model->navigation().showListPanel());
+    EXPECT_TRUE(model->navigation().showMissionPanel());
+    EXPECT_FALSE(model->navigation().onePlaceSetting());
+    EXPECT_EQ(model->missions().agentID(), QStringLiteral("codex"));
+    EXPECT_EQ(model->repositories().recentRepos(), QStringList({"octo/app", "octo/lib"}));
+    EXPECT_EQ(model->repositories().selectedRepo(), QStringLiteral("octo/lib"));
     EXPECT_EQ(defaults().string(QStringLiteral("repo")), QStringLiteral("octo/lib"));
     EXPECT_EQ(defaults().string(QStringLiteral("missionPanel")), QStringLiteral("no")); // left as it was
 }
@@ -107,11 +107,11 @@ TEST_F(ModelCreationTest, UnreadableStoredValuesFallBackAndStayAsTheyAre)
     defaults().set(QStringLiteral("missionAgent"), 5);
 
     const auto model = makeModel();
-    EXPECT_TRUE(model->drafts().isEmpty());
-    EXPECT_TRUE(model->senders().isEmpty());
-    EXPECT_TRUE(model->savedSearches().isEmpty());
-    EXPECT_TRUE(model->recentRepos().isEmpty());
-    EXPECT_EQ(model->agentID(), QStringLiteral("claude"));
+    EXPECT_TRUE(model->inbox().drafts().isEmpty());
+    EXPECT_TRUE(model->inbox().senders().isEmpty());
+    EXPECT_TRUE(model->inbox().savedSearches().isEmpty());
+    EXPECT_TRUE(model->repositories().recentRepos().isEmpty());
+    EXPECT_EQ(model->missions().agentID(), QStringLiteral("claude"));
 
     QFile file(draftsFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -126,9 +126,9 @@ TEST_F(ModelCreationTest, ShowcaseStartsWithoutTheUsersSearchLists)
     defaults().set(QStringLiteral("repo"), QStringLiteral("mine/own"));
 
     const auto model = makeModel({QStringLiteral("octo/app")});
-    EXPECT_TRUE(model->recentItems().isEmpty());
-    EXPECT_TRUE(model->savedSearches().isEmpty());
-    EXPECT_EQ(model->selectedRepo(), QStringLiteral("mine/own"));
+    EXPECT_TRUE(model->inbox().recentItems().isEmpty());
+    EXPECT_TRUE(model->inbox().savedSearches().isEmpty());
+    EXPECT_EQ(model->repositories().selectedRepo(), QStringLiteral("mine/own"));
     EXPECT_EQ(defaults().value(QStringLiteral("search.recent")).toArray().size(), 1);
 }
 

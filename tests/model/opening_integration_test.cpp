@@ -17,52 +17,52 @@ TEST_F(OpenRepoTest, TheShownRepositoryWithAListIsNotFetchedAgain)
 {
     signIn();
     show({"octo/app"}, QStringLiteral("octo/app"), {conversation(1)});
-    model.setPendingRepo(QStringLiteral("octo/lib"));
-    finish(model.openRepo(QStringLiteral("octo/app")));
+    repos.setPendingRepo(QStringLiteral("octo/lib"));
+    finish(opener.openRepo(QStringLiteral("octo/app")));
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
-    EXPECT_FALSE(model.pendingRepo());
-    EXPECT_EQ(model.threads(), QList<Conversation> {conversation(1)});
+    EXPECT_FALSE(repos.pendingRepo());
+    EXPECT_EQ(repos.conversations(), QList<Conversation> {conversation(1)});
 }
 
 TEST_F(OpenRepoTest, WithoutAClientTheRepositoryIsSelectedWithAnEmptyList)
 {
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
-    model.setSelection({{MissionTab::pulls, 1}});
-    model.setRecentRepos({QStringLiteral("octo/old"), QStringLiteral("octo/app")});
+    navigation.setSelection({{ListTab::pulls, 1}});
+    repos.setRecentRepos({QStringLiteral("octo/old"), QStringLiteral("octo/app")});
     QList<std::optional<QString>> pending;
-    QObject::connect(&model, &AppModel::pendingRepoChanged, &model, [&] { pending.append(model.pendingRepo()); });
+    QObject::connect(&repos, &Repositories::pendingRepoChanged, &repos, [&] { pending.append(repos.pendingRepo()); });
 
-    finish(model.openRepo(QStringLiteral("octo/lib")));
+    finish(opener.openRepo(QStringLiteral("octo/lib")));
 
     EXPECT_EQ(pending, (QList<std::optional<QString>> {QStringLiteral("octo/lib"), std::nullopt}));
-    EXPECT_EQ(model.selectedRepo(), QStringLiteral("octo/lib"));
+    EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/lib"));
     EXPECT_EQ(Defaults::shared().string(QStringLiteral("repo")), QStringLiteral("octo/lib"));
-    EXPECT_EQ(model.recentRepos(), QStringList({"octo/lib", "octo/app", "octo/old"}));
-    EXPECT_TRUE(model.selection().isEmpty());
-    EXPECT_TRUE(model.threads().isEmpty());
-    EXPECT_FALSE(model.threadsLoaded());
+    EXPECT_EQ(repos.recentRepos(), QStringList({"octo/lib", "octo/app", "octo/old"}));
+    EXPECT_TRUE(navigation.selection().isEmpty());
+    EXPECT_TRUE(repos.conversations().isEmpty());
+    EXPECT_FALSE(repos.conversationsLoaded());
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 
 TEST_F(OpenRepoTest, RecentRepositoriesLeadWithTheNewOneAndKeepEight)
 {
     show({"octo/app"}, QStringLiteral("b/b"), {});
-    model.setRecentRepos({QStringLiteral("c/c"), QStringLiteral("b/b")});
-    finish(model.openRepo(QStringLiteral("a/a")));
-    EXPECT_EQ(model.recentRepos(), QStringList({"a/a", "b/b", "c/c"}));
+    repos.setRecentRepos({QStringLiteral("c/c"), QStringLiteral("b/b")});
+    finish(opener.openRepo(QStringLiteral("a/a")));
+    EXPECT_EQ(repos.recentRepos(), QStringList({"a/a", "b/b", "c/c"}));
 
     // The shown repository leads even when the list lacked it.
-    model.setRecentRepos({QStringLiteral("x/1"), QStringLiteral("x/2"), QStringLiteral("x/3"), QStringLiteral("x/4"),
+    repos.setRecentRepos({QStringLiteral("x/1"), QStringLiteral("x/2"), QStringLiteral("x/3"), QStringLiteral("x/4"),
         QStringLiteral("x/5"), QStringLiteral("x/6"), QStringLiteral("x/7"), QStringLiteral("x/8")});
-    finish(model.openRepo(QStringLiteral("n/n")));
-    EXPECT_EQ(model.recentRepos(), QStringList({"n/n", "a/a", "x/1", "x/2", "x/3", "x/4", "x/5", "x/6"}));
+    finish(opener.openRepo(QStringLiteral("n/n")));
+    EXPECT_EQ(repos.recentRepos(), QStringList({"n/n", "a/a", "x/1", "x/2", "x/3", "x/4", "x/5", "x/6"}));
 }
 
 TEST_F(OpenRepoTest, FirstOpeningPutsTheNameBeforeTheStoredList)
 {
-    model.setRecentRepos({QStringLiteral("c/c"), QStringLiteral("a/a")});
-    finish(model.openRepo(QStringLiteral("a/a")));
-    EXPECT_EQ(model.recentRepos(), QStringList({"a/a", "c/c"}));
+    repos.setRecentRepos({QStringLiteral("c/c"), QStringLiteral("a/a")});
+    finish(opener.openRepo(QStringLiteral("a/a")));
+    EXPECT_EQ(repos.recentRepos(), QStringList({"a/a", "c/c"}));
 }
 
 TEST_F(OpenRepoTest, NamesThatAreNoRepositoryChangeNothingAndSendNothing)
@@ -70,36 +70,34 @@ TEST_F(OpenRepoTest, NamesThatAreNoRepositoryChangeNothingAndSendNothing)
     signIn();
     show({"octo/app"}, QStringLiteral("octo/app"), {});
     for (const char* name : {"", "octo", "../user", "octo/..", "octo/app/issues", "/app", "octo/"})
-        finish(model.openRepo(QString::fromLatin1(name)));
+        finish(opener.openRepo(QString::fromLatin1(name)));
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
-    EXPECT_EQ(model.selectedRepo(), QStringLiteral("octo/app"));
-    EXPECT_FALSE(model.pendingRepo());
-    EXPECT_TRUE(model.recentRepos().isEmpty());
+    EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/app"));
+    EXPECT_FALSE(repos.pendingRepo());
+    EXPECT_TRUE(repos.recentRepos().isEmpty());
 }
 
 TEST_F(OpenRepoTest, ALoadedListIsShownWithThePinnedItemsItLacks)
 {
     signIn();
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
-    model.setSelection({{MissionTab::pulls, 1}});
+    navigation.setSelection({{ListTab::pulls, 1}});
     const Conversation pinnedOld = conversation(3, QStringLiteral("closed"), false, QStringLiteral("Octo/Lib"));
-    model.setPinnedThreads({pinnedOld, conversation(1)});
+    repos.setPinned({pinnedOld, conversation(1)});
     const Conversation fresh = conversation(9, QStringLiteral("open"), true, QStringLiteral("octo/lib"));
     routeIssues(QStringLiteral("octo/lib"), {fresh});
 
-    finish(model.openRepo(QStringLiteral("octo/lib")));
+    finish(opener.openRepo(QStringLiteral("octo/lib")));
     if (!fetched(QStringLiteral("octo/lib")))
         GTEST_SKIP() << "fetchThreads sends no requests yet";
-    if (model.mergePinned({}, QStringLiteral("octo/lib")).isEmpty())
-        GTEST_SKIP() << "mergePinned adds no pinned conversations yet";
 
-    EXPECT_EQ(model.selectedRepo(), QStringLiteral("octo/lib"));
-    ASSERT_EQ(model.threads().size(), 2);
-    EXPECT_EQ(model.threads().at(0).number, 9);
-    EXPECT_EQ(model.threads().at(1), pinnedOld);
-    EXPECT_TRUE(model.threadsLoaded());
-    EXPECT_TRUE(model.selection().isEmpty());
-    EXPECT_FALSE(model.pendingRepo());
+    EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/lib"));
+    ASSERT_EQ(repos.conversations().size(), 2);
+    EXPECT_EQ(repos.conversations().at(0).number, 9);
+    EXPECT_EQ(repos.conversations().at(1), pinnedOld);
+    EXPECT_TRUE(repos.conversationsLoaded());
+    EXPECT_TRUE(navigation.selection().isEmpty());
+    EXPECT_FALSE(repos.pendingRepo());
 }
 
 TEST_F(OpenRepoTest, AFailedLoadSelectsTheRepositoryWithNothingLoaded)
@@ -108,14 +106,14 @@ TEST_F(OpenRepoTest, AFailedLoadSelectsTheRepositoryWithNothingLoaded)
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
     apiStandIn().route("GET", QStringLiteral("/repos/octo/lib/issues"), StandIn::errorReply(500, QStringLiteral("boom")));
 
-    finish(model.openRepo(QStringLiteral("octo/lib")));
+    finish(opener.openRepo(QStringLiteral("octo/lib")));
     if (!fetched(QStringLiteral("octo/lib")))
         GTEST_SKIP() << "fetchThreads sends no requests yet";
 
-    EXPECT_EQ(model.selectedRepo(), QStringLiteral("octo/lib"));
-    EXPECT_TRUE(model.threads().isEmpty());
-    EXPECT_FALSE(model.threadsLoaded());
-    EXPECT_FALSE(model.toast());
+    EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/lib"));
+    EXPECT_TRUE(repos.conversations().isEmpty());
+    EXPECT_FALSE(repos.conversationsLoaded());
+    EXPECT_FALSE(model.overlays().toast());
 }
 
 TEST_F(OpenRepoTest, TheLastOpeningStartedWins)
@@ -125,16 +123,16 @@ TEST_F(OpenRepoTest, TheLastOpeningStartedWins)
     routeIssues(QStringLiteral("octo/a"), {conversation(5, QStringLiteral("open"), true, QStringLiteral("octo/a"))});
     routeIssues(QStringLiteral("octo/b"), {conversation(6, QStringLiteral("open"), true, QStringLiteral("octo/b"))});
 
-    QCoro::Task<> first = model.openRepo(QStringLiteral("octo/a"));
-    finish(model.openRepo(QStringLiteral("octo/b")));
+    QCoro::Task<> first = opener.openRepo(QStringLiteral("octo/a"));
+    finish(opener.openRepo(QStringLiteral("octo/b")));
     finish(std::move(first));
     if (!fetched(QStringLiteral("octo/a")))
         GTEST_SKIP() << "fetchThreads sends no requests yet";
 
-    EXPECT_EQ(model.selectedRepo(), QStringLiteral("octo/b"));
-    ASSERT_EQ(model.threads().size(), 1);
-    EXPECT_EQ(model.threads().first().number, 6);
-    EXPECT_EQ(model.recentRepos(), QStringList({"octo/b", "octo/app"}));
+    EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/b"));
+    ASSERT_EQ(repos.conversations().size(), 1);
+    EXPECT_EQ(repos.conversations().first().number, 6);
+    EXPECT_EQ(repos.recentRepos(), QStringList({"octo/b", "octo/app"}));
 }
 
 TEST_F(OpenRepoTest, ReopeningTheShownRepositoryDropsAnEarlierOpening)
@@ -143,16 +141,16 @@ TEST_F(OpenRepoTest, ReopeningTheShownRepositoryDropsAnEarlierOpening)
     show({"octo/app", "octo/a"}, QStringLiteral("octo/app"), {conversation(1)});
     routeIssues(QStringLiteral("octo/a"), {conversation(5, QStringLiteral("open"), true, QStringLiteral("octo/a"))});
 
-    QCoro::Task<> first = model.openRepo(QStringLiteral("octo/a"));
-    finish(model.openRepo(QStringLiteral("octo/app")));
-    EXPECT_FALSE(model.pendingRepo());
+    QCoro::Task<> first = opener.openRepo(QStringLiteral("octo/a"));
+    finish(opener.openRepo(QStringLiteral("octo/app")));
+    EXPECT_FALSE(repos.pendingRepo());
     finish(std::move(first));
     if (!fetched(QStringLiteral("octo/a")))
         GTEST_SKIP() << "fetchThreads sends no requests yet";
 
-    EXPECT_EQ(model.selectedRepo(), QStringLiteral("octo/app"));
-    EXPECT_EQ(model.threads(), QList<Conversation> {conversation(1)});
-    EXPECT_TRUE(model.recentRepos().isEmpty());
+    EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/app"));
+    EXPECT_EQ(repos.conversations(), QList<Conversation> {conversation(1)});
+    EXPECT_TRUE(repos.recentRepos().isEmpty());
 }
 
 class OpenInCodeTest : public OpeningTest { };
@@ -161,18 +159,16 @@ TEST_F(OpenInCodeTest, TheShownRepositoryIsNotReloadedAndEachCallIsANewRequest)
 {
     signIn();
     show({"octo/app"}, QStringLiteral("octo/app"), {conversation(1)});
-    model.setShowWelcome(true);
 
-    finish(model.openInCode(QStringLiteral("octo/app"), CodeTarget::releases(4)));
-    ASSERT_TRUE(model.codeRequest());
-    const CodeRequest firstRequest = *model.codeRequest();
+    finish(opener.openInCode(QStringLiteral("octo/app"), CodeTarget::releases(4)));
+    ASSERT_TRUE(navigation.codeRequest());
+    const CodeRequest firstRequest = *navigation.codeRequest();
     EXPECT_EQ(firstRequest.repo, QStringLiteral("octo/app"));
     EXPECT_EQ(firstRequest.target, CodeTarget::releases(4));
-    EXPECT_EQ(model.section(), AppSection::code);
-    EXPECT_FALSE(model.showWelcome());
+    EXPECT_EQ(navigation.section(), AppSection::code);
 
-    finish(model.openInCode(QStringLiteral("octo/app"), CodeTarget::releases(4)));
-    EXPECT_NE(model.codeRequest()->id, firstRequest.id);
+    finish(opener.openInCode(QStringLiteral("octo/app"), CodeTarget::releases(4)));
+    EXPECT_NE(navigation.codeRequest()->id, firstRequest.id);
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
     EXPECT_TRUE(opened().isEmpty());
 }
@@ -180,33 +176,34 @@ TEST_F(OpenInCodeTest, TheShownRepositoryIsNotReloadedAndEachCallIsANewRequest)
 TEST_F(OpenInCodeTest, AnotherRepositoryIsOpenedFirst)
 {
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
-    finish(model.openInCode(QStringLiteral("octo/lib"), CodeTarget::run(77)));
-    EXPECT_EQ(model.selectedRepo(), QStringLiteral("octo/lib"));
-    EXPECT_EQ(model.codeRequest()->repo, QStringLiteral("octo/lib"));
-    EXPECT_EQ(model.codeRequest()->target, CodeTarget::run(77));
-    EXPECT_EQ(model.section(), AppSection::code);
+    finish(opener.openInCode(QStringLiteral("octo/lib"), CodeTarget::run(77)));
+    EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/lib"));
+    EXPECT_EQ(navigation.codeRequest()->repo, QStringLiteral("octo/lib"));
+    EXPECT_EQ(navigation.codeRequest()->target, CodeTarget::run(77));
+    EXPECT_EQ(navigation.section(), AppSection::code);
 }
 
 TEST_F(OpenInCodeTest, WhileCodeIsHeldBackOnlyTheWebPageOpens)
 {
-    setSectionSwitches(SectionSwitches {.hasRead = [] { return true; },
-        .isKeyOff = [](const QString& key) { return key == QLatin1String("soon-code"); }});
+    switches.read = true;
+    switches.off = {QStringLiteral("soon-code")};
+    navigation.setSectionSwitches(&switches);
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
 
-    finish(model.openInCode(QStringLiteral("octo/lib"), CodeTarget::commit(QStringLiteral("abc"))));
+    finish(opener.openInCode(QStringLiteral("octo/lib"), CodeTarget::commit(QStringLiteral("abc"))));
 
     EXPECT_EQ(opened(), QStringList({"https://github.com/octo/lib/commit/abc"}));
-    EXPECT_EQ(model.selectedRepo(), QStringLiteral("octo/app"));
-    EXPECT_EQ(model.section(), AppSection::inbox);
-    EXPECT_FALSE(model.codeRequest());
+    EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/app"));
+    EXPECT_EQ(navigation.section(), AppSection::inbox);
+    EXPECT_FALSE(navigation.codeRequest());
 }
 
 TEST_F(OpenInCodeTest, ANameThatIsNoRepositoryDoesNothing)
 {
     show({"octo/app"}, QStringLiteral("octo/app"), {conversation(1)});
-    finish(model.openInCode(QStringLiteral("octo/../x"), CodeTarget::actions()));
-    EXPECT_FALSE(model.codeRequest());
-    EXPECT_EQ(model.section(), AppSection::inbox);
+    finish(opener.openInCode(QStringLiteral("octo/../x"), CodeTarget::actions()));
+    EXPECT_FALSE(navigation.codeRequest());
+    EXPECT_EQ(navigation.section(), AppSection::inbox);
     EXPECT_TRUE(opened().isEmpty());
 }
 

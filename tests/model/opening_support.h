@@ -3,6 +3,7 @@
 #include "manual_clock.h"
 #include "model/app_model.h"
 #include "model/section_gate.h"
+#include "test_section_switches.h"
 #include "platform/defaults.h"
 #include "support/github_stand_in.h"
 #include "support/task_wait.h"
@@ -27,7 +28,7 @@ protected:
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
         GHUser me;
         me.login = QStringLiteral("me");
-        model.setMe(me);
+        session.setMe(me);
     }
 
     ~OpeningTest() override
@@ -36,7 +37,6 @@ protected:
         settle();
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        setSectionSwitches(std::nullopt);
     }
 
     static GHRepo repo(const QString& fullName)
@@ -105,19 +105,20 @@ protected:
     {
         GitHub gh;
         gh.token = QStringLiteral("token-1");
-        model.setGh(gh);
+        session.setGh(gh);
     }
 
-    // The repositories of the user, and `shown` selected with `threads`.
-    void show(const QStringList& fullNames, const QString& shown, const QList<Conversation>& threads)
+    // The repositories of the user, and `shown` selected with its
+    // `conversations`.
+    void show(const QStringList& fullNames, const QString& shown, const QList<Conversation>& conversations)
     {
-        QList<GHRepo> repos;
+        QList<GHRepo> list;
         for (const QString& name : fullNames)
-            repos.append(repo(name));
-        model.setRepos(repos);
-        model.setSelectedRepo(shown);
-        model.setThreads(threads);
-        model.setThreadsLoaded(true);
+            list.append(repo(name));
+        repos.setRepos(list);
+        repos.setSelectedRepo(shown);
+        repos.setConversations(conversations);
+        repos.setConversationsLoaded(true);
     }
 
     QStringList opened() const
@@ -166,5 +167,10 @@ protected:
     Forgotten forgotten;
     ManualClock clock;
     UrlCatcher browser;
+    TestSectionSwitches switches; // handed to the navigation by a test that holds sections back
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    Session& session = model.session();
+    Repositories& repos = model.repositories();
+    Navigation& navigation = model.navigation();
+    Opener& opener = model.opener();
 };

@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<AppModel> makeModel(const QStringList& showcase)
     {
         auto model = std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = showcase});
-        model->setGh(GitHub(QStringLiteral("t")));
+        model->session().setGh(GitHub(QStringLiteral("t")));
         return model;
     }
 
@@ -57,18 +57,18 @@ TEST_F(LoadReposTest, ShowcaseKeepsAListedSelectionAndOtherwiseTakesTheFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.selected.value_or(QStringLiteral("none")).toStdString());
         auto model = makeModel(showcase);
-        model->setSelectedRepo(c.selected);
-        finish(model->loadRepos());
-        EXPECT_EQ(names(model->repos()), showcase);
-        EXPECT_EQ(model->selectedRepo(), c.expected);
+        model->repositories().setSelectedRepo(c.selected);
+        finish(model->repositories().loadRepos());
+        EXPECT_EQ(names(model->repositories().repos()), showcase);
+        EXPECT_EQ(model->repositories().selectedRepo(), c.expected);
     }
 
     // None loads: no repositories and no selection, and no error.
     auto model = makeModel({QStringLiteral("show/gone")});
-    model->setSelectedRepo(QStringLiteral("show/gone"));
-    finish(model->loadRepos());
-    EXPECT_TRUE(model->repos().isEmpty());
-    EXPECT_FALSE(model->selectedRepo());
+    model->repositories().setSelectedRepo(QStringLiteral("show/gone"));
+    finish(model->repositories().loadRepos());
+    EXPECT_TRUE(model->repositories().repos().isEmpty());
+    EXPECT_FALSE(model->repositories().selectedRepo());
 }
 
 TEST_F(LoadReposTest, TheUsersListIsAskedForPagedAndAFailureKeepsTheLastOne)
@@ -80,25 +80,25 @@ TEST_F(LoadReposTest, TheUsersListIsAskedForPagedAndAFailureKeepsTheLastOne)
                 ApiReplies::repo(QStringLiteral("me/archived"), 2, QStringLiteral("2025-12-01T00:00:00Z"), true),
                 ApiReplies::repo(QStringLiteral("me/old"), 3, QStringLiteral("2025-01-10T00:00:00Z"))}));
     auto model = makeModel({});
-    finish(model->loadRepos());
-    EXPECT_EQ(names(model->repos()), QStringList({"me/new", "me/old"}));
-    EXPECT_FALSE(model->selectedRepo());
+    finish(model->repositories().loadRepos());
+    EXPECT_EQ(names(model->repositories().repos()), QStringList({"me/new", "me/old"}));
+    EXPECT_FALSE(model->repositories().selectedRepo());
     EXPECT_EQ(apiStandIn().lastRequest().rawQuery,
         "affiliation=owner%2Ccollaborator%2Corganization_member&page=1&per_page=100&sort=pushed");
 
     apiStandIn().route("GET", path, StandIn::errorReply(500, QStringLiteral("Down")));
-    const GitHubError error = failureOf<GitHubError>(model->loadRepos());
+    const GitHubError error = failureOf<GitHubError>(model->repositories().loadRepos());
     EXPECT_TRUE(error.as<GitHubError::Http>());
-    EXPECT_EQ(names(model->repos()), QStringList({"me/new", "me/old"}));
+    EXPECT_EQ(names(model->repositories().repos()), QStringList({"me/new", "me/old"}));
 }
 
 TEST_F(LoadReposTest, NothingHappensWithoutAClient)
 {
     for (const QStringList& showcase : {QStringList {}, QStringList {QStringLiteral("show/one")}}) {
         auto model = makeModel(showcase);
-        model->setGh(std::nullopt);
-        finish(model->loadRepos());
-        EXPECT_TRUE(model->repos().isEmpty());
+        model->session().setGh(std::nullopt);
+        finish(model->repositories().loadRepos());
+        EXPECT_TRUE(model->repositories().repos().isEmpty());
     }
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }

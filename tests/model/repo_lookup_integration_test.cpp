@@ -18,10 +18,10 @@ protected:
         apiStandIn().clearRequests();
         GitHub gh;
         gh.token = QStringLiteral("token-1");
-        model.setGh(gh);
+        model.session().setGh(gh);
     }
 
-    void load(const QString& name) { finish(model.loadExtraRepo(name)); }
+    void load(const QString& name) { finish(model.repositories().loadExtraRepo(name)); }
 
     FreshStoredState fresh;
     ManualClock clock;
@@ -32,7 +32,7 @@ TEST_F(LoadExtraRepoTest, FetchesAndFilesUnderTheNameAsAsked)
 {
     GHRepo mine;
     mine.fullName = QStringLiteral("octo/app");
-    model.setRepos({mine});
+    model.repositories().setRepos({mine});
     apiStandIn().route("GET", QStringLiteral("/repos/Octo/App"), StandIn::repo(QStringLiteral("octo/app"), 77));
 
     load(QStringLiteral("octo/app")); // already held: nothing sent
@@ -40,8 +40,8 @@ TEST_F(LoadExtraRepoTest, FetchesAndFilesUnderTheNameAsAsked)
 
     load(QStringLiteral("Octo/App"));
     ASSERT_EQ(apiStandIn().requests().size(), 1);
-    EXPECT_EQ(model.extraRepos().keys(), QStringList({"Octo/App"}));
-    EXPECT_EQ(model.repoNamed(QStringLiteral("Octo/App"))->id, 77);
+    EXPECT_EQ(model.repositories().extraRepos().keys(), QStringList({"Octo/App"}));
+    EXPECT_EQ(model.repositories().repoNamed(QStringLiteral("Octo/App"))->id, 77);
 }
 
 TEST_F(LoadExtraRepoTest, FailuresLeaveNoTrace)
@@ -51,9 +51,9 @@ TEST_F(LoadExtraRepoTest, FailuresLeaveNoTrace)
     load(QStringLiteral("gone/repo"));
     load(QStringLiteral("bad/reply"));
     EXPECT_EQ(apiStandIn().requests().size(), 2);
-    EXPECT_TRUE(model.extraRepos().isEmpty());
-    EXPECT_FALSE(model.toast());
-    EXPECT_FALSE(model.syncError());
+    EXPECT_TRUE(model.repositories().extraRepos().isEmpty());
+    EXPECT_FALSE(model.overlays().toast());
+    EXPECT_FALSE(model.repositories().syncError());
 }
 
 TEST_F(LoadExtraRepoTest, SendsNothingForANameThatIsNoRepositoryOrWithoutAClient)
@@ -61,7 +61,7 @@ TEST_F(LoadExtraRepoTest, SendsNothingForANameThatIsNoRepositoryOrWithoutAClient
     load(QString());
     load(QStringLiteral("../user"));
     load(QStringLiteral("octo/app/issues"));
-    model.setGh(std::nullopt);
+    model.session().setGh(std::nullopt);
     load(QStringLiteral("octo/app"));
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }

@@ -19,38 +19,39 @@ protected:
     FreshStoredState fresh;
     ManualClock clock;
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    Repositories& repos = model.repositories();
 };
 
 TEST_F(RepoLookupTest, RepoNamedLooksInReposThenExtraReposWithExactCase)
 {
-    model.setRepos({repo(QStringLiteral("octo/app"), 1), repo(QStringLiteral("octo/lib"), 2)});
-    model.setExtraRepos({{QStringLiteral("Octo/App"), repo(QStringLiteral("octo/app"), 3)},
+    repos.setRepos({repo(QStringLiteral("octo/app"), 1), repo(QStringLiteral("octo/lib"), 2)});
+    repos.setExtraRepos({{QStringLiteral("Octo/App"), repo(QStringLiteral("octo/app"), 3)},
         {QStringLiteral("octo/lib"), repo(QStringLiteral("octo/lib"), 4)}});
 
-    EXPECT_EQ(model.repoNamed(QStringLiteral("octo/app"))->id, 1);
-    EXPECT_EQ(model.repoNamed(QStringLiteral("octo/lib"))->id, 2); // repos win
-    EXPECT_EQ(model.repoNamed(QStringLiteral("Octo/App"))->id, 3); // filed under the name as asked
-    EXPECT_FALSE(model.repoNamed(QStringLiteral("OCTO/APP")));
-    EXPECT_FALSE(model.repoNamed(QString()));
+    EXPECT_EQ(repos.repoNamed(QStringLiteral("octo/app"))->id, 1);
+    EXPECT_EQ(repos.repoNamed(QStringLiteral("octo/lib"))->id, 2); // repos win
+    EXPECT_EQ(repos.repoNamed(QStringLiteral("Octo/App"))->id, 3); // filed under the name as asked
+    EXPECT_FALSE(repos.repoNamed(QStringLiteral("OCTO/APP")));
+    EXPECT_FALSE(repos.repoNamed(QString()));
 }
 
 TEST_F(RepoLookupTest, CurrentRepoIsTheSelectedOneElseTheFirst)
 {
-    EXPECT_FALSE(model.currentRepo());
-    model.setSelectedRepo(QStringLiteral("octo/lib"));
-    EXPECT_FALSE(model.currentRepo());
+    EXPECT_FALSE(repos.currentRepo());
+    repos.setSelectedRepo(QStringLiteral("octo/lib"));
+    EXPECT_FALSE(repos.currentRepo());
 
-    model.setRepos({repo(QStringLiteral("octo/app"), 1), repo(QStringLiteral("octo/lib"), 2)});
-    EXPECT_EQ(model.currentRepo()->id, 2);
-    model.setSelectedRepo(QStringLiteral("Octo/Lib"));
-    EXPECT_EQ(model.currentRepo()->id, 1);
-    model.setSelectedRepo(std::nullopt);
-    EXPECT_EQ(model.currentRepo()->id, 1);
+    repos.setRepos({repo(QStringLiteral("octo/app"), 1), repo(QStringLiteral("octo/lib"), 2)});
+    EXPECT_EQ(repos.currentRepo()->id, 2);
+    repos.setSelectedRepo(QStringLiteral("Octo/Lib"));
+    EXPECT_EQ(repos.currentRepo()->id, 1);
+    repos.setSelectedRepo(std::nullopt);
+    EXPECT_EQ(repos.currentRepo()->id, 1);
 
     // Only the user's repositories count, not those fetched by name.
-    model.setExtraRepos({{QStringLiteral("other/x"), repo(QStringLiteral("other/x"), 9)}});
-    model.setSelectedRepo(QStringLiteral("other/x"));
-    EXPECT_EQ(model.currentRepo()->id, 1);
+    repos.setExtraRepos({{QStringLiteral("other/x"), repo(QStringLiteral("other/x"), 9)}});
+    repos.setSelectedRepo(QStringLiteral("other/x"));
+    EXPECT_EQ(repos.currentRepo()->id, 1);
 }
 
 }

@@ -1,10 +1,5 @@
 #include "model/retry_delay.h"
 
-#include "manual_clock.h"
-#include "model/app_model.h"
-
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,60 +52,6 @@ TEST(RetryDelayEdges, ALongRowStaysAtTheCap)
     EXPECT_DOUBLE_EQ(retryDelaySeconds(StartFailure::offline(), RetryColumn::sync, 1000, now), 60);
     EXPECT_DOUBLE_EQ(retryDelaySeconds(other, RetryColumn::startUp, 1'000'000, now), 60);
     EXPECT_DOUBLE_EQ(retryDelaySeconds(StartFailure::offline(), RetryColumn::startUp, 0, now), 3);
-}
-
-// The scheduling, shown on the sync retry of a model without a client, whose
-// retry is a sync that has nothing to do: each run shows as `syncing` going
-// on and off.
-class RetryScheduling : public ::testing::Test {
-protected:
-    ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    QSignalSpy syncing {&model, &AppModel::syncingChanged};
-
-    int retriesRun() const { return int(syncing.count()) / 2; }
-};
-
-TEST_F(RetryScheduling, CountsTheRowAndRunsTheRetryOnceItsTimeHasCome)
-{
-    model.scheduleSyncRetry(StartFailure::offline());
-    model.scheduleSyncRetry(StartFailure::offline());
-    model.scheduleSyncRetry(other); // third in the row: 30 seconds
-    EXPECT_EQ(model.syncAttempts, 3);
-    EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(30));
-    ASSERT_TRUE(model.syncRetryTask);
-
-    clock.advance(29'999);
-    EXPECT_EQ(retriesRun(), 0); // the two earlier retries were called off
-    clock.advance(1);
-    EXPECT_EQ(retriesRun(), 1);
-    EXPECT_FALSE(model.syncRetryTask);
-    EXPECT_FALSE(model.syncRetryAt());
-    EXPECT_EQ(model.syncAttempts, 3); // only a good sync starts the row again
-}
-
-TEST_F(RetryScheduling, ACancelledRetryRunsNothingAndTheStartUpRetryHasItsOwnCounter)
-{
-    model.scheduleSyncRetry(StartFailure::tokenRejected());
-    model.syncRetryTask->cancel();
-    model.scheduleStartRetry(StartFailure::tokenRejected());
-    EXPECT_EQ(model.startAttempts, 1);
-    EXPECT_EQ(model.syncAttempts, 1);
-    EXPECT_EQ(model.retryAt(), clock.now().addSecs(10));
-    EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(15));
-    model.retryTask->cancel();
-    clock.advance(60'000);
-    EXPECT_EQ(retriesRun(), 0);
-    EXPECT_EQ(clock.pendingCount(), 0);
-}
-
-TEST_F(RetryScheduling, APendingRetryDoesNothingOnceTheModelIsGone)
-{
-    auto gone = std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = QStringList {}});
-    gone->scheduleSyncRetry(StartFailure::offline());
-    gone.reset();
-    clock.advance(60'000);
-    EXPECT_EQ(clock.pendingCount(), 0);
 }
 
 }

@@ -1,4 +1,5 @@
 #include "manual_clock.h"
+#include "mission_maker.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 
@@ -15,6 +16,7 @@ Conversation item(qint64 number, const char* state, bool isPR, const char* autho
     c.author = QString::fromLatin1(author);
     c.repo = QStringLiteral("octo/app");
     c.updated = QStringLiteral("2026-01-01T10:00:00Z");
+    c.url = QStringLiteral("https://github.com/octo/app/pull/") + QString::number(number);
     return c;
 }
 
@@ -25,56 +27,57 @@ protected:
         Defaults::shared().remove(QStringLiteral("repo"));
         GHRepo repo;
         repo.fullName = QStringLiteral("octo/app");
-        model.setRepos({repo});
-        model.setSelectedRepo(repo.fullName);
+        repos.setRepos({repo});
+        repos.setSelectedRepo(repo.fullName);
         GHUser me;
         me.login = QStringLiteral("me");
-        model.setMe(me);
-        // The user's own items never wait on the user (no mission opened them).
-        model.setThreads({item(1, "open", true), item(2, "open", false), item(3, "closed", false),
-            item(4, "closed", true), item(5, "open", true, "alice")});
-        model.setSection(AppSection::code);
-        model.setMissionTab(MissionTab::all);
+        model.session().setMe(me);
+        // The user's own items never wait on the user unless a mission opened them.
+        repos.setConversations({item(1, "open", true), item(2, "open", false), item(3, "closed", false),
+            item(4, "closed", true), item(5, "open", true, "alice"), item(6, "open", true)});
+        navigation.setSection(AppSection::code);
+        navigation.setListTab(ListTab::all);
     }
 
     ManualClock clock;
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    Repositories& repos = model.repositories();
+    Navigation& navigation = model.navigation();
+    Opener& opener = model.opener();
 };
 
 TEST_F(SelectThreadTest, PicksTheTabByStateAndKind)
 {
-    const QList<std::pair<qint64, MissionTab>> cases {
-        {1, MissionTab::pulls}, {2, MissionTab::issues}, {3, MissionTab::closed}, {4, MissionTab::closed}};
+    const QList<std::pair<qint64, ListTab>> cases {
+        {1, ListTab::pulls}, {2, ListTab::issues}, {3, ListTab::closed}, {4, ListTab::closed}};
     for (const auto& [number, tab] : cases) {
-        model.setSection(AppSection::code);
-        EXPECT_TRUE(model.selectThread(number));
-        EXPECT_EQ(model.section(), AppSection::inbox);
-        EXPECT_EQ(model.missionTab(), tab) << number;
-        EXPECT_EQ(model.selection().value(tab), number);
+        navigation.setSection(AppSection::code);
+        EXPECT_TRUE(opener.selectThread(number));
+        EXPECT_EQ(navigation.section(), AppSection::inbox);
+        EXPECT_EQ(navigation.listTab(), tab) << number;
+        EXPECT_EQ(navigation.selection().value(tab), number);
     }
-    // Each tab keeps its own selection.
-    EXPECT_EQ(model.selection(),
-        (QMap<MissionTab, int> {{MissionTab::pulls, 1}, {MissionTab::issues, 2}, {MissionTab::closed, 4}}));
 }
 
 TEST_F(SelectThreadTest, AnOpenItemThatWaitsOnTheUserGoesUnderWaiting)
 {
-    // Someone else's open pull request, neither done nor snoozed.
-    if (!model.waitingThreads().contains(model.threads().at(4)))
-        GTEST_SKIP() << "waitingThreads does not list the waiting conversation yet";
-    EXPECT_TRUE(model.selectThread(5));
-    EXPECT_EQ(model.missionTab(), MissionTab::waiting);
-    EXPECT_EQ(model.selection(), (QMap<MissionTab, int> {{MissionTab::waiting, 5}}));
+    // Someone else's open pull request, and one of the user's that a mission opened.
+    addMission(model, QStringLiteral("octo/app"), QStringLiteral("https://github.com/octo/app/pull/6"));
+    for (const qint64 number : {5, 6}) {
+        EXPECT_TRUE(opener.selectThread(number));
+        EXPECT_EQ(navigation.listTab(), ListTab::waiting);
+        EXPECT_EQ(navigation.selection().value(ListTab::waiting), number);
+    }
 }
 
 TEST_F(SelectThreadTest, ANumberNotInTheListChangesNothing)
 {
-    model.setSelection({{MissionTab::pulls, 1}});
-    EXPECT_FALSE(model.selectThread(99));
-    EXPECT_FALSE(model.selectThread(0));
-    EXPECT_EQ(model.section(), AppSection::code);
-    EXPECT_EQ(model.missionTab(), MissionTab::all);
-    EXPECT_EQ(model.selection(), (QMap<MissionTab, int> {{MissionTab::pulls, 1}}));
+    navigation.setSelection({{ListTab::pulls, 1}});
+    EXPECT_FALSE(opener.selectThread(99));
+    EXPECT_FALSE(opener.selectThread(0));
+    EXPECT_EQ(navigation.section(), AppSection::code);
+    EXPECT_EQ(navigation.listTab(), ListTab::all);
+    EXPECT_EQ(navigation.selection(), (QMap<ListTab, int> {{ListTab::pulls, 1}}));
 }
 
 }

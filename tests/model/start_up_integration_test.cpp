@@ -8,20 +8,18 @@
 #include "support/fake_programs.h"
 #include "support/github_stand_in.h"
 #include "support/task_wait.h"
-#include "system/notifier.h"
 #include "test_network_monitor.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Kind = AppModel::Phase::Kind;
+using Kind = Session::Phase::Kind;
 
 QByteArray fileBytes(const QString& path)
 {
@@ -48,13 +46,11 @@ protected:
             if (key.startsWith(QLatin1String("checkout.")) || key.startsWith(QLatin1String("allowedCommands.")))
                 Defaults::shared().remove(key);
         }
-        Notifier::shared().forgetForTesting();
         // An agent on the login PATH, found at the very end of start-up.
         fakes.add({.name = QStringLiteral("claude")});
         routeGitHub();
     }
 
-    ~StartUpTest() override { QThreadPool::globalInstance()->waitForDone(); }
 
     // A gh that prints the token, and GitHub's answers when all is well.
     void routeGitHub()
@@ -109,8 +105,8 @@ protected:
             .threadsRepo = app.fullName,
             .threads = {cached},
             .everywhere = {InboxItem {.item = cached, .reason = InboxReason::reviewRequested}}};
-        writeInboxCache(cache);
-        QThreadPool::globalInstance()->waitForDone();
+        JsonFileWriter writer;
+        writer.write(inboxCachePath(), inboxCacheDocument(cache));
         return cache;
     }
 
@@ -141,43 +137,43 @@ TEST_F(StartUpTest, FromNothingSignsInLoadsAndStartsThePoll)
     const QString search = QStringLiteral("/search/issues");
     apiStandIn().route("GET", search, StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
     makeModel();
-    model->setSelectedRepo(QStringLiteral("mona/lib"));
+    model->repositories().setSelectedRepo(QStringLiteral("mona/lib"));
     start();
 
-    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
-    EXPECT_EQ(model->bootStep(), 3);
-    ASSERT_TRUE(model->gh());
-    EXPECT_EQ(model->gh()->token, token);
-    ASSERT_TRUE(model->me());
-    EXPECT_EQ(model->me()->login, QStringLiteral("mona"));
+    EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
+    EXPECT_EQ(model->session().bootStep(), 3);
+    ASSERT_TRUE(model->session().gh());
+    EXPECT_EQ(model->session().gh()->token, token);
+    ASSERT_TRUE(model->session().me());
+    EXPECT_EQ(model->session().me()->login, QStringLiteral("mona"));
     QStringList names;
-    for (const GHRepo& repo : model->repos())
+    for (const GHRepo& repo : model->repositories().repos())
         names.append(repo.fullName);
     EXPECT_EQ(names, QStringList({"mona/app", "mona/lib"}));
-    ASSERT_EQ(model->threads().size(), 2);
-    EXPECT_EQ(model->threads().first().repo, QStringLiteral("mona/lib"));
-    EXPECT_TRUE(model->threadsLoaded());
-    EXPECT_TRUE(model->pollTask());
-    EXPECT_FALSE(model->retrying());
-    EXPECT_FALSE(model->retryAt());
-    EXPECT_EQ(model->startAttempts, 0);
+    ASSERT_EQ(model->repositories().conversations().size(), 2);
+    EXPECT_EQ(model->repositories().conversations().first().repo, QStringLiteral("mona/lib"));
+    EXPECT_TRUE(model->repositories().conversationsLoaded());
+    EXPECT_TRUE(model->isPolling());
+    EXPECT_FALSE(model->session().retrying());
+    EXPECT_FALSE(model->session().retryAt());
+    EXPECT_EQ(model->session().startAttempts(), 0);
     EXPECT_EQ(network.starts, 1);
-    ASSERT_EQ(model->agents().size(), 1);
-    EXPECT_EQ(model->agents().first().id, QStringLiteral("claude"));
+    ASSERT_EQ(model->missions().agents().size(), 1);
+    EXPECT_EQ(model->missions().agents().first().id, QStringLiteral("claude"));
 
     EXPECT_EQ(startUpPaths(),
         QStringList({"/user", "/user/repos", "/repos/mona/lib/issues", "/repos/mona/lib/issues"}) + QStringList(7, search)
             + QStringList({"/notifications", "/notifications"}));
-    EXPECT_TRUE(model->everywhereLoaded());
+    EXPECT_TRUE(model->inbox().everywhereLoaded());
     EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/user")).first().header("Authorization"), "Bearer " + token.toUtf8());
 
     // The sync left a cache for the next start.
-    QThreadPool::globalInstance()->waitForDone();
+    model->fileWriter().flush();
     const std::optional<InboxCache> cache = readInboxCache();
     ASSERT_TRUE(cache);
     EXPECT_EQ(cache->me.login, QStringLiteral("mona"));
     EXPECT_EQ(cache->threadsRepo, QStringLiteral("mona/lib"));
-    EXPECT_EQ(cache->threads, model->threads());
+    EXPECT_EQ(cache->threads, model->repositories().conversations());
 }
 
 TEST_F(StartUpTest, TheCacheShowsBeforeGitHubAnswersAndAnotherLoginClearsTheWaitingItems)
@@ -186,30 +182,30 @@ TEST_F(StartUpTest, TheCacheShowsBeforeGitHubAnswersAndAnotherLoginClearsTheWait
         SCOPED_TRACE(sameLogin ? "same login" : "another login");
         const InboxCache cache = writeCache(sameLogin ? QStringLiteral("mona") : QStringLiteral("octocat"));
         makeModel();
-        std::optional<AppModel::Phase> phaseAtUser;
+        std::optional<Session::Phase> phaseAtUser;
         int bootStepAtUser = -1;
         std::optional<QString> cachedLoginAtUser;
         apiStandIn().route("GET", QStringLiteral("/user"), [&](const RecordedRequest&) {
-            phaseAtUser = model->phase();
-            bootStepAtUser = model->bootStep();
-            cachedLoginAtUser = model->me() ? std::optional(model->me()->login) : std::nullopt;
+            phaseAtUser = model->session().phase();
+            bootStepAtUser = model->session().bootStep();
+            cachedLoginAtUser = model->session().me() ? std::optional(model->session().me()->login) : std::nullopt;
             return StandIn::json(200, ApiReplies::user(QStringLiteral("mona")));
         });
         start();
 
-        EXPECT_EQ(phaseAtUser, AppModel::Phase::of(Kind::ready));
+        EXPECT_EQ(phaseAtUser, Session::Phase::of(Kind::ready));
         EXPECT_EQ(bootStepAtUser, 1);
         EXPECT_EQ(cachedLoginAtUser, cache.me.login);
-        EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
-        EXPECT_EQ(model->me()->login, QStringLiteral("mona"));
+        EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
+        EXPECT_EQ(model->session().me()->login, QStringLiteral("mona"));
         if (sameLogin) {
-            EXPECT_EQ(model->allWaiting(), cache.everywhere);
-            EXPECT_TRUE(model->everywhereLoaded());
+            EXPECT_EQ(model->inbox().allWaiting(), cache.everywhere);
+            EXPECT_TRUE(model->inbox().everywhereLoaded());
         } else {
-            EXPECT_TRUE(model->allWaiting().isEmpty());
-            EXPECT_FALSE(model->everywhereLoaded());
+            EXPECT_TRUE(model->inbox().allWaiting().isEmpty());
+            EXPECT_FALSE(model->inbox().everywhereLoaded());
         }
-        QThreadPool::globalInstance()->waitForDone();
+        model->fileWriter().flush();
     }
 }
 
@@ -232,22 +228,22 @@ TEST_F(StartUpTest, WithTheCacheAFailureAfterTheTokenIsBookedAsAFailedSync)
         std::optional<StandInOutage> outage;
         if (c.outage)
             outage.emplace();
-        QSignalSpy phases(model.get(), &AppModel::phaseChanged);
+        QSignalSpy phases(&model->session(), &Session::phaseChanged);
         start();
 
-        EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
+        EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
         EXPECT_EQ(phases.count(), 1); // straight to ready, never failed
-        EXPECT_EQ(model->bootStep(), 3);
-        EXPECT_TRUE(model->gh());
-        EXPECT_EQ(model->syncFailure(), c.failure);
-        EXPECT_TRUE(model->syncError() && !model->syncError()->isEmpty());
-        EXPECT_EQ(secondsUntil(model->syncRetryAt()), c.retrySeconds);
-        EXPECT_TRUE(model->syncRetryTask);
-        EXPECT_FALSE(model->retryAt());
-        EXPECT_EQ(model->startAttempts, 0);
-        EXPECT_TRUE(model->pollTask());
-        EXPECT_EQ(model->allWaiting(), cache.everywhere);
-        EXPECT_EQ(model->threads(), cache.threads);
+        EXPECT_EQ(model->session().bootStep(), 3);
+        EXPECT_TRUE(model->session().gh());
+        EXPECT_EQ(model->repositories().syncFailure(), c.failure);
+        EXPECT_TRUE(model->repositories().syncError() && !model->repositories().syncError()->isEmpty());
+        EXPECT_EQ(secondsUntil(model->repositories().syncRetryAt()), c.retrySeconds);
+        EXPECT_TRUE(model->repositories().syncRetryPending());
+        EXPECT_FALSE(model->session().retryAt());
+        EXPECT_EQ(model->session().startAttempts(), 0);
+        EXPECT_TRUE(model->isPolling());
+        EXPECT_EQ(model->inbox().allWaiting(), cache.everywhere);
+        EXPECT_EQ(model->repositories().conversations(), cache.threads);
     }
 }
 
@@ -288,18 +284,18 @@ TEST_F(StartUpTest, WithoutTheCacheAFailureFailsThePhaseAndSchedulesTheNextStart
         c.arrange();
         start();
 
-        ASSERT_EQ(model->phase().kind, Kind::failed);
+        ASSERT_EQ(model->session().phase().kind, Kind::failed);
         if (c.failure.kind == StartFailure::Kind::other)
-            EXPECT_EQ(model->phase().failure->kind, StartFailure::Kind::other);
+            EXPECT_EQ(model->session().phase().failure->kind, StartFailure::Kind::other);
         else
-            EXPECT_EQ(model->phase().failure, c.failure);
-        EXPECT_EQ(model->bootStep(), c.bootStep);
-        EXPECT_FALSE(model->gh());
-        EXPECT_FALSE(model->retrying());
-        EXPECT_EQ(model->startAttempts, 1);
-        EXPECT_EQ(secondsUntil(model->retryAt()), c.retrySeconds);
-        EXPECT_TRUE(model->retryTask);
-        EXPECT_FALSE(model->pollTask());
+            EXPECT_EQ(model->session().phase().failure, c.failure);
+        EXPECT_EQ(model->session().bootStep(), c.bootStep);
+        EXPECT_FALSE(model->session().gh());
+        EXPECT_FALSE(model->session().retrying());
+        EXPECT_EQ(model->session().startAttempts(), 1);
+        EXPECT_EQ(secondsUntil(model->session().retryAt()), c.retrySeconds);
+        EXPECT_TRUE(model->session().startRetryPending());
+        EXPECT_FALSE(model->isPolling());
     }
 }
 
@@ -316,27 +312,27 @@ TEST_F(StartUpTest, WithoutGhTheCacheIsNotReadAndTheRetryFindsGhOnceInstalled)
     makeModel(GhOptions {.candidates = {candidate}, .shellEnv = &shellEnv});
     start();
 
-    EXPECT_EQ(model->phase(), AppModel::Phase::failedWith(StartFailure::noCLI()));
-    EXPECT_EQ(model->bootStep(), 0);
-    EXPECT_FALSE(model->gh());
-    EXPECT_FALSE(model->me()); // the cache was not read
-    EXPECT_TRUE(model->repos().isEmpty());
-    EXPECT_EQ(secondsUntil(model->retryAt()), 3);
+    EXPECT_EQ(model->session().phase(), Session::Phase::failedWith(StartFailure::noCLI()));
+    EXPECT_EQ(model->session().bootStep(), 0);
+    EXPECT_FALSE(model->session().gh());
+    EXPECT_FALSE(model->session().me()); // the cache was not read
+    EXPECT_TRUE(model->repositories().repos().isEmpty());
+    EXPECT_EQ(secondsUntil(model->session().retryAt()), 3);
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 
     ASSERT_TRUE(QFile::copy(ghPath, candidate));
-    QSignalSpy retrying(model.get(), &AppModel::retryingChanged);
+    QSignalSpy retrying(&model->session(), &Session::retryingChanged);
     clock.advance(2999);
     EXPECT_EQ(retrying.count(), 0);
     clock.advance(1);
-    EXPECT_TRUE(model->retrying());
-    EXPECT_FALSE(model->retryTask); // the firing task cleared itself
-    ASSERT_TRUE(waitUntil([&] { return !model->agents().isEmpty(); }));
-    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
-    EXPECT_FALSE(model->retrying());
-    EXPECT_EQ(model->startAttempts, 0);
-    EXPECT_FALSE(model->retryAt());
-    EXPECT_EQ(model->gh()->token, token);
+    EXPECT_TRUE(model->session().retrying());
+    EXPECT_FALSE(model->session().startRetryPending()); // the firing task cleared itself
+    ASSERT_TRUE(waitUntil([&] { return !model->missions().agents().isEmpty(); }));
+    EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
+    EXPECT_FALSE(model->session().retrying());
+    EXPECT_EQ(model->session().startAttempts(), 0);
+    EXPECT_FALSE(model->session().retryAt());
+    EXPECT_EQ(model->session().gh()->token, token);
 }
 
 TEST_F(StartUpTest, OfflineWithoutTheCacheFailsAndANetworkThatComesBackStartsAgainAtOnce)
@@ -345,20 +341,20 @@ TEST_F(StartUpTest, OfflineWithoutTheCacheFailsAndANetworkThatComesBackStartsAga
     StandInOutage outage;
     start();
 
-    EXPECT_EQ(model->phase(), AppModel::Phase::failedWith(StartFailure::offline()));
-    EXPECT_FALSE(model->gh());
-    EXPECT_EQ(secondsUntil(model->retryAt()), 3);
+    EXPECT_EQ(model->session().phase(), Session::Phase::failedWith(StartFailure::offline()));
+    EXPECT_FALSE(model->session().gh());
+    EXPECT_EQ(secondsUntil(model->session().retryAt()), 3);
 
     outage.end();
     network.report(false); // not satisfied: ignored
-    EXPECT_FALSE(model->retrying());
+    EXPECT_FALSE(model->session().retrying());
     apiStandIn().clearRequests();
     network.report(true);
-    EXPECT_TRUE(model->retrying());
-    EXPECT_FALSE(model->retryAt());
-    ASSERT_TRUE(waitUntil([&] { return !model->agents().isEmpty(); }));
-    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
-    EXPECT_FALSE(model->retrying());
+    EXPECT_TRUE(model->session().retrying());
+    EXPECT_FALSE(model->session().retryAt());
+    ASSERT_TRUE(waitUntil([&] { return !model->missions().agents().isEmpty(); }));
+    EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
+    EXPECT_FALSE(model->session().retrying());
 
     // The scheduled retry was called off: its time passes without a request.
     apiStandIn().clearRequests();
@@ -374,12 +370,12 @@ TEST_F(StartUpTest, ANetworkThatComesBackRetriesASyncThatFailedOffline)
         StandInOutage outage;
         start();
     }
-    ASSERT_EQ(model->syncFailure(), StartFailure::offline());
+    ASSERT_EQ(model->repositories().syncFailure(), StartFailure::offline());
     apiStandIn().clearRequests();
     network.report(true);
-    EXPECT_TRUE(model->syncing());
-    ASSERT_TRUE(waitUntil([&] { return !model->syncing(); }));
-    EXPECT_FALSE(model->syncFailure());
+    EXPECT_TRUE(model->repositories().syncing());
+    ASSERT_TRUE(waitUntil([&] { return !model->repositories().syncing(); }));
+    EXPECT_FALSE(model->repositories().syncFailure());
     EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/repos/mona/app/issues")).size(), 2);
     EXPECT_TRUE(apiStandIn().requestsTo(QStringLiteral("/user")).isEmpty());
 }
@@ -387,17 +383,19 @@ TEST_F(StartUpTest, ANetworkThatComesBackRetriesASyncThatFailedOffline)
 TEST_F(StartUpTest, StartWithAClientDoesNothingButRetryStartNowStartsAfresh)
 {
     makeModel();
-    model->setGh(GitHub(QStringLiteral("old-token")));
-    model->setBootStep(2);
+    model->session().setGh(GitHub(QStringLiteral("old-token")));
+    model->session().setBootStep(2);
     start();
-    EXPECT_EQ(model->bootStep(), 2);
-    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::starting));
+    EXPECT_EQ(model->session().bootStep(), 2);
+    EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::starting));
     EXPECT_EQ(network.starts, 0);
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 
-    finish(model->retryStartNow());
-    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
-    EXPECT_EQ(model->gh()->token, token);
+    model->session().retryStartNow(); // the root runs the start-up it asks for
+    // The installed agents come last.
+    ASSERT_TRUE(waitUntil([&] { return !model->missions().agents().isEmpty(); }));
+    EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
+    EXPECT_EQ(model->session().gh()->token, token);
     EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/user")).first().header("Authorization"), "Bearer " + token.toUtf8());
 }
 
@@ -415,17 +413,17 @@ TEST_F(StartUpTest, ShowcaseModeLoadsTheListedPublicRepositoriesAndNoUserData)
             QStringLiteral("octo/two")});
     start();
 
-    EXPECT_EQ(model->phase(), AppModel::Phase::of(Kind::ready));
+    EXPECT_EQ(model->session().phase(), Session::Phase::of(Kind::ready));
     QStringList names;
-    for (const GHRepo& repo : model->repos())
+    for (const GHRepo& repo : model->repositories().repos())
         names.append(repo.fullName);
     EXPECT_EQ(names, QStringList({"octo/one", "octo/two"}));
-    EXPECT_EQ(model->selectedRepo(), QStringLiteral("octo/one"));
+    EXPECT_EQ(model->repositories().selectedRepo(), QStringLiteral("octo/one"));
     EXPECT_EQ(startUpPaths(),
         QStringList({"/user", "/repos/octo/secret", "/repos/octo/gone", "/repos/octo/one", "/repos/octo/two",
             "/repos/octo/one/issues", "/repos/octo/one/issues"}));
-    EXPECT_TRUE(model->threads().isEmpty()); // nothing from the cache
-    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(model->repositories().conversations().isEmpty()); // nothing from the cache
+    model->fileWriter().flush();
     EXPECT_EQ(fileBytes(inboxCachePath()), cacheBefore);
 }
 

@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -53,17 +52,17 @@ protected:
     {
         apiStandIn().clearRequests();
         QFile::remove(inboxCachePath());
-        model.setGh(GitHub(QStringLiteral("sync-token")));
-        model.setRepos({repoNamed(app), repoNamed(lib)});
+        model.session().setGh(GitHub(QStringLiteral("sync-token")));
+        repos.setRepos({repoNamed(app), repoNamed(lib)});
         apiStandIn().route("GET", appIssues, issues({}));
         apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
     }
-    ~SyncTest() override { QThreadPool::globalInstance()->waitForDone(); }
+    ~SyncTest() override { model.fileWriter().flush(); }
 
     QList<qint64> numbers() const
     {
         QList<qint64> out;
-        for (const Conversation& item : model.threads())
+        for (const Conversation& item : repos.conversations())
             out.append(item.number);
         return out;
     }
@@ -77,11 +76,19 @@ protected:
         return out;
     }
 
+    // A gh that prints a fresh token, which only the sync retry after a
+    // sign-in failure asks for.
+    FakePrograms fakes;
+    FakeLoginShell loginShell {fakes};
+    const QString ghPath
+        = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_fresh\n", .recordArguments = true});
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model {AppModel::Setup {
+        .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}}};
+    Repositories& repos = model.repositories();
 };
 
-TEST_F(SyncTest, FetchThreadsJoinsBothListsOnceNewestFirst)
+TEST_F(SyncTest, FetchConversationsJoinsBothListsOnceNewestFirst)
 {
     const QString next = apiStandIn().baseUrl() + QStringLiteral("repos/sync/app/issues?page=2");
     apiStandIn().route("GET", appIssues, [&](const RecordedRequest& request) {
@@ -93,7 +100,7 @@ TEST_F(SyncTest, FetchThreadsJoinsBothListsOnceNewestFirst)
                 {{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}});
         return issues({ApiReplies::issue(7, QStringLiteral("open"), QStringLiteral("2026-01-04T00:00:00Z"), app, true)});
     });
-    const QList<GHIssue> list = finish(AppModel::fetchThreads(GitHub(QStringLiteral("t")), app));
+    const QList<GHIssue> list = finish(Repositories::fetchConversations(GitHub(QStringLiteral("t")), app));
 
     // #7 closed between the requests: it shows once, as it was open. #3 and
     // #7 share a time and keep the order they were joined in.
@@ -111,19 +118,19 @@ TEST_F(SyncTest, FetchThreadsJoinsBothListsOnceNewestFirst)
             "per_page=50&sort=updated&state=closed"}));
 }
 
-TEST_F(SyncTest, FetchThreadsThrowsTheFailingRequestsErrorAndRefusesNamesThatAreNoRepository)
+TEST_F(SyncTest, FetchConversationsThrowsTheFailingRequestsErrorAndRefusesNamesThatAreNoRepository)
 {
     apiStandIn().route("GET", appIssues, [](const RecordedRequest& request) {
         return isOpenRequest(request) ? StandIn::errorReply(502, QStringLiteral("Open list down")) : issues({});
     });
-    const GitHubError open = failureOf<GitHubError>(AppModel::fetchThreads(GitHub(QStringLiteral("t")), app));
+    const GitHubError open = failureOf<GitHubError>(Repositories::fetchConversations(GitHub(QStringLiteral("t")), app));
     ASSERT_TRUE(open.as<GitHubError::Http>());
     EXPECT_EQ(open.as<GitHubError::Http>()->status, 502);
 
     apiStandIn().route("GET", appIssues, [](const RecordedRequest& request) {
         return isOpenRequest(request) ? issues({}) : StandIn::errorReply(503, QStringLiteral("Closed list down"));
     });
-    const GitHubError closed = failureOf<GitHubError>(AppModel::fetchThreads(GitHub(QStringLiteral("t")), app));
+    const GitHubError closed = failureOf<GitHubError>(Repositories::fetchConversations(GitHub(QStringLiteral("t")), app));
     ASSERT_TRUE(closed.as<GitHubError::Http>());
     EXPECT_EQ(closed.as<GitHubError::Http>()->status, 503);
 
@@ -131,7 +138,7 @@ TEST_F(SyncTest, FetchThreadsThrowsTheFailingRequestsErrorAndRefusesNamesThatAre
     for (const QString& name : {QString(), QStringLiteral("owner"), QStringLiteral("../user"), QStringLiteral("a/b/c"),
              QStringLiteral("octo/..")}) {
         SCOPED_TRACE(name.toStdString());
-        const GitHubError refused = failureOf<GitHubError>(AppModel::fetchThreads(GitHub(QStringLiteral("t")), name));
+        const GitHubError refused = failureOf<GitHubError>(Repositories::fetchConversations(GitHub(QStringLiteral("t")), name));
         EXPECT_TRUE(refused.as<GitHubError::Message>());
     }
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
@@ -144,92 +151,92 @@ TEST_F(SyncTest, SyncStoresTheCurrentRepositorysConversationsAndTheRateLimitRead
         openAndClosed({ApiReplies::issue(2, QStringLiteral("open"), QStringLiteral("2026-01-02T00:00:00Z"), app, true)},
             {ApiReplies::issue(1, QStringLiteral("closed"), QStringLiteral("2026-01-01T00:00:00Z"), app)},
             StandIn::rateLimitHeaders(4321, 5000, reset.toSecsSinceEpoch())));
-    model.setSelectedRepo(QStringLiteral("sync/missing")); // not among the repositories: the first one syncs
-    QSignalSpy refreshing(&model, &AppModel::refreshingChanged);
-    finish(model.sync());
+    repos.setSelectedRepo(QStringLiteral("sync/missing")); // not among the repositories: the first one syncs
+    QSignalSpy refreshing(&repos, &Repositories::refreshingChanged);
+    finish(repos.sync());
 
     EXPECT_EQ(numbers(), QList<qint64>({2, 1}));
-    EXPECT_TRUE(model.threads().first().isPR);
-    EXPECT_TRUE(model.threadsLoaded());
-    EXPECT_EQ(model.lastSync(), clock.now());
-    EXPECT_FALSE(model.refreshing());
+    EXPECT_TRUE(repos.conversations().first().isPR);
+    EXPECT_TRUE(repos.conversationsLoaded());
+    EXPECT_EQ(repos.lastSync(), clock.now());
+    EXPECT_FALSE(repos.refreshing());
     EXPECT_EQ(refreshing.count(), 2);
-    ASSERT_TRUE(model.rateLimit());
-    EXPECT_EQ(model.rateLimit()->remaining, 4321);
-    EXPECT_EQ(model.rateLimit()->reset, reset);
+    ASSERT_TRUE(repos.rateLimit());
+    EXPECT_EQ(repos.rateLimit()->remaining, 4321);
+    EXPECT_EQ(repos.rateLimit()->reset, reset);
 
     // Every sync copies the reading again, a failed one too.
     apiStandIn().route("GET", appIssues, StandIn::errorReply(500, QStringLiteral("Down")));
-    finish(model.sync());
+    finish(repos.sync());
     EXPECT_EQ(numbers(), QList<qint64>({2, 1})); // the last good list stays
-    ASSERT_TRUE(model.rateLimit());
-    EXPECT_EQ(model.rateLimit(), RateLimit::shared().last());
+    ASSERT_TRUE(repos.rateLimit());
+    EXPECT_EQ(repos.rateLimit(), RateLimit::shared().last());
 }
 
 TEST_F(SyncTest, SyncDoesNothingWithoutAClientOrARepository)
 {
-    QSignalSpy refreshing(&model, &AppModel::refreshingChanged);
-    model.setGh(std::nullopt);
-    finish(model.sync());
-    model.setGh(GitHub(QStringLiteral("t")));
-    model.setRepos({});
-    finish(model.sync());
+    QSignalSpy refreshing(&repos, &Repositories::refreshingChanged);
+    model.session().setGh(std::nullopt);
+    finish(repos.sync());
+    model.session().setGh(GitHub(QStringLiteral("t")));
+    repos.setRepos({});
+    finish(repos.sync());
     EXPECT_EQ(refreshing.count(), 0);
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
-    EXPECT_FALSE(model.syncFailure());
+    EXPECT_FALSE(repos.syncFailure());
 }
 
 TEST_F(SyncTest, AListForARepositoryNoLongerShownIsDropped)
 {
     apiStandIn().route("GET", appIssues, [&](const RecordedRequest& request) {
         // The user picks the other repository while the requests run.
-        model.setSelectedRepo(lib);
+        repos.setSelectedRepo(lib);
         return issues(isOpenRequest(request)
                 ? QJsonArray {ApiReplies::issue(4, QStringLiteral("open"), QStringLiteral("2026-01-01T00:00:00Z"), app)}
                 : QJsonArray {});
     });
-    finish(model.sync());
-    EXPECT_TRUE(model.threads().isEmpty());
-    EXPECT_FALSE(model.threadsLoaded());
-    EXPECT_FALSE(model.lastSync());
-    EXPECT_FALSE(model.refreshing());
-    EXPECT_FALSE(model.syncFailure());
+    finish(repos.sync());
+    EXPECT_TRUE(repos.conversations().isEmpty());
+    EXPECT_FALSE(repos.conversationsLoaded());
+    EXPECT_FALSE(repos.lastSync());
+    EXPECT_FALSE(repos.refreshing());
+    EXPECT_FALSE(repos.syncFailure());
 }
 
 TEST_F(SyncTest, FailedSyncsBackOffAndAGoodOneResetsTheRow)
 {
     {
         StandInOutage outage;
-        finish(model.sync());
-        EXPECT_EQ(model.syncFailure(), StartFailure::offline());
-        EXPECT_EQ(model.syncAttempts, 1);
-        EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(5));
-        finish(model.sync());
-        EXPECT_EQ(model.syncAttempts, 2);
-        EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(10));
-        EXPECT_TRUE(model.syncError() && !model.syncError()->isEmpty());
+        finish(repos.sync());
+        EXPECT_EQ(repos.syncFailure(), StartFailure::offline());
+        EXPECT_EQ(repos.syncAttempts(), 1);
+        EXPECT_EQ(repos.syncRetryAt(), clock.now().addSecs(5));
+        finish(repos.sync());
+        EXPECT_EQ(repos.syncAttempts(), 2);
+        EXPECT_EQ(repos.syncRetryAt(), clock.now().addSecs(10));
+        EXPECT_TRUE(repos.syncError() && !repos.syncError()->isEmpty());
     }
     // The pending retry runs at its time and succeeds.
     apiStandIn().clearRequests();
     clock.advance(9999);
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
     clock.advance(1);
-    EXPECT_TRUE(model.syncing());
-    ASSERT_TRUE(waitUntil([&] { return !model.syncing(); }));
+    EXPECT_TRUE(repos.syncing());
+    ASSERT_TRUE(waitUntil([&] { return !repos.syncing(); }));
     EXPECT_EQ(apiStandIn().requestsTo(appIssues).size(), 2);
-    EXPECT_FALSE(model.syncFailure());
-    EXPECT_FALSE(model.syncError());
-    EXPECT_FALSE(model.syncRetryAt());
-    EXPECT_EQ(model.syncAttempts, 0);
-    EXPECT_EQ(model.lastSync(), clock.now());
+    EXPECT_FALSE(repos.syncFailure());
+    EXPECT_FALSE(repos.syncError());
+    EXPECT_FALSE(repos.syncRetryAt());
+    EXPECT_EQ(repos.syncAttempts(), 0);
+    EXPECT_EQ(repos.lastSync(), clock.now());
 
     // The next failure starts the row again; a good sync calls its retry off.
     apiStandIn().route("GET", appIssues, StandIn::errorReply(500, QStringLiteral("Down")));
-    finish(model.sync());
-    EXPECT_EQ(model.syncFailure()->kind, StartFailure::Kind::other);
-    EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(10));
+    finish(repos.sync());
+    EXPECT_EQ(repos.syncFailure()->kind, StartFailure::Kind::other);
+    EXPECT_EQ(repos.syncRetryAt(), clock.now().addSecs(10));
     apiStandIn().route("GET", appIssues, issues({}));
-    finish(model.sync());
+    finish(repos.sync());
     apiStandIn().clearRequests();
     clock.advance(60'000 * 5);
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
@@ -238,7 +245,7 @@ TEST_F(SyncTest, FailedSyncsBackOffAndAGoodOneResetsTheRow)
 TEST_F(SyncTest, ThePollSyncsSearchesAndLoadsNotificationsEverySixtySecondsAfterThePassEnds)
 {
     // With a user the waiting searches run too: seven at once.
-    model.setMe(GHUser {.login = QStringLiteral("mona"), .avatarUrl = std::nullopt});
+    model.session().setMe(GHUser {.login = QStringLiteral("mona"), .avatarUrl = std::nullopt});
     apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
     const QString search = QStringLiteral("/search/issues");
     const QStringList onePass = QStringList {appIssues, appIssues} + QStringList(7, search)
@@ -256,7 +263,7 @@ TEST_F(SyncTest, ThePollSyncsSearchesAndLoadsNotificationsEverySixtySecondsAfter
         ASSERT_TRUE(waitUntil([] { return apiStandIn().requestsTo(QStringLiteral("/notifications")).size() == 2; }));
         ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() == 1; })); // the next wait
         EXPECT_EQ(paths(), onePass);
-        EXPECT_EQ(model.rateLimit()->remaining, 5000 - pass);
+        EXPECT_EQ(repos.rateLimit()->remaining, 5000 - pass);
     }
 }
 
@@ -266,53 +273,42 @@ TEST_F(SyncTest, AFailingPollPassIsBookedAndRetriedAndACancelledPollEndsAtOnce)
     model.startPolling();
     clock.advance(60'000);
     ASSERT_TRUE(waitUntil([] { return apiStandIn().requestsTo(QStringLiteral("/notifications")).size() == 2; }));
-    EXPECT_EQ(model.syncFailure()->kind, StartFailure::Kind::other);
-    EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(10));
+    EXPECT_EQ(repos.syncFailure()->kind, StartFailure::Kind::other);
+    EXPECT_EQ(repos.syncRetryAt(), clock.now().addSecs(10));
 
     apiStandIn().clearRequests();
     apiStandIn().route("GET", appIssues, issues({}));
     clock.advance(10'000);
-    ASSERT_TRUE(waitUntil([&] { return !model.syncing(); }));
+    ASSERT_TRUE(waitUntil([&] { return !repos.syncing(); }));
     EXPECT_EQ(apiStandIn().requestsTo(appIssues).size(), 2);
-    EXPECT_FALSE(model.syncFailure());
+    EXPECT_FALSE(repos.syncFailure());
 
-    model.pollTask()->cancel();
+    model.stopPolling();
     apiStandIn().clearRequests();
     clock.advance(120'000);
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 
 // retrySyncNow asks gh for a new token only after a sign-in failure.
-class RetrySyncTest : public SyncTest {
-protected:
-    RetrySyncTest()
-    {
-        const QString gh = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_fresh\n", .recordArguments = true});
-        const AppModel::Setup setup {.ghOptions = GhOptions {.candidates = {gh}}};
-        model.takeStartUpSetup(setup);
-    }
-
-    FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
-};
+class RetrySyncTest : public SyncTest { };
 
 TEST_F(RetrySyncTest, ARefusedTokenIsAskedForAgainBeforeTheSync)
 {
-    model.setSyncFailure(StartFailure::tokenRejected());
-    QSignalSpy syncing(&model, &AppModel::syncingChanged);
-    finish(model.retrySyncNow());
+    repos.setSyncFailure(StartFailure::tokenRejected());
+    QSignalSpy syncing(&repos, &Repositories::syncingChanged);
+    finish(repos.retrySyncNow());
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).size(), 1);
-    EXPECT_EQ(model.gh()->token, QStringLiteral("gho_fresh"));
+    EXPECT_EQ(model.session().gh()->token, QStringLiteral("gho_fresh"));
     EXPECT_EQ(apiStandIn().requestsTo(appIssues).first().header("Authorization"), "Bearer gho_fresh");
     EXPECT_EQ(syncing.count(), 2);
-    EXPECT_FALSE(model.syncing());
-    EXPECT_FALSE(model.syncFailure());
+    EXPECT_FALSE(repos.syncing());
+    EXPECT_FALSE(repos.syncFailure());
 }
 
 TEST_F(RetrySyncTest, AfterAnOfflineFailureTheTokenIsKept)
 {
-    model.setSyncFailure(StartFailure::offline());
-    finish(model.retrySyncNow());
+    repos.setSyncFailure(StartFailure::offline());
+    finish(repos.retrySyncNow());
     EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
     EXPECT_EQ(apiStandIn().requestsTo(appIssues).first().header("Authorization"), "Bearer sync-token");
 }
@@ -321,11 +317,11 @@ TEST_F(RetrySyncTest, AGhThatFailsLeavesTheClientAndTheSyncIsBookedOnItsOwn)
 {
     fakes.add({.name = QStringLiteral("gh"), .exitCode = 1});
     apiStandIn().route("GET", appIssues, StandIn::errorReply(401, QStringLiteral("Bad credentials")));
-    model.setSyncFailure(StartFailure::signedOut());
-    finish(model.retrySyncNow());
-    EXPECT_EQ(model.gh()->token, QStringLiteral("sync-token"));
-    EXPECT_EQ(model.syncFailure(), StartFailure::tokenRejected());
-    EXPECT_EQ(model.syncRetryAt(), clock.now().addSecs(15));
+    repos.setSyncFailure(StartFailure::signedOut());
+    finish(repos.retrySyncNow());
+    EXPECT_EQ(model.session().gh()->token, QStringLiteral("sync-token"));
+    EXPECT_EQ(repos.syncFailure(), StartFailure::tokenRejected());
+    EXPECT_EQ(repos.syncRetryAt(), clock.now().addSecs(15));
 }
 
 }

@@ -2,26 +2,18 @@
 
 #include "platform/network_monitor.h"
 
-// A network monitor the test drives: report() hands the handler what a
-// system monitor would. Test thread only.
+// A network monitor the test drives: report() emits what a system monitor
+// would, once started. Test thread only.
 class TestNetworkMonitor final : public NetworkMonitor {
 public:
-    bool hasHandler() const override { return bool(m_handler); }
-    void start(Handler handler) override
-    {
-        m_handler = std::move(handler);
-        ++starts;
-    }
+    bool isStarted() const override { return starts > 0; }
+    void start() override { ++starts; }
 
-    // Calls the handler, as a report of the path, when there is one.
     void report(bool satisfied)
     {
-        if (m_handler)
-            m_handler(satisfied);
+        if (isStarted())
+            Q_EMIT pathChanged(satisfied);
     }
 
     int starts = 0;
-
-private:
-    Handler m_handler;
 };

@@ -1,20 +1,21 @@
 #include "platform/network_monitor.h"
 
-#include <QNetworkInformation>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(SystemNetworkMonitor, CreationStartsNothingAndStartKeepsTheHandler)
+TEST(SystemNetworkMonitor, CreationStartsNothingAndReportsComeOnLaterTurns)
 {
     SystemNetworkMonitor monitor;
-    EXPECT_FALSE(monitor.hasHandler());
-    int reports = 0;
-    monitor.start([&](bool) { ++reports; });
-    EXPECT_TRUE(monitor.hasHandler());
+    EXPECT_FALSE(monitor.isStarted());
+    QSignalSpy reports(&monitor, &NetworkMonitor::pathChanged);
+    monitor.start();
+    monitor.start();
+    EXPECT_TRUE(monitor.isStarted());
     // Reports come on later turns of the event loop, never inside start().
-    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(reports.count(), 0);
 }
 
 }

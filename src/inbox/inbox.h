@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/task_slot.h"
+#include "inbox/conversation.h"
+#include "inbox/hidden_item.h"
+#include "inbox/inbox_item.h"
+#include "inbox/reply_draft.h"
+#include "inbox/saved_search.h"
+#include "inbox/senders.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class JsonFileWriter;
+class ModelClock;
+class Repositories;
+class Session;
+
+// The inbox across repositories: the waiting items and which is selected,
+// the items taken out of it (done, snoozed), the reply drafts, who counts as
+// a bot, the search palette's saved and recent searches, and the inbox cache
+// that shows the last inbox at start before the network answers.
+//
+// Every property is observed: a write of an equal value is silent, except
+// that every write of `allWaiting` emits waitingStored, and every write of
+// `drafts` schedules their save. `searchSelectedSaved` is plain: it notifies
+// nobody.
+//
+// Made with what the last run left: "inbox.hidden", "search.recent",
+// "inbox.senders" and "search.saved" from Defaults::shared() and drafts.json
+// from the data folder; a value that can't be read gives the first value and
+// stays stored as it is. Files are written through the owned JsonFileWriter.
+//
+// Threads: GUI thread only; the drafts' save waits on the ModelClock. The
+// tasks hold the object weakly.
+class Inbox final : public QObject {
+    Q_OBJECT
+public:
+    Inbox(Session& session, Repositories& repositories, ModelClock& clock, JsonFileWriter& writer,
+          QObject* parent = nullptr);
+
+    // ---- Observed ----
+    // The waiting items across repositories, by reason, then newest first.
+    const QList<InboxItem>& allWaiting() const { return m_allWaiting; }
+    void setAllWaiting(const QList<InboxItem>& value);
+    // The waiting searches (or the cache) have filled `allWaiting`.
+    bool everywhereLoaded() const { return m_everywhereLoaded; }
+    void setEverywhereLoaded(bool value);
+    // The item key of the selected row of the tab `all`.
+    const std::optional<QString>& everywhereSelection() const { return m_everywhereSelection; }
+    void setEverywhereSelection(const std::optional<QString>& value);
+    const HiddenItems& hidden() const { return m_hidden; }
+    void setHidden(const HiddenItems& value);
+    // The unsent replies; every write saves them 0.6 seconds later (a newer
+    // write replaces the pending save), through the writer.
+    const ReplyDrafts& drafts() const { return m_drafts; }
+    void setDrafts(const ReplyDrafts& value);
+    const QList<Conversation>& recentItems() const { return m_recentItems; }
+    void setRecentItems(const QList<Conversation>& value);
+    const Senders& senders() const { return m_senders; }
+    void setSenders(const Senders& value);
+    const QList<SavedSearch>& savedSearches() const { return m_savedSearches; }
+    void setSavedSearches(const QList<SavedSearch>& value);
+
+    // The saved search chosen in the search palette.
+    std::optional<SavedSearch> searchSelectedSaved;
+
+    // ---- The inbox cache ----
+    // Fills the user, the repositories, the shown repository's conversations
+    // and the waiting items from the inbox cache; false, changing nothing, in
+    // showcase mode or when the file is missing, does not decode or holds no
+    // repository.
+    bool loadInboxCache();
+    // Writes the inbox cache from the current user, repositories,
+    // conversations and waiting items, through the writer; nothing in
+    // showcase mode, without a user or repositories, or with no repository
+    // selected.
+    void saveInboxCache();
+
+    // ---- The waiting searches ----
+    // Runs the waiting searches (one GitHub issue search per reason, all at
+    // once, through the client held when it starts) and stores `allWaiting`,
+    // sorted by reason, then newest update first; an item found twice keeps
+    // the lower reason. `missionPulls` are the web addresses of the pull
+    // requests the missions opened: with any, the user's own pull requests
+    // are searched too, and those count. A failed search keeps its reason's
+    // earlier items; when every search fails nothing changes. After a stored
+    // result: everywhereLoaded and saveInboxCache. In showcase mode only
+    // everywhereLoaded is set; without a client or a user nothing happens.
+    // Never throws.
+    QCoro::Task<> refreshWaiting(QSet<QString> missionPulls);
+
+    // ---- Shut-down ----
+    // Hands a pending save of the drafts to the writer at once.
+    void savePendingDrafts();
+
+Q_SIGNALS:
+    void allWaitingChanged();
+    void everywhereLoadedChanged();
+    void everywhereSelectionChanged();
+    void hiddenChanged();
+    void draftsChanged();
+    void recentItemsChanged();
+    void sendersChanged();
+    void savedSearchesChanged();
+
+    // Every write of `allWaiting`, changed or not: what is derived from the
+    // waiting items (stack bases, the desktop search index, review drafts)
+    // should be worked out again.
+    void waitingStored();
+
+private:
+    static QCoro::Task<> saveDraftsLater(QPointer<Inbox> self, ModelClock* clock, Cancellation cancel);
+    void writeDrafts();
+
+    Session& m_session;
+    Repositories& m_repositories;
+    ModelClock& m_clock;
+    JsonFileWriter& m_writer;
+    TaskSlot m_draftSave;
+
+    QList<InboxItem> m_allWaiting;
+    bool m_everywhereLoaded = false;
+    std::optional<QString> m_everywhereSelection;
+    HiddenItems m_hidden;
+    ReplyDrafts m_drafts;
+    QList<Conversation> m_recentItems;
+    Senders m_senders;
+    QList<SavedSearch> m_savedSearches;
+};

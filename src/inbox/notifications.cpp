@@ -1,0 +1,114 @@
+#include "inbox/notifications.h"
+
+#include "core/property.h"
+#include "core/spawn.h"
+#include "github/repo_name.h"
+#include "model/session.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// One marking request; its outcome is nobody's business: a failure leaves
+// the entries read here until the next load of the notifications.
+QCoro::Task<> sendUnobserved(GitHub gh, QByteArray method, QString path, std::optional<QJsonObject> body)
+{
+    try {
+        co_await gh.request(method, path, body);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+Notifications::Notifications(Session& session, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+{
+}
+
+void Notifications::setNotifications(const QList<GHNotification>& value)
+{
+    if (!assignProperty(this, m_notifications, value, &Notifications::notificationsChanged))
+        return;
+    const int count = int(std::count_if(
+        m_notifications.cbegin(), m_notifications.cend(), [](const GHNotification& n) { return n.unread; }));
+    assignProperty(this, m_unreadCount, count, &Notifications::unreadCountChanged);
+}
+
+QCoro::Task<> Notifications::load()
+{
+    if (!m_session.gh() || m_session.isShowcase())
+        co_return;
+    QPointer<Notifications> self(this);
+    const GitHub gh = *m_session.gh();
+    const QString path = QStringLiteral("notifications");
+
+    QList<GHNotification> unread;
+    try {
+        const GitHub::Query unreadQuery {{QStringLiteral("all"), QStringLiteral("false")}};
+        unread = co_await gh.getAllPages<GHNotification>(path, unreadQuery, 5);
+    } catch (...) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QList<GHNotification> recent;
+    try {
+        const GitHub::Query recentQuery {{QStringLiteral("all"), QStringLiteral("true")},
+            {QStringLiteral("per_page"), QStringLiteral("30")}};
+        recent = co_await gh.get<QList<GHNotification>>(path, recentQuery);
+    } catch (...) {
+        // Only the unread threads this time; the next load brings the rest.
+    }
+    if (!self)
+        co_return;
+
+    QSet<QString> unreadIds;
+    for (const GHNotification& thread : unread)
+        unreadIds.insert(thread.id);
+    QList<GHNotification> merged = unread;
+    for (const GHNotification& thread : recent) {
+        if (!unreadIds.contains(thread.id))
+            merged.append(thread);
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+        [](const GHNotification& a, const GHNotification& b) { return a.updatedAt > b.updatedAt; });
+    setNotifications(merged);
+    Q_EMIT unreadLoaded(unread);
+}
+
+void Notifications::markRead(const GHNotification& notification)
+{
+    if (!notification.unread || !m_session.gh())
+        return;
+    const auto entry = std::find(m_notifications.cbegin(), m_notifications.cend(), notification);
+    if (entry != m_notifications.cend()) {
+        QList<GHNotification> marked = m_notifications;
+        marked[entry - m_notifications.cbegin()].unread = false;
+        setNotifications(marked);
+    }
+    // The id becomes a path segment; one that is no name is not sent.
+    if (!isNameSegment(notification.id))
+        return;
+    spawn(sendUnobserved(*m_session.gh(), "PATCH", QStringLiteral("notifications/threads/") + notification.id,
+              std::nullopt),
+        this, QStringLiteral("marking a notification read"));
+}
+
+void Notifications::markAllRead()
+{
+    if (!m_session.gh() || m_unreadCount == 0)
+        return;
+    QList<GHNotification> marked = m_notifications;
+    for (GHNotification& n : marked)
+        n.unread = false;
+    setNotifications(marked);
+    spawn(sendUnobserved(*m_session.gh(), "PUT", QStringLiteral("notifications"),
+              QJsonObject {{QStringLiteral("read"), true}}),
+        this, QStringLiteral("marking every notification read"));
+}

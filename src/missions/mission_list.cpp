@@ -1,0 +1,112 @@
+#include "missions/mission_list.h"
+
+#include "core/property.h"
+#include "platform/defaults.h"
+
+#include <QPointer>
+
+MissionList::MissionList(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock,
+                         JsonFileWriter& writer, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_repositories(repositories)
+    , m_overlays(overlays)
+    , m_clock(clock)
+    , m_writer(writer)
+    , m_saveSlot(this, QStringLiteral("saving the missions file"))
+{
+    m_agentID = Defaults::shared().string(QStringLiteral("missionAgent")).value_or(QStringLiteral("claude"));
+}
+
+void MissionList::setAgents(const QList<Agent>& value) { assignProperty(this, m_agents, value, &MissionList::agentsChanged); }
+
+void MissionList::setAgentID(const QString& value)
+{
+    assignProperty(this, m_agentID, value, &MissionList::agentIDChanged);
+    Defaults::shared().set(QStringLiteral("missionAgent"), value);
+}
+
+void MissionList::setAgentModelTick(int value)
+{
+    assignProperty(this, m_agentModelTick, value, &MissionList::agentModelTickChanged);
+}
+
+void MissionList::setMissions(const QList<Mission*>& value)
+{
+    assignProperty(this, m_missions, value, &MissionList::missionsChanged);
+}
+
+void MissionList::setSelectedMission(const std::optional<QUuid>& value)
+{
+    assignProperty(this, m_selectedMission, value, &MissionList::selectedMissionChanged);
+}
+
+void MissionList::setMissionBoxFocus(const std::optional<QUuid>& value)
+{
+    assignProperty(this, m_missionBoxFocus, value, &MissionList::missionBoxFocusChanged);
+}
+
+void MissionList::setMissionsPane(MissionsPane value)
+{
+    assignProperty(this, m_missionsPane, value, &MissionList::missionsPaneChanged);
+}
+
+Mission* MissionList::missionForPull(const QString& fullName, qint64 number) const
+{
+    for (Mission* mission : m_missions) {
+        if (mission->repo().fullName == fullName && mission->issue() == number
+            && (isActive(*mission) || mission->worktree() || mission->prURL()))
+            return mission;
+    }
+    return nullptr;
+}
+
+Mission* MissionList::missionWithId(const std::optional<QUuid>& id) const
+{
+    if (!id)
+        return nullptr;
+    for (Mission* mission : m_missions) {
+        if (mission->id() == *id)
+            return mission;
+    }
+    return nullptr;
+}
+
+bool MissionList::isActive(const Mission& mission)
+{
+    return mission.status().is(Mission::Status::Kind::preparing) || mission.status().is(Mission::Status::Kind::running);
+}
+
+QSet<QString> MissionList::pullRequestURLs() const
+{
+    QSet<QString> urls;
+    for (const Mission* mission : m_missions) {
+        if (mission->prURL())
+            urls.insert(*mission->prURL());
+    }
+    return urls;
+}
+
+QCoro::Task<> MissionList::deleteMission(Mission* mission)
+{
+    const QPointer<MissionList> self(this);
+    const QUuid id = mission->id();
+    co_await mission->remove();
+    if (!self)
+        co_return;
+    m_removedMissions.insert(id.toString(QUuid::WithoutBraces).toUpper());
+    QList<Mission*> rest = m_missions;
+    rest.removeIf([&id](const Mission* listed) { return listed->id() == id; });
+    setMissions(rest);
+    if (m_selectedMission == id)
+        setSelectedMission(std::nullopt);
+    save();
+}
+
+void MissionList::shutDown()
+{
+    // A copy: stopping changes missions, and their hooks run meanwhile.
+    const QList<Mission*> missions = m_missions;
+    Mission::quitAll(missions);
+    save();
+}

@@ -1,0 +1,182 @@
+#include "missions/mission_list.h"
+
+#include "agents/clone_finder.h"
+#include "agents/mission_record.h"
+#include "model/model_clock.h"
+#include "model/repositories.h"
+#include "model/session.h"
+#include "platform/json_file_writer.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+
+constexpr qint64 saveDelayMs = 1000;
+
+QString missionsFilePath()
+{
+    return appSupportFolder() + QStringLiteral("/missions.json");
+}
+
+// The file's elements that become missions; the rest is kept as it was.
+struct ReadBack {
+    QList<Mission*> missions;
+    QList<QJsonValue> kept;
+};
+
+ReadBack readBack(const QJsonArray& elements, const Repositories& repositories, QObject* parent)
+{
+    ReadBack result;
+    for (const QJsonValue& element : elements) {
+        const std::optional<MissionRecord> record =
+            element.isObject() ? MissionRecord::fromJson(element.toObject()) : std::nullopt;
+        const std::optional<GHRepo> repo = record ? repositories.userRepoIgnoringCase(record->repo) : std::nullopt;
+        const std::optional<Agent> agent = record ? Agent::find(record->agent) : std::nullopt;
+        if (!repo || !agent) {
+            result.kept.append(element);
+            continue;
+        }
+        result.missions.append(Mission::restore(*record, *agent, *repo, parent));
+    }
+    return result;
+}
+
+// Keeps a copy of a file that cannot be read back, for the person to look
+// into; the next save replaces the original.
+void copyAside(const QString& path, const QDateTime& now)
+{
+    const QString copy = appSupportFolder() + QStringLiteral("/missions.unreadable-")
+        + QString::number(now.toSecsSinceEpoch()) + QStringLiteral(".json");
+    QFile::copy(path, copy);
+}
+
+// What the file on disk holds now, when it is an array of objects. Any thread.
+std::optional<QList<QJsonValue>> entriesOnDisk()
+{
+    QFile file(missionsFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<QJsonValue> entries;
+    for (const QJsonValue& entry : document.array()) {
+        if (!entry.isObject())
+            return std::nullopt;
+        entries.append(entry);
+    }
+    return entries;
+}
+
+// The file to write: this run's records, then the entries of other runs on
+// disk (else the kept ones) that are not this run's and were not deleted.
+// Ids compare as upper-case UUID text, so an entry written in another case is
+// still known as this run's mission. Runs on the writer's thread.
+QJsonDocument merged(const QList<MissionRecord>& records, QSet<QString> ids, const QList<QJsonValue>& kept)
+{
+    QJsonArray entries;
+    for (const MissionRecord& record : records) {
+        ids.insert(record.id);
+        entries.append(record.toJson());
+    }
+    for (const QJsonValue& entry : entriesOnDisk().value_or(kept)) {
+        const QJsonValue id = entry.toObject().value(QLatin1String("id"));
+        if (!id.isString() || !ids.contains(id.toString().toUpper()))
+            entries.append(entry);
+    }
+    return QJsonDocument(entries);
+}
+
+QCoro::Task<> saveAfterPause(QPointer<MissionList> list, ModelClock* clock, Cancellation cancel)
+{
+    co_await clock->sleep(saveDelayMs, list.data());
+    if (cancel.isCancelled() || !list)
+        co_return;
+    list->save();
+}
+
+}
+
+void MissionList::installHooks()
+{
+    // The hooks through which the mission engine reaches the list; they hold
+    // it weakly, so missions that outlive it save and tell nothing.
+    const QPointer<MissionList> weak(this);
+    Mission::onChange = [weak] {
+        if (weak)
+            weak->scheduleSave();
+    };
+    Mission::onEnded = [weak](Mission* mission) {
+        if (weak)
+            Q_EMIT weak->missionEnded(mission);
+    };
+}
+
+QCoro::Task<> MissionList::load()
+{
+    installHooks();
+    if (m_restored)
+        co_return;
+    if (m_session.isShowcase()) {
+        m_restored = true;
+        co_return;
+    }
+    const QString path = missionsFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_restored = true;
+        co_return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        copyAside(path, m_clock.now());
+        m_restored = true;
+        co_return;
+    }
+
+    const ReadBack read = readBack(document.array(), m_repositories, this);
+    m_keptRecords = read.kept;
+    // Missions started before the file was read stay, after the restored ones.
+    setMissions(read.missions + m_missions);
+    // From here on saves go through: the file's missions are in the list, and
+    // a mission started while the diffs load must reach the file.
+    m_restored = true;
+
+    const QPointer<MissionList> self(this);
+    for (Mission* restored : read.missions) {
+        const QPointer<Mission> mission(restored);
+        if (!mission || !mission->worktree())
+            continue;
+        co_await mission->loadDiff();
+        if (!self)
+            co_return;
+    }
+}
+
+void MissionList::save()
+{
+    if (!m_restored || m_session.isShowcase())
+        return;
+    QList<MissionRecord> records;
+    records.reserve(m_missions.size());
+    for (const Mission* mission : std::as_const(m_missions))
+        records.append(mission->record());
+    m_writer.write(missionsFilePath(),
+        [records, ids = m_removedMissions, kept = m_keptRecords]() -> std::optional<QJsonDocument> {
+            return merged(records, ids, kept);
+        });
+}
+
+void MissionList::scheduleSave()
+{
+    m_saveSlot.start([list = QPointer<MissionList>(this), clock = &m_clock](Cancellation cancel) {
+        return saveAfterPause(list, clock, cancel);
+    });
+}

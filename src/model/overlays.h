@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ConfirmRequest; // ui/kit/
+class DropState;      // ui/kit/
+class ModelClock;
+class TipState;       // ui/kit/
+
+// What the overlay layer above the main window's content shows: the toast
+// with its undo, the confirmation card, the dropdown, the hover tip, and the
+// sheets that take the keyboard. The kit defines the records of cards, tips
+// and dropdowns; here they are only present or absent (shared, so that this
+// header needs none of their definitions).
+//
+// Every property is observed: a write of an equal value (records held by
+// shared pointer compare by identity; the undo, a function, never does) is
+// silent. Threads: GUI thread only; the toast clears itself on the
+// ModelClock.
+class Overlays final : public QObject {
+    Q_OBJECT
+public:
+    explicit Overlays(ModelClock& clock, QObject* parent = nullptr);
+
+    bool showSearch() const { return m_showSearch; }
+    void setShowSearch(bool value);
+    bool showNewRepo() const { return m_showNewRepo; }
+    void setShowNewRepo(bool value);
+    bool showFeedback() const { return m_showFeedback; }
+    void setShowFeedback(bool value);
+    const std::shared_ptr<const DropState>& dropdown() const { return m_dropdown; }
+    void setDropdown(const std::shared_ptr<const DropState>& value);
+    const std::shared_ptr<const ConfirmRequest>& confirm() const { return m_confirm; }
+    void setConfirm(const std::shared_ptr<const ConfirmRequest>& value);
+    const std::shared_ptr<const TipState>& tooltip() const { return m_tooltip; }
+    void setTooltip(const std::shared_ptr<const TipState>& value);
+    // Written by showToast and dismissToast.
+    const std::optional<QString>& toast() const { return m_toast; }
+    void setToast(const std::optional<QString>& value);
+    const std::function<void()>& toastUndo() const { return m_toastUndo; }
+    void setToastUndo(const std::function<void()>& value);
+
+    // Whether the mission composer's text field has the keyboard; the root
+    // keeps it equal to MissionComposer::focused.
+    void setComposerFocused(bool value);
+
+    // Derived and observed: true while something takes the keyboard: the
+    // search palette, the new-repository sheet, the feedback panel, a
+    // dropdown, or the composer's text field with the focus. The confirmation
+    // card, the hover tip and the toast by themselves don't count.
+    bool overlayShowing() const { return m_overlayShowing; }
+
+    // The outcome line of a user action. Shows `text` (with `undo` when given)
+    // at once, replacing any toast; it clears itself 3 seconds later, 6
+    // seconds with an undo, but only while the same text (exact comparison)
+    // still shows. Returns at once.
+    void showToast(const QString& text, std::function<void()> undo = {});
+    // Clears the toast and its undo at once.
+    void dismissToast();
+
+Q_SIGNALS:
+    void showSearchChanged();
+    void showNewRepoChanged();
+    void showFeedbackChanged();
+    void dropdownChanged();
+    void confirmChanged();
+    void tooltipChanged();
+    void toastChanged();
+    void toastUndoChanged();
+    void overlayShowingChanged();
+
+private:
+    void updateOverlayShowing();
+
+    ModelClock& m_clock;
+    bool m_showSearch = false;
+    bool m_showNewRepo = false;
+    bool m_showFeedback = false;
+    std::shared_ptr<const DropState> m_dropdown;
+    std::shared_ptr<const ConfirmRequest> m_confirm;
+    std::shared_ptr<const TipState> m_tooltip;
+    std::optional<QString> m_toast;
+    std::function<void()> m_toastUndo;
+    bool m_composerFocused = false;
+    bool m_overlayShowing = false;
+};

@@ -1,0 +1,123 @@
+#include "model/api_replies.h"
+#include "model/manual_clock.h"
+#include "model/no_stored_selection.h"
+#include "model/app_model.h"
+#include "support/github_stand_in.h"
+#include "support/task_wait.h"
+#include "system/notifier.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString notificationsPath = QStringLiteral("/notifications");
+
+bool wantsAll(const RecordedRequest& request)
+{
+    return ApiReplies::queryItem(request, QStringLiteral("all")) == QStringLiteral("true");
+}
+
+// A model with a client; GitHub's unread and recent lists are set per test.
+// The threads the model's notifier posts are caught.
+class LoadNotificationsTest : public ::testing::Test, private NoStoredSelection {
+protected:
+    LoadNotificationsTest()
+    {
+        apiStandIn().clearRequests();
+        QObject::connect(&model.notifier(), &Notifier::newThreads, &model,
+            [this](const QList<GHNotification>& threads) { posted.append(ids(threads)); });
+        model.session().setGh(GitHub(QStringLiteral("t")));
+    }
+
+    void serve(const StandInReply& unread, const StandInReply& recent)
+    {
+        apiStandIn().route("GET", notificationsPath,
+            [=](const RecordedRequest& request) { return wantsAll(request) ? recent : unread; });
+    }
+
+    static QStringList ids(const QList<GHNotification>& threads)
+    {
+        QStringList out;
+        for (const GHNotification& thread : threads)
+            out.append(thread.id);
+        return out;
+    }
+
+    void load() { finish(model.notifications().load()); }
+
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    QList<QStringList> posted;
+};
+
+TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnlyNewUnreadOnes)
+{
+    using ApiReplies::notification;
+    serve(StandIn::json(200,
+              QJsonArray {notification(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z")),
+                  notification(QStringLiteral("b"), true, QStringLiteral("2026-01-01T00:00:00Z"))}),
+        StandIn::json(200,
+            QJsonArray {notification(QStringLiteral("c"), false, QStringLiteral("2026-01-03T00:00:00Z")),
+                notification(QStringLiteral("a"), false, QStringLiteral("2026-01-02T00:00:00Z")),
+                notification(QStringLiteral("d"), false, QStringLiteral("2026-01-02T00:00:00Z"))}));
+    load();
+
+    // "a" is listed once, as its unread copy; "a" and "d" share a time and
+    // keep the merged order.
+    EXPECT_EQ(ids(model.notifications().notifications()), QStringList({"c", "a", "d", "b"}));
+    EXPECT_TRUE(model.notifications().notifications().at(1).unread);
+    EXPECT_EQ(model.notifications().unreadCount(), 2);
+    EXPECT_TRUE(posted.isEmpty()); // the run's first look only records
+
+    QStringList queries;
+    for (const RecordedRequest& request : apiStandIn().requestsTo(notificationsPath))
+        queries.append(QString::fromUtf8(request.rawQuery));
+    EXPECT_EQ(queries, QStringList({"all=false&page=1&per_page=100", "all=true&per_page=30"}));
+
+    serve(StandIn::json(200,
+              QJsonArray {notification(QStringLiteral("e"), true, QStringLiteral("2026-01-04T00:00:00Z")),
+                  notification(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z"))}),
+        StandIn::json(200, QJsonArray {}));
+    load();
+    EXPECT_EQ(posted, QList<QStringList>({{"e"}}));
+}
+
+TEST_F(LoadNotificationsTest, AFailedUnreadListChangesNothingAndAFailedRecentListNarrowsToTheUnread)
+{
+    using ApiReplies::notification;
+    const QJsonArray unread {notification(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
+    const QJsonArray recent {notification(QStringLiteral("r"), false, QStringLiteral("2026-01-05T00:00:00Z"))};
+    serve(StandIn::json(200, unread), StandIn::json(200, recent));
+    load();
+    ASSERT_EQ(ids(model.notifications().notifications()), QStringList({"r", "u"}));
+
+    QSignalSpy changed(&model.notifications(), &Notifications::notificationsChanged);
+    serve(StandIn::errorReply(500, QStringLiteral("Down")), StandIn::json(200, recent));
+    load();
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(apiStandIn().requestsTo(notificationsPath).size(), 3); // the recent list was not asked for
+
+    serve(StandIn::json(200, unread), StandIn::errorReply(500, QStringLiteral("Down")));
+    load();
+    EXPECT_EQ(ids(model.notifications().notifications()), QStringList({"u"}));
+
+    // The same list again tells nobody.
+    changed.clear();
+    load();
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(LoadNotificationsTest, NothingIsAskedWithoutAClientOrInShowcaseMode)
+{
+    model.session().setGh(std::nullopt);
+    load();
+    AppModel showcase {AppModel::Setup {.clock = &clock, .showcase = QStringList {QStringLiteral("octo/app")}}};
+    showcase.session().setGh(GitHub(QStringLiteral("t")));
+    finish(showcase.notifications().load());
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+}
+
+}

@@ -1,0 +1,30 @@
+#include "inbox/pinned_threads.h"
+
+#include "conversation_numbers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Conversation thread(qint64 number, const QString& repo = QStringLiteral("octo/app"))
+{
+    Conversation c;
+    c.number = number;
+    c.repo = repo;
+    return c;
+}
+
+TEST(MergePinnedTest, AddsThePinnedItemsOfTheRepositoryTheListLacks)
+{
+    Conversation pinnedTwo = thread(2);
+    pinnedTwo.title = QStringLiteral("pinned copy");
+    const QList<Conversation> pinned {thread(4), thread(5, QStringLiteral("octo/lib")), pinnedTwo,
+        thread(9, QStringLiteral("Octo/App")), thread(3)};
+
+    const QList<Conversation> merged = mergePinned({thread(2), thread(1)}, pinned, QStringLiteral("octo/APP"));
+    EXPECT_EQ(numbersOf(merged), QList<qint64>({2, 1, 4, 9, 3}));
+    EXPECT_NE(merged[0].title, QStringLiteral("pinned copy")); // the list's own entry stays
+    EXPECT_TRUE(mergePinned({}, pinned, QStringLiteral("other/repo")).isEmpty());
+}
+
+}

@@ -1,0 +1,53 @@
+#include "model/app_model.h"
+#include "model/fresh_stored_state.h"
+#include "model/manual_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+GHRepo repo(const QString& fullName)
+{
+    GHRepo r;
+    r.fullName = fullName;
+    r.name = fullName.section(u'/', 1);
+    return r;
+}
+
+TEST(MissionComposerTest, ClosingTheSheetForgetsWhatTheMissionWouldWorkOn)
+{
+    FreshStoredState fresh;
+    ManualClock clock;
+    AppModel model(AppModel::Setup {.clock = &clock, .showcase = QStringList {}});
+    MissionComposer& composer = model.composer();
+    Conversation issue;
+    issue.number = 3;
+    issue.repo = QStringLiteral("octo/app");
+    const auto fill = [&] {
+        composer.setDraft(QStringLiteral("Fix the flaky test"));
+        composer.setContinuing(QUuid::createUuid());
+        composer.setRepo(repo(QStringLiteral("octo/app")));
+        composer.setAttached(issue);
+        composer.setIssue(MissionComposer::Issue {repo(QStringLiteral("octo/app")), 3});
+        composer.setTarget(MissionComposer::Target {repo(QStringLiteral("octo/app")), MissionTarget {}});
+        composer.setQuotes(QStringLiteral("@someone"));
+    };
+
+    // Writing false while closed clears nothing.
+    fill();
+    composer.setShowSheet(false);
+    EXPECT_TRUE(composer.repo());
+    EXPECT_TRUE(composer.quotes());
+
+    composer.setShowSheet(true);
+    composer.setShowSheet(false);
+    EXPECT_FALSE(composer.repo());
+    EXPECT_FALSE(composer.attached());
+    EXPECT_FALSE(composer.issue());
+    EXPECT_FALSE(composer.target());
+    EXPECT_FALSE(composer.quotes());
+    EXPECT_EQ(composer.draft(), QStringLiteral("Fix the flaky test"));
+    EXPECT_TRUE(composer.continuing());
+}
+
+}

@@ -1,0 +1,114 @@
+#include "model_mission_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <algorithm>
+
+using namespace missions_support;
+
+namespace {
+
+class ShutDownTest : public ModelMissionFixture {};
+
+TEST_F(ShutDownTest, QuittingStopsEveryAgentInOneGraceSavesTheFileAndLeavesNoProcess)
+{
+    const QStringList agents {QStringLiteral("claude"), QStringLiteral("codex"), QStringLiteral("gemini"),
+        QStringLiteral("opencode")};
+    QList<Mission*> running;
+    for (const QString& agent : agents) {
+        addStubbornAgent(agent);
+        running.prepend(start(QStringLiteral("Fix the login page with ") + agent, agent));
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QString& agent : agents) {
+            if (!fakes.grandchildPid(agent))
+                return false;
+        }
+        return std::all_of(running.cbegin(), running.cend(), [](const Mission* m) { return m->process() != nullptr; });
+    }, 30000)) << logOf(running.first());
+    QList<qint64> groups;
+    for (const Mission* mission : running)
+        groups.append(mission->process()->processId());
+    for (const qint64 group : groups)
+        ASSERT_GE(processesInGroup(group).size(), 2) << "the agent and its grandchild";
+    Mission* preparing = addMissionTo(model, QStringLiteral("Still setting up"));
+    model.startPolling();
+    ASSERT_TRUE(model.isPolling());
+
+    QElapsedTimer quitting;
+    quitting.start();
+    model.shutDown();
+    const qint64 tookMs = quitting.elapsed();
+
+    EXPECT_FALSE(model.isPolling());
+    for (const Mission* mission : running)
+        EXPECT_TRUE(mission->status().is(Status::stopped)) << logOf(mission);
+    EXPECT_TRUE(preparing->status().is(Status::stopped));
+    EXPECT_TRUE(preparing->cancelled());
+    const QJsonArray saved = missionsFileEntries();
+    QStringList expected;
+    for (const Mission* mission : model.missions().missions())
+        expected.append(idOf(mission));
+    EXPECT_EQ(idsOf(saved), expected);
+    EXPECT_EQ(saved.size(), 5);
+    for (const QJsonValue& entry : saved)
+        EXPECT_EQ(entry.toObject().value(QLatin1String("status")).toString(), QStringLiteral("stopped"));
+
+    // The agents ignore SIGTERM: every group got it at once and the kill
+    // reached each whole group before shutDown returned, after one shared
+    // grace of 0.3 s; four graces in turn could not take less than 1.2 s.
+    EXPECT_LT(tookMs, 1200);
+    EXPECT_TRUE(groupsEndWithoutEventLoop(groups));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(running.cbegin(), running.cend(), [](const Mission* m) { return runIsOver(m); });
+    }));
+    EXPECT_TRUE(running.first()->status().is(Status::stopped));
+}
+
+TEST_F(ShutDownTest, QuittingBeforeTheFileWasReadWritesNothing)
+{
+    AppModel unread {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    addMissionTo(unread, QStringLiteral("Never saved"));
+    unread.startPolling();
+    unread.shutDown();
+    EXPECT_FALSE(unread.isPolling());
+    EXPECT_FALSE(QFileInfo::exists(missionsPath()));
+}
+
+TEST_F(ShutDownTest, DeletingAMissionRemovesItsWorktreeItsPlaceAndItsEntry)
+{
+    addAgent();
+    Mission* mission = start(QStringLiteral("Fix the login page"));
+    ASSERT_TRUE(waitUntil([&] { return mission->status().is(Status::done) && runIsOver(mission); }, 30000))
+        << logOf(mission);
+    const QString worktree = mission->worktree().value_or(QString());
+    ASSERT_TRUE(QFileInfo::exists(worktree));
+    Mission* other = addMissionTo(model, QStringLiteral("Another mission"));
+    other->setStatus(Mission::Status::of(Status::done));
+    model.missions().setSelectedMission(mission->id());
+    // Another run wrote the file meanwhile, still with this mission's entry.
+    const QString theirs = newId();
+    writeMissionsFile(QJsonArray {mission->record().toJson(), storedRecord(theirs, QStringLiteral("octo/private"))});
+
+    finish(model.missions().deleteMission(mission));
+    model.fileWriter().flush();
+
+    EXPECT_FALSE(QFileInfo::exists(worktree));
+    EXPECT_EQ(model.missions().missions(), QList<Mission*> {other});
+    EXPECT_FALSE(model.missions().selectedMission());
+    EXPECT_TRUE(model.missions().removedMissions().contains(idOf(mission)));
+    EXPECT_EQ(idsOf(missionsFileEntries()), (QStringList {idOf(other), theirs}));
+
+    // Again, for a mission no longer listed: its id stays out of the file, the
+    // list and another selection stay as they are.
+    model.missions().setSelectedMission(other->id());
+    writeMissionsFile(QJsonArray {mission->record().toJson()});
+    finish(model.missions().deleteMission(mission));
+    model.fileWriter().flush();
+    EXPECT_EQ(model.missions().missions(), QList<Mission*> {other});
+    EXPECT_EQ(model.missions().selectedMission(), other->id());
+    EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(other)});
+}
+
+}

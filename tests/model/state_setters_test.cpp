@@ -1,0 +1,261 @@
+#include "fresh_stored_state.h"
+#include "manual_clock.h"
+#include "model/app_model.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Every observed property of every state object the root owns: a write of a
+// value different from the one held emits the property's own signal once, an
+// equal write emits nothing (types without equality, the GitHub client and
+// the toast's undo, notify on every write).
+
+namespace {
+
+// Signal counts after writing `a`, `a` again, then `b`.
+struct Counts {
+    qsizetype first = 0;
+    qsizetype again = 0;
+    qsizetype other = 0;
+};
+
+struct SetterCase {
+    std::string name;
+    std::function<Counts(AppModel&)> run;
+    bool equalIsQuiet = true;
+};
+
+void PrintTo(const SetterCase& c, std::ostream* os) { *os << c.name; }
+
+// `a` must differ from the first value, `b` from `a`.
+template <class Object, class Value, class Arg>
+SetterCase property(std::string name, Object& (AppModel::*object)(), void (Object::*setter)(Arg),
+                    void (Object::*signal)(), Value a, Value b, bool equalIsQuiet = true)
+{
+    return {std::move(name),
+        [=](AppModel& model) {
+            Object& target = (model.*object)();
+            QSignalSpy spy(&target, signal);
+            Counts counts;
+            (target.*setter)(a);
+            counts.first = spy.count();
+            (target.*setter)(a);
+            counts.again = spy.count();
+            (target.*setter)(b);
+            counts.other = spy.count();
+            return counts;
+        },
+        equalIsQuiet};
+}
+
+class StateSetterTest : public ::testing::TestWithParam<SetterCase> {
+protected:
+    FreshStoredState fresh;
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+};
+
+TEST_P(StateSetterTest, EmitsItsOwnSignalOncePerChange)
+{
+    const SetterCase& c = GetParam();
+    const Counts counts = c.run(model);
+    EXPECT_EQ(counts.first, 1);
+    EXPECT_EQ(counts.again, c.equalIsQuiet ? 1 : 2);
+    EXPECT_EQ(counts.other, c.equalIsQuiet ? 2 : 3);
+}
+
+template <class T>
+std::shared_ptr<T> opaque(char& token)
+{
+    return std::shared_ptr<T>(std::shared_ptr<void>(), reinterpret_cast<T*>(&token));
+}
+
+Conversation conversation(qint64 number)
+{
+    Conversation c;
+    c.number = number;
+    c.repo = QStringLiteral("octo/app");
+    return c;
+}
+
+GHRepo repo(const QString& fullName)
+{
+    GHRepo r;
+    r.fullName = fullName;
+    return r;
+}
+
+const QDateTime at(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+const QUuid idA = QUuid::createUuid();
+// Stand-ins for records and missions that the objects hold but never read.
+char tokenA;
+char tokenB;
+
+using S = Session;
+using O = Overlays;
+using R = Repositories;
+using N = Navigation;
+using I = Inbox;
+using NT = Notifications;
+using ML = MissionList;
+using C = MissionComposer;
+using std::optional;
+
+std::vector<SetterCase> cases()
+{
+    const Agent claude = Agent::find(QStringLiteral("claude")).value();
+    const Agent aider = Agent::find(QStringLiteral("aider")).value();
+    GHNotification unread;
+    unread.id = QStringLiteral("1");
+    unread.unread = true;
+    return {
+        property("session.phase", &AppModel::session, &S::setPhase, &S::phaseChanged,
+            S::Phase::of(S::Phase::Kind::ready), S::Phase::failedWith(StartFailure::offline())),
+        property("session.bootStep", &AppModel::session, &S::setBootStep, &S::bootStepChanged, 1, 2),
+        property("session.retryAt", &AppModel::session, &S::setRetryAt, &S::retryAtChanged, optional(at),
+            optional(at.addSecs(1))),
+        property("session.retrying", &AppModel::session, &S::setRetrying, &S::retryingChanged, true, false),
+        property("session.gh", &AppModel::session, &S::setGh, &S::ghChanged, optional(GitHub(QStringLiteral("a"))),
+            optional(GitHub(QStringLiteral("b"))), false),
+        property("session.me", &AppModel::session, &S::setMe, &S::meChanged,
+            optional(GHUser {.login = QStringLiteral("mona"), .avatarUrl = std::nullopt}), optional<GHUser>()),
+
+        property("overlays.showSearch", &AppModel::overlays, &O::setShowSearch, &O::showSearchChanged, true, false),
+        property("overlays.showNewRepo", &AppModel::overlays, &O::setShowNewRepo, &O::showNewRepoChanged, true, false),
+        property("overlays.showFeedback", &AppModel::overlays, &O::setShowFeedback, &O::showFeedbackChanged, true,
+            false),
+        property("overlays.dropdown", &AppModel::overlays, &O::setDropdown, &O::dropdownChanged,
+            opaque<const DropState>(tokenA), opaque<const DropState>(tokenB)),
+        property("overlays.confirm", &AppModel::overlays, &O::setConfirm, &O::confirmChanged,
+            opaque<const ConfirmRequest>(tokenA), opaque<const ConfirmRequest>(tokenB)),
+        property("overlays.tooltip", &AppModel::overlays, &O::setTooltip, &O::tooltipChanged,
+            opaque<const TipState>(tokenA), opaque<const TipState>(tokenB)),
+        property("overlays.toast", &AppModel::overlays, &O::setToast, &O::toastChanged,
+            optional(QStringLiteral("Merged")), optional<QString>()),
+        property("overlays.toastUndo", &AppModel::overlays, &O::setToastUndo, &O::toastUndoChanged,
+            std::function<void()>([] {}), std::function<void()>(), false),
+
+        property("repositories.repos", &AppModel::repositories, &R::setRepos, &R::reposChanged,
+            QList<GHRepo> {repo(QStringLiteral("octo/app"))}, QList<GHRepo> {}),
+        property("repositories.extraRepos", &AppModel::repositories, &R::setExtraRepos, &R::extraReposChanged,
+            QMap<QString, GHRepo> {{QStringLiteral("x/y"), repo(QStringLiteral("x/y"))}}, QMap<QString, GHRepo> {}),
+        property("repositories.selectedRepo", &AppModel::repositories, &R::setSelectedRepo, &R::selectedRepoChanged,
+            optional(QStringLiteral("octo/app")), optional(QStringLiteral("octo/lib"))),
+        property("repositories.pendingRepo", &AppModel::repositories, &R::setPendingRepo, &R::pendingRepoChanged,
+            optional(QStringLiteral("octo/app")), optional<QString>()),
+        property("repositories.recentRepos", &AppModel::repositories, &R::setRecentRepos, &R::recentReposChanged,
+            QStringList {QStringLiteral("octo/app")}, QStringList {}),
+        property("repositories.conversations", &AppModel::repositories, &R::setConversations,
+            &R::conversationsChanged, QList<Conversation> {conversation(1)}, QList<Conversation> {}),
+        property("repositories.conversationsLoaded", &AppModel::repositories, &R::setConversationsLoaded,
+            &R::conversationsLoadedChanged, true, false),
+        property("repositories.pinned", &AppModel::repositories, &R::setPinned, &R::pinnedChanged,
+            QList<Conversation> {conversation(1)}, QList<Conversation> {conversation(2)}),
+        property("repositories.stackBases", &AppModel::repositories, &R::setStackBases, &R::stackBasesChanged,
+            QMap<QString, int> {{QStringLiteral("octo/app#2"), 1}}, QMap<QString, int> {}),
+        property("repositories.repoSettings", &AppModel::repositories, &R::setRepoSettings, &R::repoSettingsChanged,
+            QMap<QString, GHRepoSettings> {{QStringLiteral("octo/app"), GHRepoSettings {}}},
+            QMap<QString, GHRepoSettings> {}),
+        property("repositories.lastSync", &AppModel::repositories, &R::setLastSync, &R::lastSyncChanged, optional(at),
+            optional<QDateTime>()),
+        property("repositories.syncError", &AppModel::repositories, &R::setSyncError, &R::syncErrorChanged,
+            optional(QStringLiteral("Down")), optional(QStringLiteral("Still down"))),
+        property("repositories.syncFailure", &AppModel::repositories, &R::setSyncFailure, &R::syncFailureChanged,
+            optional(StartFailure::offline()), optional(StartFailure::noCLI())),
+        property("repositories.syncRetryAt", &AppModel::repositories, &R::setSyncRetryAt, &R::syncRetryAtChanged,
+            optional(at), optional<QDateTime>()),
+        property("repositories.syncing", &AppModel::repositories, &R::setSyncing, &R::syncingChanged, true, false),
+        property("repositories.refreshing", &AppModel::repositories, &R::setRefreshing, &R::refreshingChanged, true,
+            false),
+        property("repositories.rateLimit", &AppModel::repositories, &R::setRateLimit, &R::rateLimitChanged,
+            optional(RateLimit::Snapshot {.remaining = 1, .limit = 5000, .reset = at}),
+            optional(RateLimit::Snapshot {.remaining = 2, .limit = 5000, .reset = at})),
+
+        property("navigation.section", &AppModel::navigation, &N::setSection, &N::sectionChanged, AppSection::code,
+            AppSection::inbox),
+        property("navigation.listTab", &AppModel::navigation, &N::setListTab, &N::listTabChanged, ListTab::pulls,
+            ListTab::all),
+        property("navigation.selection", &AppModel::navigation, &N::setSelection, &N::selectionChanged,
+            QMap<ListTab, int> {{ListTab::pulls, 1}}, QMap<ListTab, int> {}),
+        property("navigation.visiting", &AppModel::navigation, &N::setVisiting, &N::visitingChanged,
+            optional(conversation(1)), optional<Conversation>()),
+        property("navigation.onScreen", &AppModel::navigation, &N::setOnScreen, &N::onScreenChanged,
+            optional(N::OnScreen {.repo = repo(QStringLiteral("octo/app")), .item = conversation(1)}),
+            optional<N::OnScreen>()),
+        property("navigation.codeRequest", &AppModel::navigation, &N::setCodeRequest, &N::codeRequestChanged,
+            optional(CodeRequest {.repo = QStringLiteral("octo/app"), .target = CodeTarget::actions()}),
+            optional<CodeRequest>()),
+        property("navigation.showListPanel", &AppModel::navigation, &N::setShowListPanel, &N::showListPanelChanged,
+            false, true),
+        property("navigation.showMissionPanel", &AppModel::navigation, &N::setShowMissionPanel,
+            &N::showMissionPanelChanged, false, true),
+        property("navigation.onePlaceSetting", &AppModel::navigation, &N::setOnePlaceSetting,
+            &N::onePlaceSettingChanged, false, true),
+
+        property("inbox.allWaiting", &AppModel::inbox, &I::setAllWaiting, &I::allWaitingChanged,
+            QList<InboxItem> {InboxItem {conversation(1), InboxReason::assigned}}, QList<InboxItem> {}),
+        property("inbox.everywhereLoaded", &AppModel::inbox, &I::setEverywhereLoaded, &I::everywhereLoadedChanged,
+            true, false),
+        property("inbox.everywhereSelection", &AppModel::inbox, &I::setEverywhereSelection,
+            &I::everywhereSelectionChanged, optional(QStringLiteral("octo/app#1")), optional<QString>()),
+        property("inbox.hidden", &AppModel::inbox, &I::setHidden, &I::hiddenChanged,
+            HiddenItems {{QStringLiteral("octo/app#1"), HiddenItem {}}}, HiddenItems {}),
+        property("inbox.drafts", &AppModel::inbox, &I::setDrafts, &I::draftsChanged,
+            ReplyDrafts {{QStringLiteral("octo/app#1"), ReplyDraft {QStringLiteral("On it"), {}}}}, ReplyDrafts {}),
+        property("inbox.recentItems", &AppModel::inbox, &I::setRecentItems, &I::recentItemsChanged,
+            QList<Conversation> {conversation(1)}, QList<Conversation> {}),
+        property("inbox.senders", &AppModel::inbox, &I::setSenders, &I::sendersChanged,
+            Senders {{QStringLiteral("ci"), true}}, Senders {}),
+        property("inbox.savedSearches", &AppModel::inbox, &I::setSavedSearches, &I::savedSearchesChanged,
+            QList<SavedSearch> {{QStringLiteral("mine"), QStringLiteral("pr @me")}}, QList<SavedSearch> {}),
+
+        property("notifications.notifications", &AppModel::notifications, &NT::setNotifications,
+            &NT::notificationsChanged, QList<GHNotification> {unread}, QList<GHNotification> {}),
+
+        property("missions.agents", &AppModel::missions, &ML::setAgents, &ML::agentsChanged, QList<Agent> {claude},
+            QList<Agent> {aider}),
+        property("missions.agentID", &AppModel::missions, &ML::setAgentID, &ML::agentIDChanged,
+            QStringLiteral("codex"), QStringLiteral("aider")),
+        property("missions.agentModelTick", &AppModel::missions, &ML::setAgentModelTick, &ML::agentModelTickChanged,
+            1, 2),
+        property("missions.missions", &AppModel::missions, &ML::setMissions, &ML::missionsChanged,
+            QList<Mission*> {reinterpret_cast<Mission*>(&tokenA)}, QList<Mission*> {}),
+        property("missions.selectedMission", &AppModel::missions, &ML::setSelectedMission,
+            &ML::selectedMissionChanged, optional(idA), optional<QUuid>()),
+        property("missions.missionBoxFocus", &AppModel::missions, &ML::setMissionBoxFocus,
+            &ML::missionBoxFocusChanged, optional(idA), optional<QUuid>()),
+        property("missions.missionsPane", &AppModel::missions, &ML::setMissionsPane, &ML::missionsPaneChanged,
+            MissionsPane::batches, MissionsPane::missions),
+
+        property("composer.showSheet", &AppModel::composer, &C::setShowSheet, &C::showSheetChanged, true, false),
+        property("composer.focused", &AppModel::composer, &C::setFocused, &C::focusedChanged, true, false),
+        property("composer.focusRequest", &AppModel::composer, &C::setFocusRequest, &C::focusRequestChanged, 1, 2),
+        property("composer.draft", &AppModel::composer, &C::setDraft, &C::draftChanged,
+            optional(QStringLiteral("Fix it")), optional<QString>()),
+        property("composer.repo", &AppModel::composer, &C::setRepo, &C::repoChanged,
+            optional(repo(QStringLiteral("octo/app"))), optional<GHRepo>()),
+        property("composer.attached", &AppModel::composer, &C::setAttached, &C::attachedChanged,
+            optional(conversation(1)), optional<Conversation>()),
+        property("composer.target", &AppModel::composer, &C::setTarget, &C::targetChanged,
+            optional(C::Target {repo(QStringLiteral("octo/app")), MissionTarget {}}), optional<C::Target>()),
+        property("composer.issue", &AppModel::composer, &C::setIssue, &C::issueChanged,
+            optional(C::Issue {repo(QStringLiteral("octo/app")), 3}), optional<C::Issue>()),
+        property("composer.continuing", &AppModel::composer, &C::setContinuing, &C::continuingChanged,
+            optional(idA), optional<QUuid>()),
+        property("composer.quotes", &AppModel::composer, &C::setQuotes, &C::quotesChanged,
+            optional(QStringLiteral("@someone")), optional<QString>()),
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryObject, StateSetterTest, ::testing::ValuesIn(cases()),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
+}
