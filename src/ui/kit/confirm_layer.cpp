@@ -1,5 +1,6 @@
 #include "ui/kit/confirm_layer.h"
 
+#include "ui/kit/card_palette.h"
 #include "ui/kit/confirm_placement.h"
 #include "ui/kit/confirm_request.h"
 #include "ui/kit/fonts.h"
@@ -36,6 +37,8 @@ ConfirmLayer::ConfirmLayer(OverlayLayer& layer, QWidget* parent)
     Grain::follow(this);
     m_fadeEffect->setOpacity(1);
     setGraphicsEffect(m_fadeEffect);
+    m_fade.setParent(this);
+    m_fade.setObjectName(QStringLiteral("confirmFade"));
     m_fade.setDuration(140);
     m_fade.setEasingCurve(QEasingCurve::OutCubic);
     m_fade.setStartValue(0.0);
@@ -79,6 +82,7 @@ void ConfirmLayer::build()
     const ConfirmRequest& r = *m_request;
     auto* card = new QWidget(this);
     card->setObjectName(QStringLiteral("confirmCard"));
+    card->setPalette(cardPalette(card->palette()));
     card->setAccessibleName(r.title);
     card->setFixedWidth(cardWidth);
     auto* column = new QVBoxLayout(card);

@@ -1,5 +1,6 @@
 #include "ui/kit/dropdown_layer.h"
 
+#include "ui/kit/card_palette.h"
 #include "ui/kit/drop_panel.h"
 #include "ui/kit/drop_state.h"
 #include "ui/kit/dropdown_placement.h"
@@ -37,6 +38,7 @@ void DropdownLayer::showState(std::shared_ptr<const DropState> drop)
     if (m_shown->content) {
         m_panel = m_shown->content();
         m_panel->setParent(this);
+        m_panel->setPalette(cardPalette(m_panel->palette()));
     } else {
         auto* list = new DropPanel(m_state, m_shown, this);
         connect(list, &DropPanel::contentResized, this, &DropdownLayer::place);

@@ -85,10 +85,13 @@ QImage Icons::tinted(const QString& symbol, double side, const QColor& colour, d
 void Icons::paint(QPainter& painter, const QRectF& box, const QString& symbol, double side, const QColor& colour,
     QFont::Weight weight)
 {
+    // The set's 24-unit grid keeps 2 units free at each side, while a symbol of
+    // a font size fills about that size: the drawn square is a fifth larger.
+    const double drawn = side * 1.2;
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    const QImage image = tinted(symbol, side, colour, ratio, weight);
+    const QImage image = tinted(symbol, drawn, colour, ratio, weight);
     if (image.isNull())
         return;
-    const QRectF target(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    const QRectF target(box.center().x() - drawn / 2, box.center().y() - drawn / 2, drawn, drawn);
     painter.drawImage(target, image);
 }

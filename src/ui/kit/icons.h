@@ -21,7 +21,7 @@ QString resourceFor(const QString& symbol);
 QImage tinted(const QString& symbol, double side, const QColor& colour, double ratio,
     QFont::Weight weight = QFont::Normal);
 
-// Paints the symbol `side` points square, centred in `box`.
+// Paints the symbol as a glyph of a `side`-point font would be, centred in `box`.
 void paint(QPainter& painter, const QRectF& box, const QString& symbol, double side, const QColor& colour,
     QFont::Weight weight = QFont::Normal);
 

@@ -42,9 +42,11 @@ void KitLabel::applyFont()
 
 QString KitLabel::shownText() const
 {
-    if (m_style.elide == Qt::ElideNone)
+    const QFontMetricsF metrics(font());
+    // Layouts round widths to whole pixels: a text within a pixel of fitting fits.
+    if (m_style.elide == Qt::ElideNone || metrics.horizontalAdvance(text()) <= contentsRect().width() + 1)
         return text();
-    return QFontMetricsF(font()).elidedText(text(), m_style.elide, contentsRect().width());
+    return metrics.elidedText(text(), m_style.elide, contentsRect().width());
 }
 
 QSize KitLabel::minimumSizeHint() const

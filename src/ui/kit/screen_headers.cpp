@@ -72,12 +72,12 @@ CrumbHeader::CrumbHeader(const QList<CrumbStep>& steps, std::optional<QString> d
         } else {
             KitLabel::Style style = headingStyle(Palette::text);
             style.elide = Qt::ElideMiddle;
-            trail->addWidget(new KitLabel(step.title, style, this), 1, Qt::AlignVCenter);
+            trail->addWidget(new KitLabel(step.title, style, this), 0, Qt::AlignVCenter);
         }
     }
     if (detail)
         trail->addWidget(detailLabel(*detail, this), 0, Qt::AlignVCenter);
-    row->insertLayout(0, trail, 1);
+    row->insertLayout(0, trail);
 }
 
 CrumbLink::CrumbLink(const QString& title, bool escape, std::function<void()> action, QWidget* parent)

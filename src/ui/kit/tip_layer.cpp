@@ -34,6 +34,8 @@ TipLayer::TipLayer(QWidget* parent)
     setObjectName(QStringLiteral("tipLayer"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     Grain::follow(this);
+    m_fade.setParent(this);
+    m_fade.setObjectName(QStringLiteral("tipFade"));
     m_fade.setDuration(120);
     m_fade.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
