@@ -5,6 +5,7 @@
 #include "ui/kit/drop_state.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/dropdown_layer.h"
+#include "ui/kit/keeps_focus_through_menus.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 
@@ -209,6 +210,59 @@ TEST_F(DropdownTest, ARightClickOpensTheMenuAtThePointerAndALeftClickReachesTheI
     click(QPoint(60, 318), Qt::RightButton);
     EXPECT_EQ(state.dropdown()->items[0].title, QStringLiteral("later build"));
     EXPECT_EQ(item->presses, 1);
+}
+
+}
+
+namespace {
+
+TEST_F(DropdownTest, AnOpenRequestOpensAfreshButTheFirstValueOpensNothing)
+{
+    anchor->setOpenRequest(4);
+    EXPECT_FALSE(state.dropdown());
+    anchor->setOpenRequest(5);
+    ASSERT_TRUE(state.dropdown());
+    const auto first = state.dropdown();
+    anchor->setOpenRequest(6);
+    ASSERT_TRUE(state.dropdown());
+    EXPECT_NE(state.dropdown(), first);
+    EXPECT_NE(state.dropdown()->items[0].id, first->items[0].id) << "rows are built again";
+}
+
+TEST_F(DropdownTest, ATextFieldGetsItsFocusBackWhenItsOwnMenuCloses)
+{
+    auto* field = new QLineEdit(&window);
+    field->setGeometry(100, 500, 300, 28);
+    keepFocusThroughMenus(field, [](const QString& id) { return id.startsWith(QStringLiteral("reply.")); });
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+
+    const DropState own {.id = QStringLiteral("reply.saved"), .items = {row("thanks", [] {})}, .anchor = QRectF(100, 470, 40, 20),
+        .filter = QStringLiteral("saved replies")};
+    openMenu(own);
+    ASSERT_TRUE(waitUntil([&] { return panel()->searchField()->hasFocus(); }));
+    DropState other = own;
+    other.id = QStringLiteral("reply.labels");
+    openMenu(other); // one own menu replacing another keeps what was known
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+
+    // A foreign dropdown replacing an own one counts as a close.
+    openMenu(own);
+    ASSERT_TRUE(waitUntil([&] { return panel()->searchField()->hasFocus(); }));
+    openMenu(DropState {.id = QStringLiteral("branch"), .items = {row("main", [] {})}, .anchor = QRectF(10, 10, 5, 5)});
+    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+
+    // Not focused when its menu opened: closing leaves the focus alone.
+    state.setDropdown(nullptr);
+    beneath->setFocus();
+    openMenu(own);
+    ASSERT_TRUE(waitUntil([&] { return panel()->searchField()->hasFocus(); }));
+    beneath->setFocus();
+    state.setDropdown(nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(field->hasFocus());
 }
 
 }
