@@ -197,10 +197,12 @@ Q_SIGNALS:
 
 public:
     // Whether the engine refuses to run: text written by other people
-    // (`untrusted`) never reaches an agent that runs commands without asking,
-    // unless the user explicitly confirmed it for this very call. A refusal
-    // logs why as an error line (the agent's name, then " runs commands
-    // without asking"). Defined with the steering (mission_steering.cpp).
+    // (`untrusted`) never reaches an agent that runs commands without asking
+    // (by nature or through the user's extra arguments:
+    // runsCommandsWithoutAsking), unless the user explicitly confirmed it for
+    // this very call. A refusal logs why as an error line (the agent's name,
+    // then " runs commands without asking"). Defined with the steering
+    // (mission_steering.cpp).
     bool refusesOutsideText(bool confirmed);
 
     // --- Start and worktree set-up (mission_start.cpp) ---

@@ -1,3 +1,4 @@
+#include "agents/agent_args.h"
 #include "agents/allowed_commands.h"
 #include "agents/clone_finder.h"
 #include "agents/mission.h"
@@ -22,7 +23,7 @@ constexpr int resumeLogLines = 12;
 // Why outside text must not reach this agent, or nothing when it may.
 std::optional<QString> outsideTextRefusal(const Agent& agent, const std::optional<QString>& untrusted, bool confirmed)
 {
-    if (!untrusted || !agent.runsCommands || confirmed)
+    if (!untrusted || confirmed || !runsCommandsWithoutAsking(agent))
         return std::nullopt;
     return agent.name + QStringLiteral(" runs commands without asking, so text written by other people (") + *untrusted
         + QStringLiteral(") goes to it only once you confirm it.");

@@ -1,4 +1,6 @@
+#include "agents/agent_args.h"
 #include "agents/mission_fixture.h"
+#include "support/task_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -343,6 +345,7 @@ protected:
     static inline const QString refusal = QStringLiteral("Crush runs commands without asking");
 
     void SetUp() override { addAgent({.name = QStringLiteral("crush"), .standardOutput = "Done.\n"}); }
+    void TearDown() override { setAgentArgs(QStringLiteral("codex"), QString()); }
 
     // A finished Crush mission that quotes an issue (confirmed when it started).
     Mission* finishedUntrusted()
@@ -416,6 +419,36 @@ TEST_F(OutsideTextTest, AnUntrustedMissionCannotBeHandedToSuchAnAgentUnconfirmed
     EXPECT_EQ(mission->agent().id, QStringLiteral("claude"));
     EXPECT_EQ(refusals(mission), 1);
     EXPECT_EQ(runs(), 0);
+}
+
+TEST_F(OutsideTextTest, ExtraArgumentsThatLetTheAgentRunAnythingMakeItOneThatRunsCommands)
+{
+    const QString codexRefusal = QStringLiteral("Codex runs commands without asking");
+    addCodex(false);
+    setAgentArgs(QStringLiteral("codex"), QStringLiteral("--dangerously-bypass-approvals-and-sandbox"));
+    const auto codexRuns = [this] { return fakes.invocations(QStringLiteral("codex")); };
+
+    Mission* refused = makeMission({.agent = QStringLiteral("codex"), .untrusted = QStringLiteral("issue #12")});
+    finish(refused->start());
+    ASSERT_TRUE(refused->status().is(Status::failed)) << logOf(refused);
+    EXPECT_TRUE(refused->status().message.startsWith(codexRefusal));
+    EXPECT_TRUE(codexRuns().isEmpty());
+
+    Mission* mission = runToEnd({.agent = QStringLiteral("codex")});
+    ASSERT_TRUE(mission->status().is(Status::done)) << logOf(mission);
+    mission->sendQuoted(QStringLiteral("> it crashes"), QStringLiteral("comment by @someone"));
+    EXPECT_FALSE(mission->untrusted());
+    EXPECT_TRUE(mission->queued().isEmpty());
+    EXPECT_EQ(textsOf(mission, Kind::error).filter(codexRefusal).size(), 1);
+
+    // Confirmed, the quote goes to a run that carries the flag.
+    mission->sendQuoted(QStringLiteral("> it crashes"), QStringLiteral("comment by @someone"), true);
+    ended.clear();
+    mission->sendQueued();
+    ASSERT_TRUE(waitUntil([&] { return codexRuns().size() == 2; }));
+    ASSERT_TRUE(waitForEnd(mission));
+    EXPECT_TRUE(mission->status().is(Status::done)) << logOf(mission);
+    EXPECT_TRUE(codexRuns().constLast().contains(QStringLiteral("--dangerously-bypass-approvals-and-sandbox")));
 }
 
 TEST_F(OutsideTextTest, QuotingIsRefusedWithoutMarkingTheMissionUnlessConfirmed)
