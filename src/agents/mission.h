@@ -111,6 +111,10 @@ public:
     int removed() const { return m_removed; }
     const QStringList& changedFiles() const { return m_changedFiles; }
     void setChangedFiles(const QStringList& files);
+    // Why the last reading of the changes at a run's end failed or missed
+    // some (worktreeDiff's problem); none when it read everything.
+    const std::optional<QString>& diffProblem() const { return m_diffProblem; }
+    void setDiffProblem(const std::optional<QString>& problem);
     const std::optional<QString>& checkout() const { return m_checkout; }
     void setCheckout(const std::optional<QString>& path);
     const std::optional<QString>& worktree() const { return m_worktree; }
@@ -180,6 +184,7 @@ Q_SIGNALS:
     void addedChanged();
     void removedChanged();
     void changedFilesChanged();
+    void diffProblemChanged();
     void checkoutChanged();
     void worktreeChanged();
     void prURLChanged();
@@ -279,6 +284,9 @@ public:
     void handleErrorOutput(const QByteArray& chunk);
 
     // --- Run end (mission_end.cpp) ---
+    // Reads diff, changedFiles and uncommitted from the worktree (nothing
+    // without one). What git could not read is logged as an error line and
+    // kept in diffProblem; with nothing read at all the diff stays as it was.
     QCoro::Task<> loadDiff();
 
     // --- Steering (mission_steering.cpp) ---
@@ -418,6 +426,7 @@ private:
     int m_added = 0;
     int m_removed = 0;
     QStringList m_changedFiles;
+    std::optional<QString> m_diffProblem;
     std::optional<QString> m_checkout;
     std::optional<QString> m_worktree;
     std::optional<QString> m_prURL;

@@ -34,6 +34,17 @@ QString changedFilesLine(qsizetype count)
     return QStringLiteral("finished \u00B7 %1 file%2 changed").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
+// The closing line of a run that ended well: what it changed, unless the
+// changes could not be read, which is no news of "no changes".
+void addClosingLine(Mission& mission)
+{
+    const qsizetype count = mission.changedFiles().size();
+    if (count == 0 && mission.diffProblem())
+        mission.addLine(QStringLiteral("finished \u00B7 couldn't read the changes"), Mission::Line::Kind::error);
+    else
+        mission.addLine(changedFilesLine(count), Mission::Line::Kind::success);
+}
+
 // The main-thread end of a run: outcome, diff, closing line, then the queue or
 // the application model. Holds the mission weakly across the diff.
 QCoro::Task<> closeRun(QPointer<Mission> mission, int exitStatus, bool crashed)
@@ -65,7 +76,7 @@ QCoro::Task<> closeRun(QPointer<Mission> mission, int exitStatus, bool crashed)
                 mission->addLine(QStringLiteral("finished \u00B7 no plan came back"), Mission::Line::Kind::error);
         } else {
             mission->setStatus(Mission::Status::of(Kind::done));
-            mission->addLine(changedFilesLine(mission->changedFiles().size()), Mission::Line::Kind::success);
+            addClosingLine(*mission);
         }
     }
 
@@ -94,17 +105,26 @@ QCoro::Task<> Mission::loadDiff()
     const QPointer<Mission> self(this);
     const QString worktree = *m_worktree;
     // Through a private index: the worktree's own index stays as the agent left it.
-    const std::optional<QString> text = co_await worktreeDiff(worktree, baseBranch());
+    const WorktreeDiff read = co_await worktreeDiff(worktree, baseBranch());
     if (!self)
         co_return;
-    const QList<DiffLine> diff = parseDiff(text.value_or(QString()), diffLineCap);
-    QStringList files;
-    for (const DiffLine& line : diff) {
-        if (line.kind == DiffKind::file)
-            files.append(line.text);
+    setDiffProblem(read.problem);
+    if (read.problem)
+        addLine((read.text ? QStringLiteral("Some changes couldn't be read: ")
+                           : QStringLiteral("The changes couldn't be read: "))
+                    + *read.problem,
+                Line::Kind::error);
+    // With nothing read, what was shown before stays.
+    if (read.text) {
+        const QList<DiffLine> diff = parseDiff(*read.text, diffLineCap);
+        QStringList files;
+        for (const DiffLine& line : diff) {
+            if (line.kind == DiffKind::file)
+                files.append(line.text);
+        }
+        setDiff(diff);
+        setChangedFiles(files);
     }
-    setDiff(diff);
-    setChangedFiles(files);
 
     Shell::Environment noIndexWrites;
     noIndexWrites.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
