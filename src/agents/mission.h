@@ -357,11 +357,13 @@ public:
     // the clone; the clone's record of the worktree is pruned and `worktree`
     // cleared. Uncommitted work (changed and new files, not ignored ones) is
     // first copied to the Trash; when that copy cannot be made, the worktree and
-    // branch are kept as they are. The folder itself is deleted only when it is
-    // under the data folder's "missions" or a linked worktree of the clone.
-    // Without a checkout or worktree only the agent is stopped. Never throws;
-    // other failures on the way are ignored.
-    QCoro::Task<> remove();
+    // branch are kept as they are, and why is logged as an error line and
+    // given back, so that the caller keeps the mission for another try; none
+    // otherwise. The folder itself is deleted only when it is under the data
+    // folder's "missions" or a linked worktree of the clone. Without a
+    // checkout or worktree only the agent is stopped. Never throws; other
+    // failures on the way are ignored.
+    QCoro::Task<std::optional<QString>> remove();
 
     // --- Commit, push and pull request (mission_publish.cpp) ---
     // The changed files of the last diff whose names do not look like secrets:
