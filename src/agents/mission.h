@@ -274,6 +274,12 @@ public:
     // end (mission_end.cpp); launch calls it once per started run.
     void processEnded(int exitStatus, bool crashed);
 
+private:
+    // The run's end: outcome, diff, closing line, then the follow-ups that
+    // waited for it, the queue or the application model.
+    QCoro::Task<> closeRun(int exitStatus, bool crashed);
+public:
+
     // --- Agent output (mission_output.cpp) ---
     void handleClaudeLine(const QString& line);
     QString relativePath(const QString& path) const;
@@ -296,6 +302,10 @@ public:
     void unqueue(int index);
     void sendQueued();
     void stop(bool quitting = false);
+    // Another run in the same worktree, with `agent` and `model`. Does nothing
+    // while a run is on (callers send or queue then). Asked for while a
+    // stopped agent is still exiting, it is kept and starts once that run has
+    // closed, ahead of the run's queue.
     QCoro::Task<> followUp(QString text, Agent agent, std::optional<QString> model, bool planning,
                            bool outsideTextConfirmed = false);
     // The follow-up that has `agent` carry out the plan the last plan-only run
@@ -321,6 +331,18 @@ private:
     // message goes with the whole queue when it is sent.
     void enqueue(const QString& text, bool outsideTextConfirmed);
     bool m_queueConfirmed = false;
+    // A follow-up asked for while a stopped agent was still exiting.
+    struct WaitingFollowUp {
+        QString text;
+        Agent agent;
+        std::optional<QString> model;
+        bool planning = false;
+        bool outsideTextConfirmed = false;
+    };
+    QList<WaitingFollowUp> m_waitingFollowUps;
+    // Once the stopped agent's run has closed: the first waiting follow-up
+    // starts its run, and the texts of the later ones are sent to that run.
+    void startWaitingFollowUps();
 public:
 
     // --- Standard-input messages (mission_input.cpp) ---

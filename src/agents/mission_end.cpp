@@ -45,57 +45,60 @@ void addClosingLine(Mission& mission)
         mission.addLine(changedFilesLine(count), Mission::Line::Kind::success);
 }
 
-// The main-thread end of a run: outcome, diff, closing line, then the queue or
-// the application model. Holds the mission weakly across the diff.
-QCoro::Task<> closeRun(QPointer<Mission> mission, int exitStatus, bool crashed)
-{
-    using Kind = Mission::Status::Kind;
-    mission->setProcess(nullptr);
-    mission->closeInput();
-    mission->setEndedAt(QDateTime::currentDateTimeUtc());
-    const QString& name = mission->agent().name;
-    if (mission->status().is(Kind::stopped))
-        mission->addLine(QStringLiteral("stopped"), Mission::Line::Kind::error);
-    else if (crashed)
-        mission->fail(name + QStringLiteral(" quit unexpectedly (signal %1)").arg(exitStatus));
-    else if (exitStatus != 0)
-        mission->fail(name + QStringLiteral(" exited with code %1").arg(exitStatus));
-
-    co_await mission->loadDiff();
-    if (!mission)
-        co_return;
-
-    // Read again: the diff took a while, and the user may have acted meanwhile.
-    if (mission->status().is(Kind::running)) {
-        if (mission->planning()) {
-            mission->setPlan(planOf(mission->planFile, mission->said));
-            mission->setStatus(Mission::Status::of(Kind::done));
-            if (mission->plan())
-                mission->addLine(QStringLiteral("plan ready"), Mission::Line::Kind::success);
-            else
-                mission->addLine(QStringLiteral("finished \u00B7 no plan came back"), Mission::Line::Kind::error);
-        } else {
-            mission->setStatus(Mission::Status::of(Kind::done));
-            addClosingLine(*mission);
-        }
-    }
-
-    const Mission::Status& status = mission->status();
-    if (!mission->queued().isEmpty()
-        && (status.is(Kind::done) || (status.is(Kind::stopped) && mission->sendQueueOnStop()))) {
-        mission->sendQueued();
-        co_return;
-    }
-    mission->setSendQueueOnStop(false);
-    if ((status.is(Kind::done) || status.is(Kind::failed)) && Mission::onEnded)
-        Mission::onEnded(mission.data());
-}
-
 }
 
 void Mission::processEnded(int exitStatus, bool crashed)
 {
-    closeRun(QPointer<Mission>(this), exitStatus, crashed);
+    closeRun(exitStatus, crashed);
+}
+
+QCoro::Task<> Mission::closeRun(int exitStatus, bool crashed)
+{
+    const QPointer<Mission> self(this);
+    setProcess(nullptr);
+    closeInput();
+    setEndedAt(QDateTime::currentDateTimeUtc());
+    const QString& name = m_agent.name;
+    if (m_status.is(Status::Kind::stopped))
+        addLine(QStringLiteral("stopped"), Line::Kind::error);
+    else if (crashed)
+        fail(name + QStringLiteral(" quit unexpectedly (signal %1)").arg(exitStatus));
+    else if (exitStatus != 0)
+        fail(name + QStringLiteral(" exited with code %1").arg(exitStatus));
+
+    co_await loadDiff();
+    if (!self)
+        co_return;
+
+    // Read again: the diff took a while, and the user may have acted meanwhile.
+    if (m_status.is(Status::Kind::running)) {
+        if (m_planning) {
+            setPlan(planOf(planFile, said));
+            setStatus(Status::of(Status::Kind::done));
+            if (m_plan)
+                addLine(QStringLiteral("plan ready"), Line::Kind::success);
+            else
+                addLine(QStringLiteral("finished \u00B7 no plan came back"), Line::Kind::error);
+        } else {
+            setStatus(Status::of(Status::Kind::done));
+            addClosingLine(*this);
+        }
+    }
+
+    // Follow-ups that waited for this end go first; the queue then waits for
+    // the end of their run.
+    const bool done = m_status.is(Status::Kind::done);
+    const bool followUpsWait = !m_waitingFollowUps.isEmpty();
+    if (!followUpsWait && !m_queued.isEmpty()
+        && (done || (m_status.is(Status::Kind::stopped) && m_sendQueueOnStop))) {
+        sendQueued();
+        co_return;
+    }
+    setSendQueueOnStop(false);
+    if (followUpsWait)
+        startWaitingFollowUps();
+    else if ((done || m_status.is(Status::Kind::failed)) && onEnded)
+        onEnded(this);
 }
 
 QCoro::Task<> Mission::loadDiff()

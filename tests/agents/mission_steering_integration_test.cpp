@@ -199,6 +199,55 @@ TEST_F(MissionSteeringTest, QueueingDuringSetUpStopsItAndOnlyTheFollowUpRunsItsA
     EXPECT_TRUE(messagesIn(stdinOf()).constFirst().endsWith(QStringLiteral("Now:\n\nUse the new logo")));
 }
 
+TEST_F(MissionSteeringTest, AFollowUpRightAfterAStopStartsOnceTheStoppedAgentHasExited)
+{
+    addCodex(true);
+    Mission* mission = makeMission({.agent = QStringLiteral("codex")});
+    finish(mission->start());
+    ASSERT_TRUE(waitUntil([&] { return textsOf(mission, Kind::agent).contains(QStringLiteral("Done.")); }));
+
+    mission->stop();
+    ASSERT_TRUE(mission->process()) << "the agent is still exiting";
+    go(); // lets the follow-up's run end
+    ended.clear();
+    finish(mission->followUp(QStringLiteral("Try the footer instead"), mission->agent(), std::nullopt, false));
+    ASSERT_TRUE(waitUntil([&] { return ended.contains(mission); }, 30000)) << logOf(mission);
+
+    const QList<QStringList> runs = fakes.invocations(QStringLiteral("codex"));
+    ASSERT_EQ(runs.size(), 2) << logOf(mission);
+    EXPECT_TRUE(lastArgument(runs).endsWith(QStringLiteral("\n\nNow:\n\nTry the footer instead")));
+    const QStringList texts = textsOf(mission);
+    EXPECT_LT(texts.indexOf(QStringLiteral("stopped")), texts.indexOf(QStringLiteral("Try the footer instead")))
+        << logOf(mission);
+    EXPECT_EQ(textsOf(mission, Kind::prompt), QStringList{QStringLiteral("Try the footer instead")});
+    EXPECT_TRUE(mission->status().is(Status::done));
+    EXPECT_EQ(ended, QList<Mission*>{mission});
+}
+
+TEST_F(MissionSteeringTest, AFollowUpDuringAnInterruptionGoesFirstAndTheQueueAfterItsRun)
+{
+    addCodex(true);
+    Mission* mission = makeMission({.agent = QStringLiteral("codex")});
+    finish(mission->start());
+    ASSERT_TRUE(waitUntil([&] { return textsOf(mission, Kind::agent).contains(QStringLiteral("Done.")); }));
+
+    mission->queue(QStringLiteral("Queued during the run"));
+    ASSERT_TRUE(mission->process()) << "the agent is still exiting";
+    go();
+    ended.clear();
+    finish(mission->followUp(QStringLiteral("Sent after the stop"), mission->agent(), std::nullopt, false));
+    ASSERT_TRUE(waitUntil([&] { return ended.contains(mission); }, 30000)) << logOf(mission);
+
+    const QList<QStringList> runs = fakes.invocations(QStringLiteral("codex"));
+    ASSERT_EQ(runs.size(), 3) << logOf(mission);
+    EXPECT_TRUE(runs[1].constLast().endsWith(QStringLiteral("Now:\n\nSent after the stop")));
+    EXPECT_TRUE(runs[2].constLast().endsWith(QStringLiteral("Now:\n\nQueued during the run")));
+    EXPECT_EQ(textsOf(mission, Kind::prompt),
+              (QStringList{QStringLiteral("Sent after the stop"), QStringLiteral("Queued during the run")}));
+    EXPECT_TRUE(mission->queued().isEmpty());
+    EXPECT_EQ(ended, QList<Mission*>{mission}) << "handed on once, after the last run";
+}
+
 TEST_F(MissionSteeringTest, FollowUpsContinueTheSessionOfTheSameAgentAndRecapForAnother)
 {
     addAgent();
