@@ -111,6 +111,10 @@ public:
     int removed() const { return m_removed; }
     const QStringList& changedFiles() const { return m_changedFiles; }
     void setChangedFiles(const QStringList& files);
+    // Why the last reading of the changes at a run's end failed or missed
+    // some (worktreeDiff's problem); none when it read everything.
+    const std::optional<QString>& diffProblem() const { return m_diffProblem; }
+    void setDiffProblem(const std::optional<QString>& problem);
     const std::optional<QString>& checkout() const { return m_checkout; }
     void setCheckout(const std::optional<QString>& path);
     const std::optional<QString>& worktree() const { return m_worktree; }
@@ -180,6 +184,7 @@ Q_SIGNALS:
     void addedChanged();
     void removedChanged();
     void changedFilesChanged();
+    void diffProblemChanged();
     void checkoutChanged();
     void worktreeChanged();
     void prURLChanged();
@@ -197,10 +202,12 @@ Q_SIGNALS:
 
 public:
     // Whether the engine refuses to run: text written by other people
-    // (`untrusted`) never reaches an agent that runs commands without asking,
-    // unless the user explicitly confirmed it for this very call. A refusal
-    // logs why as an error line (the agent's name, then " runs commands
-    // without asking"). Defined with the steering (mission_steering.cpp).
+    // (`untrusted`) never reaches an agent that runs commands without asking
+    // (by nature or through the user's extra arguments:
+    // runsCommandsWithoutAsking), unless the user explicitly confirmed it for
+    // this very call. A refusal logs why as an error line (the agent's name,
+    // then " runs commands without asking"). Defined with the steering
+    // (mission_steering.cpp).
     bool refusesOutsideText(bool confirmed);
 
     // --- Start and worktree set-up (mission_start.cpp) ---
@@ -267,6 +274,12 @@ public:
     // end (mission_end.cpp); launch calls it once per started run.
     void processEnded(int exitStatus, bool crashed);
 
+private:
+    // The run's end: outcome, diff, closing line, then the follow-ups that
+    // waited for it, the queue or the application model.
+    QCoro::Task<> closeRun(int exitStatus, bool crashed);
+public:
+
     // --- Agent output (mission_output.cpp) ---
     void handleClaudeLine(const QString& line);
     QString relativePath(const QString& path) const;
@@ -277,6 +290,9 @@ public:
     void handleErrorOutput(const QByteArray& chunk);
 
     // --- Run end (mission_end.cpp) ---
+    // Reads diff, changedFiles and uncommitted from the worktree (nothing
+    // without one). What git could not read is logged as an error line and
+    // kept in diffProblem; with nothing read at all the diff stays as it was.
     QCoro::Task<> loadDiff();
 
     // --- Steering (mission_steering.cpp) ---
@@ -286,6 +302,10 @@ public:
     void unqueue(int index);
     void sendQueued();
     void stop(bool quitting = false);
+    // Another run in the same worktree, with `agent` and `model`. Does nothing
+    // while a run is on (callers send or queue then). Asked for while a
+    // stopped agent is still exiting, it is kept and starts once that run has
+    // closed, ahead of the run's queue.
     QCoro::Task<> followUp(QString text, Agent agent, std::optional<QString> model, bool planning,
                            bool outsideTextConfirmed = false);
     // The follow-up that has `agent` carry out the plan the last plan-only run
@@ -311,6 +331,18 @@ private:
     // message goes with the whole queue when it is sent.
     void enqueue(const QString& text, bool outsideTextConfirmed);
     bool m_queueConfirmed = false;
+    // A follow-up asked for while a stopped agent was still exiting.
+    struct WaitingFollowUp {
+        QString text;
+        Agent agent;
+        std::optional<QString> model;
+        bool planning = false;
+        bool outsideTextConfirmed = false;
+    };
+    QList<WaitingFollowUp> m_waitingFollowUps;
+    // Once the stopped agent's run has closed: the first waiting follow-up
+    // starts its run, and the texts of the later ones are sent to that run.
+    void startWaitingFollowUps();
 public:
 
     // --- Standard-input messages (mission_input.cpp) ---
@@ -347,11 +379,13 @@ public:
     // the clone; the clone's record of the worktree is pruned and `worktree`
     // cleared. Uncommitted work (changed and new files, not ignored ones) is
     // first copied to the Trash; when that copy cannot be made, the worktree and
-    // branch are kept as they are. The folder itself is deleted only when it is
-    // under the data folder's "missions" or a linked worktree of the clone.
-    // Without a checkout or worktree only the agent is stopped. Never throws;
-    // other failures on the way are ignored.
-    QCoro::Task<> remove();
+    // branch are kept as they are, and why is logged as an error line and
+    // given back, so that the caller keeps the mission for another try; none
+    // otherwise. The folder itself is deleted only when it is under the data
+    // folder's "missions" or a linked worktree of the clone. Without a
+    // checkout or worktree only the agent is stopped. Never throws; other
+    // failures on the way are ignored.
+    QCoro::Task<std::optional<QString>> remove();
 
     // --- Commit, push and pull request (mission_publish.cpp) ---
     // The changed files of the last diff whose names do not look like secrets:
@@ -416,6 +450,7 @@ private:
     int m_added = 0;
     int m_removed = 0;
     QStringList m_changedFiles;
+    std::optional<QString> m_diffProblem;
     std::optional<QString> m_checkout;
     std::optional<QString> m_worktree;
     std::optional<QString> m_prURL;

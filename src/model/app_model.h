@@ -688,8 +688,10 @@ public:
     // Removes `mission` for good: its worktree and branch (Mission::remove),
     // its place in `missions`, the selection of it, and its entry in the
     // missions file, which is saved at once. The mission object stays with
-    // the model, its parent, so whoever still holds it finds it intact.
-    // Never throws.
+    // the model, its parent, so whoever still holds it finds it intact. When
+    // Mission::remove kept the worktree (its uncommitted work could not be
+    // copied to the Trash), the mission stays listed and stored and a toast
+    // says why; deleting it again tries again. Never throws.
     QCoro::Task<> deleteMission(Mission* mission);
 
     // batches.cpp: restores the batches from their file.

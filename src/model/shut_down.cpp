@@ -19,9 +19,15 @@ QCoro::Task<> AppModel::deleteMission(Mission* mission)
 {
     const QPointer<AppModel> self(this);
     const QUuid id = mission->id();
-    co_await mission->remove();
+    const std::optional<QString> kept = co_await mission->remove();
     if (!self)
         co_return;
+    // The work would be lost with nothing left to find it by: the mission stays
+    // for another try.
+    if (kept) {
+        toast(*kept);
+        co_return;
+    }
     removedMissions.insert(id.toString(QUuid::WithoutBraces).toUpper());
     QList<Mission*> rest = m_missions;
     rest.removeIf([&id](const Mission* listed) { return listed->id() == id; });

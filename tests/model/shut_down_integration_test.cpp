@@ -1,6 +1,8 @@
 #include "model_mission_fixture.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace missions_support;
 
@@ -86,6 +88,40 @@ TEST_F(ShutDownTest, DeletingAMissionRemovesItsWorktreeItsPlaceAndItsEntry)
     EXPECT_EQ(model.missions(), QList<Mission*> {other});
     EXPECT_EQ(model.selectedMission(), other->id());
     EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(other)});
+}
+
+TEST_F(ShutDownTest, AMissionWhoseWorkCannotGoToTheTrashStaysListedAndStoredUntilATryWorks)
+{
+    addAgent(); // leaves uncommitted work
+    Mission* mission = start(QStringLiteral("Fix the login page"));
+    ASSERT_TRUE(waitUntil([&] { return mission->status().is(Status::done) && runIsOver(mission); }, 30000))
+        << logOf(mission);
+    const QString worktree = mission->worktree().value_or(QString());
+    model.setSelectedMission(mission->id());
+    // A plain file where the Trash keeps what it holds.
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    QDir(trash).removeRecursively();
+    QDir().mkpath(trash);
+    QFile blocker(trash + QStringLiteral("/files"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    finish(model.deleteMission(mission));
+
+    EXPECT_TRUE(QFileInfo::exists(worktree + QStringLiteral("/notes.txt")));
+    EXPECT_EQ(model.missions(), QList<Mission*> {mission});
+    EXPECT_EQ(model.selectedMission(), mission->id());
+    EXPECT_FALSE(model.removedMissions.contains(idOf(mission)));
+    EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(mission)});
+    EXPECT_EQ(model.toast(),
+              QStringLiteral("The uncommitted work couldn't be copied to the Trash, so nothing was deleted."));
+
+    blocker.remove();
+    finish(model.deleteMission(mission));
+    EXPECT_FALSE(QFileInfo::exists(worktree));
+    EXPECT_TRUE(model.missions().isEmpty());
+    EXPECT_TRUE(missionsFileEntries().isEmpty());
 }
 
 }
