@@ -79,6 +79,13 @@ std::vector<Found> scanned(const QByteArray& log, qsizetype chunk = 0, const QLi
     return found(scan);
 }
 
+// The log read whole and cut into pieces of `chunk` bytes gives the same hits.
+void expectHits(const QByteArray& log, const std::vector<Found>& expected, qsizetype chunk)
+{
+    EXPECT_EQ(scanned(log), expected);
+    EXPECT_EQ(scanned(log, chunk), expected) << "in pieces of " << chunk;
+}
+
 const QString githubLabel = QStringLiteral("a GitHub token");
 const QString awsLabel = QStringLiteral("an AWS access key");
 const QString slackLabel = QStringLiteral("a Slack token");
@@ -112,15 +119,10 @@ std::vector<Found> twoCommitsFound()
     };
 }
 
-TEST(HistoryScanTest, ReadsEveryCommitsAddedLinesFileNamesAndMessage)
-{
-    EXPECT_EQ(scanned(twoCommits()), twoCommitsFound());
-}
-
-TEST(HistoryScanTest, EveryWayOfCuttingTheOutputGivesTheSameHits)
+TEST(HistoryScanTest, ReadsEveryCommitsAddedLinesFileNamesAndMessageHoweverTheOutputIsCut)
 {
     for (const qsizetype chunk : {qsizetype(1), qsizetype(7), qsizetype(4096)})
-        EXPECT_EQ(scanned(twoCommits(), chunk), twoCommitsFound()) << chunk;
+        expectHits(twoCommits(), twoCommitsFound(), chunk);
 }
 
 TEST(HistoryScanTest, ALastLineWithoutALineFeedIsRead)
@@ -164,14 +166,12 @@ TEST(HistoryScanTest, ReadsUtf16ByItsByteOrderMarkAndTextAmongNulsWithoutThem)
     log += newFile("tool.bin", gitLines(binary));
 
     using P = Hit::Place;
-    const std::vector<Found> expected{
-        {P::file, QStringLiteral("little.txt"), 3, githubLabel, first},
-        {P::file, QStringLiteral("big.txt"), 2, awsLabel, first},
-        {P::file, QStringLiteral("late.txt"), 10, awsLabel, first},
-        {P::file, QStringLiteral("tool.bin"), 2, githubLabel, first},
-    };
-    EXPECT_EQ(scanned(log), expected);
-    EXPECT_EQ(scanned(log, 3), expected);
+    expectHits(log,
+               {{P::file, QStringLiteral("little.txt"), 3, githubLabel, first},
+                {P::file, QStringLiteral("big.txt"), 2, awsLabel, first},
+                {P::file, QStringLiteral("late.txt"), 10, awsLabel, first},
+                {P::file, QStringLiteral("tool.bin"), 2, githubLabel, first}},
+               3);
 }
 
 TEST(HistoryScanTest, ALineLongerThanAPieceIsReadInOverlappingPieces)
@@ -185,13 +185,11 @@ TEST(HistoryScanTest, ALineLongerThanAPieceIsReadInOverlappingPieces)
     log += newFile("minified.js", {"x", cut, atTheEnd, "tail " + github(11)});
 
     using P = Hit::Place;
-    const std::vector<Found> expected{
-        {P::file, QStringLiteral("minified.js"), 2, githubLabel, first},
-        {P::file, QStringLiteral("minified.js"), 3, awsLabel, first},
-        {P::file, QStringLiteral("minified.js"), 4, githubLabel, first},
-    };
-    EXPECT_EQ(scanned(log), expected);
-    EXPECT_EQ(scanned(log, 65536), expected);
+    expectHits(log,
+               {{P::file, QStringLiteral("minified.js"), 2, githubLabel, first},
+                {P::file, QStringLiteral("minified.js"), 3, awsLabel, first},
+                {P::file, QStringLiteral("minified.js"), 4, githubLabel, first}},
+               65536);
 }
 
 TEST(HistoryScanTest, LeavesOutReleasedHitsWhicheverCommitBringsThem)
