@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace SecretScan {
 namespace {
@@ -51,19 +52,44 @@ QByteArray fingerprintOf(QStringView secret)
     return QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256);
 }
 
-const QRegularExpression& prefilter()
+// The patterns (bit i for pattern i) whose triggers occur in the text. One
+// pass that looks closer only where a trigger could start: far cheaper than
+// running the expressions on every line, most of which hold none.
+quint32 triggered(QStringView text)
 {
-    static const QRegularExpression expression = [] {
-        QStringList triggers;
-        for (const Pattern& pattern : patterns()) {
-            if (pattern.scope == Scope::anywhere)
-                triggers.append(pattern.trigger);
+    struct Trigger {
+        QLatin1String text;
+        quint32 pattern;
+    };
+    static const auto byFirst = [] {
+        std::array<QList<Trigger>, 128> table;
+        const QList<Pattern>& all = patterns();
+        Q_ASSERT(all.size() <= 32); // one bit each
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            for (const QLatin1String trigger : all[i].triggers)
+                table[uchar(trigger.front().toLatin1())].append({trigger, quint32(1) << i});
         }
-        QRegularExpression combined(triggers.join(QLatin1Char('|')));
-        combined.optimize();
-        return combined;
+        return table;
     }();
-    return expression;
+    const auto startsAt = [](const char16_t* at, QLatin1String trigger) {
+        for (qsizetype j = 1; j < trigger.size(); ++j) {
+            if (at[j] != char16_t(uchar(trigger.data()[j])))
+                return false;
+        }
+        return true;
+    };
+    quint32 found = 0;
+    const char16_t* const chars = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i] >= byFirst.size())
+            continue;
+        for (const Trigger& trigger : byFirst[chars[i]]) {
+            if (size - i >= trigger.text.size() && startsAt(chars + i, trigger.text))
+                found |= trigger.pattern;
+        }
+    }
+    return found;
 }
 
 bool endsWithAny(const QString& name, std::initializer_list<QLatin1String> endings)
@@ -93,44 +119,48 @@ const QList<Pattern>& patterns()
 {
     // Static local: compiled once, on first use, thread-safe.
     static const QList<Pattern> table = [] {
-        const auto pattern = [](const char* label, const char* expression, const char* trigger,
+        const auto pattern = [](const char* label, const char* expression, std::initializer_list<const char*> triggers,
                                 Scope scope = Scope::anywhere, bool needsKeyBody = false) {
-            Pattern p{QString::fromLatin1(label), QRegularExpression(QString::fromLatin1(expression)),
-                      QString::fromLatin1(trigger), scope, needsKeyBody};
+            Pattern p{QString::fromLatin1(label), QRegularExpression(QString::fromLatin1(expression)), {}, scope,
+                      needsKeyBody};
+            for (const char* trigger : triggers)
+                p.triggers.append(QLatin1String(trigger));
             p.expression.optimize();
             return p;
         };
         return QList<Pattern>{
             pattern("a GitHub token",
                     R"((?|\bgh[pousr]_([A-Za-z0-9]{36,})\b|\bgithub_pat_([A-Za-z0-9_]{22,})))",
-                    R"(gh[pousr]_|github_pat_)"),
-            pattern("an Anthropic API key", R"(\bsk-ant-(?:[a-z]+[0-9]*-)?([A-Za-z0-9_-]{32,}))", R"(sk-ant-)"),
+                    {"ghp_", "gho_", "ghu_", "ghs_", "ghr_", "github_pat_"}),
+            pattern("an Anthropic API key", R"(\bsk-ant-(?:[a-z]+[0-9]*-)?([A-Za-z0-9_-]{32,}))", {"sk-ant-"}),
             pattern("an OpenAI API key",
                     R"((?|\bsk-(?:proj|svcacct|admin)-([A-Za-z0-9_-]{40,})|\bsk-([A-Za-z0-9]{48})(?![A-Za-z0-9_-])))",
-                    R"(sk-)"),
-            pattern("an AWS access key", R"(\b(?:AKIA|ASIA|ABIA|ACCA)([A-Z0-9]{16})\b)", R"(A[KSBC][IC]A)"),
+                    {"sk-"}),
+            pattern("an AWS access key", R"(\b(?:AKIA|ASIA|ABIA|ACCA)([A-Z0-9]{16})\b)", {"AKIA", "ASIA", "ABIA", "ACCA"}),
             pattern("an AWS secret access key",
                     R"((?i:aws[_-]?secret(?:[_-]?access)?[_-]?key|secret[_-]?access[_-]?key)["']?\s*(?::|=>?)\s*["']?([A-Za-z0-9/+]{40})(?![A-Za-z0-9/+=]))",
-                    R"((?i:secret))"),
-            pattern("a Google API key", R"(\bAIza([0-9A-Za-z_-]{35})(?![0-9A-Za-z_-]))", R"(AIza)"),
-            pattern("a private key", R"(-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----)", R"(-----BEGIN )",
+                    {"secret", "Secret", "SECRET"}),
+            pattern("a Google API key", R"(\bAIza([0-9A-Za-z_-]{35})(?![0-9A-Za-z_-]))", {"AIza"}),
+            pattern("a private key", R"(-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----)", {"-----BEGIN "},
                     Scope::anywhere, true),
             pattern("a Slack token", R"(\b(?:xox[abposr]|xoxe(?:\.xox[bp])?|xapp)-([0-9]+-[0-9A-Za-z-]{8,}))",
-                    R"(xox|xapp-)"),
-            pattern("a Stripe key", R"(\b[sr]k_live_([0-9A-Za-z]{16,}))", R"(k_live_)"),
+                    {"xox", "xapp-"}),
+            pattern("a Stripe key", R"(\b[sr]k_live_([0-9A-Za-z]{16,}))", {"sk_live_", "rk_live_"}),
             pattern("a GitLab token",
-                    R"(\bgl(?:pat|dt|rt|ptt|ft|soat|cbt|imt|agent|oas|ffct)-([0-9A-Za-z_.-]{20,}))", R"(gl[a-z]+-)"),
-            pattern("an npm token", R"(\bnpm_([A-Za-z0-9]{36,})\b)", R"(npm_)"),
-            pattern("a Hugging Face token", R"(\bhf_([A-Za-z0-9]{30,})\b)", R"(hf_)"),
+                    R"(\bgl(?:pat|dt|rt|ptt|ft|soat|cbt|imt|agent|oas|ffct)-([0-9A-Za-z_.-]{20,}))",
+                    {"glpat-", "gldt-", "glrt-", "glptt-", "glft-", "glsoat-", "glcbt-", "glimt-", "glagent-", "gloas-",
+                     "glffct-"}),
+            pattern("an npm token", R"(\bnpm_([A-Za-z0-9]{36,})\b)", {"npm_"}),
+            pattern("a Hugging Face token", R"(\bhf_([A-Za-z0-9]{30,})\b)", {"hf_"}),
             pattern("a JSON Web Token", R"(\b(eyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{16,}))",
-                    R"(eyJ)"),
+                    {"eyJ"}),
             pattern("a kubeconfig client key", R"(\bclient-key-data:\s*["']?([A-Za-z0-9+/=]{20,}))",
-                    R"(client-key-data)"),
+                    {"client-key-data"}),
             pattern("a kubeconfig token",
-                    R"(^\s*(?:-\s*)?(?:token|id-token|refresh-token|password):\s*["']?([^\s"'#]{8,}))", "",
+                    R"(^\s*(?:-\s*)?(?:token|id-token|refresh-token|password):\s*["']?([^\s"'#]{8,}))", {},
                     Scope::kubeconfig),
             pattern("an npm registry token", R"((?:^|[\s/:])_(?:authToken|auth|password)\s*=\s*["']?([^\s"']{8,}))",
-                    "", Scope::npmrc),
+                    {}, Scope::npmrc),
         };
     }();
     return table;
@@ -253,13 +283,17 @@ QList<Hit> TextScan::line(qint64 number, QStringView text)
         static const QRegularExpression config(QStringLiteral(R"(^kind:\s*["']?Config["']?\s*$)"));
         m_kubeconfig = m_kubeconfig || config.match(text).hasMatch();
     }
+    const quint32 candidates = triggered(text);
     const bool scoped = m_kubeconfig || m_kind == FileKind::npmrc;
-    if (!scoped && !prefilter().match(text).hasMatch())
+    if (!candidates && !scoped)
         return hits;
 
     bool opensKey = false;
-    for (const Pattern& pattern : patterns()) {
-        if (!applies(pattern))
+    const QList<Pattern>& table = patterns();
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const Pattern& pattern = table[i];
+        const bool candidate = pattern.triggers.isEmpty() ? applies(pattern) : bool(candidates & (quint32(1) << i));
+        if (!candidate)
             continue;
         QRegularExpressionMatchIterator matches = pattern.expression.globalMatch(text);
         while (matches.hasNext()) {

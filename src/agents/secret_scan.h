@@ -56,9 +56,10 @@ struct Pattern {
     // The secret's own characters are capture group 1 when the expression has
     // one, else the whole match; placeholders are judged on them.
     QRegularExpression expression;
-    // A fragment that every match contains; lines without any are skipped
-    // before the expressions run.
-    QString trigger;
+    // Fragments one of which every match contains, as written; lines without
+    // any are skipped before the expressions run. Empty for scoped patterns,
+    // which read every line of their files.
+    QList<QLatin1String> triggers;
     Scope scope = Scope::anywhere;
     // A key's opening line is a secret only with its body, on the same line or
     // right after (armour headers and blank lines between are allowed).
