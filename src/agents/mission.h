@@ -3,6 +3,7 @@
 #include "agents/agent.h"
 #include "agents/mission_line.h"
 #include "agents/mission_target.h"
+#include "agents/secret_scan.h"
 #include "github/diff_line.h"
 #include "github/gh_repo.h"
 
@@ -199,6 +200,7 @@ Q_SIGNALS:
     void codeSessionChanged();
     void postedChanged();
     void sendQueueOnStopChanged();
+    void heldHitsChanged();
 
 public:
     // Whether the engine refuses to run: text written by other people
@@ -391,24 +393,47 @@ public:
     // The changed files of the last diff whose names do not look like secrets:
     // a figure to show, not what gets committed.
     int committableFileCount() const;
-    // Stages everything in folder (a worktree) with git, leaves out every staged
-    // file whose name looks like a secret, and commits the rest with the latest
-    // follow-up's (else the title's) first line as subject. Nothing is committed
-    // when a staged line looks like a secret. Returns true to go on and push (a
-    // clean folder included), false to stop; why is in the log. Never throws.
-    QCoro::Task<bool> commit(QString folder);
-    // Commits and pushes onto the target pull request's branch, or onto the
-    // mission's own branch once it opened a pull request; then `published`.
-    // The push runs only when everything it would send since the starting point
-    // is free of secret-looking files and lines. Does nothing without a target
-    // or a pull request, without a worktree or changed files, or while busy.
-    // Outcomes go to the log; `busy` is true while it runs. Never throws.
+    // What a publish would send: the worktree's HEAD, resolved once, and the
+    // commit to push (HEAD itself when there was nothing to commit).
+    struct Outgoing {
+        QString head;
+        QString commit;
+        QString subject; // of the commit made for the push; empty when none was
+    };
+    // Stages everything in folder (a worktree) with git, untracked files
+    // included whatever the user's settings, leaves out every staged file whose
+    // name says it holds a secret, and makes a commit of the rest on top of HEAD
+    // with the latest follow-up's (else the title's) first line as subject. The
+    // commit is on no branch yet: publishing moves HEAD's branch to it once it
+    // was checked. None to stop; why is in the log. Never throws.
+    QCoro::Task<std::optional<Outgoing>> commit(QString folder);
+    // Commits and pushes exactly that commit onto the target pull request's
+    // branch, or onto the mission's own branch once it opened a pull request;
+    // then `published`. Every commit the push would send since the starting
+    // point (messages included) is read first, and anything that looks like a
+    // secret holds everything back: nothing is committed or pushed, and
+    // heldHits lists why. Refused, with a log line, while the agent runs. Does
+    // nothing without a target or a pull request, without a worktree or changed
+    // files, or while busy. Outcomes go to the log; `busy` is true while it
+    // runs. Never throws.
     QCoro::Task<> pushToPullRequest();
-    // Commits, pushes the mission's branch to origin under the same checks and
-    // opens a pull request against the default branch with `gh pr create`;
-    // `prURL` becomes the address gh printed. Does nothing without a worktree or
-    // changed files, or while busy. Never throws.
+    // Commits, pushes onto the mission's branch of origin under the same checks
+    // (the pull request's title and body are read too) and opens a pull request
+    // against the default branch with `gh pr create`; `prURL` becomes the
+    // address gh printed. Does nothing without a worktree or changed files, or
+    // while busy. Never throws.
     QCoro::Task<> openPullRequest();
+    // The hits that held back the last publish, for the person to see and
+    // release one by one; empty after a publish that no secret held back.
+    const QList<SecretScan::Hit>& heldHits() const { return m_heldHits; }
+    void setHeldHits(const QList<SecretScan::Hit>& hits);
+    // The person's release of one held hit, exactly as heldHits lists it: from
+    // now on this mission lets that secret through at that place (whichever
+    // commit brings it), and no other. Logged. False, and nothing changes, when
+    // the hit is not held.
+    bool releaseHit(const SecretScan::Hit& hit);
+    // Plain state: what the person released for this mission, oldest first.
+    const QList<SecretScan::Hit>& releasedHits() const { return m_releasedHits; }
 
     // The stored form (mission_record.h), and a mission made back from it.
     MissionRecord record() const;
@@ -466,4 +491,6 @@ private:
     bool m_codeSession = false;
     QStringList m_posted;
     bool m_sendQueueOnStop = false;
+    QList<SecretScan::Hit> m_heldHits;
+    QList<SecretScan::Hit> m_releasedHits;
 };
