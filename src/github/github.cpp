@@ -42,20 +42,40 @@ void requireJson(const QJsonValue& value)
     }
 }
 
+// One element of a failed reply's "errors": its own message, else its field
+// and code ("title missing field"); GitHub also sends bare texts.
+QString errorDetail(const QJsonValue& error)
+{
+    if (error.isString())
+        return error.toString().trimmed();
+    const QJsonObject object = error.toObject();
+    const QString message = object.value(QStringLiteral("message")).toString().trimmed();
+    if (!message.isEmpty())
+        return message;
+    const QString code = object.value(QStringLiteral("code")).toString().replace(QLatin1Char('_'), QLatin1Char(' '));
+    const QString field = object.value(QStringLiteral("field")).toString();
+    return QStringList{field, code}.join(QLatin1Char(' ')).trimmed();
+}
+
 GitHubError failureFor(const HttpExchange& reply)
 {
-    const QString message = [&] {
-        if (const std::optional<GitHub::Failure> failure = GitHub::Failure::decode(reply.body))
-            return failure->message;
-        return httpReasonPhrase(reply.status);
-    }();
-    const std::optional<QDateTime> reset = rateLimitResetTime(reply.header("x-ratelimit-reset"));
-    if (reply.status == 429)
-        return GitHubError::rateLimited(reset);
-    if (reply.status == 403 && reply.header("x-ratelimit-remaining") == "0")
-        return GitHubError::rateLimited(reset);
+    const std::optional<GitHub::Failure> failure = GitHub::Failure::decode(reply.body);
+    const QString message = failure ? failure->message : httpReasonPhrase(reply.status);
+    const bool exhausted = reply.header("x-ratelimit-remaining") == "0";
+    // The reset time is when the hourly allowance comes back, so it says
+    // nothing about a secondary limit hit while requests remain.
+    const auto limited = [&] {
+        const std::optional<QDateTime> reset
+            = exhausted ? rateLimitResetTime(reply.header("x-ratelimit-reset")) : std::nullopt;
+        return GitHubError::rateLimited(reset, retryAfterSeconds(reply.header("Retry-After")));
+    };
+    if (reply.status == 429 || (reply.status == 403 && exhausted))
+        return limited();
     if (reply.status == 403 && message.toLower().contains(QLatin1String("rate limit")))
-        return GitHubError::rateLimited(reset);
+        return limited();
+    if (reply.status == 422 && failure && !failure->details.isEmpty())
+        return GitHubError::http(reply.status,
+                                 message + QStringLiteral(": ") + failure->details.join(QStringLiteral("; ")));
     return GitHubError::http(reply.status, message);
 }
 
@@ -128,7 +148,13 @@ std::optional<GitHub::Failure> GitHub::Failure::decode(const QByteArray& body)
     const QJsonValue message = document.object().value(QStringLiteral("message"));
     if (!document.isObject() || !message.isString())
         return std::nullopt;
-    return Failure{message.toString()};
+    Failure failure{message.toString(), {}};
+    for (const QJsonValue error : document.object().value(QStringLiteral("errors")).toArray()) {
+        const QString detail = errorDetail(error);
+        if (!detail.isEmpty())
+            failure.details.append(detail);
+    }
+    return failure;
 }
 
 GitHub::GitHub(QString token)

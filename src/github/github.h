@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QNetworkRequest>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
@@ -71,6 +72,9 @@ public:
     // The JSON body of a failed REST reply; its message words the error.
     struct Failure {
         QString message;
+        // What "errors" says field by field: each error's own message, else
+        // its field and code ("title missing field"); malformed ones left out.
+        QStringList details;
         // No value unless the body is a JSON object with a text "message".
         static std::optional<Failure> decode(const QByteArray& body);
     };
@@ -108,10 +112,11 @@ public:
     // Sends one built request. A GET is made conditional from the ETag cache
     // and a 304 answered from it; a 2xx GET reply with an "ETag" is stored. The
     // rate-limit fields of every reply are recorded. Throws for every status
-    // outside 200-299 (GitHubError::rateLimited for 429, and for 403 with
-    // "x-ratelimit-remaining" "0" or a message about the rate limit; otherwise
-    // GitHubError::http with the body's "message" or the status's reason
-    // phrase).
+    // outside 200-299: GitHubError::rateLimited for 429, and for 403 with
+    // "x-ratelimit-remaining" "0" or a message about the rate limit, carrying
+    // "Retry-After" when sent and "x-ratelimit-reset" only when nothing
+    // remains; otherwise GitHubError::http with the body's "message" (for 422
+    // followed by its field-level details) or the status's reason phrase.
     QCoro::Task<Response> send(Request request) const;
 
     // One REST resource decoded as T (snake_case keys). Reads one page only.
