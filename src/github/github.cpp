@@ -1,5 +1,6 @@
 #include "github/github.h"
 
+#include "github/api_root.h"
 #include "github/etag_cache.h"
 #include "github/github_error.h"
 #include "github/github_status_hook.h"
@@ -9,10 +10,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 
 #include <cmath>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcGitHub, "quillmore.github")
 
 // Everything RFC 3986 lets a path segment hold besides unreserved characters;
 // "/", "?", "#" and "%" are encoded.
@@ -172,18 +176,25 @@ GitHub GitHub::cancelledBy(const Cancellation& cancel) const
 QUrl GitHub::apiRoot()
 {
     static const QUrl root = [] {
-        QByteArray text = qgetenv("QUILLMORE_API_ROOT");
-        if (text.isEmpty())
-            text = "https://api.github.com/";
-        if (!text.endsWith('/'))
-            text += '/';
-        return QUrl::fromEncoded(text, QUrl::StrictMode);
+        const QByteArray value = qgetenv("QUILLMORE_API_ROOT");
+        if (const std::optional<QUrl> accepted = acceptedApiRoot(value))
+            return *accepted;
+        // Falling back to the public API could send a demo's actions to the
+        // user's real account; failing every request changes nothing anywhere.
+        const QUrl shown
+            = QUrl::fromEncoded(value).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        qCWarning(lcGitHub).noquote()
+            << QStringLiteral("%1 It names %2; every request to GitHub fails until it is changed or removed.")
+                   .arg(apiRootRefusal(), shown.toDisplayString());
+        return QUrl();
     }();
     return root;
 }
 
 QUrl GitHub::url(const QString& path, const Query& query)
 {
+    if (apiRoot().isEmpty())
+        throw GitHubError::message(apiRootRefusal());
     QByteArray text = apiRoot().toEncoded();
     const QStringList segments = path.split(QLatin1Char('/'));
     for (qsizetype i = 0; i < segments.size(); ++i) {

@@ -27,9 +27,10 @@
 //
 // Requests go to apiRoot(): GitHub's public API host, or the address in the
 // environment variable QUILLMORE_API_ROOT (read once; tests point it at a
-// loopback stand-in). Every request carries, in this order, "Authorization"
-// ("Bearer " + token), "Accept", "X-GitHub-Api-Version" "2022-11-28" and
-// "User-Agent" "Quillmore", and a 60-second transfer time-out. The token goes
+// loopback stand-in) when acceptedApiRoot takes it; a refused one is logged
+// and fails every request. Every request carries, in this order,
+// "Authorization" ("Bearer " + token), "Accept", "X-GitHub-Api-Version"
+// "2022-11-28" and "User-Agent" "Quillmore", and a 60-second transfer time-out. The token goes
 // nowhere else: not to another host on a redirect, not into an error text, not
 // into a log line.
 //
@@ -91,14 +92,16 @@ public:
     // A copy whose requests the given Cancellation stops.
     GitHub cancelledBy(const Cancellation& cancel) const;
 
-    // "https://api.github.com/", or QUILLMORE_API_ROOT (with a trailing "/").
+    // "https://api.github.com/", or QUILLMORE_API_ROOT (with a trailing "/");
+    // empty when QUILLMORE_API_ROOT was refused (see api_root.h).
     static QUrl apiRoot();
 
     // The API root with the path appended segment by segment (each "/"
     // separates segments; everything a segment may not hold, "?" and "#"
     // included, is percent-encoded) and, for a non-empty map, the items sorted
     // by name, each name and value percent-encoded as a query component ("+"
-    // too). Equal maps give equal text.
+    // too). Equal maps give equal text. Throws GitHubError::message with
+    // apiRootRefusal() when QUILLMORE_API_ROOT was refused.
     static QUrl url(const QString& path, const Query& query = {});
 
     // A request with the standard headers in order; `accept` replaces the JSON

@@ -399,6 +399,14 @@ TEST_F(GitHubClientTest, TheTokenTravelsOnlyToTheApiOrigin)
     EXPECT_EQ(api->lastRequest().path, "/moved/back");
     EXPECT_EQ(api->lastRequest().header("Authorization"), "Bearer " + secret.toUtf8());
 
+    // A built request the caller aims at another host goes without it from
+    // its first hop.
+    elsewhere.route("GET", "/aimed", StandIn::json(200, "{}"));
+    GitHub::Request aimed = gh.build("GET", "moved/there");
+    aimed.request.setUrl(QUrl(elsewhere.baseUrl() + "aimed"));
+    finish(gh.send(aimed));
+    EXPECT_EQ(elsewhere.lastRequest().path, "/aimed");
+    EXPECT_FALSE(elsewhere.lastRequest().hasHeader("Authorization"));
 }
 
 TEST_F(GitHubClientTest, ABodyGoesOutAsCompactJsonWithItsContentType)
