@@ -1,7 +1,9 @@
 #include "model/app_model.h"
 
 #include "github/gh_issue.h"
+#include "github/github_error.h"
 #include "github/repo_name.h"
+#include "inbox/inbox_log.h"
 #include "model/showcase.h"
 
 #include <QPointer>
@@ -18,8 +20,11 @@ QCoro::Task<std::optional<Conversation>> AppModel::fetchConversation(QString ful
         co_return Conversation::fromIssue(issue);
     } catch (...) {
         // The callers fall back to the web page.
-        co_return std::nullopt;
+        const QString why = errorSentence(std::current_exception());
+        qCWarning(lcInbox).noquote()
+            << QStringLiteral("Conversation %1#%2 didn't load: %3").arg(fullName, QString::number(number), why);
     }
+    co_return std::nullopt;
 }
 
 QCoro::Task<> AppModel::openConversation(Conversation item)

@@ -1,6 +1,8 @@
 #include "model/app_model.h"
 
+#include "github/github_error.h"
 #include "github/repo_name.h"
+#include "inbox/inbox_log.h"
 #include "model/section_gate.h"
 #include "model/showcase.h"
 
@@ -42,7 +44,9 @@ QCoro::Task<> AppModel::openRepo(QString fullName)
         try {
             issues = co_await fetchThreads(gh, fullName);
         } catch (...) {
-            // No message of its own: the sync below reports what is wrong.
+            // No message on screen: the sync below reports what is wrong.
+            qCWarning(lcInbox).noquote() << QStringLiteral("The conversations of %1 didn't load: %2")
+                                                .arg(fullName, errorSentence(std::current_exception()));
         }
         if (!self || m_pendingRepo != fullName)
             co_return;

@@ -1,5 +1,6 @@
 #include "model/app_model.h"
 
+#include "github/github_error.h"
 #include "github/repo_name.h"
 #include "model/model_clock.h"
 #include "model/retry_delay.h"
@@ -12,19 +13,6 @@
 namespace {
 
 constexpr qint64 pollIntervalMs = 60'000;
-
-// The error's own sentence, as the sync warning shows it: every error of the
-// client and the decoder carries it as what().
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& known) {
-        return QString::fromUtf8(known.what());
-    } catch (...) {
-        return QStringLiteral("Something went wrong.");
-    }
-}
 
 QCoro::Task<> poll(QPointer<AppModel> model, Cancellation cancel)
 {
@@ -164,7 +152,7 @@ void AppModel::finishSync()
 
 void AppModel::recordSyncFailure(std::exception_ptr error)
 {
-    setSyncError(describe(error));
+    setSyncError(errorSentence(error));
     const StartFailure failure = StartFailure::classify(error);
     setSyncFailure(failure);
     scheduleSyncRetry(failure);

@@ -2,6 +2,8 @@
 
 #include "agents/mission.h"
 #include "github/gh_issue.h"
+#include "github/github_error.h"
+#include "inbox/inbox_log.h"
 #include "model/model_clock.h"
 
 #include <QMetaObject>
@@ -58,7 +60,8 @@ QList<SearchRow> searchRows(const QString& login, const QString& cutOff, bool wi
 }
 
 // One search: one page of at most 50 results, most recently updated first,
-// merged into the run as it arrives. Any failure only marks the reason.
+// merged into the run as it arrives. Any failure is logged and only marks the
+// reason.
 QCoro::Task<> runSearch(GitHub gh, SearchRow row, std::shared_ptr<WaitingRun> run)
 {
     const QString path = QStringLiteral("search/issues");
@@ -71,6 +74,8 @@ QCoro::Task<> runSearch(GitHub gh, SearchRow row, std::shared_ptr<WaitingRun> ru
     try {
         answer = co_await gh.get<GHSearch>(path, query);
     } catch (...) {
+        qCWarning(lcInbox).noquote() << QStringLiteral("The waiting search \"%1\" failed: %2")
+                                            .arg(row.query, errorSentence(std::current_exception()));
         run->failed.append(row.reason);
         co_return;
     }

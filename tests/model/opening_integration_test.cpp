@@ -1,3 +1,4 @@
+#include "log_capture.h"
 #include "opening_support.h"
 #include "support/task_wait.h"
 
@@ -108,6 +109,7 @@ TEST_F(OpenRepoTest, AFailedLoadSelectsTheRepositoryWithNothingLoaded)
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
     apiStandIn().route("GET", QStringLiteral("/repos/octo/lib/issues"), StandIn::errorReply(500, QStringLiteral("boom")));
 
+    LogCapture log;
     finish(model.openRepo(QStringLiteral("octo/lib")));
     if (!fetched(QStringLiteral("octo/lib")))
         GTEST_SKIP() << "fetchThreads sends no requests yet";
@@ -116,6 +118,9 @@ TEST_F(OpenRepoTest, AFailedLoadSelectsTheRepositoryWithNothingLoaded)
     EXPECT_TRUE(model.threads().isEmpty());
     EXPECT_FALSE(model.threadsLoaded());
     EXPECT_FALSE(model.toast());
+    // Nothing on screen says why; the log does.
+    EXPECT_EQ(log.warnings("quillmore.inbox"),
+        QStringList({"The conversations of octo/lib didn't load: GitHub: boom (500)"}));
 }
 
 TEST_F(OpenRepoTest, TheLastOpeningStartedWins)
