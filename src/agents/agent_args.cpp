@@ -3,6 +3,8 @@
 #include "agents/shell_words.h"
 #include "platform/defaults.h"
 
+#include <algorithm>
+
 namespace {
 
 QString argsKey(const QString& agentId)
@@ -50,6 +52,18 @@ const QList<ReservedRow>& reservedFlags()
          QStringLiteral("it lets Aider edit without committing")},
     };
     return rows;
+}
+
+// Flags that let an agent run anything without asking, the same for every agent.
+const QStringList& runAnythingFlags()
+{
+    static const QStringList flags = {
+        QStringLiteral("--dangerously-skip-permissions"),
+        QStringLiteral("--dangerously-bypass-approvals-and-sandbox"),
+        QStringLiteral("--yolo"),
+        QStringLiteral("-y"),
+    };
+    return flags;
 }
 
 QString flagName(const QString& word)
@@ -109,18 +123,23 @@ std::optional<QString> reservedFlagProblem(const QString& agentId, const QString
 
 std::optional<QString> dangerousFlagWarning(const QStringList& words)
 {
-    static const QStringList runAnything = {
-        QStringLiteral("--dangerously-skip-permissions"),
-        QStringLiteral("--dangerously-bypass-approvals-and-sandbox"),
-        QStringLiteral("--yolo"),
-        QStringLiteral("-y"),
-    };
     for (const QString& word : words) {
-        if (runAnything.contains(word))
+        if (runAnythingFlags().contains(word))
             return word + QStringLiteral(" lets the agent run anything without asking, including when a brief quotes "
                                          "other people.");
     }
     return std::nullopt;
+}
+
+bool runsCommandsWithoutAsking(const Agent& agent)
+{
+    if (agent.runsCommands)
+        return true;
+    // A flag given a value ("--yolo=true") counts too: being asked once too
+    // often is cheap, outside text reaching such a run is not.
+    const QStringList words = usableAgentArgs(agent.id);
+    return std::any_of(words.cbegin(), words.cend(),
+                       [](const QString& word) { return runAnythingFlags().contains(flagName(word)); });
 }
 
 QString commandLinePreview(const Agent& agent, const QStringList& extraWords)

@@ -34,6 +34,13 @@ std::optional<QString> reservedFlagProblem(const QString& agentId, const QString
 // anything without asking; none otherwise. Pure.
 std::optional<QString> dangerousFlagWarning(const QStringList& words);
 
+// Whether a run of the agent runs commands without asking: the agent does so
+// by nature (Agent::runsCommands), or the extra arguments its command lines
+// use (usableAgentArgs) hold a run-anything flag, also one written with "="
+// and a value. Outside text reaches such a run only with the person's word.
+// GUI thread (reads settings).
+bool runsCommandsWithoutAsking(const Agent& agent);
+
 // The command line as Settings shows it: the agent id, its arguments for the
 // placeholder brief "‹brief›", then the extra words; words with blanks or
 // quotes are shown single-quoted. Pure.

@@ -15,10 +15,11 @@
 // it) or by a search of common folders of the home folder, or else a clone the
 // application manages under its data folder's "checkouts".
 //
-// A folder counts as a clone of a repository only when its origin remote is a
-// GitHub address (https, ssh or scp-like form on github.com) whose path ends in
-// the repository's owner and name (or its remembered former name), so a clone
-// of a same-named repository on another host is never used.
+// A folder counts as a clone of a repository only when its origin remote is an
+// address on the GitHub host the user signed in to (https, ssh or scp-like
+// form) whose path ends in the repository's owner and name (or its remembered
+// former name), so a clone of a same-named repository on another host is never
+// used.
 //
 // GUI thread: the results, the remembered paths (Defaults) and the line sink
 // are all touched there; git runs and folder listings happen off it.
@@ -38,16 +39,20 @@ QString managedClonePath(const QString& fullName);
 // (an owner folder and a name folder), then the branch with every "/" as "-".
 QString missionWorktreePath(const QString& fullName, const QString& branch);
 
-// Whether a remote address names the GitHub repository with this full name:
-// github.com in https ("https://github.com/o/n.git"), ssh
-// ("ssh://git@github.com/o/n") or scp-like ("git@github.com:o/n.git") form,
-// its path ending in the owner and the name, compared without case, ".git"
-// and a trailing "/" optional. Pure.
-bool remoteNamesRepo(const QString& remoteUrl, const QString& fullName);
+// Whether a remote address names the repository with this full name on the
+// host: https ("https://<host>/o/n.git"), ssh ("ssh://git@<host>/o/n") or
+// scp-like ("git@<host>:o/n.git") form, the host compared without case, the
+// path ending in the owner and the name, compared without case, ".git" and a
+// trailing "/" optional. Pure.
+bool remoteNamesRepo(const QString& remoteUrl, const QString& fullName, const QString& host);
 
-// Whether the folder's origin remote, as configured, names the repository or
-// its former name (the setting "checkoutWas." + full name). A folder that is
-// not a repository or has no origin gives false. Never throws.
+// Whether the folder's origin remote names the repository or its former name
+// (the setting "checkoutWas." + full name) on the signed-in host
+// (GhOptions::defaultGhHost). The address counts as configured and as git
+// rewrites it (`url.<base>.insteadOf`); an ssh address whose host is an alias
+// of the user's ssh configuration counts with the host `ssh -G` resolves it
+// to. A folder that is not a repository or has no origin gives false. Never
+// throws.
 QCoro::Task<bool> originMatches(QString folder, GHRepo repo);
 
 // The path of a clone of the repository, or none. Tries the remembered path

@@ -1,5 +1,6 @@
 #include "agents/costs_from_log.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<std::pair<double, double>> costsFromLog(const QStringList& logTexts, double storedCost)
@@ -32,8 +33,13 @@ std::optional<std::pair<double, double>> costsFromLog(const QStringList& logText
 
     double total = 0, previous = 0;
     for (double f : figures) {
-        total += f >= previous ? f - previous : f;
+        total += costSince(previous, f);
         previous = f;
     }
     return std::pair{total, figures.last()};
+}
+
+double costSince(double previous, double figure)
+{
+    return std::max(0.0, figure >= previous ? figure - previous : figure);
 }

@@ -106,6 +106,7 @@ void Mission::setDiff(const QList<DiffLine>& diff)
 }
 
 void Mission::setChangedFiles(const QStringList& f) { assign(m_changedFiles, f, &Mission::changedFilesChanged); }
+void Mission::setDiffProblem(const std::optional<QString>& p) { assign(m_diffProblem, p, &Mission::diffProblemChanged); }
 void Mission::setCheckout(const std::optional<QString>& p) { assign(m_checkout, p, &Mission::checkoutChanged); }
 void Mission::setWorktree(const std::optional<QString>& p) { assign(m_worktree, p, &Mission::worktreeChanged); }
 void Mission::setPrURL(const std::optional<QString>& u) { assign(m_prURL, u, &Mission::prURLChanged); }
@@ -187,7 +188,7 @@ QString Mission::statusTitle() const
         if (planReady())
             return QStringLiteral("Plan ready");
         if (m_changedFiles.isEmpty())
-            return QStringLiteral("No changes");
+            return m_diffProblem ? QStringLiteral("Couldn't read changes") : QStringLiteral("No changes");
         if (m_prURL && !m_uncommitted)
             return QStringLiteral("Up to date");
         return QStringLiteral("Ready to review");

@@ -3,6 +3,7 @@
 #include "agents/agent.h"
 #include "agents/mission_line.h"
 #include "agents/mission_target.h"
+#include "agents/secret_scan.h"
 #include "github/diff_line.h"
 #include "github/gh_repo.h"
 
@@ -111,6 +112,10 @@ public:
     int removed() const { return m_removed; }
     const QStringList& changedFiles() const { return m_changedFiles; }
     void setChangedFiles(const QStringList& files);
+    // Why the last reading of the changes at a run's end failed or missed
+    // some (worktreeDiff's problem); none when it read everything.
+    const std::optional<QString>& diffProblem() const { return m_diffProblem; }
+    void setDiffProblem(const std::optional<QString>& problem);
     const std::optional<QString>& checkout() const { return m_checkout; }
     void setCheckout(const std::optional<QString>& path);
     const std::optional<QString>& worktree() const { return m_worktree; }
@@ -180,6 +185,7 @@ Q_SIGNALS:
     void addedChanged();
     void removedChanged();
     void changedFilesChanged();
+    void diffProblemChanged();
     void checkoutChanged();
     void worktreeChanged();
     void prURLChanged();
@@ -194,13 +200,16 @@ Q_SIGNALS:
     void codeSessionChanged();
     void postedChanged();
     void sendQueueOnStopChanged();
+    void heldHitsChanged();
 
 public:
     // Whether the engine refuses to run: text written by other people
-    // (`untrusted`) never reaches an agent that runs commands without asking,
-    // unless the user explicitly confirmed it for this very call. A refusal
-    // logs why as an error line (the agent's name, then " runs commands
-    // without asking"). Defined with the steering (mission_steering.cpp).
+    // (`untrusted`) never reaches an agent that runs commands without asking
+    // (by nature or through the user's extra arguments:
+    // runsCommandsWithoutAsking), unless the user explicitly confirmed it for
+    // this very call. A refusal logs why as an error line (the agent's name,
+    // then " runs commands without asking"). Defined with the steering
+    // (mission_steering.cpp).
     bool refusesOutsideText(bool confirmed);
 
     // --- Start and worktree set-up (mission_start.cpp) ---
@@ -267,6 +276,12 @@ public:
     // end (mission_end.cpp); launch calls it once per started run.
     void processEnded(int exitStatus, bool crashed);
 
+private:
+    // The run's end: outcome, diff, closing line, then the follow-ups that
+    // waited for it, the queue or the mission list (onEnded).
+    QCoro::Task<> closeRun(int exitStatus, bool crashed);
+public:
+
     // --- Agent output (mission_output.cpp) ---
     void handleClaudeLine(const QString& line);
     QString relativePath(const QString& path) const;
@@ -277,6 +292,9 @@ public:
     void handleErrorOutput(const QByteArray& chunk);
 
     // --- Run end (mission_end.cpp) ---
+    // Reads diff, changedFiles and uncommitted from the worktree (nothing
+    // without one). What git could not read is logged as an error line and
+    // kept in diffProblem; with nothing read at all the diff stays as it was.
     QCoro::Task<> loadDiff();
 
     // --- Steering (mission_steering.cpp) ---
@@ -295,6 +313,10 @@ public:
     // blocks, the event loop does not run) and the groups still running get
     // SIGKILL. Quitting with any number of stubborn agents takes one grace.
     static void quitAll(const QList<Mission*>& missions);
+    // Another run in the same worktree, with `agent` and `model`. Does nothing
+    // while a run is on (callers send or queue then). Asked for while a
+    // stopped agent is still exiting, it is kept and starts once that run has
+    // closed, ahead of the run's queue.
     QCoro::Task<> followUp(QString text, Agent agent, std::optional<QString> model, bool planning,
                            bool outsideTextConfirmed = false);
     // The follow-up that has `agent` carry out the plan the last plan-only run
@@ -324,6 +346,18 @@ private:
     // process when it signalled one.
     QProcess* terminate();
     bool m_queueConfirmed = false;
+    // A follow-up asked for while a stopped agent was still exiting.
+    struct WaitingFollowUp {
+        QString text;
+        Agent agent;
+        std::optional<QString> model;
+        bool planning = false;
+        bool outsideTextConfirmed = false;
+    };
+    QList<WaitingFollowUp> m_waitingFollowUps;
+    // Once the stopped agent's run has closed: the first waiting follow-up
+    // starts its run, and the texts of the later ones are sent to that run.
+    void startWaitingFollowUps();
 public:
 
     // --- Standard-input messages (mission_input.cpp) ---
@@ -360,34 +394,59 @@ public:
     // the clone; the clone's record of the worktree is pruned and `worktree`
     // cleared. Uncommitted work (changed and new files, not ignored ones) is
     // first copied to the Trash; when that copy cannot be made, the worktree and
-    // branch are kept as they are. The folder itself is deleted only when it is
-    // under the data folder's "missions" or a linked worktree of the clone.
-    // Without a checkout or worktree only the agent is stopped. Never throws;
-    // other failures on the way are ignored.
-    QCoro::Task<> remove();
+    // branch are kept as they are, and why is logged as an error line and
+    // given back, so that the caller keeps the mission for another try; none
+    // otherwise. The folder itself is deleted only when it is under the data
+    // folder's "missions" or a linked worktree of the clone. Without a
+    // checkout or worktree only the agent is stopped. Never throws; other
+    // failures on the way are ignored.
+    QCoro::Task<std::optional<QString>> remove();
 
     // --- Commit, push and pull request (mission_publish.cpp) ---
     // The changed files of the last diff whose names do not look like secrets:
     // a figure to show, not what gets committed.
     int committableFileCount() const;
-    // Stages everything in folder (a worktree) with git, leaves out every staged
-    // file whose name looks like a secret, and commits the rest with the latest
-    // follow-up's (else the title's) first line as subject. Nothing is committed
-    // when a staged line looks like a secret. Returns true to go on and push (a
-    // clean folder included), false to stop; why is in the log. Never throws.
-    QCoro::Task<bool> commit(QString folder);
-    // Commits and pushes onto the target pull request's branch, or onto the
-    // mission's own branch once it opened a pull request; then `published`.
-    // The push runs only when everything it would send since the starting point
-    // is free of secret-looking files and lines. Does nothing without a target
-    // or a pull request, without a worktree or changed files, or while busy.
-    // Outcomes go to the log; `busy` is true while it runs. Never throws.
+    // What a publish would send: the worktree's HEAD, resolved once, and the
+    // commit to push (HEAD itself when there was nothing to commit).
+    struct Outgoing {
+        QString head;
+        QString commit;
+        QString subject; // of the commit made for the push; empty when none was
+    };
+    // Stages everything in folder (a worktree) with git, untracked files
+    // included whatever the user's settings, leaves out every staged file whose
+    // name says it holds a secret, and makes a commit of the rest on top of HEAD
+    // with the latest follow-up's (else the title's) first line as subject. The
+    // commit is on no branch yet: publishing moves HEAD's branch to it once it
+    // was checked. None to stop; why is in the log. Never throws.
+    QCoro::Task<std::optional<Outgoing>> commit(QString folder);
+    // Commits and pushes exactly that commit onto the target pull request's
+    // branch, or onto the mission's own branch once it opened a pull request;
+    // then `published`. Every commit the push would send since the starting
+    // point (messages included) is read first, and anything that looks like a
+    // secret holds everything back: nothing is committed or pushed, and
+    // heldHits lists why. Refused, with a log line, while the agent runs. Does
+    // nothing without a target or a pull request, without a worktree or changed
+    // files, or while busy. Outcomes go to the log; `busy` is true while it
+    // runs. Never throws.
     QCoro::Task<> pushToPullRequest();
-    // Commits, pushes the mission's branch to origin under the same checks and
-    // opens a pull request against the default branch with `gh pr create`;
-    // `prURL` becomes the address gh printed. Does nothing without a worktree or
-    // changed files, or while busy. Never throws.
+    // Commits, pushes onto the mission's branch of origin under the same checks
+    // (the pull request's title and body are read too) and opens a pull request
+    // against the default branch with `gh pr create`; `prURL` becomes the
+    // address gh printed. Does nothing without a worktree or changed files, or
+    // while busy. Never throws.
     QCoro::Task<> openPullRequest();
+    // The hits that held back the last publish, for the person to see and
+    // release one by one; empty after a publish that no secret held back.
+    const QList<SecretScan::Hit>& heldHits() const { return m_heldHits; }
+    void setHeldHits(const QList<SecretScan::Hit>& hits);
+    // The person's release of one held hit, exactly as heldHits lists it: from
+    // now on this mission lets that secret through at that place (whichever
+    // commit brings it), and no other. Logged. False, and nothing changes, when
+    // the hit is not held.
+    bool releaseHit(const SecretScan::Hit& hit);
+    // Plain state: what the person released for this mission, oldest first.
+    const QList<SecretScan::Hit>& releasedHits() const { return m_releasedHits; }
 
     // The stored form (mission_record.h), and a mission made back from it.
     MissionRecord record() const;
@@ -429,6 +488,7 @@ private:
     int m_added = 0;
     int m_removed = 0;
     QStringList m_changedFiles;
+    std::optional<QString> m_diffProblem;
     std::optional<QString> m_checkout;
     std::optional<QString> m_worktree;
     std::optional<QString> m_prURL;
@@ -444,4 +504,6 @@ private:
     bool m_codeSession = false;
     QStringList m_posted;
     bool m_sendQueueOnStop = false;
+    QList<SecretScan::Hit> m_heldHits;
+    QList<SecretScan::Hit> m_releasedHits;
 };

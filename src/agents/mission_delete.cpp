@@ -158,11 +158,11 @@ std::optional<QString> Mission::deleteWarning() const
         + (count == 1 ? QStringLiteral(" isn't") : QStringLiteral("s aren't")) + QStringLiteral(" on GitHub");
 }
 
-QCoro::Task<> Mission::remove()
+QCoro::Task<std::optional<QString>> Mission::remove()
 {
     stop(false);
     if (!m_checkout || !m_worktree)
-        co_return;
+        co_return std::nullopt;
     const QPointer<Mission> self(this);
     const QString clone = *m_checkout;
     const QString worktree = *m_worktree;
@@ -173,9 +173,14 @@ QCoro::Task<> Mission::remove()
     const bool ours = co_await isMissionWorktree(clone, worktree);
     // Deleting destroys work that exists nowhere else; keep it all when no copy could be kept.
     if (ours) {
-        const bool kept = co_await trashUncommittedWork(worktree, copyName.trimmed());
-        if (!kept)
-            co_return;
+        const bool saved = co_await trashUncommittedWork(worktree, copyName.trimmed());
+        if (!saved) {
+            const QString why =
+                QStringLiteral("The uncommitted work couldn't be copied to the Trash, so nothing was deleted.");
+            if (self)
+                self->addLine(why, Line::Kind::error);
+            co_return why;
+        }
     }
 
     const QStringList removeWorktree{QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"),
@@ -191,4 +196,5 @@ QCoro::Task<> Mission::remove()
     co_await gitIn(clone, prune);
     if (self)
         self->setWorktree(std::nullopt);
+    co_return std::nullopt;
 }

@@ -35,57 +35,71 @@ QString changedFilesLine(qsizetype count)
     return QStringLiteral("finished \u00B7 %1 file%2 changed").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
-// The main-thread end of a run: outcome, diff, closing line, then the queue or
-// the application model. Holds the mission weakly across the diff.
-QCoro::Task<> closeRun(QPointer<Mission> mission, int exitStatus, bool crashed)
+// The closing line of a run that ended well: what it changed, unless the
+// changes could not be read, which is no news of "no changes".
+void addClosingLine(Mission& mission)
 {
-    using Kind = Mission::Status::Kind;
-    mission->setProcess(nullptr);
-    mission->closeInput();
-    mission->setEndedAt(QDateTime::currentDateTimeUtc());
-    const QString& name = mission->agent().name;
-    if (mission->status().is(Kind::stopped))
-        mission->addLine(QStringLiteral("stopped"), Mission::Line::Kind::error);
-    else if (crashed)
-        mission->fail(name + QStringLiteral(" quit unexpectedly (signal %1)").arg(exitStatus));
-    else if (exitStatus != 0)
-        mission->fail(name + QStringLiteral(" exited with code %1").arg(exitStatus));
-
-    co_await mission->loadDiff();
-    if (!mission)
-        co_return;
-
-    // Read again: the diff took a while, and the user may have acted meanwhile.
-    if (mission->status().is(Kind::running)) {
-        if (mission->planning()) {
-            mission->setPlan(planOf(mission->planFile, mission->said));
-            mission->setStatus(Mission::Status::of(Kind::done));
-            if (mission->plan())
-                mission->addLine(QStringLiteral("plan ready"), Mission::Line::Kind::success);
-            else
-                mission->addLine(QStringLiteral("finished \u00B7 no plan came back"), Mission::Line::Kind::error);
-        } else {
-            mission->setStatus(Mission::Status::of(Kind::done));
-            mission->addLine(changedFilesLine(mission->changedFiles().size()), Mission::Line::Kind::success);
-        }
-    }
-
-    const Mission::Status& status = mission->status();
-    if (!mission->queued().isEmpty()
-        && (status.is(Kind::done) || (status.is(Kind::stopped) && mission->sendQueueOnStop()))) {
-        mission->sendQueued();
-        co_return;
-    }
-    mission->setSendQueueOnStop(false);
-    if ((status.is(Kind::done) || status.is(Kind::failed)) && Mission::onEnded)
-        Mission::onEnded(mission.data());
+    const qsizetype count = mission.changedFiles().size();
+    if (count == 0 && mission.diffProblem())
+        mission.addLine(QStringLiteral("finished \u00B7 couldn't read the changes"), Mission::Line::Kind::error);
+    else
+        mission.addLine(changedFilesLine(count), Mission::Line::Kind::success);
 }
 
 }
 
 void Mission::processEnded(int exitStatus, bool crashed)
 {
-    spawn(closeRun(QPointer<Mission>(this), exitStatus, crashed), this, QStringLiteral("closing a run"));
+    spawn(closeRun(exitStatus, crashed), this, QStringLiteral("closing a run"));
+}
+
+QCoro::Task<> Mission::closeRun(int exitStatus, bool crashed)
+{
+    const QPointer<Mission> self(this);
+    setProcess(nullptr);
+    closeInput();
+    setEndedAt(QDateTime::currentDateTimeUtc());
+    const QString& name = m_agent.name;
+    if (m_status.is(Status::Kind::stopped))
+        addLine(QStringLiteral("stopped"), Line::Kind::error);
+    else if (crashed)
+        fail(name + QStringLiteral(" quit unexpectedly (signal %1)").arg(exitStatus));
+    else if (exitStatus != 0)
+        fail(name + QStringLiteral(" exited with code %1").arg(exitStatus));
+
+    co_await loadDiff();
+    if (!self)
+        co_return;
+
+    // Read again: the diff took a while, and the user may have acted meanwhile.
+    if (m_status.is(Status::Kind::running)) {
+        if (m_planning) {
+            setPlan(planOf(planFile, said));
+            setStatus(Status::of(Status::Kind::done));
+            if (m_plan)
+                addLine(QStringLiteral("plan ready"), Line::Kind::success);
+            else
+                addLine(QStringLiteral("finished \u00B7 no plan came back"), Line::Kind::error);
+        } else {
+            setStatus(Status::of(Status::Kind::done));
+            addClosingLine(*this);
+        }
+    }
+
+    // Follow-ups that waited for this end go first; the queue then waits for
+    // the end of their run.
+    const bool done = m_status.is(Status::Kind::done);
+    const bool followUpsWait = !m_waitingFollowUps.isEmpty();
+    if (!followUpsWait && !m_queued.isEmpty()
+        && (done || (m_status.is(Status::Kind::stopped) && m_sendQueueOnStop))) {
+        sendQueued();
+        co_return;
+    }
+    setSendQueueOnStop(false);
+    if (followUpsWait)
+        startWaitingFollowUps();
+    else if ((done || m_status.is(Status::Kind::failed)) && onEnded)
+        onEnded(this);
 }
 
 QCoro::Task<> Mission::loadDiff()
@@ -95,17 +109,26 @@ QCoro::Task<> Mission::loadDiff()
     const QPointer<Mission> self(this);
     const QString worktree = *m_worktree;
     // Through a private index: the worktree's own index stays as the agent left it.
-    const std::optional<QString> text = co_await worktreeDiff(worktree, baseBranch());
+    const WorktreeDiff read = co_await worktreeDiff(worktree, baseBranch());
     if (!self)
         co_return;
-    const QList<DiffLine> diff = parseDiff(text.value_or(QString()), diffLineCap);
-    QStringList files;
-    for (const DiffLine& line : diff) {
-        if (line.kind == DiffKind::file)
-            files.append(line.text);
+    setDiffProblem(read.problem);
+    if (read.problem)
+        addLine((read.text ? QStringLiteral("Some changes couldn't be read: ")
+                           : QStringLiteral("The changes couldn't be read: "))
+                    + *read.problem,
+                Line::Kind::error);
+    // With nothing read, what was shown before stays.
+    if (read.text) {
+        const QList<DiffLine> diff = parseDiff(*read.text, diffLineCap);
+        QStringList files;
+        for (const DiffLine& line : diff) {
+            if (line.kind == DiffKind::file)
+                files.append(line.text);
+        }
+        setDiff(diff);
+        setChangedFiles(files);
     }
-    setDiff(diff);
-    setChangedFiles(files);
 
     Shell::Environment noIndexWrites;
     noIndexWrites.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));

@@ -135,12 +135,6 @@ QCoro::Task<> Mission::launch(QString worktree, QString prompt, QStringList extr
     const QPointer<Mission> self(this);
     // The confirmation counts for this launch only.
     const bool outsideTextConfirmed = std::exchange(outsideTextConfirmedForRun, false);
-    if (refusesOutsideText(outsideTextConfirmed)) {
-        // The refusal's line is the failure.
-        setStatus(Status::failed(m_log.constLast().text));
-        setEndedAt(QDateTime::currentDateTimeUtc());
-        co_return;
-    }
 
     const std::optional<QString> executable = co_await ShellEnv::shared().which(m_agent.id);
     if (!self || m_cancelled)
@@ -160,6 +154,13 @@ QCoro::Task<> Mission::launch(QString worktree, QString prompt, QStringList extr
              + QStringLiteral(" loads settings and tools from the folder it works in, and this pull request's code "
                               "comes from a fork, so it could run something the fork's author wrote. Ask Claude Code "
                               "or Codex instead (Settings \u203A Missions)."));
+        co_return;
+    }
+    // Asked of the agent and extra arguments this very command line is built from.
+    if (refusesOutsideText(outsideTextConfirmed)) {
+        // The refusal's line is the failure.
+        setStatus(Status::failed(m_log.constLast().text));
+        setEndedAt(QDateTime::currentDateTimeUtc());
         co_return;
     }
     const Agent agent = m_agent;

@@ -67,11 +67,13 @@ QCoro::Task<> Mission::refreshLiveDiff(Cancellation cancel)
     // Guarded, so that a new process object made at the address of a finished
     // one still counts as another run.
     const QPointer<QProcess> run = m_process;
-    const std::optional<QString> text = co_await worktreeDiff(*m_worktree, baseBranch());
-    if (!self || !text)
+    // What could be read shows; the run's end reports what could not.
+    const WorktreeDiff read = co_await worktreeDiff(*m_worktree, baseBranch());
+    if (!self || !read.text)
         co_return;
     // A named future: GCC 12 destroys a temporary lambda twice across co_await.
-    QFuture<QList<DiffLine>> parsing = QtConcurrent::run([text = *text] { return parseDiff(text, liveDiffLineCap); });
+    QFuture<QList<DiffLine>> parsing =
+        QtConcurrent::run([text = *read.text] { return parseDiff(text, liveDiffLineCap); });
     const QList<DiffLine> lines = co_await parsing;
     if (!self || !run || self->m_process.data() != run.data() || cancel.isCancelled())
         co_return;

@@ -1,9 +1,12 @@
 #include "agents/agent_steps.h"
+#include "agents/costs_from_log.h"
 #include "agents/mission.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
 
 namespace {
 
@@ -175,12 +178,13 @@ void handleResultEvent(Mission& mission, const QJsonObject& event)
         mission.addLine(result.isString() ? result.toString() : QStringLiteral("the agent reported an error"),
                 Mission::Line::Kind::error);
     }
-    const QJsonValue total = event.value(u"total_cost_usd");
-    if (!total.isDouble())
+    // Only an amount of money counts: a figure below zero would lower what the
+    // mission spent and lift the next run's spending cap.
+    const double figure = event.value(u"total_cost_usd").toDouble(-1);
+    if (!std::isfinite(figure) || figure < 0)
         return;
-    const double previous = mission.reportedCost;
-    mission.reportedCost = total.toDouble();
-    const double delta = mission.reportedCost >= previous ? mission.reportedCost - previous : mission.reportedCost;
+    const double delta = costSince(mission.reportedCost, figure);
+    mission.reportedCost = figure;
     mission.setCost(mission.cost() + delta);
     QString line = QStringLiteral("cost $") + QString::number(delta, 'f', 2);
     if (!mission.followUps().isEmpty())

@@ -1,17 +1,14 @@
 #include "agents/mission.h"
 
+#include "agents/history_scan.h"
 #include "agents/secret_scan.h"
 #include "agents/shell.h"
-#include "github/diff_parser.h"
 #include "github/gh_auth.h"
 
 #include <QPointer>
-#include <QtConcurrent>
-
-#include <QCoro/QCoroFuture>
 
 #include <algorithm>
-#include <limits>
+#include <memory>
 
 namespace {
 
@@ -54,115 +51,128 @@ QStringList secretLooking(const QStringList& paths)
     return found;
 }
 
-// What a range of changes brings in: the paths it adds or changes (deleting a
-// file sends no content), and its added lines that look like secrets. The range
-// is "--cached" for what is staged, or two commits.
-struct Changes {
-    QStringList paths;
-    QList<SecretScan::Hit> secretLines;
-
-    QStringList secretPaths() const { return secretLooking(paths); }
-};
-
-QStringList diffArguments(QStringList options, const QStringList& range)
+// The staged paths that add or change content (deleting a file sends none).
+QCoro::Task<std::optional<QStringList>> stagedPaths(QString folder)
 {
-    // Settings of the user's own (prefixes, colour, external tools, renames)
-    // must not change what is listed or how the diff reads.
-    options << QStringLiteral("--no-color") << QStringLiteral("--no-ext-diff") << QStringLiteral("--no-renames")
-            << QStringLiteral("--diff-filter=d");
-    return QStringList{QStringLiteral("diff")} + options + range + QStringList{QStringLiteral("--")};
-}
-
-QCoro::Task<std::optional<QStringList>> changedPaths(QString folder, QStringList range)
-{
-    const QStringList arguments = diffArguments({QStringLiteral("--name-only"), QStringLiteral("-z")}, range);
+    // Settings of the user's own (renames, relative paths) must not change what is listed.
+    const QStringList arguments{QStringLiteral("diff"),        QStringLiteral("--cached"),
+                                QStringLiteral("--name-only"), QStringLiteral("-z"),
+                                QStringLiteral("--no-renames"), QStringLiteral("--no-relative"),
+                                QStringLiteral("--diff-filter=d"), QStringLiteral("--")};
     const Shell::Result result = co_await git(folder, arguments);
     if (result.status != 0)
         co_return std::nullopt;
     co_return result.out.split(QChar(u'\0'), Qt::SkipEmptyParts);
 }
 
-QList<SecretScan::Hit> scanDiff(const QString& text)
-{
-    return SecretScan::scan(parseDiff(text, std::numeric_limits<qint64>::max()));
-}
+// Texts of the pull request about to be opened, read with the commits.
+struct PullRequestText {
+    QString title;
+    QString body;
+};
 
-// The whole diff of the range, however long: none when git fails.
-QCoro::Task<std::optional<Changes>> changesIn(QString folder, QStringList range)
+struct Found {
+    QList<SecretScan::Hit> hits;
+    qint64 count = 0;
+};
+
+// Everything that looks like a secret in the commits of `range` and in the
+// pull request's text, read as git writes the log, off the GUI thread. None
+// when git fails.
+QCoro::Task<std::optional<Found>> secretsIn(QString folder, QString range, QList<SecretScan::Hit> released,
+                                            QString pending, std::optional<PullRequestText> text)
 {
-    std::optional<QStringList> paths = co_await changedPaths(folder, range);
-    if (!paths)
-        co_return std::nullopt;
+    const auto scan = std::make_shared<HistoryScan>(released, pending);
     const QStringList arguments =
-        diffArguments({QStringLiteral("--no-textconv"), QStringLiteral("--unified=0"), QStringLiteral("--src-prefix=a/"),
-                       QStringLiteral("--dst-prefix=b/")},
-                      range);
-    const Shell::Result diff = co_await git(folder, arguments);
-    if (diff.status != 0)
+        QStringList{QStringLiteral("git"), QStringLiteral("-C"), folder} + HistoryScan::logArguments(range);
+    const ProcessGroup::OutputSink sink = [scan](QByteArrayView output) { scan->feed(output); };
+    const std::optional<QString> noFolder;
+    const Shell::Environment noExtra;
+    const Shell::Result log = co_await Shell::stream(arguments, noFolder, runTimeoutSeconds, noExtra, sink);
+    if (log.status != 0)
         co_return std::nullopt;
-    QList<SecretScan::Hit> hits = co_await QtConcurrent::run(scanDiff, diff.out);
-    co_return Changes{*paths, hits};
+    scan->finish();
+    if (text) {
+        scan->scanText(SecretScan::Hit::Place::title, text->title);
+        scan->scanText(SecretScan::Hit::Place::body, text->body);
+    }
+    co_return Found{scan->hits(), scan->count()};
 }
 
-QString describeHits(const QList<SecretScan::Hit>& hits)
+QString describeHits(const Found& found)
 {
     constexpr qsizetype named = 5;
     QStringList parts;
-    for (qsizetype i = 0; i < std::min(named, hits.size()); ++i)
-        parts.append(SecretScan::describe(hits[i]));
+    for (qsizetype i = 0; i < std::min(named, found.hits.size()); ++i)
+        parts.append(SecretScan::describe(found.hits[i]));
     QString text = parts.join(QStringLiteral("; "));
-    if (hits.size() > named)
-        text += QStringLiteral(" (+%1 more)").arg(hits.size() - named);
+    if (found.count > parts.size())
+        text += QStringLiteral(" (+%1 more)").arg(found.count - parts.size());
     return text;
 }
 
-// Everything the push would send beyond the mission's starting point, commits
-// made earlier (by an attempt whose push failed, or by the agent against its
-// brief) included, must be free of secret-looking files and lines.
-QCoro::Task<bool> outgoingIsClean(QPointer<Mission> mission, QString folder, QString baseBranch)
+// Whether the agent may still change the worktree: its process runs, or a run
+// is about to start or still closing.
+bool agentRuns(const Mission& mission)
 {
-    const QStringList mergeBase{QStringLiteral("merge-base"), QStringLiteral("HEAD"),
+    using Status = Mission::Status::Kind;
+    return mission.process() || mission.status().is(Status::running) || mission.status().is(Status::preparing);
+}
+
+// The steps both operations share: the commit, the check of exactly what the
+// push would send, then HEAD's branch moved to the commit. The commit to push,
+// or none to stop; why is in the log.
+QCoro::Task<std::optional<QString>> readyToPush(QPointer<Mission> mission, QString worktree,
+                                                std::optional<PullRequestText> text)
+{
+    mission->setHeldHits({});
+    const std::optional<Mission::Outgoing> outgoing = co_await mission->commit(worktree);
+    if (!outgoing || !mission)
+        co_return std::nullopt;
+
+    const QString baseBranch = mission->baseBranch();
+    const QStringList mergeBase{QStringLiteral("merge-base"), outgoing->commit,
                                 QStringLiteral("refs/remotes/origin/") + baseBranch};
-    const Shell::Result base = co_await git(folder, mergeBase);
+    const Shell::Result base = co_await git(worktree, mergeBase);
     if (!mission)
-        co_return false;
+        co_return std::nullopt;
     if (base.status != 0) {
         mission->addLine(QStringLiteral("not pushed: origin/") + baseBranch +
                              QStringLiteral(" is missing, so the commits to push can't be checked for secrets"),
                          Kind::error);
-        co_return false;
+        co_return std::nullopt;
     }
-    const QStringList range{base.out.trimmed(), QStringLiteral("HEAD")};
-    const std::optional<Changes> changes = co_await changesIn(folder, range);
-    if (!mission)
-        co_return false;
-    if (!changes) {
-        mission->addLine(QStringLiteral("not pushed: the commits to push can't be checked for secrets"), Kind::error);
-        co_return false;
-    }
-    if (const QStringList files = changes->secretPaths(); !files.isEmpty()) {
-        mission->addLine(QStringLiteral("not pushed: the commits to push hold ") + files.join(QStringLiteral(", ")) +
-                             (files.size() == 1 ? QStringLiteral(", which looks like a secret")
-                                                : QStringLiteral(", which look like secrets")),
-                         Kind::error);
-        co_return false;
-    }
-    if (!changes->secretLines.isEmpty()) {
-        mission->addLine(QStringLiteral("not pushed: in the commits to push, ") + describeHits(changes->secretLines),
-                         Kind::error);
-        co_return false;
-    }
-    co_return true;
-}
 
-// The steps both operations share: the commit, then the check of what the
-// push would send. False to stop; why is in the log.
-QCoro::Task<bool> readyToPush(QPointer<Mission> mission, QString worktree)
-{
-    const bool committed = co_await mission->commit(worktree);
-    if (!committed || !mission)
-        co_return false;
-    co_return co_await outgoingIsClean(mission, worktree, mission->baseBranch());
+    const QString range = base.out.trimmed() + QStringLiteral("..") + outgoing->commit;
+    const QString pending = outgoing->commit == outgoing->head ? QString() : outgoing->commit;
+    const QList<SecretScan::Hit> released = mission->releasedHits();
+    const std::optional<Found> found = co_await secretsIn(worktree, range, released, pending, text);
+    if (!mission)
+        co_return std::nullopt;
+    if (!found) {
+        mission->addLine(QStringLiteral("not pushed: the commits to push can't be checked for secrets"), Kind::error);
+        co_return std::nullopt;
+    }
+    if (!found->hits.isEmpty()) {
+        mission->setHeldHits(found->hits);
+        mission->addLine(QStringLiteral("not committed or pushed: ") + describeHits(*found), Kind::error);
+        co_return std::nullopt;
+    }
+
+    if (!pending.isEmpty()) {
+        // Moves the branch only from the commit the new one was made on.
+        const QStringList move{QStringLiteral("update-ref"), QStringLiteral("-m"),
+                               QStringLiteral("commit: ") + outgoing->subject, QStringLiteral("HEAD"), pending,
+                               outgoing->head};
+        const Shell::Result moved = co_await git(worktree, move);
+        if (!mission)
+            co_return std::nullopt;
+        if (moved.status != 0) {
+            mission->addLine(QStringLiteral("commit failed: ") + moved.err, Kind::error);
+            co_return std::nullopt;
+        }
+    }
+    co_return outgoing->commit;
 }
 
 // Runs the push; false, with the log line saying why, when it failed.
@@ -176,6 +186,13 @@ QCoro::Task<bool> push(QPointer<Mission> mission, QString worktree, QStringList 
         co_return false;
     }
     co_return true;
+}
+
+// Exactly the checked commit onto the branch, and nothing of the submodules.
+QStringList pushArguments(const QString& remote, const QString& commit, const QString& branch)
+{
+    return {QStringLiteral("push"), QStringLiteral("--recurse-submodules=no"), remote,
+            commit + QStringLiteral(":refs/heads/") + branch};
 }
 
 // busy from construction to the end of the coroutine frame that holds it.
@@ -211,84 +228,107 @@ int Mission::committableFileCount() const
                              [](const QString& path) { return !looksLikeSecretFile(path); }));
 }
 
-QCoro::Task<bool> Mission::commit(QString folder)
+QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
 {
     const QPointer<Mission> self(this);
-    const QStringList status{QStringLiteral("status"), QStringLiteral("--porcelain")};
+    // New files count whatever the user's status settings say.
+    const QStringList status{QStringLiteral("status"), QStringLiteral("--porcelain"),
+                             QStringLiteral("--untracked-files=all")};
     const Shell::Result state = co_await git(folder, status);
     if (!self)
-        co_return false;
+        co_return std::nullopt;
+    bool staged = false;
+    QString subject;
     if (state.out.trimmed().isEmpty()) {
         addLine(countLine(0), Kind::step);
-        co_return true;
-    }
-    const QStringList addAll{QStringLiteral("add"), QStringLiteral("-A")};
-    co_await git(folder, addAll);
-
-    // What gets committed is what git staged, never the last diff shown.
-    const QStringList staged{QStringLiteral("--cached")};
-    const std::optional<QStringList> paths = co_await changedPaths(folder, staged);
-    if (!self)
-        co_return false;
-    if (!paths) {
-        addLine(QStringLiteral("commit failed: git could not list the staged files"), Kind::error);
-        co_return false;
-    }
-    const QStringList secrets = secretLooking(*paths);
-    addLine(countLine(int(paths->size() - secrets.size())), Kind::step);
-    if (!secrets.isEmpty()) {
-        const QStringList reset = QStringList{QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--")} + secrets;
-        co_await git(folder, reset, literalPaths());
+    } else {
+        const QStringList addAll{QStringLiteral("add"), QStringLiteral("-A")};
+        co_await git(folder, addAll);
+        // What gets committed is what git staged, never the last diff shown.
+        const std::optional<QStringList> paths = co_await stagedPaths(folder);
         if (!self)
-            co_return false;
-        addLine(QStringLiteral("left out ") + secrets.join(QStringLiteral(", ")) + QStringLiteral(": ") +
-                    (secrets.size() == 1 ? QStringLiteral("it looks like a secret")
-                                         : QStringLiteral("they look like secrets")) +
-                    QStringLiteral(" (still on this computer)"),
-                Kind::error);
+            co_return std::nullopt;
+        if (!paths) {
+            addLine(QStringLiteral("commit failed: git could not list the staged files"), Kind::error);
+            co_return std::nullopt;
+        }
+        const QStringList secrets = secretLooking(*paths);
+        addLine(countLine(int(paths->size() - secrets.size())), Kind::step);
+        if (!secrets.isEmpty()) {
+            const QStringList reset =
+                QStringList{QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--")} + secrets;
+            co_await git(folder, reset, literalPaths());
+            if (!self)
+                co_return std::nullopt;
+            addLine(QStringLiteral("left out ") + secrets.join(QStringLiteral(", ")) + QStringLiteral(": ") +
+                        (secrets.size() == 1 ? QStringLiteral("it looks like a secret")
+                                             : QStringLiteral("they look like secrets")) +
+                        QStringLiteral(" (still on this computer)"),
+                    Kind::error);
+        }
+        const QStringList quiet{QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--quiet")};
+        const Shell::Result unchanged = co_await git(folder, quiet);
+        if (!self)
+            co_return std::nullopt;
+        staged = unchanged.status != 0;
+        if (!staged && !secrets.isEmpty()) {
+            addLine(QStringLiteral("nothing to push besides those"), Kind::error);
+            co_return std::nullopt;
+        }
+        if (!m_followUps.isEmpty()) {
+            const QStringList pieces = m_followUps.last().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (!pieces.isEmpty())
+                subject = pieces.first();
+        }
+        if (subject.isEmpty())
+            subject = title();
     }
 
-    const std::optional<Changes> changes = co_await changesIn(folder, staged);
+    // Resolved once: everything after works on this commit, whatever moves HEAD meanwhile.
+    const QStringList resolve{QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"),
+                              QStringLiteral("HEAD^{commit}")};
+    const Shell::Result head = co_await git(folder, resolve);
     if (!self)
-        co_return false;
-    if (!changes) {
-        addLine(QStringLiteral("commit failed: git could not show the staged changes"), Kind::error);
-        co_return false;
+        co_return std::nullopt;
+    if (head.status != 0) {
+        addLine(QStringLiteral("commit failed: the worktree has no commit to build on"), Kind::error);
+        co_return std::nullopt;
     }
-    if (const QStringList stuck = changes->secretPaths(); !stuck.isEmpty()) {
-        addLine(QStringLiteral("not committed: ") + stuck.join(QStringLiteral(", ")) +
-                    QStringLiteral(" could not be left out and ") +
-                    (stuck.size() == 1 ? QStringLiteral("looks like a secret") : QStringLiteral("look like secrets")),
-                Kind::error);
-        co_return false;
-    }
-    if (!secrets.isEmpty() && changes->paths.isEmpty()) {
-        addLine(QStringLiteral("nothing to push besides those"), Kind::error);
-        co_return false;
-    }
-    if (!changes->secretLines.isEmpty()) {
-        addLine(QStringLiteral("not committed or pushed: ") + describeHits(changes->secretLines), Kind::error);
-        co_return false;
-    }
+    const QString parent = head.out.trimmed();
+    if (!staged)
+        co_return Outgoing{parent, parent, QString()};
 
-    QString subject;
-    if (!m_followUps.isEmpty()) {
-        const QStringList pieces = m_followUps.last().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (!pieces.isEmpty())
-            subject = pieces.first();
-    }
-    if (subject.isEmpty())
-        subject = title();
-    const QStringList commitArguments{QStringLiteral("commit"), QStringLiteral("-m"), subject, QStringLiteral("-m"),
-                                      trailer(m_agent)};
-    const Shell::Result committed = co_await git(folder, commitArguments);
+    const QStringList writeTree{QStringLiteral("write-tree")};
+    const Shell::Result tree = co_await git(folder, writeTree);
     if (!self)
-        co_return false;
-    if (committed.status != 0) {
-        addLine(QStringLiteral("commit failed: ") + committed.err, Kind::error);
-        co_return false;
+        co_return std::nullopt;
+    if (tree.status != 0) {
+        addLine(QStringLiteral("commit failed: ") + tree.err, Kind::error);
+        co_return std::nullopt;
     }
-    co_return true;
+    const QStringList commitTree{QStringLiteral("commit-tree"), tree.out.trimmed(), QStringLiteral("-p"), parent,
+                                 QStringLiteral("-m"), subject, QStringLiteral("-m"), trailer(m_agent)};
+    const Shell::Result made = co_await git(folder, commitTree);
+    if (!self)
+        co_return std::nullopt;
+    if (made.status != 0) {
+        addLine(QStringLiteral("commit failed: ") + made.err, Kind::error);
+        co_return std::nullopt;
+    }
+    co_return Outgoing{parent, made.out.trimmed(), subject};
+}
+
+void Mission::setHeldHits(const QList<SecretScan::Hit>& hits) { assign(m_heldHits, hits, &Mission::heldHitsChanged); }
+
+bool Mission::releaseHit(const SecretScan::Hit& hit)
+{
+    QList<SecretScan::Hit> held = m_heldHits;
+    if (!held.removeOne(hit))
+        return false;
+    m_releasedHits.append(hit);
+    setHeldHits(held);
+    addLine(QStringLiteral("released for this mission: ") + SecretScan::describe(hit), Kind::info);
+    return true;
 }
 
 QCoro::Task<> Mission::pushToPullRequest()
@@ -305,11 +345,17 @@ QCoro::Task<> Mission::pushToPullRequest()
     }
     if (!m_worktree || m_changedFiles.isEmpty() || m_busy)
         co_return;
+    if (agentRuns(*this)) {
+        addLine(QStringLiteral("not pushed: ") + m_agent.name + QStringLiteral(" is still running"), Kind::error);
+        co_return;
+    }
     const QPointer<Mission> self(this);
     const BusyWhileAlive busy(this);
     const QString worktree = *m_worktree;
 
-    if (!co_await readyToPush(self, worktree))
+    const std::optional<PullRequestText> noText;
+    const std::optional<QString> commit = co_await readyToPush(self, worktree, noText);
+    if (!commit)
         co_return;
     addLine(QStringLiteral("pushing to ") + branch, Kind::step);
 
@@ -317,7 +363,7 @@ QCoro::Task<> Mission::pushToPullRequest()
     if (isForkTarget())
         remote = QStringLiteral("https://") + GhOptions::defaultGhHost() + QLatin1Char('/') + *m_target->headRepo +
                  QStringLiteral(".git");
-    const QStringList arguments{QStringLiteral("push"), remote, QStringLiteral("HEAD:refs/heads/") + branch};
+    const QStringList arguments = pushArguments(remote, *commit, branch);
     if (!co_await push(self, worktree, arguments))
         co_return;
     if (m_target)
@@ -333,25 +379,30 @@ QCoro::Task<> Mission::openPullRequest()
 {
     if (!m_worktree || m_changedFiles.isEmpty() || m_busy)
         co_return;
+    if (agentRuns(*this)) {
+        addLine(QStringLiteral("not pushed: ") + m_agent.name + QStringLiteral(" is still running"), Kind::error);
+        co_return;
+    }
     const QPointer<Mission> self(this);
     const BusyWhileAlive busy(this);
     const QString worktree = *m_worktree;
     const QString branch = m_branch;
+    const PullRequestText text{title(), m_prompt + QStringLiteral("\n\n---\n") + trailer(m_agent)};
 
-    if (!co_await readyToPush(self, worktree))
+    const std::optional<QString> commit = co_await readyToPush(self, worktree, text);
+    if (!commit)
         co_return;
     addLine(QStringLiteral("pushing ") + branch, Kind::step);
-    const QStringList arguments{QStringLiteral("push"), QStringLiteral("-u"), QStringLiteral("origin"), branch};
+    const QStringList arguments = pushArguments(QStringLiteral("origin"), *commit, branch);
     if (!co_await push(self, worktree, arguments))
         co_return;
 
     addLine(QStringLiteral("opening pull request"), Kind::step);
-    const QString body = m_prompt + QStringLiteral("\n\n---\n") + trailer(m_agent);
-    const QStringList create{QStringLiteral("gh"),     QStringLiteral("pr"),     QStringLiteral("create"),
-                             QStringLiteral("--repo"), m_repo.fullName,          QStringLiteral("--head"),
-                             branch,                   QStringLiteral("--base"), m_repo.defaultBranch,
-                             QStringLiteral("--title"), title(),                 QStringLiteral("--body"),
-                             body};
+    const QStringList create{QStringLiteral("gh"),      QStringLiteral("pr"),     QStringLiteral("create"),
+                             QStringLiteral("--repo"),  m_repo.fullName,          QStringLiteral("--head"),
+                             branch,                    QStringLiteral("--base"), m_repo.defaultBranch,
+                             QStringLiteral("--title"), text.title,               QStringLiteral("--body"),
+                             text.body};
     const std::optional<QString> folder = worktree;
     const Shell::Result opened = co_await Shell::exec(create, folder, runTimeoutSeconds);
     if (!self)

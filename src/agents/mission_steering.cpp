@@ -1,3 +1,4 @@
+#include "agents/agent_args.h"
 #include "agents/allowed_commands.h"
 #include "agents/clone_finder.h"
 #include "agents/mission.h"
@@ -24,7 +25,7 @@ constexpr int resumeLogLines = 12;
 // Why outside text must not reach this agent, or nothing when it may.
 std::optional<QString> outsideTextRefusal(const Agent& agent, const std::optional<QString>& untrusted, bool confirmed)
 {
-    if (!untrusted || !agent.runsCommands || confirmed)
+    if (!untrusted || confirmed || !runsCommandsWithoutAsking(agent))
         return std::nullopt;
     return agent.name + QStringLiteral(" runs commands without asking, so text written by other people (") + *untrusted
         + QStringLiteral(") goes to it only once you confirm it.");
@@ -192,11 +193,16 @@ void Mission::quitAll(const QList<Mission*>& missions)
 QCoro::Task<> Mission::followUp(QString text, Agent agent, std::optional<QString> model, bool planning,
                                 bool outsideTextConfirmed)
 {
-    // A run is on, or the stopped agent has not exited yet: callers send or queue instead.
-    if (m_status.is(Status::Kind::preparing) || m_status.is(Status::Kind::running) || m_process)
+    // A run is on: callers send or queue instead.
+    if (m_status.is(Status::Kind::preparing) || m_status.is(Status::Kind::running))
         co_return;
     if (const auto why = outsideTextRefusal(agent, m_untrusted, outsideTextConfirmed)) {
         addLine(*why, Line::Kind::error);
+        co_return;
+    }
+    if (m_process) {
+        // The stopped agent has not exited yet: the end of its run starts this.
+        m_waitingFollowUps.append({text, agent, model, planning, outsideTextConfirmed});
         co_return;
     }
     const QPointer<Mission> self(this);
@@ -237,6 +243,17 @@ QCoro::Task<> Mission::followUp(QString text, Agent agent, std::optional<QString
     if (planning)
         prompt += planOnlyRequest();
     co_await launchRun(*worktree, prompt, limitArgs() + sessionArgs, outsideTextConfirmed);
+}
+
+void Mission::startWaitingFollowUps()
+{
+    const QList<WaitingFollowUp> waiting = std::exchange(m_waitingFollowUps, {});
+    const WaitingFollowUp& first = waiting.constFirst();
+    spawn(followUp(first.text, first.agent, first.model, first.planning, first.outsideTextConfirmed), this,
+        QStringLiteral("a follow-up that waited for the run's end"));
+    // The later ones are messages to the run the first one starts.
+    for (qsizetype i = 1; i < waiting.size(); ++i)
+        send(waiting.at(i).text, waiting.at(i).outsideTextConfirmed);
 }
 
 QCoro::Task<QString> Mission::restoreWorktree()

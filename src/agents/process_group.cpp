@@ -163,7 +163,8 @@ bool readSome(int fd, QByteArray& into)
 
 } // namespace
 
-Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace)
+Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace,
+            const OutputSink& output)
 {
     Outcome outcome;
     if (launch.folder && !QFileInfo(*launch.folder).isDir()) {
@@ -260,6 +261,10 @@ Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::
             for (const pollfd& entry : watched) {
                 if (entry.fd == stream.fd.get() && entry.revents != 0 && !readSome(entry.fd, stream.data))
                     stream.fd.reset();
+            }
+            if (output && &stream.data == &outcome.out && !outcome.out.isEmpty()) {
+                output(outcome.out);
+                outcome.out.resize(0); // keeps the buffer for the next read
             }
         }
     }

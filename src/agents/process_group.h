@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 // One child program run to its end, in a session and process group of its own,
@@ -42,6 +43,12 @@ struct Outcome {
     std::optional<QString> launchError;
 };
 
-Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace);
+// Takes standard output piece by piece as it arrives, on the thread that runs
+// the child, instead of Outcome::out: the child waits while it works, so memory
+// stays bounded however much the child writes.
+using OutputSink = std::function<void(QByteArrayView)>;
+
+Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace,
+            const OutputSink& output = {});
 
 }

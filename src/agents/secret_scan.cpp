@@ -3,96 +3,395 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace SecretScan {
+namespace {
+
+const QString privateKeyLabel = QStringLiteral("a private key");
+const QString secretFileLabel = QStringLiteral("a file that holds secrets");
+
+// A key's body: this many base64 characters in a row, after the quotes,
+// blanks, commas, plus signs and "\n" escapes that code around it adds.
+constexpr qsizetype keyBodyLength = 40;
+// Armour headers (Proc-Type, Version, Comment) and blank lines allowed between
+// a key's opening line and its body.
+constexpr int armourLines = 4;
+
+bool isBase64(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
+}
+
+QStringView base64Run(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const QChar c = text[start];
+        if (c == u'\\' && start + 1 < text.size() && (text[start + 1] == u'n' || text[start + 1] == u'r'))
+            start += 2;
+        else if (c.isSpace() || c == u'"' || c == u'\'' || c == u'`' || c == u',' || c == u'+')
+            ++start;
+        else
+            break;
+    }
+    qsizetype end = start;
+    while (end < text.size() && isBase64(text[end]))
+        ++end;
+    return text.sliced(start, end - start);
+}
+
+bool isArmourOrBlank(QStringView text)
+{
+    static const QRegularExpression armour(QStringLiteral(R"(^\s*["'`]?(?:[A-Za-z][A-Za-z0-9-]*: .*)?["'`,+]*\s*$)"));
+    return armour.match(text).hasMatch();
+}
+
+QByteArray fingerprintOf(QStringView secret)
+{
+    return QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256);
+}
+
+// The patterns (bit i for pattern i) whose triggers occur in the text. One
+// pass that looks closer only where a trigger could start: far cheaper than
+// running the expressions on every line, most of which hold none.
+quint32 triggered(QStringView text)
+{
+    struct Trigger {
+        QLatin1String text;
+        quint32 pattern;
+    };
+    static const auto byFirst = [] {
+        std::array<QList<Trigger>, 128> table;
+        const QList<Pattern>& all = patterns();
+        Q_ASSERT(all.size() <= 32); // one bit each
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            for (const QLatin1String trigger : all[i].triggers)
+                table[uchar(trigger.front().toLatin1())].append({trigger, quint32(1) << i});
+        }
+        return table;
+    }();
+    const auto startsAt = [](const char16_t* at, QLatin1String trigger) {
+        for (qsizetype j = 1; j < trigger.size(); ++j) {
+            if (at[j] != char16_t(uchar(trigger.data()[j])))
+                return false;
+        }
+        return true;
+    };
+    quint32 found = 0;
+    const char16_t* const chars = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i] >= byFirst.size())
+            continue;
+        for (const Trigger& trigger : byFirst[chars[i]]) {
+            if (size - i >= trigger.text.size() && startsAt(chars + i, trigger.text))
+                found |= trigger.pattern;
+        }
+    }
+    return found;
+}
+
+bool endsWithAny(const QString& name, std::initializer_list<QLatin1String> endings)
+{
+    return std::any_of(endings.begin(), endings.end(), [&](QLatin1String end) { return name.endsWith(end); });
+}
+
+QString shortCommit(const QString& commit)
+{
+    return commit.left(7);
+}
+
+} // namespace
+
+QByteArray identity(const Hit& hit)
+{
+    QByteArray key;
+    key += char('0' + int(hit.place));
+    key += hit.path.toUtf8() + '\0';
+    key += (hit.line ? QByteArray::number(*hit.line) : QByteArray("-")) + '\0';
+    key += hit.what.toUtf8() + '\0';
+    key += hit.fingerprint;
+    return key;
+}
 
 const QList<Pattern>& patterns()
 {
     // Static local: compiled once, on first use, thread-safe.
     static const QList<Pattern> table = [] {
-        const auto pattern = [](const char* label, const char* expression) {
-            Pattern p{QString::fromLatin1(label), QRegularExpression(QString::fromLatin1(expression))};
+        const auto pattern = [](const char* label, const char* expression, std::initializer_list<const char*> triggers,
+                                Scope scope = Scope::anywhere, bool needsKeyBody = false) {
+            Pattern p{QString::fromLatin1(label), QRegularExpression(QString::fromLatin1(expression)), {}, scope,
+                      needsKeyBody};
+            for (const char* trigger : triggers)
+                p.triggers.append(QLatin1String(trigger));
             p.expression.optimize();
             return p;
         };
         return QList<Pattern>{
-            pattern("a GitHub token", R"(\b(?:ghp|gho|ghu|ghs|ghr)_[A-Za-z0-9]{36}\b|\bgithub_pat_[A-Za-z0-9_]{22,})"),
-            pattern("an AI API key", R"(\bsk-(?:ant-|proj-)?[A-Za-z0-9_-]{20,})"),
-            pattern("an AWS access key", R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)"),
-            pattern("a private key", R"(-----BEGIN [A-Z ]*PRIVATE KEY-----)"),
-            pattern("a Slack token", R"(\bxox[baprs]-[A-Za-z0-9-]{10,})"),
-            pattern("a Stripe key", R"(\b(?:sk|rk)_live_[A-Za-z0-9]{16,})"),
+            pattern("a GitHub token",
+                    R"((?|\bgh[pousr]_([A-Za-z0-9]{36,})\b|\bgithub_pat_([A-Za-z0-9_]{22,})))",
+                    {"ghp_", "gho_", "ghu_", "ghs_", "ghr_", "github_pat_"}),
+            pattern("an Anthropic API key", R"(\bsk-ant-(?:[a-z]+[0-9]*-)?([A-Za-z0-9_-]{32,}))", {"sk-ant-"}),
+            pattern("an OpenAI API key",
+                    R"((?|\bsk-(?:proj|svcacct|admin)-([A-Za-z0-9_-]{40,})|\bsk-([A-Za-z0-9]{48})(?![A-Za-z0-9_-])))",
+                    {"sk-"}),
+            pattern("an AWS access key", R"(\b(?:AKIA|ASIA|ABIA|ACCA)([A-Z0-9]{16})\b)", {"AKIA", "ASIA", "ABIA", "ACCA"}),
+            pattern("an AWS secret access key",
+                    R"((?i:aws[_-]?secret(?:[_-]?access)?[_-]?key|secret[_-]?access[_-]?key)["']?\s*(?::|=>?)\s*["']?([A-Za-z0-9/+]{40})(?![A-Za-z0-9/+=]))",
+                    {"secret", "Secret", "SECRET"}),
+            pattern("a Google API key", R"(\bAIza([0-9A-Za-z_-]{35})(?![0-9A-Za-z_-]))", {"AIza"}),
+            pattern("a private key", R"(-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----)", {"-----BEGIN "},
+                    Scope::anywhere, true),
+            pattern("a Slack token", R"(\b(?:xox[abposr]|xoxe(?:\.xox[bp])?|xapp)-([0-9]+-[0-9A-Za-z-]{8,}))",
+                    {"xox", "xapp-"}),
+            pattern("a Stripe key", R"(\b[sr]k_live_([0-9A-Za-z]{16,}))", {"sk_live_", "rk_live_"}),
+            pattern("a GitLab token",
+                    R"(\bgl(?:pat|dt|rt|ptt|ft|soat|cbt|imt|agent|oas|ffct)-([0-9A-Za-z_.-]{20,}))",
+                    {"glpat-", "gldt-", "glrt-", "glptt-", "glft-", "glsoat-", "glcbt-", "glimt-", "glagent-", "gloas-",
+                     "glffct-"}),
+            pattern("an npm token", R"(\bnpm_([A-Za-z0-9]{36,})\b)", {"npm_"}),
+            pattern("a Hugging Face token", R"(\bhf_([A-Za-z0-9]{30,})\b)", {"hf_"}),
+            pattern("a JSON Web Token", R"(\b(eyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{16,}))",
+                    {"eyJ"}),
+            pattern("a kubeconfig client key", R"(\bclient-key-data:\s*["']?([A-Za-z0-9+/=]{20,}))",
+                    {"client-key-data"}),
+            pattern("a kubeconfig token",
+                    R"(^\s*(?:-\s*)?(?:token|id-token|refresh-token|password):\s*["']?([^\s"'#]{8,}))", {},
+                    Scope::kubeconfig),
+            pattern("an npm registry token", R"((?:^|[\s/:])_(?:authToken|auth|password)\s*=\s*["']?([^\s"']{8,}))",
+                    {}, Scope::npmrc),
         };
     }();
     return table;
 }
 
+bool isPlaceholder(QStringView secret)
+{
+    if (secret.isEmpty())
+        return true;
+    if (std::all_of(secret.begin(), secret.end(), [&](QChar c) { return c == secret.front(); }))
+        return true;
+    if (secret.contains(u"EXAMPLE") || secret.startsWith(u'$') || secret.contains(u"${") || secret.contains(u"{{"))
+        return true;
+    if (const qsizetype open = secret.indexOf(u'<'); open >= 0 && secret.indexOf(u'>', open) > open)
+        return true;
+    static const QRegularExpression yourHere(QStringLiteral(R"((?i)your[-_. ].*[-_. ]here)"));
+    return yourHere.match(secret).hasMatch();
+}
+
+FileKind fileKind(const QString& path)
+{
+    const QStringList parts = path.toLower().split(QLatin1Char('/'));
+    const QString& name = parts.last();
+    const QString folder = parts.size() > 1 ? parts[parts.size() - 2] : QString();
+    if (name == u".env")
+        return FileKind::secret;
+    if (name.startsWith(u".env.")) {
+        // ".env.example" and the like are templates without values, but the
+        // rules below still apply to them.
+        const bool isTemplate = endsWithAny(name, {QLatin1String(".example"), QLatin1String(".sample"),
+                                                   QLatin1String(".template"), QLatin1String(".dist")});
+        if (!isTemplate)
+            return FileKind::secret;
+    }
+    for (const QLatin1String key : {QLatin1String("id_rsa"), QLatin1String("id_dsa"), QLatin1String("id_ecdsa"),
+                                    QLatin1String("id_ed25519")}) {
+        if (name == key || name.startsWith(QString(key) + QLatin1Char('.'))) {
+            if (!name.endsWith(u".pub"))
+                return FileKind::secret;
+            break;
+        }
+    }
+    if (endsWithAny(name, {QLatin1String(".pem"), QLatin1String(".key")}))
+        return FileKind::keyOrCertificate;
+    if (endsWithAny(name, {QLatin1String(".p12"), QLatin1String(".pfx"), QLatin1String(".keystore"),
+                           QLatin1String(".jks"), QLatin1String(".mobileprovision"), QLatin1String(".ppk"),
+                           QLatin1String(".tfstate"), QLatin1String(".tfstate.backup"), QLatin1String(".tfvars"),
+                           QLatin1String(".tfvars.json")}))
+        return FileKind::secret;
+    static const QStringList credentialFiles{QStringLiteral(".netrc"),           QStringLiteral(".pypirc"),
+                                             QStringLiteral("credentials.json"), QStringLiteral("service-account.json"),
+                                             QStringLiteral(".git-credentials"), QStringLiteral(".envrc"),
+                                             QStringLiteral(".pgpass")};
+    if (credentialFiles.contains(name) || (folder == u".aws" && name == u"credentials") ||
+        (folder == u".docker" && name == u"config.json"))
+        return FileKind::secret;
+    if (name == u".npmrc")
+        return FileKind::npmrc;
+    if (name == u"kubeconfig" || name.endsWith(u".kubeconfig") || (folder == u".kube" && name == u"config"))
+        return FileKind::kubeconfig;
+    return FileKind::ordinary;
+}
+
+TextScan::TextScan(Hit::Place place, QString path, QString commit)
+    : m_place(place)
+    , m_path(std::move(path))
+    , m_commit(std::move(commit))
+    , m_kind(place == Hit::Place::file ? fileKind(m_path) : FileKind::ordinary)
+    , m_kubeconfig(m_kind == FileKind::kubeconfig)
+{
+}
+
+Hit TextScan::hit(std::optional<qint64> number, const QString& what, QStringView secret) const
+{
+    return Hit{m_path, number, what, m_place, m_commit, fingerprintOf(secret)};
+}
+
+bool TextScan::applies(const Pattern& pattern) const
+{
+    switch (pattern.scope) {
+    case Scope::anywhere: return true;
+    case Scope::kubeconfig: return m_kubeconfig;
+    case Scope::npmrc: return m_kind == FileKind::npmrc;
+    }
+    return false;
+}
+
+std::optional<Hit> TextScan::keyBody(QStringView text)
+{
+    const QStringView body = base64Run(text);
+    if (body.size() >= keyBodyLength) {
+        const Hit found = hit(m_keyOpened, privateKeyLabel, body);
+        m_keyOpened.reset();
+        return found;
+    }
+    if (!isArmourOrBlank(text) || ++m_linesSinceKey > armourLines)
+        m_keyOpened.reset();
+    return std::nullopt;
+}
+
+QList<Hit> TextScan::line(qint64 number, QStringView text)
+{
+    QList<Hit> hits;
+    const bool judgedByName = m_kind == FileKind::secret || m_kind == FileKind::keyOrCertificate;
+    if (judgedByName) {
+        if (m_lines == 0 && number == 1)
+            m_derStart = text.startsWith(u'0');
+        ++m_lines;
+        m_binary = m_binary || text.contains(QChar(u'\0'));
+        m_content.addData(text.toUtf8());
+        m_content.addData(QByteArrayView("\n"));
+    }
+    if (m_keyOpened) {
+        if (std::optional<Hit> key = keyBody(text)) {
+            m_privateKey = true;
+            hits.append(*key);
+        }
+    }
+    if (text.startsWith(u"kind:")) {
+        static const QRegularExpression config(QStringLiteral(R"(^kind:\s*["']?Config["']?\s*$)"));
+        m_kubeconfig = m_kubeconfig || config.match(text).hasMatch();
+    }
+    const quint32 candidates = triggered(text);
+    const bool scoped = m_kubeconfig || m_kind == FileKind::npmrc;
+    if (!candidates && !scoped)
+        return hits;
+
+    bool opensKey = false;
+    const QList<Pattern>& table = patterns();
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const Pattern& pattern = table[i];
+        const bool candidate = pattern.triggers.isEmpty() ? applies(pattern) : bool(candidates & (quint32(1) << i));
+        if (!candidate)
+            continue;
+        QRegularExpressionMatchIterator matches = pattern.expression.globalMatch(text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            if (pattern.needsKeyBody) {
+                opensKey = true;
+                const QStringView body = base64Run(text.sliced(match.capturedEnd()));
+                if (body.size() >= keyBodyLength) {
+                    m_privateKey = true;
+                    hits.append(hit(number, pattern.label, body));
+                } else {
+                    m_keyOpened = number;
+                    m_linesSinceKey = 0;
+                }
+                continue;
+            }
+            const QStringView secret = match.lastCapturedIndex() >= 1 ? match.capturedView(1) : match.capturedView(0);
+            if (!isPlaceholder(secret))
+                hits.append(hit(number, pattern.label, secret));
+        }
+    }
+    if (m_kind == FileKind::keyOrCertificate && !opensKey && text.contains(u"-----BEGIN "))
+        m_publicBlock = true;
+    if (opensKey)
+        m_sawPrivateHeader = true;
+    return hits;
+}
+
+void TextScan::gap()
+{
+    m_keyOpened.reset();
+}
+
+std::optional<Hit> TextScan::end()
+{
+    if (m_lines == 0 || m_privateKey)
+        return std::nullopt;
+    if (m_kind == FileKind::keyOrCertificate) {
+        const bool publicOnly = m_publicBlock && !m_sawPrivateHeader;
+        const bool document = m_binary && !m_derStart;
+        if (publicOnly || document)
+            return std::nullopt;
+    } else if (m_kind != FileKind::secret) {
+        return std::nullopt;
+    }
+    return Hit{m_path, std::nullopt, secretFileLabel, Hit::Place::fileName, m_commit, m_content.result()};
+}
+
 QList<Hit> scan(const QList<DiffLine>& lines)
 {
-    const QList<Pattern>& table = patterns();
     QList<Hit> hits;
-    QString path;
+    std::optional<TextScan> text;
+    qint64 previous = -1;
     for (const DiffLine& line : lines) {
         if (line.kind == DiffKind::file) {
-            path = line.text;
+            text.emplace(Hit::Place::file, line.text);
             continue;
         }
         if (line.kind != DiffKind::add)
             continue;
-        for (const Pattern& pattern : table) {
-            if (pattern.expression.match(line.text).hasMatch()) {
-                hits.append(Hit{path, line.newLine, pattern.label});
-                break;
-            }
-        }
+        if (!text)
+            text.emplace(Hit::Place::file);
+        if (line.newLine != previous + 1)
+            text->gap();
+        previous = line.newLine;
+        const QList<Hit> found = text->line(line.newLine, line.text);
+        if (!found.isEmpty())
+            hits.append(found.first());
     }
     return hits;
 }
 
 QString describe(const Hit& hit)
 {
-    QString text = hit.path;
-    if (hit.line)
-        text += QLatin1Char(':') + QString::number(*hit.line);
-    return text + QStringLiteral(" looks like ") + hit.what;
+    const QString lineOf = hit.line ? QStringLiteral("line %1 of ").arg(*hit.line) : QString();
+    QString where;
+    switch (hit.place) {
+    case Hit::Place::file:
+    case Hit::Place::fileName:
+        where = hit.path;
+        if (hit.line)
+            where += QLatin1Char(':') + QString::number(*hit.line);
+        if (!hit.commit.isEmpty())
+            where += QStringLiteral(" in commit ") + shortCommit(hit.commit);
+        break;
+    case Hit::Place::message:
+        where = lineOf + (hit.commit.isEmpty() ? QStringLiteral("the commit message")
+                                               : QStringLiteral("the message of commit ") + shortCommit(hit.commit));
+        break;
+    case Hit::Place::title: where = QStringLiteral("the pull request's title"); break;
+    case Hit::Place::body: where = lineOf + QStringLiteral("the pull request's body"); break;
+    }
+    return where + QStringLiteral(" looks like ") + hit.what;
 }
 
 } // namespace SecretScan
 
 bool looksLikeSecretFile(const QString& path)
 {
-    const QString name = path.section(QLatin1Char('/'), -1).toLower();
-    if (name == u".env")
-        return true;
-    if (name.startsWith(u".env.")) {
-        // ".env.example" and the like are templates without values, but the
-        // rules below still apply to them.
-        static const QStringList harmless{QStringLiteral(".example"), QStringLiteral(".sample"),
-                                          QStringLiteral(".template"), QStringLiteral(".dist")};
-        const bool isTemplate = std::any_of(harmless.begin(), harmless.end(),
-                                            [&](const QString& end) { return name.endsWith(end); });
-        if (!isTemplate)
-            return true;
-    }
-    static const QStringList sshKeys{QStringLiteral("id_rsa"), QStringLiteral("id_dsa"), QStringLiteral("id_ecdsa"),
-                                     QStringLiteral("id_ed25519")};
-    for (const QString& key : sshKeys) {
-        if (name == key || name.startsWith(key + QLatin1Char('.'))) {
-            if (!name.endsWith(u".pub"))
-                return true;
-            break;
-        }
-    }
-    static const QStringList keyEndings{QStringLiteral(".pem"), QStringLiteral(".key"), QStringLiteral(".p12"),
-                                        QStringLiteral(".pfx"), QStringLiteral(".keystore"), QStringLiteral(".jks"),
-                                        QStringLiteral(".mobileprovision")};
-    for (const QString& ending : keyEndings) {
-        if (name.endsWith(ending))
-            return true;
-    }
-    static const QStringList credentialFiles{QStringLiteral(".netrc"), QStringLiteral(".npmrc"),
-                                             QStringLiteral(".pypirc"), QStringLiteral("credentials.json"),
-                                             QStringLiteral("service-account.json"),
-                                             QStringLiteral(".git-credentials")};
-    return credentialFiles.contains(name);
+    return SecretScan::fileKind(path) == SecretScan::FileKind::secret;
 }

@@ -15,9 +15,18 @@ QCoro::Task<Shell::Result> gitIn(const QString& worktree, const QStringList& arg
                        timeoutSeconds, environment);
 }
 
+// What went wrong with a git run, as git put it when it said anything.
+QString problemOf(const Shell::Result& result)
+{
+    if (result.timedOut)
+        return QStringLiteral("git took too long");
+    const QString said = result.err.trimmed();
+    return said.isEmpty() ? QStringLiteral("git exited with code %1").arg(result.status) : said;
 }
 
-QCoro::Task<std::optional<QString>> worktreeDiff(QString worktree, QString baseBranch)
+}
+
+QCoro::Task<WorktreeDiff> worktreeDiff(QString worktree, QString baseBranch)
 {
     // Argument lists are built before each co_await: GCC 12 cannot keep an
     // initializer list's array alive across a suspension.
@@ -25,25 +34,28 @@ QCoro::Task<std::optional<QString>> worktreeDiff(QString worktree, QString baseB
     const Shell::Result located = co_await gitIn(worktree, locate, 30);
     QString indexPath = located.out.trimmed();
     if (located.status != 0 || indexPath.isEmpty())
-        co_return std::nullopt;
+        co_return WorktreeDiff{.problem = problemOf(located)};
     if (!indexPath.startsWith(QLatin1Char('/')))
         indexPath = worktree + QLatin1Char('/') + indexPath;
 
     // The folder also catches git's index.lock, so nothing is left behind.
     const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quillmore-index-XXXXXX"));
     if (!scratch.isValid())
-        co_return std::nullopt;
+        co_return WorktreeDiff{.problem = QStringLiteral("no private temporary folder could be made")};
     const QString copy = scratch.filePath(QStringLiteral("index"));
     if (!QFile::copy(indexPath, copy))
-        co_return std::nullopt;
+        co_return WorktreeDiff{.problem = QStringLiteral("git's index could not be copied")};
     Shell::Environment privateIndex;
     privateIndex.insert(QStringLiteral("GIT_INDEX_FILE"), copy);
     privateIndex.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
 
-    const QStringList addNew{QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("-N"), QStringLiteral(".")};
+    // Past a file git cannot take in, the others still count.
+    const QStringList addNew{QStringLiteral("add"), QStringLiteral("-A"), QStringLiteral("-N"),
+                             QStringLiteral("--ignore-errors"), QStringLiteral(".")};
     const Shell::Result added = co_await gitIn(worktree, addNew, 60, privateIndex);
+    std::optional<QString> problem;
     if (added.status != 0)
-        co_return std::nullopt;
+        problem = problemOf(added);
 
     const QStringList findBase{QStringLiteral("merge-base"), QStringLiteral("HEAD"), QStringLiteral("origin/") + baseBranch};
     const Shell::Result mergeBase = co_await gitIn(worktree, findBase, 30, privateIndex);
@@ -54,6 +66,6 @@ QCoro::Task<std::optional<QString>> worktreeDiff(QString worktree, QString baseB
                                QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"), base};
     const Shell::Result diff = co_await gitIn(worktree, showDiff, 60, privateIndex);
     if (diff.status != 0)
-        co_return std::nullopt;
-    co_return diff.out;
+        co_return WorktreeDiff{.problem = problemOf(diff)};
+    co_return WorktreeDiff{.text = diff.out, .problem = problem};
 }

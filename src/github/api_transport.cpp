@@ -105,6 +105,13 @@ QCoro::Task<HttpExchange> exchange(QNetworkRequest request, QByteArray method, s
     for (int redirects = 0;; ++redirects) {
         if (cancel && cancel->isCancelled())
             throw NetworkError::cancelled();
+        // Every hop, the first included: the token reaches the API origin and
+        // nothing else, whatever address the caller put in. Setting a field
+        // moves it to the end, so one already right stays untouched; a null
+        // value removes it.
+        const QByteArray wanted = isApiOrigin(request.url()) ? authorization : QByteArray();
+        if (request.rawHeader("Authorization") != wanted)
+            request.setRawHeader("Authorization", wanted);
         ReplyPtr reply(start(nam, request, method, body));
         QNetworkReply* raw = reply.get();
         QMetaObject::Connection onCancel;
@@ -150,8 +157,6 @@ QCoro::Task<HttpExchange> exchange(QNetworkRequest request, QByteArray method, s
             if (raw->url().scheme() == QLatin1String("https") && scheme != QLatin1String("https"))
                 throw NetworkError(NetworkError::Kind::failed, QNetworkReply::InsecureRedirectError);
             request.setUrl(target);
-            // A null value removes the field.
-            request.setRawHeader("Authorization", isApiOrigin(target) ? authorization : QByteArray());
             if ((status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST")) {
                 method = "GET";
                 body.reset();

@@ -42,11 +42,11 @@ using BodySink = std::function<bool(const QByteArray&)>;
 namespace ApiTransport {
 
 // Sends the request and follows up to 10 redirects itself (301, 302, 303, 307,
-// 308 with a Location). A redirect carries "Authorization" only to the API
-// origin (the scheme, host and port of GitHub::apiRoot()), where it regains the
-// first request's value; a redirect anywhere else goes without it, and one from
-// https to plain http is refused. 303, and 301/302 after a POST, continue as a
-// GET without a body.
+// 308 with a Location). The request's "Authorization" goes only to the API
+// origin (the scheme, host and port of GitHub::apiRoot()): the first request
+// and every redirect to that origin carry it, a request or redirect anywhere
+// else goes without it, and a redirect from https to plain http is refused.
+// 303, and 301/302 after a POST, continue as a GET without a body.
 //
 // Returns every reply that arrived, whatever its status (the caller judges
 // it). Throws NetworkError for a transfer that broke: isCancelled() when

@@ -272,6 +272,23 @@ public:
 private:
     bool insideHunk() const { return m_oldLeft > 0 || m_newLeft > 0; }
 
+    // Past the last hunk of a file: what follows is no diff line until the
+    // next readable hunk header.
+    void endHunks()
+    {
+        m_hunksOpen = false;
+        m_oldLeft = m_newLeft = 0;
+    }
+
+    // A line that is no hunk content: inside a hunk's counts it is only
+    // skipped, past them it ends the hunks (the next commit's header and
+    // message in `git show` and `git log -p`).
+    void otherLine()
+    {
+        if (!insideHunk())
+            endHunks();
+    }
+
     // Kinds are passed as literals, which records share instead of copying.
     void add(QString kind, qint64 oldLine, qint64 newLine, QString text)
     {
@@ -279,47 +296,69 @@ private:
     }
 
     // One line in the order of the rules; the first character picks the rule,
-    // so most lines cost one comparison.
+    // so most lines cost one comparison. Added, deleted and context lines are
+    // records only between a hunk header and the end of its file's hunks.
     void take(QStringView line)
     {
         if (line.isEmpty()) {
             if (insideHunk())
                 context(line);
+            else
+                otherLine();
             return;
         }
         switch (line[0].unicode()) {
         case u'd':
             if (line.startsWith(u"diff --git "))
                 fileHeader(line);
-            return; // else "deleted file mode"
+            else if (line.startsWith(u"diff "))
+                endHunks(); // a combined diff's "diff --cc"
+            else
+                otherLine(); // "deleted file mode"
+            return;
         case u'@':
             if (line.startsWith(u"@@"))
                 hunkHeader(line);
+            else
+                otherLine();
             return;
         case u'+':
-            if (!insideHunk() && line.startsWith(u"+++"))
+            if (!insideHunk() && line.startsWith(u"+++")) {
+                endHunks();
                 return takePathLine(line);
+            }
+            if (!m_hunksOpen)
+                return;
             add(QStringLiteral("add"), 0, m_newNumber, line.sliced(1).toString());
             m_newNumber = plusOne(m_newNumber);
             m_newLeft = minusOne(m_newLeft);
             return;
         case u'-':
-            if (!insideHunk() && line.startsWith(u"---"))
+            if (!insideHunk() && line.startsWith(u"---")) {
+                endHunks();
                 return takePathLine(line);
+            }
+            if (!m_hunksOpen)
+                return;
             add(QStringLiteral("del"), m_oldNumber, 0, line.sliced(1).toString());
             m_oldNumber = plusOne(m_oldNumber);
             m_oldLeft = minusOne(m_oldLeft);
             return;
         case u' ':
-            context(line);
+            if (m_hunksOpen)
+                context(line);
             return;
+        case u'\\':
+            return; // "\ No newline at end of file" belongs to the hunk
         case u'r':
         case u'c':
+            otherLine();
             takePathLine(line);
             return;
         default:
-            // "index", "new file", "similarity", "\ No newline at end of file",
-            // mode lines, binary notices and other formats' headers.
+            // "index", "new file", "similarity", mode lines, binary notices,
+            // other formats' headers, and the lines of `git show` around a diff.
+            otherLine();
             return;
         }
     }
@@ -329,16 +368,18 @@ private:
         add(QStringLiteral("file"), 0, 0, pathFromGitHeader(line));
         m_openFile = m_lines.size() - 1;
         m_minusPath.clear();
-        m_oldLeft = m_newLeft = 0;
+        endHunks();
     }
 
-    // A line that begins "@@" but is no hunk header (a merge's combined diff
-    // opens with "@@@") is skipped and changes nothing.
+    // A line that begins "@@" but is no readable hunk header (a merge's
+    // combined diff opens its hunks with "@@@") ends the hunks: the lines
+    // under it cannot be numbered.
     void hunkHeader(QStringView line)
     {
         const auto header = findHunkHeader(line);
         if (!header)
-            return;
+            return endHunks();
+        m_hunksOpen = true;
         m_oldNumber = header->oldStart;
         m_newNumber = header->newStart;
         m_oldLeft = header->oldCount;
@@ -400,6 +441,7 @@ private:
     qint64 m_newNumber = 0;
     qint64 m_oldLeft = 0;
     qint64 m_newLeft = 0;
+    bool m_hunksOpen = false; // a hunk header was read and its file's hunks go on
     qsizetype m_openFile = -1; // index of the file record whose header lines are still coming
     QString m_minusPath;
 };

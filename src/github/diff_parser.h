@@ -19,6 +19,11 @@
 //   (binary files, mode changes).
 // - Numbers run on from each "@@ -a,b +c,d @@" header; the counts only tell
 //   "+++"/"---" content from file headers and an empty line from nothing.
+// - "+", "-" and " " lines are records only inside a file's hunks: from a
+//   readable hunk header up to a line that is no hunk content once the counts
+//   are used up (so neither a commit's message in `git show` output nor the
+//   next commit is), a "diff " line, or a line beginning "@@" that is no
+//   readable header (a combined diff's "@@@", whose lines are left out).
 // - At most `limit` records are returned (none when it is 0 or less); the
 //   rest of the text is not parsed and nothing marks the cut. A file record
 //   that ends up last still gets the path from its own header lines.

@@ -22,11 +22,8 @@ QStringList GhOptions::defaultGhCandidates()
 
 QString GhOptions::defaultGhHost()
 {
-    static const QString host = [] {
-        const QString override = qEnvironmentVariable("QUILLMORE_GH_HOST");
-        return override.isEmpty() ? QStringLiteral("github.com") : override;
-    }();
-    return host;
+    const QString override = qEnvironmentVariable("QUILLMORE_GH_HOST");
+    return override.isEmpty() ? QStringLiteral("github.com") : override;
 }
 
 namespace {

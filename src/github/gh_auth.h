@@ -25,7 +25,7 @@ struct GhOptions {
 
     // The usual install places of gh, the home folder's as the platform reports it.
     static QStringList defaultGhCandidates();
-    // "github.com", or QUILLMORE_GH_HOST when set (read once per run; tests only).
+    // "github.com", or QUILLMORE_GH_HOST when set (read at each call; tests only).
     static QString defaultGhHost();
 };
 

@@ -103,8 +103,9 @@ struct GHCombinedStatus {
 struct GHAnnotation {
     QString path;
     std::optional<qint64> startLine;
-    QString annotationLevel;
-    QString message;
+    // GitHub sends null for either now and then.
+    std::optional<QString> annotationLevel;
+    std::optional<QString> message;
     std::optional<QString> title;
 
     static constexpr auto jsonFields()

@@ -12,10 +12,10 @@
 // copy between threads.
 struct GHCommit {
     struct Inner {
-        // The author as recorded in the commit.
+        // The author as recorded in the commit; GitHub may leave out either part.
         struct Who {
-            QString name;
-            QString date;
+            std::optional<QString> name;
+            std::optional<QString> date;
 
             static constexpr auto jsonFields()
             {
@@ -29,7 +29,7 @@ struct GHCommit {
         };
 
         QString message;
-        Who author;
+        std::optional<Who> author;
 
         static constexpr auto jsonFields()
         {
@@ -44,7 +44,8 @@ struct GHCommit {
 
     QString sha;
     Inner commit;
-    std::optional<GHUser> author; // the author's GitHub account, when there is one
+    // The author's GitHub account; GitHub sends null or {} when there is none.
+    std::optional<GHUser> author;
 
     // The first non-empty line of the message (a line of spaces counts), or
     // the empty text when there is none.
@@ -55,7 +56,7 @@ struct GHCommit {
         return std::tuple {
             jsonField<"sha">(&GHCommit::sha),
             jsonField<"commit">(&GHCommit::commit),
-            jsonField<"author">(&GHCommit::author),
+            jsonFieldOrEmpty<"author">(&GHCommit::author),
         };
     }
     friend bool operator==(const GHCommit&, const GHCommit&) = default;

@@ -1,5 +1,6 @@
 #include "github/github.h"
 
+#include "github/api_root.h"
 #include "github/etag_cache.h"
 #include "github/github_error.h"
 #include "github/github_status_hook.h"
@@ -9,10 +10,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 
 #include <cmath>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcGitHub, "quillmore.github")
 
 // Everything RFC 3986 lets a path segment hold besides unreserved characters;
 // "/", "?", "#" and "%" are encoded.
@@ -42,20 +46,40 @@ void requireJson(const QJsonValue& value)
     }
 }
 
+// One element of a failed reply's "errors": its own message, else its field
+// and code ("title missing field"); GitHub also sends bare texts.
+QString errorDetail(const QJsonValue& error)
+{
+    if (error.isString())
+        return error.toString().trimmed();
+    const QJsonObject object = error.toObject();
+    const QString message = object.value(QStringLiteral("message")).toString().trimmed();
+    if (!message.isEmpty())
+        return message;
+    const QString code = object.value(QStringLiteral("code")).toString().replace(QLatin1Char('_'), QLatin1Char(' '));
+    const QString field = object.value(QStringLiteral("field")).toString();
+    return QStringList{field, code}.join(QLatin1Char(' ')).trimmed();
+}
+
 GitHubError failureFor(const HttpExchange& reply)
 {
-    const QString message = [&] {
-        if (const std::optional<GitHub::Failure> failure = GitHub::Failure::decode(reply.body))
-            return failure->message;
-        return httpReasonPhrase(reply.status);
-    }();
-    const std::optional<QDateTime> reset = rateLimitResetTime(reply.header("x-ratelimit-reset"));
-    if (reply.status == 429)
-        return GitHubError::rateLimited(reset);
-    if (reply.status == 403 && reply.header("x-ratelimit-remaining") == "0")
-        return GitHubError::rateLimited(reset);
+    const std::optional<GitHub::Failure> failure = GitHub::Failure::decode(reply.body);
+    const QString message = failure ? failure->message : httpReasonPhrase(reply.status);
+    const bool exhausted = reply.header("x-ratelimit-remaining") == "0";
+    // The reset time is when the hourly allowance comes back, so it says
+    // nothing about a secondary limit hit while requests remain.
+    const auto limited = [&] {
+        const std::optional<QDateTime> reset
+            = exhausted ? rateLimitResetTime(reply.header("x-ratelimit-reset")) : std::nullopt;
+        return GitHubError::rateLimited(reset, retryAfterSeconds(reply.header("Retry-After")));
+    };
+    if (reply.status == 429 || (reply.status == 403 && exhausted))
+        return limited();
     if (reply.status == 403 && message.toLower().contains(QLatin1String("rate limit")))
-        return GitHubError::rateLimited(reset);
+        return limited();
+    if (reply.status == 422 && failure && !failure->details.isEmpty())
+        return GitHubError::http(reply.status,
+                                 message + QStringLiteral(": ") + failure->details.join(QStringLiteral("; ")));
     return GitHubError::http(reply.status, message);
 }
 
@@ -128,7 +152,13 @@ std::optional<GitHub::Failure> GitHub::Failure::decode(const QByteArray& body)
     const QJsonValue message = document.object().value(QStringLiteral("message"));
     if (!document.isObject() || !message.isString())
         return std::nullopt;
-    return Failure{message.toString()};
+    Failure failure{message.toString(), {}};
+    for (const QJsonValue error : document.object().value(QStringLiteral("errors")).toArray()) {
+        const QString detail = errorDetail(error);
+        if (!detail.isEmpty())
+            failure.details.append(detail);
+    }
+    return failure;
 }
 
 GitHub::GitHub(QString token)
@@ -146,18 +176,25 @@ GitHub GitHub::cancelledBy(const Cancellation& cancel) const
 QUrl GitHub::apiRoot()
 {
     static const QUrl root = [] {
-        QByteArray text = qgetenv("QUILLMORE_API_ROOT");
-        if (text.isEmpty())
-            text = "https://api.github.com/";
-        if (!text.endsWith('/'))
-            text += '/';
-        return QUrl::fromEncoded(text, QUrl::StrictMode);
+        const QByteArray value = qgetenv("QUILLMORE_API_ROOT");
+        if (const std::optional<QUrl> accepted = acceptedApiRoot(value))
+            return *accepted;
+        // Falling back to the public API could send a demo's actions to the
+        // user's real account; failing every request changes nothing anywhere.
+        const QUrl shown
+            = QUrl::fromEncoded(value).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        qCWarning(lcGitHub).noquote()
+            << QStringLiteral("%1 It names %2; every request to GitHub fails until it is changed or removed.")
+                   .arg(apiRootRefusal(), shown.toDisplayString());
+        return QUrl();
     }();
     return root;
 }
 
 QUrl GitHub::url(const QString& path, const Query& query)
 {
+    if (apiRoot().isEmpty())
+        throw GitHubError::message(apiRootRefusal());
     QByteArray text = apiRoot().toEncoded();
     const QStringList segments = path.split(QLatin1Char('/'));
     for (qsizetype i = 0; i < segments.size(); ++i) {

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QNetworkRequest>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
@@ -26,9 +27,10 @@
 //
 // Requests go to apiRoot(): GitHub's public API host, or the address in the
 // environment variable QUILLMORE_API_ROOT (read once; tests point it at a
-// loopback stand-in). Every request carries, in this order, "Authorization"
-// ("Bearer " + token), "Accept", "X-GitHub-Api-Version" "2022-11-28" and
-// "User-Agent" "Quillmore", and a 60-second transfer time-out. The token goes
+// loopback stand-in) when acceptedApiRoot takes it; a refused one is logged
+// and fails every request. Every request carries, in this order,
+// "Authorization" ("Bearer " + token), "Accept", "X-GitHub-Api-Version"
+// "2022-11-28" and "User-Agent" "Quillmore", and a 60-second transfer time-out. The token goes
 // nowhere else: not to another host on a redirect, not into an error text, not
 // into a log line.
 //
@@ -71,6 +73,9 @@ public:
     // The JSON body of a failed REST reply; its message words the error.
     struct Failure {
         QString message;
+        // What "errors" says field by field: each error's own message, else
+        // its field and code ("title missing field"); malformed ones left out.
+        QStringList details;
         // No value unless the body is a JSON object with a text "message".
         static std::optional<Failure> decode(const QByteArray& body);
     };
@@ -87,14 +92,16 @@ public:
     // A copy whose requests the given Cancellation stops.
     GitHub cancelledBy(const Cancellation& cancel) const;
 
-    // "https://api.github.com/", or QUILLMORE_API_ROOT (with a trailing "/").
+    // "https://api.github.com/", or QUILLMORE_API_ROOT (with a trailing "/");
+    // empty when QUILLMORE_API_ROOT was refused (see api_root.h).
     static QUrl apiRoot();
 
     // The API root with the path appended segment by segment (each "/"
     // separates segments; everything a segment may not hold, "?" and "#"
     // included, is percent-encoded) and, for a non-empty map, the items sorted
     // by name, each name and value percent-encoded as a query component ("+"
-    // too). Equal maps give equal text.
+    // too). Equal maps give equal text. Throws GitHubError::message with
+    // apiRootRefusal() when QUILLMORE_API_ROOT was refused.
     static QUrl url(const QString& path, const Query& query = {});
 
     // A request with the standard headers in order; `accept` replaces the JSON
@@ -108,10 +115,11 @@ public:
     // Sends one built request. A GET is made conditional from the ETag cache
     // and a 304 answered from it; a 2xx GET reply with an "ETag" is stored. The
     // rate-limit fields of every reply are recorded. Throws for every status
-    // outside 200-299 (GitHubError::rateLimited for 429, and for 403 with
-    // "x-ratelimit-remaining" "0" or a message about the rate limit; otherwise
-    // GitHubError::http with the body's "message" or the status's reason
-    // phrase).
+    // outside 200-299: GitHubError::rateLimited for 429, and for 403 with
+    // "x-ratelimit-remaining" "0" or a message about the rate limit, carrying
+    // "Retry-After" when sent and "x-ratelimit-reset" only when nothing
+    // remains; otherwise GitHubError::http with the body's "message" (for 422
+    // followed by its field-level details) or the status's reason phrase.
     QCoro::Task<Response> send(Request request) const;
 
     // One REST resource decoded as T (snake_case keys). Reads one page only.

@@ -21,7 +21,9 @@ QString GitHubError::description() const
         QString operator()(const RateLimited& r) const
         {
             QString text = QStringLiteral("GitHub's rate limit was reached");
-            if (r.reset)
+            if (r.retryAfter)
+                text += QStringLiteral(", try again in ") + secondsText(*r.retryAfter);
+            else if (r.reset)
                 text += QStringLiteral(", it resets at ")
                     + QLocale().toString(r.reset->toLocalTime().time(), QLocale::ShortFormat);
             return text + QLatin1Char('.');
@@ -37,4 +39,20 @@ QString GitHubError::description() const
         }
     };
     return std::visit(Describe{}, m_case);
+}
+
+QString secondsText(qint64 seconds)
+{
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+QString errorSentence(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& known) {
+        return QString::fromUtf8(known.what());
+    } catch (...) {
+        return QStringLiteral("Something went wrong.");
+    }
 }

@@ -19,7 +19,8 @@ public:
         QString message;
     };
     struct RateLimited {
-        std::optional<QDateTime> reset;
+        std::optional<QDateTime> reset; // when the exhausted hourly allowance comes back
+        std::optional<qint64> retryAfter; // seconds GitHub asked to wait ("Retry-After"); wins over reset
     };
     struct NoCLI {};
     struct SignedOut {};
@@ -29,7 +30,10 @@ public:
 
     static GitHubError message(const QString& text) { return GitHubError(Message{text}); }
     static GitHubError http(int status, const QString& message) { return GitHubError(Http{status, message}); }
-    static GitHubError rateLimited(std::optional<QDateTime> reset) { return GitHubError(RateLimited{std::move(reset)}); }
+    static GitHubError rateLimited(std::optional<QDateTime> reset, std::optional<qint64> retryAfter = std::nullopt)
+    {
+        return GitHubError(RateLimited{std::move(reset), retryAfter});
+    }
     static GitHubError noCLI() { return GitHubError(NoCLI{}); }
     static GitHubError signedOut() { return GitHubError(SignedOut{}); }
 
@@ -44,3 +48,11 @@ private:
     Case m_case;
     QByteArray m_what;
 };
+
+// "1 second", "30 seconds".
+QString secondsText(qint64 seconds);
+
+// The sentence of the error being handled, for the warnings and logs: every
+// error of the client and the decoder carries it as what(); nothing else
+// about the exception is read.
+QString errorSentence(const std::exception_ptr& error);

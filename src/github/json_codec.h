@@ -30,7 +30,9 @@
 // GitHub never sends one. A field of type
 // std::optional<T> is optional: a missing key or null leaves it empty. Every
 // other field is required: missing, null or a value of the wrong kind fails the
-// whole decode, so one bad element fails the whole list that holds it.
+// whole decode, so one bad element fails the whole list that holds it. A field
+// made with jsonFieldOrEmpty also reads an empty object as absent, for GitHub's
+// "an account or an empty object".
 //
 // Kinds are strict: text must be a JSON string, flags true or false, integers
 // JSON numbers with no fraction (64-bit, exact beyond 2^53); QJsonValue accepts
@@ -140,8 +142,11 @@ constexpr auto snakeCaseKey()
 
 } // namespace json_detail
 
+template <class T>
+concept JsonRecord = requires { T::jsonFields(); };
+
 // One row of a record's field table.
-template <JsonName Name, JsonName Key, class Record, class Member>
+template <JsonName Name, JsonName Key, class Record, class Member, bool EmptyObjectIsAbsent = false>
 struct JsonField {
     using Type = Member;
     Member Record::*member;
@@ -150,6 +155,7 @@ struct JsonField {
     // The snake_case key of GitHub's replies.
     static constexpr QLatin1StringView replyKey {Key.chars, qsizetype(Key.length)};
     static constexpr bool replyKeyIsName = Name.view() == Key.view();
+    static constexpr bool emptyObjectIsAbsent = EmptyObjectIsAbsent;
 };
 
 template <JsonName Name, class Record, class Member>
@@ -160,8 +166,17 @@ constexpr auto jsonField(Member Record::*member)
     return JsonField<Name, key, Record, Member> {member};
 }
 
-template <class T>
-concept JsonRecord = requires { T::jsonFields(); };
+// An optional record field for which {} means absent, as null does.
+template <JsonName Name, class Record, class Member>
+constexpr auto jsonFieldOrEmpty(Member Record::*member)
+{
+    constexpr auto key = json_detail::snakeCaseKey<Name>();
+    static_assert(camelCaseKey(key.view()) == Name.view(), "a field name must be camelCase ASCII");
+    static_assert(std::is_same_v<Member, std::optional<typename Member::value_type>>
+            && JsonRecord<typename Member::value_type>,
+        "only an optional record can be absent as {}");
+    return JsonField<Name, key, Record, Member, true> {member};
+}
 
 namespace json_detail {
 
@@ -276,7 +291,10 @@ void decodeField(const QJsonObject& object, const Field& field, Record& out, con
     // By the key rule a key without underscores fills the field of that name.
     if (!Field::replyKeyIsName && keys == JsonKeys::snakeCase && it == object.constEnd())
         it = object.constFind(Field::name);
-    if (it == object.constEnd() || it.value().isNull()) {
+    bool absent = it == object.constEnd() || it.value().isNull();
+    if constexpr (Field::emptyObjectIsAbsent)
+        absent = absent || (it.value().isObject() && it.value().toObject().isEmpty());
+    if (absent) {
         if constexpr (IsOptional<typename Field::Type>::value)
             return;
         else

@@ -68,3 +68,11 @@ std::optional<QDateTime> rateLimitResetTime(const QByteArray& text)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000)), Qt::UTC);
 }
+
+std::optional<qint64> retryAfterSeconds(const QByteArray& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\A[0-9]{1,9}\\z"));
+    if (!pattern.match(QString::fromLatin1(text)).hasMatch())
+        return std::nullopt;
+    return text.toLongLong();
+}

@@ -39,3 +39,7 @@ private:
 // "x-ratelimit-reset" as a date: decimal seconds since 1970-01-01 UTC,
 // fractions allowed (kept to the millisecond); no value for anything else.
 std::optional<QDateTime> rateLimitResetTime(const QByteArray& text);
+
+// "Retry-After" as GitHub sends it: a whole number of seconds, at most nine
+// digits and nothing else; no value for any other text (an HTTP date included).
+std::optional<qint64> retryAfterSeconds(const QByteArray& text);

@@ -2,7 +2,9 @@
 
 #include "core/property.h"
 #include "core/spawn.h"
+#include "github/github_error.h"
 #include "github/repo_name.h"
+#include "inbox/inbox_log.h"
 #include "model/session.h"
 
 #include <QJsonObject>
@@ -50,9 +52,14 @@ QCoro::Task<> Notifications::load()
 
     QList<GHNotification> unread;
     try {
-        const GitHub::Query unreadQuery {{QStringLiteral("all"), QStringLiteral("false")}};
-        unread = co_await gh.getAllPages<GHNotification>(path, unreadQuery, 5);
+        // GitHub serves at most 50 threads a page here: 10 pages read the 500
+        // unread threads a load takes.
+        const GitHub::Query unreadQuery {{QStringLiteral("all"), QStringLiteral("false")},
+            {QStringLiteral("per_page"), QStringLiteral("50")}};
+        unread = co_await gh.getAllPages<GHNotification>(path, unreadQuery, 10);
     } catch (...) {
+        qCWarning(lcNotifications).noquote()
+            << QStringLiteral("The unread notifications didn't load: ") + errorSentence(std::current_exception());
         co_return;
     }
     if (!self)
@@ -64,6 +71,8 @@ QCoro::Task<> Notifications::load()
         recent = co_await gh.get<QList<GHNotification>>(path, recentQuery);
     } catch (...) {
         // Only the unread threads this time; the next load brings the rest.
+        qCWarning(lcNotifications).noquote()
+            << QStringLiteral("The recent notifications didn't load: ") + errorSentence(std::current_exception());
     }
     if (!self)
         co_return;

@@ -24,7 +24,7 @@ public:
     // Derived: how many of `notifications` are unread.
     int unreadCount() const { return m_unreadCount; }
 
-    // `notifications` becomes the unread threads (at most 5 pages) and the 30
+    // `notifications` becomes the unread threads (at most 10 pages of 50) and the 30
     // most recent ones they lack, newest first; the unread threads go out
     // with unreadLoaded. A failed unread request changes nothing; a failed
     // recent one narrows the list to the unread. Nothing without a client or

@@ -1,6 +1,8 @@
 #include "inbox/inbox.h"
 
 #include "github/gh_issue.h"
+#include "github/github_error.h"
+#include "inbox/inbox_log.h"
 #include "model/model_clock.h"
 #include "model/session.h"
 
@@ -57,7 +59,8 @@ QList<SearchRow> searchRows(const QString& login, const QString& cutOff, bool wi
 }
 
 // One search: one page of at most 50 results, most recently updated first,
-// merged into the run as it arrives. Any failure only marks the reason.
+// merged into the run as it arrives. Any failure is logged and only marks the
+// reason.
 QCoro::Task<> runSearch(GitHub gh, SearchRow row, std::shared_ptr<WaitingRun> run)
 {
     const QString path = QStringLiteral("search/issues");
@@ -70,6 +73,8 @@ QCoro::Task<> runSearch(GitHub gh, SearchRow row, std::shared_ptr<WaitingRun> ru
     try {
         answer = co_await gh.get<GHSearch>(path, query);
     } catch (...) {
+        qCWarning(lcInbox).noquote() << QStringLiteral("The waiting search \"%1\" failed: %2")
+                                            .arg(row.query, errorSentence(std::current_exception()));
         run->failed.append(row.reason);
         co_return;
     }

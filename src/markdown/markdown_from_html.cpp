@@ -11,27 +11,73 @@ namespace {
 using Pattern = QRegularExpression;
 constexpr auto ignoreCase = QRegularExpression::CaseInsensitiveOption;
 
-// Code taken out of the working text while the rewrites run. Each piece stands
-// in the text as a placeholder of two private-use characters around its index,
-// which ordinary text does not contain.
+// Pieces taken out of the working text while the rewrites run: code, and
+// every private-use character of the input. Each piece stands in the text as
+// a placeholder, two private-use characters around its index; as the input's
+// own private-use characters are pieces too, no input can forge one.
 class SavedSegments {
 public:
-    QString stash(const QString& segment)
+    QString stash(QStringView segment)
     {
-        m_segments.append(segment);
-        return placeholder(m_segments.size() - 1);
+        m_segments.append(segment.toString());
+        return u'\uF8F0' + QString::number(m_segments.size() - 1) + u'\uF8F1';
     }
 
-    // Later segments may hold the placeholders of earlier ones (a code span
-    // around a fence), so they go back last first.
-    void restore(QString& text) const
+    // Runs of private-use characters (the range placeholders are made of)
+    // become pieces of their own.
+    QString escapePrivateUse(const QString& text)
     {
-        for (qsizetype i = m_segments.size() - 1; i >= 0; --i)
-            text.replace(placeholder(i), m_segments.at(i));
+        QString out;
+        qsizetype cursor = 0;
+        for (qsizetype i = 0; i < text.size();) {
+            if (!isPrivateUse(text[i])) {
+                ++i;
+                continue;
+            }
+            const qsizetype start = i;
+            while (i < text.size() && isPrivateUse(text[i]))
+                ++i;
+            out += QStringView(text).sliced(cursor, start - cursor);
+            out += stash(QStringView(text).sliced(start, i - start));
+            cursor = i;
+        }
+        out += QStringView(text).sliced(cursor);
+        return out;
+    }
+
+    // The text with every placeholder replaced by its piece, in one pass that
+    // never reads restored text again. A piece holds only placeholders of
+    // pieces stashed before it (a code span around a fence), and each piece
+    // is placed once, so the result is as long as the pieces and the text.
+    QString restored(QStringView text) const
+    {
+        QString out;
+        appendRestored(out, text, m_segments.size());
+        return out;
     }
 
 private:
-    static QString placeholder(qsizetype index) { return u'\uF8F0' + QString::number(index) + u'\uF8F1'; }
+    static bool isPrivateUse(QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; }
+
+    // Restores placeholders of pieces below `end` only, which bounds the depth.
+    void appendRestored(QString& out, QStringView text, qsizetype end) const
+    {
+        qsizetype cursor = 0;
+        for (qsizetype open = text.indexOf(u'\uF8F0'); open >= 0; open = text.indexOf(u'\uF8F0', cursor)) {
+            const qsizetype close = text.indexOf(u'\uF8F1', open + 1);
+            bool isNumber = false;
+            const qsizetype index = close < 0 ? -1 : text.sliced(open + 1, close - open - 1).toLongLong(&isNumber);
+            if (!isNumber || index < 0 || index >= end) {
+                out += text.sliced(cursor, open + 1 - cursor);
+                cursor = open + 1;
+                continue;
+            }
+            out += text.sliced(cursor, open - cursor);
+            appendRestored(out, m_segments.at(index), index);
+            cursor = close + 1;
+        }
+        out += text.sliced(cursor);
+    }
 
     QList<QString> m_segments;
 };
@@ -143,13 +189,11 @@ QString markdownFromHTML(const QString& input)
     };
 
     SavedSegments saved;
-    QString text = input;
+    QString text = saved.escapePrivateUse(input);
     text.remove(u'\r');
-    text = rewritePairs(text, fence, fence, [&saved](QStringView whole, QStringView) {
-        return saved.stash(whole.toString());
-    });
+    text = rewritePairs(text, fence, fence, [&saved](QStringView whole, QStringView) { return saved.stash(whole); });
     text = replaceMatches(text, codeSpan, [&saved](const QRegularExpressionMatch& m) {
-        return saved.stash(m.captured());
+        return saved.stash(m.capturedView());
     });
     text = rewritePairs(text, commentOpen, commentClose, [](QStringView, QStringView) { return QString(); });
     text = replaceMatches(text, image, imageMarkdown);
@@ -169,6 +213,5 @@ QString markdownFromHTML(const QString& input)
         text.replace(reference, character);
     text.replace(indentation, QStringLiteral("\n"));
     text.replace(blankRun, QStringLiteral("\n\n"));
-    saved.restore(text);
-    return text.remove(outerSpace);
+    return saved.restored(text).remove(outerSpace);
 }

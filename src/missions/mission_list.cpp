@@ -1,6 +1,7 @@
 #include "missions/mission_list.h"
 
 #include "core/property.h"
+#include "model/overlays.h"
 #include "platform/defaults.h"
 
 #include <QPointer>
@@ -91,9 +92,15 @@ QCoro::Task<> MissionList::deleteMission(Mission* mission)
 {
     const QPointer<MissionList> self(this);
     const QUuid id = mission->id();
-    co_await mission->remove();
+    const std::optional<QString> kept = co_await mission->remove();
     if (!self)
         co_return;
+    // The work would be lost with nothing left to find it by: the mission stays
+    // for another try.
+    if (kept) {
+        m_overlays.showToast(*kept);
+        co_return;
+    }
     m_removedMissions.insert(id.toString(QUuid::WithoutBraces).toUpper());
     QList<Mission*> rest = m_missions;
     rest.removeIf([&id](const Mission* listed) { return listed->id() == id; });

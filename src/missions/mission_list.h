@@ -124,8 +124,10 @@ public:
     // Removes `mission` for good: its worktree and branch (Mission::remove),
     // its place in `missions`, the selection of it, and its entry in the
     // missions file, which is saved at once. The mission object stays with
-    // the list, its parent, so whoever still holds it finds it intact.
-    // Never throws.
+    // the list, its parent, so whoever still holds it finds it intact. When
+    // Mission::remove kept the worktree (its uncommitted work could not be
+    // copied to the Trash), the mission stays listed and stored and a toast
+    // says why; deleting it again tries again. Never throws.
     QCoro::Task<> deleteMission(Mission* mission);
     // The application is quitting: every mission stops (Mission::quitAll:
     // SIGTERM to every running agent, one shared grace, then SIGKILL) and the

@@ -17,7 +17,7 @@ namespace {
 // A mission marked already is the engine's to refuse.
 bool quoteRefused(Mission& mission, const Agent& agent, const QString& label, bool confirmed)
 {
-    if (mission.untrusted() || !agent.runsCommands || confirmed)
+    if (mission.untrusted() || confirmed || !runsCommandsWithoutAsking(agent))
         return false;
     mission.addLine(agent.name + QStringLiteral(" runs commands without asking, so text written by other people (")
                         + label + QStringLiteral(") goes to it only once you confirm it."),

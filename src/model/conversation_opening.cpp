@@ -1,7 +1,9 @@
 #include "model/opener.h"
 
 #include "github/gh_issue.h"
+#include "github/github_error.h"
 #include "github/repo_name.h"
+#include "inbox/inbox_log.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
 #include "model/session.h"
@@ -21,8 +23,11 @@ QCoro::Task<std::optional<Conversation>> Opener::fetchConversation(QString fullN
         co_return Conversation::fromIssue(issue);
     } catch (...) {
         // The callers fall back to the web page.
-        co_return std::nullopt;
+        const QString why = errorSentence(std::current_exception());
+        qCWarning(lcInbox).noquote()
+            << QStringLiteral("Conversation %1#%2 didn't load: %3").arg(fullName, QString::number(number), why);
     }
+    co_return std::nullopt;
 }
 
 QCoro::Task<> Opener::openConversation(Conversation item)

@@ -1,7 +1,9 @@
 #include "model/opener.h"
 
+#include "github/github_error.h"
 #include "github/repo_name.h"
 #include "inbox/inbox.h"
+#include "inbox/inbox_log.h"
 #include "inbox/pinned_threads.h"
 #include "inbox/waiting_threads.h"
 #include "missions/mission_list.h"
@@ -64,7 +66,9 @@ QCoro::Task<> Opener::openRepo(QString fullName)
         try {
             issues = co_await Repositories::fetchConversations(gh, fullName);
         } catch (...) {
-            // No message of its own: the sync below reports what is wrong.
+            // No message on screen: the sync below reports what is wrong.
+            qCWarning(lcInbox).noquote() << QStringLiteral("The conversations of %1 didn't load: %2")
+                                                .arg(fullName, errorSentence(std::current_exception()));
         }
         if (!self || m_repositories.pendingRepo() != fullName)
             co_return;

@@ -26,9 +26,9 @@ void Overlays::setConfirm(const std::shared_ptr<const ConfirmRequest>& value)
 {
     assignProperty(this, m_confirm, value, &Overlays::confirmChanged);
 }
-void Overlays::setTooltip(const std::shared_ptr<const TipState>& value)
+void Overlays::setTip(const std::shared_ptr<const TipState>& value)
 {
-    assignProperty(this, m_tooltip, value, &Overlays::tooltipChanged);
+    assignProperty(this, m_tip, value, &Overlays::tipChanged);
 }
 void Overlays::setToast(const std::optional<QString>& value) { assignProperty(this, m_toast, value, &Overlays::toastChanged); }
 void Overlays::setToastUndo(const std::function<void()>& value)

@@ -7,16 +7,17 @@
 #include <memory>
 #include <optional>
 
-class ConfirmRequest; // ui/kit/
-class DropState;      // ui/kit/
 class ModelClock;
-class TipState;       // ui/kit/
+struct ConfirmRequest; // ui/kit/confirm_request.h
+struct DropState;      // ui/kit/drop_state.h
+struct TipState;       // ui/kit/tip_state.h
 
 // What the overlay layer above the main window's content shows: the toast
 // with its undo, the confirmation card, the dropdown, the hover tip, and the
 // sheets that take the keyboard. The kit defines the records of cards, tips
 // and dropdowns; here they are only present or absent (shared, so that this
-// header needs none of their definitions).
+// header needs none of their definitions), with the same getters, setters
+// and signals as the kit's OverlayState.
 //
 // Every property is observed: a write of an equal value (records held by
 // shared pointer compare by identity; the undo, a function, never does) is
@@ -37,8 +38,8 @@ public:
     void setDropdown(const std::shared_ptr<const DropState>& value);
     const std::shared_ptr<const ConfirmRequest>& confirm() const { return m_confirm; }
     void setConfirm(const std::shared_ptr<const ConfirmRequest>& value);
-    const std::shared_ptr<const TipState>& tooltip() const { return m_tooltip; }
-    void setTooltip(const std::shared_ptr<const TipState>& value);
+    const std::shared_ptr<const TipState>& tip() const { return m_tip; }
+    void setTip(const std::shared_ptr<const TipState>& value);
     // Written by showToast and dismissToast.
     const std::optional<QString>& toast() const { return m_toast; }
     void setToast(const std::optional<QString>& value);
@@ -69,7 +70,7 @@ Q_SIGNALS:
     void showFeedbackChanged();
     void dropdownChanged();
     void confirmChanged();
-    void tooltipChanged();
+    void tipChanged();
     void toastChanged();
     void toastUndoChanged();
     void overlayShowingChanged();
@@ -83,7 +84,7 @@ private:
     bool m_showFeedback = false;
     std::shared_ptr<const DropState> m_dropdown;
     std::shared_ptr<const ConfirmRequest> m_confirm;
-    std::shared_ptr<const TipState> m_tooltip;
+    std::shared_ptr<const TipState> m_tip;
     std::optional<QString> m_toast;
     std::function<void()> m_toastUndo;
     bool m_composerFocused = false;

@@ -20,6 +20,9 @@ double retryDelaySeconds(const StartFailure& failure, RetryColumn column, int at
     const bool startUp = column == RetryColumn::startUp;
     switch (failure.kind) {
     case StartFailure::Kind::rateLimited:
+        // A zero wait would retry in a tight loop.
+        if (failure.retryAfter)
+            return std::max(double(*failure.retryAfter), 1.0);
         if (failure.reset)
             return std::max(double(now.msecsTo(*failure.reset)) / 1000.0 + 2.0, 5.0);
         return 62;

@@ -12,7 +12,8 @@ enum class RetryColumn { startUp, sync };
 
 // The wait in seconds before retry number `attempt` (1 for the first failure
 // in a row, counting failures of every kind) after `failure`, at time `now`:
-//   rateLimited with a reset   (reset - now) + 2, at least 5      both columns
+//   rateLimited with a wait    retryAfter, at least 1              both columns
+//   rateLimited with a reset   (reset - now) + 2, at least 5      both
 //   rateLimited without one    62                                  both
 //   other                      10 x attempt, at most 60            both
 //   offline                    3 x 2^(attempt-1), at most 30       start-up

@@ -43,7 +43,7 @@ bool meansOffline(const NetworkError& error)
 StartFailure fromGitHub(const GitHubError& error)
 {
     if (const auto* limited = error.as<GitHubError::RateLimited>())
-        return StartFailure::rateLimited(limited->reset);
+        return StartFailure::rateLimited(limited->reset, limited->retryAfter);
     if (error.as<GitHubError::NoCLI>())
         return StartFailure::noCLI();
     if (error.as<GitHubError::SignedOut>())
@@ -101,6 +101,8 @@ QString StartFailure::hint() const
 {
     switch (kind) {
     case Kind::rateLimited:
+        if (retryAfter)
+            return QStringLiteral("too many requests, try again in ") + secondsText(*retryAfter) + u'.';
         return QStringLiteral("too many requests")
             + (reset ? QStringLiteral(", resets at ")
                      + QLocale().toString(reset->toLocalTime().time(), QLocale::ShortFormat)
@@ -152,7 +154,7 @@ bool operator==(const StartFailure& a, const StartFailure& b)
         return false;
     switch (a.kind) {
     case StartFailure::Kind::rateLimited:
-        return a.reset == b.reset;
+        return a.reset == b.reset && a.retryAfter == b.retryAfter;
     case StartFailure::Kind::other:
         return a.text == b.text;
     default:

@@ -13,7 +13,7 @@
 struct StartFailure {
     // In this order.
     enum class Kind {
-        rateLimited, // GitHub's rate limit was reached; `reset` says when it resets, if known
+        rateLimited, // GitHub's rate limit was reached; `retryAfter` or `reset` says when to try again, if known
         other, // any other failure; `text` is the error's own description
         noCLI, // gh is not on the login shell's search path
         signedOut, // gh is installed but not signed in
@@ -24,8 +24,12 @@ struct StartFailure {
     Kind kind = Kind::other;
     std::optional<QDateTime> reset; // rateLimited only
     QString text; // other only
+    std::optional<qint64> retryAfter; // rateLimited only: the seconds GitHub asked to wait
 
-    static StartFailure rateLimited(std::optional<QDateTime> reset) { return {Kind::rateLimited, std::move(reset), {}}; }
+    static StartFailure rateLimited(std::optional<QDateTime> reset, std::optional<qint64> retryAfter = std::nullopt)
+    {
+        return {Kind::rateLimited, std::move(reset), {}, retryAfter};
+    }
     static StartFailure other(QString text) { return {Kind::other, std::nullopt, std::move(text)}; }
     static StartFailure noCLI() { return {Kind::noCLI, std::nullopt, {}}; }
     static StartFailure signedOut() { return {Kind::signedOut, std::nullopt, {}}; }
@@ -53,7 +57,7 @@ struct StartFailure {
     // The panel's main button: "check now" while waiting for gh, else "try now".
     QString retryLabel() const;
 
-    // Same kind, and for rateLimited the same reset (both absent or equal),
-    // for other the same text.
+    // Same kind, and for rateLimited the same reset and wait (each both
+    // absent or equal), for other the same text.
     friend bool operator==(const StartFailure& a, const StartFailure& b);
 };

@@ -1,6 +1,7 @@
 #include "model/repositories.h"
 
 #include "core/spawn.h"
+#include "github/github_error.h"
 #include "github/repo_name.h"
 #include "inbox/pinned_threads.h"
 #include "model/model_clock.h"
@@ -10,23 +11,6 @@
 #include <QSet>
 
 #include <algorithm>
-
-namespace {
-
-// The error's own sentence, as the sync warning shows it: every error of the
-// client and the decoder carries it as what().
-QString describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& known) {
-        return QString::fromUtf8(known.what());
-    } catch (...) {
-        return QStringLiteral("Something went wrong.");
-    }
-}
-
-}
 
 QCoro::Task<QList<GHIssue>> Repositories::fetchConversations(GitHub gh, QString fullName)
 {
@@ -135,7 +119,7 @@ void Repositories::finishSync()
 
 void Repositories::recordSyncFailure(const std::exception_ptr& error)
 {
-    setSyncError(describe(error));
+    setSyncError(errorSentence(error));
     const StartFailure failure = StartFailure::classify(error);
     setSyncFailure(failure);
     scheduleSyncRetry(failure);

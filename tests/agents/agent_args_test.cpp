@@ -116,4 +116,32 @@ TEST_F(AgentArgsSettingTest, StoresTrimmedTextAndRemovesBlankText)
     EXPECT_EQ(agentArgs("codex"), QString());
 }
 
+TEST(RunsCommandsWithoutAskingTest, TheAgentOrTheExtraArgumentsItsRunsUseDecide)
+{
+    const struct {
+        const char* agent;
+        const char* extra;
+        bool expected;
+    } cases[] = {
+        {"claude", "", false},
+        {"claude", "--add-dir /srv --dangerously-skip-permissions", true},
+        {"codex", "--dangerously-bypass-approvals-and-sandbox", true},
+        {"codex", "-m o3", false},
+        {"gemini", "--yolo", true},
+        {"gemini", "-y", true},
+        {"gemini", "--yolo=true", true},
+        {"gemini", "--YOLO --yolo-mode", false},
+        // A reserved flag leaves every extra word out of the run, the run-anything one too.
+        {"gemini", "--approval-mode=yolo", false},
+        {"gemini", "--yolo -p hi", false},
+        {"crush", "", true},
+    };
+    for (const auto& c : cases) {
+        setAgentArgs(QLatin1String(c.agent), QString::fromUtf8(c.extra));
+        EXPECT_EQ(runsCommandsWithoutAsking(Agent::find(QLatin1String(c.agent)).value()), c.expected)
+            << c.agent << " " << c.extra;
+        setAgentArgs(QLatin1String(c.agent), QString());
+    }
+}
+
 } // namespace

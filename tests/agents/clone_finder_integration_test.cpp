@@ -39,9 +39,16 @@ QString makeClone(const QString& path, const QString& originUrl)
     return path;
 }
 
+// Any address, one that begins with "-" included.
+void setOrigin(const QString& clone, const QString& originUrl)
+{
+    TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("--"), QStringLiteral("remote.origin.url"), originUrl});
+}
+
 struct RemoteCase {
     const char* url;
     bool names; // whether it names octo/site
+    const char* host = "github.com";
 };
 
 TEST(RemoteNamesRepo, OnlyGitHubAddressesWhosePathEndsInOwnerAndName)
@@ -70,9 +77,16 @@ TEST(RemoteNamesRepo, OnlyGitHubAddressesWhosePathEndsInOwnerAndName)
         {"https://github.com/octo", false},
         {"https://github.com/site", false},
         {"", false},
+        {"https://git.example.net/octo/site.git", true, "git.example.net"},
+        {"git@GIT.example.net:octo/site", true, "git.example.net"},
+        {"https://github.com/octo/site.git", false, "git.example.net"},
+        {"git@github.com:octo/site.git", false, "git.example.net"},
     };
-    for (const RemoteCase& c : cases)
-        EXPECT_EQ(remoteNamesRepo(QString::fromUtf8(c.url), QStringLiteral("octo/site")), c.names) << c.url;
+    for (const RemoteCase& c : cases) {
+        EXPECT_EQ(remoteNamesRepo(QString::fromUtf8(c.url), QStringLiteral("octo/site"), QString::fromUtf8(c.host)),
+                  c.names)
+            << c.url << " on " << c.host;
+    }
 }
 
 class CloneFinderTest : public ::testing::Test, private NoEarlierClones {
@@ -161,6 +175,109 @@ TEST_F(CloneFinderTest, AFormerNameRememberedForTheRepositoryStillMatches)
     Defaults::shared().set(QStringLiteral("checkoutWas.octo/site"), QStringLiteral("Octo/Old-Site"));
     EXPECT_TRUE(QCoro::waitFor(originMatches(clone, site)));
     EXPECT_FALSE(QCoro::waitFor(originMatches(home(QStringLiteral("no-such-folder")), site)));
+}
+
+TEST_F(CloneFinderTest, AnInsteadOfRewriteIsAppliedToTheOrigin)
+{
+    const QString clone = makeClone(home(QStringLiteral("Projects/site")), QStringLiteral("hub:octo/site"));
+    EXPECT_FALSE(finish(originMatches(clone, site)));
+
+    TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("url.https://github.com/.insteadOf"),
+                          QStringLiteral("hub:")});
+    EXPECT_EQ(find(), clone);
+
+    // A rewrite to a mirror does not hide the address as configured.
+    setOrigin(clone, siteUrl);
+    TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("url./srv/mirror/.insteadOf"),
+                          QStringLiteral("https://github.com/")});
+    EXPECT_TRUE(finish(originMatches(clone, site)));
+}
+
+// Sets an environment variable for the fixture's lifetime.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_previous(qgetenv(name))
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_previous);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_previous;
+    bool m_wasSet;
+};
+
+TEST_F(CloneFinderTest, TheHostIsTheOneTheUserSignedInTo)
+{
+    const ScopedVariable host("QUILLMORE_GH_HOST", "git.example.net");
+    makeClone(home(QStringLiteral("Desktop/site")), siteUrl);
+    const QString clone = makeClone(home(QStringLiteral("Projects/site")), QStringLiteral("https://git.example.net/octo/site.git"));
+
+    EXPECT_EQ(find(), clone);
+}
+
+class SshAliasTest : public CloneFinderTest {
+protected:
+    // An ssh whose configuration says the alias stands for this host.
+    void sshResolvesTo(const QByteArray& host)
+    {
+        fakes.add({.name = QStringLiteral("ssh"),
+                   .standardOutput = "user git\nhostname " + host + "\nport 22\n",
+                   .recordArguments = true});
+    }
+    QList<QStringList> sshRuns() const { return fakes.invocations(QStringLiteral("ssh")); }
+
+    FakePrograms fakes;
+    FakeLoginShell shell{fakes};
+};
+
+TEST_F(SshAliasTest, AnAliasCountsWithTheHostSshResolvesItTo)
+{
+    sshResolvesTo("github.com");
+    const QString clone = makeClone(home(QStringLiteral("code/site")), QStringLiteral("git@github-work:octo/site.git"));
+
+    EXPECT_EQ(find(), clone);
+    EXPECT_EQ(sshRuns(), (QList<QStringList>{{QStringLiteral("-G"), QStringLiteral("--"), QStringLiteral("github-work")}}));
+
+    setOrigin(clone, QStringLiteral("ssh://git@github-work:2222/octo/site"));
+    EXPECT_TRUE(finish(originMatches(clone, site)));
+}
+
+TEST_F(SshAliasTest, AnAliasOfAnotherHostOrOfAnotherRepositoryIsNotTaken)
+{
+    sshResolvesTo("gitlab.com");
+    const QString clone = makeClone(home(QStringLiteral("code/site")), QStringLiteral("git@work:octo/site.git"));
+    EXPECT_FALSE(finish(originMatches(clone, site)));
+
+    // ssh runs only for an address whose path already names the repository.
+    sshResolvesTo("github.com");
+    setOrigin(clone, QStringLiteral("git@work:octo/other.git"));
+    EXPECT_FALSE(finish(originMatches(clone, site)));
+    EXPECT_EQ(sshRuns().size(), 1);
+}
+
+TEST_F(SshAliasTest, AHostThatSshWouldReadAsAnOptionIsNeverGivenToIt)
+{
+    sshResolvesTo("github.com");
+    const QString clone = makeClone(home(QStringLiteral("code/site")), QStringLiteral("git@github-work:octo/site.git"));
+    for (const char* hostile : {"git@-oProxyCommand=touch%20owned:octo/site.git", "-oProxyCommand=sh:octo/site",
+                                "ssh://-oProxyCommand=sh/octo/site", "git@work;sh:octo/site"}) {
+        setOrigin(clone, QString::fromUtf8(hostile));
+        EXPECT_FALSE(finish(originMatches(clone, site))) << hostile;
+    }
+    EXPECT_TRUE(sshRuns().isEmpty());
 }
 
 class CloneRepoTest : public CloneFinderTest {

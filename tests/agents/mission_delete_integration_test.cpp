@@ -1,6 +1,7 @@
 #include "agents/mission.h"
 
 #include "agents/mission_fixture.h"
+#include "support/task_wait.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -106,6 +107,34 @@ TEST_F(MissionDeleteTest, AMissionWithoutAPullRequestLosesItsWorktreeAndBranchAn
     EXPECT_EQ(readFile(copy + QStringLiteral("/notes.txt")), "hello\n");
     EXPECT_EQ(readFile(copy + QStringLiteral("/README.md")), "# Test\nSee notes.txt.\n");
     EXPECT_TRUE(QFileInfo::exists(trashFiles() + QStringLiteral("/../info/site mission-fix-login-3f2a (uncommitted work).trashinfo")));
+}
+
+TEST_F(MissionDeleteTest, WorkThatCannotGoToTheTrashKeepsEverythingSaysWhyAndLetsTheDeletionBeTriedAgain)
+{
+    Mission* mission = makeMission();
+    const QString worktree = addWorktree(mission, expectedWorktree());
+    writeFile(worktree + QStringLiteral("/draft.txt"), "mine\n");
+    // A plain file where the Trash keeps what it holds.
+    QDir().mkpath(trashFolder());
+    writeFile(trashFiles(), "not a folder\n");
+
+    const std::optional<QString> kept = finish(mission->remove());
+
+    const QString why = QStringLiteral("The uncommitted work couldn't be copied to the Trash, so nothing was deleted.");
+    EXPECT_EQ(kept, why);
+    EXPECT_EQ(textsOf(mission).constLast(), why);
+    EXPECT_EQ(mission->log().constLast().kind, Kind::error);
+    EXPECT_EQ(readFile(worktree + QStringLiteral("/draft.txt")), "mine\n");
+    EXPECT_TRUE(worktreesOfClone().contains(worktree));
+    EXPECT_FALSE(branchInClone(mission->branch()).isEmpty());
+    EXPECT_EQ(mission->worktree(), worktree);
+
+    QFile::remove(trashFiles());
+    EXPECT_EQ(finish(mission->remove()), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(worktree));
+    EXPECT_EQ(mission->worktree(), std::nullopt);
+    EXPECT_EQ(readFile(trashFiles() + QStringLiteral("/site mission-fix-login-3f2a (uncommitted work)/draft.txt")),
+              "mine\n");
 }
 
 TEST_F(MissionDeleteTest, AMissionWithAPullRequestKeepsItsBranchAndNeedsNoTrashWhenEverythingIsCommitted)

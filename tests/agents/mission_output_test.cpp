@@ -216,6 +216,18 @@ TEST(HandleClaudeLine, CostAddsTheIncreaseOfEachReport)
     EXPECT_EQ(feed(*mission, {result.arg(0.7)}), (QList<Logged>{{Kind::info, QStringLiteral("cost $0.50 \u00B7 $1.50 in all")}}));
 }
 
+TEST(HandleClaudeLine, AFigureBelowZeroNeitherLowersTheSpendNorSkewsTheNextReport)
+{
+    const std::unique_ptr<Mission> mission = makeMission("claude");
+    const QString result = QStringLiteral(R"({"type":"result","total_cost_usd":%1})");
+    feed(*mission, {result.arg(0.5)});
+    EXPECT_EQ(feed(*mission, {result.arg(-5)}), QList<Logged>{});
+    EXPECT_DOUBLE_EQ(mission->cost(), 0.5);
+    EXPECT_DOUBLE_EQ(mission->reportedCost, 0.5);
+    EXPECT_EQ(feed(*mission, {result.arg(0.8)}), (QList<Logged>{{Kind::info, "cost $0.30"}}));
+    EXPECT_DOUBLE_EQ(mission->cost(), 0.8);
+}
+
 TEST(HandleClaudeLine, CapturesThePlanFileOnlyWhilePlanning)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude", true);

@@ -1,8 +1,5 @@
-#include "agents/mission.h"
-
-#include "fake_login_shell.h"
-#include "support/fake_programs.h"
-#include "support/temp_repo.h"
+#include "mission_publish_fixture.h"
+#include "secret_corpus.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,18 +15,8 @@
 
 namespace {
 
-const QString prAddress = QStringLiteral("https://github.com/octo/site/pull/12");
-const QString trailer = QStringLiteral("Made with Quillmore using Claude Code.");
 // Every secret written below carries this text; it must never reach origin.
 const QByteArray leakMarker = "do-not-leak";
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
 
 QByteArray manyLines(int count, int tokenLine = 0, const QByteArray& token = {})
 {
@@ -38,127 +25,6 @@ QByteArray manyLines(int count, int tokenLine = 0, const QByteArray& token = {})
         text += i == tokenLine ? token + '\n' : "line " + QByteArray::number(i) + '\n';
     return text;
 }
-
-std::vector<std::string> logOf(const Mission& mission)
-{
-    std::vector<std::string> lines;
-    for (const Mission::Line& line : mission.log())
-        lines.push_back((MissionLine::word(line.kind) + QStringLiteral(": ") + line.text).toStdString());
-    return lines;
-}
-
-std::vector<std::string> lines(std::initializer_list<QString> texts)
-{
-    std::vector<std::string> out;
-    for (const QString& text : texts)
-        out.push_back(text.toStdString());
-    return out;
-}
-
-// A clone of origin whose repository hooks would refuse every commit and push,
-// mission worktrees made from it, a fake gh that prints a pull request's
-// address, and the login-shell probe pointed at the fakes.
-class MissionPublishTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        addGh({});
-        repo.createOrigin({{QStringLiteral("README.md"), "# Site\n"}, {QStringLiteral("app.txt"), "one\n"}});
-        repo.commitToOrigin(QStringLiteral("feature"), {{QStringLiteral("feature.txt"), "f\n"}});
-        repo.createPullRef(7, QStringLiteral("feature"));
-        clone = repo.cloneOrigin(QStringLiteral("clone"));
-        TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Mission Test")});
-        TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("m@example.com")});
-        for (const QString hook : {QStringLiteral("pre-commit"), QStringLiteral("commit-msg"), QStringLiteral("pre-push")}) {
-            const QString path = clone + QStringLiteral("/.git/hooks/") + hook;
-            writeFile(path, "#!/bin/sh\nexit 1\n");
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
-    }
-
-    void addGh(FakeProgram gh)
-    {
-        gh.name = QStringLiteral("gh");
-        gh.recordArguments = true;
-        if (gh.standardOutput.isEmpty() && gh.exitCode == 0)
-            gh.standardOutput = prAddress.toUtf8() + '\n';
-        gh.script = R"(pwd -P > "$FAKE_DIR/gh-folder")";
-        fakes.add(gh);
-    }
-
-    // A mission whose agent has run in a fresh worktree on `branch`.
-    std::unique_ptr<Mission> mission(const QString& folder, const QString& branch, const QString& start,
-                                     std::optional<MissionTarget> target = std::nullopt,
-                                     const QString& prompt = QStringLiteral("Fix the login redirect"))
-    {
-        Agent agent;
-        agent.id = QStringLiteral("claude");
-        agent.name = QStringLiteral("Claude Code");
-        GHRepo site;
-        site.name = QStringLiteral("site");
-        site.fullName = QStringLiteral("octo/site");
-        site.defaultBranch = QStringLiteral("main");
-        auto made = std::make_unique<Mission>(Mission::Options{
-            .prompt = prompt, .agent = agent, .repo = site, .branch = branch, .target = std::move(target)});
-        made->setCheckout(clone);
-        made->setWorktree(repo.addWorktree(clone, folder, branch, start));
-        made->setStatus(Mission::Status::of(Mission::Status::Kind::done));
-        return made;
-    }
-
-    static void write(const Mission& m, const RepoFiles& files)
-    {
-        for (auto it = files.begin(); it != files.end(); ++it)
-            writeFile(*m.worktree() + QLatin1Char('/') + it.key(), it.value());
-    }
-
-    static QString head(const Mission& m)
-    {
-        return TempRepo::git(*m.worktree(), {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).output();
-    }
-
-    static QString lastMessage(const Mission& m)
-    {
-        return TempRepo::git(*m.worktree(), {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")})
-            .output()
-            .trimmed();
-    }
-
-    // The commit origin's branch points at, or empty when it has no such branch.
-    QString originBranch(const QString& branch) const
-    {
-        return TempRepo::tryGit(repo.originPath(), {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                                    QStringLiteral("-q"), QStringLiteral("refs/heads/") + branch})
-            .output();
-    }
-
-    QStringList originFiles(const QString& branch) const
-    {
-        return TempRepo::git(repo.originPath(), {QStringLiteral("ls-tree"), QStringLiteral("-r"),
-                                                 QStringLiteral("--name-only"), branch})
-            .output()
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    // Everything origin holds: every commit of every ref with its whole diff.
-    QByteArray originHistory() const
-    {
-        return TempRepo::git(repo.originPath(), {QStringLiteral("log"), QStringLiteral("--all"), QStringLiteral("-p"),
-                                                 QStringLiteral("--root")})
-            .standardOutput;
-    }
-
-    QString ghFolder() const
-    {
-        QFile file(fakes.path() + QStringLiteral("/gh-folder"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
-    }
-
-    FakePrograms fakes;
-    FakeLoginShell login{fakes};
-    TempRepo repo;
-    QString clone;
-};
 
 TEST_F(MissionPublishTest, PushesOntoThePullRequestBranchWithTheLatestFollowUpAsSubjectAndHooksOff)
 {
@@ -315,8 +181,8 @@ class MissionSecretTest : public MissionPublishTest, public ::testing::WithParam
 const QString branch = QStringLiteral("quillmore/fix");
 const std::string opened[] = {"step: pushing quillmore/fix", "step: opening pull request",
                               "success: pull request opened https://github.com/octo/site/pull/12"};
-const QByteArray githubToken = "ghp_" + QByteArray(36, 'k');
-const QByteArray awsKey = "AKIA" + QByteArray(16, 'Q');
+const QByteArray githubToken = "gh" + QByteArray("p_") + SecretCorpus::body(36, 1);
+const QByteArray awsKey = "AK" + QByteArray("IA") + SecretCorpus::upper(16, 2);
 
 std::vector<std::string> thenOpened(std::vector<std::string> first)
 {
@@ -348,9 +214,9 @@ const SecretCase secretCases[] = {
      false,
      {}},
     {"SecretFileBeyondTheShownDiff",
-     {{QStringLiteral("big.txt"), manyLines(5000)}, {QStringLiteral("zz/deploy.key"), "do-not-leak\n"}},
+     {{QStringLiteral("big.txt"), manyLines(5000)}, {QStringLiteral("zz/deploy.p12"), "do-not-leak\n"}},
      {QStringLiteral("big.txt")}, // the shown diff stopped at 4000 lines
-     thenOpened({"step: committing 1 file", "error: left out zz/deploy.key: it looks like a secret (still on this computer)"}),
+     thenOpened({"step: committing 1 file", "error: left out zz/deploy.p12: it looks like a secret (still on this computer)"}),
      true,
      {QStringLiteral("README.md"), QStringLiteral("app.txt"), QStringLiteral("big.txt")}},
     {"TokenBeyondTheShownDiff",
@@ -379,7 +245,7 @@ TEST_P(MissionSecretTest, NoSecretLeavesWithThePush)
     QCoro::waitFor(m->openPullRequest());
 
     EXPECT_EQ(logOf(*m), c.log);
-    EXPECT_FALSE(originHistory().contains(leakMarker));
+    EXPECT_FALSE(originObjects().contains(leakMarker));
     EXPECT_FALSE(m->busy());
     if (c.pushed) {
         EXPECT_EQ(originBranch(branch), head(*m));
@@ -408,9 +274,9 @@ TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
     };
     const Case cases[] = {
         {"file", {{QStringLiteral(".env"), "KEY=do-not-leak\n"}, {QStringLiteral("app.txt"), "two\n"}},
-         "error: not pushed: the commits to push hold .env, which looks like a secret"},
-        {"line", {{QStringLiteral("notes.txt"), "slack xoxb-1234567890-do-not-leak\n"}},
-         "error: not pushed: in the commits to push, notes.txt:1 looks like a Slack token"},
+         "error: not committed or pushed: .env in commit %1 looks like a file that holds secrets"},
+        {"line", {{QStringLiteral("notes.txt"), "slack xo" + QByteArray("xb-1234567890-do-not-leak\n")}},
+         "error: not committed or pushed: notes.txt:1 in commit %1 looks like a Slack token"},
     };
     for (const Case& c : cases) {
         auto m = mission(QString::fromUtf8(c.folder), QStringLiteral("quillmore/") + QString::fromUtf8(c.folder),
@@ -423,12 +289,13 @@ TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
 
         QCoro::waitFor(m->openPullRequest());
 
-        EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 0 files"), QString::fromStdString(c.error)}))
-            << c.folder;
+        const QString error = QString::fromStdString(c.error).arg(head(*m).left(7));
+        EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 0 files"), error})) << c.folder;
+        EXPECT_EQ(m->heldHits().size(), 1) << c.folder;
         EXPECT_EQ(originBranch(m->branch()), QString()) << c.folder;
         EXPECT_FALSE(m->busy());
     }
-    EXPECT_FALSE(originHistory().contains(leakMarker));
+    EXPECT_FALSE(originObjects().contains(leakMarker));
     EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
 }
 

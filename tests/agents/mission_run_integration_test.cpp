@@ -1,4 +1,5 @@
 #include "agents/mission_fixture.h"
+#include "support/task_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -75,6 +76,43 @@ TEST_F(MissionRunTest, RunsFromTheUsersCloneThroughTheAgentToDone)
     ASSERT_EQ(runs.size(), 1);
     EXPECT_TRUE(runs[0].contains(*mission->sessionID()));
     EXPECT_EQ(firstMessage(stdinOf()), mission->brief() + QStringLiteral("\n\nFix the login page"));
+}
+
+// A repository the agent made in its worktree without a commit: git cannot take
+// it in, and that must not read as a run that changed nothing.
+TEST_F(MissionRunTest, ChangesGitCannotReadAreReportedAndTheRestIsKept)
+{
+    const struct {
+        const char* branch;
+        QByteArray script;
+        QStringList files;
+        QString closing;
+        Kind closingKind;
+        QString title;
+    } cases[] = {
+        {"mission/beside-other-work", "git init -q vendor/lib\nprintf 'hello\\n' > notes.txt\n",
+         {QStringLiteral("notes.txt")}, QStringLiteral("finished \u00B7 1 file changed"), Kind::success,
+         QStringLiteral("Ready to review")},
+        {"mission/nothing-else", "git init -q vendor/lib\n", {},
+         QStringLiteral("finished \u00B7 couldn't read the changes"), Kind::error,
+         QStringLiteral("Couldn't read changes")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.branch);
+        addAgent({.script = c.script});
+        Mission* mission = makeMission({.branch = QLatin1String(c.branch)});
+        finish(mission->start());
+        ASSERT_TRUE(waitForEnd(mission)) << logOf(mission);
+
+        EXPECT_TRUE(mission->status().is(Status::done)) << logOf(mission);
+        EXPECT_EQ(mission->changedFiles(), c.files);
+        EXPECT_TRUE(mission->diffProblem().value_or(QString()).contains(QStringLiteral("vendor/lib")));
+        const QStringList errors = textsOf(mission, Kind::error);
+        EXPECT_EQ(errors.filter(QStringLiteral("Some changes couldn't be read: ")).size(), 1) << logOf(mission);
+        EXPECT_EQ(textsOf(mission).constLast(), c.closing);
+        EXPECT_EQ(mission->log().constLast().kind, c.closingKind);
+        EXPECT_EQ(mission->statusTitle(), c.title);
+    }
 }
 
 TEST_F(MissionRunTest, APlanningRunBringsBackThePlanFileAndChangesNothingOfItsOwn)

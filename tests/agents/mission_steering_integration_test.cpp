@@ -1,4 +1,6 @@
+#include "agents/agent_args.h"
 #include "agents/mission_fixture.h"
+#include "support/task_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -197,6 +199,55 @@ TEST_F(MissionSteeringTest, QueueingDuringSetUpStopsItAndOnlyTheFollowUpRunsItsA
     EXPECT_TRUE(messagesIn(stdinOf()).constFirst().endsWith(QStringLiteral("Now:\n\nUse the new logo")));
 }
 
+TEST_F(MissionSteeringTest, AFollowUpRightAfterAStopStartsOnceTheStoppedAgentHasExited)
+{
+    addCodex(true);
+    Mission* mission = makeMission({.agent = QStringLiteral("codex")});
+    finish(mission->start());
+    ASSERT_TRUE(waitUntil([&] { return textsOf(mission, Kind::agent).contains(QStringLiteral("Done.")); }));
+
+    mission->stop();
+    ASSERT_TRUE(mission->process()) << "the agent is still exiting";
+    go(); // lets the follow-up's run end
+    ended.clear();
+    finish(mission->followUp(QStringLiteral("Try the footer instead"), mission->agent(), std::nullopt, false));
+    ASSERT_TRUE(waitUntil([&] { return ended.contains(mission); }, 30000)) << logOf(mission);
+
+    const QList<QStringList> runs = fakes.invocations(QStringLiteral("codex"));
+    ASSERT_EQ(runs.size(), 2) << logOf(mission);
+    EXPECT_TRUE(lastArgument(runs).endsWith(QStringLiteral("\n\nNow:\n\nTry the footer instead")));
+    const QStringList texts = textsOf(mission);
+    EXPECT_LT(texts.indexOf(QStringLiteral("stopped")), texts.indexOf(QStringLiteral("Try the footer instead")))
+        << logOf(mission);
+    EXPECT_EQ(textsOf(mission, Kind::prompt), QStringList{QStringLiteral("Try the footer instead")});
+    EXPECT_TRUE(mission->status().is(Status::done));
+    EXPECT_EQ(ended, QList<Mission*>{mission});
+}
+
+TEST_F(MissionSteeringTest, AFollowUpDuringAnInterruptionGoesFirstAndTheQueueAfterItsRun)
+{
+    addCodex(true);
+    Mission* mission = makeMission({.agent = QStringLiteral("codex")});
+    finish(mission->start());
+    ASSERT_TRUE(waitUntil([&] { return textsOf(mission, Kind::agent).contains(QStringLiteral("Done.")); }));
+
+    mission->queue(QStringLiteral("Queued during the run"));
+    ASSERT_TRUE(mission->process()) << "the agent is still exiting";
+    go();
+    ended.clear();
+    finish(mission->followUp(QStringLiteral("Sent after the stop"), mission->agent(), std::nullopt, false));
+    ASSERT_TRUE(waitUntil([&] { return ended.contains(mission); }, 30000)) << logOf(mission);
+
+    const QList<QStringList> runs = fakes.invocations(QStringLiteral("codex"));
+    ASSERT_EQ(runs.size(), 3) << logOf(mission);
+    EXPECT_TRUE(runs[1].constLast().endsWith(QStringLiteral("Now:\n\nSent after the stop")));
+    EXPECT_TRUE(runs[2].constLast().endsWith(QStringLiteral("Now:\n\nQueued during the run")));
+    EXPECT_EQ(textsOf(mission, Kind::prompt),
+              (QStringList{QStringLiteral("Sent after the stop"), QStringLiteral("Queued during the run")}));
+    EXPECT_TRUE(mission->queued().isEmpty());
+    EXPECT_EQ(ended, QList<Mission*>{mission}) << "handed on once, after the last run";
+}
+
 TEST_F(MissionSteeringTest, FollowUpsContinueTheSessionOfTheSameAgentAndRecapForAnother)
 {
     addAgent();
@@ -343,6 +394,7 @@ protected:
     static inline const QString refusal = QStringLiteral("Crush runs commands without asking");
 
     void SetUp() override { addAgent({.name = QStringLiteral("crush"), .standardOutput = "Done.\n"}); }
+    void TearDown() override { setAgentArgs(QStringLiteral("codex"), QString()); }
 
     // A finished Crush mission that quotes an issue (confirmed when it started).
     Mission* finishedUntrusted()
@@ -416,6 +468,36 @@ TEST_F(OutsideTextTest, AnUntrustedMissionCannotBeHandedToSuchAnAgentUnconfirmed
     EXPECT_EQ(mission->agent().id, QStringLiteral("claude"));
     EXPECT_EQ(refusals(mission), 1);
     EXPECT_EQ(runs(), 0);
+}
+
+TEST_F(OutsideTextTest, ExtraArgumentsThatLetTheAgentRunAnythingMakeItOneThatRunsCommands)
+{
+    const QString codexRefusal = QStringLiteral("Codex runs commands without asking");
+    addCodex(false);
+    setAgentArgs(QStringLiteral("codex"), QStringLiteral("--dangerously-bypass-approvals-and-sandbox"));
+    const auto codexRuns = [this] { return fakes.invocations(QStringLiteral("codex")); };
+
+    Mission* refused = makeMission({.agent = QStringLiteral("codex"), .untrusted = QStringLiteral("issue #12")});
+    finish(refused->start());
+    ASSERT_TRUE(refused->status().is(Status::failed)) << logOf(refused);
+    EXPECT_TRUE(refused->status().message.startsWith(codexRefusal));
+    EXPECT_TRUE(codexRuns().isEmpty());
+
+    Mission* mission = runToEnd({.agent = QStringLiteral("codex")});
+    ASSERT_TRUE(mission->status().is(Status::done)) << logOf(mission);
+    mission->sendQuoted(QStringLiteral("> it crashes"), QStringLiteral("comment by @someone"));
+    EXPECT_FALSE(mission->untrusted());
+    EXPECT_TRUE(mission->queued().isEmpty());
+    EXPECT_EQ(textsOf(mission, Kind::error).filter(codexRefusal).size(), 1);
+
+    // Confirmed, the quote goes to a run that carries the flag.
+    mission->sendQuoted(QStringLiteral("> it crashes"), QStringLiteral("comment by @someone"), true);
+    ended.clear();
+    mission->sendQueued();
+    ASSERT_TRUE(waitUntil([&] { return codexRuns().size() == 2; }));
+    ASSERT_TRUE(waitForEnd(mission));
+    EXPECT_TRUE(mission->status().is(Status::done)) << logOf(mission);
+    EXPECT_TRUE(codexRuns().constLast().contains(QStringLiteral("--dangerously-bypass-approvals-and-sandbox")));
 }
 
 TEST_F(OutsideTextTest, QuotingIsRefusedWithoutMarkingTheMissionUnlessConfirmed)

@@ -1,141 +1,249 @@
 #include "agents/secret_scan.h"
 
+#include "secret_corpus.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace {
 
-// Token-shaped texts are built here rather than written out whole, so that
-// no scanner mistakes this file for one holding real secrets.
-QString run(char c, int count)
-{
-    return QString(count, QLatin1Char(c));
-}
+using SecretScan::Hit;
+using namespace SecretCorpus;
 
 DiffLine file(const QString& path) { return {QString(DiffKind::file), 0, 0, path}; }
 DiffLine added(qint64 number, const QString& text) { return {QString(DiffKind::add), 0, number, text}; }
 
+// The hits of a text read as one file's added lines, numbered from 1.
+QList<Hit> scanFile(const QString& path, const QByteArray& text, bool withEnd = false)
+{
+    SecretScan::TextScan scan(Hit::Place::file, path);
+    QList<Hit> hits;
+    qint64 number = 0;
+    for (const QByteArray& line : text.split('\n'))
+        hits += scan.line(++number, QString::fromUtf8(line));
+    if (withEnd) {
+        if (std::optional<Hit> named = scan.end())
+            hits.append(*named);
+    }
+    return hits;
+}
+
 struct NameCase {
     const char* path;
-    bool secret;
+    SecretScan::FileKind kind;
 };
 
-TEST(LooksLikeSecretFileTest, JudgesTheLastPathComponentWithoutRegardToCase)
+TEST(SecretFileKindTest, JudgesTheLastPathComponentWithoutRegardToCase)
 {
+    using K = SecretScan::FileKind;
     const NameCase cases[] = {
-        {".env", true},
-        {".env.local", true},
-        {".ENV.PRODUCTION", true},
-        {"config/.env", true},
-        {".env.example", false},
-        {".env.sample.dist", false},
-        {".env.TEMPLATE", false},
-        {".env.example.pem", true},
-        {"prod.env", false},
-        {".envrc", false},
-        {"env", false},
-        {"id_rsa", true},
-        {"keys/id_ed25519", true},
-        {"id_ecdsa", true},
-        {"id_dsa", true},
-        {"id_rsa.old", true},
-        {"id_rsa.pub", false},
-        {"id_ed25519.pub", false},
-        {"id_rsa_backup", false},
-        {"my_id_rsa", false},
-        {"deploy.PEM", true},
-        {"server.key", true},
-        {"cert.p12", true},
-        {"cert.pfx", true},
-        {"release.keystore", true},
-        {"android/debug.jks", true},
-        {"profile.mobileprovision", true},
-        {"keyboard.ts", false},
-        {"monkey", false},
-        {"Credentials.json", true},
-        {"gcp-credentials.json", false},
-        {"service-account.json", true},
-        {".netrc", true},
-        {"config/.npmrc", true},
-        {".pypirc", true},
-        {".git-credentials", true},
-        {".npmrc.bak", false},
-        {"README.md", false},
-        {"", false},
-        {"secrets/", false},
+        {".env", K::secret},
+        {".env.local", K::secret},
+        {".ENV.PRODUCTION", K::secret},
+        {"config/.env", K::secret},
+        {".env.example", K::ordinary},
+        {".env.sample.dist", K::ordinary},
+        {".env.TEMPLATE", K::ordinary},
+        {"prod.env", K::ordinary},
+        {".envrc", K::secret},
+        {"env", K::ordinary},
+        {"id_rsa", K::secret},
+        {"keys/id_ed25519", K::secret},
+        {"id_rsa.old", K::secret},
+        {"id_rsa.pub", K::ordinary},
+        {"id_rsa_backup", K::ordinary},
+        {"deploy.PEM", K::keyOrCertificate},
+        {"server.key", K::keyOrCertificate},
+        {".env.example.pem", K::secret},
+        {"cert.p12", K::secret},
+        {"release.keystore", K::secret},
+        {"profile.mobileprovision", K::secret},
+        {"keys/server.ppk", K::secret},
+        {"keyboard.ts", K::ordinary},
+        {"Credentials.json", K::secret},
+        {"gcp-credentials.json", K::ordinary},
+        {".aws/credentials", K::secret},
+        {"home/.AWS/Credentials", K::secret},
+        {"credentials", K::ordinary},
+        {".docker/config.json", K::secret},
+        {"config.json", K::ordinary},
+        {"infra/terraform.tfstate", K::secret},
+        {"terraform.tfstate.backup", K::secret},
+        {"prod.auto.tfvars", K::secret},
+        {"vars.tfvars.json", K::secret},
+        {"terraform.tfvars.example", K::ordinary},
+        {".pgpass", K::secret},
+        {".netrc", K::secret},
+        {".git-credentials", K::secret},
+        {"config/.npmrc", K::npmrc},
+        {".npmrc.bak", K::ordinary},
+        {"ci/kubeconfig", K::kubeconfig},
+        {"staging.kubeconfig", K::kubeconfig},
+        {".kube/config", K::kubeconfig},
+        {"README.md", K::ordinary},
+        {"", K::ordinary},
+        {"secrets/", K::ordinary},
     };
-    for (const NameCase& c : cases)
-        EXPECT_EQ(looksLikeSecretFile(QString::fromUtf8(c.path)), c.secret) << c.path;
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(SecretScan::fileKind(QString::fromUtf8(c.path)), c.kind) << c.path;
+        EXPECT_EQ(looksLikeSecretFile(QString::fromUtf8(c.path)), c.kind == K::secret) << c.path;
+    }
+}
+
+TEST(SecretScanTest, FindsEveryKindOfSecretWithItsLabel)
+{
+    for (const Secret& secret : secrets()) {
+        const QList<Hit> hits = scanFile(QStringLiteral("notes.txt"), secret.text);
+        ASSERT_EQ(hits.size(), 1) << secret.name;
+        EXPECT_EQ(hits.first().what, secret.label) << secret.name;
+        EXPECT_EQ(hits.first().path, QStringLiteral("notes.txt"));
+        EXPECT_EQ(hits.first().fingerprint.size(), 32) << secret.name;
+        EXPECT_FALSE(hits.first().fingerprint.contains(secret.text)) << secret.name;
+    }
+}
+
+TEST(SecretScanTest, OrdinaryWorkThatOnlyLooksLikeSecretsHasNoHit)
+{
+    for (const Ordinary& work : ordinary())
+        EXPECT_EQ(scanFile(work.path, work.content, true), QList<Hit>()) << work.name;
 }
 
 struct LineCase {
-    QString text;
+    const char* name;
+    QByteArray text;
     std::optional<QString> label;
 };
 
-TEST(SecretScanTest, EachPatternMatchesItsShapeAndNotItsNearMisses)
+TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
 {
     const QString github = QStringLiteral("a GitHub token");
-    const QString ai = QStringLiteral("an AI API key");
     const QString aws = QStringLiteral("an AWS access key");
-    const QString pem = QStringLiteral("a private key");
-    const QString slack = QStringLiteral("a Slack token");
-    const QString stripe = QStringLiteral("a Stripe key");
-    const QString fortyChars = run('A', 20) + QStringLiteral("_") + run('9', 19);
     const LineCase cases[] = {
-        {QStringLiteral("token = \"ghp_") + run('a', 36) + QStringLiteral("\""), github},
-        {QStringLiteral("gho_") + run('Z', 36), github},
-        {QStringLiteral("ghu_") + run('1', 36), github},
-        {QStringLiteral("ghs_") + run('b', 36) + QStringLiteral(" "), github},
-        {QStringLiteral("ghr_") + run('c', 36), github},
-        {QStringLiteral("ghp_") + run('a', 35), std::nullopt},
-        {QStringLiteral("ghp_") + run('a', 37), std::nullopt}, // no word boundary after 36
-        {QStringLiteral("xghp_") + run('a', 36), std::nullopt},
-        {QStringLiteral("ghx_") + run('a', 36), std::nullopt},
-        {QStringLiteral("github_pat_") + fortyChars, github},
-        {QStringLiteral("github_pat_") + run('a', 21), std::nullopt},
-        {QStringLiteral("OPENAI_API_KEY=sk-") + run('x', 20), ai},
-        {QStringLiteral("sk-ant-api03-") + run('Q', 30), ai},
-        {QStringLiteral("sk-proj-") + run('r', 24), ai},
-        {QStringLiteral("sk-") + run('x', 19), std::nullopt},
-        {QStringLiteral("task-") + run('x', 30), std::nullopt},
-        {QStringLiteral("AKIA") + run('A', 8) + run('7', 8), aws},
-        {QStringLiteral("id: ASIA") + run('Q', 16) + QStringLiteral(","), aws},
-        {QStringLiteral("AKIA") + run('a', 16), std::nullopt}, // lower case
-        {QStringLiteral("AKIA") + run('A', 17), std::nullopt},
-        {QStringLiteral("-----BEGIN RSA PRIVATE KEY-----"), pem},
-        {QStringLiteral("-----BEGIN PRIVATE KEY-----"), pem},
-        {QStringLiteral("\"-----BEGIN OPENSSH PRIVATE KEY-----\\n\""), pem},
-        {QStringLiteral("-----BEGIN ENCRYPTED PRIVATE KEY-----"), pem},
-        {QStringLiteral("-----BEGIN PUBLIC KEY-----"), std::nullopt},
-        {QStringLiteral("-----BEGIN CERTIFICATE-----"), std::nullopt},
-        {QStringLiteral("xoxb-") + run('1', 10), slack},
-        {QStringLiteral("SLACK=xoxp-12-34-") + run('f', 8), slack},
-        {QStringLiteral("xoxz-") + run('1', 10), std::nullopt},
-        {QStringLiteral("xoxb-") + run('1', 9), std::nullopt},
-        {QStringLiteral("sk_live_") + run('4', 16), stripe},
-        {QStringLiteral("rk_live_") + run('k', 24), stripe},
-        {QStringLiteral("sk_test_") + run('4', 24), std::nullopt},
-        {QStringLiteral("sk_live_") + run('4', 15), std::nullopt},
-        {QStringLiteral("let x = 1; // nothing secret here"), std::nullopt},
-        {QString(), std::nullopt},
+        {"ClassicPrefixes", "gh" + QByteArray("s_") + body(36, 1) + " gh" + "r_" + body(36, 2), github},
+        {"ClassicTooShort", "gh" + QByteArray("p_") + body(35, 1), std::nullopt},
+        {"ClassicInsideAWord", "xgh" + QByteArray("p_") + body(36, 1), std::nullopt},
+        {"ClassicAfterAnUnderscore", "my_gh" + QByteArray("p_") + body(36, 1), std::nullopt},
+        {"UnknownPrefix", "gh" + QByteArray("x_") + body(36, 1), std::nullopt},
+        {"FineGrainedTooShort", "github" + QByteArray("_pat_") + body(21, 1), std::nullopt},
+        {"RepeatedCharacter", "gh" + QByteArray("p_") + QByteArray(36, 'k'), std::nullopt},
+        {"MarkedAsExample", "gh" + QByteArray("p_") + body(29, 1) + "EXAMPLE", std::nullopt},
+        {"YourTokenHere", "gl" + QByteArray("pat-") + "your-access-token-here", std::nullopt},
+        {"PlaceholderThenARealOne", "gh" + QByteArray("p_") + QByteArray(36, 'x') + " gh" + "p_" + body(36, 3), github},
+        {"AwsLowerCase", "AK" + QByteArray("IA") + body(16, 1, "abcdefgh"), std::nullopt},
+        {"AwsTooLong", "AK" + QByteArray("IA") + upper(17, 1), std::nullopt},
+        {"AwsTemporary", "id: AS" + QByteArray("IA") + upper(16, 2) + ",", aws},
+        {"AwsSecretPlaceholder", "aws_secret_access_key = ${AWS_SECRET}", std::nullopt},
+        {"AwsSecretUnlabelled", "value = " + base64(40, 4), std::nullopt},
+        {"AwsSecretInCode", "secretAccessKey: '" + base64(40, 5) + "'", QStringLiteral("an AWS secret access key")},
+        {"OpenAiTooShort", "sk-" + body(20, 1), std::nullopt},
+        {"OpenAiWithHyphens", "sk-" + body(20, 1) + "-" + body(27, 2), std::nullopt},
+        {"StripeTestMode", "sk" + QByteArray("_test_") + body(24, 1), std::nullopt},
+        {"StripeRestricted", "rk" + QByteArray("_live_") + body(24, 1), QStringLiteral("a Stripe key")},
+        {"SlackWithoutNumbers", "xo" + QByteArray("xp-abcdefghijklmnop"), std::nullopt},
+        {"JwtHeaderOnly", "ey" + QByteArray("J") + body(30, 1), std::nullopt},
+        {"KubeTokenOutsideAKubeconfig", "    token: " + body(40, 1), std::nullopt},
+        {"NpmrcRuleOutsideAnNpmrc", "config._password = " + body(20, 1), std::nullopt},
+        {"Nothing", "let x = 1; // nothing secret here", std::nullopt},
+        {"Empty", "", std::nullopt},
     };
     for (const LineCase& c : cases) {
-        const QList<SecretScan::Hit> hits = SecretScan::scan({file(QStringLiteral("f.txt")), added(7, c.text)});
+        const QList<Hit> hits = SecretScan::scan({file(QStringLiteral("f.txt")), added(7, QString::fromUtf8(c.text))});
         if (c.label) {
-            ASSERT_EQ(hits.size(), 1) << c.text.toStdString();
-            EXPECT_EQ(hits.first(), (SecretScan::Hit{QStringLiteral("f.txt"), 7, *c.label})) << c.text.toStdString();
+            ASSERT_EQ(hits.size(), 1) << c.name;
+            EXPECT_EQ(hits.first().what, *c.label) << c.name;
+            EXPECT_EQ(hits.first().line, 7) << c.name;
         } else {
-            EXPECT_TRUE(hits.isEmpty()) << c.text.toStdString();
+            EXPECT_TRUE(hits.isEmpty()) << c.name << " gave " << hits.value(0).what.toStdString();
         }
+    }
+}
+
+struct KeyCase {
+    const char* name;
+    QByteArray text;
+    std::optional<qint64> line; // of the key's opening line, when it is a key
+};
+
+TEST(SecretScanTest, APrivateKeyNeedsItsBody)
+{
+    const QByteArray header = privateKeyHeader();
+    const QByteArray line = base64(64, 7);
+    const KeyCase cases[] = {
+        {"HeaderThenBody", "x = 1\n" + header + '\n' + line, 2},
+        {"HeaderAlone", header, std::nullopt},
+        {"HeaderThenCode", "if l == \"" + header + "\":\n    return True\n" + line, std::nullopt},
+        {"BodyOnTheSameLine", "{\"private_key\": \"" + header + "\\n" + line + "\\n\"}", 1},
+        {"ArmourBeforeTheBody",
+         privateKeyHeader("") + "\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,00\n\n" + line, 1},
+        {"TooMuchBetween", header + "\nA: 1\nB: 2\nC: 3\nD: 4\nE: 5\n" + line, std::nullopt},
+        {"QuotedInCode", "const key = \"" + header + "\\n\" +\n    \"" + line + "\\n\" +", 1},
+        {"OpenSsh", privateKeyHeader("OPEN" "SSH ") + '\n' + line, 1},
+        {"Certificate", pemLines("CERTIFICATE", 3), std::nullopt},
+        {"PublicKey", pemLines("PUBLIC KEY", 4), std::nullopt},
+    };
+    for (const KeyCase& c : cases) {
+        const QList<Hit> hits = scanFile(QStringLiteral("k.txt"), c.text);
+        if (c.line) {
+            ASSERT_EQ(hits.size(), 1) << c.name;
+            EXPECT_EQ(hits.first().what, QStringLiteral("a private key")) << c.name;
+            EXPECT_EQ(hits.first().line, c.line) << c.name;
+        } else {
+            EXPECT_TRUE(hits.isEmpty()) << c.name;
+        }
+    }
+}
+
+TEST(SecretScanTest, AKeysOpeningLineDoesNotReachAcrossAGap)
+{
+    const QString body64 = QString::fromLatin1(base64(64, 9));
+    const QList<DiffLine> split{file(QStringLiteral("k.pem")), added(3, QString::fromLatin1(privateKeyHeader())),
+                                added(9, body64)};
+    EXPECT_TRUE(SecretScan::scan(split).isEmpty());
+    const QList<DiffLine> together{file(QStringLiteral("k.pem")), added(3, QString::fromLatin1(privateKeyHeader())),
+                                   added(4, body64)};
+    EXPECT_EQ(SecretScan::scan(together).size(), 1);
+}
+
+struct FileCase {
+    const char* name;
+    QString path;
+    QByteArray content;
+    QStringList labels;
+};
+
+TEST(SecretScanTest, FilesWhoseNameMattersAreJudgedWithTheirContent)
+{
+    const QString named = QStringLiteral("a file that holds secrets");
+    const QByteArray token = "_authToken=" + body(36, 3);
+    const FileCase cases[] = {
+        {"EnvFile", QStringLiteral(".env"), "A=1\n", {named}},
+        {"KeyFileWithText", QStringLiteral("config/master.key"), body(32, 1) + '\n', {named}},
+        {"KeyFileWithAKey", QStringLiteral("server.key"), pemLines("PRIV" "ATE KEY", 2), {QStringLiteral("a private key")}},
+        {"KeyFileInDer", QStringLiteral("server.key"), QByteArray("0\x82\x04\xa4\x02\x01\x00", 7) + body(30, 2), {named}},
+        {"CertificateFile", QStringLiteral("ca.pem"), pemLines("CERTIFICATE", 3), {}},
+        {"CertificateWithAKeyHeader", QStringLiteral("bundle.pem"),
+         pemLines("CERTIFICATE", 4) + privateKeyHeader() + "\n...\n", {named}},
+        {"SlideDeck", QStringLiteral("talk.key"), QByteArray("PK\x03\x04\x00\x00", 6) + body(30, 5), {}},
+        {"NpmrcWithToken", QStringLiteral(".npmrc"), "//npm.example.test/:" + token + '\n',
+         {QStringLiteral("an npm registry token")}},
+        {"NpmrcWithoutToken", QStringLiteral(".npmrc"), "save-exact=true\n", {}},
+        {"KubeconfigByName", QStringLiteral(".kube/config"), "users:\n- user:\n    token: " + body(40, 6) + '\n',
+         {QStringLiteral("a kubeconfig token")}},
+        {"KubeconfigWithoutCredentials", QStringLiteral("ci/kubeconfig"), "users:\n- user:\n    exec: {}\n", {}},
+    };
+    for (const FileCase& c : cases) {
+        QStringList labels;
+        for (const Hit& hit : scanFile(c.path, c.content, true))
+            labels.append(hit.what);
+        EXPECT_EQ(labels, c.labels) << c.name;
     }
 }
 
 TEST(SecretScanTest, ReadsOnlyAddedLinesUnderTheirFileOneHitPerLineInOrder)
 {
-    const QString aws = QStringLiteral("AKIA") + run('B', 16);
-    const QString token = QStringLiteral("ghp_") + run('d', 36);
+    const QString aws = QString::fromLatin1("AK" + QByteArray("IA") + upper(16, 1));
+    const QString token = QString::fromLatin1("gh" + QByteArray("p_") + body(36, 2));
     const QList<DiffLine> lines{
         added(1, aws), // before any file header
         file(QStringLiteral("a/config.py")),
@@ -145,22 +253,56 @@ TEST(SecretScanTest, ReadsOnlyAddedLinesUnderTheirFileOneHitPerLineInOrder)
         added(6, aws + QStringLiteral(" ") + token),
         added(7, QStringLiteral("plain")),
         file(QStringLiteral("b/keys.txt")),
-        added(2, QStringLiteral("-----BEGIN EC PRIVATE KEY-----")),
+        added(2, QString::fromLatin1(privateKeyHeader("EC "))),
+        added(3, QString::fromLatin1(base64(64, 3))),
     };
-    const QList<SecretScan::Hit> expected{
-        {QString(), 1, QStringLiteral("an AWS access key")},
-        {QStringLiteral("a/config.py"), 6, QStringLiteral("a GitHub token")}, // the earlier pattern names it
-        {QStringLiteral("b/keys.txt"), 2, QStringLiteral("a private key")},
-    };
-    EXPECT_EQ(SecretScan::scan(lines), expected);
+    QList<std::pair<QString, qint64>> places;
+    QStringList labels;
+    for (const Hit& hit : SecretScan::scan(lines)) {
+        places.append({hit.path, hit.line.value_or(-1)});
+        labels.append(hit.what);
+    }
+    EXPECT_EQ(places, (QList<std::pair<QString, qint64>>{
+                          {QString(), 1}, {QStringLiteral("a/config.py"), 6}, {QStringLiteral("b/keys.txt"), 2}}));
+    // The earlier pattern of the table names a line with two secrets.
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("an AWS access key"), QStringLiteral("a GitHub token"),
+                                   QStringLiteral("a private key")}));
 }
 
-TEST(SecretScanTest, DescribesAHitAsPathLineAndLabel)
+TEST(SecretScanTest, OneSecretKeepsItsIdentityWhicheverCommitBringsIt)
 {
-    EXPECT_EQ(SecretScan::describe({QStringLiteral("app/.env.js"), 12, QStringLiteral("a Stripe key")}),
-              QStringLiteral("app/.env.js:12 looks like a Stripe key"));
-    EXPECT_EQ(SecretScan::describe({QStringLiteral("notes"), std::nullopt, QStringLiteral("a Slack token")}),
-              QStringLiteral("notes looks like a Slack token"));
+    const QByteArray text = "gh" + QByteArray("p_") + body(36, 4);
+    const Hit earlier = SecretScan::TextScan(Hit::Place::file, QStringLiteral("a.py"), QStringLiteral("1111111"))
+                            .line(3, QString::fromLatin1(text))
+                            .first();
+    const Hit pending = SecretScan::TextScan(Hit::Place::file, QStringLiteral("a.py")).line(3, QString::fromLatin1(text)).first();
+    const Hit other = SecretScan::TextScan(Hit::Place::file, QStringLiteral("a.py"))
+                          .line(3, QString::fromLatin1("gh" + QByteArray("p_") + body(36, 5)))
+                          .first();
+    const Hit elsewhere = SecretScan::TextScan(Hit::Place::file, QStringLiteral("b.py")).line(3, QString::fromLatin1(text)).first();
+    EXPECT_EQ(SecretScan::identity(earlier), SecretScan::identity(pending));
+    EXPECT_NE(SecretScan::identity(pending), SecretScan::identity(other));
+    EXPECT_NE(SecretScan::identity(pending), SecretScan::identity(elsewhere));
+}
+
+TEST(SecretScanTest, DescribesWhereAHitIsAndWhatItLooksLike)
+{
+    using P = Hit::Place;
+    const QString sha = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
+    const QString stripe = QStringLiteral("a Stripe key");
+    const std::pair<Hit, const char*> cases[] = {
+        {{QStringLiteral("app/.env.js"), 12, stripe}, "app/.env.js:12 looks like a Stripe key"},
+        {{QStringLiteral("notes"), std::nullopt, stripe}, "notes looks like a Stripe key"},
+        {{QStringLiteral("a.py"), 3, stripe, P::file, sha}, "a.py:3 in commit 0123456 looks like a Stripe key"},
+        {{QStringLiteral(".env"), std::nullopt, QStringLiteral("a file that holds secrets"), P::fileName, sha},
+         ".env in commit 0123456 looks like a file that holds secrets"},
+        {{QString(), 2, stripe, P::message, sha}, "line 2 of the message of commit 0123456 looks like a Stripe key"},
+        {{QString(), 1, stripe, P::message}, "line 1 of the commit message looks like a Stripe key"},
+        {{QString(), std::nullopt, stripe, P::title}, "the pull request's title looks like a Stripe key"},
+        {{QString(), 4, stripe, P::body}, "line 4 of the pull request's body looks like a Stripe key"},
+    };
+    for (const auto& [hit, text] : cases)
+        EXPECT_EQ(SecretScan::describe(hit), QString::fromUtf8(text));
 }
 
 } // namespace

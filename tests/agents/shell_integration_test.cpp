@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
 #include <ostream>
 
 namespace Shell {
@@ -121,6 +124,36 @@ TEST_F(ShellTest, DrainsLargeOutputOnBothPipesWithoutDeadlock)
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.out, QString(5000000, u'o'));
     EXPECT_EQ(result.err, QString(4000000, u'e'));
+}
+
+TEST_F(ShellTest, StreamsStandardOutputInPiecesOffTheGuiThreadAndKeepsNoneOfIt)
+{
+    struct Seen {
+        qint64 bytes = 0;
+        qsizetype pieces = 0;
+        qsizetype largest = 0;
+        bool onGuiThread = false;
+    };
+    const auto seen = std::make_shared<Seen>();
+    QThread* const gui = QThread::currentThread();
+    const ProcessGroup::OutputSink sink = [seen, gui](QByteArrayView piece) {
+        seen->bytes += piece.count('o');
+        seen->pieces += 1;
+        seen->largest = std::max(seen->largest, piece.size());
+        seen->onGuiThread = seen->onGuiThread || QThread::currentThread() == gui;
+    };
+    const QStringList command{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                              QStringLiteral("head -c 5000000 /dev/zero | tr '\\0' o; echo done >&2")};
+
+    const Shell::Result result = QCoro::waitFor(Shell::stream(command, std::nullopt, 60, {}, sink));
+
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, QString());
+    EXPECT_EQ(result.err, QStringLiteral("done\n"));
+    EXPECT_EQ(seen->bytes, 5000000);
+    EXPECT_GT(seen->pieces, 1);
+    EXPECT_LE(seen->largest, 1024 * 1024);
+    EXPECT_FALSE(seen->onGuiThread);
 }
 
 TEST_F(ShellTest, ReplacesInvalidUtf8AndKeepsTheRest)

@@ -2,6 +2,7 @@
 
 #include "agents/shell_env.h"
 #include "github/diff_parser.h"
+#include "support/task_wait.h"
 #include "support/temp_repo.h"
 
 #include <QDir>
@@ -54,9 +55,12 @@ protected:
         EXPECT_TRUE(QDir(tmp.path()).isEmpty()) << "an index copy was left behind";
         qputenv("TMPDIR", previousTmp);
     }
+    WorktreeDiff read(const QString& base = QStringLiteral("main")) { return finish(worktreeDiff(worktree, base)); }
     std::optional<QString> diff(const QString& base = QStringLiteral("main"))
     {
-        return QCoro::waitFor(worktreeDiff(worktree, base));
+        const WorktreeDiff result = read(base);
+        EXPECT_EQ(result.problem, std::nullopt);
+        return result.text;
     }
     void commitInWorktree(const QString& file, const QByteArray& bytes)
     {
@@ -111,12 +115,29 @@ TEST_F(WorktreeDiffTest, AnUnchangedWorktreeGivesAnEmptyDiff)
     EXPECT_EQ(diff(), QString());
 }
 
-TEST_F(WorktreeDiffTest, AFolderThatIsNotAWorktreeGivesNothing)
+TEST_F(WorktreeDiffTest, AFolderThatIsNotAWorktreeGivesNoTextAndGitsReason)
 {
-    EXPECT_EQ(QCoro::waitFor(worktreeDiff(repo.root() + QStringLiteral("/gone"), QStringLiteral("main"))), std::nullopt);
     const QString plain = repo.root() + QStringLiteral("/plain");
     QDir().mkpath(plain);
-    EXPECT_EQ(QCoro::waitFor(worktreeDiff(plain, QStringLiteral("main"))), std::nullopt);
+    for (const QString& folder : {repo.root() + QStringLiteral("/gone"), plain}) {
+        const WorktreeDiff result = finish(worktreeDiff(folder, QStringLiteral("main")));
+        EXPECT_EQ(result.text, std::nullopt) << folder.toStdString();
+        EXPECT_TRUE(result.problem.value_or(QString()).startsWith(QStringLiteral("fatal: "))) << folder.toStdString();
+    }
+}
+
+TEST_F(WorktreeDiffTest, ANestedRepositoryWithoutACommitIsReportedAndEverythingElseIsRead)
+{
+    writeFile(worktree + QStringLiteral("/README.md"), "# Site\nmore\n");
+    writeFile(worktree + QStringLiteral("/new.txt"), "new\n");
+    TempRepo::git(worktree, {QStringLiteral("init"), QStringLiteral("--quiet"), QStringLiteral("vendor/lib")});
+    writeFile(worktree + QStringLiteral("/vendor/lib/lib.c"), "int lib;\n");
+
+    const WorktreeDiff result = read();
+
+    EXPECT_EQ(changedFiles(result.text), (QStringList{QStringLiteral("README.md"), QStringLiteral("new.txt")}));
+    EXPECT_TRUE(result.problem.value_or(QString()).contains(QStringLiteral("vendor/lib")))
+        << result.problem.value_or(QString()).toStdString();
 }
 
 }

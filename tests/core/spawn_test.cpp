@@ -1,6 +1,7 @@
 #include "core/spawn.h"
 #include "core/task_slot.h"
 
+#include "model/log_capture.h"
 #include "support/wait.h"
 
 #include <QCoroTimer>
@@ -12,29 +13,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The warnings logged while it lives.
-class LogCatcher {
-public:
-    LogCatcher()
-    {
-        caught().clear();
-        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("quillmore.tasks"))
-                caught().append(text);
-        });
-    }
-    ~LogCatcher() { qInstallMessageHandler(m_previous); }
-
-    static QStringList& caught()
-    {
-        static QStringList lines;
-        return lines;
-    }
-
-private:
-    QtMessageHandler m_previous;
-};
 
 // Resumes on the next turn of the event loop.
 QCoro::Task<> nextTurn()
@@ -59,35 +37,35 @@ QCoro::Task<int> counts(int* runs)
 
 TEST(SpawnTest, AThrowingTaskIsLoggedWithItsOwnerAndWhatItDid)
 {
-    LogCatcher log;
+    LogCapture log;
     QObject owner;
     spawn(throwsAfterAWait(QStringLiteral("the stand-in is down")), &owner, QStringLiteral("loading the emoji list"));
-    EXPECT_TRUE(LogCatcher::caught().isEmpty()) << "nothing is logged before the task has failed";
-    ASSERT_TRUE(waitUntil([] { return !LogCatcher::caught().isEmpty(); }));
-    const QString line = LogCatcher::caught().first();
+    EXPECT_TRUE(log.warnings("quillmore.tasks").isEmpty()) << "nothing is logged before the task has failed";
+    ASSERT_TRUE(waitUntil([&] { return !log.warnings("quillmore.tasks").isEmpty(); }));
+    const QString line = log.warnings("quillmore.tasks").first();
     EXPECT_TRUE(line.contains(QStringLiteral("QObject: loading the emoji list"))) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("the stand-in is down"))) << line.toStdString();
 }
 
 TEST(SpawnTest, AnOwnerGoneBeforeTheThrowIsNotTouched)
 {
-    LogCatcher log;
+    LogCapture log;
     auto owner = std::make_unique<QObject>();
     spawn(throwsAfterAWait(QStringLiteral("late")), owner.get(), QStringLiteral("the poll"));
     owner.reset(); // AddressSanitizer would report a read of it
-    ASSERT_TRUE(waitUntil([] { return !LogCatcher::caught().isEmpty(); }));
-    EXPECT_TRUE(LogCatcher::caught().first().contains(QStringLiteral("its owner is gone")));
+    ASSERT_TRUE(waitUntil([&] { return !log.warnings("quillmore.tasks").isEmpty(); }));
+    EXPECT_TRUE(log.warnings("quillmore.tasks").first().contains(QStringLiteral("its owner is gone")));
 }
 
 TEST(SpawnTest, ATaskThatEndsWellLogsNothingAndItsValueIsDropped)
 {
-    LogCatcher log;
+    LogCapture log;
     QObject owner;
     int runs = 0;
     spawn(counts(&runs), &owner, QStringLiteral("counting"));
     ASSERT_TRUE(waitUntil([&] { return runs == 1; }));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(LogCatcher::caught().isEmpty());
+    EXPECT_TRUE(log.warnings("quillmore.tasks").isEmpty());
 }
 
 // A slot's work: waits for the test's go, then throws or counts.
@@ -118,7 +96,7 @@ protected:
         slot.start([gate = gate, fail](Cancellation cancel) { return gated(gate, cancel, fail); });
     }
 
-    LogCatcher log;
+    LogCapture log;
     QObject owner;
     TaskSlot slot {&owner, QStringLiteral("the test's work")};
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
@@ -130,13 +108,13 @@ TEST_F(TaskSlotTest, AThrowingTaskIsLoggedAndTheSlotRunsTheNextOne)
     EXPECT_TRUE(slot.isRunning());
     gate->open = true;
     ASSERT_TRUE(waitUntil([this] { return !slot.isRunning(); }));
-    ASSERT_EQ(LogCatcher::caught().size(), 1);
-    EXPECT_TRUE(LogCatcher::caught().first().contains(QStringLiteral("the test's work")));
+    ASSERT_EQ(log.warnings("quillmore.tasks").size(), 1);
+    EXPECT_TRUE(log.warnings("quillmore.tasks").first().contains(QStringLiteral("the test's work")));
 
     startGated(false);
     ASSERT_TRUE(waitUntil([this] { return gate->finished == 1; }));
     EXPECT_FALSE(slot.isRunning());
-    EXPECT_EQ(LogCatcher::caught().size(), 1);
+    EXPECT_EQ(log.warnings("quillmore.tasks").size(), 1);
 }
 
 TEST_F(TaskSlotTest, StartReplacesCancelStopsAndResetLetsGo)

@@ -250,6 +250,88 @@ INSTANTIATE_TEST_SUITE_P(Names, GitDiffPaths, ::testing::Values(
     PathCase{"NonAscii", QStringLiteral("caf\u00e9/\u00fcber \u65e5\u672c.txt")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// `git show` and `git log -p` put each commit's header and message (indented,
+// so its lines begin with a blank) around the diffs, and show a merge as a
+// combined diff ("diff --cc", "@@@" hunks) that is left out.
+struct ShowCase {
+    const char* name;
+    QStringList arguments;
+    QStringList rows;
+};
+
+void PrintTo(const ShowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GitShow : public GitDiff, public ::testing::WithParamInterface<ShowCase> {
+protected:
+    void SetUp() override
+    {
+        GitDiff::SetUp();
+        write(QStringLiteral("list.txt"), "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\n");
+        commit(QStringLiteral("start"), QStringLiteral("Start"));
+        git({QStringLiteral("checkout"), QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("side")});
+        write(QStringLiteral("list.txt"), "one\ntwo\nthree\nfour\nfive\nsix\nseven\nacht\nnine\n");
+        commit(QStringLiteral("acht"), QStringLiteral("Side"));
+        git({QStringLiteral("checkout"), QStringLiteral("--quiet"), QStringLiteral("main")});
+        write(QStringLiteral("list.txt"), "one\n2\nthree\nfour\nfive\nsix\nseven\neight\nnine\n");
+        commit(QStringLiteral("tidy"),
+               QStringLiteral("Tidy the list\n\n- two becomes 2\n+ more to come\n  indented code\n\n"
+                              "@@ -1 +1 @@\ndiff --git a/x b/x\n--- a/x\n+++ b/x\n-a\n+b"));
+        write(QStringLiteral("list.txt"), "one\n2\nthree\nfour\nfive\nsix\nseven\n8\nnine\n");
+        commit(QStringLiteral("eight"), QStringLiteral("Eight\n\n - with a blank\n+ and a plus"));
+        // Line 8 as neither parent has it, so the combined diff has a hunk.
+        git({QStringLiteral("merge"), QStringLiteral("--quiet"), QStringLiteral("--no-commit"), QStringLiteral("-s"),
+             QStringLiteral("ours"), QStringLiteral("side")});
+        write(QStringLiteral("list.txt"), "one\n2\nthree\nfour\nfive\nsix\nseven\nVIII\nnine\n");
+        commit(QStringLiteral("merge"), QStringLiteral("Merge side\n\n- acht\n+ VIII"));
+    }
+
+    void commit(const QString& tag, const QString& message)
+    {
+        git({QStringLiteral("add"), QStringLiteral("--all")});
+        git({QStringLiteral("commit"), QStringLiteral("--quiet"), QStringLiteral("-m"), message});
+        git({QStringLiteral("tag"), tag});
+    }
+};
+
+TEST_P(GitShow, OnlyTheTwoParentDiffsMakeRecords)
+{
+    QStringList rows;
+    for (const DiffLine& line : parsed(GetParam().arguments))
+        rows.append(row(line));
+    EXPECT_EQ(rows.join(u'\n').toStdString(), GetParam().rows.join(u'\n').toStdString());
+}
+
+const QStringList tidyRows = {
+    QStringLiteral("file 0 0 list.txt"), QStringLiteral("hunk 0 0 "),   QStringLiteral("ctx 1 1 one"),
+    QStringLiteral("del 2 0 two"),       QStringLiteral("add 0 2 2"),   QStringLiteral("ctx 3 3 three"),
+    QStringLiteral("ctx 4 4 four"),      QStringLiteral("ctx 5 5 five"),
+};
+const QStringList eightRows = {
+    QStringLiteral("file 0 0 list.txt"), QStringLiteral("hunk 0 0 four"), QStringLiteral("ctx 5 5 five"),
+    QStringLiteral("ctx 6 6 six"),       QStringLiteral("ctx 7 7 seven"), QStringLiteral("del 8 0 eight"),
+    QStringLiteral("add 0 8 8"),         QStringLiteral("ctx 9 9 nine"),
+};
+const QStringList sideRows = {
+    QStringLiteral("file 0 0 list.txt"), QStringLiteral("hunk 0 0 four"), QStringLiteral("ctx 5 5 five"),
+    QStringLiteral("ctx 6 6 six"),       QStringLiteral("ctx 7 7 seven"), QStringLiteral("del 8 0 eight"),
+    QStringLiteral("add 0 8 acht"),      QStringLiteral("ctx 9 9 nine"),
+};
+
+INSTANTIATE_TEST_SUITE_P(Output, GitShow, ::testing::Values(
+    ShowCase{"MessageBeforeTheFirstFile", {QStringLiteral("show"), QStringLiteral("tidy")}, tidyRows},
+    ShowCase{"NextCommitAfterTheLastHunk", {QStringLiteral("show"), QStringLiteral("tidy"), QStringLiteral("eight")},
+             tidyRows + eightRows},
+    ShowCase{"MergeAfterACommit", {QStringLiteral("show"), QStringLiteral("eight"), QStringLiteral("merge")}, eightRows},
+    ShowCase{"MergeAlone", {QStringLiteral("show"), QStringLiteral("merge")}, {}},
+    ShowCase{"LogOfTheWholeHistory",
+             {QStringLiteral("log"), QStringLiteral("-p"), QStringLiteral("--cc"), QStringLiteral("--topo-order"),
+              QStringLiteral("merge"), QStringLiteral("^start")},
+             sideRows + eightRows + tidyRows}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GitDiff, LongDiffIsCutAtTheLimit)
 {
     write(QStringLiteral("a.txt"), "start\n");

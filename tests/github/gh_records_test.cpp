@@ -274,7 +274,7 @@ TEST(GHChecks, DecodeRunsStatusesAndJobs)
     EXPECT_EQ(job.steps->at(0).number, 1);
 }
 
-TEST(GHReleasesAndCommits, RequireTheirFlagsAndInnerAuthor)
+TEST(GHReleasesAndCommits, RequireTheirFlagsAndTheCommit)
 {
     const GHRelease release = decodeJson<GHRelease>(R"({"id": 1, "tag_name": "v1", "name": null, "published_at": null,
         "created_at": "2024-05-01T10:00:00Z", "prerelease": false, "draft": true, "html_url": "https://x/v1"})");
@@ -287,8 +287,8 @@ TEST(GHReleasesAndCommits, RequireTheirFlagsAndInnerAuthor)
     const GHCommit commit = decodeJson<GHCommit>(R"({"sha": "abc", "author": null,
         "commit": {"message": "Fix", "author": {"name": "Ana", "email": "a@x", "date": "2024-05-01T10:00:00Z"}}})");
     EXPECT_EQ(commit.author, std::nullopt);
-    EXPECT_EQ(commit.commit.author.name, QStringLiteral("Ana"));
-    EXPECT_THROW(decodeJson<GHCommit>(R"({"sha": "abc", "commit": {"message": "Fix"}})"), JsonDecodingError);
+    EXPECT_EQ(commit.commit.author->name, QStringLiteral("Ana"));
+    EXPECT_THROW(decodeJson<GHCommit>(R"({"sha": "abc", "author": {}})"), JsonDecodingError);
 }
 
 TEST(GHCommit, HeadlineIsTheFirstNonEmptyLine)

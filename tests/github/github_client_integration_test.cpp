@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <cmath>
 #include <limits>
 
@@ -204,7 +205,10 @@ struct FailureCase {
     std::optional<qint64> reset;
     QString description;
     int pokes;
+    std::optional<qint64> retryAfter = std::nullopt;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class GitHubFailureTest : public GitHubClientTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -222,10 +226,11 @@ TEST_P(GitHubFailureTest, FailedStatusesBecomeGitHubErrors)
         EXPECT_EQ(reset.has_value(), c.reset.has_value());
         if (reset && c.reset)
             EXPECT_EQ(reset->toSecsSinceEpoch(), *c.reset);
+        EXPECT_EQ(error.as<GitHubError::RateLimited>()->retryAfter, c.retryAfter);
     } else {
         EXPECT_TRUE(error.as<GitHubError::Http>());
     }
-    if (c.reset) {
+    if (c.reset && !c.retryAfter) {
         // The short time of day follows the locale.
         EXPECT_TRUE(error.description().startsWith(c.description)) << error.description().toStdString();
         EXPECT_TRUE(error.description().endsWith(QLatin1Char('.')));
@@ -247,9 +252,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"429", StandIn::errorReply(429, "slow down"), true, std::nullopt,
                     "GitHub's rate limit was reached.", 0},
-        FailureCase{"429reset",
-                    StandIn::json(429, "{}", {{"x-ratelimit-reset", "1700000000"}}), true, 1700000000,
-                    "GitHub's rate limit was reached, it resets at ", 0},
+        // The reset is when the hourly allowance returns: it means nothing
+        // while some of it remains.
+        FailureCase{"429resetWithoutExhaustion",
+                    StandIn::json(429, "{}", {{"x-ratelimit-reset", "1700000000"}}), true, std::nullopt,
+                    "GitHub's rate limit was reached.", 0},
+        FailureCase{"429exhausted", StandIn::json(429, "{}", StandIn::rateLimitHeaders(0, 5000, 1700000000)), true,
+                    1700000000, "GitHub's rate limit was reached, it resets at ", 0},
+        // A secondary limit names its own wait, which wins over any reset.
+        FailureCase{"403secondary",
+                    StandIn::json(403,
+                                  "{\"message\":\"You have exceeded a secondary rate limit. Please wait a few "
+                                  "minutes before you try again.\"}",
+                                  with(StandIn::rateLimitHeaders(4990, 5000, 1700000000), "Retry-After", "60")),
+                    true, std::nullopt, "GitHub's rate limit was reached, try again in 60 seconds.", 0, 60},
+        FailureCase{"429retryAfterAndExhausted",
+                    StandIn::json(429, "{}", with(StandIn::rateLimitHeaders(0, 5000, 1700000000), "retry-after", "1")),
+                    true, 1700000000, "GitHub's rate limit was reached, try again in 1 second.", 0, 1},
+        FailureCase{"429retryAfterAsDate",
+                    StandIn::json(429, "{}", {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}), true, std::nullopt,
+                    "GitHub's rate limit was reached.", 0},
         FailureCase{"403empty",
                     StandIn::json(403, "{\"message\":\"Forbidden\"}", StandIn::rateLimitHeaders(0, 5000, 1700000000)),
                     true, 1700000000, "GitHub's rate limit was reached, it resets at ", 0},
@@ -266,6 +288,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"404", StandIn::errorReply(404, "Not Found"), false, std::nullopt, "GitHub: Not Found (404)", 0},
         FailureCase{"422", StandIn::errorReply(422, "Validation Failed"), false, std::nullopt,
                     "GitHub: Validation Failed (422)", 0},
+        FailureCase{"422fields",
+                    StandIn::json(422, R"({"message": "Validation Failed", "errors": [
+                        {"resource": "Issue", "field": "title", "code": "missing_field"},
+                        {"resource": "PullRequest", "field": "base", "code": "invalid"}],
+                        "documentation_url": "https://docs.github.com/rest/issues/issues#create-an-issue"})"),
+                    false, std::nullopt, "GitHub: Validation Failed: title missing field; base invalid (422)", 0},
+        FailureCase{"422messages",
+                    StandIn::json(422, R"({"message": "Validation Failed", "errors": [
+                        {"resource": "PullRequest", "code": "custom",
+                         "message": "A pull request already exists for octo:feature"},
+                        "Label does not exist", 7, {}]})"),
+                    false, std::nullopt,
+                    "GitHub: Validation Failed: A pull request already exists for octo:feature; Label does not exist "
+                    "(422)",
+                    0},
         FailureCase{"502html", StandIn::statusOnly(502, "<html>Bad gateway</html>"), false, std::nullopt,
                     "GitHub: bad gateway (502)", 1},
         FailureCase{"500json", StandIn::errorReply(500, "Server Error"), false, std::nullopt,
@@ -361,6 +398,15 @@ TEST_F(GitHubClientTest, TheTokenTravelsOnlyToTheApiOrigin)
     // Back on the API origin the token is sent again.
     EXPECT_EQ(api->lastRequest().path, "/moved/back");
     EXPECT_EQ(api->lastRequest().header("Authorization"), "Bearer " + secret.toUtf8());
+
+    // A built request the caller aims at another host goes without it from
+    // its first hop.
+    elsewhere.route("GET", "/aimed", StandIn::json(200, "{}"));
+    GitHub::Request aimed = gh.build("GET", "moved/there");
+    aimed.request.setUrl(QUrl(elsewhere.baseUrl() + "aimed"));
+    finish(gh.send(aimed));
+    EXPECT_EQ(elsewhere.lastRequest().path, "/aimed");
+    EXPECT_FALSE(elsewhere.lastRequest().hasHeader("Authorization"));
 }
 
 TEST_F(GitHubClientTest, ABodyGoesOutAsCompactJsonWithItsContentType)

@@ -65,6 +65,15 @@ TEST(RateLimit, AnythingButACompleteCoreReadingChangesNothing)
     }
 }
 
+TEST(RateLimit, RetryAfterIsAWholeNumberOfSecondsOnly)
+{
+    EXPECT_EQ(retryAfterSeconds("60"), 60);
+    EXPECT_EQ(retryAfterSeconds("0"), 0);
+    EXPECT_EQ(retryAfterSeconds("999999999"), 999999999);
+    for (const QByteArray text : {"", " 60", "+60", "-1", "1.5", "60s", "1000000000", "Wed, 21 Oct 2015 07:28:00 GMT"})
+        EXPECT_FALSE(retryAfterSeconds(text)) << text.constData();
+}
+
 TEST(RateLimit, TheResetTimeKeepsItsFraction)
 {
     EXPECT_EQ(rateLimitResetTime("1700000000.25")->toMSecsSinceEpoch(), 1700000000250);

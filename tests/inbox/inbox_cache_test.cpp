@@ -1,7 +1,7 @@
 #include "inbox/inbox_cache.h"
 
 #include "model/app_model.h"
-#include "model/manual_clock.h"
+#include "support/manual_clock.h"
 #include "platform/defaults.h"
 
 #include <QFile>

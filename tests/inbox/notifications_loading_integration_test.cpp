@@ -1,6 +1,7 @@
 #include "model/api_replies.h"
-#include "model/manual_clock.h"
+#include "model/log_capture.h"
 #include "model/no_stored_selection.h"
+#include "support/manual_clock.h"
 #include "model/app_model.h"
 #include "support/github_stand_in.h"
 #include "support/task_wait.h"
@@ -75,7 +76,7 @@ TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnl
     QStringList queries;
     for (const RecordedRequest& request : apiStandIn().requestsTo(notificationsPath))
         queries.append(QString::fromUtf8(request.rawQuery));
-    EXPECT_EQ(queries, QStringList({"all=false&page=1&per_page=100", "all=true&per_page=30"}));
+    EXPECT_EQ(queries, QStringList({"all=false&page=1&per_page=50", "all=true&per_page=30"}));
 
     serve(StandIn::json(200,
               QJsonArray {notification(QStringLiteral("e"), true, QStringLiteral("2026-01-04T00:00:00Z")),
@@ -108,6 +109,51 @@ TEST_F(LoadNotificationsTest, AFailedUnreadListChangesNothingAndAFailedRecentLis
     changed.clear();
     load();
     EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(LoadNotificationsTest, AFailedListIsLoggedWithWhy)
+{
+    model.session().setGh(GitHub(QStringLiteral("ghp_notify")));
+    const QJsonArray unread {
+        ApiReplies::notification(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
+    LogCapture log;
+    serve(StandIn::errorReply(500, QStringLiteral("Down")), StandIn::json(200, QJsonArray {}));
+    load();
+    serve(StandIn::json(200, unread), StandIn::errorReply(404, QStringLiteral("Not Found")));
+    load();
+
+    EXPECT_EQ(log.warnings("quillmore.notifications"),
+        QStringList({"The unread notifications didn't load: GitHub: Down (500)",
+            "The recent notifications didn't load: GitHub: Not Found (404)"}));
+    EXPECT_FALSE(log.everything().contains(QStringLiteral("ghp_notify")));
+}
+
+TEST_F(LoadNotificationsTest, UnreadThreadsAreReadFiftyAPageUpToFiveHundred)
+{
+    // GitHub never serves more than 50 threads a page here, whatever is asked,
+    // and always has more.
+    apiStandIn().route("GET", notificationsPath, [](const RecordedRequest& request) {
+        if (wantsAll(request))
+            return StandIn::json(200, QJsonArray {});
+        const int page = ApiReplies::queryItem(request, QStringLiteral("page")).toInt();
+        QJsonArray threads;
+        for (int i = 0; i < 50; ++i)
+            threads.append(ApiReplies::notification(
+                QStringLiteral("%1-%2").arg(page).arg(i), true, QStringLiteral("2026-01-01T00:00:00Z")));
+        const QString next = apiStandIn().baseUrl() + QStringLiteral("notifications?page=%1").arg(page + 1);
+        return StandIn::json(200, threads, {{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}});
+    });
+    load();
+
+    EXPECT_EQ(model.notifications().notifications().size(), 500);
+    QStringList pages;
+    for (const RecordedRequest& request : apiStandIn().requestsTo(notificationsPath)) {
+        if (!wantsAll(request)) {
+            EXPECT_EQ(ApiReplies::queryItem(request, QStringLiteral("per_page")), QStringLiteral("50"));
+            pages.append(ApiReplies::queryItem(request, QStringLiteral("page")));
+        }
+    }
+    EXPECT_EQ(pages, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
 }
 
 TEST_F(LoadNotificationsTest, NothingIsAskedWithoutAClientOrInShowcaseMode)

@@ -1,5 +1,5 @@
 #include "model/app_model.h"
-#include "model/manual_clock.h"
+#include "support/manual_clock.h"
 
 #include <QSignalSpy>
 

@@ -1,6 +1,6 @@
 #include "model/app_model.h"
 #include "model/fresh_stored_state.h"
-#include "model/manual_clock.h"
+#include "support/manual_clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "model/fresh_stored_state.h"
-#include "model/manual_clock.h"
+#include "model/log_capture.h"
 #include "model/mission_maker.h"
+#include "support/manual_clock.h"
 #include "model/app_model.h"
 #include "support/github_stand_in.h"
 #include "support/task_wait.h"
@@ -204,6 +205,23 @@ TEST_F(WaitingSearchTest, AFailedSearchKeepsItsReasonsEarlierItems)
     EXPECT_EQ(model->inbox().allWaiting()[0].item.updated, QStringLiteral("2025-12-20T08:00:00Z"));
     EXPECT_FALSE(model->repositories().syncError());
     EXPECT_FALSE(model->overlays().toast());
+}
+
+TEST_F(WaitingSearchTest, EachFailedSearchIsLoggedWithWhy)
+{
+    answers[reviewRequested] = StandIn::errorReply(500, QStringLiteral("Server Error"));
+    answers[mentionedBefore] = StandIn::json(200, "{\"items\": [{\"number\": \"x\"}]}");
+    LogCapture log;
+    refresh();
+
+    QStringList warnings = log.warnings("quillmore.inbox");
+    warnings.sort();
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(u'\n').toStdString();
+    EXPECT_EQ(warnings[0],
+        "The waiting search \"" + reviewRequested + "\" failed: GitHub: Server Error (500)");
+    EXPECT_TRUE(warnings[1].startsWith("The waiting search \"" + mentionedBefore)) << warnings[1].toStdString();
+    EXPECT_TRUE(warnings[1].contains(QStringLiteral("failed: Couldn't read the JSON: items[0]"))) << warnings[1].toStdString();
+    EXPECT_FALSE(log.everything().contains(QStringLiteral("token-1")));
 }
 
 TEST_F(WaitingSearchTest, OnlyTheAnsweringSearchCountsWhenTheOthersFailWithNothingEarlier)

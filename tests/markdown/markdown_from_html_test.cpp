@@ -67,6 +67,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkdownFromHTML,
         Case {"OnlyLessThanInAFenceStillUnindents", "  a\n    b\n```\n<x>\n```", "a\nb\n```\n<x>\n```"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Text shaped like the placeholders that stand for code while the rewrites
+// run: private-use characters around a number. It must come back as written.
+QString forged(int index)
+{
+    return u'\uF8F0' + QString::number(index) + u'\uF8F1';
+}
+
+INSTANTIATE_TEST_SUITE_P(ForgedPlaceholders, MarkdownFromHTML,
+    testing::Values(
+        Case {"OutsideCode", "<b>" + forged(0) + "</b> `a`", "**" + forged(0) + "** `a`"},
+        Case {"InsideACodeSpan", "<b>x</b> `" + forged(0) + forged(1) + "`", "**x** `" + forged(0) + forged(1) + "`"},
+        Case {"NamingALaterSpan", "`" + forged(1) + "` <i>y</i> `z`", "`" + forged(1) + "` *y* `z`"},
+        Case {"NestedInEachOther",
+            "<p>`a` `" + forged(0) + forged(0) + "` `" + forged(1) + forged(1) + "` " + forged(2) + "</p>",
+            "`a` `" + forged(0) + forged(0) + "` `" + forged(1) + forged(1) + "` " + forged(2)},
+        Case {"InsideAFenceInsideASpan", "<b>x</b> `a ```" + forged(0) + "``` c`", "**x** `a ```" + forged(0) + "``` c`"},
+        Case {"HalfAPlaceholder", QStringLiteral("<b>\uF8F0</b> 1\uF8F1 `\uF8F012`"),
+            QStringLiteral("**\uF8F0** 1\uF8F1 `\uF8F012`")},
+        Case {"OtherPrivateUseCharacters", QStringLiteral("<b>\uE000\uF8FF</b>"), QStringLiteral("**\uE000\uF8FF**")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each code span holds ten copies of the previous one's placeholder, so
+// restoring one placeholder inside another would multiply the text tenfold
+// per span.
+TEST(MarkdownFromHTMLTest, ForgedPlaceholdersNeverMultiplyTheText)
+{
+    for (int spans = 1; spans <= 8; ++spans) {
+        QString input = QStringLiteral("<b>x</b> `a`");
+        for (int span = 1; span < spans; ++span)
+            input += QStringLiteral(" `") + forged(span - 1).repeated(10) + u'`';
+        const QString output = markdownFromHTML(input);
+        EXPECT_LE(output.size(), input.size()) << spans << " spans";
+        EXPECT_EQ(output, QStringLiteral("**x**") + input.sliced(8)) << spans << " spans";
+    }
+}
+
 TEST(MarkdownFromHTMLTest, ATextWithoutALessThanSignIsReturnedAsItIs)
 {
     const QString text = QStringLiteral("  &amp; **kept**\r\n\n\n\n    indented  ");

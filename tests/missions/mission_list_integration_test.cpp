@@ -1,7 +1,9 @@
 #include "model_mission_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -109,6 +111,42 @@ TEST_F(ShutDownTest, DeletingAMissionRemovesItsWorktreeItsPlaceAndItsEntry)
     EXPECT_EQ(model.missions().missions(), QList<Mission*> {other});
     EXPECT_EQ(model.missions().selectedMission(), other->id());
     EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(other)});
+}
+
+TEST_F(ShutDownTest, AMissionWhoseWorkCannotGoToTheTrashStaysListedAndStoredUntilATryWorks)
+{
+    addAgent(); // leaves uncommitted work
+    Mission* mission = start(QStringLiteral("Fix the login page"));
+    ASSERT_TRUE(waitUntil([&] { return mission->status().is(Status::done) && runIsOver(mission); }, 30000))
+        << logOf(mission);
+    const QString worktree = mission->worktree().value_or(QString());
+    model.missions().setSelectedMission(mission->id());
+    // A plain file where the Trash keeps what it holds.
+    const QString trash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    QDir(trash).removeRecursively();
+    QDir().mkpath(trash);
+    QFile blocker(trash + QStringLiteral("/files"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    finish(model.missions().deleteMission(mission));
+    model.fileWriter().flush();
+
+    EXPECT_TRUE(QFileInfo::exists(worktree + QStringLiteral("/notes.txt")));
+    EXPECT_EQ(model.missions().missions(), QList<Mission*> {mission});
+    EXPECT_EQ(model.missions().selectedMission(), mission->id());
+    EXPECT_FALSE(model.missions().removedMissions().contains(idOf(mission)));
+    EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(mission)});
+    EXPECT_EQ(model.overlays().toast(),
+              QStringLiteral("The uncommitted work couldn't be copied to the Trash, so nothing was deleted."));
+
+    blocker.remove();
+    finish(model.missions().deleteMission(mission));
+    model.fileWriter().flush();
+    EXPECT_FALSE(QFileInfo::exists(worktree));
+    EXPECT_TRUE(model.missions().missions().isEmpty());
+    EXPECT_TRUE(missionsFileEntries().isEmpty());
 }
 
 }

@@ -1,6 +1,7 @@
 #include "model/fresh_stored_state.h"
-#include "model/manual_clock.h"
+#include "support/manual_clock.h"
 #include "missions_support.h"
+#include "agents/agent_args.h"
 #include "agents/issue_brief.h"
 #include "agents/model_names.h"
 #include "model/app_model.h"
@@ -316,18 +317,33 @@ TEST_F(MissionStartingTest, TheCapCountsOnlyForAgentsThatTakeASpendingLimit)
 
 TEST_F(MissionStartingTest, AQuotedFollowUpForACommandRunnerIsRefusedWithoutMarkingTheMission)
 {
-    Mission* mission = missionWith(Kind::stopped);
-    model.composer().setContinuing(mission->id());
-    model.composer().setQuotes(QStringLiteral("@someone"));
+    // A command runner by nature, or through extra arguments that let it run anything.
+    const struct {
+        const char* agent;
+        const char* extraArguments;
+        const char* name;
+    } cases[] = {
+        {"aider", "", "Aider"},
+        {"claude", "--dangerously-skip-permissions", "Claude Code"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.agent);
+        setAgentArgs(QLatin1String(c.agent), QLatin1String(c.extraArguments));
+        Mission* mission = missionWith(Kind::stopped);
+        model.composer().setContinuing(mission->id());
+        model.composer().setQuotes(QStringLiteral("@someone"));
 
-    model.composer().send(QStringLiteral("Look at this report"), agentCalled("aider"), false);
+        model.composer().send(QStringLiteral("Look at this report"), agentCalled(c.agent), false);
 
-    EXPECT_FALSE(mission->untrusted());
-    EXPECT_TRUE(mission->status().is(Kind::stopped));
-    EXPECT_TRUE(mission->followUps().isEmpty());
-    ASSERT_EQ(errorLines(mission).size(), 1);
-    EXPECT_TRUE(errorLines(mission).first().contains(QStringLiteral("@someone")));
-    EXPECT_EQ(mission->agent().id, QStringLiteral("claude"));
+        EXPECT_FALSE(mission->untrusted());
+        EXPECT_TRUE(mission->status().is(Kind::stopped));
+        EXPECT_TRUE(mission->followUps().isEmpty());
+        ASSERT_EQ(errorLines(mission).size(), 1);
+        EXPECT_TRUE(errorLines(mission).first().startsWith(QLatin1String(c.name)
+                                                           + QStringLiteral(" runs commands without asking")));
+        EXPECT_TRUE(errorLines(mission).first().contains(QStringLiteral("@someone")));
+        EXPECT_EQ(mission->agent().id, QStringLiteral("claude"));
+    }
 }
 
 TEST_F(MissionStartingTest, GoingAheadWithAPlanRespectsTheCapAndNeedsAPlan)

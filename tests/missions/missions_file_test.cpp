@@ -1,5 +1,5 @@
 #include "model/fresh_stored_state.h"
-#include "model/manual_clock.h"
+#include "support/manual_clock.h"
 #include "missions_support.h"
 #include "agents/mission_record.h"
 #include "model/app_model.h"

@@ -1,6 +1,6 @@
 #include "model/back_off.h"
 
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "model/app_model.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "log_capture.h"
 #include "opening_support.h"
 #include "support/task_wait.h"
 
@@ -24,10 +25,18 @@ TEST_F(FetchConversationTest, FailuresGiveNothing)
     signIn();
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/404"), StandIn::errorReply(404, QStringLiteral("Not Found")));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/5"), StandIn::json(200, "{\"number\":\"five\"}"));
+    LogCapture log;
     EXPECT_FALSE(finish(opener.fetchConversation(QStringLiteral("octo/app"), 404)));
     EXPECT_FALSE(finish(opener.fetchConversation(QStringLiteral("octo/app"), 5)));
     EXPECT_EQ(apiStandIn().requests().size(), 2);
     EXPECT_FALSE(model.overlays().toast());
+
+    // The callers fall back to the web page; the log says why.
+    const QStringList warnings = log.warnings("quillmore.inbox");
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_EQ(warnings[0], QStringLiteral("Conversation octo/app#404 didn't load: GitHub: Not Found (404)"));
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("Conversation octo/app#5 didn't load: Couldn't read the JSON:")))
+        << warnings[1].toStdString();
 }
 
 TEST_F(FetchConversationTest, SendsNothingWithoutAClientOrForNamesAndNumbersThatAreNone)

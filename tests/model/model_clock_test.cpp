@@ -1,4 +1,4 @@
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "support/wait.h"
 
 #include <QObject>

@@ -1,5 +1,5 @@
 #include "fresh_stored_state.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "model/app_model.h"
 #include "platform/app_folders.h"
 

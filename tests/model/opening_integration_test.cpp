@@ -1,3 +1,4 @@
+#include "log_capture.h"
 #include "opening_support.h"
 #include "support/task_wait.h"
 
@@ -106,6 +107,7 @@ TEST_F(OpenRepoTest, AFailedLoadSelectsTheRepositoryWithNothingLoaded)
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
     apiStandIn().route("GET", QStringLiteral("/repos/octo/lib/issues"), StandIn::errorReply(500, QStringLiteral("boom")));
 
+    LogCapture log;
     finish(opener.openRepo(QStringLiteral("octo/lib")));
     if (!fetched(QStringLiteral("octo/lib")))
         GTEST_SKIP() << "fetchThreads sends no requests yet";
@@ -114,6 +116,9 @@ TEST_F(OpenRepoTest, AFailedLoadSelectsTheRepositoryWithNothingLoaded)
     EXPECT_TRUE(repos.conversations().isEmpty());
     EXPECT_FALSE(repos.conversationsLoaded());
     EXPECT_FALSE(model.overlays().toast());
+    // Nothing on screen says why; the log does.
+    EXPECT_EQ(log.warnings("quillmore.inbox"),
+        QStringList({"The conversations of octo/lib didn't load: GitHub: boom (500)"}));
 }
 
 TEST_F(OpenRepoTest, TheLastOpeningStartedWins)

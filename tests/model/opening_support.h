@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "model/app_model.h"
 #include "model/section_gate.h"
 #include "test_section_switches.h"

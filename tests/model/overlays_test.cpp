@@ -1,6 +1,9 @@
 #include "fresh_stored_state.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "model/app_model.h"
+#include "ui/kit/confirm_request.h"
+#include "ui/kit/drop_state.h"
+#include "ui/kit/tip_state.h"
 
 #include <QSignalSpy>
 
@@ -135,23 +138,14 @@ TEST_P(OverlayShowingTest, OnlyOverlaysThatTakeTheKeyboardCount)
     EXPECT_EQ(changed.count(), GetParam().takesKeys ? 1 : 0);
 }
 
-// The overlays only tell the kit's records present from absent; a non-owning
-// pointer that is never read stands in for one.
-template <class T>
-std::shared_ptr<T> opaque()
-{
-    static char token;
-    return std::shared_ptr<T>(std::shared_ptr<void>(), reinterpret_cast<T*>(&token));
-}
-
 INSTANTIATE_TEST_SUITE_P(Overlays, OverlayShowingTest,
     ::testing::Values(OverlayCase {"search", [](AppModel& m) { m.overlays().setShowSearch(true); }, true},
         OverlayCase {"newRepo", [](AppModel& m) { m.overlays().setShowNewRepo(true); }, true},
         OverlayCase {"feedback", [](AppModel& m) { m.overlays().setShowFeedback(true); }, true},
         OverlayCase {"composerFocused", [](AppModel& m) { m.composer().setFocused(true); }, true},
-        OverlayCase {"dropdown", [](AppModel& m) { m.overlays().setDropdown(opaque<const DropState>()); }, true},
-        OverlayCase {"confirm", [](AppModel& m) { m.overlays().setConfirm(opaque<const ConfirmRequest>()); }, false},
-        OverlayCase {"tooltip", [](AppModel& m) { m.overlays().setTooltip(opaque<const TipState>()); }, false},
+        OverlayCase {"dropdown", [](AppModel& m) { m.overlays().setDropdown(std::make_shared<const DropState>()); }, true},
+        OverlayCase {"confirm", [](AppModel& m) { m.overlays().setConfirm(std::make_shared<const ConfirmRequest>()); }, false},
+        OverlayCase {"tip", [](AppModel& m) { m.overlays().setTip(std::make_shared<const TipState>()); }, false},
         OverlayCase {"toast", [](AppModel& m) { m.overlays().showToast(QStringLiteral("Done")); }, false},
         OverlayCase {"missionSheet", [](AppModel& m) { m.composer().setShowSheet(true); }, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,5 +1,5 @@
 #include "api_replies.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "no_stored_selection.h"
 #include "model/app_model.h"
 #include "support/github_stand_in.h"

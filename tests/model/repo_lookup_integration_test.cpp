@@ -1,6 +1,6 @@
 #include "support/github_stand_in.h"
 #include "fresh_stored_state.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "model/app_model.h"
 #include "support/task_wait.h"
 

@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RetryDelay,
         DelayCase {"limited_100s_ahead", StartFailure::rateLimited(now.addSecs(100)), RetryColumn::sync, {102, 102}},
         DelayCase {"limited_1500ms_ahead", StartFailure::rateLimited(now.addMSecs(1500)), RetryColumn::startUp, {5}},
         DelayCase {"limited_3500ms_ahead", StartFailure::rateLimited(now.addMSecs(3500)), RetryColumn::startUp, {5.5}},
-        DelayCase {"limited_in_the_past", StartFailure::rateLimited(now.addSecs(-600)), RetryColumn::sync, {5}}),
+        DelayCase {"limited_in_the_past", StartFailure::rateLimited(now.addSecs(-600)), RetryColumn::sync, {5}},
+        DelayCase {"limited_asked_to_wait_30s", StartFailure::rateLimited(now.addSecs(100), 30), RetryColumn::sync,
+            {30, 30}},
+        DelayCase {"limited_asked_to_wait_0s", StartFailure::rateLimited(std::nullopt, 0), RetryColumn::startUp, {1}}),
     [](const testing::TestParamInfo<DelayCase>& info) { return std::string(info.param.name); });
 
 TEST(RetryDelayEdges, ALongRowStaysAtTheCap)

@@ -1,4 +1,4 @@
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "mission_maker.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, Classify,
             StartFailure::rateLimited(resetAt)},
         ClassifyCase {"RateLimitedWithoutReset", thrown(GitHubError::rateLimited(std::nullopt)),
             StartFailure::rateLimited(std::nullopt)},
+        ClassifyCase {"RateLimitedWithAWait", thrown(GitHubError::rateLimited(resetAt, 45)),
+            StartFailure::rateLimited(resetAt, 45)},
         ClassifyCase {"NoCLI", thrown(GitHubError::noCLI()), StartFailure::noCLI()},
         ClassifyCase {"SignedOut", thrown(GitHubError::signedOut()), StartFailure::signedOut()},
         ClassifyCase {"Http401", thrown(GitHubError::http(401, "Bad credentials")), StartFailure::tokenRejected()},
@@ -116,10 +118,12 @@ TEST(StartFailureTest, EachKindHasItsTitleHintCommandsAndButton)
     }
 }
 
-TEST(StartFailureTest, RateLimitHintNamesTheResetTimeInTheLocalesShortForm)
+TEST(StartFailureTest, RateLimitHintNamesTheWaitOrTheResetTimeInTheLocalesShortForm)
 {
     const QString time = QLocale().toString(resetAt.toLocalTime().time(), QLocale::ShortFormat);
     EXPECT_EQ(StartFailure::rateLimited(resetAt).hint(), "too many requests, resets at " + time + ".");
+    EXPECT_EQ(StartFailure::rateLimited(resetAt, 60).hint(), "too many requests, try again in 60 seconds.");
+    EXPECT_EQ(StartFailure::rateLimited(std::nullopt, 1).hint(), "too many requests, try again in 1 second.");
 }
 
 TEST(StartFailureTest, LongHintsAreCutTo90CharactersCountedAsTheReaderSeesThem)
@@ -143,6 +147,8 @@ TEST(StartFailureTest, EqualityComparesThePayloadOfItsOwnKindOnly)
     EXPECT_NE(StartFailure::rateLimited(std::nullopt), StartFailure::rateLimited(resetAt));
     EXPECT_NE(StartFailure::rateLimited(resetAt), StartFailure::rateLimited(resetAt.addSecs(60)));
     EXPECT_EQ(StartFailure::rateLimited(resetAt), StartFailure::rateLimited(resetAt.toLocalTime()));
+    EXPECT_NE(StartFailure::rateLimited(std::nullopt, 60), StartFailure::rateLimited(std::nullopt));
+    EXPECT_EQ(StartFailure::rateLimited(std::nullopt, 60), StartFailure::rateLimited(std::nullopt, 60));
     EXPECT_NE(StartFailure::other("a"), StartFailure::other("b"));
     EXPECT_NE(StartFailure::offline(), StartFailure::tokenRejected());
 }

@@ -2,7 +2,7 @@
 #include "agents/shell_env.h"
 #include "api_replies.h"
 #include "inbox/inbox_cache.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
@@ -271,6 +271,19 @@ TEST_F(StartUpTest, WithoutTheCacheAFailureFailsThePhaseAndSchedulesTheNextStart
                         StandIn::rateLimitHeaders(0, 5000, reset.toSecsSinceEpoch())));
             },
             StartFailure::rateLimited(reset), 1, 102},
+        // A secondary limit while the hourly allowance lasts: GitHub's own
+        // wait, not the allowance's reset.
+        {"secondary rate limit",
+            [&] {
+                apiStandIn().route("GET", QStringLiteral("/user"),
+                    StandIn::json(403,
+                        QJsonObject {{QStringLiteral("message"),
+                            QStringLiteral("You have exceeded a secondary rate limit. Please wait a few minutes "
+                                           "before you try again.")}},
+                        StandIn::rateLimitHeaders(4990, 5000, reset.toSecsSinceEpoch())
+                            + HttpHeaderList {{"Retry-After", "30"}}));
+            },
+            StartFailure::rateLimited(std::nullopt, 30), 1, 30},
         {"repositories fail",
             [] {
                 apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::errorReply(500, QStringLiteral("Oops")));

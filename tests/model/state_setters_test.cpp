@@ -1,6 +1,9 @@
 #include "fresh_stored_state.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "model/app_model.h"
+#include "ui/kit/confirm_request.h"
+#include "ui/kit/drop_state.h"
+#include "ui/kit/tip_state.h"
 
 #include <QSignalSpy>
 
@@ -68,12 +71,6 @@ TEST_P(StateSetterTest, EmitsItsOwnSignalOncePerChange)
     EXPECT_EQ(counts.other, c.equalIsQuiet ? 2 : 3);
 }
 
-template <class T>
-std::shared_ptr<T> opaque(char& token)
-{
-    return std::shared_ptr<T>(std::shared_ptr<void>(), reinterpret_cast<T*>(&token));
-}
-
 Conversation conversation(qint64 number)
 {
     Conversation c;
@@ -91,9 +88,8 @@ GHRepo repo(const QString& fullName)
 
 const QDateTime at(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
 const QUuid idA = QUuid::createUuid();
-// Stand-ins for records and missions that the objects hold but never read.
-char tokenA;
-char tokenB;
+// A stand-in for a mission that the list holds but never reads.
+char missionToken;
 
 using S = Session;
 using O = Overlays;
@@ -129,11 +125,11 @@ std::vector<SetterCase> cases()
         property("overlays.showFeedback", &AppModel::overlays, &O::setShowFeedback, &O::showFeedbackChanged, true,
             false),
         property("overlays.dropdown", &AppModel::overlays, &O::setDropdown, &O::dropdownChanged,
-            opaque<const DropState>(tokenA), opaque<const DropState>(tokenB)),
+            std::make_shared<const DropState>(), std::make_shared<const DropState>()),
         property("overlays.confirm", &AppModel::overlays, &O::setConfirm, &O::confirmChanged,
-            opaque<const ConfirmRequest>(tokenA), opaque<const ConfirmRequest>(tokenB)),
-        property("overlays.tooltip", &AppModel::overlays, &O::setTooltip, &O::tooltipChanged,
-            opaque<const TipState>(tokenA), opaque<const TipState>(tokenB)),
+            std::make_shared<const ConfirmRequest>(), std::make_shared<const ConfirmRequest>()),
+        property("overlays.tip", &AppModel::overlays, &O::setTip, &O::tipChanged,
+            std::make_shared<const TipState>(), std::make_shared<const TipState>()),
         property("overlays.toast", &AppModel::overlays, &O::setToast, &O::toastChanged,
             optional(QStringLiteral("Merged")), optional<QString>()),
         property("overlays.toastUndo", &AppModel::overlays, &O::setToastUndo, &O::toastUndoChanged,
@@ -223,7 +219,7 @@ std::vector<SetterCase> cases()
         property("missions.agentModelTick", &AppModel::missions, &ML::setAgentModelTick, &ML::agentModelTickChanged,
             1, 2),
         property("missions.missions", &AppModel::missions, &ML::setMissions, &ML::missionsChanged,
-            QList<Mission*> {reinterpret_cast<Mission*>(&tokenA)}, QList<Mission*> {}),
+            QList<Mission*> {reinterpret_cast<Mission*>(&missionToken)}, QList<Mission*> {}),
         property("missions.selectedMission", &AppModel::missions, &ML::setSelectedMission,
             &ML::selectedMissionChanged, optional(idA), optional<QUuid>()),
         property("missions.missionBoxFocus", &AppModel::missions, &ML::setMissionBoxFocus,

@@ -1,7 +1,7 @@
 #include "agents/fake_login_shell.h"
 #include "api_replies.h"
 #include "inbox/inbox_cache.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 #include "no_stored_selection.h"
 #include "model/app_model.h"
 #include "support/fake_programs.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -110,6 +112,21 @@ TEST_F(DefaultsTest, FailedWriteLeavesTheOldFile)
     EXPECT_TRUE(d.contains(QStringLiteral("large"))) << "the value still holds for this run";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("defaults.json")})
         << "no temporary file is left behind";
+}
+
+TEST_F(DefaultsTest, TheNextWriteRemovesTheCopyOfAKilledSave)
+{
+    Defaults d(path());
+    ASSERT_TRUE(d.set(QStringLiteral("k"), 1));
+    QFile copy(path() + QStringLiteral(".qWzRtY"));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write("{\"k\": 1}");
+    ASSERT_TRUE(copy.flush());
+    ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    copy.close();
+
+    ASSERT_TRUE(d.set(QStringLiteral("k"), 2));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("defaults.json")});
 }
 
 TEST_F(DefaultsTest, WritesAnOwnerOnlyFile)

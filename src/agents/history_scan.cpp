@@ -1,0 +1,339 @@
+#include "agents/history_scan.h"
+
+#include "github/diff_parser.h"
+
+#include <cstring>
+
+using SecretScan::Hit;
+using SecretScan::TextScan;
+
+namespace {
+
+// Headers kept for a file's path: longer ones are cut.
+constexpr qsizetype headerBytes = 64 * 1024;
+
+// The commit lines the log's format writes: "commit " and a full hash.
+std::optional<QString> commitOf(QByteArrayView line)
+{
+    const QByteArrayView prefix("commit ");
+    if (!line.startsWith(prefix))
+        return std::nullopt;
+    const QByteArrayView hash = line.sliced(prefix.size());
+    if (hash.size() != 40 && hash.size() != 64)
+        return std::nullopt;
+    for (const char c : hash) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return std::nullopt;
+    }
+    return QString::fromLatin1(hash);
+}
+
+// Digits at `pos`, moving past them; none when there are none or too many.
+std::optional<qint64> number(QByteArrayView line, qsizetype& pos)
+{
+    const qsizetype start = pos;
+    qint64 value = 0;
+    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9' && pos - start < 18)
+        value = value * 10 + (line[pos++] - '0');
+    if (pos == start)
+        return std::nullopt;
+    return value;
+}
+
+struct Hunk {
+    qint64 oldCount = 1;
+    qint64 newStart = 0;
+    qint64 newCount = 1;
+};
+
+// "@@ -<start>[,<count>] +<start>[,<count>] @@…"
+std::optional<Hunk> hunkOf(QByteArrayView line)
+{
+    Hunk hunk;
+    qsizetype pos = 0;
+    const auto expect = [&](QByteArrayView text) {
+        if (!line.sliced(pos).startsWith(text))
+            return false;
+        pos += text.size();
+        return true;
+    };
+    const auto side = [&](qint64& start, qint64& count) {
+        const std::optional<qint64> first = number(line, pos);
+        if (!first)
+            return false;
+        start = *first;
+        if (pos < line.size() && line[pos] == ',') {
+            ++pos;
+            const std::optional<qint64> second = number(line, pos);
+            if (!second)
+                return false;
+            count = *second;
+        }
+        return true;
+    };
+    qint64 oldStart = 0;
+    if (!expect("@@ -") || !side(oldStart, hunk.oldCount) || !expect(" +") || !side(hunk.newStart, hunk.newCount) ||
+        !expect(" @@"))
+        return std::nullopt;
+    return hunk;
+}
+
+// UTF-16 code units from byte pairs, the first pair at `from`; a last odd byte
+// is dropped.
+QString fromPairs(QByteArrayView bytes, qsizetype from, bool littleEndian)
+{
+    QString text;
+    text.reserve((bytes.size() - from) / 2);
+    for (qsizetype i = from; i + 1 < bytes.size(); i += 2) {
+        const auto low = uchar(bytes[littleEndian ? i : i + 1]);
+        const auto high = uchar(bytes[littleEndian ? i + 1 : i]);
+        text.append(QChar(char16_t(low | (high << 8))));
+    }
+    return text;
+}
+
+} // namespace
+
+HistoryScan::HistoryScan(const QList<Hit>& released, QString pendingCommit, qsizetype kept)
+    : m_pending(std::move(pendingCommit))
+    , m_kept(kept)
+{
+    for (const Hit& hit : released)
+        m_released.insert(SecretScan::identity(hit));
+}
+
+QStringList HistoryScan::logArguments(const QString& range)
+{
+    return {QStringLiteral("-c"),
+            QStringLiteral("core.quotepath=off"),
+            QStringLiteral("log"),
+            QStringLiteral("--no-show-signature"),
+            QStringLiteral("--no-color"),
+            QStringLiteral("--no-ext-diff"),
+            QStringLiteral("--no-textconv"),
+            QStringLiteral("--no-renames"),
+            QStringLiteral("--no-relative"),
+            QStringLiteral("--text"),
+            QStringLiteral("--root"),
+            QStringLiteral("--diff-merges=first-parent"),
+            QStringLiteral("--submodule=short"),
+            QStringLiteral("--unified=0"),
+            QStringLiteral("--src-prefix=a/"),
+            QStringLiteral("--dst-prefix=b/"),
+            QStringLiteral("--encoding=UTF-8"),
+            QStringLiteral("--format=commit %H%n%w(0,4,4)%B"),
+            QStringLiteral("-p"),
+            QStringLiteral("--end-of-options"),
+            range,
+            QStringLiteral("--")};
+}
+
+void HistoryScan::feed(QByteArrayView output)
+{
+    qsizetype pos = 0;
+    while (pos < output.size()) {
+        const auto* found = static_cast<const char*>(std::memchr(output.data() + pos, '\n', size_t(output.size() - pos)));
+        const qsizetype end = found ? found - output.data() : output.size();
+        if (found && !m_started && m_buffer.isEmpty() && end - pos <= pieceBytes) {
+            // A whole line in this output: read where it is.
+            piece(output.sliced(pos, end - pos), true, true);
+            pos = end + 1;
+            continue;
+        }
+        m_buffer.append(output.sliced(pos, end - pos));
+        while (m_buffer.size() > pieceBytes) {
+            piece(QByteArrayView(m_buffer).first(pieceBytes), !m_started, false);
+            m_started = true;
+            m_buffer.remove(0, pieceBytes - overlapBytes);
+            m_offset += pieceBytes - overlapBytes;
+        }
+        if (!found)
+            return;
+        piece(m_buffer, !m_started, true);
+        pos = end + 1;
+    }
+}
+
+void HistoryScan::finish()
+{
+    if (m_started || !m_buffer.isEmpty())
+        piece(m_buffer, !m_started, true);
+    endFile();
+    m_message.reset();
+    m_where = Where::top;
+}
+
+void HistoryScan::scanText(Hit::Place place, QStringView text)
+{
+    TextScan scan(place);
+    qint64 number = 0;
+    for (const QStringView line : text.split(u'\n')) {
+        QList<Hit> found = scan.line(++number, line);
+        if (place == Hit::Place::title) {
+            for (Hit& hit : found)
+                hit.line.reset();
+        }
+        take(found);
+    }
+}
+
+void HistoryScan::piece(QByteArrayView bytes, bool first, bool last)
+{
+    if (first) {
+        m_scan = nullptr;
+        m_lineDone = false;
+        startLine(bytes);
+    }
+    if (m_scan && !m_lineDone) {
+        const qsizetype offset = first ? 0 : m_offset - m_contentStart;
+        const QByteArrayView content = first ? bytes.sliced(std::min(m_contentStart, bytes.size())) : bytes;
+        m_lineDone = take(m_scan->line(m_number, decode(content, offset)));
+    }
+    if (last) {
+        m_buffer.clear();
+        m_offset = 0;
+        m_started = false;
+    }
+}
+
+void HistoryScan::startLine(QByteArrayView bytes)
+{
+    if (m_where == Where::message) {
+        if (bytes.startsWith("    ")) {
+            m_scan = &*m_message;
+            m_number = ++m_messageLine;
+            m_contentStart = 4;
+            return;
+        }
+        m_message.reset();
+        m_where = Where::top;
+    }
+    if (m_where == Where::hunk) {
+        const char marker = bytes.isEmpty() ? ' ' : bytes.front();
+        if (marker == '+' || marker == '-' || marker == ' ' || marker == '\\') {
+            if (marker == '+')
+                startAddedLine(bytes.sliced(1));
+            if (marker == '-' || marker == ' ')
+                --m_oldLeft;
+            if (marker == ' ') {
+                --m_newLeft;
+                ++m_newLine;
+            }
+            if (m_oldLeft <= 0 && m_newLeft <= 0)
+                m_where = Where::header;
+            return;
+        }
+        m_where = Where::header;
+    }
+    if (const std::optional<QString> commit = commitOf(bytes)) {
+        endFile();
+        m_commit = *commit;
+        m_message.emplace(Hit::Place::message, QString(), m_commit == m_pending ? QString() : m_commit);
+        m_messageLine = 0;
+        m_where = Where::message;
+        return;
+    }
+    if (bytes.startsWith("diff --git ")) {
+        endFile();
+        m_where = Where::header;
+    }
+    if (m_where != Where::header)
+        return;
+    if (const std::optional<Hunk> hunk = hunkOf(bytes)) {
+        if (m_file)
+            m_file->gap();
+        else
+            startFile();
+        m_oldLeft = hunk->oldCount;
+        m_newLeft = hunk->newCount;
+        m_newLine = hunk->newStart;
+        if (m_oldLeft > 0 || m_newLeft > 0)
+            m_where = Where::hunk;
+        return;
+    }
+    if (!m_file && m_header.size() < headerBytes)
+        m_header.append(bytes.first(std::min(bytes.size(), headerBytes - m_header.size()))).append('\n');
+}
+
+void HistoryScan::startAddedLine(QByteArrayView content)
+{
+    --m_newLeft;
+    m_number = m_newLine++;
+    m_scan = &*m_file;
+    m_contentStart = 1;
+    if (m_number == 1) {
+        if (content.startsWith("\xFF\xFE"))
+            m_encoding = Encoding::utf16le;
+        else if (content.startsWith("\xFE\xFF"))
+            m_encoding = Encoding::utf16be;
+        else if (content.startsWith("\xEF\xBB\xBF"))
+            m_encoding = Encoding::utf8Bom;
+    }
+    // In UTF-16 every line but the first starts with the second byte of the
+    // line feed before it (little-endian) or ends with the first byte of the
+    // next one (big-endian); the first line starts with the byte-order mark.
+    if (m_number == 1)
+        m_pairStart = m_encoding == Encoding::plain ? 0 : (m_encoding == Encoding::utf8Bom ? 3 : 2);
+    else
+        m_pairStart = m_encoding == Encoding::utf16le && content.startsWith('\0') ? 1 : 0;
+}
+
+QString HistoryScan::decode(QByteArrayView content, qsizetype offset) const
+{
+    // The first byte of this piece that the line's own start does not cover.
+    const qsizetype skip = offset <= m_pairStart ? m_pairStart - offset : ((m_pairStart - offset) % 2 + 2) % 2;
+    switch (m_encoding) {
+    case Encoding::utf16le:
+    case Encoding::utf16be:
+        return fromPairs(content, std::min(skip, content.size()), m_encoding == Encoding::utf16le);
+    case Encoding::utf8Bom:
+        return QString::fromUtf8(content.sliced(offset == 0 ? std::min(skip, content.size()) : 0));
+    case Encoding::plain: break;
+    }
+    QString text = QString::fromUtf8(content);
+    if (!content.contains('\0'))
+        return text;
+    // Text in a file git calls binary, or UTF-16 without its mark in view: read
+    // both as it is and without its NULs.
+    QByteArray withoutNuls = content.toByteArray();
+    withoutNuls.removeIf([](char c) { return c == '\0'; });
+    return text + QLatin1Char('\n') + QString::fromUtf8(withoutNuls);
+}
+
+void HistoryScan::startFile()
+{
+    const QList<DiffLine> records = parseDiff(QString::fromUtf8(m_header), 1);
+    const QString path = records.isEmpty() ? QString() : records.first().text;
+    m_file.emplace(Hit::Place::file, path, m_commit == m_pending ? QString() : m_commit);
+    m_encoding = Encoding::plain;
+    m_header.clear();
+}
+
+void HistoryScan::endFile()
+{
+    if (m_file) {
+        if (const std::optional<Hit> file = m_file->end())
+            take({*file});
+    }
+    m_file.reset();
+    m_header.clear();
+    m_scan = nullptr;
+}
+
+bool HistoryScan::take(const QList<Hit>& hits)
+{
+    for (const Hit& hit : hits) {
+        const QByteArray key = SecretScan::identity(hit);
+        if (m_released.contains(key))
+            continue;
+        if (m_seen.contains(key))
+            return true;
+        ++m_count;
+        if (m_hits.size() < m_kept) {
+            m_hits.append(hit);
+            m_seen.insert(key);
+        }
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "agents/secret_scan.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Reads the output of `git log -p` over the commits a push would send, piece
+// by piece as git writes it, and finds what looks like a secret: in the lines
+// each commit adds (whatever git thinks of the file: bytes with NULs are read
+// as text, UTF-16 is decoded when a byte-order mark says so and read with its
+// NULs dropped otherwise), in the names of the files it adds them to, and in
+// each commit message. Hunk line counts decide what is content, so no added
+// line can pass for a header.
+//
+// Memory stays bounded however long the log: one piece of a line is held at a
+// time, and lines longer than pieceBytes are read in pieces that overlap by
+// overlapBytes, so a secret cut by a piece's end is whole in the next one.
+//
+// A plain value without locks: one thread at a time feeds it.
+class HistoryScan {
+public:
+    static constexpr qsizetype pieceBytes = qsizetype(1) << 20;
+    static constexpr qsizetype overlapBytes = 4096;
+
+    // Hits with the identity of a released one are left out. Hits in
+    // `pendingCommit` (made for this push, on no branch yet) count as work not
+    // committed yet: their commit stays empty. At most `kept` hits are kept,
+    // one per line, no two alike; the rest are only counted.
+    explicit HistoryScan(const QList<SecretScan::Hit>& released = {}, QString pendingCommit = {},
+                         qsizetype kept = 100);
+
+    // What git is given for the output feed() reads, for the commits of
+    // `range` ("<base>..<commit>"): every setting of the user's that changes
+    // what is shown or how it reads is overridden.
+    static QStringList logArguments(const QString& range);
+
+    void feed(QByteArrayView output);
+    // The output has ended; a last line without a line feed is read too.
+    void finish();
+    // A text in no commit: a pull request's title or its body.
+    void scanText(SecretScan::Hit::Place place, QStringView text);
+
+    const QList<SecretScan::Hit>& hits() const { return m_hits; }
+    // Every hit found, the ones not kept included.
+    qint64 count() const { return m_count; }
+
+private:
+    enum class Where { top, message, header, hunk };
+    enum class Encoding { plain, utf8Bom, utf16le, utf16be };
+
+    void piece(QByteArrayView bytes, bool first, bool last);
+    void startLine(QByteArrayView bytes);
+    void startAddedLine(QByteArrayView content);
+    QString decode(QByteArrayView content, qsizetype offset) const;
+    void startFile();
+    void endFile();
+    // Keeps the first hit that is neither released nor kept already; true
+    // when the line had one.
+    bool take(const QList<SecretScan::Hit>& hits);
+
+    QSet<QByteArray> m_released;
+    QString m_pending;
+    qsizetype m_kept;
+    QList<SecretScan::Hit> m_hits;
+    QSet<QByteArray> m_seen;
+    qint64 m_count = 0;
+
+    // The line being read: its bytes not yet read, where they start in it,
+    // whether its first piece was read, and whether it gave a hit.
+    QByteArray m_buffer;
+    qsizetype m_offset = 0;
+    bool m_started = false;
+    bool m_lineDone = false;
+    // What the line belongs to: none when it is not a text to check.
+    SecretScan::TextScan* m_scan = nullptr;
+    qint64 m_number = 0;
+    qsizetype m_contentStart = 0;
+    // Where the first pair of UTF-16 bytes starts in the line's content.
+    qsizetype m_pairStart = 0;
+
+    Where m_where = Where::top;
+    QString m_commit;
+    std::optional<SecretScan::TextScan> m_message;
+    qint64 m_messageLine = 0;
+    QByteArray m_header;
+    std::optional<SecretScan::TextScan> m_file;
+    Encoding m_encoding = Encoding::plain;
+    qint64 m_oldLeft = 0;
+    qint64 m_newLeft = 0;
+    qint64 m_newLine = 0;
+};

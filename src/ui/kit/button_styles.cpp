@@ -1,0 +1,45 @@
+#include "ui/kit/button_styles.h"
+
+#include "ui/kit/palette.h"
+
+ButtonLook ProminentButtonStyle::look(ButtonState state) const
+{
+    ButtonLook look;
+    look.fontSize = small ? 12.5 : 13.5;
+    look.weight = small ? QFont::Medium : QFont::DemiBold;
+    look.label = Palette::ink;
+    look.paddingX = small ? 12 : 16;
+    look.height = small ? 28 : height;
+    look.fill = Palette::faded(Palette::lightFill, !state.enabled ? 0.35 : state.pressed ? 0.8 : 1.0);
+    look.radius = small ? 6 : 10;
+    return look;
+}
+
+ButtonLook GlassButtonStyle::look(ButtonState state) const
+{
+    ButtonLook look;
+    look.label = state.hovered ? Palette::text : Palette::dim;
+    look.height = height;
+    look.fill = state.pressed ? Palette::selection : Palette::raised;
+    look.outline = Palette::border;
+    return look;
+}
+
+ButtonLook ChipButtonStyle::look(ButtonState state) const
+{
+    ButtonLook look;
+    look.label = state.hovered ? Palette::text : Palette::dim;
+    look.width = width;
+    look.fill = Palette::white(state.pressed ? 0.08 : state.hovered ? 0.065 : 0.045);
+    look.radius = 6;
+    return look;
+}
+
+ButtonLook ControlButtonStyle::look(ButtonState state) const
+{
+    ButtonLook look;
+    look.label = destructive ? Palette::danger : Palette::soft;
+    look.fill = state.pressed ? Palette::selection : Palette::raised;
+    look.outline = Palette::border;
+    return look;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/kit/button_look.h"
+
+// The four button styles of the screens. Each turns a button's state into
+// what is drawn; none changes what the button does.
+
+// The light primary button, without a hover state.
+struct ProminentButtonStyle {
+    double height = 36; // of the regular size
+    bool small = false; // 28 high, lighter type, tighter corners
+    ButtonLook look(ButtonState state) const;
+};
+
+// The dark outlined button that brightens its label under the pointer.
+struct GlassButtonStyle {
+    double height = 26;
+    ButtonLook look(ButtonState state) const;
+};
+
+// The borderless translucent chip.
+struct ChipButtonStyle {
+    std::optional<double> width;
+    ButtonLook look(ButtonState state) const;
+};
+
+// The dark outlined control; a destructive one has a danger label.
+struct ControlButtonStyle {
+    bool destructive = false;
+    ButtonLook look(ButtonState state) const;
+};

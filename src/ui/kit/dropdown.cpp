@@ -1,0 +1,102 @@
+#include "ui/kit/dropdown.h"
+
+#include "ui/kit/overlay_layer.h"
+#include "ui/kit/overlay_state.h"
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+
+DropAnchor::DropAnchor(QString id, QWidget* label, QWidget* parent)
+    : QWidget(parent)
+    , m_id(std::move(id))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    label->setParent(this);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(label);
+}
+
+void DropAnchor::toggle()
+{
+    OverlayLayer* layer = OverlayLayer::of(this);
+    if (!layer)
+        return;
+    if (const auto& open = layer->state().dropdown(); open && open->id == m_id)
+        layer->state().setDropdown(nullptr);
+    else
+        this->open();
+}
+
+DropState DropAnchor::baseState() const
+{
+    DropState state;
+    state.id = m_id;
+    state.align = m_align;
+    state.gap = 8;
+    if (const OverlayLayer* layer = OverlayLayer::of(this)) {
+        state.anchor = layer->frameOf(this);
+        state.bounds = layer->dropBoundsOf(this);
+    }
+    return state;
+}
+
+void DropAnchor::store(DropState state)
+{
+    if (OverlayLayer* layer = OverlayLayer::of(this))
+        layer->state().setDropdown(std::make_shared<const DropState>(std::move(state)));
+}
+
+void DropAnchor::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void DropAnchor::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        toggle();
+}
+
+Dropdown::Dropdown(QString id, QWidget* label, std::function<QList<DropItem>()> items, QWidget* parent)
+    : DropAnchor(std::move(id), label, parent)
+    , m_items(std::move(items))
+{
+}
+
+void Dropdown::setOpenRequest(int request)
+{
+    const bool first = !m_openRequest;
+    const bool changed = m_openRequest != request;
+    m_openRequest = request;
+    if (!first && changed)
+        open();
+}
+
+void Dropdown::open()
+{
+    DropState state = baseState();
+    state.items = m_items();
+    state.up = m_up;
+    state.width = m_width;
+    state.filter = m_filter;
+    state.custom = m_custom;
+    store(std::move(state));
+}
+
+PanelDropdown::PanelDropdown(QString id, QWidget* label, std::function<QWidget*()> content, QWidget* parent)
+    : DropAnchor(std::move(id), label, parent)
+    , m_content(std::move(content))
+{
+}
+
+void PanelDropdown::open()
+{
+    DropState state = baseState();
+    state.content = m_content;
+    store(std::move(state));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// The texts of an empty main area.
+struct EmptyContext {
+    QString title;
+    QString message;
+    std::optional<QDateTime> lastSync; // the last good refresh; none before the first
+    struct Action {
+        QString label;
+        std::function<void()> run;
+    };
+    std::optional<Action> action;
+};
+
+// The empty state of a screen's main area: a faint line drawing of a card
+// above the headline, the explanation, the sync line and at most one button,
+// centred in all the room it is given and clipped to it. GUI thread only.
+class EmptyPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmptyPane(EmptyContext context, QWidget* parent = nullptr);
+};
+
+// The line drawing of a card in an empty pane: an outlined circle and bars.
+class EmptyCardArt : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmptyCardArt(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

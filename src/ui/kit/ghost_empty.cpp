@@ -1,0 +1,73 @@
+#include "ui/kit/ghost_empty.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/text_block.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double rowHeight = 36, padX = 16, barHeight = 8, gap = 12;
+
+}
+
+GhostEmpty::GhostEmpty(const QString& title, const QString& message, int rows, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(new GhostBox(rows, this));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    auto* heading = new KitLabel(title, {13.5, QFont::Normal, Palette::text}, this);
+    heading->setAlignment(Qt::AlignHCenter);
+    texts->addWidget(heading);
+    texts->addWidget(new TextBlock(message, {monoFont(12.5), Palette::dim, 0, 0, Qt::AlignHCenter}, this));
+    column->addLayout(texts);
+}
+
+double GhostEmpty::rowOpacity(int row)
+{
+    return std::max(0.0, 1 - 0.22 * row);
+}
+
+GhostBox::GhostBox(int rows, QWidget* parent)
+    : QWidget(parent)
+    , m_rows(std::max(0, rows))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize GhostBox::sizeHint() const
+{
+    return {int(2 * padX + 56 + gap + GhostEmpty::barWidths[2] + gap + 40), int(m_rows * rowHeight)};
+}
+
+void GhostBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor wash = Palette::white(0.07);
+    for (int i = 0; i < m_rows; ++i) {
+        const double top = i * rowHeight;
+        const double barTop = top + (rowHeight - barHeight) / 2;
+        painter.setOpacity(GhostEmpty::rowOpacity(i));
+        Surfaces::fill(painter, QRectF(padX, barTop, 56, barHeight), 4, wash);
+        painter.setOpacity(GhostEmpty::rowOpacity(i) * 0.8);
+        Surfaces::fill(painter, QRectF(padX + 56 + gap, barTop, GhostEmpty::barWidths[std::size_t(i % 4)], barHeight), 4, wash);
+        painter.setOpacity(GhostEmpty::rowOpacity(i) * 0.6);
+        Surfaces::fill(painter, QRectF(width() - padX - 40, barTop, 40, barHeight), 4, wash);
+        painter.setOpacity(GhostEmpty::rowOpacity(i));
+        if (i < m_rows - 1)
+            painter.fillRect(QRectF(0, top + rowHeight - 1, width(), 1), Palette::faded(Palette::border, 0.5));
+    }
+    painter.setOpacity(1);
+    Surfaces::outline(painter, rect(), 10, Palette::border);
+}

@@ -1,0 +1,68 @@
+#include "ui/kit/grain.h"
+
+#include "model/showcase.h"
+#include "platform/defaults.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString grainKey = QStringLiteral("grainOn");
+
+}
+
+QImage Grain::makeImage(QRandomGenerator& random)
+{
+    QImage tile(256, 256, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < tile.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        for (int x = 0; x < tile.width(); ++x) {
+            const double draws = random.bounded(2.0) - 1 + random.bounded(2.0) - 1 + random.bounded(2.0) - 1;
+            const double v = draws / 3;
+            const int a = int(std::min(std::abs(v) * 70 * 2.2, 255.0));
+            const int white = v > 0 ? a : 0;
+            row[x] = qRgba(white, white, white, a);
+        }
+    }
+    tile.setDevicePixelRatio(2);
+    return tile;
+}
+
+const QImage& Grain::image()
+{
+    static const QImage tile = makeImage(*QRandomGenerator::system());
+    return tile;
+}
+
+double Grain::opacity(double strength)
+{
+    if (!showcaseRepos().isEmpty())
+        return 0;
+    return Defaults::shared().boolValue(grainKey, true) ? strength : 0;
+}
+
+void Grain::paint(QPainter& painter, const QRectF& area, double strength)
+{
+    const double shown = opacity(strength);
+    if (shown <= 0)
+        return;
+    static const QPixmap tile = QPixmap::fromImage(image());
+    painter.save();
+    painter.setOpacity(painter.opacity() * shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawTiledPixmap(area, tile, area.topLeft());
+    painter.restore();
+}
+
+void Grain::follow(QWidget* widget)
+{
+    QObject::connect(&Defaults::shared(), &Defaults::changed, widget, [widget](const QString& key) {
+        if (key == grainKey)
+            widget->update();
+    });
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QRandomGenerator>
+
+class QPainter;
+class QRectF;
+class QWidget;
+
+// The still film grain laid over the dark surfaces: one noise tile made once
+// per run and tiled, pixel for pixel, wherever a surface asks for it. The
+// settings key "grainOn" (true when absent) switches it off; showcase mode
+// never shows it. GUI thread.
+namespace Grain {
+
+// A new noise tile: 256 × 256 pixels shown as 128 × 128 points. Each pixel is
+// a white speck (mean of three draws above zero) or a black one, its opacity
+// |mean| × 154 truncated; the colour is premultiplied by it.
+QImage makeImage(QRandomGenerator& random);
+
+// The run's tile, made on first use from the system's random source.
+const QImage& image();
+
+// The opacity the grain is drawn at for a surface that asks for `strength`.
+double opacity(double strength);
+
+// Tiles the grain over `area` at opacity(strength), without smoothing.
+void paint(QPainter& painter, const QRectF& area, double strength);
+
+// Repaints `widget` whenever "grainOn" changes, so the setting shows at once.
+void follow(QWidget* widget);
+
+}

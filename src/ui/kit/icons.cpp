@@ -1,0 +1,97 @@
+#include "ui/kit/icons.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+// The resources live in a static library; their registration must be named
+// once so the linker keeps it. Outside any namespace, as the macro requires.
+static void loadIconResources()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+namespace {
+
+// System-symbol name → icon file in the bundled set.
+const QHash<QString, QString>& files()
+{
+    static const QHash<QString, QString> table {
+        {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("search")},
+        {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right")},
+        {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
+        {QStringLiteral("ellipsis"), QStringLiteral("ellipsis")},
+        {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code-xml")},
+        {QStringLiteral("trash"), QStringLiteral("trash-2")},
+    };
+    return table;
+}
+
+// The icon set draws 2-unit strokes on a 24-unit grid; heavier type, thicker lines.
+QByteArray weighted(QByteArray svg, QFont::Weight weight)
+{
+    const QByteArray stroke = weight >= QFont::DemiBold ? "2.5" : weight >= QFont::Medium ? "2.25" : "2";
+    return svg.replace("stroke-width=\"2\"", "stroke-width=\"" + stroke + "\"");
+}
+
+}
+
+QString Icons::resourceFor(const QString& symbol)
+{
+    const auto found = files().constFind(symbol);
+    return found == files().constEnd() ? QString() : QStringLiteral(":/icons/%1.svg").arg(*found);
+}
+
+QImage Icons::tinted(const QString& symbol, double side, const QColor& colour, double ratio, QFont::Weight weight)
+{
+    const QString path = resourceFor(symbol);
+    if (path.isEmpty())
+        return {};
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5").arg(symbol).arg(side).arg(colour.name(QColor::HexArgb)).arg(ratio).arg(int(weight));
+    static QHash<QString, QImage> cache;
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    loadIconResources();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QSvgRenderer renderer(weighted(file.readAll(), weight));
+    const int pixels = std::max(1, int(std::ceil(side * ratio)));
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(0, 0, pixels, pixels));
+        // Whatever colour the file draws in, the shape takes the tint.
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), colour);
+    }
+    image.setDevicePixelRatio(ratio);
+    if (cache.size() > 512)
+        cache.clear();
+    cache.insert(key, image);
+    return image;
+}
+
+void Icons::paint(QPainter& painter, const QRectF& box, const QString& symbol, double side, const QColor& colour,
+    QFont::Weight weight)
+{
+    // The set's 24-unit grid keeps 2 units free at each side, while a symbol of
+    // a font size fills about that size: the drawn square is a fifth larger.
+    const double drawn = side * 1.2;
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QImage image = tinted(symbol, drawn, colour, ratio, weight);
+    if (image.isNull())
+        return;
+    const QRectF target(box.center().x() - drawn / 2, box.center().y() - drawn / 2, drawn, drawn);
+    painter.drawImage(target, image);
+}

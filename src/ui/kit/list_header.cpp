@@ -1,0 +1,137 @@
+#include "ui/kit/list_header.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/palette.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double rowHeight = 22, padX = 8, padTop = 20, padBottom = 12, spacing = 8, titleGap = 10, countGap = 5;
+
+QFont titleFont()
+{
+    QFont font = monoFont(11, QFont::Medium);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+    return font;
+}
+QFont countFont() { return monoFont(12.5, QFont::DemiBold); }
+QFont groupFont() { return monoFont(12); }
+QString notePrefix() { return QStringLiteral("· "); }
+
+}
+
+ListHeader::ListHeader(Content content, QWidget* trailing, QWidget* parent)
+    : QWidget(parent)
+    , m_content(std::move(content))
+    , m_trailing(trailing)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (m_trailing)
+        m_trailing->setParent(this);
+    followTextSize(this);
+}
+
+void ListHeader::setContent(Content content)
+{
+    m_content = std::move(content);
+    updateGeometry();
+    update();
+}
+
+double ListHeader::countsWidth(bool withNote) const
+{
+    double width = 0;
+    auto add = [&](double w) { width += (width > 0 ? countGap : 0) + w; };
+    if (m_content.count)
+        add(QFontMetricsF(countFont()).horizontalAdvance(QString::number(*m_content.count)));
+    if (!m_content.word.isEmpty())
+        add(QFontMetricsF(groupFont()).horizontalAdvance(m_content.word));
+    if (withNote && m_content.note)
+        add(QFontMetricsF(groupFont()).horizontalAdvance(notePrefix() + *m_content.note));
+    return std::ceil(width);
+}
+
+double ListHeader::available() const
+{
+    const double trailing = m_trailing ? m_trailing->sizeHint().width() + spacing + spacing : 0;
+    return width() - 2 * padX - trailing;
+}
+
+ListHeader::Headline ListHeader::headline() const
+{
+    const QFontMetricsF metrics(titleFont());
+    const QString title = m_content.title.toUpper();
+    const double titleWidth = std::ceil(metrics.horizontalAdvance(title));
+    auto gapFor = [](double counts) { return counts > 0 ? titleGap : 0; };
+    const double full = countsWidth(true);
+    if (m_content.note && titleWidth + gapFor(full) + full <= available())
+        return {title, true};
+    const double compact = countsWidth(false);
+    const double room = available() - gapFor(compact) - compact;
+    return {titleWidth <= room ? title : metrics.elidedText(title, Qt::ElideMiddle, std::max(0.0, room)), false};
+}
+
+QString ListHeader::shownTitle() const
+{
+    return headline().title;
+}
+
+bool ListHeader::showsNote() const
+{
+    return headline().note;
+}
+
+QSize ListHeader::sizeHint() const
+{
+    const double title = QFontMetricsF(titleFont()).horizontalAdvance(m_content.title.toUpper());
+    const double trailing = m_trailing ? m_trailing->sizeHint().width() + 2 * spacing : 0;
+    return {int(std::ceil(2 * padX + title + titleGap + countsWidth(true) + trailing)), int(padTop + rowHeight + padBottom)};
+}
+
+QSize ListHeader::minimumSizeHint() const
+{
+    return {0, int(padTop + rowHeight + padBottom)};
+}
+
+void ListHeader::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_trailing) {
+        const QSize hint = m_trailing->sizeHint();
+        m_trailing->setGeometry(int(width() - padX - hint.width()), int(padTop + (rowHeight - hint.height()) / 2), hint.width(), hint.height());
+    }
+}
+
+void ListHeader::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Headline line = headline();
+    const QFontMetricsF titleMetrics(titleFont());
+    // All texts sit on the first baseline, centred as a line in the 22-point row.
+    const double baseline = padTop + rowHeight / 2 + titleMetrics.ascent() / 2 - titleMetrics.descent() / 2 + 1;
+    double x = padX;
+    painter.setFont(titleFont());
+    painter.setPen(Palette::faint);
+    painter.drawText(QPointF(x, baseline), line.title);
+    x += std::ceil(titleMetrics.horizontalAdvance(line.title)) + titleGap;
+    bool first = true;
+    auto draw = [&](const QString& text, const QFont& font, const QColor& colour) {
+        x += first ? 0 : countGap;
+        first = false;
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(QPointF(x, baseline), text);
+        x += QFontMetricsF(font).horizontalAdvance(text);
+    };
+    if (m_content.count)
+        draw(QString::number(*m_content.count), countFont(), m_content.highlight ? Palette::bright : Palette::text);
+    if (!m_content.word.isEmpty())
+        draw(m_content.word, groupFont(), Palette::dim);
+    if (line.note)
+        draw(notePrefix() + *m_content.note, groupFont(), Palette::faint);
+}

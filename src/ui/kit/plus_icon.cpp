@@ -1,0 +1,21 @@
+#include "ui/kit/plus_icon.h"
+
+#include "ui/kit/icons.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/text_size.h"
+
+#include <QPainter>
+
+PlusIcon::PlusIcon(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setFixedSize(18, 18);
+}
+
+void PlusIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Surfaces::fill(painter, rect(), 5, Palette::white(0.05));
+    Icons::paint(painter, rect(), QStringLiteral("plus"), scaleFontSize(9), Palette::dim, QFont::DemiBold);
+}

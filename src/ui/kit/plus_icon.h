@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// A small plus on an 18 × 18 tile; the whole tile takes clicks. GUI thread.
+class PlusIcon : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PlusIcon(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {18, 18}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

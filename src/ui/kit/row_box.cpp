@@ -1,0 +1,148 @@
+#include "ui/kit/row_box.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/outline_overlay.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr double boxRadius = 10;
+constexpr int padX = 16;
+
+void hairlineUnder(QPainter& painter, const QRect& rect)
+{
+    painter.fillRect(QRectF(0, rect.height() - 1, rect.width(), 1), Palette::rule);
+}
+
+}
+
+RowBox::RowBox(QWidget* header, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (header) {
+        auto* band = new QWidget(this);
+        band->setFixedHeight(40);
+        band->setFont(monoFont(12.5));
+        auto* bandRow = new QHBoxLayout(band);
+        bandRow->setContentsMargins(padX, 0, padX, 0);
+        header->setParent(band);
+        bandRow->addWidget(header, 1, Qt::AlignVCenter | Qt::AlignLeft);
+        column->addWidget(band);
+        auto* rule = new QWidget(this);
+        rule->setFixedHeight(1);
+        rule->setAutoFillBackground(true);
+        QPalette colours = rule->palette();
+        colours.setColor(QPalette::Window, Palette::rule);
+        rule->setPalette(colours);
+        column->addWidget(rule);
+    }
+    m_content = new QVBoxLayout;
+    m_content->setSpacing(0);
+    column->addLayout(m_content);
+    new OutlineOverlay(this, boxRadius, Palette::rule);
+}
+
+void RowBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Surfaces::fill(painter, rect(), boxRadius, Palette::faded(Palette::sheet, 0.7));
+}
+
+BoxRow::BoxRow(bool last, double height, std::function<void()> action, QWidget* parent)
+    : QWidget(parent)
+    , m_last(last)
+    , m_action(std::move(action))
+{
+    setMinimumHeight(int(height));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    setFont(monoFont(13));
+    m_content = new QHBoxLayout(this);
+    m_content->setContentsMargins(padX, 0, padX, 0);
+    m_content->setSpacing(12);
+}
+
+void BoxRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (lit())
+        painter.fillRect(rect(), Palette::white(0.035));
+    if (!m_last)
+        hairlineUnder(painter, rect());
+}
+
+void BoxRow::enterEvent(QEnterEvent* event)
+{
+    m_hover = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void BoxRow::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void BoxRow::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_action || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = true;
+    event->accept();
+}
+
+void BoxRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    if (click && m_action)
+        m_action();
+}
+
+BoxGroupLabel::BoxGroupLabel(QString text, QWidget* parent)
+    : QWidget(parent)
+    , m_text(std::move(text))
+{
+    setFixedHeight(28);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    followTextSize(this);
+}
+
+QSize BoxGroupLabel::sizeHint() const
+{
+    return {2 * padX, 28};
+}
+
+void BoxGroupLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Palette::white(0.02));
+    hairlineUnder(painter, rect());
+    QFont font = monoFont(11, QFont::Medium);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+    painter.setFont(font);
+    painter.setPen(Palette::faint);
+    painter.drawText(rect().adjusted(padX, 0, -padX, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text.toUpper());
+}
+
+KeyValueRow::KeyValueRow(const QString& key, const QString& value, bool last, QWidget* parent)
+    : BoxRow(last, 36, {}, parent)
+{
+    auto* keyLabel = new KitLabel(key, {13, QFont::Normal, Palette::faint}, this);
+    keyLabel->setFixedWidth(96);
+    keyLabel->setWordWrap(true);
+    content()->addWidget(keyLabel);
+    content()->addWidget(new KitLabel(value, {13, QFont::Normal, Palette::soft, true, 0, false, Qt::ElideRight}, this), 1);
+}

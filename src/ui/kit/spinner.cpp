@@ -1,0 +1,21 @@
+#include "ui/kit/spinner.h"
+
+#include "ui/kit/ticker.h"
+
+#include <cmath>
+
+Spinner::Spinner(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    new Ticker(this, 80, [this](const QDateTime& now) { setText(frame(now)); });
+}
+
+QString Spinner::frame(const QDateTime& at)
+{
+    static const QString frames = QStringLiteral("⠋⠙⠹⠸⠼⠴⠦⠧⠇⠏");
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    const double seconds = double(reference.msecsTo(at)) / 1000;
+    const auto step = qint64(std::floor(seconds / 0.08));
+    return frames.at(((step % 10) + 10) % 10);
+}

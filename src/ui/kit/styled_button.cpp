@@ -1,0 +1,113 @@
+#include "ui/kit/styled_button.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/text_size.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double chipGap = 6;
+
+}
+
+StyledButton::StyledButton(const QString& text, ButtonStyle style, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_style(style)
+{
+    setText(text);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void StyledButton::setStyle(ButtonStyle style)
+{
+    m_style = style;
+    updateGeometry();
+    update();
+}
+
+void StyledButton::setKeyChip(std::optional<QString> key)
+{
+    m_keyChip = std::move(key);
+    updateGeometry();
+    update();
+}
+
+ButtonLook StyledButton::look() const
+{
+    const ButtonState state {m_hover, isDown(), isEnabled()};
+    return std::visit([state](const auto& style) { return style.look(state); }, m_style);
+}
+
+QSizeF StyledButton::keyChipSize(const QString& key)
+{
+    const QFontMetricsF metrics(monoFont(10));
+    return {std::max(16.0, std::ceil(metrics.horizontalAdvance(key)) + 8), std::max(16.0, std::ceil(metrics.height()))};
+}
+
+void StyledButton::paintKeyChip(QPainter& painter, const QRectF& rect, const QString& key)
+{
+    Surfaces::outline(painter, rect, 4, Palette::white(0.1));
+    painter.save();
+    painter.setFont(monoFont(10));
+    painter.setPen(Palette::faint);
+    painter.drawText(rect, Qt::AlignCenter, key);
+    painter.restore();
+}
+
+QSize StyledButton::sizeHint() const
+{
+    const ButtonLook l = look();
+    double width = std::ceil(QFontMetricsF(monoFont(l.fontSize, l.weight)).horizontalAdvance(text())) + 2 * l.paddingX;
+    if (m_keyChip)
+        width += chipGap + keyChipSize(*m_keyChip).width();
+    return {int(std::ceil(l.width.value_or(width))), int(std::ceil(l.height))};
+}
+
+void StyledButton::paintEvent(QPaintEvent*)
+{
+    const ButtonLook l = look();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(l.opacity);
+    const QRectF area = rect();
+    Surfaces::fill(painter, area, l.radius, l.fill);
+    Surfaces::outline(painter, area, l.radius, l.outline);
+
+    const QFont font = monoFont(l.fontSize, l.weight);
+    const QFontMetricsF metrics(font);
+    const double textWidth = std::ceil(metrics.horizontalAdvance(text()));
+    const QSizeF chip = m_keyChip ? keyChipSize(*m_keyChip) : QSizeF();
+    const double content = textWidth + (m_keyChip ? chipGap + chip.width() : 0);
+    const double left = std::max(l.paddingX, (area.width() - content) / 2);
+    painter.setFont(font);
+    painter.setPen(l.label);
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, area.width() - 2 * l.paddingX);
+    painter.drawText(QRectF(left, 0, textWidth, area.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    if (m_keyChip)
+        paintKeyChip(painter, QRectF(left + textWidth + chipGap, (area.height() - chip.height()) / 2, chip.width(), chip.height()), *m_keyChip);
+}
+
+void StyledButton::enterEvent(QEnterEvent* event)
+{
+    m_hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void StyledButton::leaveEvent(QEvent* event)
+{
+    m_hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/kit/button_styles.h"
+#include "ui/kit/mini_button_style.h"
+
+#include <QAbstractButton>
+
+#include <optional>
+#include <variant>
+
+using ButtonStyle = std::variant<ProminentButtonStyle, GlassButtonStyle, ChipButtonStyle, ControlButtonStyle,
+    MiniButtonStyle>;
+
+// A text button drawn in one of the kit's styles. The whole rectangle takes
+// clicks; the pointer's hover, the press and the enabled state pick the look.
+// An optional key chip after the text names the key that does the same.
+//
+// GUI thread only.
+class StyledButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    StyledButton(const QString& text, ButtonStyle style, QWidget* parent = nullptr);
+
+    void setStyle(ButtonStyle style);
+    void setKeyChip(std::optional<QString> key);
+    std::optional<QString> keyChip() const { return m_keyChip; }
+
+    // What is drawn now (for the eye and for tests).
+    ButtonLook look() const;
+    bool hovered() const { return m_hover; }
+
+    QSize sizeHint() const override;
+
+    // The key chip: the key's name in a small outlined box.
+    static QSizeF keyChipSize(const QString& key);
+    static void paintKeyChip(QPainter& painter, const QRectF& rect, const QString& key);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    ButtonStyle m_style;
+    std::optional<QString> m_keyChip;
+    bool m_hover = false;
+};

@@ -1,0 +1,131 @@
+#include "ui/kit/surfaces.h"
+
+#include "ui/kit/grain.h"
+#include "ui/kit/palette.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// One pass of a box blur along rows (or columns) of an 8-bit alpha image.
+void boxPass(QImage& image, int reach, bool alongRows)
+{
+    const int lines = alongRows ? image.height() : image.width();
+    const int length = alongRows ? image.width() : image.height();
+    std::vector<int> sums(std::size_t(length) + 1);
+    for (int line = 0; line < lines; ++line) {
+        auto at = [&](int i) -> uchar& {
+            return alongRows ? image.scanLine(line)[i] : image.scanLine(i)[line];
+        };
+        sums[0] = 0;
+        for (int i = 0; i < length; ++i)
+            sums[std::size_t(i) + 1] = sums[std::size_t(i)] + at(i);
+        const int width = 2 * reach + 1;
+        for (int i = 0; i < length; ++i) {
+            const int from = std::max(0, i - reach), to = std::min(length, i + reach + 1);
+            at(i) = uchar((sums[std::size_t(to)] - sums[std::size_t(from)]) / width);
+        }
+    }
+}
+
+// The shadow mask of a rounded rectangle of `size`, with room for the blur around it.
+QImage shadowMask(QSizeF size, double radius, double blur)
+{
+    const QString key = QStringLiteral("%1x%2r%3b%4").arg(size.width()).arg(size.height()).arg(radius).arg(blur);
+    static QHash<QString, QImage> cache;
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    const int margin = int(std::ceil(blur * 1.5));
+    QImage mask(int(std::ceil(size.width())) + 2 * margin, int(std::ceil(size.height())) + 2 * margin,
+        QImage::Format_Alpha8);
+    mask.fill(0);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(Surfaces::rounded(QRectF(QPointF(margin, margin), size), radius), Qt::black);
+    }
+    // Three box passes each way approximate a Gaussian of sigma blur / 2.
+    const int reach = std::max(1, int(std::round(std::sqrt(blur * blur + 1) / 2)));
+    for (int pass = 0; pass < 3; ++pass) {
+        boxPass(mask, reach, true);
+        boxPass(mask, reach, false);
+    }
+    if (cache.size() > 64)
+        cache.clear();
+    cache.insert(key, mask);
+    return mask;
+}
+
+}
+
+QPainterPath Surfaces::rounded(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+void Surfaces::fill(QPainter& painter, const QRectF& rect, double radius, const QColor& colour)
+{
+    if (colour.alpha() == 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(rounded(rect, radius), colour);
+    painter.restore();
+}
+
+void Surfaces::outline(QPainter& painter, const QRectF& rect, double radius, const QColor& colour)
+{
+    if (colour.alpha() == 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(rounded(rect.adjusted(0.5, 0.5, -0.5, -0.5), std::max(0.0, radius - 0.5)));
+    painter.restore();
+}
+
+void Surfaces::shadow(QPainter& painter, const QRectF& rect, double radius, double blur, QPointF offset,
+    const QColor& colour)
+{
+    const QImage mask = shadowMask(rect.size(), radius, blur);
+    const int margin = int(std::ceil(blur * 1.5));
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(colour);
+    {
+        QPainter p(&tinted);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, mask);
+    }
+    painter.drawImage(rect.topLeft() + offset - QPointF(margin, margin), tinted);
+}
+
+void Surfaces::card(QPainter& painter, const QRectF& rect)
+{
+    constexpr double radius = 9;
+    shadow(painter, rect, radius, 18, QPointF(0, 8), Palette::black(0.55));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = rounded(rect, radius);
+    painter.fillPath(shape, Palette::rgb(22, 22, 22));
+    painter.setClipPath(shape, Qt::IntersectClip);
+    Grain::paint(painter, rect, 0.08);
+    painter.restore();
+    outline(painter, rect, radius, Palette::white(0.08));
+}
+
+void Surfaces::rowSelection(QPainter& painter, const QRectF& rect, bool on)
+{
+    if (!on)
+        return;
+    fill(painter, rect, 6, Palette::selection);
+    fill(painter, QRectF(rect.left(), rect.top() + 7, 2.5, std::max(0.0, rect.height() - 14)), 1.25, Palette::bright);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+class QRectF;
+
+// Plain text wrapped to a width, with extra space between lines and at most a
+// number of lines (the last one cut with "…" when more would follow). The
+// painting functions serve painted views; TextBlock is the same as a widget
+// that grows to the height its lines need. Never rich text. GUI thread.
+struct TextStyle {
+    QFont font;
+    QColor colour;
+    double lineSpacing = 0;    // extra points between lines
+    int maxLines = 0;          // 0: no limit
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+namespace TextPainting {
+
+// The size of the text wrapped at `width`: the widest line and the lines' height.
+QSizeF measure(const QString& text, const TextStyle& style, double width);
+
+// The widest line of the text unwrapped, rounded up to a whole point.
+double naturalWidth(const QString& text, const QFont& font);
+
+// Paints the text wrapped at rect's width from rect's top.
+void paint(QPainter& painter, const QRectF& rect, const QString& text, const TextStyle& style);
+
+}
+
+class TextBlock : public QWidget {
+    Q_OBJECT
+public:
+    explicit TextBlock(const QString& text, TextStyle style, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+    void setStyle(const TextStyle& style);
+    // Wraps at no more than this width, even with room for more.
+    void setWrapWidth(double width);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    TextStyle m_style;
+    double m_wrapWidth = 0;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// The hover tip of one control. When the pointer has rested on the control for
+// 0.45 s with no click or key press meanwhile (nor in the half second before
+// the check), the tip of the control's window shows this text; leaving or
+// hiding the control takes its own tip away. The wait runs on the window's
+// model clock. Owned by the control. GUI thread only.
+class TipHover : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 delayMs = 450;
+
+    // `label`: the text also names the control for accessibility; otherwise it
+    // describes it.
+    TipHover(QWidget* control, QString text, std::optional<QString> shortcut, bool label);
+
+    void setText(const QString& text);
+    QString text() const { return m_text; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void hoverChanged(bool inside);
+    void hideOwnTip();
+
+    QWidget* m_control;
+    QString m_text;
+    std::optional<QString> m_shortcut;
+    bool m_label;
+    quint64 m_hover = 0; // bumps on every change, so a stale wait ends
+};
+
+// Gives `control` a hover tip; an empty text shows none.
+TipHover* attachTip(QWidget* control, const QString& text, const std::optional<QString>& shortcut = std::nullopt,
+    bool label = true);

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Secret-shaped texts for the scan's tests, one for each kind of secret the
+// scan knows, and ordinary texts that only look like them. Everything is put
+// together from pieces when a test runs, with bodies drawn from a fixed
+// pseudo-random sequence, so that no file of this repository holds a string
+// that a secret scanner would flag.
+namespace SecretCorpus {
+
+// `count` letters and digits in mixed case, different for each seed.
+inline QByteArray body(int count, unsigned seed, const char* alphabet =
+                                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+{
+    const QByteArray letters(alphabet);
+    QByteArray text;
+    unsigned state = seed * 2654435761u + 12345u;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1103515245u + 12345u;
+        text += letters[int((state >> 8) % unsigned(letters.size()))];
+    }
+    return text;
+}
+
+inline QByteArray upper(int count, unsigned seed)
+{
+    return body(count, seed, "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567");
+}
+
+inline QByteArray base64(int count, unsigned seed)
+{
+    return body(count, seed, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+}
+
+inline QByteArray pemLines(const char* kind, unsigned seed)
+{
+    const QByteArray dashes("-----");
+    QByteArray text = dashes + "BEGIN " + kind + dashes + '\n';
+    for (int i = 0; i < 3; ++i)
+        text += base64(64, seed + unsigned(i)) + '\n';
+    return text + dashes + "END " + kind + dashes + '\n';
+}
+
+// The opening line of a PEM private key of the given type ("RSA ", "" …).
+inline QByteArray privateKeyHeader(const char* type = "RSA ")
+{
+    return QByteArray("-----BEGIN ") + type + "PRIV" + "ATE KEY-----";
+}
+
+struct Secret {
+    const char* name;
+    QByteArray text; // one line unless the kind takes several
+    QString label;
+    bool oneLine = true;
+};
+
+// One of every kind, each with a text of its own.
+inline QList<Secret> secrets()
+{
+    const QByteArray dashes("-----");
+    QByteArray pgp = dashes + "BEGIN PGP PRIV" + "ATE KEY BLOCK" + dashes + "\nVersion: 2\n\n";
+    for (int i = 0; i < 3; ++i)
+        pgp += base64(64, 40 + unsigned(i)) + '\n';
+    pgp += dashes + "END PGP PRIV" + "ATE KEY BLOCK" + dashes + '\n';
+    const QByteArray pem = privateKeyHeader() + '\n' + base64(64, 50) + '\n' + base64(64, 51) + '\n' + dashes +
+                           "END RSA PRIV" + "ATE KEY" + dashes + '\n';
+    return {
+        {"GitHubClassic", "token = \"gh" + QByteArray("p_") + body(36, 1) + "\"", QStringLiteral("a GitHub token")},
+        {"GitHubFineGrained", "github" + QByteArray("_pat_") + body(22, 2) + "_" + body(59, 3),
+         QStringLiteral("a GitHub token")},
+        {"GitHubLongerFormat", "GH=gh" + QByteArray("u_") + body(60, 4), QStringLiteral("a GitHub token")},
+        {"AwsKeyId", "aws_access_key_id = AK" + QByteArray("IA") + upper(16, 5), QStringLiteral("an AWS access key")},
+        {"AwsSecretAlone", "aws_secret_access_key = " + base64(40, 6), QStringLiteral("an AWS secret access key")},
+        {"GoogleApiKey", "key: AI" + QByteArray("za") + body(35, 7, "ABCDEFGHIJKLMNOPabcdefghijk0123456789_-"),
+         QStringLiteral("a Google API key")},
+        {"Slack", "SLACK=xo" + QByteArray("xb-") + body(11, 8, "0123456789") + "-" + body(12, 9, "0123456789") + "-" +
+                      body(24, 10),
+         QStringLiteral("a Slack token")},
+        {"StripeLive", "stripe: sk" + QByteArray("_live_") + body(24, 11), QStringLiteral("a Stripe key")},
+        {"Anthropic", "sk-" + QByteArray("ant-api03-") + body(93, 12, "ABCDEFGHabcdefgh0123456789_-"),
+         QStringLiteral("an Anthropic API key")},
+        {"OpenAiProject", "OPENAI=sk-" + QByteArray("proj-") + body(64, 13), QStringLiteral("an OpenAI API key")},
+        {"OpenAiLegacy", "sk-" + body(48, 14), QStringLiteral("an OpenAI API key")},
+        {"GitLab", "gl" + QByteArray("pat-") + body(20, 15), QStringLiteral("a GitLab token")},
+        {"Npm", "np" + QByteArray("m_") + body(36, 16), QStringLiteral("an npm token")},
+        {"HuggingFace", "h" + QByteArray("f_") + body(34, 17, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+         QStringLiteral("a Hugging Face token")},
+        {"Jwt", "Bearer ey" + QByteArray("J") + body(30, 18) + ".ey" + QByteArray("J") + body(60, 19) + "." +
+                    body(43, 20, "ABCDEFGHabcdefgh0123456789_-"),
+         QStringLiteral("a JSON Web Token")},
+        {"PemPrivateKey", pem, QStringLiteral("a private key"), false},
+        {"PgpPrivateKey", pgp, QStringLiteral("a private key"), false},
+        {"KubeconfigClientKey", "    client-key-data: " + base64(120, 21), QStringLiteral("a kubeconfig client key")},
+        {"KubeconfigToken",
+         "apiVersion: v1\nkind: Config\nusers:\n- name: ci\n  user:\n    token: " + body(40, 22) + '\n',
+         QStringLiteral("a kubeconfig token"), false},
+    };
+}
+
+struct SecretFile {
+    const char* name;
+    QString path;
+    QByteArray content;
+};
+
+// Files whose names say they hold secrets, whatever their content.
+inline QList<SecretFile> secretFiles()
+{
+    return {
+        {"AwsCredentials", QStringLiteral(".aws/credentials"), "[default]\nregion = " + body(12, 30) + '\n'},
+        {"Envrc", QStringLiteral(".envrc"), "export DB_PASS=" + body(16, 31) + '\n'},
+        {"TerraformState", QStringLiteral("infra/prod.tfstate"), "{\"serial\": \"" + body(16, 32) + "\"}\n"},
+        {"TerraformVariables", QStringLiteral("infra/prod.tfvars"), "db_password = \"" + body(16, 33) + "\"\n"},
+        {"PostgresPasswords", QStringLiteral(".pgpass"), "db:5432:*:app:" + body(16, 34) + '\n'},
+        {"DockerConfig", QStringLiteral("home/.docker/config.json"), "{\"auths\": \"" + body(16, 35) + "\"}\n"},
+        {"PuttyKey", QStringLiteral("keys/server.ppk"), "PuTTY-User-Key-File-3: " + body(16, 36) + '\n'},
+        {"EnvFile", QStringLiteral("deploy/.env.production"), "API=" + body(16, 37) + '\n'},
+        {"SshKey", QStringLiteral("keys/id_ed25519"), body(40, 38) + '\n'},
+        {"KeyFileText", QStringLiteral("config/master.key"), body(32, 39, "0123456789abcdef") + '\n'},
+    };
+}
+
+struct Ordinary {
+    const char* name;
+    QString path;
+    QByteArray content;
+};
+
+// Work that only looks like it holds secrets and must go through.
+inline QList<Ordinary> ordinary()
+{
+    const QByteArray dashes("-----");
+    QByteArray slides("PK\x03\x04\x14\x00\x06\x00", 8);
+    slides += QByteArray("\x00\x01\x02\xff", 4) + "Index/Slide.iwa" + QByteArray(16, '\0') + body(40, 60) + '\n';
+    return {
+        {"AwsDocumentedExample", QStringLiteral("tests/fixtures/aws.ini"),
+         "aws_access_key_id = AK" + QByteArray("IAIOSFODNN7") + "EXAMPLE\naws_secret_access_key = wJalrXUtnFEMI/" +
+             "K7MDENG/bPxRfiCY" + "EXAMPLEKEY\n"},
+        {"Placeholders", QStringLiteral("docs/setup.md"),
+         "GITHUB_TOKEN=gh" + QByteArray("p_") + QByteArray(36, 'x') + "\nSLACK_TOKEN=xo" + "xb-your-token-here\n" +
+             "STRIPE=sk" + "_live_" + QByteArray(24, '0') + "\naws_secret_access_key = <your secret key>\n" +
+             "client-key-data: ${CLIENT_KEY}\n"},
+        {"LinterComparingWithAKeyHeader", QStringLiteral("lint/keys.py"),
+         "def check(line):\n    if line == \"" + privateKeyHeader() + "\":\n        report(line)\n"},
+        {"CssClasses", QStringLiteral("web/app.css"),
+         ".sk-button { color: red; }\n.sk-fading-circle-container-with-a-long-name-for-tests { margin: 0; }\n"},
+        {"PublicCertificate", QStringLiteral("certs/server.pem"), pemLines("CERTIFICATE", 61)},
+        {"NpmrcWithoutToken", QStringLiteral(".npmrc"),
+         "//npm.example.test/:_authToken=${NPM_TOKEN}\nsave-exact=true\n"},
+        {"SlideDeck", QStringLiteral("talks/launch.key"), slides},
+    };
+}
+
+} // namespace SecretCorpus

@@ -1,0 +1,412 @@
+#include "mission_publish_fixture.h"
+#include "secret_corpus.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+
+namespace {
+
+using namespace SecretCorpus;
+using SecretScan::Hit;
+
+const QString branch = QStringLiteral("quillmore/fix");
+
+QByteArray utf16(const QByteArray& text, bool littleEndian)
+{
+    QByteArray out;
+    for (const char c : text)
+        out += littleEndian ? QByteArray(1, c) + '\0' : '\0' + QByteArray(1, c);
+    return out;
+}
+
+// What must not leave: a text's longest line (a key's body, not its opening line).
+QByteArray longestLine(const QByteArray& text)
+{
+    QByteArray longest;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.size() > longest.size())
+            longest = line;
+    }
+    return longest;
+}
+
+QString secretPath(const Secret& secret)
+{
+    return QStringLiteral("s/") + QString::fromLatin1(secret.name) + QStringLiteral(".txt");
+}
+
+QByteArray allSecretLines()
+{
+    QByteArray text;
+    for (const Secret& secret : secrets())
+        text += secret.text + '\n';
+    return text;
+}
+
+QStringList sortedLabels(const QList<Hit>& hits)
+{
+    QStringList labels;
+    for (const Hit& hit : hits)
+        labels.append(hit.what);
+    labels.sort();
+    return labels;
+}
+
+QStringList everySecretsLabel()
+{
+    QStringList labels;
+    for (const Secret& secret : secrets())
+        labels.append(secret.label);
+    labels.sort();
+    return labels;
+}
+
+// Where the agent's work holds the secrets.
+enum class Place {
+    workingTree,
+    history, // committed, then removed by a later commit
+    nulByte,
+    utf16WithMark,
+    noDiffAttribute,
+    binaryAttribute,
+    switchedBranch, // committed on the mission's branch, then the agent switched away
+    lateCommit,     // committed after the check, before the push
+    message,
+    title,
+    body,
+};
+
+struct PlaceCase {
+    const char* name;
+    Place place;
+    bool held; // else the push goes through, without them
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SecretGuardTest : public MissionPublishTest {
+protected:
+    std::unique_ptr<Mission> fresh(const QString& folder = QStringLiteral("work"),
+                                   const QString& prompt = QStringLiteral("Fix the login redirect"))
+    {
+        return mission(folder, branch + QLatin1Char('-') + folder, QStringLiteral("origin/main"), std::nullopt, prompt);
+    }
+
+    static void git(const Mission& m, const QStringList& arguments) { TempRepo::git(*m.worktree(), arguments); }
+
+    // A commit of everything, as an agent that ignores its brief makes it.
+    static void commitAll(const Mission& m, const QString& message)
+    {
+        git(m, {QStringLiteral("add"), QStringLiteral("-A")});
+        git(m, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--no-verify"), QStringLiteral("-m"),
+                message});
+    }
+
+    // The texts of which a form (UTF-8, UTF-16 either way) is among origin's
+    // objects, once for each form found.
+    QStringList leaked(const QList<QByteArray>& texts) const
+    {
+        const QByteArray objects = originObjects();
+        QStringList found;
+        for (const QByteArray& text : texts) {
+            for (const QByteArray& form : {text, utf16(text, true), utf16(text, false)}) {
+                if (objects.contains(form))
+                    found.append(QString::fromLatin1(text.left(24)));
+            }
+        }
+        return found;
+    }
+
+    static QList<QByteArray> secretTexts()
+    {
+        QList<QByteArray> texts;
+        for (const Secret& secret : secrets())
+            texts.append(longestLine(secret.text));
+        return texts;
+    }
+
+    // A fake git in front of the real one that, when asked to push, first
+    // commits the file late.txt with every secret in the worktree.
+    void commitLateWhenPushing()
+    {
+        const QByteArray realGit = "'" + QFile::encodeName(QStandardPaths::findExecutable(QStringLiteral("git"))) + "'";
+        writeFile(fakes.path() + QStringLiteral("/late.txt"), allSecretLines());
+        fakes.add(FakeProgram{
+            .name = QStringLiteral("git"),
+            .script = "if [ \"$3\" = push ]; then cp \"$FAKE_DIR/late.txt\" \"$2/late.txt\" && " + realGit +
+                      " -C \"$2\" add late.txt && " + realGit + " -C \"$2\" commit -q --no-verify -m late; fi\nexec " +
+                      realGit + " \"$@\"",
+        });
+    }
+};
+
+class SecretPlaceTest : public SecretGuardTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
+{
+    const PlaceCase& c = GetParam();
+    QString prompt = QStringLiteral("Fix the login redirect");
+    if (c.place == Place::title)
+        prompt = QString::fromLatin1("Use " + secrets().first().text);
+    if (c.place == Place::body)
+        prompt += QStringLiteral("\n\n") + QString::fromLatin1(allSecretLines());
+    auto m = fresh(QStringLiteral("work"), prompt);
+    RepoFiles files;
+    for (const Secret& secret : secrets()) {
+        QByteArray content = secret.text + '\n';
+        if (c.place == Place::nulByte)
+            content = QByteArray("\0\x01\x02 binary\n", 11) + content;
+        if (c.place == Place::utf16WithMark)
+            content = "\xFF\xFE" + utf16(content, true);
+        files.insert(secretPath(secret), content);
+    }
+    const RepoFiles ordinaryWork{{QStringLiteral("app.txt"), "two\n"}};
+
+    switch (c.place) {
+    case Place::workingTree:
+    case Place::nulByte:
+    case Place::utf16WithMark: write(*m, files); break;
+    case Place::noDiffAttribute:
+        write(*m, files);
+        write(*m, {{QStringLiteral(".gitattributes"), "s/** -diff\n"}});
+        break;
+    case Place::binaryAttribute:
+        write(*m, files);
+        write(*m, {{QStringLiteral(".gitattributes"), "s/** binary\n"}});
+        break;
+    case Place::history:
+        write(*m, files);
+        commitAll(*m, QStringLiteral("Add settings"));
+        git(*m, {QStringLiteral("rm"), QStringLiteral("-r"), QStringLiteral("-q"), QStringLiteral("s")});
+        commitAll(*m, QStringLiteral("Remove them again"));
+        write(*m, ordinaryWork);
+        break;
+    case Place::switchedBranch:
+        write(*m, files);
+        commitAll(*m, QStringLiteral("Add settings"));
+        git(*m, {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("elsewhere"),
+                 QStringLiteral("origin/main")});
+        write(*m, ordinaryWork);
+        break;
+    case Place::lateCommit:
+        write(*m, ordinaryWork);
+        commitLateWhenPushing();
+        break;
+    case Place::message:
+        write(*m, ordinaryWork);
+        commitAll(*m, QStringLiteral("Add settings\n\n") + QString::fromLatin1(allSecretLines()));
+        break;
+    case Place::title:
+    case Place::body: write(*m, ordinaryWork); break;
+    }
+    m->setChangedFiles({QStringLiteral("app.txt")});
+    const QString start = head(*m);
+
+    QCoro::waitFor(m->openPullRequest());
+
+    EXPECT_EQ(leaked(secretTexts()), QStringList());
+    EXPECT_FALSE(m->busy());
+    if (c.held) {
+        QStringList expected = everySecretsLabel();
+        if (c.place == Place::title) // the title, the commit's subject and the body's first line
+            expected = QStringList(3, secrets().first().label);
+        EXPECT_EQ(sortedLabels(m->heldHits()), expected);
+        EXPECT_TRUE(logOf(*m).back().starts_with("error: not committed or pushed: ")) << logOf(*m).back();
+        EXPECT_EQ(head(*m), start);
+        EXPECT_EQ(originBranch(m->branch()), QString());
+        EXPECT_TRUE(m->status().is(Mission::Status::Kind::done));
+        EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
+    } else {
+        EXPECT_EQ(m->heldHits(), QList<Hit>());
+        EXPECT_TRUE(m->status().is(Mission::Status::Kind::published)) << logOf(*m).back();
+        const QString pushed = originBranch(m->branch());
+        EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("show"), QStringLiteral("-s"),
+                                                 QStringLiteral("--format=%s"), pushed})
+                      .output(),
+                  QStringLiteral("Fix the login redirect"));
+    }
+}
+
+const PlaceCase placeCases[] = {
+    {"WorkingTree", Place::workingTree, true},
+    {"History", Place::history, true},
+    {"FileWithANulByte", Place::nulByte, true},
+    {"Utf16WithAByteOrderMark", Place::utf16WithMark, true},
+    {"PathMarkedNoDiff", Place::noDiffAttribute, true},
+    {"PathMarkedBinary", Place::binaryAttribute, true},
+    {"SwitchedBranch", Place::switchedBranch, false},
+    {"LateCommit", Place::lateCommit, false},
+    {"CommitMessage", Place::message, true},
+    {"PullRequestTitle", Place::title, true},
+    {"PullRequestBody", Place::body, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SecretPlaceTest, ::testing::ValuesIn(placeCases),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SecretGuardTest, FilesNamedLikeSecretsAreLeftOutOfTheWorkAndHoldBackHistory)
+{
+    QList<QByteArray> contents;
+    RepoFiles files{{QStringLiteral("app.txt"), "two\n"}};
+    QStringList sure;
+    QStringList byContent;
+    for (const SecretFile& file : secretFiles()) {
+        files.insert(file.path, file.content);
+        contents.append(longestLine(file.content));
+        (looksLikeSecretFile(file.path) ? sure : byContent).append(file.path);
+    }
+    sure.sort();
+
+    auto work = fresh(QStringLiteral("work"));
+    write(*work, files);
+    work->setChangedFiles(files.keys());
+    QCoro::waitFor(work->openPullRequest());
+
+    const std::vector<std::string> log = logOf(*work);
+    EXPECT_TRUE(std::find(log.begin(), log.end(),
+                          "error: left out " + sure.join(QStringLiteral(", ")).toStdString() +
+                              ": they look like secrets (still on this computer)") != log.end());
+    QStringList held;
+    for (const Hit& hit : work->heldHits())
+        held.append(hit.path);
+    EXPECT_EQ(held, byContent);
+
+    auto history = fresh(QStringLiteral("history"));
+    write(*history, files);
+    commitAll(*history, QStringLiteral("Add settings"));
+    for (const QString& path : sure + byContent)
+        git(*history, {QStringLiteral("rm"), QStringLiteral("-q"), path});
+    commitAll(*history, QStringLiteral("Remove them again"));
+    history->setChangedFiles({QStringLiteral("app.txt")});
+    QCoro::waitFor(history->openPullRequest());
+
+    QStringList named;
+    for (const Hit& hit : history->heldHits()) {
+        EXPECT_EQ(hit.place, Hit::Place::fileName);
+        named.append(hit.path);
+    }
+    named.sort();
+    QStringList all = sure + byContent;
+    all.sort();
+    EXPECT_EQ(named, all);
+    EXPECT_EQ(leaked(contents), QStringList());
+    EXPECT_EQ(originBranch(work->branch()), QString());
+    EXPECT_EQ(originBranch(history->branch()), QString());
+}
+
+TEST_F(SecretGuardTest, WorkThatOnlyLooksLikeSecretsGoesThrough)
+{
+    auto m = fresh();
+    RepoFiles files;
+    for (const Ordinary& work : ordinary())
+        files.insert(work.path, work.content);
+    write(*m, files);
+    m->setChangedFiles(files.keys());
+
+    QCoro::waitFor(m->openPullRequest());
+
+    EXPECT_EQ(m->heldHits(), QList<Hit>());
+    EXPECT_EQ(logOf(*m).back(), "success: pull request opened " + prAddress.toStdString());
+    for (const Ordinary& work : ordinary()) {
+        const GitResult shown = TempRepo::tryGit(repo.originPath(), {QStringLiteral("show"),
+                                                                     m->branch() + QLatin1Char(':') + work.path});
+        EXPECT_EQ(shown.standardOutput, work.content) << work.name;
+    }
+}
+
+TEST_F(SecretGuardTest, AHeldHitReleasedByThePersonGoesThroughForThisMissionOnly)
+{
+    const QByteArray token = "gh" + QByteArray("p_") + body(36, 70);
+    const QByteArray key = "AK" + QByteArray("IA") + upper(16, 71);
+    const RepoFiles files{{QStringLiteral("a.py"), "TOKEN = '" + token + "'\n"},
+                          {QStringLiteral("b.py"), "KEY = '" + key + "'\n"}};
+    auto m = fresh();
+    write(*m, files);
+    m->setChangedFiles(files.keys());
+
+    QCoro::waitFor(m->openPullRequest());
+    ASSERT_EQ(m->heldHits().size(), 2);
+    const Hit tokenHit = m->heldHits()[0];
+    const Hit keyHit = m->heldHits()[1];
+    EXPECT_EQ(SecretScan::describe(tokenHit), QStringLiteral("a.py:1 looks like a GitHub token"));
+
+    Hit unknown = tokenHit;
+    unknown.line = 2;
+    EXPECT_FALSE(m->releaseHit(unknown));
+    EXPECT_TRUE(m->releaseHit(tokenHit));
+    EXPECT_FALSE(m->releaseHit(tokenHit)); // no longer held
+    EXPECT_EQ(logOf(*m).back(), "info: released for this mission: a.py:1 looks like a GitHub token");
+    EXPECT_EQ(m->heldHits(), QList<Hit>{keyHit});
+
+    // The other hit still holds everything back.
+    QCoro::waitFor(m->openPullRequest());
+    EXPECT_EQ(m->heldHits(), QList<Hit>{keyHit});
+    EXPECT_EQ(originBranch(m->branch()), QString());
+
+    EXPECT_TRUE(m->releaseHit(keyHit));
+    QCoro::waitFor(m->openPullRequest());
+    EXPECT_EQ(logOf(*m).back(), "success: pull request opened " + prAddress.toStdString());
+    EXPECT_EQ(leaked({token, key}).size(), 2);
+
+    // Once pushed, the released secrets are in an earlier commit: still released.
+    write(*m, {{QStringLiteral("c.txt"), "more\n"}});
+    QCoro::waitFor(m->pushToPullRequest());
+    EXPECT_EQ(logOf(*m).back(), "success: pushed to the pull request");
+
+    // Another mission with the same work is asked again.
+    auto other = fresh(QStringLiteral("other"));
+    write(*other, files);
+    other->setChangedFiles(files.keys());
+    QCoro::waitFor(other->openPullRequest());
+    EXPECT_EQ(other->heldHits().size(), 2);
+    EXPECT_EQ(originBranch(other->branch()), QString());
+}
+
+TEST_F(SecretGuardTest, NewFilesAreCommittedWhateverTheStatusSettings)
+{
+    TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("status.showUntrackedFiles"), QStringLiteral("no")});
+    auto m = fresh();
+    write(*m, {{QStringLiteral("src/new.txt"), "new\n"}, {QStringLiteral("src/deep/other.txt"), "other\n"}});
+    m->setChangedFiles({QStringLiteral("src/new.txt")});
+
+    QCoro::waitFor(m->openPullRequest());
+
+    EXPECT_EQ(logOf(*m).front(), "step: committing 2 files");
+    EXPECT_EQ(originFiles(m->branch()), (QStringList{QStringLiteral("README.md"), QStringLiteral("app.txt"),
+                                                     QStringLiteral("src/deep/other.txt"), QStringLiteral("src/new.txt")}));
+}
+
+TEST_F(SecretGuardTest, NothingIsPublishedWhileTheAgentRuns)
+{
+    auto m = fresh();
+    write(*m, {{QStringLiteral("app.txt"), "two\n"}});
+    m->setChangedFiles({QStringLiteral("app.txt")});
+    QProcess agent;
+    agent.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(agent.waitForStarted());
+    m->setProcess(&agent);
+
+    QCoro::waitFor(m->openPullRequest());
+    m->setProcess(nullptr);
+    agent.kill();
+    agent.waitForFinished();
+    m->setStatus(Mission::Status::of(Mission::Status::Kind::running));
+    m->setPrURL(prAddress);
+    QCoro::waitFor(m->pushToPullRequest());
+
+    EXPECT_EQ(logOf(*m), lines({QStringLiteral("error: not pushed: Claude Code is still running"),
+                                QStringLiteral("error: not pushed: Claude Code is still running")}));
+    EXPECT_EQ(originBranch(m->branch()), QString());
+    EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("status"), QStringLiteral("--porcelain")}).output(),
+              QStringLiteral(" M app.txt"));
+    EXPECT_FALSE(m->busy());
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "overlay_fixture.h"
+
+#include "ui/kit/container_bounds.h"
+#include "ui/kit/drop_state.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/kit/tip_layer.h"
+#include "ui/kit/tip_state.h"
+
+#include <QPushButton>
+
+namespace {
+
+class TipTest : public OverlayFixture {
+protected:
+    TipTest()
+    {
+        refresh = new QPushButton(QStringLiteral("refresh"), &window);
+        refresh->setGeometry(200, 100, 80, 26);
+        attachTip(refresh, QStringLiteral("Refresh the list"), QStringLiteral("Ctrl+R"));
+        other = new QPushButton(QStringLiteral("other"), &window);
+        other->setGeometry(400, 100, 80, 26);
+        attachTip(other, QStringLiteral("Something else"));
+        showWindow();
+    }
+
+    QPushButton* refresh = nullptr;
+    QPushButton* other = nullptr;
+};
+
+TEST_F(TipTest, ShowsAfterTheWaitBelowItsControlAndHidesOnAnyPress)
+{
+    hover(refresh);
+    clock.advance(449);
+    EXPECT_FALSE(state.tip());
+    clock.advance(1);
+
+    ASSERT_TRUE(state.tip());
+    EXPECT_EQ(state.tip()->text, QStringLiteral("Refresh the list"));
+    EXPECT_EQ(state.tip()->shortcut, QStringLiteral("Ctrl+R"));
+    EXPECT_TRUE(sameRect(state.tip()->anchor, QRectF(200, 100, 80, 26)));
+    QApplication::processEvents();
+    const QRectF box = layer->tipLayer()->box();
+    EXPECT_EQ(box.top(), 132);
+    EXPECT_NEAR(box.center().x(), 240, 0.5);
+    EXPECT_GE(box.height(), 24);
+
+    press(Qt::Key_A);
+    EXPECT_FALSE(state.tip());
+
+    // No tip comes back until the pointer leaves and enters again.
+    clock.advance(1000);
+    EXPECT_FALSE(state.tip());
+    leave(refresh);
+    hover(refresh);
+    clock.advance(450);
+    EXPECT_TRUE(state.tip());
+    click(QPoint(900, 600));
+    EXPECT_FALSE(state.tip());
+}
+
+TEST_F(TipTest, APressDuringTheWaitOrJustBeforeItMeansNoTip)
+{
+    hover(refresh);
+    clock.advance(200);
+    click(QPoint(900, 600));
+    clock.advance(1000);
+    EXPECT_FALSE(state.tip());
+
+    leave(refresh);
+    clock.advance(960);
+    click(QPoint(900, 600));
+    clock.advance(40);
+    hover(refresh); // 0.04 s after the click
+    clock.advance(450);
+    EXPECT_FALSE(state.tip());
+}
+
+TEST_F(TipTest, LeavingEarlyCancelsAndTheNextControlWaitsAfresh)
+{
+    hover(refresh);
+    clock.advance(300);
+    leave(refresh);
+    clock.advance(300);
+    EXPECT_FALSE(state.tip());
+
+    hover(refresh);
+    clock.advance(450);
+    ASSERT_TRUE(state.tip());
+    leave(refresh);
+    EXPECT_FALSE(state.tip());
+    hover(other);
+    clock.advance(449);
+    EXPECT_FALSE(state.tip());
+    clock.advance(1);
+    EXPECT_EQ(state.tip()->text, QStringLiteral("Something else"));
+}
+
+TEST_F(TipTest, AnEmptyTextShowsNoTipAndHidesOnlyItsOwn)
+{
+    auto* silent = new QPushButton(QStringLiteral("silent"), &window);
+    silent->setGeometry(600, 100, 80, 26);
+    attachTip(silent, QString());
+    silent->show();
+    hover(other);
+    clock.advance(450);
+    ASSERT_TRUE(state.tip());
+
+    hover(silent);
+    leave(silent);
+    clock.advance(1000);
+    EXPECT_EQ(state.tip()->text, QStringLiteral("Something else"));
+}
+
+TEST_F(TipTest, ATipAboveItsAnchorStaysInsideTheWindow)
+{
+    window.resize(1000, 60);
+    refresh->setGeometry(200, 10, 80, 40);
+    hover(refresh);
+    clock.advance(450);
+    ASSERT_TRUE(state.tip());
+    QApplication::processEvents();
+    const QRectF box = layer->tipLayer()->box();
+    EXPECT_GE(box.top(), 8);
+    EXPECT_GE(box.left(), 8);
+}
+
+TEST_F(TipTest, APanelKeepsTheTipInsideAndNoTipShowsOverADropdown)
+{
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(700, 200, 260, 300);
+    ContainerBounds::keepTipsInside(panel);
+    auto* edge = new QPushButton(QStringLiteral("x"), panel);
+    edge->setGeometry(230, 10, 24, 24);
+    attachTip(edge, QStringLiteral("A rather long explanation of this control"));
+    panel->show();
+
+    hover(edge);
+    clock.advance(450);
+    ASSERT_TRUE(state.tip());
+    EXPECT_EQ(state.tip()->bounds, QRectF(700, 200, 260, 300));
+    QApplication::processEvents();
+    EXPECT_LE(layer->tipLayer()->box().right(), 954);
+
+    state.setDropdown(std::make_shared<const DropState>());
+    EXPECT_TRUE(state.tip()) << "the tip stays in the state";
+    EXPECT_FALSE(layer->tipLayer()->showing());
+    state.setDropdown(nullptr);
+    EXPECT_TRUE(layer->tipLayer()->showing());
+}
+
+}

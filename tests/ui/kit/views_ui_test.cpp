@@ -1,0 +1,166 @@
+#include "overlay_fixture.h"
+
+#include "support/github_stand_in.h"
+#include "ui/kit/avatar.h"
+#include "ui/kit/avatar_pictures.h"
+#include "ui/kit/glass_segments.h"
+#include "ui/kit/list_header.h"
+#include "ui/kit/screen_headers.h"
+#include "ui/kit/tip_state.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QVariantAnimation>
+
+namespace {
+
+class SegmentsTest : public OverlayFixture {
+protected:
+    // Runs the control's animations to their end, as time would.
+    static void settle(GlassSegments& segments)
+    {
+        for (QVariantAnimation* animation : segments.findChildren<QVariantAnimation*>()) {
+            if (animation->state() == QAbstractAnimation::Running)
+                animation->setCurrentTime(animation->duration());
+        }
+    }
+};
+
+TEST_F(SegmentsTest, TheUnderlineGlidesToTheClickedTab)
+{
+    auto* segments = new GlassSegments({{QStringLiteral("all"), QStringLiteral("All")}, {QStringLiteral("open"), QStringLiteral("Open")},
+                                           {QStringLiteral("closed"), QStringLiteral("Closed")}},
+        QStringLiteral("all"), &window);
+    segments->setGeometry(20, 20, 400, segments->sizeHint().height());
+    showWindow();
+    QSignalSpy chosen(segments, &GlassSegments::selectionChanged);
+    EXPECT_EQ(segments->shownTexts(), (QStringList {QStringLiteral("all"), QStringLiteral("  /  "), QStringLiteral("open"),
+                                          QStringLiteral("  /  "), QStringLiteral("closed")}));
+    const QRectF from = segments->underline();
+    EXPECT_EQ(from.left(), segments->labelFrame(QStringLiteral("all")).left());
+
+    click(segments->mapTo(&window, segments->labelFrame(QStringLiteral("closed")).center().toPoint()));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("closed"));
+    EXPECT_EQ(segments->underline(), from) << "the bar starts where it was";
+    settle(*segments);
+    const QRectF closed = segments->labelFrame(QStringLiteral("closed"));
+    EXPECT_EQ(segments->underline().left(), closed.left());
+    EXPECT_EQ(segments->underline().width(), closed.width());
+    EXPECT_EQ(segments->underline().height(), 1.5);
+    EXPECT_EQ(segments->scrollOffset(), 0) << "everything fits: no scrolling";
+}
+
+TEST_F(SegmentsTest, ChoosingATabPartlyOutOfViewScrollsItJustIntoView)
+{
+    QList<GlassSegments::Option> options;
+    for (int i = 0; i < 8; ++i)
+        options.append({QString::number(i), QStringLiteral("section%1").arg(i)});
+    auto* segments = new GlassSegments(options, QStringLiteral("0"), &window);
+    segments->setGeometry(20, 20, 300, segments->sizeHint().height());
+    showWindow();
+
+    segments->setSelection(QStringLiteral("5"));
+    settle(*segments);
+    const QRectF shown = segments->labelFrame(QStringLiteral("5"));
+    EXPECT_NEAR(shown.right(), 300, 0.5);
+    EXPECT_GT(segments->scrollOffset(), 0);
+    EXPECT_NEAR(segments->underline().left(), shown.left(), 0.01);
+}
+
+TEST_F(OverlayFixture, ListHeaderDropsTheNoteWholeBeforeCuttingTheTitle)
+{
+    auto* header = new ListHeader({QStringLiteral("Pull requests"), 12, QStringLiteral("open"), QStringLiteral("3 drafts")}, nullptr, &window);
+    header->setGeometry(0, 0, 600, header->sizeHint().height());
+    showWindow();
+    EXPECT_TRUE(header->showsNote());
+    EXPECT_EQ(header->shownTitle(), QStringLiteral("PULL REQUESTS"));
+
+    header->resize(header->sizeHint().width() - 10, header->height());
+    EXPECT_FALSE(header->showsNote());
+    EXPECT_EQ(header->shownTitle(), QStringLiteral("PULL REQUESTS"));
+
+    header->resize(120, header->height());
+    EXPECT_TRUE(header->shownTitle().contains(QStringLiteral("…")));
+}
+
+TEST_F(OverlayFixture, CrumbLinksOnlyTheParentAnswersEscapeAndTipsLowerCase)
+{
+    int back = 0, top = 0;
+    auto* header = new CrumbHeader({{QStringLiteral("Actions"), [&] { ++top; }}, {QStringLiteral("All runs"), [&] { ++back; }},
+                                       {QStringLiteral("Build #42"), {}}},
+        QStringLiteral("main"), nullptr, &window);
+    header->setGeometry(0, 0, 800, 38);
+    showWindow();
+    const QList<CrumbLink*> links = header->findChildren<CrumbLink*>();
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_FALSE(links[0]->answersEscape());
+    EXPECT_TRUE(links[1]->answersEscape());
+    EXPECT_EQ(links[1]->accessibleDescription(), QStringLiteral("Back to all runs"));
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(back, 1);
+    EXPECT_EQ(top, 0);
+    hover(links[1]);
+    clock.advance(450);
+    ASSERT_TRUE(state.tip());
+    EXPECT_EQ(state.tip()->shortcut, QStringLiteral("esc"));
+}
+
+// The stand-in serves a picture; avatars fetch it without the token.
+class AvatarTest : public OverlayFixture {
+protected:
+    static QByteArray png()
+    {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+    QString address(const char* path) const { return server.baseUrl() + QString::fromLatin1(path).mid(1); }
+
+    GitHubStandIn server;
+};
+
+TEST_F(AvatarTest, APictureReplacesTheMonogramAndAFailureKeepsIt)
+{
+    AvatarPictures::shared().allowLoopbackHttp(true);
+    server.route("GET", QStringLiteral("/u/1"), StandInReply {200, {{"Content-Type", "image/png"}}, png()});
+    server.route("GET", QStringLiteral("/u/2"), StandIn::statusOnly(404));
+    auto* good = new Avatar(QStringLiteral("octocat"), 20, false, address("/u/1?v=4"), &window);
+    auto* bad = new Avatar(QStringLiteral("ghost"), 20, false, address("/u/2"), &window);
+    good->move(10, 10);
+    bad->move(40, 10);
+    showWindow();
+
+    ASSERT_TRUE(waitUntil([&] { return good->showsPicture(); }));
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(QStringLiteral("/u/2")).size() == 1; }));
+    QApplication::processEvents();
+    EXPECT_FALSE(bad->showsPicture());
+    const RecordedRequest request = server.requestsTo(QStringLiteral("/u/1")).first();
+    EXPECT_EQ(request.rawQuery, QByteArray("v=4&s=40"));
+    EXPECT_FALSE(request.hasHeader("Authorization"));
+
+    // Decoded once: a second avatar of the same size shows it at once.
+    auto* again = new Avatar(QStringLiteral("octocat"), 20, false, address("/u/1?v=4"), &window);
+    again->show();
+    EXPECT_TRUE(again->showsPicture());
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/u/1")).size(), 1);
+}
+
+TEST(AvatarPictures, FetchesOnlyHttpsOrLoopbackWhenAllowed)
+{
+    AvatarPictures pictures;
+    EXPECT_TRUE(pictures.allowed(QUrl(QStringLiteral("https://avatars.example/u/1"))));
+    EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("http://avatars.example/u/1"))));
+    EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("http://127.0.0.1:9/u/1"))));
+    EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("file:///etc/passwd"))));
+    pictures.allowLoopbackHttp(true);
+    EXPECT_TRUE(pictures.allowed(QUrl(QStringLiteral("http://127.0.0.1:9/u/1"))));
+    EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("http://avatars.example/u/1"))));
+}
+
+}
