@@ -127,7 +127,7 @@ TEST_F(InstallerTest, AnInstallThatPutsTheAgentOnPathEndsInstalled)
     fakes.add({.name = "npm",
                .standardOutput = "\x1b[1mnpm\x1b[0m fetching\nadded 1 package in 2s\n",
                .recordArguments = true,
-               .script = makesProgram("codex") + "\nprintf '%s %s' \"$NONINTERACTIVE\" \"$(pwd)\" > \"$FAKE_DIR/seen\""});
+               .script = makesProgram("codex") + "\nprintf '%s %s' \"$NONINTERACTIVE\" \"$(pwd)\" | save_file \"$FAKE_DIR/seen\""});
     const AgentInstallMethod npm = AgentInstaller::installMethods(agent("codex")).first();
     QStringList lines;
     QObject::connect(installer.get(), &AgentInstaller::lastLineChanged,

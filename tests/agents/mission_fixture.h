@@ -93,7 +93,7 @@ protected:
             program.standardOutput = recordedSession();
         program.recordArguments = true;
         if (program.script.isEmpty())
-            program.script = "cat > \"$FAKE_DIR/" + program.name.toUtf8()
+            program.script = "save_file \"$FAKE_DIR/" + program.name.toUtf8()
                 + ".stdin\"\nprintf 'hello\\n' > notes.txt\nprintf 'See notes.txt.\\n' >> README.md";
         fakes.add(program);
     }

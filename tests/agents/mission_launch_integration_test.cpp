@@ -277,11 +277,8 @@ protected:
 
     static QByteArray quoted(const QString& path) { return '\'' + QFile::encodeName(path) + '\''; }
 
-    // Reads one line of standard input into the fake's input file.
-    QByteArray takeOneMessage(const QString& name) const
-    {
-        return "IFS= read -r line; printf '%s\\n' \"$line\" >> " + quoted(fakes.inputFile(name)) + "\n";
-    }
+    // Reads one line of standard input and keeps it as the fake's input.
+    static inline const QByteArray takeOneMessage = "IFS= read -r line; printf '%s\\n' \"$line\" | record_input\n";
 
     void launch(Mission& mission, const QString& text = prompt, const QStringList& extras = {})
     {
@@ -321,7 +318,7 @@ TEST_F(MissionLaunchTest, ClaudeReplaysARecordedSessionIntoStepsAndCost)
     const QString recording = session(QStringLiteral("claude_edit_session.jsonl"));
     fakes.add({.name = "claude",
                .recordArguments = true,
-               .script = takeOneMessage("claude") + "cat " + quoted(recording) + "\n"
+               .script = takeOneMessage + "cat " + quoted(recording) + "\n"
                    // Ends only once its standard input is closed.
                    + "cat > /dev/null\n"});
     const std::unique_ptr<Mission> mission = makeMission("claude", {.model = QStringLiteral("opus")});
@@ -378,7 +375,7 @@ TEST_F(MissionLaunchTest, MessagesWhileRunningGoToStandardInputUntilTheResult)
         file.write(text.toUtf8());
     }
     fakes.add({.name = "claude",
-               .script = takeOneMessage("claude") + "cat " + quoted(first) + "\n" + takeOneMessage("claude") + "cat "
+               .script = takeOneMessage + "cat " + quoted(first) + "\n" + takeOneMessage + "cat "
                    + quoted(second) + "\ncat > /dev/null\n"});
     const std::unique_ptr<Mission> mission = makeMission("claude");
     launch(*mission);
@@ -404,7 +401,7 @@ TEST_F(MissionLaunchTest, PlanningRunCapturesThePlanFile)
     const QString recording = session(QStringLiteral("claude_plan_session.jsonl"));
     fakes.add({.name = "claude",
                .recordArguments = true,
-               .script = takeOneMessage("claude") + "cat " + quoted(recording) + "\ncat > /dev/null\n"});
+               .script = takeOneMessage + "cat " + quoted(recording) + "\ncat > /dev/null\n"});
     const std::unique_ptr<Mission> mission = makeMission("claude", {.planning = true, .model = QStringLiteral("opus")});
     launch(*mission, prompt, claudeSession);
     ASSERT_TRUE(waitForEnd(*mission));

@@ -82,7 +82,7 @@ protected:
         gh.recordArguments = true;
         if (gh.standardOutput.isEmpty() && gh.exitCode == 0)
             gh.standardOutput = prAddress.toUtf8() + '\n';
-        gh.script = R"(pwd -P > "$FAKE_DIR/gh-folder")";
+        gh.script = R"(pwd -P | save_file "$FAKE_DIR/gh-folder")";
         fakes.add(gh);
     }
 

@@ -79,7 +79,7 @@ TEST_F(MissionRunTest, RunsFromTheUsersCloneThroughTheAgentToDone)
 
 TEST_F(MissionRunTest, APlanningRunBringsBackThePlanFileAndChangesNothingOfItsOwn)
 {
-    addAgent({.script = "cat > \"$FAKE_DIR/claude.stdin\""});
+    addAgent({.script = "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission({.planning = true});
     QCoro::waitFor(mission->start());
     ASSERT_TRUE(waitForEnd(mission));

@@ -92,7 +92,7 @@ TEST_F(MissionSteeringTest, MessagesSentToANonSteerableRunGoAsOneFollowUpWhenItE
 TEST_F(MissionSteeringTest, AMessageToARunningSteerableAgentIsWrittenAtOnce)
 {
     addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
-              .script = waitForGo + "cat > \"$FAKE_DIR/claude.stdin\""});
+              .script = waitForGo + "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission();
     QCoro::waitFor(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
@@ -138,7 +138,7 @@ TEST_F(MissionSteeringTest, QuotedTextDuringATrustedRunWithAllowedCommandsWaitsF
 TEST_F(MissionSteeringTest, QuotedTextGoesStraightToASteerableRunWithoutAllowedCommands)
 {
     addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
-              .script = waitForGo + "cat > \"$FAKE_DIR/claude.stdin\""});
+              .script = waitForGo + "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission();
     QCoro::waitFor(mission->start());
 

@@ -90,7 +90,7 @@ TEST_F(ShellEnvTest, ProbeThatIgnoresTerminationIsGoneAfterTheGraceWithItsGrandc
                                      .sleepAfterOutputSeconds = 600,
                                      .ignoreSigterm = true,
                                      .startSleepingGrandchild = true,
-                                     .script = "echo $$ > \"$FAKE_DIR/shell.pid\""});
+                                     .script = "echo $$ | save_file \"$FAKE_DIR/shell.pid\""});
     ShellEnv env({.shell = shell, .probeTimeoutSeconds = 0.3, .fallbackFolders = {}});
 
     EXPECT_EQ(QCoro::waitFor(env.loginPath()), std::nullopt);
