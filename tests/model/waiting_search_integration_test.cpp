@@ -60,7 +60,7 @@ protected:
     WaitingSearchTest()
     {
         apiStandIn().clearRequests();
-        apiStandIn().route("GET", QStringLiteral("/search/issues"), [this](const RecordedRequest& request) {
+        searches = &apiStandIn().route("GET", QStringLiteral("/search/issues"), [this](const RecordedRequest& request) {
             const QString q = decoded(request, QStringLiteral("q"));
             if (onRequest)
                 onRequest();
@@ -113,6 +113,7 @@ protected:
         = std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = QStringList {}});
     QMap<QString, StandInReply> answers; // by search text; none found when missing
     std::function<void()> onRequest;
+    GitHubStandIn::Route* searches = nullptr;
 };
 
 TEST_F(WaitingSearchTest, OneSearchPerReasonWithTheExactTexts)
@@ -145,6 +146,24 @@ TEST_F(WaitingSearchTest, OneSearchPerReasonWithTheExactTexts)
     expected.append(agentPR);
     expected.sort();
     EXPECT_EQ(searched(), expected);
+}
+
+TEST_F(WaitingSearchTest, TheSearchesAreOutTogetherBeforeAnyIsAnswered)
+{
+    StandInGate gate;
+    searches->holdUntil(gate);
+    QCoro::Task<> refreshing = model->refreshWaiting();
+
+    // The client opens at most six connections to one host, so six searches
+    // can be out at once; the seventh follows the first answer.
+    const auto arrived = [] { return apiStandIn().requestsTo(QStringLiteral("/search/issues")).size(); };
+    ASSERT_TRUE(waitUntil([&] { return arrived() == 6; })) << arrived() << " arrived";
+    EXPECT_FALSE(refreshing.isReady());
+
+    gate.open();
+    finish(std::move(refreshing));
+    EXPECT_EQ(arrived(), 7);
+    EXPECT_TRUE(model->everywhereLoaded());
 }
 
 TEST_F(WaitingSearchTest, TheCutOffIsTheLocalDateOfTheModelsClock)
