@@ -79,7 +79,7 @@ class CloneFinderTest : public ::testing::Test, private NoEarlierClones {
 protected:
     std::optional<QString> find(bool ignoreManagedClone = false)
     {
-        return QCoro::waitFor(findClone(site, ignoreManagedClone, [this](const QString& line) { lines.append(line); }));
+        return finish(findClone(site, ignoreManagedClone, [this](const QString& line) { lines.append(line); }));
     }
     std::optional<QString> remembered() const { return Defaults::shared().string(QStringLiteral("checkout.octo/site")); }
 
@@ -157,10 +157,10 @@ TEST_F(CloneFinderTest, TheManagedCloneIsPassedOverOnlyWhenAsked)
 TEST_F(CloneFinderTest, AFormerNameRememberedForTheRepositoryStillMatches)
 {
     const QString clone = makeClone(home(QStringLiteral("code/site")), QStringLiteral("https://github.com/octo/old-site.git"));
-    EXPECT_FALSE(QCoro::waitFor(originMatches(clone, site)));
+    EXPECT_FALSE(finish(originMatches(clone, site)));
     Defaults::shared().set(QStringLiteral("checkoutWas.octo/site"), QStringLiteral("Octo/Old-Site"));
-    EXPECT_TRUE(QCoro::waitFor(originMatches(clone, site)));
-    EXPECT_FALSE(QCoro::waitFor(originMatches(home(QStringLiteral("no-such-folder")), site)));
+    EXPECT_TRUE(finish(originMatches(clone, site)));
+    EXPECT_FALSE(finish(originMatches(home(QStringLiteral("no-such-folder")), site)));
 }
 
 class CloneRepoTest : public CloneFinderTest {

@@ -8,6 +8,7 @@
 #include "agents/no_earlier_clones.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
+#include "support/task_wait.h"
 #include "support/temp_repo.h"
 #include "support/wait.h"
 
@@ -126,7 +127,7 @@ protected:
     }
 
     // Holds the gate of octo/site, as another mission's set-up would.
-    static void holdGate() { QCoro::waitFor(RepoGate::shared().acquire(QStringLiteral("octo/site"))); }
+    static void holdGate() { finish(RepoGate::shared().acquire(QStringLiteral("octo/site"))); }
     static void releaseGate() { RepoGate::shared().release(QStringLiteral("octo/site")); }
 
     static bool isActive(const Mission* mission)

@@ -6,6 +6,7 @@
 
 #include "agents/fake_login_shell.h"
 #include "support/fake_programs.h"
+#include "support/task_wait.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -283,7 +284,7 @@ protected:
     void launch(Mission& mission, const QString& text = prompt, const QStringList& extras = {})
     {
         mission.setWorktree(worktree.path());
-        QCoro::waitFor(mission.launch(worktree.path(), text, extras));
+        finish(mission.launch(worktree.path(), text, extras));
     }
 
     static bool waitForEnd(const Mission& mission)

@@ -2,6 +2,7 @@
 
 #include "fake_login_shell.h"
 #include "support/fake_programs.h"
+#include "support/task_wait.h"
 #include "support/temp_repo.h"
 
 #include <QDir>
@@ -171,7 +172,7 @@ TEST_F(MissionPublishTest, PushesOntoThePullRequestBranchWithTheLatestFollowUpAs
     m->setChangedFiles({QStringLiteral("app.txt")});
     m->setUncommitted(true);
 
-    QCoro::waitFor(m->pushToPullRequest());
+    finish(m->pushToPullRequest());
 
     EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing to feature"),
                                 QStringLiteral("success: pushed to pull request #7")}));
@@ -192,7 +193,7 @@ TEST_F(MissionPublishTest, OpensAPullRequestWithGhAndLaterPushesOntoItsOwnBranch
     write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
     m->setChangedFiles({QStringLiteral("login.txt")});
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
 
     EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
                                 QStringLiteral("step: opening pull request"),
@@ -217,7 +218,7 @@ TEST_F(MissionPublishTest, OpensAPullRequestWithGhAndLaterPushesOntoItsOwnBranch
     m->setFollowUps({QStringLiteral("Also handle logout")});
     write(*m, {{QStringLiteral("logout.txt"), "bye\n"}});
     m->setChangedFiles({QStringLiteral("login.txt"), QStringLiteral("logout.txt")});
-    QCoro::waitFor(m->pushToPullRequest());
+    finish(m->pushToPullRequest());
 
     EXPECT_EQ(logOf(*m).back(), "success: pushed to the pull request");
     EXPECT_EQ(originBranch(QStringLiteral("quillmore/fix-login")), head(*m));
@@ -232,7 +233,7 @@ TEST_F(MissionPublishTest, AFailedGhRunLeavesTheBranchPushedAndTheMissionAsItWas
     write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
     m->setChangedFiles({QStringLiteral("login.txt")});
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
 
     EXPECT_EQ(logOf(*m).back(), "error: gh pr create failed: HTTP 422: a pull request already exists\n");
     EXPECT_EQ(originBranch(QStringLiteral("quillmore/fix-login")), head(*m));
@@ -251,7 +252,7 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
     TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
                           repo.root() + QStringLiteral("/nowhere.git")});
 
-    QCoro::waitFor(m->pushToPullRequest());
+    finish(m->pushToPullRequest());
 
     const std::vector<std::string> failed = logOf(*m);
     ASSERT_EQ(failed.size(), 3u);
@@ -263,7 +264,7 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
     const QString committed = head(*m);
 
     TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), repo.originUrl()});
-    QCoro::waitFor(m->pushToPullRequest());
+    finish(m->pushToPullRequest());
 
     const std::vector<std::string> all = logOf(*m);
     EXPECT_EQ(std::vector<std::string>(all.begin() + 3, all.end()),
@@ -286,7 +287,7 @@ TEST_F(MissionPublishTest, ASecondPublishDoesNotStartWhileOneRuns)
     QCoro::Task<> third = m->pushToPullRequest();
     EXPECT_TRUE(second.isReady());
     EXPECT_TRUE(third.isReady());
-    QCoro::waitFor(first);
+    finish(std::move(first));
 
     EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
                                 QStringLiteral("step: opening pull request"),
@@ -376,7 +377,7 @@ TEST_P(MissionSecretTest, NoSecretLeavesWithThePush)
     m->setChangedFiles(c.shownFiles);
     const QString start = head(*m);
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
 
     EXPECT_EQ(logOf(*m), c.log);
     EXPECT_FALSE(originHistory().contains(leakMarker));
@@ -421,7 +422,7 @@ TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
         TempRepo::git(*m->worktree(), {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--no-verify"),
                                        QStringLiteral("-m"), QStringLiteral("agent's own commit")});
 
-        QCoro::waitFor(m->openPullRequest());
+        finish(m->openPullRequest());
 
         EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 0 files"), QString::fromStdString(c.error)}))
             << c.folder;

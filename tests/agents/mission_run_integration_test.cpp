@@ -1,4 +1,5 @@
 #include "agents/mission_fixture.h"
+#include "support/task_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,7 +42,7 @@ TEST_F(MissionRunTest, RunsFromTheUsersCloneThroughTheAgentToDone)
 {
     addAgent();
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission)) << logOf(mission);
 
     EXPECT_TRUE(mission->status().is(Status::done));
@@ -81,7 +82,7 @@ TEST_F(MissionRunTest, APlanningRunBringsBackThePlanFileAndChangesNothingOfItsOw
 {
     addAgent({.script = "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission({.planning = true});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     EXPECT_TRUE(mission->status().is(Status::done));
@@ -103,7 +104,7 @@ TEST_F(MissionRunTest, ARememberedCloneServesAPullRequestOfTheSameRepositoryFrom
     addAgent();
     Mission* mission = makeMission(
         {.target = MissionTarget{.branch = QStringLiteral("feature/x"), .pr = 42, .headRepo = QStringLiteral("Octo/Site")}});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     EXPECT_EQ(mission->checkout(), remembered);
@@ -125,7 +126,7 @@ TEST_F(MissionRunTest, AForksPullRequestIsFetchedFromItsPullRef)
     addAgent();
     Mission* mission = makeMission(
         {.target = MissionTarget{.branch = QStringLiteral("contrib"), .pr = 42, .headRepo = QStringLiteral("someone/site")}});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     EXPECT_TRUE(textsOf(mission).contains(QStringLiteral("fetching contrib")));
@@ -144,7 +145,7 @@ TEST_F(MissionRunTest, WithNoCloneOnThisComputerGhClonesIntoTheManagedFolder)
                    + gitHubUrl.toUtf8()});
     addAgent();
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     const QString managed = managedClonePath(QStringLiteral("octo/site"));
@@ -174,7 +175,7 @@ TEST_P(MissionSetUpFailureTest, FailsWithTheTrimmedGitErrorAndStartsNoAgent)
     MissionSetup setup;
     GetParam().arrange(setup, repo, userClone);
     Mission* mission = makeMission(setup);
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
 
     ASSERT_TRUE(mission->status().is(Status::failed)) << mission->status().word().toStdString();
     const QString message = mission->status().message;
@@ -220,7 +221,7 @@ TEST_P(MissionRunEndTest, AFailedRunKeepsItsDiffAndIsHandedOn)
 {
     addAgent(GetParam().agent);
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     EXPECT_EQ(mission->status(), Mission::Status::failed(GetParam().message));
@@ -304,7 +305,7 @@ TEST_P(MissionStopTest, AStopLeavesNoProcessOfTheAgentsGroupBehind)
               .startSleepingGrandchild = true,
               .script = "true"});
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitUntil([&] { return fakes.grandchildPid(QStringLiteral("claude")).has_value(); }));
     ASSERT_TRUE(mission->process());
     const qint64 agent = mission->process()->processId();
@@ -358,7 +359,7 @@ TEST_F(MissionRunTest, TheRealClaudeCodeSignedOutEndsFailedWithItsOwnMessage)
     ShellEnv::shared().forgetForTesting();
 
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission, 120000)) << logOf(mission);
 
     ASSERT_TRUE(mission->status().is(Status::failed)) << logOf(mission);

@@ -1,4 +1,5 @@
 #include "agents/mission_fixture.h"
+#include "support/task_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,7 +47,7 @@ protected:
     Mission* runToEnd(const MissionSetup& setup)
     {
         Mission* mission = makeMission(setup);
-        QCoro::waitFor(mission->start());
+        finish(mission->start());
         EXPECT_TRUE(waitForEnd(mission)) << logOf(mission);
         return mission;
     }
@@ -54,7 +55,7 @@ protected:
     void followUpToEnd(Mission* mission, const QString& text, const QString& agent, bool confirmed = false)
     {
         ended.clear();
-        QCoro::waitFor(mission->followUp(text, Agent::find(agent).value(), std::nullopt, false, confirmed));
+        finish(mission->followUp(text, Agent::find(agent).value(), std::nullopt, false, confirmed));
         EXPECT_TRUE(waitForEnd(mission)) << logOf(mission);
     }
 
@@ -68,7 +69,7 @@ TEST_F(MissionSteeringTest, MessagesSentToANonSteerableRunGoAsOneFollowUpWhenItE
 {
     addCodex(true);
     Mission* mission = makeMission({.agent = QStringLiteral("codex")});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
 
     mission->send(QStringLiteral("Also fix the footer"));
@@ -94,7 +95,7 @@ TEST_F(MissionSteeringTest, AMessageToARunningSteerableAgentIsWrittenAtOnce)
     addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
               .script = waitForGo + "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
 
     mission->send(QStringLiteral("Also fix the footer"));
@@ -117,7 +118,7 @@ TEST_F(MissionSteeringTest, QuotedTextDuringATrustedRunWithAllowedCommandsWaitsF
     addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
               .script = waitForGo});
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
     ASSERT_TRUE(waitUntil([&] { return !fakes.invocations(QStringLiteral("claude")).isEmpty(); }));
     EXPECT_TRUE(fakes.invocations(QStringLiteral("claude")).constFirst().contains(QStringLiteral("--allowedTools")));
@@ -140,7 +141,7 @@ TEST_F(MissionSteeringTest, QuotedTextGoesStraightToASteerableRunWithoutAllowedC
     addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
               .script = waitForGo + "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
 
     mission->sendQuoted(QStringLiteral("> the build fails"), QStringLiteral("comment by @someone"));
     EXPECT_EQ(mission->untrusted(), QStringLiteral("comment by @someone"));
@@ -158,7 +159,7 @@ TEST_F(MissionSteeringTest, QueueingInterruptsTheRunAndSendsTheQueueOnceItHasSto
               .standardOutput = "\n",
               .script = "if [ -e \"$FAKE_DIR/ran\" ]; then exit 0; fi\ntouch \"$FAKE_DIR/ran\"\necho Working.\nsleep 600"});
     Mission* mission = makeMission({.agent = QStringLiteral("codex")});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitUntil([&] { return textsOf(mission, Kind::agent).contains(QStringLiteral("Working.")); }));
 
     mission->queue(QStringLiteral("Change of plan"));
@@ -270,7 +271,7 @@ TEST_F(MissionSteeringTest, AWorktreeThatCannotBeRemadeFailsTheFollowUp)
                   {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("mission/fix-login-3f2a")});
 
     ended.clear();
-    QCoro::waitFor(mission->followUp(QStringLiteral("Carry on"), mission->agent(), std::nullopt, false));
+    finish(mission->followUp(QStringLiteral("Carry on"), mission->agent(), std::nullopt, false));
     ASSERT_TRUE(mission->status().is(Status::failed));
     EXPECT_TRUE(mission->status().message.startsWith(QStringLiteral("Couldn't make the working copy again: ")));
     EXPECT_FALSE(RepoGate::shared().busy(QStringLiteral("octo/site")));
@@ -281,11 +282,11 @@ TEST_F(MissionSteeringTest, RequestsThatDoNotFitTheMissionsStateChangeNothing)
 {
     addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n", .script = waitForGo});
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
     const qsizetype lines = mission->log().size();
 
-    QCoro::waitFor(mission->followUp(QStringLiteral("too early"), mission->agent(), std::nullopt, false));
+    finish(mission->followUp(QStringLiteral("too early"), mission->agent(), std::nullopt, false));
     EXPECT_EQ(mission->log().size(), lines);
     EXPECT_TRUE(mission->followUps().isEmpty());
 
@@ -348,7 +349,7 @@ protected:
     Mission* finishedUntrusted()
     {
         Mission* mission = makeMission({.agent = QStringLiteral("crush"), .untrusted = QStringLiteral("issue #12")});
-        QCoro::waitFor(mission->start(true));
+        finish(mission->start(true));
         EXPECT_TRUE(waitForEnd(mission));
         EXPECT_TRUE(mission->status().is(Status::done));
         return mission;
@@ -363,7 +364,7 @@ protected:
 TEST_F(OutsideTextTest, AStartIsRefusedBeforeAnythingIsSetUpUnlessConfirmed)
 {
     Mission* refused = makeMission({.agent = QStringLiteral("crush"), .untrusted = QStringLiteral("issue #12")});
-    QCoro::waitFor(refused->start());
+    finish(refused->start());
     ASSERT_TRUE(refused->status().is(Status::failed));
     EXPECT_TRUE(refused->status().message.startsWith(refusal + QStringLiteral(", so text written by other people (issue #12)")));
     EXPECT_EQ(textsOf(refused, Kind::error), QStringList{refused->status().message});
@@ -394,7 +395,7 @@ TEST_F(OutsideTextTest, AFollowUpIsRefusedUnlessConfirmed)
     Mission* mission = finishedUntrusted();
     const auto status = mission->status();
 
-    QCoro::waitFor(mission->followUp(QStringLiteral("More"), mission->agent(), std::nullopt, false));
+    finish(mission->followUp(QStringLiteral("More"), mission->agent(), std::nullopt, false));
     EXPECT_EQ(mission->status(), status);
     EXPECT_TRUE(mission->followUps().isEmpty());
     EXPECT_EQ(refusals(mission), 1);
@@ -411,7 +412,7 @@ TEST_F(OutsideTextTest, AnUntrustedMissionCannotBeHandedToSuchAnAgentUnconfirmed
     Mission* mission = runToEnd({.untrusted = QStringLiteral("issue #12")});
     ASSERT_TRUE(mission->status().is(Status::done)) << "Claude Code asks before it runs commands";
 
-    QCoro::waitFor(mission->followUp(QStringLiteral("Over to Crush"), Agent::find(QStringLiteral("crush")).value(),
+    finish(mission->followUp(QStringLiteral("Over to Crush"), Agent::find(QStringLiteral("crush")).value(),
                                      std::nullopt, false));
     EXPECT_EQ(mission->agent().id, QStringLiteral("claude"));
     EXPECT_EQ(refusals(mission), 1);
@@ -421,7 +422,7 @@ TEST_F(OutsideTextTest, AnUntrustedMissionCannotBeHandedToSuchAnAgentUnconfirmed
 TEST_F(OutsideTextTest, QuotingIsRefusedWithoutMarkingTheMissionUnlessConfirmed)
 {
     Mission* mission = makeMission({.agent = QStringLiteral("crush")});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     mission->sendQuoted(QStringLiteral("> it crashes"), QStringLiteral("comment by @someone"));

@@ -4,6 +4,7 @@
 #include "agents/clone_finder.h"
 #include "platform/defaults.h"
 #include "support/github_stand_in.h"
+#include "support/task_wait.h"
 #include "support/temp_repo.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ protected:
 
     static void reconcile(const QList<GHRepo>& repos)
     {
-        QCoro::waitFor(reconcileRepoSettings(GitHub(QStringLiteral("token")), repos));
+        finish(reconcileRepoSettings(GitHub(QStringLiteral("token")), repos));
     }
     static std::optional<QString> setting(const QString& key) { return Defaults::shared().string(key); }
     static bool has(const QString& key) { return Defaults::shared().contains(key); }
@@ -98,12 +99,12 @@ TEST_F(RepoSettingsMoveTest, TheCloneStillCountsForTheRepositoryUnderItsNewName)
                           QStringLiteral("https://github.com/octo/old-name.git")});
     set(QStringLiteral("checkout.octo/old-name"), clone);
     const GHRepo renamed = repoNamed(QStringLiteral("octo/new-name"));
-    EXPECT_FALSE(QCoro::waitFor(originMatches(clone, renamed)));
+    EXPECT_FALSE(finish(originMatches(clone, renamed)));
 
     reconcile({renamed});
 
-    EXPECT_TRUE(QCoro::waitFor(originMatches(clone, renamed)));
-    EXPECT_EQ(QCoro::waitFor(findClone(renamed, false)), clone);
+    EXPECT_TRUE(finish(originMatches(clone, renamed)));
+    EXPECT_EQ(finish(findClone(renamed, false)), clone);
 }
 
 TEST_F(RepoSettingsMoveTest, ANameGitHubOnlySpellsDifferentlyChangesNothing)

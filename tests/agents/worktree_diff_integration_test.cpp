@@ -2,6 +2,7 @@
 
 #include "agents/shell_env.h"
 #include "github/diff_parser.h"
+#include "support/task_wait.h"
 #include "support/temp_repo.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ protected:
     }
     std::optional<QString> diff(const QString& base = QStringLiteral("main"))
     {
-        return QCoro::waitFor(worktreeDiff(worktree, base));
+        return finish(worktreeDiff(worktree, base));
     }
     void commitInWorktree(const QString& file, const QByteArray& bytes)
     {
@@ -113,10 +114,10 @@ TEST_F(WorktreeDiffTest, AnUnchangedWorktreeGivesAnEmptyDiff)
 
 TEST_F(WorktreeDiffTest, AFolderThatIsNotAWorktreeGivesNothing)
 {
-    EXPECT_EQ(QCoro::waitFor(worktreeDiff(repo.root() + QStringLiteral("/gone"), QStringLiteral("main"))), std::nullopt);
+    EXPECT_EQ(finish(worktreeDiff(repo.root() + QStringLiteral("/gone"), QStringLiteral("main"))), std::nullopt);
     const QString plain = repo.root() + QStringLiteral("/plain");
     QDir().mkpath(plain);
-    EXPECT_EQ(QCoro::waitFor(worktreeDiff(plain, QStringLiteral("main"))), std::nullopt);
+    EXPECT_EQ(finish(worktreeDiff(plain, QStringLiteral("main"))), std::nullopt);
 }
 
 }
