@@ -17,10 +17,10 @@ public:
         if (m_open)
             return;
         m_open = true;
-        emit opened();
+        Q_EMIT opened();
     }
 
-signals:
+Q_SIGNALS:
     void opened();
 
 private:
