@@ -7,6 +7,7 @@
 #include "agents/shell_env.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "support/url_catcher.h"
 #include "support/wait.h"
@@ -20,19 +21,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using Phase = AgentInstaller::Phase;
 
-Agent agent(const char* id)
-{
-    return Agent::find(QLatin1String(id)).value_or(Agent{.id = QLatin1String(id)});
-}
+using Records::agent;
 
 QStringList ids(const QList<Agent>& agents)
 {

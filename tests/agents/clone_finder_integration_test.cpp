@@ -5,6 +5,7 @@
 #include "github/github_error.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
 
@@ -14,16 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-GHRepo repoNamed(const QString& fullName)
-{
-    GHRepo repo;
-    repo.fullName = fullName;
-    repo.name = fullName.section(QLatin1Char('/'), 1);
-    repo.owner.login = fullName.section(QLatin1Char('/'), 0, 0);
-    repo.defaultBranch = QStringLiteral("main");
-    return repo;
-}
 
 QString home(const QString& relative)
 {
@@ -83,7 +74,7 @@ protected:
     }
     std::optional<QString> remembered() const { return Defaults::shared().string(QStringLiteral("checkout.octo/site")); }
 
-    const GHRepo site = repoNamed(QStringLiteral("octo/site"));
+    const GHRepo site = Records::repo(QStringLiteral("octo/site"));
     const QString siteUrl = QStringLiteral("https://github.com/octo/site.git");
     QStringList lines;
 };

@@ -8,6 +8,7 @@
 #include "agents/no_earlier_clones.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
 #include "support/wait.h"
@@ -108,15 +109,10 @@ protected:
     Mission* makeMission() { return makeMission(MissionSetup {}); }
     Mission* makeMission(const MissionSetup& setup)
     {
-        GHRepo site;
-        site.fullName = setup.fullName;
-        site.name = setup.fullName.section(QLatin1Char('/'), 1);
-        site.owner.login = setup.fullName.section(QLatin1Char('/'), 0, 0);
-        site.defaultBranch = QStringLiteral("main");
         missions.push_back(std::make_unique<Mission>(Mission::Options {
             .prompt = QStringLiteral("Fix the login page"),
             .agent = Agent::find(setup.agent).value(),
-            .repo = site,
+            .repo = Records::repo(setup.fullName),
             .slug = QStringLiteral("fix-login"),
             .branch = setup.branch,
             .target = setup.target,

@@ -5,7 +5,9 @@
 #include "platform/defaults.h"
 
 #include "agents/fake_login_shell.h"
+#include "support/case_name.h"
 #include "support/fake_programs.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "support/wait.h"
 
@@ -22,11 +24,6 @@
 
 #include <algorithm>
 #include <memory>
-
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -99,7 +96,7 @@ std::unique_ptr<Mission> makeMission(const char* agentId, const Situation& situa
         .prompt = QStringLiteral("Fix the header parser"),
         .agent = Agent::find(QLatin1String(agentId)).value(),
         .model = situation.model,
-        .repo = octoParser(),
+        .repo = Records::repo(QStringLiteral("octo/parser")),
         .slug = QStringLiteral("fix"),
         .branch = QStringLiteral("quillmore/fix"),
         .target = situation.target,
@@ -195,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"AiderReservedShortFlag", "aider",
                       {.model = QStringLiteral("gpt-4o"), .userArgs = QStringLiteral("-m x")},
                       {"--message", "PROMPT", "--yes-always", "--no-auto-commits", "--model", "gpt-4o"}}),
-    [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(AgentArguments, AReservedFlagIsLoggedWithWhatWasLeftOut)
 {

@@ -1,6 +1,7 @@
 #include "agents/mission.h"
 
 #include "fake_login_shell.h"
+#include "support/case_name.h"
 #include "support/fake_programs.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
@@ -397,8 +398,7 @@ TEST_P(MissionSecretTest, NoSecretLeavesWithThePush)
         EXPECT_TRUE(QFileInfo::exists(*m->worktree() + QLatin1Char('/') + it.key())) << it.key().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MissionSecretTest, ::testing::ValuesIn(secretCases),
-                         [](const ::testing::TestParamInfo<SecretCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MissionSecretTest, ::testing::ValuesIn(secretCases), CaseName());
 
 TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
 {

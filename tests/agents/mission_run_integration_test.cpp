@@ -1,4 +1,5 @@
 #include "agents/mission_fixture.h"
+#include "support/case_name.h"
 #include "support/task_wait.h"
 
 #include <QJsonArray>
@@ -202,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                          TempRepo::git(clone, {QStringLiteral("branch"), setup.branch});
                      },
                      QStringLiteral("Couldn't create a worktree: "), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct RunEnd {
     const char* name;
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RunEnd{"exitCode", FakeProgram{.exitCode = 3}, QStringLiteral("Claude Code exited with code 3")},
                       RunEnd{"signal", FakeProgram{.killWithSignal = SIGKILL},
                              QStringLiteral("Claude Code quit unexpectedly (signal 9)")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MissionRunTest, MissionsOfOneRepositorySetUpOneAtATimeInArrivalOrder)
 {

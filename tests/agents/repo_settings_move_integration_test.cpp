@@ -4,6 +4,7 @@
 #include "agents/clone_finder.h"
 #include "platform/defaults.h"
 #include "support/github_stand_in.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
 
@@ -15,14 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-GHRepo repoNamed(const QString& fullName)
-{
-    GHRepo repo;
-    repo.fullName = fullName;
-    repo.name = fullName.section(QLatin1Char('/'), 1); // the folder name findClone looks for
-    return repo;
-}
 
 class RepoSettingsMoveTest : public ::testing::Test {
 protected:
@@ -65,7 +58,7 @@ TEST_F(RepoSettingsMoveTest, ARenamedRepositorysCloneAndCommandsMoveToItsNewName
     set(QStringLiteral("checkout.noslash"), QStringLiteral("/home/me/x"));
 
     // The user's list shows the repository under its new name.
-    const QList<GHRepo> listed{repoNamed(QStringLiteral("octo/site")), repoNamed(QStringLiteral("Octo/New"))};
+    const QList<GHRepo> listed{Records::repo(QStringLiteral("octo/site")), Records::repo(QStringLiteral("Octo/New"))};
     reconcile(listed);
 
     EXPECT_EQ(asked(), (QStringList{QStringLiteral("/repos/Octo/Old"), QStringLiteral("/repos/gone/repo")}));
@@ -98,7 +91,7 @@ TEST_F(RepoSettingsMoveTest, TheCloneStillCountsForTheRepositoryUnderItsNewName)
     TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
                           QStringLiteral("https://github.com/octo/old-name.git")});
     set(QStringLiteral("checkout.octo/old-name"), clone);
-    const GHRepo renamed = repoNamed(QStringLiteral("octo/new-name"));
+    const GHRepo renamed = Records::repo(QStringLiteral("octo/new-name"));
     EXPECT_FALSE(finish(originMatches(clone, renamed)));
 
     reconcile({renamed});

@@ -1,8 +1,8 @@
-#include "api_replies.h"
 #include "manual_clock.h"
 #include "no_stored_selection.h"
 #include "model/app_model.h"
 #include "support/github_stand_in.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "system/notifier.h"
 
@@ -17,7 +17,7 @@ const QString notificationsPath = QStringLiteral("/notifications");
 
 bool wantsAll(const RecordedRequest& request)
 {
-    return ApiReplies::queryItem(request, QStringLiteral("all")) == QStringLiteral("true");
+    return request.queryItem(QStringLiteral("all")) == QStringLiteral("true");
 }
 
 // A model with a client; GitHub's unread and recent lists are set per test.
@@ -56,14 +56,13 @@ protected:
 
 TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnlyNewUnreadOnes)
 {
-    using ApiReplies::notification;
     serve(StandIn::json(200,
-              QJsonArray {notification(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z")),
-                  notification(QStringLiteral("b"), true, QStringLiteral("2026-01-01T00:00:00Z"))}),
+              QJsonArray {Records::notificationJson(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z")),
+                  Records::notificationJson(QStringLiteral("b"), true, QStringLiteral("2026-01-01T00:00:00Z"))}),
         StandIn::json(200,
-            QJsonArray {notification(QStringLiteral("c"), false, QStringLiteral("2026-01-03T00:00:00Z")),
-                notification(QStringLiteral("a"), false, QStringLiteral("2026-01-02T00:00:00Z")),
-                notification(QStringLiteral("d"), false, QStringLiteral("2026-01-02T00:00:00Z"))}));
+            QJsonArray {Records::notificationJson(QStringLiteral("c"), false, QStringLiteral("2026-01-03T00:00:00Z")),
+                Records::notificationJson(QStringLiteral("a"), false, QStringLiteral("2026-01-02T00:00:00Z")),
+                Records::notificationJson(QStringLiteral("d"), false, QStringLiteral("2026-01-02T00:00:00Z"))}));
     load();
 
     // "a" is listed once, as its unread copy; "a" and "d" share a time and
@@ -79,8 +78,8 @@ TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnl
     EXPECT_EQ(queries, QStringList({"all=false&page=1&per_page=100", "all=true&per_page=30"}));
 
     serve(StandIn::json(200,
-              QJsonArray {notification(QStringLiteral("e"), true, QStringLiteral("2026-01-04T00:00:00Z")),
-                  notification(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z"))}),
+              QJsonArray {Records::notificationJson(QStringLiteral("e"), true, QStringLiteral("2026-01-04T00:00:00Z")),
+                  Records::notificationJson(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z"))}),
         StandIn::json(200, QJsonArray {}));
     load();
     EXPECT_EQ(posted, QList<QStringList>({{"e"}}));
@@ -88,9 +87,8 @@ TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnl
 
 TEST_F(LoadNotificationsTest, AFailedUnreadListChangesNothingAndAFailedRecentListNarrowsToTheUnread)
 {
-    using ApiReplies::notification;
-    const QJsonArray unread {notification(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
-    const QJsonArray recent {notification(QStringLiteral("r"), false, QStringLiteral("2026-01-05T00:00:00Z"))};
+    const QJsonArray unread {Records::notificationJson(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
+    const QJsonArray recent {Records::notificationJson(QStringLiteral("r"), false, QStringLiteral("2026-01-05T00:00:00Z"))};
     serve(StandIn::json(200, unread), StandIn::json(200, recent));
     load();
     ASSERT_EQ(ids(model.notifications()), QStringList({"r", "u"}));

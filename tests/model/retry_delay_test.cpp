@@ -2,6 +2,7 @@
 
 #include "manual_clock.h"
 #include "model/app_model.h"
+#include "support/case_name.h"
 
 #include <QSignalSpy>
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RetryDelay,
         DelayCase {"limited_1500ms_ahead", StartFailure::rateLimited(now.addMSecs(1500)), RetryColumn::startUp, {5}},
         DelayCase {"limited_3500ms_ahead", StartFailure::rateLimited(now.addMSecs(3500)), RetryColumn::startUp, {5.5}},
         DelayCase {"limited_in_the_past", StartFailure::rateLimited(now.addSecs(-600)), RetryColumn::sync, {5}}),
-    [](const testing::TestParamInfo<DelayCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(RetryDelayEdges, ALongRowStaysAtTheCap)
 {
