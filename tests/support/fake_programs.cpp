@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -45,20 +46,21 @@ QByteArray readFile(const QString& path)
 // The shell functions every fake starts with. A record goes to a hidden file
 // first and is then hard-linked under the next free number: link() fails when
 // the name is taken, so runs at once never share a number, and the numbers
-// stay dense because none is ever removed.
+// stay dense because none is ever removed. The tools are called by their full
+// paths, as some tests run the fakes with a PATH of little more than the fakes.
 const QByteArray recordFunctions = R"(save_file() {
-    cat > "$1.partial.$$" && mv -f "$1.partial.$$" "$1"
+    "$fake_cat" > "$1.partial.$$" && "$fake_mv" -f "$1.partial.$$" "$1"
 }
 fake_record() {
     fake_folder=$1
-    cat > "$fake_folder/.partial.$$" || return
+    "$fake_cat" > "$fake_folder/.partial.$$" || return
     set -- "$fake_folder"/*
     fake_number=$#
     [ -e "$1" ] || fake_number=0
-    until fake_number=$((fake_number + 1)); ln "$fake_folder/.partial.$$" "$fake_folder/$fake_number" 2>/dev/null; do
+    until fake_number=$((fake_number + 1)); "$fake_ln" "$fake_folder/.partial.$$" "$fake_folder/$fake_number" 2>/dev/null; do
         [ -e "$fake_folder/$fake_number" ] || { echo "fake: cannot record in $fake_folder" >&2; break; }
     done
-    rm -f "$fake_folder/.partial.$$"
+    "$fake_rm" -f "$fake_folder/.partial.$$"
 }
 )";
 
@@ -104,6 +106,15 @@ QString FakePrograms::programPath(const QString& name) const
     return m_dir.filePath(name);
 }
 
+QString FakePrograms::systemTool(const QString& name) const
+{
+    const QStringList folders = QFile::decodeName(m_previousPath).split(u':', Qt::SkipEmptyParts);
+    const QString found = QStandardPaths::findExecutable(name, folders);
+    if (found.isEmpty())
+        ADD_FAILURE() << "No " << name.toStdString() << " on the PATH";
+    return found.isEmpty() ? name : found;
+}
+
 QString FakePrograms::dataFile(const QString& name, const QString& suffix) const
 {
     return m_dir.filePath(QStringLiteral(".%1.%2").arg(name, suffix));
@@ -123,7 +134,10 @@ QString FakePrograms::add(const FakeProgram& program)
     for (const QString& folder : {inputs, arguments, grandchildren})
         QDir().mkpath(folder);
 
-    QByteArray script = "#!/bin/sh\nFAKE_DIR=" + shellQuote(path()) + "\nexport FAKE_DIR\n" + recordFunctions
+    QByteArray script = "#!/bin/sh\nFAKE_DIR=" + shellQuote(path()) + "\nexport FAKE_DIR\n";
+    for (const char* tool : {"cat", "ln", "mv", "rm"})
+        script += "fake_" + QByteArray(tool) + '=' + shellQuote(systemTool(QString::fromLatin1(tool))) + '\n';
+    script += recordFunctions
         + "record_input() { fake_record " + shellQuote(inputs) + "; }\n";
     if (program.ignoreSigterm)
         script += "trap '' TERM\n";
@@ -146,7 +160,7 @@ QString FakePrograms::add(const FakeProgram& program)
     }
     if (program.sleepBeforeOutputSeconds > 0)
         script += "sleep " + QByteArray::number(program.sleepBeforeOutputSeconds) + "\n";
-    script += "cat " + shellQuote(outputFile) + "\ncat " + shellQuote(errorFile) + " >&2\n";
+    script += "\"$fake_cat\" " + shellQuote(outputFile) + "\n\"$fake_cat\" " + shellQuote(errorFile) + " >&2\n";
     if (!program.script.isEmpty())
         script += program.script + "\n";
     if (program.sleepAfterOutputSeconds > 0)

@@ -77,6 +77,8 @@ public:
 
 private:
     QString dataFile(const QString& name, const QString& suffix) const;
+    // The full path of a system tool, found on the PATH from before the fakes.
+    QString systemTool(const QString& name) const;
     QList<QByteArray> records(const QString& folder) const;
     QList<qint64> grandchildPids(const QString& name) const;
 
