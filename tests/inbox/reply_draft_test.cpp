@@ -12,6 +12,8 @@ PendingComment comment(std::optional<int> startLine)
 {
     PendingComment c = Records::pendingComment(startLine);
     c.id = QUuid(QStringLiteral("{6f1c0c1e-2b7d-4d3a-9a55-3d7a0e1f2b4c}"));
+    c.line = 12;
+    c.body = QStringLiteral("Rename this");
     return c;
 }
 
