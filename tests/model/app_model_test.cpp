@@ -2,6 +2,8 @@
 #include "manual_clock.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
+#include "support/case_name.h"
+#include "support/records.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -12,19 +14,9 @@ namespace {
 
 Conversation conversation(qint64 number)
 {
-    Conversation c;
-    c.number = number;
+    Conversation c = Records::issue(QStringLiteral("octo/app"), number);
     c.title = QStringLiteral("Fix the thing");
-    c.repo = QStringLiteral("octo/app");
     return c;
-}
-
-GHRepo repo(const QString& fullName)
-{
-    GHRepo r;
-    r.fullName = fullName;
-    r.name = fullName.section(u'/', 1);
-    return r;
 }
 
 class AppModelTest : public ::testing::Test {
@@ -71,8 +63,8 @@ TEST_F(AppModelTest, SettersEmitOnlyWhenTheValueChanges)
     EXPECT_EQ(draft.count(), 2);
 
     QSignalSpy repos(&model, &AppModel::reposChanged);
-    model.setRepos({repo(QStringLiteral("octo/app"))});
-    model.setRepos({repo(QStringLiteral("octo/app"))});
+    model.setRepos({Records::repo(QStringLiteral("octo/app"))});
+    model.setRepos({Records::repo(QStringLiteral("octo/app"))});
     EXPECT_EQ(repos.count(), 1);
 
     QSignalSpy phase(&model, &AppModel::phaseChanged);
@@ -200,10 +192,10 @@ TEST_F(AppModelTest, ClosingTheComposerSheetForgetsWhatTheMissionWouldWorkOn)
     const auto fill = [this] {
         model.setComposerDraft(QStringLiteral("Fix the flaky test"));
         model.setComposerContinue(QUuid::createUuid());
-        model.setComposerRepo(repo(QStringLiteral("octo/app")));
+        model.setComposerRepo(Records::repo(QStringLiteral("octo/app")));
         model.setComposerAttached(conversation(3));
-        model.setComposerIssue(AppModel::ComposerIssue {repo(QStringLiteral("octo/app")), 3});
-        model.setComposerTarget(AppModel::ComposerTarget {repo(QStringLiteral("octo/app")), MissionTarget {}});
+        model.setComposerIssue(AppModel::ComposerIssue {Records::repo(QStringLiteral("octo/app")), 3});
+        model.setComposerTarget(AppModel::ComposerTarget {Records::repo(QStringLiteral("octo/app")), MissionTarget {}});
         model.setComposerQuotes(QStringLiteral("@someone"));
     };
 
@@ -280,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Overlays, OverlayTest,
         OverlayCase {"tooltip", [](AppModel& m) { m.setTooltip(opaque<const TipState>()); }, false},
         OverlayCase {"toast", [](AppModel& m) { m.toast(QStringLiteral("Done")); }, false},
         OverlayCase {"missionSheet", [](AppModel& m) { m.setShowMissionSheet(true); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AppModelTest, OverlayShowingFallsBackWhenTheLastOverlayCloses)
 {

@@ -2,29 +2,18 @@
 #include "manual_clock.h"
 #include "mission_maker.h"
 #include "model/app_model.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-GHRepo repo(const QString& fullName)
-{
-    GHRepo r;
-    r.fullName = fullName;
-    r.name = fullName.section(u'/', 1);
-    return r;
-}
-
 Conversation thread(qint64 number, const QString& author, const QString& state = QStringLiteral("open"))
 {
-    Conversation c;
-    c.number = number;
+    Conversation c = Records::pull(QStringLiteral("octo/app"), number);
     c.author = author;
     c.state = state;
-    c.isPR = true;
-    c.repo = QStringLiteral("octo/app");
     c.updated = QStringLiteral("2026-01-01T10:00:00Z");
-    c.url = QStringLiteral("https://github.com/octo/app/pull/") + QString::number(number);
     return c;
 }
 
@@ -40,10 +29,8 @@ class DerivedListsTest : public ::testing::Test {
 protected:
     DerivedListsTest()
     {
-        model.setRepos({repo(QStringLiteral("octo/app")), repo(QStringLiteral("octo/lib"))});
-        GHUser me;
-        me.login = QStringLiteral("mona");
-        model.setMe(me);
+        model.setRepos({Records::repo(QStringLiteral("octo/app")), Records::repo(QStringLiteral("octo/lib"))});
+        model.setMe(Records::user(QStringLiteral("mona")));
     }
 
     FreshStoredState fresh;

@@ -6,6 +6,8 @@
 #include "agents/model_names.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
+#include "support/case_name.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +35,6 @@ Conversation issueBy(const QString& author, qint64 number)
     return issue;
 }
 
-Agent agentCalled(const char* id)
-{
-    return Agent::find(QLatin1String(id)).value();
-}
-
 class MissionStartingTest : public ::testing::Test {
 protected:
     MissionStartingTest()
@@ -46,10 +43,8 @@ protected:
         for (const char* key : {"missionCap", "missionPlanFirst.octo/site", "missionPlanFirst.octo/docs",
                  "agentArgs.aider", "agentArgs.claude", "missionModel.octo/site.aider", "missionModel.octo/docs.aider"})
             Defaults::shared().remove(QString::fromLatin1(key));
-        model.setRepos({repoCalled(site), repoCalled(QStringLiteral("octo/docs"))});
-        GHUser me;
-        me.login = QStringLiteral("me");
-        model.setMe(me);
+        model.setRepos({Records::repo(site), Records::repo(QStringLiteral("octo/docs"))});
+        model.setMe(Records::user(QStringLiteral("me")));
         finish(model.loadMissions());
     }
     ~MissionStartingTest() override { clearMissionsFile(); }
@@ -91,16 +86,16 @@ TEST_F(MissionStartingTest, ANewMissionGoesFirstIntoTheListAndTheFileBeforeItsAg
     Defaults::shared().set(QStringLiteral("missionPlanFirst.octo/site"), true);
     const MissionTarget pull {.branch = QStringLiteral("fix-login"), .pr = 12,
                               .url = QStringLiteral("https://github.com/octo/site/pull/12")};
-    model.setComposerTarget(AppModel::ComposerTarget {repoCalled(site), pull});
-    model.setComposerIssue(AppModel::ComposerIssue {repoCalled(site), 12});
-    model.setComposerRepo(repoCalled(QStringLiteral("octo/docs")));
+    model.setComposerTarget(AppModel::ComposerTarget {Records::repo(site), pull});
+    model.setComposerIssue(AppModel::ComposerIssue {Records::repo(site), 12});
+    model.setComposerRepo(Records::repo(QStringLiteral("octo/docs")));
     model.setComposerQuotes(QStringLiteral("@reviewer"));
     model.setComposerDraft(QStringLiteral("Fix the login page"));
     QList<qsizetype> entriesWhenListed;
     QObject::connect(&model, &AppModel::missionsChanged, &model,
                      [&] { entriesWhenListed.append(missionsFileEntries().size()); });
 
-    model.startMission(QStringLiteral("Fix the login page"), agentCalled("aider"), false);
+    model.startMission(QStringLiteral("Fix the login page"), Records::agent("aider"), false);
 
     ASSERT_EQ(model.missions().size(), 2);
     const Mission* mission = model.missions().first();
@@ -149,13 +144,13 @@ TEST_P(MissionPromptTest, TheAttachedIssueCountsOnlyAsTheComposersIssue)
     const PromptCase& c = GetParam();
     const Conversation issue = issueBy(QString::fromLatin1(c.author), c.attached.value_or(0));
     if (c.composerIssue)
-        model.setComposerIssue(AppModel::ComposerIssue {repoCalled(site), *c.composerIssue});
+        model.setComposerIssue(AppModel::ComposerIssue {Records::repo(site), *c.composerIssue});
     if (c.attached)
         model.setComposerAttached(issue);
     model.setComposerQuotes(c.quotes);
 
     const QString text = QString::fromLatin1(c.text);
-    model.startMission(text, agentCalled("aider"), false);
+    model.startMission(text, Records::agent("aider"), false);
 
     ASSERT_EQ(model.missions().size(), 1);
     const Mission* mission = model.missions().first();
@@ -181,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("@ci")},
         PromptCase {"AnAttachmentWithoutAnIssueIsIgnored", "Keep it small", std::nullopt, 12, "someone",
                     QStringLiteral("@ci"), 0, QStringLiteral("@ci")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MissionStartingTest, TheModelIsTheOneTheExtraArgumentsNameElseTheRemembered)
 {
@@ -202,10 +197,10 @@ TEST_F(MissionStartingTest, TheModelIsTheOneTheExtraArgumentsNameElseTheRemember
         SCOPED_TRACE(std::string(c.args) + (c.takesModels ? "" : " (no models)"));
         Defaults::shared().set(QStringLiteral("agentArgs.aider"), QString::fromLatin1(c.args));
         setMissionModel(c.remembered, QStringLiteral("octo/docs"), QStringLiteral("aider"));
-        Agent aider = agentCalled("aider");
+        Agent aider = Records::agent("aider");
         if (!c.takesModels)
             aider.modelFlags.clear();
-        model.setComposerRepo(repoCalled(QStringLiteral("octo/docs")));
+        model.setComposerRepo(Records::repo(QStringLiteral("octo/docs")));
         model.setComposerQuotes(QStringLiteral("@ci"));
         model.startMission(QStringLiteral("Tidy the docs"), aider, false);
         ASSERT_FALSE(model.missions().isEmpty());
@@ -219,7 +214,7 @@ TEST_F(MissionStartingTest, WithoutARepositoryNothingStartsAndTheComposerIsClear
     model.setRepos({});
     model.setComposerQuotes(QStringLiteral("@ci"));
     model.setComposerContinue(QUuid::createUuid()); // names no mission: ignored
-    model.startMission(QStringLiteral("Fix the login page"), agentCalled("aider"), false);
+    model.startMission(QStringLiteral("Fix the login page"), Records::agent("aider"), false);
     EXPECT_TRUE(model.missions().isEmpty());
     EXPECT_TRUE(missionsFileEntries().isEmpty());
     expectComposerClear();
@@ -247,7 +242,7 @@ TEST_P(MessageToActiveMissionTest, OutsideTextMarksTheMissionOrIsRefusedLeavingI
     model.setComposerContinue(mission->id());
     model.setComposerQuotes(c.quotes);
 
-    model.startMission(QStringLiteral("Also check the footer"), agentCalled("codex"), c.interrupt, c.confirmed);
+    model.startMission(QStringLiteral("Also check the footer"), Records::agent("codex"), c.interrupt, c.confirmed);
 
     EXPECT_EQ(model.missions().size(), 1) << "no new mission";
     EXPECT_EQ(model.composerContinue(), mission->id()) << "the composer stays with the mission";
@@ -274,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("@someone")},
         MessageCase {"QuotedInterruptingACommandRunnerConfirmed", "aider", QStringLiteral("@someone"), true, true,
                      true, QStringLiteral("@someone")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MissionStartingTest, TheSpendingCapRefusesAFollowUpWithAToastAndLeavesTheMissionAlone)
 {
@@ -285,7 +280,7 @@ TEST_F(MissionStartingTest, TheSpendingCapRefusesAFollowUpWithAToastAndLeavesThe
     model.setComposerContinue(mission->id());
     model.setComposerQuotes(QStringLiteral("@someone"));
 
-    model.startMission(QStringLiteral("Now the footer"), agentCalled("claude"), false);
+    model.startMission(QStringLiteral("Now the footer"), Records::agent("claude"), false);
 
     EXPECT_TRUE(model.toast().value_or(QString()).endsWith(QStringLiteral(" of its $5 cap. Raise it in Settings › Missions.")))
         << model.toast().value_or(QString()).toStdString();
@@ -306,7 +301,7 @@ TEST_F(MissionStartingTest, TheCapCountsOnlyForAgentsThatTakeASpendingLimit)
     mission->setCost(50);
     model.setComposerContinue(mission->id());
 
-    model.startMission(QStringLiteral("Now the footer"), agentCalled("aider"), false);
+    model.startMission(QStringLiteral("Now the footer"), Records::agent("aider"), false);
 
     EXPECT_FALSE(model.toast());
     ASSERT_EQ(errorLines(mission).size(), 1);
@@ -332,7 +327,7 @@ TEST_F(MissionStartingTest, AQuotedFollowUpForACommandRunnerIsRefusedWithoutMark
         model.setComposerContinue(mission->id());
         model.setComposerQuotes(QStringLiteral("@someone"));
 
-        model.startMission(QStringLiteral("Look at this report"), agentCalled(c.agent), false);
+        model.startMission(QStringLiteral("Look at this report"), Records::agent(c.agent), false);
 
         EXPECT_FALSE(mission->untrusted());
         EXPECT_TRUE(mission->status().is(Kind::stopped));
@@ -368,8 +363,8 @@ TEST_F(MissionStartingTest, GoingAheadWithAPlanRespectsTheCapAndNeedsAPlan)
 TEST_F(MissionStartingTest, TheGoAheadIsTheEditedPlanTheBareWordOrThePlan)
 {
     Mission* mission = missionWith(Kind::done);
-    const Agent claude = agentCalled("claude");
-    const Agent aider = agentCalled("aider");
+    const Agent claude = Records::agent("claude");
+    const Agent aider = Records::agent("aider");
     EXPECT_FALSE(mission->goAheadText(claude, QStringLiteral("edited")));
 
     mission->setPlan(QStringLiteral("1. Change the form"));
@@ -389,8 +384,8 @@ TEST_F(MissionStartingTest, TheMissionOfAPullRequestIsTheFirstThatIsOnOrLeftSome
     const auto startedFrom = [this](Kind status, qint64 issue) {
         auto* mission = new Mission(Mission::Options {
             .prompt = QStringLiteral("Fix it"),
-            .agent = agentCalled("claude"),
-            .repo = repoCalled(site),
+            .agent = Records::agent("claude"),
+            .repo = Records::repo(site),
             .issue = issue,
         }, &model);
         mission->setStatus(Mission::Status::of(status));
@@ -419,7 +414,7 @@ TEST_F(MissionStartingTest, OpeningAMissionInOnePlaceShowsTheMissionsScreen)
     model.setOnePlaceSetting(true);
     model.setShowMissionSheet(true);
     model.setShowWelcome(true);
-    model.setComposerTarget(AppModel::ComposerTarget {repoCalled(site), MissionTarget {}});
+    model.setComposerTarget(AppModel::ComposerTarget {Records::repo(site), MissionTarget {}});
     const int focus = model.composerFocusRequest();
 
     model.openMission(mission);

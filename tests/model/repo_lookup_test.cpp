@@ -1,18 +1,11 @@
 #include "fresh_stored_state.h"
 #include "manual_clock.h"
 #include "model/app_model.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-GHRepo repo(const QString& fullName, qint64 id)
-{
-    GHRepo r;
-    r.id = id;
-    r.fullName = fullName;
-    return r;
-}
 
 class RepoLookupTest : public ::testing::Test {
 protected:
@@ -23,9 +16,9 @@ protected:
 
 TEST_F(RepoLookupTest, RepoNamedLooksInReposThenExtraReposWithExactCase)
 {
-    model.setRepos({repo(QStringLiteral("octo/app"), 1), repo(QStringLiteral("octo/lib"), 2)});
-    model.setExtraRepos({{QStringLiteral("Octo/App"), repo(QStringLiteral("octo/app"), 3)},
-        {QStringLiteral("octo/lib"), repo(QStringLiteral("octo/lib"), 4)}});
+    model.setRepos({Records::repo(QStringLiteral("octo/app"), 1), Records::repo(QStringLiteral("octo/lib"), 2)});
+    model.setExtraRepos({{QStringLiteral("Octo/App"), Records::repo(QStringLiteral("octo/app"), 3)},
+        {QStringLiteral("octo/lib"), Records::repo(QStringLiteral("octo/lib"), 4)}});
 
     EXPECT_EQ(model.repoNamed(QStringLiteral("octo/app"))->id, 1);
     EXPECT_EQ(model.repoNamed(QStringLiteral("octo/lib"))->id, 2); // repos win
@@ -40,7 +33,7 @@ TEST_F(RepoLookupTest, CurrentRepoIsTheSelectedOneElseTheFirst)
     model.setSelectedRepo(QStringLiteral("octo/lib"));
     EXPECT_FALSE(model.currentRepo());
 
-    model.setRepos({repo(QStringLiteral("octo/app"), 1), repo(QStringLiteral("octo/lib"), 2)});
+    model.setRepos({Records::repo(QStringLiteral("octo/app"), 1), Records::repo(QStringLiteral("octo/lib"), 2)});
     EXPECT_EQ(model.currentRepo()->id, 2);
     model.setSelectedRepo(QStringLiteral("Octo/Lib"));
     EXPECT_EQ(model.currentRepo()->id, 1);
@@ -48,7 +41,7 @@ TEST_F(RepoLookupTest, CurrentRepoIsTheSelectedOneElseTheFirst)
     EXPECT_EQ(model.currentRepo()->id, 1);
 
     // Only the user's repositories count, not those fetched by name.
-    model.setExtraRepos({{QStringLiteral("other/x"), repo(QStringLiteral("other/x"), 9)}});
+    model.setExtraRepos({{QStringLiteral("other/x"), Records::repo(QStringLiteral("other/x"), 9)}});
     model.setSelectedRepo(QStringLiteral("other/x"));
     EXPECT_EQ(model.currentRepo()->id, 1);
 }

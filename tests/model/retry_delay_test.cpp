@@ -2,6 +2,7 @@
 
 #include "manual_clock.h"
 #include "model/app_model.h"
+#include "support/case_name.h"
 
 #include <QSignalSpy>
 

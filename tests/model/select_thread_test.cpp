@@ -1,6 +1,7 @@
 #include "manual_clock.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,10 @@ namespace {
 
 Conversation item(qint64 number, const char* state, bool isPR, const char* author = "me")
 {
-    Conversation c;
-    c.number = number;
+    const QString repo = QStringLiteral("octo/app");
+    Conversation c = isPR ? Records::pull(repo, number) : Records::issue(repo, number);
     c.state = QString::fromLatin1(state);
-    c.isPR = isPR;
     c.author = QString::fromLatin1(author);
-    c.repo = QStringLiteral("octo/app");
     c.updated = QStringLiteral("2026-01-01T10:00:00Z");
     return c;
 }
@@ -27,9 +26,7 @@ protected:
         repo.fullName = QStringLiteral("octo/app");
         model.setRepos({repo});
         model.setSelectedRepo(repo.fullName);
-        GHUser me;
-        me.login = QStringLiteral("me");
-        model.setMe(me);
+        model.setMe(Records::user(QStringLiteral("me")));
         // The user's own items never wait on the user (no mission opened them).
         model.setThreads({item(1, "open", true), item(2, "open", false), item(3, "closed", false),
             item(4, "closed", true), item(5, "open", true, "alice")});
