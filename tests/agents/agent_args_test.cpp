@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 std::optional<QString> message(const char* flag, const char* reason)

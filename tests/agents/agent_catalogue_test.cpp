@@ -2,15 +2,11 @@
 #include "agents/agent_args.h"
 #include "agents/model_names.h"
 #include "platform/defaults.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -19,12 +15,7 @@ const QString brief = QStringLiteral("Fix the \"login\" bug\n\nIt's in 'auth.cpp
 const QStringList claudeBase = {"-p",       "--input-format",         "stream-json",       "--output-format",
                                 "stream-json", "--verbose", "--replay-user-messages", "--permission-mode"};
 
-Agent agent(const char* id)
-{
-    const std::optional<Agent> found = Agent::find(QLatin1String(id));
-    EXPECT_TRUE(found) << id;
-    return found.value_or(Agent{});
-}
+using Records::agent;
 
 TEST(AgentCatalogueTest, ListsTheSixAgentsInOrderWithTheirAbilities)
 {

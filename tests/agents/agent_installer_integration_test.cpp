@@ -3,11 +3,13 @@
 // a folder of a few basic tools, so npm, curl, uv and pipx are exactly the fakes
 // a test adds. Nothing touches the network.
 
-#include "support/url_catcher.h"
 #include "agents/agent_installer.h"
 #include "agents/shell_env.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
+#include "support/records.h"
+#include "support/task_wait.h"
+#include "support/url_catcher.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +21,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using Phase = AgentInstaller::Phase;
 
-Agent agent(const char* id)
-{
-    return Agent::find(QLatin1String(id)).value_or(Agent{.id = QLatin1String(id)});
-}
+using Records::agent;
 
 QStringList ids(const QList<Agent>& agents)
 {
@@ -99,7 +93,7 @@ TEST_F(InstallerTest, LooksUpTheFirstMethodWhoseToolIsOnPathOncePerAgent)
     int changes = 0;
     QObject::connect(installer.get(), &AgentInstaller::methodsChanged, [&] { ++changes; });
 
-    QCoro::waitFor(installer->findMethods({agent("claude"), agent("codex"), agent("cursor")}));
+    finish(installer->findMethods({agent("claude"), agent("codex"), agent("cursor")}));
     const auto& methods = installer->methods();
     ASSERT_TRUE(methods.contains("claude") && methods.value("claude"));
     EXPECT_EQ(methods.value("claude")->tool, QStringLiteral("curl"));
@@ -112,12 +106,12 @@ TEST_F(InstallerTest, LooksUpTheFirstMethodWhoseToolIsOnPathOncePerAgent)
 
     // npm appearing later changes nothing: each agent is looked up once.
     fakes.add({.name = "npm"});
-    QCoro::waitFor(installer->findMethods({agent("claude"), agent("codex")}));
+    finish(installer->findMethods({agent("claude"), agent("codex")}));
     EXPECT_EQ(installer->methods().value("claude")->tool, QStringLiteral("curl"));
     EXPECT_EQ(installer->methods().value("codex"), std::nullopt);
     EXPECT_EQ(changes, 3);
 
-    QCoro::waitFor(installer->findMethods({agent("gemini"), agent("aider")}));
+    finish(installer->findMethods({agent("gemini"), agent("aider")}));
     EXPECT_EQ(installer->methods().value("gemini")->command, QStringLiteral("npm install -g @google/gemini-cli"));
     EXPECT_EQ(installer->methods().value("aider"), std::nullopt);
 }
@@ -127,7 +121,7 @@ TEST_F(InstallerTest, AnInstallThatPutsTheAgentOnPathEndsInstalled)
     fakes.add({.name = "npm",
                .standardOutput = "\x1b[1mnpm\x1b[0m fetching\nadded 1 package in 2s\n",
                .recordArguments = true,
-               .script = makesProgram("codex") + "\nprintf '%s %s' \"$NONINTERACTIVE\" \"$(pwd)\" > \"$FAKE_DIR/seen\""});
+               .script = makesProgram("codex") + "\nprintf '%s %s' \"$NONINTERACTIVE\" \"$(pwd)\" | save_file \"$FAKE_DIR/seen\""});
     const AgentInstallMethod npm = AgentInstaller::installMethods(agent("codex")).first();
     QStringList lines;
     QObject::connect(installer.get(), &AgentInstaller::lastLineChanged,
@@ -181,9 +175,9 @@ TEST_F(InstallerTest, FailuresNameTheLastLinesTheExitOrTheMissingPath)
 
 TEST_F(InstallerTest, RunHandsOverCleanedLinesAsAUserWouldSeeThem)
 {
-    const Shell::Environment environment = QCoro::waitFor(env->environment());
+    const Shell::Environment environment = finish(env->environment());
     QStringList lines;
-    const AgentInstaller::RunResult result = QCoro::waitFor(AgentInstaller::run(
+    const AgentInstaller::RunResult result = finish(AgentInstaller::run(
         "printf '\\033[32mgreen\\033[0m\\n10%%\\r55%%\\r100%%\\nprogress\\r\\n \\033[2K \\nbad \\377\\nlast'; exit 3",
         environment, [&](QString line) { lines << line; }));
     EXPECT_EQ(lines, (QStringList{"green", "100%", QStringLiteral("bad \ufffd"), "last"}));
@@ -314,7 +308,7 @@ protected:
 TEST_F(SignInTest, RunsTheSignInCommandInATerminalFromAnArgumentList)
 {
     qputenv("TERMINAL", "fake-terminal");
-    QCoro::waitFor(AgentInstaller::signIn(agent("codex"), env.get()));
+    finish(AgentInstaller::signIn(agent("codex"), env.get()));
     ASSERT_TRUE(waitUntil([&] { return !fakes.invocations("fake-terminal").isEmpty(); }));
     const QStringList args = fakes.invocations("fake-terminal").first();
     ASSERT_EQ(args.size(), 4);
@@ -331,13 +325,13 @@ TEST_F(SignInTest, RunsTheSignInCommandInATerminalFromAnArgumentList)
 TEST_F(SignInTest, OpensTheDocumentationWhenThereIsNoSignInCommandOrTerminal)
 {
     qputenv("TERMINAL", "fake-terminal");
-    QCoro::waitFor(AgentInstaller::signIn(agent("aider"), env.get()));
+    finish(AgentInstaller::signIn(agent("aider"), env.get()));
     EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl("https://aider.chat/docs/config/api-keys.html")});
     EXPECT_TRUE(fakes.invocations("fake-terminal").isEmpty());
 
     ShellEnv noTerminal(ShellEnv::Options{.shell = fakes.programPath("login-shell"), .fallbackFolders = {basics.path()}});
     qputenv("TERMINAL", "no-such-terminal");
-    QCoro::waitFor(AgentInstaller::signIn(agent("opencode"), &noTerminal));
+    finish(AgentInstaller::signIn(agent("opencode"), &noTerminal));
     ASSERT_EQ(catcher.opened.size(), 2);
     EXPECT_EQ(catcher.opened.last(), QUrl("https://opencode.ai/docs"));
 }
@@ -353,7 +347,7 @@ protected:
     }
     void TearDown() override { Defaults::shared().remove(key); }
 
-    QStringList installed() { return ids(QCoro::waitFor(Agent::installed(env.get()))); }
+    QStringList installed() { return ids(finish(Agent::installed(env.get()))); }
 
     const QString key = QStringLiteral("AllowedAgents");
 };

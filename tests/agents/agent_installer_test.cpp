@@ -1,18 +1,11 @@
 #include "agents/agent_installer.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-Agent agent(const char* id)
-{
-    return Agent::find(QLatin1String(id)).value_or(Agent{.id = QLatin1String(id)});
-}
+using Records::agent;
 
 TEST(InstallOutputTest, CutsLinesAtLineFeedsAcrossChunks)
 {

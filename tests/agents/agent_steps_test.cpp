@@ -1,4 +1,5 @@
 #include "agents/agent_steps.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,13 @@ QJsonObject json(const char* text)
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
     return document.object();
+}
+
+// A tool has several cases: its name and the case's place name them.
+template <class Case>
+std::string toolAndPlace(const ::testing::TestParamInfo<Case>& info)
+{
+    return caseName(info.param.tool) + std::to_string(info.index);
 }
 
 const QString searchedFor = QStringLiteral("Searched for \u201C");
@@ -60,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"Task", R"({})", QStringLiteral("Asked a helper")},
         SummaryCase{"TodoWrite", R"({"todos":[]})", QStringLiteral("Made a list of steps")},
         SummaryCase{"bash", R"({"description":"lower-case name"})", std::nullopt},
-        SummaryCase{"mcp__tracker__open", R"({})", std::nullopt}));
+        SummaryCase{"mcp__tracker__open", R"({})", std::nullopt}),
+    toolAndPlace<SummaryCase>);
 
 TEST(SearchSummary, CutsPatternsLongerThanFortyCharacters)
 {
@@ -121,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         CountsCase{"Write", R"({"content":"x\ny"})", LineCounts{2, 0}},
         CountsCase{"Write", R"({"content":""})", LineCounts{0, 0}},
         CountsCase{"Read", R"({"file_path":"a"})", std::nullopt},
-        CountsCase{"edit", R"({"new_string":"a"})", std::nullopt}));
+        CountsCase{"edit", R"({"new_string":"a"})", std::nullopt}),
+    toolAndPlace<CountsCase>);
 
 struct ResultCase {
     const char* name;
@@ -167,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"EmptyOutput", QString(), false, std::nullopt},
         ResultCase{"LongLineCut", longLine, false, ResultLine{QStringLiteral("x").repeated(179) + u'\u2026', false}},
         ResultCase{"LineOfExactly180Kept", longLine.first(180), false, ResultLine{longLine.first(180), false}}),
-    [](const ::testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(LineCount, CountsPiecesBetweenLineFeeds)
 {

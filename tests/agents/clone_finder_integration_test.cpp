@@ -5,6 +5,7 @@
 #include "github/github_error.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
 
@@ -14,16 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-GHRepo repoNamed(const QString& fullName)
-{
-    GHRepo repo;
-    repo.fullName = fullName;
-    repo.name = fullName.section(QLatin1Char('/'), 1);
-    repo.owner.login = fullName.section(QLatin1Char('/'), 0, 0);
-    repo.defaultBranch = QStringLiteral("main");
-    return repo;
-}
 
 QString home(const QString& relative)
 {
@@ -93,11 +84,11 @@ class CloneFinderTest : public ::testing::Test, private NoEarlierClones {
 protected:
     std::optional<QString> find(bool ignoreManagedClone = false)
     {
-        return QCoro::waitFor(findClone(site, ignoreManagedClone, [this](const QString& line) { lines.append(line); }));
+        return finish(findClone(site, ignoreManagedClone, [this](const QString& line) { lines.append(line); }));
     }
     std::optional<QString> remembered() const { return Defaults::shared().string(QStringLiteral("checkout.octo/site")); }
 
-    const GHRepo site = repoNamed(QStringLiteral("octo/site"));
+    const GHRepo site = Records::repo(QStringLiteral("octo/site"));
     const QString siteUrl = QStringLiteral("https://github.com/octo/site.git");
     QStringList lines;
 };
@@ -171,10 +162,10 @@ TEST_F(CloneFinderTest, TheManagedCloneIsPassedOverOnlyWhenAsked)
 TEST_F(CloneFinderTest, AFormerNameRememberedForTheRepositoryStillMatches)
 {
     const QString clone = makeClone(home(QStringLiteral("code/site")), QStringLiteral("https://github.com/octo/old-site.git"));
-    EXPECT_FALSE(QCoro::waitFor(originMatches(clone, site)));
+    EXPECT_FALSE(finish(originMatches(clone, site)));
     Defaults::shared().set(QStringLiteral("checkoutWas.octo/site"), QStringLiteral("Octo/Old-Site"));
-    EXPECT_TRUE(QCoro::waitFor(originMatches(clone, site)));
-    EXPECT_FALSE(QCoro::waitFor(originMatches(home(QStringLiteral("no-such-folder")), site)));
+    EXPECT_TRUE(finish(originMatches(clone, site)));
+    EXPECT_FALSE(finish(originMatches(home(QStringLiteral("no-such-folder")), site)));
 }
 
 TEST_F(CloneFinderTest, AnInsteadOfRewriteIsAppliedToTheOrigin)

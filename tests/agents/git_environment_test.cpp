@@ -1,4 +1,5 @@
 #include "agents/git_environment.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 namespace {
 
 struct CountCase {
-    const char* label;
+    const char* name;
     std::optional<QString> count; // GIT_CONFIG_COUNT before; none when absent
     QString expectedIndex; // the pair the hooks setting lands in
     QString expectedCount;
@@ -15,7 +16,7 @@ struct CountCase {
 
 void PrintTo(const CountCase& c, std::ostream* os)
 {
-    *os << c.label;
+    *os << c.name;
 }
 
 class GitEnvironmentCountTest : public ::testing::TestWithParam<CountCase> {};
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, GitEnvironmentCountTest,
                              CountCase {"empty", QString(), "0", "1"},
                              CountCase {"negative", QStringLiteral("-1"), "0", "1"},
                              CountCase {"with spaces", QStringLiteral(" 2"), "0", "1"},
-                             CountCase {"too large", QStringLiteral("99999999999999"), "0", "1"}));
+                             CountCase {"too large", QStringLiteral("99999999999999"), "0", "1"}),
+                         CaseName());
 
 }

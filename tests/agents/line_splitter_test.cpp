@@ -1,4 +1,5 @@
 #include "agents/line_splitter.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"InvalidUtf8BecomesReplacementCharacter", {"ok \xff\n"}, {{QStringLiteral("ok \uFFFD")}}, ""},
         SplitCase{"MultiByteCharacterCutBetweenChunks", {"caf\xc3", "\xa9\n"}, {{}, {QStringLiteral("caf\u00e9")}},
                   ""}),
-    [](const ::testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(LineSplitter, FinishHandsOverTheUnfinishedTailOnce)
 {

@@ -78,7 +78,7 @@ TEST_F(MissionDeleteTest, AMissionWithoutAPullRequestLosesItsWorktreeAndBranchAn
 {
     addAgent(); // writes notes.txt and appends to README.md, uncommitted
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission)) << textsOf(mission).join(QLatin1Char('\n')).toStdString();
     const QString worktree = mission->worktree().value_or(QString());
     ASSERT_TRUE(QFileInfo::exists(worktree));
@@ -93,7 +93,7 @@ TEST_F(MissionDeleteTest, AMissionWithoutAPullRequestLosesItsWorktreeAndBranchAn
     ASSERT_FALSE(branchInClone(mission->branch()).isEmpty());
     EXPECT_EQ(mission->deleteWarning(), QStringLiteral("2 changed files aren't on GitHub"));
 
-    QCoro::waitFor(mission->remove());
+    finish(mission->remove());
 
     EXPECT_FALSE(worktreesOfClone().contains(worktree));
     EXPECT_TRUE(branchInClone(mission->branch()).isEmpty());
@@ -146,7 +146,7 @@ TEST_F(MissionDeleteTest, AMissionWithAPullRequestKeepsItsBranchAndNeedsNoTrashW
     mission->setPrURL(QStringLiteral("https://github.com/octo/site/pull/3"));
     mission->setStatus(Mission::Status::of(Status::published));
 
-    QCoro::waitFor(mission->remove());
+    finish(mission->remove());
 
     EXPECT_FALSE(worktreesOfClone().contains(worktree));
     EXPECT_FALSE(QFileInfo::exists(worktree));
@@ -161,7 +161,7 @@ TEST_F(MissionDeleteTest, AWorktreeWhoseFolderIsAlreadyGoneIsPrunedFromTheClone)
     const QString worktree = addWorktree(mission, repo.root() + QStringLiteral("/gone"));
     QDir(worktree).removeRecursively();
 
-    QCoro::waitFor(mission->remove());
+    finish(mission->remove());
 
     EXPECT_FALSE(worktreesOfClone().contains(worktree));
     EXPECT_TRUE(branchInClone(mission->branch()).isEmpty());
@@ -175,7 +175,7 @@ TEST_F(MissionDeleteTest, FoldersThatAreNotTheMissionsWorktreeAreLeftAlone)
     onClone->setCheckout(userClone);
     onClone->setWorktree(userClone);
     writeFile(userClone + QStringLiteral("/draft.txt"), "mine\n");
-    QCoro::waitFor(onClone->remove());
+    finish(onClone->remove());
     EXPECT_EQ(readFile(userClone + QStringLiteral("/draft.txt")), "mine\n");
     EXPECT_TRUE(QFileInfo::exists(userClone + QStringLiteral("/.git")));
     EXPECT_TRUE(filesBelow(trashFiles()).isEmpty());
@@ -184,7 +184,7 @@ TEST_F(MissionDeleteTest, FoldersThatAreNotTheMissionsWorktreeAreLeftAlone)
     Mission* noClone = makeMission(MissionSetup{.branch = QStringLiteral("mission/other")});
     const QString worktree = addWorktree(noClone, repo.root() + QStringLiteral("/other"));
     noClone->setCheckout(std::nullopt);
-    QCoro::waitFor(noClone->remove());
+    finish(noClone->remove());
     EXPECT_TRUE(QFileInfo::exists(worktree));
     EXPECT_EQ(noClone->worktree(), worktree);
     EXPECT_FALSE(branchInClone(QStringLiteral("mission/other")).isEmpty());

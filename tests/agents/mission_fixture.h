@@ -8,6 +8,8 @@
 #include "agents/no_earlier_clones.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
+#include "support/records.h"
+#include "support/task_wait.h"
 #include "support/temp_repo.h"
 #include "support/wait.h"
 
@@ -93,7 +95,7 @@ protected:
             program.standardOutput = recordedSession();
         program.recordArguments = true;
         if (program.script.isEmpty())
-            program.script = "cat > \"$FAKE_DIR/" + program.name.toUtf8()
+            program.script = "save_file \"$FAKE_DIR/" + program.name.toUtf8()
                 + ".stdin\"\nprintf 'hello\\n' > notes.txt\nprintf 'See notes.txt.\\n' >> README.md";
         fakes.add(program);
     }
@@ -107,15 +109,10 @@ protected:
     Mission* makeMission() { return makeMission(MissionSetup {}); }
     Mission* makeMission(const MissionSetup& setup)
     {
-        GHRepo site;
-        site.fullName = setup.fullName;
-        site.name = setup.fullName.section(QLatin1Char('/'), 1);
-        site.owner.login = setup.fullName.section(QLatin1Char('/'), 0, 0);
-        site.defaultBranch = QStringLiteral("main");
         missions.push_back(std::make_unique<Mission>(Mission::Options {
             .prompt = QStringLiteral("Fix the login page"),
             .agent = Agent::find(setup.agent).value(),
-            .repo = site,
+            .repo = Records::repo(setup.fullName),
             .slug = QStringLiteral("fix-login"),
             .branch = setup.branch,
             .target = setup.target,
@@ -126,7 +123,7 @@ protected:
     }
 
     // Holds the gate of octo/site, as another mission's set-up would.
-    static void holdGate() { QCoro::waitFor(RepoGate::shared().acquire(QStringLiteral("octo/site"))); }
+    static void holdGate() { finish(RepoGate::shared().acquire(QStringLiteral("octo/site"))); }
     static void releaseGate() { RepoGate::shared().release(QStringLiteral("octo/site")); }
 
     static bool isActive(const Mission* mission)

@@ -5,7 +5,10 @@
 #include "platform/defaults.h"
 
 #include "agents/fake_login_shell.h"
+#include "support/case_name.h"
 #include "support/fake_programs.h"
+#include "support/records.h"
+#include "support/task_wait.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +24,6 @@
 
 #include <algorithm>
 #include <memory>
-
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -98,7 +96,7 @@ std::unique_ptr<Mission> makeMission(const char* agentId, const Situation& situa
         .prompt = QStringLiteral("Fix the header parser"),
         .agent = Agent::find(QLatin1String(agentId)).value(),
         .model = situation.model,
-        .repo = octoParser(),
+        .repo = Records::repo(QStringLiteral("octo/parser")),
         .slug = QStringLiteral("fix"),
         .branch = QStringLiteral("quillmore/fix"),
         .target = situation.target,
@@ -194,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"AiderReservedShortFlag", "aider",
                       {.model = QStringLiteral("gpt-4o"), .userArgs = QStringLiteral("-m x")},
                       {"--message", "PROMPT", "--yes-always", "--no-auto-commits", "--model", "gpt-4o"}}),
-    [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(AgentArguments, AReservedFlagIsLoggedWithWhatWasLeftOut)
 {
@@ -277,16 +275,13 @@ protected:
 
     static QByteArray quoted(const QString& path) { return '\'' + QFile::encodeName(path) + '\''; }
 
-    // Reads one line of standard input into the fake's input file.
-    QByteArray takeOneMessage(const QString& name) const
-    {
-        return "IFS= read -r line; printf '%s\\n' \"$line\" >> " + quoted(fakes.inputFile(name)) + "\n";
-    }
+    // Reads one line of standard input and keeps it as the fake's input.
+    static inline const QByteArray takeOneMessage = "IFS= read -r line; printf '%s\\n' \"$line\" | record_input\n";
 
     void launch(Mission& mission, const QString& text = prompt, const QStringList& extras = {})
     {
         mission.setWorktree(worktree.path());
-        QCoro::waitFor(mission.launch(worktree.path(), text, extras));
+        finish(mission.launch(worktree.path(), text, extras));
     }
 
     static bool waitForEnd(const Mission& mission)
@@ -321,7 +316,7 @@ TEST_F(MissionLaunchTest, ClaudeReplaysARecordedSessionIntoStepsAndCost)
     const QString recording = session(QStringLiteral("claude_edit_session.jsonl"));
     fakes.add({.name = "claude",
                .recordArguments = true,
-               .script = takeOneMessage("claude") + "cat " + quoted(recording) + "\n"
+               .script = takeOneMessage + "cat " + quoted(recording) + "\n"
                    // Ends only once its standard input is closed.
                    + "cat > /dev/null\n"});
     const std::unique_ptr<Mission> mission = makeMission("claude", {.model = QStringLiteral("opus")});
@@ -378,7 +373,7 @@ TEST_F(MissionLaunchTest, MessagesWhileRunningGoToStandardInputUntilTheResult)
         file.write(text.toUtf8());
     }
     fakes.add({.name = "claude",
-               .script = takeOneMessage("claude") + "cat " + quoted(first) + "\n" + takeOneMessage("claude") + "cat "
+               .script = takeOneMessage + "cat " + quoted(first) + "\n" + takeOneMessage + "cat "
                    + quoted(second) + "\ncat > /dev/null\n"});
     const std::unique_ptr<Mission> mission = makeMission("claude");
     launch(*mission);
@@ -404,7 +399,7 @@ TEST_F(MissionLaunchTest, PlanningRunCapturesThePlanFile)
     const QString recording = session(QStringLiteral("claude_plan_session.jsonl"));
     fakes.add({.name = "claude",
                .recordArguments = true,
-               .script = takeOneMessage("claude") + "cat " + quoted(recording) + "\ncat > /dev/null\n"});
+               .script = takeOneMessage + "cat " + quoted(recording) + "\ncat > /dev/null\n"});
     const std::unique_ptr<Mission> mission = makeMission("claude", {.planning = true, .model = QStringLiteral("opus")});
     launch(*mission, prompt, claudeSession);
     ASSERT_TRUE(waitForEnd(*mission));

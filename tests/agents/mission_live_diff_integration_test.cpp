@@ -2,6 +2,7 @@
 
 #include "agents/mission_fixture.h"
 #include "core/cancellation.h"
+#include "support/task_wait.h"
 
 #include <QCoroTimer>
 
@@ -80,7 +81,7 @@ TEST_F(MissionLiveDiffTest, FollowsTheAgentsEditsWhileItRunsAndStopsWhenTheRunEn
                   "while [ ! -e \"$FAKE_DIR/go-end\" ]; do sleep 0.05; done\n",
     });
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(mission->process()) << textsOf(mission).join(QLatin1Char('\n')).toStdString();
 
     auto following = std::make_shared<Following>();
@@ -144,7 +145,7 @@ TEST_F(MissionLiveDiffTest, ARefreshFromARunThatWasReplacedIsDroppedAndAFailedOn
     // The agent was started again while the diff was being read.
     QCoro::Task<> stale = mission->refreshLiveDiff(Cancellation());
     mission->setProcess(&secondRun);
-    QCoro::waitFor(std::move(stale));
+    finish(std::move(stale));
     EXPECT_TRUE(mission->diff().isEmpty());
     EXPECT_TRUE(mission->changedFiles().isEmpty());
 
@@ -152,16 +153,16 @@ TEST_F(MissionLiveDiffTest, ARefreshFromARunThatWasReplacedIsDroppedAndAFailedOn
     Cancellation cancelled;
     QCoro::Task<> abandoned = mission->refreshLiveDiff(cancelled);
     cancelled.cancel();
-    QCoro::waitFor(std::move(abandoned));
+    finish(std::move(abandoned));
     EXPECT_TRUE(mission->diff().isEmpty());
 
-    QCoro::waitFor(mission->refreshLiveDiff(Cancellation()));
+    finish(mission->refreshLiveDiff(Cancellation()));
     EXPECT_EQ(mission->changedFiles(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     const QList<DiffLine> shown = mission->diff();
 
     // git cannot read the worktree any more: what was shown stays.
     QDir(worktree).removeRecursively();
-    QCoro::waitFor(mission->refreshLiveDiff(Cancellation()));
+    finish(mission->refreshLiveDiff(Cancellation()));
     EXPECT_EQ(mission->diff(), shown);
     EXPECT_EQ(mission->changedFiles(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
 }

@@ -31,13 +31,3 @@ inline QList<LoggedLine> loggedLines(const QList<Mission::Line>& log)
         lines.append({line.kind, line.text, line.plain});
     return lines;
 }
-
-// The repository the tests' missions work on.
-inline GHRepo octoParser()
-{
-    GHRepo repo;
-    repo.name = QStringLiteral("parser");
-    repo.fullName = QStringLiteral("octo/parser");
-    repo.defaultBranch = QStringLiteral("main");
-    return repo;
-}

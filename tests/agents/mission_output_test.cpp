@@ -1,17 +1,14 @@
 #include "agents/agent.h"
 #include "agents/mission.h"
 #include "agents/mission_log_lines.h"
+#include "support/case_name.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 
 #include <memory>
-
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -26,7 +23,7 @@ std::unique_ptr<Mission> makeMission(const char* agentId, bool planning = false)
     auto mission = std::make_unique<Mission>(Mission::Options{
         .prompt = QStringLiteral("Fix the header parser"),
         .agent = Agent::find(QLatin1String(agentId)).value(),
-        .repo = octoParser(),
+        .repo = Records::repo(QStringLiteral("octo/parser")),
         .slug = QStringLiteral("fix"),
         .branch = QStringLiteral("quillmore/fix"),
         .planning = planning,
@@ -147,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Kind::error, "the agent reported an error"}}},
         LineCase{"CostOfARun", "claude", {R"({"type":"result","total_cost_usd":0.5})"}, {{Kind::info, "cost $0.50"}}},
         LineCase{"CostAsTextIsIgnored", "claude", {R"({"type":"result","total_cost_usd":"0.5"})"}, {}}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(HandleClaudeLine, ToolCallsAreRememberedUntilTheirResult)
 {

@@ -37,7 +37,7 @@ TEST_F(MissionPublishTest, PushesOntoThePullRequestBranchWithTheLatestFollowUpAs
     m->setChangedFiles({QStringLiteral("app.txt")});
     m->setUncommitted(true);
 
-    QCoro::waitFor(m->pushToPullRequest());
+    finish(m->pushToPullRequest());
 
     EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing to feature"),
                                 QStringLiteral("success: pushed to pull request #7")}));
@@ -58,7 +58,7 @@ TEST_F(MissionPublishTest, OpensAPullRequestWithGhAndLaterPushesOntoItsOwnBranch
     write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
     m->setChangedFiles({QStringLiteral("login.txt")});
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
 
     EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
                                 QStringLiteral("step: opening pull request"),
@@ -83,7 +83,7 @@ TEST_F(MissionPublishTest, OpensAPullRequestWithGhAndLaterPushesOntoItsOwnBranch
     m->setFollowUps({QStringLiteral("Also handle logout")});
     write(*m, {{QStringLiteral("logout.txt"), "bye\n"}});
     m->setChangedFiles({QStringLiteral("login.txt"), QStringLiteral("logout.txt")});
-    QCoro::waitFor(m->pushToPullRequest());
+    finish(m->pushToPullRequest());
 
     EXPECT_EQ(logOf(*m).back(), "success: pushed to the pull request");
     EXPECT_EQ(originBranch(QStringLiteral("quillmore/fix-login")), head(*m));
@@ -98,7 +98,7 @@ TEST_F(MissionPublishTest, AFailedGhRunLeavesTheBranchPushedAndTheMissionAsItWas
     write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
     m->setChangedFiles({QStringLiteral("login.txt")});
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
 
     EXPECT_EQ(logOf(*m).back(), "error: gh pr create failed: HTTP 422: a pull request already exists\n");
     EXPECT_EQ(originBranch(QStringLiteral("quillmore/fix-login")), head(*m));
@@ -117,7 +117,7 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
     TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
                           repo.root() + QStringLiteral("/nowhere.git")});
 
-    QCoro::waitFor(m->pushToPullRequest());
+    finish(m->pushToPullRequest());
 
     const std::vector<std::string> failed = logOf(*m);
     ASSERT_EQ(failed.size(), 3u);
@@ -129,7 +129,7 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
     const QString committed = head(*m);
 
     TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), repo.originUrl()});
-    QCoro::waitFor(m->pushToPullRequest());
+    finish(m->pushToPullRequest());
 
     const std::vector<std::string> all = logOf(*m);
     EXPECT_EQ(std::vector<std::string>(all.begin() + 3, all.end()),
@@ -152,7 +152,7 @@ TEST_F(MissionPublishTest, ASecondPublishDoesNotStartWhileOneRuns)
     QCoro::Task<> third = m->pushToPullRequest();
     EXPECT_TRUE(second.isReady());
     EXPECT_TRUE(third.isReady());
-    QCoro::waitFor(first);
+    finish(std::move(first));
 
     EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
                                 QStringLiteral("step: opening pull request"),
@@ -242,7 +242,7 @@ TEST_P(MissionSecretTest, NoSecretLeavesWithThePush)
     m->setChangedFiles(c.shownFiles);
     const QString start = head(*m);
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
 
     EXPECT_EQ(logOf(*m), c.log);
     EXPECT_FALSE(originObjects().contains(leakMarker));
@@ -262,8 +262,7 @@ TEST_P(MissionSecretTest, NoSecretLeavesWithThePush)
         EXPECT_TRUE(QFileInfo::exists(*m->worktree() + QLatin1Char('/') + it.key())) << it.key().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MissionSecretTest, ::testing::ValuesIn(secretCases),
-                         [](const ::testing::TestParamInfo<SecretCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MissionSecretTest, ::testing::ValuesIn(secretCases), CaseName());
 
 TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
 {
@@ -287,7 +286,7 @@ TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
         TempRepo::git(*m->worktree(), {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--no-verify"),
                                        QStringLiteral("-m"), QStringLiteral("agent's own commit")});
 
-        QCoro::waitFor(m->openPullRequest());
+        finish(m->openPullRequest());
 
         const QString error = QString::fromStdString(c.error).arg(head(*m).left(7));
         EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 0 files"), error})) << c.folder;

@@ -1,4 +1,5 @@
 #include "agents/mission_fixture.h"
+#include "support/case_name.h"
 #include "support/task_wait.h"
 
 #include <QJsonArray>
@@ -42,7 +43,7 @@ TEST_F(MissionRunTest, RunsFromTheUsersCloneThroughTheAgentToDone)
 {
     addAgent();
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission)) << logOf(mission);
 
     EXPECT_TRUE(mission->status().is(Status::done));
@@ -117,9 +118,9 @@ TEST_F(MissionRunTest, ChangesGitCannotReadAreReportedAndTheRestIsKept)
 
 TEST_F(MissionRunTest, APlanningRunBringsBackThePlanFileAndChangesNothingOfItsOwn)
 {
-    addAgent({.script = "cat > \"$FAKE_DIR/claude.stdin\""});
+    addAgent({.script = "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission({.planning = true});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     EXPECT_TRUE(mission->status().is(Status::done));
@@ -141,7 +142,7 @@ TEST_F(MissionRunTest, ARememberedCloneServesAPullRequestOfTheSameRepositoryFrom
     addAgent();
     Mission* mission = makeMission(
         {.target = MissionTarget{.branch = QStringLiteral("feature/x"), .pr = 42, .headRepo = QStringLiteral("Octo/Site")}});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     EXPECT_EQ(mission->checkout(), remembered);
@@ -163,7 +164,7 @@ TEST_F(MissionRunTest, AForksPullRequestIsFetchedFromItsPullRef)
     addAgent();
     Mission* mission = makeMission(
         {.target = MissionTarget{.branch = QStringLiteral("contrib"), .pr = 42, .headRepo = QStringLiteral("someone/site")}});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     EXPECT_TRUE(textsOf(mission).contains(QStringLiteral("fetching contrib")));
@@ -182,7 +183,7 @@ TEST_F(MissionRunTest, WithNoCloneOnThisComputerGhClonesIntoTheManagedFolder)
                    + gitHubUrl.toUtf8()});
     addAgent();
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     const QString managed = managedClonePath(QStringLiteral("octo/site"));
@@ -212,7 +213,7 @@ TEST_P(MissionSetUpFailureTest, FailsWithTheTrimmedGitErrorAndStartsNoAgent)
     MissionSetup setup;
     GetParam().arrange(setup, repo, userClone);
     Mission* mission = makeMission(setup);
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
 
     ASSERT_TRUE(mission->status().is(Status::failed)) << mission->status().word().toStdString();
     const QString message = mission->status().message;
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                          TempRepo::git(clone, {QStringLiteral("branch"), setup.branch});
                      },
                      QStringLiteral("Couldn't create a worktree: "), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct RunEnd {
     const char* name;
@@ -258,7 +259,7 @@ TEST_P(MissionRunEndTest, AFailedRunKeepsItsDiffAndIsHandedOn)
 {
     addAgent(GetParam().agent);
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     EXPECT_EQ(mission->status(), Mission::Status::failed(GetParam().message));
@@ -274,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RunEnd{"exitCode", FakeProgram{.exitCode = 3}, QStringLiteral("Claude Code exited with code 3")},
                       RunEnd{"signal", FakeProgram{.killWithSignal = SIGKILL},
                              QStringLiteral("Claude Code quit unexpectedly (signal 9)")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MissionRunTest, MissionsOfOneRepositorySetUpOneAtATimeInArrivalOrder)
 {
@@ -342,7 +343,7 @@ TEST_P(MissionStopTest, AStopLeavesNoProcessOfTheAgentsGroupBehind)
               .startSleepingGrandchild = true,
               .script = "true"});
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitUntil([&] { return fakes.grandchildPid(QStringLiteral("claude")).has_value(); }));
     ASSERT_TRUE(mission->process());
     const qint64 agent = mission->process()->processId();
@@ -396,7 +397,7 @@ TEST_F(MissionRunTest, TheRealClaudeCodeSignedOutEndsFailedWithItsOwnMessage)
     ShellEnv::shared().forgetForTesting();
 
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission, 120000)) << logOf(mission);
 
     ASSERT_TRUE(mission->status().is(Status::failed)) << logOf(mission);

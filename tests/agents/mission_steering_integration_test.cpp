@@ -48,7 +48,7 @@ protected:
     Mission* runToEnd(const MissionSetup& setup)
     {
         Mission* mission = makeMission(setup);
-        QCoro::waitFor(mission->start());
+        finish(mission->start());
         EXPECT_TRUE(waitForEnd(mission)) << logOf(mission);
         return mission;
     }
@@ -56,7 +56,7 @@ protected:
     void followUpToEnd(Mission* mission, const QString& text, const QString& agent, bool confirmed = false)
     {
         ended.clear();
-        QCoro::waitFor(mission->followUp(text, Agent::find(agent).value(), std::nullopt, false, confirmed));
+        finish(mission->followUp(text, Agent::find(agent).value(), std::nullopt, false, confirmed));
         EXPECT_TRUE(waitForEnd(mission)) << logOf(mission);
     }
 
@@ -70,7 +70,7 @@ TEST_F(MissionSteeringTest, MessagesSentToANonSteerableRunGoAsOneFollowUpWhenItE
 {
     addCodex(true);
     Mission* mission = makeMission({.agent = QStringLiteral("codex")});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
 
     mission->send(QStringLiteral("Also fix the footer"));
@@ -94,9 +94,9 @@ TEST_F(MissionSteeringTest, MessagesSentToANonSteerableRunGoAsOneFollowUpWhenItE
 TEST_F(MissionSteeringTest, AMessageToARunningSteerableAgentIsWrittenAtOnce)
 {
     addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
-              .script = waitForGo + "cat > \"$FAKE_DIR/claude.stdin\""});
+              .script = waitForGo + "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
 
     mission->send(QStringLiteral("Also fix the footer"));
@@ -119,7 +119,7 @@ TEST_F(MissionSteeringTest, QuotedTextDuringATrustedRunWithAllowedCommandsWaitsF
     addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
               .script = waitForGo});
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
     ASSERT_TRUE(waitUntil([&] { return !fakes.invocations(QStringLiteral("claude")).isEmpty(); }));
     EXPECT_TRUE(fakes.invocations(QStringLiteral("claude")).constFirst().contains(QStringLiteral("--allowedTools")));
@@ -140,9 +140,9 @@ TEST_F(MissionSteeringTest, QuotedTextDuringATrustedRunWithAllowedCommandsWaitsF
 TEST_F(MissionSteeringTest, QuotedTextGoesStraightToASteerableRunWithoutAllowedCommands)
 {
     addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n",
-              .script = waitForGo + "cat > \"$FAKE_DIR/claude.stdin\""});
+              .script = waitForGo + "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
 
     mission->sendQuoted(QStringLiteral("> the build fails"), QStringLiteral("comment by @someone"));
     EXPECT_EQ(mission->untrusted(), QStringLiteral("comment by @someone"));
@@ -160,7 +160,7 @@ TEST_F(MissionSteeringTest, QueueingInterruptsTheRunAndSendsTheQueueOnceItHasSto
               .standardOutput = "\n",
               .script = "if [ -e \"$FAKE_DIR/ran\" ]; then exit 0; fi\ntouch \"$FAKE_DIR/ran\"\necho Working.\nsleep 600"});
     Mission* mission = makeMission({.agent = QStringLiteral("codex")});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitUntil([&] { return textsOf(mission, Kind::agent).contains(QStringLiteral("Working.")); }));
 
     mission->queue(QStringLiteral("Change of plan"));
@@ -321,7 +321,7 @@ TEST_F(MissionSteeringTest, AWorktreeThatCannotBeRemadeFailsTheFollowUp)
                   {QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("mission/fix-login-3f2a")});
 
     ended.clear();
-    QCoro::waitFor(mission->followUp(QStringLiteral("Carry on"), mission->agent(), std::nullopt, false));
+    finish(mission->followUp(QStringLiteral("Carry on"), mission->agent(), std::nullopt, false));
     ASSERT_TRUE(mission->status().is(Status::failed));
     EXPECT_TRUE(mission->status().message.startsWith(QStringLiteral("Couldn't make the working copy again: ")));
     EXPECT_FALSE(RepoGate::shared().busy(QStringLiteral("octo/site")));
@@ -332,11 +332,11 @@ TEST_F(MissionSteeringTest, RequestsThatDoNotFitTheMissionsStateChangeNothing)
 {
     addAgent({.standardOutput = R"({"type":"system","subtype":"init"})" "\n", .script = waitForGo});
     Mission* mission = makeMission();
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(mission->status().is(Status::running));
     const qsizetype lines = mission->log().size();
 
-    QCoro::waitFor(mission->followUp(QStringLiteral("too early"), mission->agent(), std::nullopt, false));
+    finish(mission->followUp(QStringLiteral("too early"), mission->agent(), std::nullopt, false));
     EXPECT_EQ(mission->log().size(), lines);
     EXPECT_TRUE(mission->followUps().isEmpty());
 
@@ -400,7 +400,7 @@ protected:
     Mission* finishedUntrusted()
     {
         Mission* mission = makeMission({.agent = QStringLiteral("crush"), .untrusted = QStringLiteral("issue #12")});
-        QCoro::waitFor(mission->start(true));
+        finish(mission->start(true));
         EXPECT_TRUE(waitForEnd(mission));
         EXPECT_TRUE(mission->status().is(Status::done));
         return mission;
@@ -415,7 +415,7 @@ protected:
 TEST_F(OutsideTextTest, AStartIsRefusedBeforeAnythingIsSetUpUnlessConfirmed)
 {
     Mission* refused = makeMission({.agent = QStringLiteral("crush"), .untrusted = QStringLiteral("issue #12")});
-    QCoro::waitFor(refused->start());
+    finish(refused->start());
     ASSERT_TRUE(refused->status().is(Status::failed));
     EXPECT_TRUE(refused->status().message.startsWith(refusal + QStringLiteral(", so text written by other people (issue #12)")));
     EXPECT_EQ(textsOf(refused, Kind::error), QStringList{refused->status().message});
@@ -446,7 +446,7 @@ TEST_F(OutsideTextTest, AFollowUpIsRefusedUnlessConfirmed)
     Mission* mission = finishedUntrusted();
     const auto status = mission->status();
 
-    QCoro::waitFor(mission->followUp(QStringLiteral("More"), mission->agent(), std::nullopt, false));
+    finish(mission->followUp(QStringLiteral("More"), mission->agent(), std::nullopt, false));
     EXPECT_EQ(mission->status(), status);
     EXPECT_TRUE(mission->followUps().isEmpty());
     EXPECT_EQ(refusals(mission), 1);
@@ -463,7 +463,7 @@ TEST_F(OutsideTextTest, AnUntrustedMissionCannotBeHandedToSuchAnAgentUnconfirmed
     Mission* mission = runToEnd({.untrusted = QStringLiteral("issue #12")});
     ASSERT_TRUE(mission->status().is(Status::done)) << "Claude Code asks before it runs commands";
 
-    QCoro::waitFor(mission->followUp(QStringLiteral("Over to Crush"), Agent::find(QStringLiteral("crush")).value(),
+    finish(mission->followUp(QStringLiteral("Over to Crush"), Agent::find(QStringLiteral("crush")).value(),
                                      std::nullopt, false));
     EXPECT_EQ(mission->agent().id, QStringLiteral("claude"));
     EXPECT_EQ(refusals(mission), 1);
@@ -503,7 +503,7 @@ TEST_F(OutsideTextTest, ExtraArgumentsThatLetTheAgentRunAnythingMakeItOneThatRun
 TEST_F(OutsideTextTest, QuotingIsRefusedWithoutMarkingTheMissionUnlessConfirmed)
 {
     Mission* mission = makeMission({.agent = QStringLiteral("crush")});
-    QCoro::waitFor(mission->start());
+    finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission));
 
     mission->sendQuoted(QStringLiteral("> it crashes"), QStringLiteral("comment by @someone"));

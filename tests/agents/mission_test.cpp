@@ -3,6 +3,7 @@
 #include "agents/mission_record.h"
 #include "agents/model_names.h"
 #include "github/iso_date.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +12,11 @@
 
 namespace {
 
-GHRepo repo(const QString& fullName = QStringLiteral("octo/hello"))
-{
-    GHRepo r;
-    r.id = 1;
-    r.fullName = fullName;
-    r.name = fullName.section(QLatin1Char('/'), 1);
-    r.owner.login = fullName.section(QLatin1Char('/'), 0, 0);
-    r.defaultBranch = QStringLiteral("main");
-    return r;
-}
-
 Mission::Options options()
 {
     return Mission::Options{.prompt = QStringLiteral("Fix the flaky test"),
                             .agent = *Agent::find(QStringLiteral("claude")),
-                            .repo = repo(),
+                            .repo = Records::repo(QStringLiteral("octo/hello"), 1),
                             .slug = QStringLiteral("fix-the-flaky-test"),
                             .branch = QStringLiteral("mission/fix-the-flaky-test-ab12")};
 }

@@ -1,22 +1,13 @@
 #include "agents/agent_args.h"
 #include "agents/model_names.h"
 #include "platform/defaults.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-Agent agent(const char* id)
-{
-    const std::optional<Agent> found = Agent::find(QLatin1String(id));
-    EXPECT_TRUE(found) << id;
-    return found.value_or(Agent{});
-}
+using Records::agent;
 
 TEST(ModelDisplayNameTest, ShortensClaudeModelIdsAndKeepsOthers)
 {

@@ -133,7 +133,15 @@ TEST_P(RepoGateRelease, GuardedWorkGivesTheKeyToTheNextWaiterWhateverItsOutcome)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, RepoGateRelease,
-                         ::testing::Values(Outcome::succeeds, Outcome::throws, Outcome::cancelledWhileWaiting));
+                         ::testing::Values(Outcome::succeeds, Outcome::throws, Outcome::cancelledWhileWaiting),
+                         [](const ::testing::TestParamInfo<Outcome>& info) {
+                             switch (info.param) {
+                             case Outcome::succeeds: return "Succeeds";
+                             case Outcome::throws: return "Throws";
+                             case Outcome::cancelledWhileWaiting: return "CancelledWhileWaiting";
+                             }
+                             return "Unknown";
+                         });
 
 TEST(RepoGate, ReleasingAFreeKeyChangesNothing)
 {

@@ -4,6 +4,8 @@
 #include "agents/clone_finder.h"
 #include "platform/defaults.h"
 #include "support/github_stand_in.h"
+#include "support/records.h"
+#include "support/task_wait.h"
 #include "support/temp_repo.h"
 
 #include <QCoreApplication>
@@ -14,14 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-GHRepo repoNamed(const QString& fullName)
-{
-    GHRepo repo;
-    repo.fullName = fullName;
-    repo.name = fullName.section(QLatin1Char('/'), 1); // the folder name findClone looks for
-    return repo;
-}
 
 class RepoSettingsMoveTest : public ::testing::Test {
 protected:
@@ -34,7 +28,7 @@ protected:
 
     static void reconcile(const QList<GHRepo>& repos)
     {
-        QCoro::waitFor(reconcileRepoSettings(GitHub(QStringLiteral("token")), repos));
+        finish(reconcileRepoSettings(GitHub(QStringLiteral("token")), repos));
     }
     static std::optional<QString> setting(const QString& key) { return Defaults::shared().string(key); }
     static bool has(const QString& key) { return Defaults::shared().contains(key); }
@@ -64,7 +58,7 @@ TEST_F(RepoSettingsMoveTest, ARenamedRepositorysCloneAndCommandsMoveToItsNewName
     set(QStringLiteral("checkout.noslash"), QStringLiteral("/home/me/x"));
 
     // The user's list shows the repository under its new name.
-    const QList<GHRepo> listed{repoNamed(QStringLiteral("octo/site")), repoNamed(QStringLiteral("Octo/New"))};
+    const QList<GHRepo> listed{Records::repo(QStringLiteral("octo/site")), Records::repo(QStringLiteral("Octo/New"))};
     reconcile(listed);
 
     EXPECT_EQ(asked(), (QStringList{QStringLiteral("/repos/Octo/Old"), QStringLiteral("/repos/gone/repo")}));
@@ -97,13 +91,13 @@ TEST_F(RepoSettingsMoveTest, TheCloneStillCountsForTheRepositoryUnderItsNewName)
     TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("origin"),
                           QStringLiteral("https://github.com/octo/old-name.git")});
     set(QStringLiteral("checkout.octo/old-name"), clone);
-    const GHRepo renamed = repoNamed(QStringLiteral("octo/new-name"));
-    EXPECT_FALSE(QCoro::waitFor(originMatches(clone, renamed)));
+    const GHRepo renamed = Records::repo(QStringLiteral("octo/new-name"));
+    EXPECT_FALSE(finish(originMatches(clone, renamed)));
 
     reconcile({renamed});
 
-    EXPECT_TRUE(QCoro::waitFor(originMatches(clone, renamed)));
-    EXPECT_EQ(QCoro::waitFor(findClone(renamed, false)), clone);
+    EXPECT_TRUE(finish(originMatches(clone, renamed)));
+    EXPECT_EQ(finish(findClone(renamed, false)), clone);
 }
 
 TEST_F(RepoSettingsMoveTest, ANameGitHubOnlySpellsDifferentlyChangesNothing)

@@ -1,15 +1,9 @@
 #include "agents/repo_settings_move.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-GHRepo repoNamed(const QString& fullName)
-{
-    GHRepo repo;
-    repo.fullName = fullName;
-    return repo;
-}
 
 TEST(RepoNamesToReconcile, NamesOfRepositoriesOutsideTheListOnceEachWithGitHubsSpellingFirst)
 {
@@ -28,7 +22,7 @@ TEST(RepoNamesToReconcile, NamesOfRepositoriesOutsideTheListOnceEachWithGitHubsS
         QStringLiteral("missionPlanFirst.octo/plans"),
         QStringLiteral("repo"),
     };
-    const QList<GHRepo> repos{repoNamed(QStringLiteral("octo/SITE"))};
+    const QList<GHRepo> repos{Records::repo(QStringLiteral("octo/SITE"))};
 
     EXPECT_EQ(repoNamesToReconcile(keys, repos), (QStringList{QStringLiteral("Octo/Old"), QStringLiteral("solo/tool")}));
 }
@@ -36,7 +30,7 @@ TEST(RepoNamesToReconcile, NamesOfRepositoriesOutsideTheListOnceEachWithGitHubsS
 TEST(RepoNamesToReconcile, NothingWhenEveryKeyBelongsToAListedRepository)
 {
     const QStringList keys{QStringLiteral("checkout.octo/site"), QStringLiteral("allowedCommands.octo/site")};
-    EXPECT_TRUE(repoNamesToReconcile(keys, {repoNamed(QStringLiteral("Octo/Site"))}).isEmpty());
+    EXPECT_TRUE(repoNamesToReconcile(keys, {Records::repo(QStringLiteral("Octo/Site"))}).isEmpty());
     EXPECT_EQ(repoNamesToReconcile(keys, {}), QStringList{QStringLiteral("octo/site")});
 }
 

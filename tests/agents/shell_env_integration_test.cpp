@@ -1,6 +1,7 @@
 #include "agents/shell_env.h"
 
 #include "support/fake_programs.h"
+#include "support/task_wait.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST_F(ShellEnvTest, ProbeFindsThePathBetweenItsMarkersAmidGreetingNoise)
                                      {.standardError = "no job control in this shell\n", .exitCode = 1});
     ShellEnv env({.shell = shell, .probeTimeoutSeconds = 30, .fallbackFolders = {}});
 
-    EXPECT_EQ(QCoro::waitFor(env.loginPath()), QStringLiteral("/a:/b"));
+    EXPECT_EQ(finish(env.loginPath()), QStringLiteral("/a:/b"));
     const QList<QStringList> runs = fakes.invocations(QStringLiteral("login-shell"));
     ASSERT_EQ(runs.size(), 1);
     EXPECT_EQ(runs.first(), (QStringList {QStringLiteral("-ilc"), probeCommand}));
@@ -79,8 +80,8 @@ TEST_F(ShellEnvTest, ProbeThatHangsIsKilledAtItsLimit)
     const QString shell = loginShell("", QStringLiteral("/a"), {.sleepBeforeOutputSeconds = 600});
     ShellEnv env({.shell = shell, .probeTimeoutSeconds = 0.3, .fallbackFolders = {QStringLiteral("/fallback")}});
 
-    EXPECT_EQ(QCoro::waitFor(env.loginPath()), std::nullopt);
-    EXPECT_EQ(QCoro::waitFor(env.environment()).value(QStringLiteral("PATH")), QStringLiteral("/fallback"));
+    EXPECT_EQ(finish(env.loginPath()), std::nullopt);
+    EXPECT_EQ(finish(env.environment()).value(QStringLiteral("PATH")), QStringLiteral("/fallback"));
 }
 
 TEST_F(ShellEnvTest, ProbeThatIgnoresTerminationIsGoneAfterTheGraceWithItsGrandchild)
@@ -90,10 +91,10 @@ TEST_F(ShellEnvTest, ProbeThatIgnoresTerminationIsGoneAfterTheGraceWithItsGrandc
                                      .sleepAfterOutputSeconds = 600,
                                      .ignoreSigterm = true,
                                      .startSleepingGrandchild = true,
-                                     .script = "echo $$ > \"$FAKE_DIR/shell.pid\""});
+                                     .script = "echo $$ | save_file \"$FAKE_DIR/shell.pid\""});
     ShellEnv env({.shell = shell, .probeTimeoutSeconds = 0.3, .fallbackFolders = {}});
 
-    EXPECT_EQ(QCoro::waitFor(env.loginPath()), std::nullopt);
+    EXPECT_EQ(finish(env.loginPath()), std::nullopt);
     QFile pidFile(fakes.path() + QStringLiteral("/shell.pid"));
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
     const qint64 shellPid = pidFile.readAll().trimmed().toLongLong();
@@ -110,7 +111,7 @@ TEST_F(ShellEnvTest, EnvironmentPutsTheLoginPathBeforeTheFallbacksOnceAndKeepsTh
     const QString shell = loginShell("", QStringLiteral("/usr/bin::/opt/homebrew/bin:/usr/bin"));
     ShellEnv env({.shell = shell});
 
-    const Shell::Environment first = QCoro::waitFor(env.environment());
+    const Shell::Environment first = finish(env.environment());
     const QString home = QDir::homePath();
     EXPECT_EQ(first.value(QStringLiteral("PATH")).split(u':'),
               (QStringList {
@@ -137,7 +138,7 @@ TEST_F(ShellEnvTest, EnvironmentPutsTheLoginPathBeforeTheFallbacksOnceAndKeepsTh
     ownWithoutPath.remove(QStringLiteral("PATH"));
     EXPECT_EQ(withoutPath, ownWithoutPath);
 
-    EXPECT_EQ(QCoro::waitFor(env.environment()), first);
+    EXPECT_EQ(finish(env.environment()), first);
     EXPECT_EQ(probes(), 1);
 }
 
@@ -149,9 +150,9 @@ TEST_F(ShellEnvTest, CallersThatArriveDuringTheProbeShareIt)
     QCoro::Task<Shell::Environment> first = env.environment();
     QCoro::Task<Shell::Environment> second = env.environment();
     QCoro::Task<std::optional<QString>> lookup = env.which(QStringLiteral("anything"));
-    EXPECT_EQ(QCoro::waitFor(second).value(QStringLiteral("PATH")), QStringLiteral("/a"));
-    EXPECT_EQ(QCoro::waitFor(first).value(QStringLiteral("PATH")), QStringLiteral("/a"));
-    EXPECT_EQ(QCoro::waitFor(lookup), std::nullopt);
+    EXPECT_EQ(finish(std::move(second)).value(QStringLiteral("PATH")), QStringLiteral("/a"));
+    EXPECT_EQ(finish(std::move(first)).value(QStringLiteral("PATH")), QStringLiteral("/a"));
+    EXPECT_EQ(finish(std::move(lookup)), std::nullopt);
     EXPECT_EQ(probes(), 1);
 }
 
@@ -159,7 +160,7 @@ TEST_F(ShellEnvTest, WithoutALoginShellPathIsTheFallbackFoldersAlone)
 {
     ShellEnv env({.shell = fakes.path() + QStringLiteral("/no-such-shell"),
                   .fallbackFolders = {QStringLiteral("/one"), QString(), QStringLiteral("/two"), QStringLiteral("/one")}});
-    EXPECT_EQ(QCoro::waitFor(env.environment()).value(QStringLiteral("PATH")), QStringLiteral("/one:/two"));
+    EXPECT_EQ(finish(env.environment()).value(QStringLiteral("PATH")), QStringLiteral("/one:/two"));
 }
 
 TEST_F(ShellEnvTest, WhichTakesTheFirstExecutableFileOnPath)
@@ -184,7 +185,7 @@ TEST_F(ShellEnvTest, WhichTakesTheFirstExecutableFileOnPath)
 
     const QString shell = loginShell("", early.path() + QStringLiteral(":") + late.path());
     ShellEnv env({.shell = shell, .fallbackFolders = {}});
-    const auto which = [&env](const char* name) { return QCoro::waitFor(env.which(QString::fromUtf8(name))); };
+    const auto which = [&env](const char* name) { return finish(env.which(QString::fromUtf8(name))); };
 
     EXPECT_EQ(which("tool"), early.filePath(QStringLiteral("tool")));
     EXPECT_EQ(which("late-only"), late.filePath(QStringLiteral("late-only")));

@@ -3,6 +3,7 @@
 
 #include "agents/fake_login_shell.h"
 #include "support/fake_programs.h"
+#include "support/task_wait.h"
 #include "support/wait.h"
 #include "support/temp_repo.h"
 
@@ -36,7 +37,7 @@ protected:
     static Shell::Result exec(const QStringList& args, std::optional<QString> folder = std::nullopt,
                               double timeoutSeconds = 60, const Shell::Environment& extra = {})
     {
-        return QCoro::waitFor(Shell::exec(args, std::move(folder), timeoutSeconds, extra));
+        return finish(Shell::exec(args, std::move(folder), timeoutSeconds, extra));
     }
 
     static Shell::Result sh(const QString& command, double timeoutSeconds = 60)

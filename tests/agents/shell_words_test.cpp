@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 TEST(ShellWordsTest, SplitsLikeAShellWithoutExpanding)

@@ -1,4 +1,5 @@
 #include "github/code_target.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,6 @@ INSTANTIATE_TEST_SUITE_P(Targets, CodeTargetWebTest,
         WebCase {"oddName", CodeTarget::actions(), "octo/a?b#c", "https://github.com/octo/a%3Fb%23c/actions"},
         WebCase {"oddSha", CodeTarget::commit(QStringLiteral("x?y=1")), "octo/app",
             "https://github.com/octo/app/commit/x%3Fy%3D1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 }

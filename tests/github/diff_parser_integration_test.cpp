@@ -1,5 +1,6 @@
 #include "github/diff_parser.h"
 
+#include "support/case_name.h"
 #include "support/temp_repo.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Names, GitDiffPaths, ::testing::Values(
     PathCase{"Tab", QStringLiteral("tab\there.txt")},
     PathCase{"QuoteAndBackslash", QStringLiteral("say \"hi\" \\ bye.txt")},
     PathCase{"NonAscii", QStringLiteral("caf\u00e9/\u00fcber \u65e5\u672c.txt")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // `git show` and `git log -p` put each commit's header and message (indented,
 // so its lines begin with a blank) around the diffs, and show a merge as a

@@ -1,4 +1,5 @@
 #include "github/diff_parser.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ParseDiff, ::testing::Values(
          "+++ /dev/null\n@@ -1,2 +0,0 @@\n-1\n-2\n",
          {file("new.txt"), hunk(), add(1, "1"), add(2, "2"), add(3, "3"), file("gone.txt"), hunk(), del(1, "1"),
           del(2, "2")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Where a file record's path comes from.
 INSTANTIATE_TEST_SUITE_P(Paths, ParseDiff, ::testing::Values(
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ParseDiff, ::testing::Values(
     Case{"PathLinesAfterHunkChangeNothing",
          "diff --git a/x b/x\n--- a/x\n+++ b/x\n@@ -1 +1 @@\n-a\n+b\nrename to other\n",
          {file("x"), hunk(), del(1, "a"), add(1, "b")}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 QString numberedDiff(int files, int linesPerFile)
 {

@@ -5,6 +5,7 @@
 
 #include "agents/fake_login_shell.h"
 #include "support/fake_programs.h"
+#include "support/task_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -31,22 +32,16 @@ protected:
         return {.candidates = {fakes.add(recorded)}, .host = QStringLiteral("github.example.test")};
     }
 
-    // The error ghAuthToken threw, or none. QCoro::waitFor of 0.8 never returns
-    // from a task that throws, so the task is caught inside a coroutine.
-    static std::optional<GitHubError> failure(GhOptions options)
-    {
-        return QCoro::waitFor(caught(std::move(options)));
-    }
-
-    static QCoro::Task<std::optional<GitHubError>> caught(GhOptions options)
+    // The error ghAuthToken threw, or none.
+    static std::optional<GitHubError> failure(const GhOptions& options)
     {
         try {
-            const QString token = co_await ghAuthToken(options);
+            const QString token = finish(ghAuthToken(options));
             ADD_FAILURE() << "expected an error, got a token of " << token.size() << " characters";
         } catch (const GitHubError& error) {
-            co_return error;
+            return error;
         }
-        co_return std::nullopt;
+        return std::nullopt;
     }
 
     FakePrograms fakes;
@@ -56,7 +51,7 @@ protected:
 TEST_F(GhAuthTest, ReturnsTheTokenWithoutItsLineBreak)
 {
     GhOptions options = onlyFake({.standardOutput = "gho_abc123\n"});
-    EXPECT_EQ(QCoro::waitFor(ghAuthToken(options)), QStringLiteral("gho_abc123"));
+    EXPECT_EQ(finish(ghAuthToken(options)), QStringLiteral("gho_abc123"));
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")),
               (QList<QStringList> {{QStringLiteral("auth"), QStringLiteral("token"), QStringLiteral("--hostname"),
                                     QStringLiteral("github.example.test")}}));
@@ -122,7 +117,7 @@ TEST_F(GhAuthTest, NoCLIWhenNoGhIsAnywhere)
     ShellEnv shellEnv({.shell = shell, .fallbackFolders = {}});
 
     GhOptions options {.candidates = {empty.filePath(QStringLiteral("gh"))}, .shellEnv = &shellEnv};
-    EXPECT_EQ(QCoro::waitFor(ghPath(options)), std::nullopt);
+    EXPECT_EQ(finish(ghPath(options)), std::nullopt);
     const std::optional<GitHubError> error = failure(options);
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->as<GitHubError::NoCLI>());
@@ -150,7 +145,7 @@ TEST_F(GhAuthTest, TakesTheFirstExecutableCandidateThenTheLoginPath)
                                          + "__END__\n"});
     ShellEnv shellEnv({.shell = shell, .fallbackFolders = {}});
     const auto lookup = [&](QStringList candidates) {
-        return QCoro::waitFor(ghPath({.candidates = std::move(candidates), .shellEnv = &shellEnv}));
+        return finish(ghPath({.candidates = std::move(candidates), .shellEnv = &shellEnv}));
     };
 
     // Neither candidate exists yet: the login shell's PATH has one.

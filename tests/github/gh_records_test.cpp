@@ -14,6 +14,7 @@
 #include "github/gh_repo.h"
 #include "github/gh_review.h"
 #include "github/pr_check.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@
 
 #include <functional>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -390,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(GHNotification, NotificationTargets,
         NotificationCase {"pullWithOnlySlashes", "PullRequest", "///", std::nullopt, std::nullopt, ""},
         NotificationCase {"typeIsCaseSensitive", "release", "https://api.github.com/repos/o/r/releases/1", std::nullopt,
             std::nullopt, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(GHRepoSettings, MergeMethodsKeepAllowedAndNeverEmpty)
 {

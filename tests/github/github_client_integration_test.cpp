@@ -9,6 +9,7 @@
 #include "github/github_error.h"
 #include "github/network_error.h"
 #include "github/rate_limit.h"
+#include "support/case_name.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,11 +40,6 @@ QList<int> numbersOf(const QList<QJsonObject>& items)
     for (const QJsonObject& item : items)
         values.append(item.value(QStringLiteral("n")).toInt());
     return values;
-}
-
-QString queryItem(const RecordedRequest& request, const QString& name)
-{
-    return QUrlQuery(QString::fromLatin1(request.rawQuery)).queryItemValue(name);
 }
 
 class GitHubClientTest : public ApiStandInTest {
@@ -462,14 +458,14 @@ protected:
     void serve(const QString& path, Page page)
     {
         api->route("GET", path, [page](const RecordedRequest& request) {
-            return page(queryItem(request, "page").toInt(), request);
+            return page(request.queryItem("page").toInt(), request);
         });
     }
     QList<int> pagesAsked(const QString& path) const
     {
         QList<int> pages;
         for (const RecordedRequest& request : api->requestsTo(path))
-            pages.append(queryItem(request, "page").toInt());
+            pages.append(request.queryItem("page").toInt());
         return pages;
     }
     static StandInReply pageWith(int page, const QByteArray& link)
@@ -502,7 +498,7 @@ TEST_F(PagedReadTest, PagesAreReadWhileTheReplyAnnouncesANextPageUpToTheCap)
         EXPECT_EQ(pagesAsked("/paged/always"), expected) << "cap " << cap.maxPages;
         EXPECT_EQ(items.size(), 2 * expected.size());
     }
-    EXPECT_EQ(queryItem(api->lastRequest(), "per_page"), "100");
+    EXPECT_EQ(api->lastRequest().queryItem("per_page"), "100");
 }
 
 TEST_F(PagedReadTest, ReadingEndsWithoutAnExactNextRelation)
@@ -581,7 +577,7 @@ TEST_F(GitHubClientTest, LinkedPagesFollowTheNextAddressOnlyOnTheApiOrigin)
     GitHubStandIn elsewhere;
     elsewhere.route("GET", "/linked/alerts", StandIn::json(200, numbers(99, 1)));
     api->route("GET", "/linked/alerts", [&](const RecordedRequest& request) {
-        const QString after = queryItem(request, "after");
+        const QString after = request.queryItem("after");
         if (after.isEmpty())
             return StandIn::json(200, numbers(1, 2),
                                  {{"Link", StandIn::linkHeader({{"next", api->baseUrl() + "linked/alerts?after=c1"}})}});
@@ -651,7 +647,7 @@ INSTANTIATE_TEST_SUITE_P(
         GraphQLCase{"emptyErrors", R"({"errors":[]})", std::nullopt, "GitHub returned nothing."},
         GraphQLCase{"errorWithoutMessage", R"({"errors":[{"type":"X"}]})", std::nullopt, std::nullopt},
         GraphQLCase{"notAnObject", "[1]", std::nullopt, std::nullopt}),
-    [](const ::testing::TestParamInfo<GraphQLCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(GitHubClientTest, AMutationFailsOnItsFirstError)
 {

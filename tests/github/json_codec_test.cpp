@@ -1,5 +1,6 @@
 #include "github/gh_review.h"
 #include "github/json_codec.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 #include <functional>
 #include <limits>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -178,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(JsonCodec, RequiredField,
         RequiredCase {"optionalMapWithNumber",
             [](QJsonObject& o) { o.insert(QStringLiteral("headers"), QJsonObject {{QStringLiteral("n"), 1}}); },
             "Couldn't read the JSON: [1].headers.n should be text, not a number."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(JsonCodec, OptionalFieldsAbsentOrNullAreEmpty)
 {

@@ -1,6 +1,7 @@
 #include "inbox/hidden_item.h"
 
 #include "platform/defaults.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@ const QDateTime now(QDate(2026, 3, 6), QTime(15, 0)); // a Friday, local time
 
 Conversation item(const QString& repo, qint64 number, const QString& updated)
 {
-    Conversation c;
-    c.repo = repo;
-    c.number = number;
+    Conversation c = Records::issue(repo, number);
     c.updated = updated;
     return c;
 }

@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "support/manual_clock.h"
 #include "platform/defaults.h"
+#include "support/records.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -19,27 +20,16 @@ namespace {
 
 GHRepo repo(const QString& fullName, qint64 id)
 {
-    GHRepo made;
-    made.id = id;
-    made.name = fullName.section(u'/', 1);
-    made.fullName = fullName;
-    made.owner.login = fullName.section(u'/', 0, 0);
+    GHRepo made = Records::repo(fullName, id);
     made.isPrivate = id % 2 == 0;
-    made.defaultBranch = QStringLiteral("main");
     made.permissions = GHRepo::Permissions {.admin = true, .push = std::nullopt};
     return made;
 }
 
 Conversation conversation(const QString& fullName, qint64 number)
 {
-    Conversation made;
-    made.number = number;
-    made.title = QStringLiteral("Item %1").arg(number);
-    made.author = QStringLiteral("hubot");
-    made.state = QStringLiteral("open");
-    made.isPR = true;
+    Conversation made = Records::pull(fullName, number);
     made.labels = {QStringLiteral("bug")};
-    made.repo = fullName;
     return made;
 }
 

@@ -1,9 +1,9 @@
-#include "model/api_replies.h"
 #include "model/log_capture.h"
 #include "model/no_stored_selection.h"
 #include "support/manual_clock.h"
 #include "model/app_model.h"
 #include "support/github_stand_in.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "system/notifier.h"
 
@@ -18,7 +18,7 @@ const QString notificationsPath = QStringLiteral("/notifications");
 
 bool wantsAll(const RecordedRequest& request)
 {
-    return ApiReplies::queryItem(request, QStringLiteral("all")) == QStringLiteral("true");
+    return request.queryItem(QStringLiteral("all")) == QStringLiteral("true");
 }
 
 // A model with a client; GitHub's unread and recent lists are set per test.
@@ -56,14 +56,13 @@ protected:
 
 TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnlyNewUnreadOnes)
 {
-    using ApiReplies::notification;
     serve(StandIn::json(200,
-              QJsonArray {notification(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z")),
-                  notification(QStringLiteral("b"), true, QStringLiteral("2026-01-01T00:00:00Z"))}),
+              QJsonArray {Records::notificationJson(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z")),
+                  Records::notificationJson(QStringLiteral("b"), true, QStringLiteral("2026-01-01T00:00:00Z"))}),
         StandIn::json(200,
-            QJsonArray {notification(QStringLiteral("c"), false, QStringLiteral("2026-01-03T00:00:00Z")),
-                notification(QStringLiteral("a"), false, QStringLiteral("2026-01-02T00:00:00Z")),
-                notification(QStringLiteral("d"), false, QStringLiteral("2026-01-02T00:00:00Z"))}));
+            QJsonArray {Records::notificationJson(QStringLiteral("c"), false, QStringLiteral("2026-01-03T00:00:00Z")),
+                Records::notificationJson(QStringLiteral("a"), false, QStringLiteral("2026-01-02T00:00:00Z")),
+                Records::notificationJson(QStringLiteral("d"), false, QStringLiteral("2026-01-02T00:00:00Z"))}));
     load();
 
     // "a" is listed once, as its unread copy; "a" and "d" share a time and
@@ -79,8 +78,8 @@ TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnl
     EXPECT_EQ(queries, QStringList({"all=false&page=1&per_page=50", "all=true&per_page=30"}));
 
     serve(StandIn::json(200,
-              QJsonArray {notification(QStringLiteral("e"), true, QStringLiteral("2026-01-04T00:00:00Z")),
-                  notification(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z"))}),
+              QJsonArray {Records::notificationJson(QStringLiteral("e"), true, QStringLiteral("2026-01-04T00:00:00Z")),
+                  Records::notificationJson(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z"))}),
         StandIn::json(200, QJsonArray {}));
     load();
     EXPECT_EQ(posted, QList<QStringList>({{"e"}}));
@@ -88,9 +87,8 @@ TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnl
 
 TEST_F(LoadNotificationsTest, AFailedUnreadListChangesNothingAndAFailedRecentListNarrowsToTheUnread)
 {
-    using ApiReplies::notification;
-    const QJsonArray unread {notification(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
-    const QJsonArray recent {notification(QStringLiteral("r"), false, QStringLiteral("2026-01-05T00:00:00Z"))};
+    const QJsonArray unread {Records::notificationJson(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
+    const QJsonArray recent {Records::notificationJson(QStringLiteral("r"), false, QStringLiteral("2026-01-05T00:00:00Z"))};
     serve(StandIn::json(200, unread), StandIn::json(200, recent));
     load();
     ASSERT_EQ(ids(model.notifications().notifications()), QStringList({"r", "u"}));
@@ -115,7 +113,7 @@ TEST_F(LoadNotificationsTest, AFailedListIsLoggedWithWhy)
 {
     model.session().setGh(GitHub(QStringLiteral("ghp_notify")));
     const QJsonArray unread {
-        ApiReplies::notification(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
+        Records::notificationJson(QStringLiteral("u"), true, QStringLiteral("2026-01-01T00:00:00Z"))};
     LogCapture log;
     serve(StandIn::errorReply(500, QStringLiteral("Down")), StandIn::json(200, QJsonArray {}));
     load();
@@ -135,10 +133,10 @@ TEST_F(LoadNotificationsTest, UnreadThreadsAreReadFiftyAPageUpToFiveHundred)
     apiStandIn().route("GET", notificationsPath, [](const RecordedRequest& request) {
         if (wantsAll(request))
             return StandIn::json(200, QJsonArray {});
-        const int page = ApiReplies::queryItem(request, QStringLiteral("page")).toInt();
+        const int page = request.queryItem(QStringLiteral("page")).toInt();
         QJsonArray threads;
         for (int i = 0; i < 50; ++i)
-            threads.append(ApiReplies::notification(
+            threads.append(Records::notificationJson(
                 QStringLiteral("%1-%2").arg(page).arg(i), true, QStringLiteral("2026-01-01T00:00:00Z")));
         const QString next = apiStandIn().baseUrl() + QStringLiteral("notifications?page=%1").arg(page + 1);
         return StandIn::json(200, threads, {{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}});
@@ -149,8 +147,8 @@ TEST_F(LoadNotificationsTest, UnreadThreadsAreReadFiftyAPageUpToFiveHundred)
     QStringList pages;
     for (const RecordedRequest& request : apiStandIn().requestsTo(notificationsPath)) {
         if (!wantsAll(request)) {
-            EXPECT_EQ(ApiReplies::queryItem(request, QStringLiteral("per_page")), QStringLiteral("50"));
-            pages.append(ApiReplies::queryItem(request, QStringLiteral("page")));
+            EXPECT_EQ(request.queryItem(QStringLiteral("per_page")), QStringLiteral("50"));
+            pages.append(request.queryItem(QStringLiteral("page")));
         }
     }
     EXPECT_EQ(pages, QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));

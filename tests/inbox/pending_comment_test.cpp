@@ -1,4 +1,5 @@
 #include "inbox/pending_comment.h"
+#include "support/records.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,16 +9,7 @@
 
 namespace {
 
-PendingComment comment(std::optional<int> startLine = std::nullopt)
-{
-    PendingComment c;
-    c.path = QStringLiteral("src/app.cpp");
-    c.line = 42;
-    c.side = QStringLiteral("RIGHT");
-    c.body = QStringLiteral("Could this be `const`?");
-    c.startLine = startLine;
-    return c;
-}
+using Records::pendingComment;
 
 QJsonObject stored(const char* json)
 {
@@ -26,7 +18,7 @@ QJsonObject stored(const char* json)
 
 TEST(PendingCommentTest, OneLineCommentIsWrittenWithoutStartLineAndReadsBackEqual)
 {
-    const PendingComment c = comment();
+    const PendingComment c = pendingComment();
     const QJsonObject json = c.toJson().toObject();
     EXPECT_FALSE(json.contains(QStringLiteral("startLine")));
     EXPECT_EQ(json.keys(), QStringList({"body", "id", "line", "path", "side"}));
@@ -37,7 +29,7 @@ TEST(PendingCommentTest, OneLineCommentIsWrittenWithoutStartLineAndReadsBackEqua
 TEST(PendingCommentTest, RangesAreKeptAsTheyAreEvenWhenBackwards)
 {
     for (int start : {10, 42, 50}) {
-        const PendingComment c = comment(start);
+        const PendingComment c = pendingComment(start);
         EXPECT_EQ(c.toJson().toObject().value(QStringLiteral("startLine")).toInt(), start);
         EXPECT_EQ(PendingComment::fromJson(c.toJson()), c);
     }
@@ -71,7 +63,7 @@ TEST(PendingCommentTest, MissingOrMistypedFieldsFailTheRead)
 
 TEST(PendingCommentTest, IdentityTakesPartInEqualityAndHashing)
 {
-    const PendingComment a = comment();
+    const PendingComment a = pendingComment();
     PendingComment b = a;
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
@@ -87,7 +79,7 @@ TEST(PendingCommentTest, IdentityTakesPartInEqualityAndHashing)
 
 TEST(PendingCommentTest, ListsInsideStoredRecordsUseTheSameKeys)
 {
-    const QList<PendingComment> list {comment(), comment(40)};
+    const QList<PendingComment> list {pendingComment(), pendingComment(40)};
     const QJsonValue json = encodeJsonValue(list);
     EXPECT_TRUE(json.toArray().at(1).toObject().contains(QStringLiteral("startLine")));
     EXPECT_EQ(decodeJsonValue<QList<PendingComment>>(json, JsonKeys::snakeCase), list);

@@ -1,6 +1,7 @@
 #include "inbox/pinned_threads.h"
 
 #include "conversation_numbers.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,7 @@ namespace {
 
 Conversation thread(qint64 number, const QString& repo = QStringLiteral("octo/app"))
 {
-    Conversation c;
-    c.number = number;
-    c.repo = repo;
-    return c;
+    return Records::issue(repo, number);
 }
 
 TEST(MergePinnedTest, AddsThePinnedItemsOfTheRepositoryTheListLacks)

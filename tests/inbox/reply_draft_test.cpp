@@ -1,4 +1,5 @@
 #include "inbox/reply_draft.h"
+#include "support/records.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,13 +10,10 @@ namespace {
 
 PendingComment comment(std::optional<int> startLine)
 {
-    PendingComment c;
+    PendingComment c = Records::pendingComment(startLine);
     c.id = QUuid(QStringLiteral("{6f1c0c1e-2b7d-4d3a-9a55-3d7a0e1f2b4c}"));
-    c.path = QStringLiteral("src/app.cpp");
     c.line = 12;
-    c.side = QStringLiteral("RIGHT");
     c.body = QStringLiteral("Rename this");
-    c.startLine = startLine;
     return c;
 }
 

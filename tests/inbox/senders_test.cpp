@@ -1,5 +1,6 @@
 #include "inbox/senders.h"
 #include "platform/defaults.h"
+#include "support/records.h"
 
 #include <QTemporaryDir>
 
@@ -9,10 +10,8 @@ namespace {
 
 Conversation by(const QString& author, qint64 number)
 {
-    Conversation c;
+    Conversation c = Records::issue(QStringLiteral("octo/app"), number);
     c.author = author;
-    c.number = number;
-    c.repo = QStringLiteral("octo/app");
     return c;
 }
 

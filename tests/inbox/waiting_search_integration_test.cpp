@@ -4,10 +4,10 @@
 #include "support/manual_clock.h"
 #include "model/app_model.h"
 #include "support/github_stand_in.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 
 #include <QJsonArray>
-#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -26,26 +26,17 @@ const QString mentionedBefore = QStringLiteral("is:open archived:false mentions:
 const QString inYourRepo = QStringLiteral("is:open archived:false user:mona -author:mona");
 const QString agentPR = QStringLiteral("is:open archived:false is:pr author:@me");
 
-QString decoded(const RecordedRequest& request, const QString& name)
-{
-    return QUrlQuery(QString::fromUtf8(request.rawQuery)).queryItemValue(name, QUrl::FullyDecoded);
-}
-
 QString pullURL(const QString& key)
 {
     return QStringLiteral("https://github.com/") + key.section(u'#', 0, 0) + QStringLiteral("/pull/")
         + key.section(u'#', 1);
 }
 
-// A search result item: a pull request "owner/name#number" updated at `updated`.
+// A search result item: the pull request "owner/name#number" updated at `updated`.
 QJsonObject item(const QString& key, const QString& updated)
 {
-    const QString repo = key.section(u'#', 0, 0);
-    return QJsonObject {{"number", key.section(u'#', 1).toLongLong()}, {"title", "Item " + key},
-        {"user", QJsonObject {{"login", "hubot"}}}, {"state", "open"}, {"comments", 0},
-        {"created_at", "2025-12-01T00:00:00Z"}, {"updated_at", updated}, {"html_url", pullURL(key)},
-        {"pull_request", QJsonObject {}}, {"labels", QJsonArray {}},
-        {"repository_url", "https://api.github.com/repos/" + repo}};
+    return Records::issueJson(key.section(u'#', 1).toLongLong(), QStringLiteral("open"), updated,
+                              key.section(u'#', 0, 0), true);
 }
 
 StandInReply found(const QList<QJsonObject>& items)
@@ -61,8 +52,8 @@ protected:
     WaitingSearchTest()
     {
         apiStandIn().clearRequests();
-        apiStandIn().route("GET", QStringLiteral("/search/issues"), [this](const RecordedRequest& request) {
-            const QString q = decoded(request, QStringLiteral("q"));
+        searches = &apiStandIn().route("GET", QStringLiteral("/search/issues"), [this](const RecordedRequest& request) {
+            const QString q = request.queryItem(QStringLiteral("q"));
             if (onRequest)
                 onRequest();
             if (q.startsWith(mentionedBefore))
@@ -83,9 +74,7 @@ protected:
         GitHub gh;
         gh.token = QStringLiteral("token-1");
         model.session().setGh(gh);
-        GHUser me;
-        me.login = QStringLiteral("mona");
-        model.session().setMe(me);
+        model.session().setMe(Records::user(QStringLiteral("mona")));
     }
 
     // A run with the missions' pull requests, as the root passes them.
@@ -95,7 +84,7 @@ protected:
     {
         QStringList texts;
         for (const RecordedRequest& request : apiStandIn().requestsTo(QStringLiteral("/search/issues")))
-            texts.append(decoded(request, QStringLiteral("q")));
+            texts.append(request.queryItem(QStringLiteral("q")));
         texts.sort();
         return texts;
     }
@@ -115,6 +104,7 @@ protected:
         = std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = QStringList {}});
     QMap<QString, StandInReply> answers; // by search text; none found when missing
     std::function<void()> onRequest;
+    GitHubStandIn::Route* searches = nullptr;
 };
 
 TEST_F(WaitingSearchTest, OneSearchPerReasonWithTheExactTexts)
@@ -124,8 +114,8 @@ TEST_F(WaitingSearchTest, OneSearchPerReasonWithTheExactTexts)
     ASSERT_EQ(requests.size(), 7);
     for (const RecordedRequest& request : requests) {
         EXPECT_EQ(request.method, "GET");
-        EXPECT_EQ(decoded(request, QStringLiteral("sort")), QStringLiteral("updated"));
-        EXPECT_EQ(decoded(request, QStringLiteral("per_page")), QStringLiteral("50"));
+        EXPECT_EQ(request.queryItem(QStringLiteral("sort")), QStringLiteral("updated"));
+        EXPECT_EQ(request.queryItem(QStringLiteral("per_page")), QStringLiteral("50"));
     }
     // The clock says 2026-01-01 12:00 UTC; fourteen days earlier is the cut-off.
     QStringList expected {changesRequested, checksFailed, reviewRequested, readyToMerge, assigned,
@@ -147,6 +137,24 @@ TEST_F(WaitingSearchTest, OneSearchPerReasonWithTheExactTexts)
     expected.append(agentPR);
     expected.sort();
     EXPECT_EQ(searched(), expected);
+}
+
+TEST_F(WaitingSearchTest, TheSearchesAreOutTogetherBeforeAnyIsAnswered)
+{
+    StandInGate gate;
+    searches->holdUntil(gate);
+    QCoro::Task<> refreshing = model->inbox().refreshWaiting(model->missions().pullRequestURLs());
+
+    // The client opens at most six connections to one host, so six searches
+    // can be out at once; the seventh follows the first answer.
+    const auto arrived = [] { return apiStandIn().requestsTo(QStringLiteral("/search/issues")).size(); };
+    ASSERT_TRUE(waitUntil([&] { return arrived() == 6; })) << arrived() << " arrived";
+    EXPECT_FALSE(refreshing.isReady());
+
+    gate.open();
+    finish(std::move(refreshing));
+    EXPECT_EQ(arrived(), 7);
+    EXPECT_TRUE(model->inbox().everywhereLoaded());
 }
 
 TEST_F(WaitingSearchTest, TheCutOffIsTheLocalDateOfTheModelsClock)

@@ -1,6 +1,7 @@
 #include "inbox/waiting_threads.h"
 
 #include "conversation_numbers.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,9 @@ const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
 
 Conversation thread(qint64 number, const QString& author, const QString& state = QStringLiteral("open"))
 {
-    Conversation c;
-    c.number = number;
+    Conversation c = Records::pull(QStringLiteral("octo/app"), number);
     c.author = author;
     c.state = state;
-    c.isPR = true;
-    c.repo = QStringLiteral("octo/app");
     c.updated = QStringLiteral("2026-01-01T10:00:00Z");
     return c;
 }

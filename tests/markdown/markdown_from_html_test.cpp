@@ -1,4 +1,5 @@
 #include "markdown/markdown_from_html.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MarkdownFromHTML,
         Case {"BlankRunsBecomeOneBlankLine", "<p>a</p>\n\n\n\n\nb", "a\n\nb"},
         Case {"LineFeedsFromTagsAtTheEndsAreTrimmed", "<br><h1>T</h1><br>", "# T"},
         Case {"OnlyLessThanInAFenceStillUnindents", "  a\n    b\n```\n<x>\n```", "a\nb\n```\n<x>\n```"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Text shaped like the placeholders that stand for code while the rewrites
 // run: private-use characters around a number. It must come back as written.

@@ -1,18 +1,11 @@
 #include "model/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "support/manual_clock.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-GHRepo repo(const QString& fullName)
-{
-    GHRepo r;
-    r.fullName = fullName;
-    r.name = fullName.section(u'/', 1);
-    return r;
-}
 
 TEST(MissionComposerTest, ClosingTheSheetForgetsWhatTheMissionWouldWorkOn)
 {
@@ -26,10 +19,10 @@ TEST(MissionComposerTest, ClosingTheSheetForgetsWhatTheMissionWouldWorkOn)
     const auto fill = [&] {
         composer.setDraft(QStringLiteral("Fix the flaky test"));
         composer.setContinuing(QUuid::createUuid());
-        composer.setRepo(repo(QStringLiteral("octo/app")));
+        composer.setRepo(Records::repo(QStringLiteral("octo/app")));
         composer.setAttached(issue);
-        composer.setIssue(MissionComposer::Issue {repo(QStringLiteral("octo/app")), 3});
-        composer.setTarget(MissionComposer::Target {repo(QStringLiteral("octo/app")), MissionTarget {}});
+        composer.setIssue(MissionComposer::Issue {Records::repo(QStringLiteral("octo/app")), 3});
+        composer.setTarget(MissionComposer::Target {Records::repo(QStringLiteral("octo/app")), MissionTarget {}});
         composer.setQuotes(QStringLiteral("@someone"));
     };
 

@@ -1,17 +1,11 @@
 #include "missions/mission_pulls.h"
 
 #include "model/mission_maker.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-GHRepo repo(const QString& fullName)
-{
-    GHRepo r;
-    r.fullName = fullName;
-    return r;
-}
 
 struct PullNumberCase {
     const char* prURL;
@@ -35,7 +29,7 @@ TEST(MissionPullNumbersTest, ReadTheAddressesLastPart)
     for (const PullNumberCase& c : cases) {
         Mission* mission = makeMission(&owner, QStringLiteral("octo/app"), QString::fromLatin1(c.prURL));
         const QSet<qint64> expected = c.number ? QSet<qint64> {*c.number} : QSet<qint64> {};
-        EXPECT_EQ(missionPullNumbers({mission}, repo(QStringLiteral("octo/app"))), expected) << c.prURL;
+        EXPECT_EQ(missionPullNumbers({mission}, Records::repo(QStringLiteral("octo/app"))), expected) << c.prURL;
     }
 }
 
@@ -47,9 +41,9 @@ TEST(MissionPullNumbersTest, CountOnlyTheShownRepositoryByItsExactName)
         makeMission(&owner, QStringLiteral("octo/lib"), QStringLiteral("https://github.com/octo/lib/pull/8")),
         makeMission(&owner, QStringLiteral("octo/app"), std::nullopt),
     };
-    EXPECT_EQ(missionPullNumbers(missions, repo(QStringLiteral("octo/app"))), QSet<qint64>({7}));
-    EXPECT_EQ(missionPullNumbers(missions, repo(QStringLiteral("octo/lib"))), QSet<qint64>({8}));
-    EXPECT_TRUE(missionPullNumbers(missions, repo(QStringLiteral("Octo/Lib"))).isEmpty());
+    EXPECT_EQ(missionPullNumbers(missions, Records::repo(QStringLiteral("octo/app"))), QSet<qint64>({7}));
+    EXPECT_EQ(missionPullNumbers(missions, Records::repo(QStringLiteral("octo/lib"))), QSet<qint64>({8}));
+    EXPECT_TRUE(missionPullNumbers(missions, Records::repo(QStringLiteral("Octo/Lib"))).isEmpty());
     EXPECT_TRUE(missionPullNumbers(missions, std::nullopt).isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "missions/mission_slug.h"
+#include "support/case_name.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SlugCase {"LettersBeyondTheBasicPlane", "𐐀old 🚀 launch", "𐐨old-launch"},
                       SlugCase {"NoWords", "!!! 🚀 ???", "mission-3f9a"},
                       SlugCase {"Empty", "", "mission-3f9a"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(MissionNameTest, EachNewMissionGetsFreshDigitsAndOneSlugPerPrompt)
 {

@@ -6,6 +6,8 @@
 #include "agents/model_names.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
+#include "support/case_name.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +35,6 @@ Conversation issueBy(const QString& author, qint64 number)
     return issue;
 }
 
-Agent agentCalled(const char* id)
-{
-    return Agent::find(QLatin1String(id)).value();
-}
-
 class MissionStartingTest : public ::testing::Test {
 protected:
     MissionStartingTest()
@@ -46,10 +43,8 @@ protected:
         for (const char* key : {"missionCap", "missionPlanFirst.octo/site", "missionPlanFirst.octo/docs",
                  "agentArgs.aider", "agentArgs.claude", "missionModel.octo/site.aider", "missionModel.octo/docs.aider"})
             Defaults::shared().remove(QString::fromLatin1(key));
-        model.repositories().setRepos({repoCalled(site), repoCalled(QStringLiteral("octo/docs"))});
-        GHUser me;
-        me.login = QStringLiteral("me");
-        model.session().setMe(me);
+        model.repositories().setRepos({Records::repo(site), Records::repo(QStringLiteral("octo/docs"))});
+        model.session().setMe(Records::user(QStringLiteral("me")));
         finish(model.missions().load());
     }
     ~MissionStartingTest() override { clearMissionsFile(); }
@@ -91,16 +86,16 @@ TEST_F(MissionStartingTest, ANewMissionGoesFirstIntoTheListAndTheFileBeforeItsAg
     Defaults::shared().set(QStringLiteral("missionPlanFirst.octo/site"), true);
     const MissionTarget pull {.branch = QStringLiteral("fix-login"), .pr = 12,
                               .url = QStringLiteral("https://github.com/octo/site/pull/12")};
-    model.composer().setTarget(MissionComposer::Target {repoCalled(site), pull});
-    model.composer().setIssue(MissionComposer::Issue {repoCalled(site), 12});
-    model.composer().setRepo(repoCalled(QStringLiteral("octo/docs")));
+    model.composer().setTarget(MissionComposer::Target {Records::repo(site), pull});
+    model.composer().setIssue(MissionComposer::Issue {Records::repo(site), 12});
+    model.composer().setRepo(Records::repo(QStringLiteral("octo/docs")));
     model.composer().setQuotes(QStringLiteral("@reviewer"));
     model.composer().setDraft(QStringLiteral("Fix the login page"));
     QList<qsizetype> entriesWhenListed;
     QObject::connect(&model.missions(), &MissionList::missionsChanged, &model,
                      [&] { entriesWhenListed.append(missionsFileEntries().size()); });
 
-    model.composer().send(QStringLiteral("Fix the login page"), agentCalled("aider"), false);
+    model.composer().send(QStringLiteral("Fix the login page"), Records::agent("aider"), false);
 
     ASSERT_EQ(model.missions().missions().size(), 2);
     const Mission* mission = model.missions().missions().first();
@@ -150,13 +145,13 @@ TEST_P(MissionPromptTest, TheAttachedIssueCountsOnlyAsTheComposersIssue)
     const PromptCase& c = GetParam();
     const Conversation issue = issueBy(QString::fromLatin1(c.author), c.attached.value_or(0));
     if (c.composerIssue)
-        model.composer().setIssue(MissionComposer::Issue {repoCalled(site), *c.composerIssue});
+        model.composer().setIssue(MissionComposer::Issue {Records::repo(site), *c.composerIssue});
     if (c.attached)
         model.composer().setAttached(issue);
     model.composer().setQuotes(c.quotes);
 
     const QString text = QString::fromLatin1(c.text);
-    model.composer().send(text, agentCalled("aider"), false);
+    model.composer().send(text, Records::agent("aider"), false);
 
     ASSERT_EQ(model.missions().missions().size(), 1);
     const Mission* mission = model.missions().missions().first();
@@ -182,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("@ci")},
         PromptCase {"AnAttachmentWithoutAnIssueIsIgnored", "Keep it small", std::nullopt, 12, "someone",
                     QStringLiteral("@ci"), 0, QStringLiteral("@ci")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MissionStartingTest, TheModelIsTheOneTheExtraArgumentsNameElseTheRemembered)
 {
@@ -203,10 +198,10 @@ TEST_F(MissionStartingTest, TheModelIsTheOneTheExtraArgumentsNameElseTheRemember
         SCOPED_TRACE(std::string(c.args) + (c.takesModels ? "" : " (no models)"));
         Defaults::shared().set(QStringLiteral("agentArgs.aider"), QString::fromLatin1(c.args));
         setMissionModel(c.remembered, QStringLiteral("octo/docs"), QStringLiteral("aider"));
-        Agent aider = agentCalled("aider");
+        Agent aider = Records::agent("aider");
         if (!c.takesModels)
             aider.modelFlags.clear();
-        model.composer().setRepo(repoCalled(QStringLiteral("octo/docs")));
+        model.composer().setRepo(Records::repo(QStringLiteral("octo/docs")));
         model.composer().setQuotes(QStringLiteral("@ci"));
         model.composer().send(QStringLiteral("Tidy the docs"), aider, false);
         ASSERT_FALSE(model.missions().missions().isEmpty());
@@ -220,7 +215,7 @@ TEST_F(MissionStartingTest, WithoutARepositoryNothingStartsAndTheComposerIsClear
     model.repositories().setRepos({});
     model.composer().setQuotes(QStringLiteral("@ci"));
     model.composer().setContinuing(QUuid::createUuid()); // names no mission: ignored
-    model.composer().send(QStringLiteral("Fix the login page"), agentCalled("aider"), false);
+    model.composer().send(QStringLiteral("Fix the login page"), Records::agent("aider"), false);
     EXPECT_TRUE(model.missions().missions().isEmpty());
     EXPECT_TRUE(missionsFileEntries().isEmpty());
     expectComposerClear();
@@ -248,7 +243,7 @@ TEST_P(MessageToActiveMissionTest, OutsideTextMarksTheMissionOrIsRefusedLeavingI
     model.composer().setContinuing(mission->id());
     model.composer().setQuotes(c.quotes);
 
-    model.composer().send(QStringLiteral("Also check the footer"), agentCalled("codex"), c.interrupt, c.confirmed);
+    model.composer().send(QStringLiteral("Also check the footer"), Records::agent("codex"), c.interrupt, c.confirmed);
 
     EXPECT_EQ(model.missions().missions().size(), 1) << "no new mission";
     EXPECT_EQ(model.composer().continuing(), mission->id()) << "the composer stays with the mission";
@@ -275,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("@someone")},
         MessageCase {"QuotedInterruptingACommandRunnerConfirmed", "aider", QStringLiteral("@someone"), true, true,
                      true, QStringLiteral("@someone")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MissionStartingTest, TheSpendingCapRefusesAFollowUpWithAToastAndLeavesTheMissionAlone)
 {
@@ -286,7 +281,7 @@ TEST_F(MissionStartingTest, TheSpendingCapRefusesAFollowUpWithAToastAndLeavesThe
     model.composer().setContinuing(mission->id());
     model.composer().setQuotes(QStringLiteral("@someone"));
 
-    model.composer().send(QStringLiteral("Now the footer"), agentCalled("claude"), false);
+    model.composer().send(QStringLiteral("Now the footer"), Records::agent("claude"), false);
 
     EXPECT_TRUE(model.overlays().toast().value_or(QString()).endsWith(QStringLiteral(" of its $5 cap. Raise it in Settings › Missions.")))
         << model.overlays().toast().value_or(QString()).toStdString();
@@ -307,7 +302,7 @@ TEST_F(MissionStartingTest, TheCapCountsOnlyForAgentsThatTakeASpendingLimit)
     mission->setCost(50);
     model.composer().setContinuing(mission->id());
 
-    model.composer().send(QStringLiteral("Now the footer"), agentCalled("aider"), false);
+    model.composer().send(QStringLiteral("Now the footer"), Records::agent("aider"), false);
 
     EXPECT_FALSE(model.overlays().toast());
     ASSERT_EQ(errorLines(mission).size(), 1);
@@ -333,7 +328,7 @@ TEST_F(MissionStartingTest, AQuotedFollowUpForACommandRunnerIsRefusedWithoutMark
         model.composer().setContinuing(mission->id());
         model.composer().setQuotes(QStringLiteral("@someone"));
 
-        model.composer().send(QStringLiteral("Look at this report"), agentCalled(c.agent), false);
+        model.composer().send(QStringLiteral("Look at this report"), Records::agent(c.agent), false);
 
         EXPECT_FALSE(mission->untrusted());
         EXPECT_TRUE(mission->status().is(Kind::stopped));
@@ -369,8 +364,8 @@ TEST_F(MissionStartingTest, GoingAheadWithAPlanRespectsTheCapAndNeedsAPlan)
 TEST_F(MissionStartingTest, TheGoAheadIsTheEditedPlanTheBareWordOrThePlan)
 {
     Mission* mission = missionWith(Kind::done);
-    const Agent claude = agentCalled("claude");
-    const Agent aider = agentCalled("aider");
+    const Agent claude = Records::agent("claude");
+    const Agent aider = Records::agent("aider");
     EXPECT_FALSE(mission->goAheadText(claude, QStringLiteral("edited")));
 
     mission->setPlan(QStringLiteral("1. Change the form"));
@@ -390,8 +385,8 @@ TEST_F(MissionStartingTest, TheMissionOfAPullRequestIsTheFirstThatIsOnOrLeftSome
     const auto startedFrom = [this](Kind status, qint64 issue) {
         auto* mission = new Mission(Mission::Options {
             .prompt = QStringLiteral("Fix it"),
-            .agent = agentCalled("claude"),
-            .repo = repoCalled(site),
+            .agent = Records::agent("claude"),
+            .repo = Records::repo(site),
             .issue = issue,
         }, &model.missions());
         mission->setStatus(Mission::Status::of(status));
@@ -419,7 +414,7 @@ TEST_F(MissionStartingTest, OpeningAMissionInOnePlaceShowsTheMissionsScreen)
     Mission* mission = missionWith(Kind::done);
     model.navigation().setOnePlaceSetting(true);
     model.composer().setShowSheet(true);
-    model.composer().setTarget(MissionComposer::Target {repoCalled(site), MissionTarget {}});
+    model.composer().setTarget(MissionComposer::Target {Records::repo(site), MissionTarget {}});
     const int focus = model.composer().focusRequest();
 
     model.composer().openMission(mission);

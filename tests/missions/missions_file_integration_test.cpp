@@ -2,6 +2,7 @@
 #include "support/manual_clock.h"
 #include "missions_support.h"
 #include "model/app_model.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
 
@@ -35,7 +36,7 @@ TEST_F(MissionsFileDiffTest, RestoredMissionsAreSavedWhileTheirDiffsLoad)
     QJsonObject stored = storedRecord(newId());
     stored.insert(QStringLiteral("worktree"), worktree);
     writeMissionsFile(QJsonArray {stored});
-    model.repositories().setRepos({repoCalled(QStringLiteral("octo/site"))});
+    model.repositories().setRepos({Records::repo(QStringLiteral("octo/site"))});
 
     QCoro::Task<> loading = model.missions().load();
     // The diff is being worked out by git; the mission is in the list already.

@@ -3,6 +3,7 @@
 #include "missions_support.h"
 #include "agents/mission_record.h"
 #include "model/app_model.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ protected:
     std::unique_ptr<AppModel> makeModel(QStringList showcase = {})
     {
         auto model = std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = showcase});
-        model->repositories().setRepos({repoCalled(QStringLiteral("octo/site"))});
+        model->repositories().setRepos({Records::repo(QStringLiteral("octo/site"))});
         return model;
     }
 
@@ -66,7 +67,7 @@ TEST_F(MissionsFileTest, MissionsComeBackAsTheyWereSaved)
         .prompt = QStringLiteral("Look at the report"),
         .agent = Agent::find(QStringLiteral("aider")).value(),
         .model = QStringLiteral("sonnet"),
-        .repo = repoCalled(QStringLiteral("octo/site")),
+        .repo = Records::repo(QStringLiteral("octo/site")),
         .issue = 12,
         .slug = QStringLiteral("look-at-the-report"),
         .branch = QStringLiteral("mission/look-at-the-report-0a1b"),
@@ -137,7 +138,7 @@ TEST_F(MissionsFileTest, EntriesThatDoNotBecomeMissionsAreWrittenBackAsTheyWere)
     // They come back at the next start, and once the repository is listed again
     // its record becomes a mission.
     auto later = makeModel();
-    later->repositories().setRepos({repoCalled(QStringLiteral("octo/site")), repoCalled(QStringLiteral("octo/private"))});
+    later->repositories().setRepos({Records::repo(QStringLiteral("octo/site")), Records::repo(QStringLiteral("octo/private"))});
     finish(later->missions().load());
     EXPECT_EQ(later->missions().missions().size(), 3);
     EXPECT_EQ(later->missions().keptRecords().size(), others.size() - 1);

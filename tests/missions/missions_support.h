@@ -5,6 +5,7 @@
 #include "agents/mission_record.h"
 #include "github/gh_repo.h"
 #include "model/app_model.h"
+#include "support/records.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,9 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // The missions file of the test home and the records that go into it.
 namespace missions_support {
@@ -63,16 +61,6 @@ inline QStringList idsOf(const QJsonArray& entries)
     return ids;
 }
 
-inline GHRepo repoCalled(const QString& fullName)
-{
-    GHRepo repo;
-    repo.fullName = fullName;
-    repo.name = fullName.section(u'/', 1);
-    repo.owner.login = fullName.section(u'/', 0, 0);
-    repo.defaultBranch = QStringLiteral("main");
-    return repo;
-}
-
 inline QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 
 // A stored record of a finished mission, as another run would have written it.
@@ -106,7 +94,7 @@ inline Mission* addMissionTo(AppModel& model, const QString& prompt, const QStri
     auto* mission = new Mission(Mission::Options {
         .prompt = prompt,
         .agent = Agent::find(agent).value(),
-        .repo = repoCalled(fullName),
+        .repo = Records::repo(fullName),
         .slug = QStringLiteral("slug"),
         .branch = QStringLiteral("mission/slug-0000"),
     }, &model.missions());

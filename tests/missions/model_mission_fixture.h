@@ -5,6 +5,7 @@
 #include "support/manual_clock.h"
 #include "missions_support.h"
 #include "model/app_model.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 
 #include <QDeadlineTimer>
@@ -25,8 +26,8 @@ protected:
     ModelMissionFixture()
     {
         missions_support::clearMissionsFile();
-        model.repositories().setRepos({missions_support::repoCalled(QStringLiteral("octo/site"))});
-        model.composer().setRepo(missions_support::repoCalled(QStringLiteral("octo/site")));
+        model.repositories().setRepos({Records::repo(QStringLiteral("octo/site"))});
+        model.composer().setRepo(Records::repo(QStringLiteral("octo/site")));
         Defaults::shared().remove(QStringLiteral("missionCap"));
         Defaults::shared().remove(QStringLiteral("missionPlanFirst.octo/site"));
         finish(model.missions().load());

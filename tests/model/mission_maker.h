@@ -2,6 +2,7 @@
 
 #include "agents/mission.h"
 #include "model/app_model.h"
+#include "support/records.h"
 
 #include <optional>
 
@@ -9,15 +10,10 @@
 // when given.
 inline Mission* makeMission(QObject* parent, const QString& fullName, const std::optional<QString>& prURL)
 {
-    GHRepo repo;
-    repo.fullName = fullName;
-    repo.name = fullName.section(u'/', 1);
-    repo.owner.login = fullName.section(u'/', 0, 0);
-    repo.defaultBranch = QStringLiteral("main");
     auto* mission = new Mission(Mission::Options {
         .prompt = QStringLiteral("Fix the login page"),
-        .agent = Agent::find(QStringLiteral("claude")).value(),
-        .repo = repo,
+        .agent = Records::agent(QStringLiteral("claude")),
+        .repo = Records::repo(fullName),
         .slug = QStringLiteral("fix-login"),
         .branch = QStringLiteral("mission/fix-login"),
     }, parent);

@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "test_section_switches.h"
+#include "support/records.h"
 
 #include <QSignalSpy>
 
@@ -12,12 +13,9 @@ namespace {
 
 Conversation conversation(qint64 number, const char* state = "open", bool isPR = true)
 {
-    Conversation c;
-    c.number = number;
-    c.title = QStringLiteral("Fix the thing");
+    const QString repo = QStringLiteral("octo/app");
+    Conversation c = isPR ? Records::pull(repo, number) : Records::issue(repo, number);
     c.state = QString::fromLatin1(state);
-    c.isPR = isPR;
-    c.repo = QStringLiteral("octo/app");
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include "test_section_switches.h"
 #include "platform/defaults.h"
 #include "support/github_stand_in.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "support/url_catcher.h"
 
@@ -26,9 +27,7 @@ protected:
     {
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
-        GHUser me;
-        me.login = QStringLiteral("me");
-        session.setMe(me);
+        session.setMe(Records::user(QStringLiteral("me")));
     }
 
     ~OpeningTest() override
@@ -41,9 +40,7 @@ protected:
 
     static GHRepo repo(const QString& fullName)
     {
-        GHRepo r;
-        r.fullName = fullName;
-        r.name = fullName.section(u'/', 1);
+        GHRepo r = Records::repo(fullName);
         r.htmlUrl = QStringLiteral("https://github.com/") + fullName;
         return r;
     }
@@ -51,17 +48,11 @@ protected:
     static Conversation conversation(qint64 number, const QString& state = QStringLiteral("open"), bool isPR = true,
         const QString& repo = QStringLiteral("octo/app"))
     {
-        Conversation c;
-        c.number = number;
-        c.title = QStringLiteral("Item ") + QString::number(number);
+        Conversation c = isPR ? Records::pull(repo, number) : Records::issue(repo, number);
         c.author = QStringLiteral("me");
         c.state = state;
-        c.isPR = isPR;
-        c.repo = repo;
         c.created = QStringLiteral("2026-01-01T09:00:00Z");
         c.updated = QStringLiteral("2026-01-01T10:00:00Z");
-        c.url = QStringLiteral("https://github.com/") + repo + (isPR ? QStringLiteral("/pull/") : QStringLiteral("/issues/"))
-            + QString::number(number);
         return c;
     }
 

@@ -4,6 +4,7 @@
 #include "ui/kit/confirm_request.h"
 #include "ui/kit/drop_state.h"
 #include "ui/kit/tip_state.h"
+#include "support/case_name.h"
 
 #include <QSignalSpy>
 
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Overlays, OverlayShowingTest,
         OverlayCase {"tip", [](AppModel& m) { m.overlays().setTip(std::make_shared<const TipState>()); }, false},
         OverlayCase {"toast", [](AppModel& m) { m.overlays().showToast(QStringLiteral("Done")); }, false},
         OverlayCase {"missionSheet", [](AppModel& m) { m.composer().setShowSheet(true); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(OverlaysTest, OverlayShowingFallsBackWhenTheLastOverlayCloses)
 {

@@ -1,8 +1,8 @@
-#include "api_replies.h"
 #include "support/manual_clock.h"
 #include "no_stored_selection.h"
 #include "model/app_model.h"
 #include "support/github_stand_in.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 
 #include <QJsonArray>
@@ -27,9 +27,9 @@ protected:
     {
         apiStandIn().clearRequests();
         apiStandIn().route("GET", QStringLiteral("/repos/show/one"),
-            StandIn::json(200, ApiReplies::repo(QStringLiteral("show/one"), 21)));
+            StandIn::json(200, Records::repoJson(QStringLiteral("show/one"), 21)));
         apiStandIn().route("GET", QStringLiteral("/repos/show/two"),
-            StandIn::json(200, ApiReplies::repo(QStringLiteral("show/two"), 22)));
+            StandIn::json(200, Records::repoJson(QStringLiteral("show/two"), 22)));
     }
 
     std::unique_ptr<AppModel> makeModel(const QStringList& showcase)
@@ -76,9 +76,9 @@ TEST_F(LoadReposTest, TheUsersListIsAskedForPagedAndAFailureKeepsTheLastOne)
     const QString path = QStringLiteral("/user/repos");
     apiStandIn().route("GET", path,
         StandIn::json(200,
-            QJsonArray {ApiReplies::repo(QStringLiteral("me/new"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
-                ApiReplies::repo(QStringLiteral("me/archived"), 2, QStringLiteral("2025-12-01T00:00:00Z"), true),
-                ApiReplies::repo(QStringLiteral("me/old"), 3, QStringLiteral("2025-01-10T00:00:00Z"))}));
+            QJsonArray {Records::repoJson(QStringLiteral("me/new"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
+                Records::repoJson(QStringLiteral("me/archived"), 2, QStringLiteral("2025-12-01T00:00:00Z"), true),
+                Records::repoJson(QStringLiteral("me/old"), 3, QStringLiteral("2025-01-10T00:00:00Z"))}));
     auto model = makeModel({});
     finish(model->repositories().loadRepos());
     EXPECT_EQ(names(model->repositories().repos()), QStringList({"me/new", "me/old"}));

@@ -1,18 +1,11 @@
 #include "fresh_stored_state.h"
 #include "support/manual_clock.h"
 #include "model/app_model.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-GHRepo repo(const QString& fullName, qint64 id)
-{
-    GHRepo r;
-    r.id = id;
-    r.fullName = fullName;
-    return r;
-}
 
 class RepoLookupTest : public ::testing::Test {
 protected:
@@ -24,9 +17,9 @@ protected:
 
 TEST_F(RepoLookupTest, RepoNamedLooksInReposThenExtraReposWithExactCase)
 {
-    repos.setRepos({repo(QStringLiteral("octo/app"), 1), repo(QStringLiteral("octo/lib"), 2)});
-    repos.setExtraRepos({{QStringLiteral("Octo/App"), repo(QStringLiteral("octo/app"), 3)},
-        {QStringLiteral("octo/lib"), repo(QStringLiteral("octo/lib"), 4)}});
+    repos.setRepos({Records::repo(QStringLiteral("octo/app"), 1), Records::repo(QStringLiteral("octo/lib"), 2)});
+    repos.setExtraRepos({{QStringLiteral("Octo/App"), Records::repo(QStringLiteral("octo/app"), 3)},
+        {QStringLiteral("octo/lib"), Records::repo(QStringLiteral("octo/lib"), 4)}});
 
     EXPECT_EQ(repos.repoNamed(QStringLiteral("octo/app"))->id, 1);
     EXPECT_EQ(repos.repoNamed(QStringLiteral("octo/lib"))->id, 2); // repos win
@@ -41,7 +34,7 @@ TEST_F(RepoLookupTest, CurrentRepoIsTheSelectedOneElseTheFirst)
     repos.setSelectedRepo(QStringLiteral("octo/lib"));
     EXPECT_FALSE(repos.currentRepo());
 
-    repos.setRepos({repo(QStringLiteral("octo/app"), 1), repo(QStringLiteral("octo/lib"), 2)});
+    repos.setRepos({Records::repo(QStringLiteral("octo/app"), 1), Records::repo(QStringLiteral("octo/lib"), 2)});
     EXPECT_EQ(repos.currentRepo()->id, 2);
     repos.setSelectedRepo(QStringLiteral("Octo/Lib"));
     EXPECT_EQ(repos.currentRepo()->id, 1);
@@ -49,7 +42,7 @@ TEST_F(RepoLookupTest, CurrentRepoIsTheSelectedOneElseTheFirst)
     EXPECT_EQ(repos.currentRepo()->id, 1);
 
     // Only the user's repositories count, not those fetched by name.
-    repos.setExtraRepos({{QStringLiteral("other/x"), repo(QStringLiteral("other/x"), 9)}});
+    repos.setExtraRepos({{QStringLiteral("other/x"), Records::repo(QStringLiteral("other/x"), 9)}});
     repos.setSelectedRepo(QStringLiteral("other/x"));
     EXPECT_EQ(repos.currentRepo()->id, 1);
 }

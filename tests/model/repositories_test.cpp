@@ -2,6 +2,7 @@
 #include "support/manual_clock.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
+#include "support/records.h"
 
 #include <QSignalSpy>
 
@@ -11,11 +12,7 @@ namespace {
 
 Conversation conversation(qint64 number)
 {
-    Conversation c;
-    c.number = number;
-    c.title = QStringLiteral("Fix the thing");
-    c.repo = QStringLiteral("octo/app");
-    return c;
+    return Records::issue(QStringLiteral("octo/app"), number);
 }
 
 class RepositoriesTest : public ::testing::Test {

@@ -1,5 +1,7 @@
 #include "model/retry_delay.h"
 
+#include "support/case_name.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RetryDelay,
         DelayCase {"limited_asked_to_wait_30s", StartFailure::rateLimited(now.addSecs(100), 30), RetryColumn::sync,
             {30, 30}},
         DelayCase {"limited_asked_to_wait_0s", StartFailure::rateLimited(std::nullopt, 0), RetryColumn::startUp, {1}}),
-    [](const testing::TestParamInfo<DelayCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(RetryDelayEdges, ALongRowStaysAtTheCap)
 {

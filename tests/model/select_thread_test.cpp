@@ -2,6 +2,7 @@
 #include "mission_maker.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
+#include "support/records.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,10 @@ namespace {
 
 Conversation item(qint64 number, const char* state, bool isPR, const char* author = "me")
 {
-    Conversation c;
-    c.number = number;
+    const QString repo = QStringLiteral("octo/app");
+    Conversation c = isPR ? Records::pull(repo, number) : Records::issue(repo, number);
     c.state = QString::fromLatin1(state);
-    c.isPR = isPR;
     c.author = QString::fromLatin1(author);
-    c.repo = QStringLiteral("octo/app");
     c.updated = QStringLiteral("2026-01-01T10:00:00Z");
     c.url = QStringLiteral("https://github.com/octo/app/pull/") + QString::number(number);
     return c;
@@ -29,9 +28,7 @@ protected:
         repo.fullName = QStringLiteral("octo/app");
         repos.setRepos({repo});
         repos.setSelectedRepo(repo.fullName);
-        GHUser me;
-        me.login = QStringLiteral("me");
-        model.session().setMe(me);
+        model.session().setMe(Records::user(QStringLiteral("me")));
         // The user's own items never wait on the user unless a mission opened them.
         repos.setConversations({item(1, "open", true), item(2, "open", false), item(3, "closed", false),
             item(4, "closed", true), item(5, "open", true, "alice"), item(6, "open", true)});

@@ -1,4 +1,5 @@
 #include "model/showcase.h"
+#include "support/case_name.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -8,6 +9,7 @@
 namespace {
 
 struct ParseCase {
+    const char* name;
     const char* text;
     QStringList repos;
 };
@@ -22,13 +24,14 @@ TEST_P(ShowcaseParseTest, SplitsAtCommasAndTrimsSpacesAndTabs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ShowcaseParseTest,
-    ::testing::Values(ParseCase {" octo/app , ,\tocto/lib ,", {"octo/app", "octo/lib"}},
-        ParseCase {"", {}},
-        ParseCase {"  \t ", {}},
-        ParseCase {",,,", {}},
-        ParseCase {"b/two,a/one", {"b/two", "a/one"}},
-        ParseCase {"\xC2\xA0octo/app\xE2\x80\x83", {"octo/app"}}, // no-break and em spaces
-        ParseCase {"octo/app\n", {"octo/app\n"}}));               // line breaks are not trimmed
+    ::testing::Values(ParseCase {"EmptyEntriesDropped", " octo/app , ,\tocto/lib ,", {"octo/app", "octo/lib"}},
+        ParseCase {"Empty", "", {}},
+        ParseCase {"Blank", "  \t ", {}},
+        ParseCase {"CommasOnly", ",,,", {}},
+        ParseCase {"OrderKept", "b/two,a/one", {"b/two", "a/one"}},
+        ParseCase {"UnicodeSpacesTrimmed", "\xC2\xA0octo/app\xE2\x80\x83", {"octo/app"}},
+        ParseCase {"LineBreaksKept", "octo/app\n", {"octo/app\n"}}),
+    CaseName());
 
 TEST(ShowcaseTest, TheRunsListComesFromTheEnvironment)
 {
@@ -71,3 +74,4 @@ TEST(ShowcaseTest, OpensOnlyWebAddresses)
 }
 
 #include "showcase_test.moc"
+#include "support/case_name.h"

@@ -3,6 +3,7 @@
 #include "github/github_error.h"
 #include "github/json_codec.h"
 #include "github/network_error.h"
+#include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, Classify,
         ClassifyCase {"Decoding", thrown(JsonDecodingError("login", "is missing")),
             StartFailure::other(JsonDecodingError("login", "is missing").description())},
         ClassifyCase {"AnyStdException", thrown(std::runtime_error("disk full")), StartFailure::other("disk full")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(StartFailureTest, AnErrorThatIsNoStdExceptionIsOtherWithASentence)
 {

@@ -1,12 +1,13 @@
 #include "agents/fake_login_shell.h"
 #include "agents/shell_env.h"
-#include "api_replies.h"
+#include "stand_in_outage.h"
 #include "inbox/inbox_cache.h"
 #include "support/manual_clock.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
 #include "support/github_stand_in.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 #include "test_network_monitor.h"
 
@@ -56,17 +57,17 @@ protected:
     void routeGitHub()
     {
         ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = token.toUtf8() + '\n'});
-        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, ApiReplies::user(QStringLiteral("mona"))));
+        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
         apiStandIn().route("GET", QStringLiteral("/user/repos"),
             StandIn::json(200,
-                QJsonArray {ApiReplies::repo(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
-                    ApiReplies::repo(QStringLiteral("mona/old"), 2, QStringLiteral("2025-06-01T00:00:00Z"), true),
-                    ApiReplies::repo(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"))}));
+                QJsonArray {Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
+                    Records::repoJson(QStringLiteral("mona/old"), 2, QStringLiteral("2025-06-01T00:00:00Z"), true),
+                    Records::repoJson(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"))}));
         for (const QString& name : {QStringLiteral("mona/app"), QStringLiteral("mona/lib")}) {
             apiStandIn().route("GET", QStringLiteral("/repos/%1/issues").arg(name), [name](const RecordedRequest& r) {
-                const bool open = ApiReplies::queryItem(r, QStringLiteral("state")) == QStringLiteral("open");
+                const bool open = r.queryItem(QStringLiteral("state")) == QStringLiteral("open");
                 return StandIn::json(200,
-                    QJsonArray {ApiReplies::issue(open ? 2 : 1, open ? QStringLiteral("open") : QStringLiteral("closed"),
+                    QJsonArray {Records::issueJson(open ? 2 : 1, open ? QStringLiteral("open") : QStringLiteral("closed"),
                         open ? QStringLiteral("2026-01-09T00:00:00Z") : QStringLiteral("2026-01-08T00:00:00Z"), name)});
             });
         }
@@ -189,7 +190,7 @@ TEST_F(StartUpTest, TheCacheShowsBeforeGitHubAnswersAndAnotherLoginClearsTheWait
             phaseAtUser = model->session().phase();
             bootStepAtUser = model->session().bootStep();
             cachedLoginAtUser = model->session().me() ? std::optional(model->session().me()->login) : std::nullopt;
-            return StandIn::json(200, ApiReplies::user(QStringLiteral("mona")));
+            return StandIn::json(200, Records::userJson(QStringLiteral("mona")));
         });
         start();
 
@@ -415,10 +416,10 @@ TEST_F(StartUpTest, StartWithAClientDoesNothingButRetryStartNowStartsAfresh)
 TEST_F(StartUpTest, ShowcaseModeLoadsTheListedPublicRepositoriesAndNoUserData)
 {
     writeCache(); // neither read nor written in this mode
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/one"), StandIn::json(200, ApiReplies::repo(QStringLiteral("octo/one"), 11)));
-    apiStandIn().route("GET", QStringLiteral("/repos/octo/two"), StandIn::json(200, ApiReplies::repo(QStringLiteral("octo/two"), 12)));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/one"), StandIn::json(200, Records::repoJson(QStringLiteral("octo/one"), 11)));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/two"), StandIn::json(200, Records::repoJson(QStringLiteral("octo/two"), 12)));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/secret"),
-        StandIn::json(200, ApiReplies::repo(QStringLiteral("octo/secret"), 13, {}, false, true)));
+        StandIn::json(200, Records::repoJson(QStringLiteral("octo/secret"), 13, {}, false, true)));
     apiStandIn().route("GET", QStringLiteral("/repos/octo/one/issues"), StandIn::json(200, QJsonArray {}));
     const QByteArray cacheBefore = fileBytes(inboxCachePath());
     makeModel(std::nullopt,

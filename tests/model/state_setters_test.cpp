@@ -4,6 +4,8 @@
 #include "ui/kit/confirm_request.h"
 #include "ui/kit/drop_state.h"
 #include "ui/kit/tip_state.h"
+#include "support/records.h"
+#include "support/case_name.h"
 
 #include <QSignalSpy>
 
@@ -73,17 +75,7 @@ TEST_P(StateSetterTest, EmitsItsOwnSignalOncePerChange)
 
 Conversation conversation(qint64 number)
 {
-    Conversation c;
-    c.number = number;
-    c.repo = QStringLiteral("octo/app");
-    return c;
-}
-
-GHRepo repo(const QString& fullName)
-{
-    GHRepo r;
-    r.fullName = fullName;
-    return r;
+    return Records::issue(QStringLiteral("octo/app"), number);
 }
 
 const QDateTime at(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
@@ -136,9 +128,9 @@ std::vector<SetterCase> cases()
             std::function<void()>([] {}), std::function<void()>(), false),
 
         property("repositories.repos", &AppModel::repositories, &R::setRepos, &R::reposChanged,
-            QList<GHRepo> {repo(QStringLiteral("octo/app"))}, QList<GHRepo> {}),
+            QList<GHRepo> {Records::repo(QStringLiteral("octo/app"))}, QList<GHRepo> {}),
         property("repositories.extraRepos", &AppModel::repositories, &R::setExtraRepos, &R::extraReposChanged,
-            QMap<QString, GHRepo> {{QStringLiteral("x/y"), repo(QStringLiteral("x/y"))}}, QMap<QString, GHRepo> {}),
+            QMap<QString, GHRepo> {{QStringLiteral("x/y"), Records::repo(QStringLiteral("x/y"))}}, QMap<QString, GHRepo> {}),
         property("repositories.selectedRepo", &AppModel::repositories, &R::setSelectedRepo, &R::selectedRepoChanged,
             optional(QStringLiteral("octo/app")), optional(QStringLiteral("octo/lib"))),
         property("repositories.pendingRepo", &AppModel::repositories, &R::setPendingRepo, &R::pendingRepoChanged,
@@ -180,7 +172,7 @@ std::vector<SetterCase> cases()
         property("navigation.visiting", &AppModel::navigation, &N::setVisiting, &N::visitingChanged,
             optional(conversation(1)), optional<Conversation>()),
         property("navigation.onScreen", &AppModel::navigation, &N::setOnScreen, &N::onScreenChanged,
-            optional(N::OnScreen {.repo = repo(QStringLiteral("octo/app")), .item = conversation(1)}),
+            optional(N::OnScreen {.repo = Records::repo(QStringLiteral("octo/app")), .item = conversation(1)}),
             optional<N::OnScreen>()),
         property("navigation.codeRequest", &AppModel::navigation, &N::setCodeRequest, &N::codeRequestChanged,
             optional(CodeRequest {.repo = QStringLiteral("octo/app"), .target = CodeTarget::actions()}),
@@ -233,13 +225,13 @@ std::vector<SetterCase> cases()
         property("composer.draft", &AppModel::composer, &C::setDraft, &C::draftChanged,
             optional(QStringLiteral("Fix it")), optional<QString>()),
         property("composer.repo", &AppModel::composer, &C::setRepo, &C::repoChanged,
-            optional(repo(QStringLiteral("octo/app"))), optional<GHRepo>()),
+            optional(Records::repo(QStringLiteral("octo/app"))), optional<GHRepo>()),
         property("composer.attached", &AppModel::composer, &C::setAttached, &C::attachedChanged,
             optional(conversation(1)), optional<Conversation>()),
         property("composer.target", &AppModel::composer, &C::setTarget, &C::targetChanged,
-            optional(C::Target {repo(QStringLiteral("octo/app")), MissionTarget {}}), optional<C::Target>()),
+            optional(C::Target {Records::repo(QStringLiteral("octo/app")), MissionTarget {}}), optional<C::Target>()),
         property("composer.issue", &AppModel::composer, &C::setIssue, &C::issueChanged,
-            optional(C::Issue {repo(QStringLiteral("octo/app")), 3}), optional<C::Issue>()),
+            optional(C::Issue {Records::repo(QStringLiteral("octo/app")), 3}), optional<C::Issue>()),
         property("composer.continuing", &AppModel::composer, &C::setContinuing, &C::continuingChanged,
             optional(idA), optional<QUuid>()),
         property("composer.quotes", &AppModel::composer, &C::setQuotes, &C::quotesChanged,
@@ -248,10 +240,6 @@ std::vector<SetterCase> cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryObject, StateSetterTest, ::testing::ValuesIn(cases()),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), '.', '_');
-        return name;
-    });
+    CaseName());
 
 }

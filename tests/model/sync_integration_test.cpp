@@ -1,11 +1,12 @@
 #include "agents/fake_login_shell.h"
-#include "api_replies.h"
+#include "stand_in_outage.h"
 #include "inbox/inbox_cache.h"
 #include "support/manual_clock.h"
 #include "no_stored_selection.h"
 #include "model/app_model.h"
 #include "support/fake_programs.h"
 #include "support/github_stand_in.h"
+#include "support/records.h"
 #include "support/task_wait.h"
 
 #include <QFile>
@@ -21,14 +22,6 @@ const QString app = QStringLiteral("sync/app");
 const QString lib = QStringLiteral("sync/lib");
 const QString appIssues = QStringLiteral("/repos/sync/app/issues");
 
-GHRepo repoNamed(const QString& fullName)
-{
-    GHRepo repo;
-    repo.fullName = fullName;
-    repo.name = fullName.section(u'/', 1);
-    return repo;
-}
-
 StandInReply issues(const QJsonArray& items, const HttpHeaderList& headers = {})
 {
     return StandIn::json(200, items, headers);
@@ -36,7 +29,7 @@ StandInReply issues(const QJsonArray& items, const HttpHeaderList& headers = {})
 
 bool isOpenRequest(const RecordedRequest& request)
 {
-    return ApiReplies::queryItem(request, QStringLiteral("state")) == QStringLiteral("open");
+    return request.queryItem(QStringLiteral("state")) == QStringLiteral("open");
 }
 
 // Answers the open and the closed list of a repository.
@@ -53,7 +46,7 @@ protected:
         apiStandIn().clearRequests();
         QFile::remove(inboxCachePath());
         model.session().setGh(GitHub(QStringLiteral("sync-token")));
-        repos.setRepos({repoNamed(app), repoNamed(lib)});
+        repos.setRepos({Records::repo(app), Records::repo(lib)});
         apiStandIn().route("GET", appIssues, issues({}));
         apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
     }
@@ -93,12 +86,12 @@ TEST_F(SyncTest, FetchConversationsJoinsBothListsOnceNewestFirst)
     const QString next = apiStandIn().baseUrl() + QStringLiteral("repos/sync/app/issues?page=2");
     apiStandIn().route("GET", appIssues, [&](const RecordedRequest& request) {
         if (!isOpenRequest(request))
-            return issues({ApiReplies::issue(7, QStringLiteral("closed"), QStringLiteral("2026-01-05T00:00:00Z"), app),
-                ApiReplies::issue(3, QStringLiteral("closed"), QStringLiteral("2026-01-04T00:00:00Z"), app)});
-        if (ApiReplies::queryItem(request, QStringLiteral("page")) == QStringLiteral("1"))
-            return issues({ApiReplies::issue(1, QStringLiteral("open"), QStringLiteral("2026-01-02T00:00:00Z"), app)},
+            return issues({Records::issueJson(7, QStringLiteral("closed"), QStringLiteral("2026-01-05T00:00:00Z"), app),
+                Records::issueJson(3, QStringLiteral("closed"), QStringLiteral("2026-01-04T00:00:00Z"), app)});
+        if (request.queryItem(QStringLiteral("page")) == QStringLiteral("1"))
+            return issues({Records::issueJson(1, QStringLiteral("open"), QStringLiteral("2026-01-02T00:00:00Z"), app)},
                 {{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}});
-        return issues({ApiReplies::issue(7, QStringLiteral("open"), QStringLiteral("2026-01-04T00:00:00Z"), app, true)});
+        return issues({Records::issueJson(7, QStringLiteral("open"), QStringLiteral("2026-01-04T00:00:00Z"), app, true)});
     });
     const QList<GHIssue> list = finish(Repositories::fetchConversations(GitHub(QStringLiteral("t")), app));
 
@@ -148,8 +141,8 @@ TEST_F(SyncTest, SyncStoresTheCurrentRepositorysConversationsAndTheRateLimitRead
 {
     const QDateTime reset = QDateTime::fromSecsSinceEpoch(1'900'000'000, Qt::UTC);
     apiStandIn().route("GET", appIssues,
-        openAndClosed({ApiReplies::issue(2, QStringLiteral("open"), QStringLiteral("2026-01-02T00:00:00Z"), app, true)},
-            {ApiReplies::issue(1, QStringLiteral("closed"), QStringLiteral("2026-01-01T00:00:00Z"), app)},
+        openAndClosed({Records::issueJson(2, QStringLiteral("open"), QStringLiteral("2026-01-02T00:00:00Z"), app, true)},
+            {Records::issueJson(1, QStringLiteral("closed"), QStringLiteral("2026-01-01T00:00:00Z"), app)},
             StandIn::rateLimitHeaders(4321, 5000, reset.toSecsSinceEpoch())));
     repos.setSelectedRepo(QStringLiteral("sync/missing")); // not among the repositories: the first one syncs
     QSignalSpy refreshing(&repos, &Repositories::refreshingChanged);
@@ -192,7 +185,7 @@ TEST_F(SyncTest, AListForARepositoryNoLongerShownIsDropped)
         // The user picks the other repository while the requests run.
         repos.setSelectedRepo(lib);
         return issues(isOpenRequest(request)
-                ? QJsonArray {ApiReplies::issue(4, QStringLiteral("open"), QStringLiteral("2026-01-01T00:00:00Z"), app)}
+                ? QJsonArray {Records::issueJson(4, QStringLiteral("open"), QStringLiteral("2026-01-01T00:00:00Z"), app)}
                 : QJsonArray {});
     });
     finish(repos.sync());

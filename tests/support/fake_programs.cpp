@@ -2,11 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -18,12 +24,17 @@ QByteArray shellQuote(const QString& text)
     return '\'' + quoted + '\'';
 }
 
+// Writes the file aside and renames it into place, so that a run starting
+// meanwhile reads the old program or the new one, never half of one.
 void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-        || !file.setPermissions(permissions))
+    QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.writing-XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.setPermissions(permissions) || !file.flush()
+        || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         ADD_FAILURE() << "Could not write " << path.toStdString() << ": " << file.errorString().toStdString();
+        return;
+    }
+    file.setAutoRemove(false);
 }
 
 QByteArray readFile(const QString& path)
@@ -31,6 +42,27 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The shell functions every fake starts with. A record goes to a hidden file
+// first and is then hard-linked under the next free number: link() fails when
+// the name is taken, so runs at once never share a number, and the numbers
+// stay dense because none is ever removed. The tools are called by their full
+// paths, as some tests run the fakes with a PATH of little more than the fakes.
+const QByteArray recordFunctions = R"(save_file() {
+    "$fake_cat" > "$1.partial.$$" && "$fake_mv" -f "$1.partial.$$" "$1"
+}
+fake_record() {
+    fake_folder=$1
+    "$fake_cat" > "$fake_folder/.partial.$$" || return
+    set -- "$fake_folder"/*
+    fake_number=$#
+    [ -e "$1" ] || fake_number=0
+    until fake_number=$((fake_number + 1)); "$fake_ln" "$fake_folder/.partial.$$" "$fake_folder/$fake_number" 2>/dev/null; do
+        [ -e "$fake_folder/$fake_number" ] || { echo "fake: cannot record in $fake_folder" >&2; break; }
+    done
+    "$fake_rm" -f "$fake_folder/.partial.$$"
+}
+)";
 
 } // namespace
 
@@ -57,9 +89,10 @@ FakePrograms::~FakePrograms()
     else
         qunsetenv("PATH");
     for (const QString& name : std::as_const(m_names)) {
-        const std::optional<qint64> pid = grandchildPid(name);
-        if (pid && isRunning(*pid))
-            ::kill(static_cast<pid_t>(*pid), SIGKILL);
+        for (const qint64 pid : grandchildPids(name)) {
+            if (isRunning(pid))
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
     }
 }
 
@@ -73,24 +106,18 @@ QString FakePrograms::programPath(const QString& name) const
     return m_dir.filePath(name);
 }
 
+QString FakePrograms::systemTool(const QString& name) const
+{
+    const QStringList folders = QFile::decodeName(m_previousPath).split(u':', Qt::SkipEmptyParts);
+    const QString found = QStandardPaths::findExecutable(name, folders);
+    if (found.isEmpty())
+        ADD_FAILURE() << "No " << name.toStdString() << " on the PATH";
+    return found.isEmpty() ? name : found;
+}
+
 QString FakePrograms::dataFile(const QString& name, const QString& suffix) const
 {
     return m_dir.filePath(QStringLiteral(".%1.%2").arg(name, suffix));
-}
-
-QString FakePrograms::inputFile(const QString& name) const
-{
-    return dataFile(name, QStringLiteral("input"));
-}
-
-QString FakePrograms::argumentsFile(const QString& name) const
-{
-    return dataFile(name, QStringLiteral("arguments"));
-}
-
-QString FakePrograms::grandchildPidFile(const QString& name) const
-{
-    return dataFile(name, QStringLiteral("grandchild"));
 }
 
 QString FakePrograms::add(const FakeProgram& program)
@@ -101,31 +128,39 @@ QString FakePrograms::add(const FakeProgram& program)
     writeFile(outputFile, program.standardOutput, privateFile);
     writeFile(errorFile, program.standardError, privateFile);
 
+    const QString inputs = dataFile(program.name, QStringLiteral("input"));
+    const QString arguments = dataFile(program.name, QStringLiteral("arguments"));
+    const QString grandchildren = dataFile(program.name, QStringLiteral("grandchild"));
+    for (const QString& folder : {inputs, arguments, grandchildren})
+        QDir().mkpath(folder);
+
     QByteArray script = "#!/bin/sh\nFAKE_DIR=" + shellQuote(path()) + "\nexport FAKE_DIR\n";
+    for (const char* tool : {"cat", "ln", "mv", "rm"})
+        script += "fake_" + QByteArray(tool) + '=' + shellQuote(systemTool(QString::fromLatin1(tool))) + '\n';
+    script += recordFunctions
+        + "record_input() { fake_record " + shellQuote(inputs) + "; }\n";
     if (program.ignoreSigterm)
         script += "trap '' TERM\n";
     if (program.recordArguments) {
-        // A run is its argument count on a line, then each argument ended by a NUL.
-        const QByteArray file = shellQuote(argumentsFile(program.name));
-        script += "{ printf '%s\\n' \"$#\"; for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done; } >> "
-            + file + "\n";
+        // A run's record is each argument ended by a NUL.
+        script += "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done | fake_record "
+            + shellQuote(arguments) + "\n";
     }
     if (program.startSleepingGrandchild)
-        script += "sleep 600 &\necho $! > " + shellQuote(grandchildPidFile(program.name)) + "\n";
+        script += "sleep 600 &\necho $! | fake_record " + shellQuote(grandchildren) + "\n";
     switch (program.input) {
     case FakeProgram::Input::Ignore:
         break;
     case FakeProgram::Input::Copy:
-        script += "cat > " + shellQuote(inputFile(program.name)) + "\n";
+        script += "record_input\n";
         break;
     case FakeProgram::Input::AppendLines:
-        script += "while IFS= read -r line || [ -n \"$line\" ]; do printf '%s\\n' \"$line\" >> "
-            + shellQuote(inputFile(program.name)) + "; done\n";
+        script += "while IFS= read -r line || [ -n \"$line\" ]; do printf '%s\\n' \"$line\" | record_input; done\n";
         break;
     }
     if (program.sleepBeforeOutputSeconds > 0)
         script += "sleep " + QByteArray::number(program.sleepBeforeOutputSeconds) + "\n";
-    script += "cat " + shellQuote(outputFile) + "\ncat " + shellQuote(errorFile) + " >&2\n";
+    script += "\"$fake_cat\" " + shellQuote(outputFile) + "\n\"$fake_cat\" " + shellQuote(errorFile) + " >&2\n";
     if (!program.script.isEmpty())
         script += program.script + "\n";
     if (program.sleepAfterOutputSeconds > 0)
@@ -141,27 +176,34 @@ QString FakePrograms::add(const FakeProgram& program)
     return executable;
 }
 
+QList<QByteArray> FakePrograms::records(const QString& folder) const
+{
+    QList<std::pair<qint64, QString>> numbered;
+    for (const QString& entry : QDir(folder).entryList(QDir::Files)) {
+        bool ok = false;
+        const qint64 number = entry.toLongLong(&ok);
+        if (ok)
+            numbered.append({number, entry});
+    }
+    std::sort(numbered.begin(), numbered.end());
+    QList<QByteArray> found;
+    for (const auto& [number, entry] : std::as_const(numbered))
+        found.append(readFile(folder + QLatin1Char('/') + entry));
+    return found;
+}
+
 QByteArray FakePrograms::input(const QString& name) const
 {
-    return readFile(inputFile(name));
+    return records(dataFile(name, QStringLiteral("input"))).join();
 }
 
 QList<QStringList> FakePrograms::invocations(const QString& name) const
 {
-    const QByteArray record = readFile(argumentsFile(name));
     QList<QStringList> runs;
-    qsizetype at = 0;
-    while (at < record.size()) {
-        const qsizetype lineEnd = record.indexOf('\n', at);
-        if (lineEnd < 0)
-            break;
-        const int count = record.mid(at, lineEnd - at).toInt();
-        at = lineEnd + 1;
+    for (const QByteArray& record : records(dataFile(name, QStringLiteral("arguments")))) {
         QStringList arguments;
-        for (int i = 0; i < count; ++i) {
+        for (qsizetype at = 0; at < record.size();) {
             const qsizetype end = record.indexOf('\0', at);
-            if (end < 0)
-                break;
             arguments.append(QString::fromUtf8(record.mid(at, end - at)));
             at = end + 1;
         }
@@ -170,13 +212,22 @@ QList<QStringList> FakePrograms::invocations(const QString& name) const
     return runs;
 }
 
+QList<qint64> FakePrograms::grandchildPids(const QString& name) const
+{
+    QList<qint64> pids;
+    for (const QByteArray& record : records(dataFile(name, QStringLiteral("grandchild")))) {
+        bool ok = false;
+        const qint64 pid = record.trimmed().toLongLong(&ok);
+        if (ok && pid > 0)
+            pids.append(pid);
+    }
+    return pids;
+}
+
 std::optional<qint64> FakePrograms::grandchildPid(const QString& name) const
 {
-    bool ok = false;
-    const qint64 pid = readFile(grandchildPidFile(name)).trimmed().toLongLong(&ok);
-    if (!ok || pid <= 0)
-        return std::nullopt;
-    return pid;
+    const QList<qint64> pids = grandchildPids(name);
+    return pids.isEmpty() ? std::nullopt : std::optional<qint64>(pids.constLast());
 }
 
 bool FakePrograms::isRunning(qint64 pid)

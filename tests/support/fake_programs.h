@@ -15,8 +15,8 @@
 struct FakeProgram {
     enum class Input {
         Ignore, // standard input is left unread
-        Copy, // read to its end into FakePrograms::inputFile(name)
-        AppendLines, // each line appended to inputFile(name) as it arrives
+        Copy, // read to its end, then kept as one record of FakePrograms::input(name)
+        AppendLines, // each line kept as a record of input(name) as it arrives
     };
 
     QString name {};
@@ -28,14 +28,18 @@ struct FakeProgram {
     double sleepAfterOutputSeconds = 0;
     bool ignoreSigterm = false;
     // Starts "sleep" in the background (it keeps the output pipes open) and
-    // writes its pid to FakePrograms::grandchildPidFile(name).
+    // records its pid for FakePrograms::grandchildPid(name).
     bool startSleepingGrandchild = false;
-    // Appends each invocation's arguments to FakePrograms::argumentsFile(name).
+    // Records each invocation's arguments for FakePrograms::invocations(name).
     bool recordArguments = false;
     int exitCode = 0;
     // When non-zero, the program kills itself with this signal instead of exiting.
     int killWithSignal = 0;
     // Shell commands run after printing; $FAKE_DIR is the programs' folder.
+    // Two shell functions are at hand, so that a test never reads a file the
+    // program is still writing: `save_file PATH` writes its standard input to
+    // PATH whole (readers see the old file or the new one), and `record_input`
+    // adds its standard input whole to what FakePrograms::input(name) returns.
     QByteArray script {};
 };
 
@@ -43,6 +47,11 @@ struct FakeProgram {
 // first on PATH while the object lives; the destructor restores PATH and kills
 // any sleeping grandchild still running. Create, use and destroy on one thread
 // (the test's), and nest instances only in stack order, as PATH is process-wide.
+//
+// What the programs record may be read at any time, also while runs (even many
+// at once) are writing: each record is written aside and then linked into its
+// folder under the next free number, so a reader sees a record whole or not at
+// all, and records in the order they were finished.
 class FakePrograms {
 public:
     FakePrograms();
@@ -56,15 +65,11 @@ public:
     QString path() const;
     QString programPath(const QString& name) const;
 
-    QString inputFile(const QString& name) const;
-    QString argumentsFile(const QString& name) const;
-    QString grandchildPidFile(const QString& name) const;
-
-    // What the program's runs wrote to inputFile(); empty when nothing.
+    // What the program's runs kept of their standard input, in order; empty when nothing.
     QByteArray input(const QString& name) const;
     // The arguments of each recorded run, in order, byte for byte (as UTF-8).
     QList<QStringList> invocations(const QString& name) const;
-    // The pid of the program's latest grandchild, once written.
+    // The pid of the program's latest grandchild, once recorded.
     std::optional<qint64> grandchildPid(const QString& name) const;
 
     // Whether the process exists and is not a zombie.
@@ -72,6 +77,10 @@ public:
 
 private:
     QString dataFile(const QString& name, const QString& suffix) const;
+    // The full path of a system tool, found on the PATH from before the fakes.
+    QString systemTool(const QString& name) const;
+    QList<QByteArray> records(const QString& folder) const;
+    QList<qint64> grandchildPids(const QString& name) const;
 
     QTemporaryDir m_dir;
     QByteArray m_previousPath;

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -76,6 +79,47 @@ TEST(FakeProgramsTest, CopiesStandardInputAndRecordsEachRunsArguments)
     run("tool");
 
     EXPECT_EQ(fakes.invocations("tool"), (QList<QStringList>{awkward, {}}));
+}
+
+TEST(FakeProgramsTest, RecordsAreReadWholeWhileManyRunsWriteThem)
+{
+    FakePrograms fakes;
+    fakes.add({.name = "busy", .input = FakeProgram::Input::Copy, .recordArguments = true});
+    QStringList arguments;
+    for (int i = 0; i < 300; ++i)
+        arguments.append(QStringLiteral("argument number %1").arg(i));
+    const QByteArray input = QByteArray("a line of standard input\n").repeated(4000);
+    constexpr int runs = 8;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (int i = 0; i < runs; ++i) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start("busy", arguments);
+        processes.back()->write(input);
+        processes.back()->closeWriteChannel();
+    }
+    const auto allEnded = [&] {
+        return std::all_of(processes.cbegin(), processes.cend(),
+                           [](const auto& process) { return process->state() == QProcess::NotRunning; });
+    };
+
+    // Polls without pausing while the runs write, so a reader that can see a
+    // record half written sees one.
+    int reads = 0;
+    QDeadlineTimer deadline(60000);
+    while (!allEnded() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        const QList<QStringList> seen = fakes.invocations("busy");
+        ASSERT_LE(seen.size(), runs);
+        for (const QStringList& run : seen)
+            ASSERT_EQ(run, arguments) << "a torn argument record after " << reads << " reads";
+        const QByteArray copied = fakes.input("busy");
+        ASSERT_EQ(copied, input.repeated(copied.size() / input.size())) << "a torn input copy";
+        ++reads;
+    }
+
+    ASSERT_TRUE(allEnded());
+    EXPECT_EQ(fakes.invocations("busy"), QList<QStringList>(runs, arguments));
+    EXPECT_EQ(fakes.input("busy"), input.repeated(runs));
 }
 
 TEST(FakeProgramsTest, IgnoringSigtermKeepsReadingLinesUntilInputEnds)

@@ -88,6 +88,12 @@ GitHubStandIn::Route& GitHubStandIn::Route::withETag(const QByteArray& tag, cons
     return *this;
 }
 
+GitHubStandIn::Route& GitHubStandIn::Route::holdUntil(const StandInGate& held)
+{
+    gate = &held;
+    return *this;
+}
+
 StandInReply GitHubStandIn::Route::answer(const RecordedRequest& request)
 {
     if (etag && request.hasHeader("If-None-Match") && matchesETag(request.header("If-None-Match"), *etag)) {
@@ -239,7 +245,16 @@ bool GitHubStandIn::handleRequest(const QHttpServerRequest& request, QTcpSocket*
         respond(request, socket, StandIn::errorReply(404, QStringLiteral("Not Found")));
         return true;
     }
-    respond(request, socket, found->second.answer(recorded));
+    // Taken first: a handler may route the same path again.
+    const QPointer<const StandInGate> gate = found->second.gate;
+    const StandInReply reply = found->second.answer(recorded);
+    if (gate && !gate->isOpen()) {
+        connect(gate, &StandInGate::opened, this, &GitHubStandIn::sendHeld, Qt::UniqueConnection);
+        connect(gate, &QObject::destroyed, this, &GitHubStandIn::sendHeld, Qt::UniqueConnection);
+        m_held.push_back({gate, socket, makeResponder(request, socket), reply});
+        return true;
+    }
+    respond(request, socket, reply);
     return true;
 }
 
@@ -251,6 +266,25 @@ void GitHubStandIn::missingHandler(const QHttpServerRequest& request, QTcpSocket
 void GitHubStandIn::respond(const QHttpServerRequest& request, QTcpSocket* socket, const StandInReply& reply)
 {
     QHttpServerResponder responder = makeResponder(request, socket);
+    send(responder, reply);
+}
+
+void GitHubStandIn::sendHeld()
+{
+    for (auto held = m_held.begin(); held != m_held.end();) {
+        if (held->gate && !held->gate->isOpen()) {
+            ++held;
+            continue;
+        }
+        // A client that gave up in the meantime closed its connection.
+        if (held->socket && held->socket->isOpen())
+            send(held->responder, held->reply);
+        held = m_held.erase(held);
+    }
+}
+
+void GitHubStandIn::send(QHttpServerResponder& responder, const StandInReply& reply)
+{
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
     for (const auto& [name, value] : reply.headers)
         responder.writeHeader(name, value);

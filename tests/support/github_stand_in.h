@@ -1,15 +1,19 @@
 #pragma once
 
 #include "recorded_request.h"
+#include "stand_in_gate.h"
 #include "stand_in_reply.h"
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
+#include <QHttpServerResponder>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <list>
 #include <map>
 #include <optional>
 #include <utility>
@@ -38,6 +42,11 @@ public:
         // If-None-Match names etag; otherwise the route's reply with the ETag
         // field added. A 304 does not advance a sequence of replies.
         Route& withETag(const QByteArray& etag, const HttpHeaderList& notModifiedHeaders = {});
+        // While the gate is closed, each request is recorded and answered as it
+        // arrives, but the answer is sent only once the gate opens (or is
+        // destroyed), in the order the requests came. Lets a test see which
+        // requests are out at the same time.
+        Route& holdUntil(const StandInGate& gate);
 
     private:
         friend class GitHubStandIn;
@@ -48,6 +57,7 @@ public:
         Handler handler;
         std::optional<QByteArray> etag;
         HttpHeaderList notModifiedHeaders;
+        QPointer<const StandInGate> gate;
     };
 
     explicit GitHubStandIn(QObject* parent = nullptr);
@@ -77,12 +87,23 @@ private:
     RecordedRequest record(const QHttpServerRequest& request, QTcpSocket* socket);
     Route& addRoute(const QByteArray& method, const QString& path, Route route);
     void respond(const QHttpServerRequest& request, QTcpSocket* socket, const StandInReply& reply);
+    static void send(QHttpServerResponder& responder, const StandInReply& reply);
+    void sendHeld();
+
+    // A reply waiting for its gate, with where it goes.
+    struct Held {
+        QPointer<const StandInGate> gate;
+        QPointer<QTcpSocket> socket;
+        QHttpServerResponder responder;
+        StandInReply reply;
+    };
 
     quint16 m_port = 0;
     // Bytes each connection has sent that belong to requests not yet handled.
     QHash<QTcpSocket*, QByteArray> m_unhandledBytes;
     std::map<std::pair<QByteArray, QString>, Route> m_routes;
     QList<RecordedRequest> m_requests;
+    std::list<Held> m_held;
 };
 
 // The stand-in that plays the API host for a whole test program. The client

@@ -201,6 +201,39 @@ TEST_F(GitHubStandInTest, SequenceGivesEachRequestTheNextReplyAndRepeatsTheLast)
     EXPECT_EQ(stand.requestsTo("/pulls").size(), 5);
 }
 
+TEST_F(GitHubStandInTest, AHeldRouteRecordsEachRequestAndSendsTheAnswersOnceTheGateOpens)
+{
+    StandInGate gate;
+    stand.route("GET", "/slow", {StandIn::json(200, "[1]"), StandIn::json(200, "[2]")}).holdUntil(gate);
+    stand.route("GET", "/quick", StandIn::json(200, "[]"));
+    const std::unique_ptr<QNetworkReply> first(network.get(QNetworkRequest(QUrl(stand.baseUrl() + "slow?n=1"))));
+    const std::unique_ptr<QNetworkReply> second(network.get(QNetworkRequest(QUrl(stand.baseUrl() + "slow?n=2"))));
+
+    ASSERT_TRUE(waitUntil([&] { return stand.requestsTo("/slow").size() == 2; }));
+    EXPECT_EQ(get("quick").status, 200) << "other routes answer meanwhile";
+    EXPECT_FALSE(first->isFinished());
+    EXPECT_FALSE(second->isFinished());
+
+    gate.open();
+    ASSERT_TRUE(waitUntil([&] { return first->isFinished() && second->isFinished(); }));
+    EXPECT_EQ(first->readAll(), "[1]");
+    EXPECT_EQ(second->readAll(), "[2]");
+    EXPECT_EQ(get("slow").body, "[2]") << "an open gate holds nothing back";
+}
+
+TEST_F(GitHubStandInTest, AGateThatIsGoneHoldsNothingBack)
+{
+    auto gate = std::make_unique<StandInGate>();
+    stand.route("GET", "/slow", StandIn::json(200, "[1]")).holdUntil(*gate);
+    const std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(stand.baseUrl() + "slow"))));
+    ASSERT_TRUE(waitUntil([&] { return !stand.requestsTo("/slow").isEmpty(); }));
+
+    gate.reset();
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->readAll(), "[1]");
+    EXPECT_EQ(get("slow").body, "[1]");
+}
+
 TEST_F(GitHubStandInTest, HandlerAnswersFromTheRecordedRequestAndMayReplaceItsRoute)
 {
     stand.route("POST", "/graphql", [this](const RecordedRequest& request) {

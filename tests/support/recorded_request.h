@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrlQuery>
 
 // One request as the GitHub stand-in received it. A plain value; copies are
 // independent of the stand-in.
@@ -17,4 +18,9 @@ struct RecordedRequest {
     // Header lookup by case-insensitive name; a null QByteArray when absent.
     QByteArray header(QByteArrayView name) const { return headerValue(headers, name); }
     bool hasHeader(QByteArrayView name) const { return ::hasHeader(headers, name); }
+    // The query item's value, percent-decoded; empty when absent.
+    QString queryItem(const QString& name) const
+    {
+        return QUrlQuery(QString::fromUtf8(rawQuery)).queryItemValue(name, QUrl::FullyDecoded);
+    }
 };
