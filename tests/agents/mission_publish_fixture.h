@@ -4,6 +4,8 @@
 
 #include "fake_login_shell.h"
 #include "support/fake_programs.h"
+#include "support/case_name.h"
+#include "support/task_wait.h"
 #include "support/temp_repo.h"
 
 #include <QDir>
@@ -71,7 +73,7 @@ protected:
         gh.recordArguments = true;
         if (gh.standardOutput.isEmpty() && gh.exitCode == 0)
             gh.standardOutput = prAddress.toUtf8() + '\n';
-        gh.script = R"(pwd -P > "$FAKE_DIR/gh-folder")";
+        gh.script = R"(pwd -P | save_file "$FAKE_DIR/gh-folder")";
         fakes.add(gh);
     }
 

@@ -209,7 +209,7 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
     m->setChangedFiles({QStringLiteral("app.txt")});
     const QString start = head(*m);
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
 
     EXPECT_EQ(leaked(secretTexts()), QStringList());
     EXPECT_FALSE(m->busy());
@@ -267,7 +267,7 @@ TEST_F(SecretGuardTest, FilesNamedLikeSecretsAreLeftOutOfTheWorkAndHoldBackHisto
     auto work = fresh(QStringLiteral("work"));
     write(*work, files);
     work->setChangedFiles(files.keys());
-    QCoro::waitFor(work->openPullRequest());
+    finish(work->openPullRequest());
 
     const std::vector<std::string> log = logOf(*work);
     EXPECT_TRUE(std::find(log.begin(), log.end(),
@@ -285,7 +285,7 @@ TEST_F(SecretGuardTest, FilesNamedLikeSecretsAreLeftOutOfTheWorkAndHoldBackHisto
         git(*history, {QStringLiteral("rm"), QStringLiteral("-q"), path});
     commitAll(*history, QStringLiteral("Remove them again"));
     history->setChangedFiles({QStringLiteral("app.txt")});
-    QCoro::waitFor(history->openPullRequest());
+    finish(history->openPullRequest());
 
     QStringList named;
     for (const Hit& hit : history->heldHits()) {
@@ -310,7 +310,7 @@ TEST_F(SecretGuardTest, WorkThatOnlyLooksLikeSecretsGoesThrough)
     write(*m, files);
     m->setChangedFiles(files.keys());
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
 
     EXPECT_EQ(m->heldHits(), QList<Hit>());
     EXPECT_EQ(logOf(*m).back(), "success: pull request opened " + prAddress.toStdString());
@@ -331,7 +331,7 @@ TEST_F(SecretGuardTest, AHeldHitReleasedByThePersonGoesThroughForThisMissionOnly
     write(*m, files);
     m->setChangedFiles(files.keys());
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
     ASSERT_EQ(m->heldHits().size(), 2);
     const Hit tokenHit = m->heldHits()[0];
     const Hit keyHit = m->heldHits()[1];
@@ -346,25 +346,25 @@ TEST_F(SecretGuardTest, AHeldHitReleasedByThePersonGoesThroughForThisMissionOnly
     EXPECT_EQ(m->heldHits(), QList<Hit>{keyHit});
 
     // The other hit still holds everything back.
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
     EXPECT_EQ(m->heldHits(), QList<Hit>{keyHit});
     EXPECT_EQ(originBranch(m->branch()), QString());
 
     EXPECT_TRUE(m->releaseHit(keyHit));
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
     EXPECT_EQ(logOf(*m).back(), "success: pull request opened " + prAddress.toStdString());
     EXPECT_EQ(leaked({token, key}).size(), 2);
 
     // Once pushed, the released secrets are in an earlier commit: still released.
     write(*m, {{QStringLiteral("c.txt"), "more\n"}});
-    QCoro::waitFor(m->pushToPullRequest());
+    finish(m->pushToPullRequest());
     EXPECT_EQ(logOf(*m).back(), "success: pushed to the pull request");
 
     // Another mission with the same work is asked again.
     auto other = fresh(QStringLiteral("other"));
     write(*other, files);
     other->setChangedFiles(files.keys());
-    QCoro::waitFor(other->openPullRequest());
+    finish(other->openPullRequest());
     EXPECT_EQ(other->heldHits().size(), 2);
     EXPECT_EQ(originBranch(other->branch()), QString());
 }
@@ -376,7 +376,7 @@ TEST_F(SecretGuardTest, NewFilesAreCommittedWhateverTheStatusSettings)
     write(*m, {{QStringLiteral("src/new.txt"), "new\n"}, {QStringLiteral("src/deep/other.txt"), "other\n"}});
     m->setChangedFiles({QStringLiteral("src/new.txt")});
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
 
     EXPECT_EQ(logOf(*m).front(), "step: committing 2 files");
     EXPECT_EQ(originFiles(m->branch()), (QStringList{QStringLiteral("README.md"), QStringLiteral("app.txt"),
@@ -393,13 +393,13 @@ TEST_F(SecretGuardTest, NothingIsPublishedWhileTheAgentRuns)
     ASSERT_TRUE(agent.waitForStarted());
     m->setProcess(&agent);
 
-    QCoro::waitFor(m->openPullRequest());
+    finish(m->openPullRequest());
     m->setProcess(nullptr);
     agent.kill();
     agent.waitForFinished();
     m->setStatus(Mission::Status::of(Mission::Status::Kind::running));
     m->setPrURL(prAddress);
-    QCoro::waitFor(m->pushToPullRequest());
+    finish(m->pushToPullRequest());
 
     EXPECT_EQ(logOf(*m), lines({QStringLiteral("error: not pushed: Claude Code is still running"),
                                 QStringLiteral("error: not pushed: Claude Code is still running")}));

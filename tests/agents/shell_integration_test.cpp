@@ -146,7 +146,7 @@ TEST_F(ShellTest, StreamsStandardOutputInPiecesOffTheGuiThreadAndKeepsNoneOfIt)
     const QStringList command{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
                               QStringLiteral("head -c 5000000 /dev/zero | tr '\\0' o; echo done >&2")};
 
-    const Shell::Result result = QCoro::waitFor(Shell::stream(command, std::nullopt, 60, {}, sink));
+    const Shell::Result result = finish(Shell::stream(command, std::nullopt, 60, {}, sink));
 
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, QString());
