@@ -29,7 +29,11 @@ QByteArray shellQuote(const QString& text)
 void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
 {
     QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.writing-XXXXXX"));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.setPermissions(permissions) || !file.flush()
+    // Closed before the rename: a program still open for writing cannot be run.
+    const bool written = file.open() && file.write(bytes) == bytes.size() && file.setPermissions(permissions)
+        && file.flush();
+    file.close();
+    if (!written
         || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         ADD_FAILURE() << "Could not write " << path.toStdString() << ": " << file.errorString().toStdString();
         return;
