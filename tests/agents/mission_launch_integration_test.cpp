@@ -261,7 +261,7 @@ protected:
     // A copy of a recorded session with the worktree's path filled in, as a file the fakes can print.
     QString session(const QString& fixture, bool finalLineFeed = true)
     {
-        QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + fixture);
+        QFile file(QStringLiteral(QT_TESTCASE_SOURCEDIR "/agents/fixtures/") + fixture);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fixture.toStdString();
         QByteArray bytes = file.readAll();
         bytes.replace("@WORKTREE@", QFile::encodeName(worktree.path()));

@@ -211,7 +211,7 @@ TEST_F(SyncTest, FailedSyncsBackOffAndAGoodOneResetsTheRow)
     ASSERT_TRUE(waitUntil([&] { return !model.syncing(); }));
     EXPECT_EQ(apiStandIn().requestsTo(appIssues).size(), 2);
     EXPECT_FALSE(model.syncFailure());
-    EXPECT_FALSE(model.syncError());
+    EXPECT_FALSE(model.syncError()) << model.syncError().value_or(QString()).toStdString();
     EXPECT_FALSE(model.syncRetryAt());
     EXPECT_EQ(model.syncAttempts, 0);
     EXPECT_EQ(model.lastSync(), clock.now());
