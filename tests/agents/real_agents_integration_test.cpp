@@ -41,7 +41,8 @@ QString programsFolder()
     const QString chosen = qEnvironmentVariable("QUILLMORE_REAL_AGENTS_BIN");
     if (!chosen.isEmpty())
         return chosen;
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../node_modules/.bin"));
+    // __FILE__ may be relative to the build folder; the test's source folder is not.
+    return QStringLiteral(QT_TESTCASE_SOURCEDIR "/node_modules/.bin");
 }
 
 // How the programs say they refuse an argument: the messages of their option

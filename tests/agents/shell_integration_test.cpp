@@ -188,7 +188,8 @@ TEST_F(ShellTest, EndsARunWhoseGrandchildHoldsThePipesAfterTheChildExited)
 {
     fakes.add({.name = QStringLiteral("leaves-one-behind"), .standardOutput = "parent done\n",
                .startSleepingGrandchild = true});
-    const Shell::Result result = exec({QStringLiteral("leaves-one-behind")}, std::nullopt, 0.3);
+    // The limit must leave the child time to exit even on a loaded machine; the grandchild sleeps far longer.
+    const Shell::Result result = exec({QStringLiteral("leaves-one-behind")}, std::nullopt, 3.0);
     EXPECT_EQ(result, (Shell::Result {0, QStringLiteral("parent done\n"), QString(), true}));
     const std::optional<qint64> grandchild = fakes.grandchildPid(QStringLiteral("leaves-one-behind"));
     ASSERT_TRUE(grandchild);

@@ -218,7 +218,7 @@ TEST_F(SyncTest, FailedSyncsBackOffAndAGoodOneResetsTheRow)
     ASSERT_TRUE(waitUntil([&] { return !repos.syncing(); }));
     EXPECT_EQ(apiStandIn().requestsTo(appIssues).size(), 2);
     EXPECT_FALSE(repos.syncFailure());
-    EXPECT_FALSE(repos.syncError());
+    EXPECT_FALSE(repos.syncError()) << repos.syncError().value_or(QString()).toStdString();
     EXPECT_FALSE(repos.syncRetryAt());
     EXPECT_EQ(repos.syncAttempts(), 0);
     EXPECT_EQ(repos.lastSync(), clock.now());

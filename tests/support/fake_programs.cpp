@@ -29,7 +29,11 @@ QByteArray shellQuote(const QString& text)
 void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
 {
     QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.writing-XXXXXX"));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.setPermissions(permissions) || !file.flush()
+    // Closed before the rename: a program still open for writing cannot be run.
+    const bool written = file.open() && file.write(bytes) == bytes.size() && file.setPermissions(permissions)
+        && file.flush();
+    file.close();
+    if (!written
         || std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
         ADD_FAILURE() << "Could not write " << path.toStdString() << ": " << file.errorString().toStdString();
         return;
@@ -130,8 +134,7 @@ QString FakePrograms::add(const FakeProgram& program)
 
     const QString inputs = dataFile(program.name, QStringLiteral("input"));
     const QString arguments = dataFile(program.name, QStringLiteral("arguments"));
-    const QString grandchildren = dataFile(program.name, QStringLiteral("grandchild"));
-    for (const QString& folder : {inputs, arguments, grandchildren})
+    for (const QString& folder : {inputs, arguments})
         QDir().mkpath(folder);
 
     QByteArray script = "#!/bin/sh\nFAKE_DIR=" + shellQuote(path()) + "\nexport FAKE_DIR\n";
@@ -146,8 +149,13 @@ QString FakePrograms::add(const FakeProgram& program)
         script += "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done | fake_record "
             + shellQuote(arguments) + "\n";
     }
-    if (program.startSleepingGrandchild)
-        script += "sleep 600 &\necho $! | fake_record " + shellQuote(grandchildren) + "\n";
+    if (program.startSleepingGrandchild) {
+        // A pid and its line break go out in one write, so an appended line is
+        // whole; recording it spawns nothing, which keeps tests of short time
+        // limits clear of the machine's load.
+        script += "sleep 600 &\necho $! >> " + shellQuote(dataFile(program.name, QStringLiteral("grandchildren")))
+            + "\n";
+    }
     switch (program.input) {
     case FakeProgram::Input::Ignore:
         break;
@@ -214,10 +222,12 @@ QList<QStringList> FakePrograms::invocations(const QString& name) const
 
 QList<qint64> FakePrograms::grandchildPids(const QString& name) const
 {
+    const QByteArray lines = readFile(dataFile(name, QStringLiteral("grandchildren")));
     QList<qint64> pids;
-    for (const QByteArray& record : records(dataFile(name, QStringLiteral("grandchild")))) {
+    // A line still without its break is not whole yet.
+    for (const QByteArray& line : lines.left(lines.lastIndexOf('\n') + 1).split('\n')) {
         bool ok = false;
-        const qint64 pid = record.trimmed().toLongLong(&ok);
+        const qint64 pid = line.toLongLong(&ok);
         if (ok && pid > 0)
             pids.append(pid);
     }

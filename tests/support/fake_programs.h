@@ -49,9 +49,10 @@ struct FakeProgram {
 // (the test's), and nest instances only in stack order, as PATH is process-wide.
 //
 // What the programs record may be read at any time, also while runs (even many
-// at once) are writing: each record is written aside and then linked into its
-// folder under the next free number, so a reader sees a record whole or not at
-// all, and records in the order they were finished.
+// at once) are writing: arguments and input are written aside and then linked
+// into their folder under the next free number, and grandchild pids are lines
+// appended in one write each, so a reader sees a record whole or not at all,
+// in the order the records were finished.
 class FakePrograms {
 public:
     FakePrograms();

@@ -31,9 +31,10 @@ QByteArray methodName(QHttpServerRequest::Method method)
 
 // Hands every accepted connection to a watcher before the HTTP server sees it,
 // so the watcher's readyRead slot runs first and can peek at the bytes.
+// A watcher that turns a connection down has it dropped at once.
 class WatchingTcpServer : public QTcpServer {
 public:
-    WatchingTcpServer(std::function<void(QTcpSocket*)> watcher, QObject* parent)
+    WatchingTcpServer(std::function<bool(QTcpSocket*)> watcher, QObject* parent)
         : QTcpServer(parent)
         , m_watcher(std::move(watcher))
     {
@@ -47,12 +48,16 @@ protected:
             delete socket;
             return;
         }
-        m_watcher(socket);
+        if (!m_watcher(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
         addPendingConnection(socket);
     }
 
 private:
-    std::function<void(QTcpSocket*)> m_watcher;
+    std::function<bool(QTcpSocket*)> m_watcher;
 };
 
 // The request target of the first request in the bytes, and how many bytes
@@ -120,7 +125,7 @@ StandInReply GitHubStandIn::Route::answer(const RecordedRequest& request)
 GitHubStandIn::GitHubStandIn(QObject* parent)
     : QAbstractHttpServer(parent)
 {
-    auto* server = new WatchingTcpServer([this](QTcpSocket* socket) { watch(socket); }, this);
+    auto* server = new WatchingTcpServer([this](QTcpSocket* socket) { return watch(socket); }, this);
     if (!server->listen(QHostAddress::LocalHost, 0)) {
         ADD_FAILURE() << "The GitHub stand-in could not listen on 127.0.0.1: " << server->errorString().toStdString();
         return;
@@ -129,14 +134,28 @@ GitHubStandIn::GitHubStandIn(QObject* parent)
     bind(server);
 }
 
-void GitHubStandIn::watch(QTcpSocket* socket)
+bool GitHubStandIn::watch(QTcpSocket* socket)
 {
+    if (m_droppingConnections)
+        return false;
     // QHttpServerRequest hands out the target as a QUrl, which decodes %41 to A;
     // the request line itself keeps the query exactly as sent. The HTTP server
     // reads everything on each readyRead, so what is buffered here is new.
     connect(socket, &QTcpSocket::readyRead, this,
             [this, socket] { m_unhandledBytes[socket] += socket->peek(socket->bytesAvailable()); });
     connect(socket, &QObject::destroyed, this, [this, socket] { m_unhandledBytes.remove(socket); });
+    return true;
+}
+
+void GitHubStandIn::setDroppingConnections(bool dropping)
+{
+    m_droppingConnections = dropping;
+    if (!dropping)
+        return;
+    for (QTcpServer* server : servers()) {
+        for (QTcpSocket* socket : server->findChildren<QTcpSocket*>())
+            socket->abort();
+    }
 }
 
 RecordedRequest GitHubStandIn::record(const QHttpServerRequest& request, QTcpSocket* socket)

@@ -72,6 +72,13 @@ public:
     Route& route(const QByteArray& method, const QString& path, const QList<StandInReply>& replies);
     Route& route(const QByteArray& method, const QString& path, Handler handler);
 
+    // While set, the open connections and every new one are dropped as soon
+    // as they are there, as a network that is down looks to a client: its
+    // requests fail as transfers (the connection closed early). A closed port
+    // would fail them too, but Qt can hand a refusal that comes late to a
+    // request sent after the port opened again.
+    void setDroppingConnections(bool dropping);
+
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString& path) const;
     // Fails the current test when nothing was received yet.
@@ -83,7 +90,7 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    void watch(QTcpSocket* socket);
+    bool watch(QTcpSocket* socket);
     RecordedRequest record(const QHttpServerRequest& request, QTcpSocket* socket);
     Route& addRoute(const QByteArray& method, const QString& path, Route route);
     void respond(const QHttpServerRequest& request, QTcpSocket* socket, const StandInReply& reply);
@@ -104,6 +111,7 @@ private:
     std::map<std::pair<QByteArray, QString>, Route> m_routes;
     QList<RecordedRequest> m_requests;
     std::list<Held> m_held;
+    bool m_droppingConnections = false;
 };
 
 // The stand-in that plays the API host for a whole test program. The client

@@ -234,6 +234,21 @@ TEST_F(GitHubStandInTest, AGateThatIsGoneHoldsNothingBack)
     EXPECT_EQ(get("slow").body, "[1]");
 }
 
+TEST_F(GitHubStandInTest, DroppedConnectionsFailAsTransfersUntilTheStandInIsBack)
+{
+    stand.route("GET", "/user", StandIn::json(200, "{}"));
+    ASSERT_EQ(get("user").status, 200);
+
+    stand.setDroppingConnections(true);
+    const std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(stand.baseUrl() + "user"))));
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->error(), QNetworkReply::RemoteHostClosedError) << reply->errorString().toStdString();
+    EXPECT_EQ(stand.requestsTo("/user").size(), 1);
+
+    stand.setDroppingConnections(false);
+    EXPECT_EQ(get("user").status, 200);
+}
+
 TEST_F(GitHubStandInTest, HandlerAnswersFromTheRecordedRequestAndMayReplaceItsRoute)
 {
     stand.route("POST", "/graphql", [this](const RecordedRequest& request) {
