@@ -2,9 +2,6 @@
 
 #include "agents/model_names.h"
 
-std::function<void()> Mission::onChange;
-std::function<void(Mission*)> Mission::onEnded;
-
 QString Mission::Status::word() const
 {
     switch (kind) {
@@ -42,12 +39,6 @@ Mission::Mission(QUuid id, Options options, QObject* parent)
 
 Mission::~Mission() = default;
 
-void Mission::notifyChange()
-{
-    if (onChange)
-        onChange();
-}
-
 void Mission::setAgent(const Agent& agent)
 {
     if (m_agent.id == agent.id)
@@ -76,7 +67,7 @@ void Mission::setCost(double cost) { assign(m_cost, cost, &Mission::costChanged)
 void Mission::setStatus(const Status& status)
 {
     assign(m_status, status, &Mission::statusChanged);
-    notifyChange();
+    Q_EMIT changed();
 }
 
 void Mission::setStartedAt(const QDateTime& at) { assign(m_startedAt, at, &Mission::startedAtChanged); }
@@ -129,7 +120,7 @@ void Mission::setIdle(bool i) { assign(m_idle, i, &Mission::idleChanged); }
 void Mission::setSentComments(const QStringList& keys)
 {
     assign(m_sentComments, keys, &Mission::sentCommentsChanged);
-    notifyChange();
+    Q_EMIT changed();
 }
 
 void Mission::setCodeSession(bool c) { assign(m_codeSession, c, &Mission::codeSessionChanged); }
@@ -137,7 +128,7 @@ void Mission::setCodeSession(bool c) { assign(m_codeSession, c, &Mission::codeSe
 void Mission::setPosted(const QStringList& keys)
 {
     assign(m_posted, keys, &Mission::postedChanged);
-    notifyChange();
+    Q_EMIT changed();
 }
 
 void Mission::setSendQueueOnStop(bool s) { assign(m_sendQueueOnStop, s, &Mission::sendQueueOnStopChanged); }
@@ -146,7 +137,7 @@ void Mission::addLine(const QString& text, Line::Kind kind, const std::optional<
 {
     m_log.append(Line{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), text, kind, plain});
     Q_EMIT logChanged();
-    notifyChange();
+    Q_EMIT changed();
 }
 
 void Mission::fail(const QString& message)

@@ -66,12 +66,6 @@ public:
     explicit Mission(Options options, QObject* parent = nullptr);
     ~Mission() override;
 
-    // Hooks for all missions, set by MissionList::load: onChange after
-    // status, sentComments and posted writes and after every addLine; onEnded
-    // when a run ended done or failed.
-    static std::function<void()> onChange;
-    static std::function<void(Mission*)> onEnded;
-
     // Constant
     QUuid id() const { return m_id; }
     const QString& prompt() const { return m_prompt; }
@@ -99,13 +93,13 @@ public:
     double cost() const { return m_cost; }
     void setCost(double cost);
     const Status& status() const { return m_status; }
-    void setStatus(const Status& status); // calls onChange even when equal
+    void setStatus(const Status& status); // emits changed even when equal
     const QDateTime& startedAt() const { return m_startedAt; }
     void setStartedAt(const QDateTime& at);
     const std::optional<QDateTime>& endedAt() const { return m_endedAt; }
     void setEndedAt(const std::optional<QDateTime>& at);
     const QList<Line>& log() const { return m_log; }
-    void setLog(const QList<Line>& log); // publishes on every write, calls no hook
+    void setLog(const QList<Line>& log); // publishes on every write, emits no changed
     const QList<DiffLine>& diff() const { return m_diff; }
     void setDiff(const QList<DiffLine>& diff); // recounts added and removed
     int added() const { return m_added; }
@@ -137,11 +131,11 @@ public:
     bool idle() const { return m_idle; }
     void setIdle(bool idle);
     const QStringList& sentComments() const { return m_sentComments; }
-    void setSentComments(const QStringList& keys); // calls onChange even when equal
+    void setSentComments(const QStringList& keys); // emits changed even when equal
     bool codeSession() const { return m_codeSession; }
     void setCodeSession(bool codeSession);
     const QStringList& posted() const { return m_posted; }
-    void setPosted(const QStringList& keys); // calls onChange even when equal
+    void setPosted(const QStringList& keys); // emits changed even when equal
     bool sendQueueOnStop() const { return m_sendQueueOnStop; }
     void setSendQueueOnStop(bool send);
 
@@ -201,6 +195,13 @@ Q_SIGNALS:
     void postedChanged();
     void sendQueueOnStopChanged();
     void heldHitsChanged();
+
+    // Something the missions file keeps changed: after every write of status,
+    // sentComments and posted (also of an equal value) and after every addLine.
+    void changed();
+    // A run ended done or failed, once the follow-ups and the queue that
+    // waited for it were seen to.
+    void runEnded();
 
 public:
     // Whether the engine refuses to run: text written by other people
@@ -278,7 +279,7 @@ public:
 
 private:
     // The run's end: outcome, diff, closing line, then the follow-ups that
-    // waited for it, the queue or the mission list (onEnded).
+    // waited for it, the queue, or runEnded.
     QCoro::Task<> closeRun(int exitStatus, bool crashed);
 public:
 
@@ -463,7 +464,6 @@ private:
         member = value;
         Q_EMIT(this->*signal)();
     }
-    static void notifyChange();
     bool isForkTarget() const;
 
     QUuid m_id;

@@ -98,8 +98,8 @@ QCoro::Task<> Mission::closeRun(int exitStatus, bool crashed)
     setSendQueueOnStop(false);
     if (followUpsWait)
         startWaitingFollowUps();
-    else if ((done || m_status.is(Status::Kind::failed)) && onEnded)
-        onEnded(this);
+    else if (done || m_status.is(Status::Kind::failed))
+        Q_EMIT runEnded();
 }
 
 QCoro::Task<> Mission::loadDiff()

@@ -71,7 +71,7 @@ void Mission::send(const QString& text, bool outsideTextConfirmed)
         return;
     }
     enqueue(text, outsideTextConfirmed);
-    notifyChange();
+    Q_EMIT changed();
 }
 
 bool Mission::hasCommandRights() const
@@ -96,7 +96,7 @@ void Mission::sendQuoted(const QString& text, const QString& label, bool outside
     if (busyWithCommandRights) {
         // The next run is no longer trusted and so gets no allowed commands.
         enqueue(text, outsideTextConfirmed);
-        notifyChange();
+        Q_EMIT changed();
         return;
     }
     send(text, outsideTextConfirmed);
@@ -125,7 +125,7 @@ void Mission::unqueue(int index)
     setQueued(rest);
     if (rest.isEmpty())
         m_queueConfirmed = false;
-    notifyChange();
+    Q_EMIT changed();
 }
 
 void Mission::sendQueued()

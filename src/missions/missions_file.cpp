@@ -102,24 +102,8 @@ QCoro::Task<> saveAfterPause(QPointer<MissionList> list, ModelClock* clock, Canc
 
 }
 
-void MissionList::installHooks()
-{
-    // The hooks through which the mission engine reaches the list; they hold
-    // it weakly, so missions that outlive it save and tell nothing.
-    const QPointer<MissionList> weak(this);
-    Mission::onChange = [weak] {
-        if (weak)
-            weak->scheduleSave();
-    };
-    Mission::onEnded = [weak](Mission* mission) {
-        if (weak)
-            Q_EMIT weak->missionEnded(mission);
-    };
-}
-
 QCoro::Task<> MissionList::load()
 {
-    installHooks();
     if (m_restored)
         co_return;
     if (m_session.isShowcase()) {
@@ -148,6 +132,8 @@ QCoro::Task<> MissionList::load()
     // From here on saves go through: the file's missions are in the list, and
     // a mission started while the diffs load must reach the file.
     m_restored = true;
+    if (!read.missions.isEmpty())
+        scheduleSave();
 
     const QPointer<MissionList> self(this);
     for (Mission* restored : read.missions) {

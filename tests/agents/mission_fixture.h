@@ -55,13 +55,10 @@ protected:
         QTextStream(&config) << "[url \"" << repo.originUrl() << "\"]\n\tinsteadOf = " << gitHubUrl << "\n";
         config.close();
         userClone = addUserClone(QDir::homePath() + QStringLiteral("/Projects/site"));
-        Mission::onEnded = [this](Mission* mission) { ended.append(mission); };
     }
 
     ~MissionFixture() override
     {
-        Mission::onEnded = nullptr;
-        Mission::onChange = nullptr;
         for (const auto& mission : missions) {
             if (mission->process())
                 mission->stop(true);
@@ -119,7 +116,9 @@ protected:
             .untrusted = setup.untrusted,
             .planning = setup.planning,
         }));
-        return missions.back().get();
+        Mission* made = missions.back().get();
+        QObject::connect(made, &Mission::runEnded, [this, made] { ended.append(made); });
+        return made;
     }
 
     // Holds the gate of octo/site, as another mission's set-up would.

@@ -26,21 +26,7 @@ DiffLine diffLine(const char* kind)
     return DiffLine{QLatin1String(kind), 0, 0, QString()};
 }
 
-// Counts calls of the mission hooks for one test and removes them after it.
-class MissionTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Mission::onChange = [this] { ++changes; };
-    }
-    void TearDown() override
-    {
-        Mission::onChange = nullptr;
-        Mission::onEnded = nullptr;
-    }
-
-    int changes = 0;
-};
+class MissionTest : public ::testing::Test {};
 
 TEST_F(MissionTest, StatusTitlesFollowTheMissionsState)
 {
@@ -136,15 +122,15 @@ TEST_F(MissionTest, WritesWithSideEffects)
     m.setDiff(m.diff());
     EXPECT_EQ(added.size(), 1);
 
-    changes = 0;
+    QSignalSpy changes(&m, &Mission::changed);
     m.setStatus(m.status());
     m.setSentComments(m.sentComments());
     m.setPosted({QStringLiteral("k")});
-    EXPECT_EQ(changes, 3) << "status, sentComments and posted always reach the hook";
+    EXPECT_EQ(changes.size(), 3) << "status, sentComments and posted always emit changed";
     m.addLine(QStringLiteral("one"), Mission::Line::Kind::info);
     m.addLine(QStringLiteral("two"), Mission::Line::Kind::info);
     m.setLog(m.log());
-    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(changes.size(), 5);
 }
 
 TEST_F(MissionTest, FailKeepsAnEndTimeAndLogsOneErrorLine)
@@ -240,14 +226,12 @@ TEST_F(MissionRecordTest, ARunningOrUnknownStatusComesBackStopped)
         QJsonObject json = m.record().toJson();
         json.insert(QStringLiteral("status"), QLatin1String(word));
         json.remove(QStringLiteral("endedAt"));
-        changes = 0;
         std::unique_ptr<Mission> restored(Mission::restore(*MissionRecord::fromJson(json), m.agent(), m.repo()));
         EXPECT_TRUE(restored->status().is(Mission::Status::Kind::stopped)) << word;
         EXPECT_TRUE(restored->endedAt().has_value()) << word;
         ASSERT_FALSE(restored->log().isEmpty());
         EXPECT_EQ(restored->log().last().text, QStringLiteral("stopped: Quillmore was closed while it ran"));
         EXPECT_EQ(restored->log().last().kind, Mission::Line::Kind::error);
-        EXPECT_EQ(changes, 1) << "one save is scheduled per restored mission";
     }
 }
 

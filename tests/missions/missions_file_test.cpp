@@ -260,10 +260,25 @@ TEST_F(MissionsFileTest, ShowcaseModeNeitherReadsNorWrites)
     EXPECT_EQ(QDir(appSupportFolder()).entryList({QStringLiteral("missions*")}).size(), 1) << "no copy aside either";
 }
 
+TEST_F(MissionsFileTest, AMissionThatWasRunningWhenTheAppClosedIsSavedBackStopped)
+{
+    QJsonObject running = storedRecord(newId());
+    running.insert(QStringLiteral("status"), QStringLiteral("running"));
+    writeMissionsFile(QJsonArray {running});
+    auto model = makeModel();
+    finish(model->missions().load());
+
+    clock.advance(1000);
+    model->fileWriter().flush();
+    const QJsonArray saved = missionsFileEntries();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.at(0).toObject().value(QLatin1String("status")).toString(), QStringLiteral("stopped"));
+}
+
 TEST_F(MissionsFileTest, ABurstOfChangesEndsInOneSaveOneSecondAfterTheLast)
 {
     auto model = makeModel();
-    finish(model->missions().load()); // installs the hooks
+    finish(model->missions().load());
     Mission* mission = addMissionTo(*model, QStringLiteral("Fix the login page"));
 
     for (int i = 0; i < 10; ++i) {
@@ -286,7 +301,7 @@ TEST_F(MissionsFileTest, ABurstOfChangesEndsInOneSaveOneSecondAfterTheLast)
     model->fileWriter().flush();
     EXPECT_FALSE(QFileInfo::exists(missionsPath())) << "one save for the burst";
 
-    // Hooks that outlive their model save nothing.
+    // A mission that outlives its model saves nothing.
     mission->setParent(nullptr);
     const std::unique_ptr<Mission> survivor(mission);
     model.reset();

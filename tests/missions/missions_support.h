@@ -23,15 +23,13 @@ namespace missions_support {
 
 inline QString missionsPath() { return appSupportFolder() + QStringLiteral("/missions.json"); }
 
-// Removes the missions file, its copies and the mission hooks an earlier test
-// of the program left behind.
+// Removes the missions file and its copies an earlier test of the program
+// left behind.
 inline void clearMissionsFile()
 {
     QDir folder(appSupportFolder());
     for (const QString& name : folder.entryList({QStringLiteral("missions*.json")}, QDir::Files))
         folder.remove(name);
-    Mission::onChange = nullptr;
-    Mission::onEnded = nullptr;
 }
 
 inline void writeMissionsFile(const QByteArray& bytes)

@@ -80,8 +80,26 @@ Conversation conversation(qint64 number)
 
 const QDateTime at(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
 const QUuid idA = QUuid::createUuid();
-// A stand-in for a mission that the list holds but never reads.
-char missionToken;
+// The list adopts the missions it is given, so they are real ones, owned by it.
+SetterCase missionsCase()
+{
+    return {"missions.missions", [](AppModel& model) {
+        MissionList& list = model.missions();
+        auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix it"),
+                                        .agent = Agent::find(QStringLiteral("claude")).value(),
+                                        .repo = Records::repo(QStringLiteral("octo/app"))},
+            &list);
+        QSignalSpy spy(&list, &MissionList::missionsChanged);
+        Counts counts;
+        list.setMissions({mission});
+        counts.first = spy.count();
+        list.setMissions({mission});
+        counts.again = spy.count();
+        list.setMissions({});
+        counts.other = spy.count();
+        return counts;
+    }};
+}
 
 using S = Session;
 using O = Overlays;
@@ -210,8 +228,7 @@ std::vector<SetterCase> cases()
             QStringLiteral("codex"), QStringLiteral("aider")),
         property("missions.agentModelTick", &AppModel::missions, &ML::setAgentModelTick, &ML::agentModelTickChanged,
             1, 2),
-        property("missions.missions", &AppModel::missions, &ML::setMissions, &ML::missionsChanged,
-            QList<Mission*> {reinterpret_cast<Mission*>(&missionToken)}, QList<Mission*> {}),
+        missionsCase(),
         property("missions.selectedMission", &AppModel::missions, &ML::setSelectedMission,
             &ML::selectedMissionChanged, optional(idA), optional<QUuid>()),
         property("missions.missionBoxFocus", &AppModel::missions, &ML::setMissionBoxFocus,
