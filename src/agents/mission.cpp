@@ -55,13 +55,19 @@ void Mission::setSessionID(const std::optional<QString>& sessionID)
     if (m_sessionID == sessionID)
         return;
     m_sessionID = sessionID;
-    reportedCost = 0;
+    m_reportedCost = 0;
     Q_EMIT sessionIDChanged();
 }
 
 void Mission::setSessionAgent(const std::optional<QString>& a) { assign(m_sessionAgent, a, &Mission::sessionAgentChanged); }
 void Mission::setUncommitted(bool u) { assign(m_uncommitted, u, &Mission::uncommittedChanged); }
 void Mission::setUntrusted(const std::optional<QString>& u) { assign(m_untrusted, u, &Mission::untrustedChanged); }
+void Mission::markUntrusted(const QString& label)
+{
+    if (!m_untrusted)
+        setUntrusted(label);
+}
+
 void Mission::setCost(double cost) { assign(m_cost, cost, &Mission::costChanged); }
 
 void Mission::setStatus(const Status& status)

@@ -74,7 +74,7 @@ QCoro::Task<> Mission::closeRun(int exitStatus, bool crashed)
     // Read again: the diff took a while, and the user may have acted meanwhile.
     if (m_status.is(Status::Kind::running)) {
         if (m_planning) {
-            setPlan(planOf(planFile, said));
+            setPlan(planOf(m_run.planFile, m_run.said));
             setStatus(Status::of(Status::Kind::done));
             if (m_plan)
                 addLine(QStringLiteral("plan ready"), Line::Kind::success);

@@ -60,14 +60,7 @@ QCoro::Task<> Mission::start(bool outsideTextConfirmed)
     QString prompt = brief() + QStringLiteral("\n\n") + m_prompt;
     if (m_planning)
         prompt += planOnlyRequest();
-    co_await launchRun(*worktree, prompt, sessionArgs + limitArgs(), outsideTextConfirmed);
-}
-
-QCoro::Task<> Mission::launchRun(QString worktree, QString prompt, QStringList extraArgs, bool outsideTextConfirmed)
-{
-    m_runHasCommandRights = hasCommandRights();
-    outsideTextConfirmedForRun = outsideTextConfirmed;
-    co_await launch(worktree, prompt, extraArgs);
+    co_await launch(*worktree, prompt, sessionArgs + limitArgs(), outsideTextConfirmed);
 }
 
 QCoro::Task<std::optional<QString>> Mission::setUpWorktree(quint64 run, bool remake)

@@ -84,15 +84,14 @@ void Mission::sendQuoted(const QString& text, const QString& label, bool outside
     // A running agent keeps the rights it was started with, even after an
     // earlier quote made the mission untrusted.
     const bool busyWithCommandRights = m_status.is(Status::Kind::running)
-        ? m_runHasCommandRights
+        ? m_run.hasCommandRights
         : m_status.is(Status::Kind::preparing) && hasCommandRights();
     // Refused before anything changes: the text reaches nobody, so the mission stays as trusted as it was.
     if (const auto why = outsideTextRefusal(m_agent, m_untrusted.value_or(label), outsideTextConfirmed)) {
         addLine(*why, Line::Kind::error);
         return;
     }
-    if (!m_untrusted)
-        setUntrusted(label);
+    markUntrusted(label);
     if (busyWithCommandRights) {
         // The next run is no longer trusted and so gets no allowed commands.
         enqueue(text, outsideTextConfirmed);
@@ -242,7 +241,7 @@ QCoro::Task<> Mission::followUp(QString text, Agent agent, std::optional<QString
     }
     if (planning)
         prompt += planOnlyRequest();
-    co_await launchRun(*worktree, prompt, limitArgs() + sessionArgs, outsideTextConfirmed);
+    co_await launch(*worktree, prompt, limitArgs() + sessionArgs, outsideTextConfirmed);
 }
 
 void Mission::startWaitingFollowUps()

@@ -5,6 +5,7 @@
 #include "model/app_model.h"
 #include "support/records.h"
 #include "support/task_wait.h"
+#include "support/mission_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,14 +55,14 @@ TEST_F(MissionsFileTest, MissionsComeBackAsTheyWereSaved)
     Mission* fix = addMissionTo(*first, QStringLiteral("Fix the login page"));
     fix->addLine(QStringLiteral("bash npm test"), Mission::Line::Kind::step, QStringLiteral("Ran the tests"));
     fix->addLine(QStringLiteral("finished · 2 files changed"), Mission::Line::Kind::success);
-    fix->setFollowUps({QStringLiteral("Also the sign-up page")});
-    fix->setSessionID(QStringLiteral("0b7e6c1a-5d2f-4e8b-9a3c-1f2e3d4c5b6a"));
-    fix->setSessionAgent(QStringLiteral("claude"));
-    fix->setCost(1.25);
-    fix->reportedCost = 0.75;
-    fix->setPrURL(QStringLiteral("https://github.com/octo/site/pull/7"));
-    fix->setEndedAt(clock.now());
-    fix->setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    MissionAccess(fix).setFollowUps({QStringLiteral("Also the sign-up page")});
+    MissionAccess(fix).setSessionID(QStringLiteral("0b7e6c1a-5d2f-4e8b-9a3c-1f2e3d4c5b6a"));
+    MissionAccess(fix).setSessionAgent(QStringLiteral("claude"));
+    MissionAccess(fix).setCost(1.25);
+    MissionAccess(fix).reportedCost() = 0.75;
+    MissionAccess(fix).setPrURL(QStringLiteral("https://github.com/octo/site/pull/7"));
+    MissionAccess(fix).setEndedAt(clock.now());
+    MissionAccess(fix).setStatus(Mission::Status::of(Mission::Status::Kind::done));
 
     auto* quoted = new Mission(Mission::Options {
         .prompt = QStringLiteral("Look at the report"),
@@ -77,7 +78,7 @@ TEST_F(MissionsFileTest, MissionsComeBackAsTheyWereSaved)
         .untrusted = QStringLiteral("@someone"),
         .planning = true,
     }, &first->missions());
-    quoted->setPlan(QStringLiteral("1. Read the report"));
+    MissionAccess(quoted).setPlan(QStringLiteral("1. Read the report"));
     quoted->fail(QStringLiteral("Aider exited with code 2"));
     first->missions().setMissions(first->missions().missions() + QList<Mission*> {quoted});
     saveNow(*first);
