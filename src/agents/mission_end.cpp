@@ -1,8 +1,9 @@
 #include "agents/mission.h"
-#include "agents/shell.h"
+#include "process/shell.h"
 #include "agents/worktree_diff.h"
 #include "core/spawn.h"
 #include "github/diff_parser.h"
+#include "process/git_command.h"
 
 namespace {
 
@@ -132,9 +133,8 @@ QCoro::Task<> Mission::loadDiff()
 
     Shell::Environment noIndexWrites;
     noIndexWrites.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
-    const QStringList status{QStringLiteral("git"), QStringLiteral("-C"), worktree, QStringLiteral("status"),
-                             QStringLiteral("--porcelain")};
-    const Shell::Result result = co_await Shell::exec(status, std::nullopt, 600, noIndexWrites);
+    const QStringList status{QStringLiteral("status"), QStringLiteral("--porcelain")};
+    const Shell::Result result = co_await gitIn(worktree, status, 600, noIndexWrites);
     if (!self)
         co_return;
     setUncommitted(result.status == 0 && !result.out.trimmed().isEmpty());

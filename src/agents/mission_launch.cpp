@@ -1,11 +1,11 @@
 #include "agents/agent_args.h"
 #include "agents/allowed_commands.h"
-#include "agents/git_environment.h"
-#include "agents/line_splitter.h"
+#include "process/git_environment.h"
+#include "process/line_splitter.h"
 #include "agents/mission.h"
 #include "agents/model_names.h"
-#include "agents/shell_env.h"
-#include "agents/shell_words.h"
+#include "process/shell_env.h"
+#include "process/shell_words.h"
 #include "platform/defaults.h"
 
 #include <QProcessEnvironment>

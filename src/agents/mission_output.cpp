@@ -1,5 +1,6 @@
 #include "agents/agent_steps.h"
 #include "agents/costs_from_log.h"
+#include "core/text_cutting.h"
 #include "agents/mission.h"
 
 #include <QJsonArray>

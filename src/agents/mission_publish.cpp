@@ -2,8 +2,9 @@
 
 #include "agents/history_scan.h"
 #include "agents/secret_scan.h"
-#include "agents/shell.h"
+#include "process/shell.h"
 #include "github/gh_auth.h"
+#include "process/git_command.h"
 
 #include <QPointer>
 
@@ -20,8 +21,7 @@ using Kind = Mission::Line::Kind;
 QCoro::Task<Shell::Result> git(const QString& folder, const QStringList& arguments,
                                const Shell::Environment& environment = {})
 {
-    return Shell::exec(QStringList{QStringLiteral("git"), QStringLiteral("-C"), folder} + arguments, std::nullopt,
-                       runTimeoutSeconds, environment);
+    return gitIn(folder, arguments, runTimeoutSeconds, environment);
 }
 
 // Paths are never read as pathspec magic (a file may be called ":(glob)*").
@@ -84,7 +84,7 @@ QCoro::Task<std::optional<Found>> secretsIn(QString folder, QString range, QList
 {
     const auto scan = std::make_shared<HistoryScan>(released, pending);
     const QStringList arguments =
-        QStringList{QStringLiteral("git"), QStringLiteral("-C"), folder} + HistoryScan::logArguments(range);
+        gitCommand(folder, HistoryScan::logArguments(range));
     const ProcessGroup::OutputSink sink = [scan](QByteArrayView output) { scan->feed(output); };
     const std::optional<QString> noFolder;
     const Shell::Environment noExtra;

@@ -2,9 +2,10 @@
 #include "agents/allowed_commands.h"
 #include "agents/clone_finder.h"
 #include "agents/mission.h"
-#include "agents/shell.h"
+#include "process/shell.h"
 #include "core/spawn.h"
 #include "github/github_error.h"
+#include "process/git_command.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -38,11 +39,6 @@ void signalAgent(qint64 pid, int signal)
         return;
     const auto id = static_cast<pid_t>(pid);
     ::kill(::getpgid(id) == id ? -id : id, signal);
-}
-
-QCoro::Task<Shell::Result> gitIn(const QString& folder, const QStringList& arguments)
-{
-    return Shell::exec(QStringList{QStringLiteral("git"), QStringLiteral("-C"), folder} + arguments, std::nullopt, 600);
 }
 
 }

@@ -6,6 +6,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "platform/json_file_writer.h"
+#include "platform/app_folders.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -19,7 +20,7 @@ constexpr qint64 saveDelayMs = 1000;
 
 QString missionsFilePath()
 {
-    return appSupportFolder() + QStringLiteral("/missions.json");
+    return AppFolders::applicationSupportPath() + QStringLiteral("/missions.json");
 }
 
 // The file's elements that become missions; the rest is kept as it was.
@@ -49,7 +50,7 @@ ReadBack readBack(const QJsonArray& elements, const Repositories& repositories, 
 // into; the next save replaces the original.
 void copyAside(const QString& path, const QDateTime& now)
 {
-    const QString copy = appSupportFolder() + QStringLiteral("/missions.unreadable-")
+    const QString copy = AppFolders::applicationSupportPath() + QStringLiteral("/missions.unreadable-")
         + QString::number(now.toSecsSinceEpoch()) + QStringLiteral(".json");
     QFile::copy(path, copy);
 }

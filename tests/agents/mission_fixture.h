@@ -2,7 +2,7 @@
 
 #include "agents/agent.h"
 #include "agents/clone_finder.h"
-#include "agents/fake_login_shell.h"
+#include "support/fake_login_shell.h"
 #include "agents/mission.h"
 #include "agents/repo_gate.h"
 #include "agents/no_earlier_clones.h"
@@ -12,6 +12,7 @@
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
 #include "support/wait.h"
+#include "platform/app_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,7 @@ protected:
     QString expectedWorktree(const QString& fullName = QStringLiteral("octo/site"),
                              const QString& folder = QStringLiteral("mission-fix-login-3f2a")) const
     {
-        return appSupportFolder() + QStringLiteral("/missions/") + fullName + QLatin1Char('/') + folder;
+        return AppFolders::applicationSupportPath() + QStringLiteral("/missions/") + fullName + QLatin1Char('/') + folder;
     }
 
     TempRepo repo;

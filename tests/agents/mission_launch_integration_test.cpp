@@ -1,10 +1,10 @@
 #include "agents/agent.h"
 #include "agents/mission.h"
 #include "agents/mission_log_lines.h"
-#include "agents/shell_env.h"
+#include "process/shell_env.h"
 #include "platform/defaults.h"
 
-#include "agents/fake_login_shell.h"
+#include "support/fake_login_shell.h"
 #include "support/case_name.h"
 #include "support/fake_programs.h"
 #include "support/records.h"

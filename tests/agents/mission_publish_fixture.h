@@ -2,7 +2,7 @@
 
 #include "agents/mission.h"
 
-#include "fake_login_shell.h"
+#include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/case_name.h"
 #include "support/task_wait.h"

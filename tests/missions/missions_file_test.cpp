@@ -6,6 +6,7 @@
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/mission_access.h"
+#include "platform/app_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,7 +185,7 @@ TEST_F(MissionsFileTest, ADamagedFileIsCopiedAsideAndReplacedAtTheFirstSave)
         clearMissionsFile();
         writeMissionsFile(damaged);
         clock.advance(1500); // the copy's name counts whole seconds of the model's clock
-        const QString copy = appSupportFolder() + QStringLiteral("/missions.unreadable-")
+        const QString copy = AppFolders::applicationSupportPath() + QStringLiteral("/missions.unreadable-")
             + QString::number(clock.now().toSecsSinceEpoch()) + QStringLiteral(".json");
 
         auto model = makeModel();
@@ -204,7 +205,7 @@ TEST_F(MissionsFileTest, ADamagedFileIsCopiedAsideAndReplacedAtTheFirstSave)
 
 TEST_F(MissionsFileTest, WithoutAFileNothingLoadsAndTheFirstSaveMakesTheFolderAndTheFile)
 {
-    QDir(appSupportFolder()).removeRecursively();
+    QDir(AppFolders::applicationSupportPath()).removeRecursively();
     auto model = makeModel();
     addMissionTo(*model, QStringLiteral("Before the file was read"));
     saveNow(*model);
@@ -217,7 +218,7 @@ TEST_F(MissionsFileTest, WithoutAFileNothingLoadsAndTheFirstSaveMakesTheFolderAn
 
     saveNow(*model);
     EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(model->missions().missions().first())});
-    EXPECT_EQ((QFileInfo(appSupportFolder()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)).toInt(), 0)
+    EXPECT_EQ((QFileInfo(AppFolders::applicationSupportPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)).toInt(), 0)
         << "the data folder is the owner's";
 }
 
@@ -227,7 +228,7 @@ TEST_F(MissionsFileTest, TheFileIsReplacedWholeNeverWrittenInPlace)
     const QByteArray before = missionsFileBytes();
     // A second name for the same bytes on disk: writing into the file would
     // change what it shows; replacing the file leaves it alone.
-    const QString otherName = appSupportFolder() + QStringLiteral("/missions.seen-by-a-reader.json");
+    const QString otherName = AppFolders::applicationSupportPath() + QStringLiteral("/missions.seen-by-a-reader.json");
     ASSERT_EQ(::link(QFile::encodeName(missionsPath()).constData(), QFile::encodeName(otherName).constData()), 0);
 
     auto model = makeModel();
@@ -239,7 +240,7 @@ TEST_F(MissionsFileTest, TheFileIsReplacedWholeNeverWrittenInPlace)
     QFile reader(otherName);
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
     EXPECT_EQ(reader.readAll(), before);
-    EXPECT_EQ(QDir(appSupportFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("missions")).size(), 2)
+    EXPECT_EQ(QDir(AppFolders::applicationSupportPath()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("missions")).size(), 2)
         << "no temporary file is left behind";
 }
 
@@ -258,7 +259,7 @@ TEST_F(MissionsFileTest, ShowcaseModeNeitherReadsNorWrites)
     model->fileWriter().flush();
 
     EXPECT_EQ(missionsFileBytes(), QByteArray("not a missions file"));
-    EXPECT_EQ(QDir(appSupportFolder()).entryList({QStringLiteral("missions*")}).size(), 1) << "no copy aside either";
+    EXPECT_EQ(QDir(AppFolders::applicationSupportPath()).entryList({QStringLiteral("missions*")}).size(), 1) << "no copy aside either";
 }
 
 TEST_F(MissionsFileTest, AMissionThatWasRunningWhenTheAppClosedIsSavedBackStopped)
