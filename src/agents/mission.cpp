@@ -109,7 +109,7 @@ void Mission::setWorktree(const std::optional<QString>& p) { assign(m_worktree, 
 void Mission::setPrURL(const std::optional<QString>& u) { assign(m_prURL, u, &Mission::prURLChanged); }
 void Mission::setBusy(bool b) { assign(m_busy, b, &Mission::busyChanged); }
 
-void Mission::setProcess(QProcess* process)
+void Mission::setProcess(ChildProcess* process)
 {
     if (m_process == process)
         return;

@@ -6,13 +6,13 @@
 #include "agents/secret_scan.h"
 #include "github/diff_line.h"
 #include "github/gh_repo.h"
+#include "process/child_process.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -99,7 +99,8 @@ public:
     const std::optional<QString>& worktree() const { return m_worktree; }
     const std::optional<QString>& prURL() const { return m_prURL; }
     bool busy() const { return m_busy; }
-    QProcess* process() const { return m_process; }
+    // The agent of the run that is on, until its run has closed.
+    ChildProcess* process() const { return m_process; }
     bool cancelled() const { return m_cancelled; }
     bool planning() const { return m_planning; }
     const std::optional<QString>& plan() const { return m_plan; }
@@ -300,7 +301,7 @@ private:
     // The first part of stop(): cancels a preparing mission, or marks the run
     // stopped and sends SIGTERM to its agent's group. Gives the agent's
     // process when it signalled one.
-    QProcess* terminate();
+    ChildProcess* terminate();
     bool m_queueConfirmed = false;
     // A follow-up asked for while a stopped agent was still exiting.
     struct WaitingFollowUp {
@@ -442,7 +443,7 @@ private:
     void setWorktree(const std::optional<QString>& path);
     void setPrURL(const std::optional<QString>& url);
     void setBusy(bool busy);
-    void setProcess(QProcess* process);
+    void setProcess(ChildProcess* process);
     void setCancelled(bool cancelled);
     void setPlanning(bool planning);
     void setPlan(const std::optional<QString>& plan);
@@ -459,7 +460,7 @@ private:
     struct Run {
         bool sawInit = false;
         QHash<QString, QString> tools; // tool-use id → tool name
-        QPointer<QProcess> input;      // the agent whose standard input is still open
+        QPointer<ChildProcess> input;  // the agent whose standard input is still open
         int sent = 0;                  // messages written to standard input
         int taken = 0;                 // messages the agent echoed back as read
         std::optional<QString> planFile;
@@ -511,7 +512,7 @@ private:
     std::optional<QString> m_prURL;
     bool m_busy = false;
     std::optional<MissionTarget> m_target;
-    QPointer<QProcess> m_process;
+    QPointer<ChildProcess> m_process;
     bool m_cancelled = false;
     bool m_planning = false;
     std::optional<QString> m_plan;

@@ -1,5 +1,6 @@
 #include "agents/mission.h"
 
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +22,7 @@ bool Mission::writeUserMessage(const QString& text)
     };
     // Compact JSON escapes every line feed inside the text, so the message is one line.
     const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
-    if (m_run.input->state() != QProcess::Running || m_run.input->write(bytes) != bytes.size()) {
+    if (!m_run.input->isRunning() || !m_run.input->write(bytes)) {
         closeInput();
         return false;
     }
@@ -31,7 +32,7 @@ bool Mission::writeUserMessage(const QString& text)
 
 void Mission::closeInput()
 {
-    const QPointer<QProcess> handle = std::exchange(m_run.input, nullptr);
+    const QPointer<ChildProcess> handle = std::exchange(m_run.input, nullptr);
     if (handle)
-        handle->closeWriteChannel();
+        handle->closeInput();
 }

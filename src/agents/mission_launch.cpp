@@ -1,69 +1,13 @@
 #include "agents/agent_args.h"
 #include "agents/allowed_commands.h"
 #include "process/git_environment.h"
-#include "process/line_splitter.h"
 #include "agents/mission.h"
 #include "agents/model_names.h"
 #include "process/shell_env.h"
 #include "process/shell_words.h"
 #include "platform/defaults.h"
 
-#include <QProcessEnvironment>
-
 #include <algorithm>
-#include <coroutine>
-#include <memory>
-#include <utility>
-
-#include <unistd.h>
-
-namespace {
-
-QProcessEnvironment processEnvironment(const Shell::Environment& environment)
-{
-    QProcessEnvironment result;
-    for (auto it = environment.cbegin(); it != environment.cend(); ++it)
-        result.insert(it.key(), it.value());
-    return result;
-}
-
-// Resumes once the process has left its starting state: true when it runs,
-// false when it could not start (or was destroyed meanwhile).
-class StartedOrFailed {
-public:
-    explicit StartedOrFailed(QProcess* process)
-        : m_process(process)
-    {
-    }
-    ~StartedOrFailed()
-    {
-        QObject::disconnect(m_stateChanged);
-        QObject::disconnect(m_destroyed);
-    }
-    bool await_ready() const noexcept { return !m_process || m_process->state() != QProcess::Starting; }
-    void await_suspend(std::coroutine_handle<> waiting)
-    {
-        const auto resume = [this, waiting] {
-            QObject::disconnect(m_stateChanged);
-            QObject::disconnect(m_destroyed);
-            waiting.resume();
-        };
-        m_stateChanged = QObject::connect(m_process, &QProcess::stateChanged, m_process,
-                                          [resume](QProcess::ProcessState state) {
-                                              if (state != QProcess::Starting)
-                                                  resume();
-                                          });
-        m_destroyed = QObject::connect(m_process, &QObject::destroyed, resume);
-    }
-    bool await_resume() const noexcept { return m_process && m_process->state() == QProcess::Running; }
-
-private:
-    QPointer<QProcess> m_process;
-    QMetaObject::Connection m_stateChanged;
-    QMetaObject::Connection m_destroyed;
-};
-
-} // namespace
 
 QString Mission::brief() const
 {
@@ -166,61 +110,21 @@ QCoro::Task<> Mission::launch(QString worktree, QString prompt, QStringList extr
     const Agent agent = m_agent;
     const QStringList arguments = agentArguments(prompt, extraArgs, *foreign);
 
-    auto* process = new QProcess(this);
-    process->setProgram(*executable);
-    process->setArguments(arguments);
-    process->setProcessEnvironment(processEnvironment(environment));
-    process->setWorkingDirectory(worktree);
+    const ProcessGroup::Launch spec {*executable, arguments, environment, worktree};
+    QString error;
     // A group of its own, so that a stop reaches everything the agent started.
-    process->setChildProcessModifier([] { ::setpgid(0, 0); });
-    if (!agent.steerable)
-        process->setStandardInputFile(QProcess::nullDevice());
+    ChildProcess* process = ChildProcess::start(spec, agent.steerable, error, this);
+    if (!process) {
+        fail(QStringLiteral("Couldn't start ") + agent.name + QStringLiteral(": ") + error);
+        co_return;
+    }
     m_run.input = agent.steerable ? process : nullptr;
-
-    // The handlers hold the mission weakly: what arrives after it is gone is dropped.
-    const auto splitter = std::make_shared<LineSplitter>();
-    connect(process, &QProcess::readyReadStandardOutput, process, [self, process, splitter] {
-        const QStringList lines = splitter->feed(process->readAllStandardOutput());
-        if (self)
-            self->handleOutputLines(lines);
-    });
-    connect(process, &QProcess::readyReadStandardError, process, [self, process] {
-        const QByteArray chunk = process->readAllStandardError();
-        if (self)
-            self->handleErrorOutput(chunk);
-    });
-    connect(process, &QProcess::finished, process, [self, process, splitter](int exitCode, QProcess::ExitStatus how) {
-        // Nothing the agent wrote before it ended may be lost: the rest of both
-        // pipes, and a last line without its line feed, come before the run closes.
-        QStringList lines = splitter->feed(process->readAllStandardOutput());
-        if (const std::optional<QString> last = splitter->finish())
-            lines.append(*last);
-        if (self)
-            self->handleOutputLines(lines);
-        if (self)
-            self->handleErrorOutput(process->readAllStandardError());
-        if (self)
-            self->processEnded(exitCode, how == QProcess::CrashExit);
-        process->deleteLater();
-    });
-
-    process->start(QIODevice::ReadWrite);
-    const bool started = co_await StartedOrFailed(process);
-    if (!self)
-        co_return;
-    if (!started) {
-        const QString reason = process->errorString();
-        process->deleteLater();
-        fail(QStringLiteral("Couldn't start ") + agent.name + QStringLiteral(": ") + reason);
-        co_return;
-    }
-
+    // Nothing the agent wrote before it ended is lost: the process ends the run
+    // only once both pipes were read to their end.
+    connect(process, &ChildProcess::outputLines, this, &Mission::handleOutputLines);
+    connect(process, &ChildProcess::errorOutput, this, &Mission::handleErrorOutput);
+    connect(process, &ChildProcess::finished, this, &Mission::processEnded);
     setProcess(process);
-    if (m_cancelled) {
-        // Stopped while it was starting: the stop reaches it now.
-        stop();
-        co_return;
-    }
     setStatus(Status::of(Status::Kind::running));
     QString line = agent.name + (m_planning ? QStringLiteral(" is planning") : QStringLiteral(" started"));
     if (m_model && !m_model->isEmpty())

@@ -66,7 +66,7 @@ QCoro::Task<> Mission::refreshLiveDiff(Cancellation cancel)
     const QPointer<Mission> self(this);
     // Guarded, so that a new process object made at the address of a finished
     // one still counts as another run.
-    const QPointer<QProcess> run = m_process;
+    const QPointer<ChildProcess> run = m_process;
     // What could be read shows; the run's end reports what could not.
     const WorktreeDiff read = co_await worktreeDiff(*m_worktree, baseBranch());
     if (!self || !read.text)

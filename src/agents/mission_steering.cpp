@@ -11,11 +11,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <csignal>
 #include <stdexcept>
 #include <utility>
 
-#include <unistd.h>
 
 namespace {
 
@@ -30,15 +28,6 @@ std::optional<QString> outsideTextRefusal(const Agent& agent, const std::optiona
         return std::nullopt;
     return agent.name + QStringLiteral(" runs commands without asking, so text written by other people (") + *untrusted
         + QStringLiteral(") goes to it only once you confirm it.");
-}
-
-// The process's group when it leads one, else the process alone.
-void signalAgent(qint64 pid, int signal)
-{
-    if (pid <= 0)
-        return;
-    const auto id = static_cast<pid_t>(pid);
-    ::kill(::getpgid(id) == id ? -id : id, signal);
 }
 
 }
@@ -134,7 +123,7 @@ void Mission::sendQueued()
     });
 }
 
-QProcess* Mission::terminate()
+ChildProcess* Mission::terminate()
 {
     if (m_status.is(Status::Kind::preparing)) {
         setCancelled(true);
@@ -143,11 +132,11 @@ QProcess* Mission::terminate()
         addLine(QStringLiteral("stopped"), Line::Kind::error);
         return nullptr;
     }
-    QProcess* process = m_process.data();
-    if (!process || process->state() == QProcess::NotRunning)
+    ChildProcess* process = m_process.data();
+    if (!process || !process->isRunning())
         return nullptr;
     setStatus(Status::of(Status::Kind::stopped));
-    signalAgent(process->processId(), SIGTERM);
+    process->terminate();
     return process;
 }
 
@@ -157,31 +146,29 @@ void Mission::stop(bool quitting)
         quitAll({this});
         return;
     }
-    QProcess* process = terminate();
+    ChildProcess* process = terminate();
     if (!process)
         return;
-    const qint64 pid = process->processId();
-    // Tied to the process object: once the run is closed and the object gone,
-    // nothing is sent to an identifier that may belong to someone else by then.
-    QTimer::singleShot(killDelayMs, process, [process, pid] {
-        if (process->state() != QProcess::NotRunning && process->processId() == pid)
-            signalAgent(pid, SIGKILL);
+    // Tied to the process object, which reaps the child only after its last signal.
+    QTimer::singleShot(killDelayMs, process, [process] {
+        if (process->isRunning())
+            process->kill();
     });
 }
 
 void Mission::quitAll(const QList<Mission*>& missions)
 {
-    QList<std::pair<QPointer<QProcess>, qint64>> signalled;
+    QList<QPointer<ChildProcess>> signalled;
     for (Mission* mission : missions) {
-        if (QProcess* process = mission->terminate())
-            signalled.append({QPointer<QProcess>(process), process->processId()});
+        if (ChildProcess* process = mission->terminate())
+            signalled.append(process);
     }
     // The application is going away: one moment for all agents together, then
     // make sure. Nothing runs the event loop meanwhile, so the processes stay.
     const QDeadlineTimer grace(quittingKillDelayMs);
-    for (const auto& [process, pid] : signalled) {
-        if (process && !process->waitForFinished(int(grace.remainingTime())))
-            signalAgent(pid, SIGKILL);
+    for (const QPointer<ChildProcess>& process : signalled) {
+        if (process && !process->waitForExit(grace))
+            process->kill();
     }
 }
 

@@ -163,21 +163,15 @@ bool readSome(int fd, QByteArray& into)
 
 } // namespace
 
-Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace,
-            const OutputSink& output)
+std::optional<QString> missingFolder(const Launch& launch)
 {
-    Outcome outcome;
-    if (launch.folder && !QFileInfo(*launch.folder).isDir()) {
-        outcome.launchError = QStringLiteral("The folder %1 doesn't exist.").arg(*launch.folder);
-        return outcome;
-    }
-    std::optional<Pipe> outPipe = makePipe();
-    std::optional<Pipe> errPipe = makePipe();
-    if (!outPipe || !errPipe) {
-        outcome.launchError = errorText(errno);
-        return outcome;
-    }
+    if (launch.folder && !QFileInfo(*launch.folder).isDir())
+        return QStringLiteral("The folder %1 doesn't exist.").arg(*launch.folder);
+    return std::nullopt;
+}
 
+std::optional<QString> spawn(const Launch& launch, int input, int output, int error, pid_t& pid)
+{
     const QByteArray executable = QFile::encodeName(launch.executable);
     std::vector<QByteArray> argumentBytes { executable };
     for (const QString& argument : launch.arguments)
@@ -194,22 +188,43 @@ Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::
         envp.push_back(bytes.data());
     envp.push_back(nullptr);
 
-    pid_t pid = 0;
-    {
-        SpawnSettings settings;
+    SpawnSettings settings;
+    if (input < 0)
         posix_spawn_file_actions_addopen(&settings.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&settings.actions, outPipe->write.get(), STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&settings.actions, errPipe->write.get(), STDERR_FILENO);
-        const QByteArray folder = launch.folder ? QFile::encodeName(*launch.folder) : QByteArray();
-        if (launch.folder)
-            posix_spawn_file_actions_addchdir_np(&settings.actions, folder.constData());
-        prepareAttributes(&settings.attributes);
-        const int error
-            = ::posix_spawn(&pid, executable.constData(), &settings.actions, &settings.attributes, argv.data(), envp.data());
-        if (error != 0) {
-            outcome.launchError = QStringLiteral("Couldn't start %1: %2").arg(launch.executable, errorText(error));
-            return outcome;
-        }
+    else
+        posix_spawn_file_actions_adddup2(&settings.actions, input, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&settings.actions, output, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&settings.actions, error, STDERR_FILENO);
+    const QByteArray folder = launch.folder ? QFile::encodeName(*launch.folder) : QByteArray();
+    if (launch.folder)
+        posix_spawn_file_actions_addchdir_np(&settings.actions, folder.constData());
+    prepareAttributes(&settings.attributes);
+    const int failure
+        = ::posix_spawn(&pid, executable.constData(), &settings.actions, &settings.attributes, argv.data(), envp.data());
+    if (failure != 0)
+        return errorText(failure);
+    return std::nullopt;
+}
+
+Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace,
+            const OutputSink& output)
+{
+    Outcome outcome;
+    if (std::optional<QString> missing = missingFolder(launch)) {
+        outcome.launchError = std::move(missing);
+        return outcome;
+    }
+    std::optional<Pipe> outPipe = makePipe();
+    std::optional<Pipe> errPipe = makePipe();
+    if (!outPipe || !errPipe) {
+        outcome.launchError = errorText(errno);
+        return outcome;
+    }
+
+    pid_t pid = 0;
+    if (const std::optional<QString> error = spawn(launch, -1, outPipe->write.get(), errPipe->write.get(), pid)) {
+        outcome.launchError = QStringLiteral("Couldn't start %1: %2").arg(launch.executable, *error);
+        return outcome;
     }
     outPipe->write.reset();
     errPipe->write.reset();

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/types.h>
+
 // One child program run to its end, in a session and process group of its own,
 // so that signals reach the child and everything it started, and so that it has
 // no controlling terminal (an interactive shell or an ssh password prompt cannot
@@ -47,6 +49,16 @@ struct Outcome {
 // the child, instead of Outcome::out: the child waits while it works, so memory
 // stays bounded however much the child writes.
 using OutputSink = std::function<void(QByteArrayView)>;
+
+// Why the launch cannot start because its working folder is missing; none
+// when it has none or the folder is there.
+std::optional<QString> missingFolder(const Launch& launch);
+
+// Starts the child in a session and process group of its own, with default
+// signal handling, nothing blocked, and the given descriptors as its standard
+// input (the null device when negative), output and error. Sets `pid` and
+// gives nothing, or gives why it could not start. Any thread.
+std::optional<QString> spawn(const Launch& launch, int input, int output, int error, pid_t& pid);
 
 Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace,
             const OutputSink& output = {});

@@ -433,7 +433,8 @@ TEST_F(MissionLaunchTest, AResultWithoutItsLineFeedIsReadWhenTheAgentExits)
     EXPECT_FALSE(MissionAccess(mission).run().input) << "the result closed standard input";
     const std::optional<qint64> grandchild = fakes.grandchildPid("claude");
     ASSERT_TRUE(grandchild);
-    EXPECT_TRUE(FakePrograms::isRunning(*grandchild));
+    EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(*grandchild); }))
+        << "the grandchild holding the pipes is stopped so that the run can end";
 }
 
 TEST_F(MissionLaunchTest, PlainAgentsTextAndStandardError)

@@ -8,7 +8,6 @@
 #include <QCoroTimer>
 
 #include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 #include <memory>
@@ -62,13 +61,24 @@ protected:
         MissionAccess(mission).setCheckout(userClone);
         MissionAccess(mission).setWorktree(worktree);
         MissionAccess(mission).setStatus(Mission::Status::of(Status::running));
-        MissionAccess(mission).setProcess(&firstRun);
+        MissionAccess(mission).setProcess(firstRun);
         return mission;
     }
 
+    // Agents that only sleep, stopped with the test.
+    static ChildProcess* sleeper(QObject* owner)
+    {
+        QString error;
+        ChildProcess* child = ChildProcess::start({QStringLiteral("/bin/sleep"), {QStringLiteral("600")}, {}, std::nullopt},
+                                                  false, error, owner);
+        EXPECT_TRUE(child) << error.toStdString();
+        return child;
+    }
+
     QString worktree;
-    QProcess firstRun;
-    QProcess secondRun;
+    QObject runs;
+    ChildProcess* firstRun = sleeper(&runs);
+    ChildProcess* secondRun = sleeper(&runs);
 };
 
 TEST_F(MissionLiveDiffTest, FollowsTheAgentsEditsWhileItRunsAndStopsWhenTheRunEnds)
@@ -145,7 +155,7 @@ TEST_F(MissionLiveDiffTest, ARefreshFromARunThatWasReplacedIsDroppedAndAFailedOn
 
     // The agent was started again while the diff was being read.
     QCoro::Task<> stale = mission->refreshLiveDiff(Cancellation());
-    MissionAccess(mission).setProcess(&secondRun);
+    MissionAccess(mission).setProcess(secondRun);
     finish(std::move(stale));
     EXPECT_TRUE(mission->diff().isEmpty());
     EXPECT_TRUE(mission->changedFiles().isEmpty());

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 
 #include <memory>
 
@@ -239,12 +238,25 @@ TEST(HandleClaudeLine, CapturesThePlanFileOnlyWhilePlanning)
     EXPECT_FALSE(MissionAccess(mission).run().tools.contains(QStringLiteral("t1"))) << "the plan file is not a call to answer";
 }
 
-// Standard input as a process object that never started: closing it is harmless.
+// A child that reads standard input until it is closed, owned by `owner`.
+ChildProcess* reader(QObject* owner, bool writableInput)
+{
+    QString error;
+    ChildProcess* child
+        = ChildProcess::start({QStringLiteral("/bin/cat"), {}, {}, std::nullopt}, writableInput, error, owner);
+    EXPECT_TRUE(child) << error.toStdString();
+    return child;
+}
+
 class ResultClosesInput : public ::testing::Test {
 protected:
-    void SetUp() override { MissionAccess(mission).run().input = &agentInput; }
+    void SetUp() override
+    {
+        agentInput = reader(mission.get(), true);
+        MissionAccess(mission).run().input = agentInput;
+    }
     std::unique_ptr<Mission> mission = makeMission("claude");
-    QProcess agentInput;
+    ChildProcess* agentInput = nullptr;
 };
 
 TEST_F(ResultClosesInput, WhenEveryMessageWasTaken)
@@ -259,7 +271,7 @@ TEST_F(ResultClosesInput, NotWhileAMessageIsUnread)
 {
     MissionAccess(mission).run().sent = 2;
     feed(*mission, {echo, R"({"type":"result"})"});
-    EXPECT_EQ(MissionAccess(mission).run().input, &agentInput);
+    EXPECT_EQ(MissionAccess(mission).run().input, agentInput);
 }
 
 TEST(StandardInput, WritingWithoutInputWritesNothing)
@@ -275,8 +287,8 @@ TEST(StandardInput, WritingWithoutInputWritesNothing)
 TEST(StandardInput, AWriteThatFailsClosesTheInput)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
-    QProcess notRunning;
-    MissionAccess(mission).run().input = &notRunning;
+    // A child whose standard input is the null device takes no message.
+    MissionAccess(mission).run().input = reader(mission.get(), false);
     EXPECT_FALSE(mission->writeUserMessage(QStringLiteral("hello")));
     EXPECT_EQ(MissionAccess(mission).run().sent, 0);
     EXPECT_FALSE(MissionAccess(mission).run().input);

@@ -346,7 +346,7 @@ TEST_P(MissionStopTest, AStopLeavesNoProcessOfTheAgentsGroupBehind)
     finish(mission->start());
     ASSERT_TRUE(waitUntil([&] { return fakes.grandchildPid(QStringLiteral("claude")).has_value(); }));
     ASSERT_TRUE(mission->process());
-    const qint64 agent = mission->process()->processId();
+    const qint64 agent = mission->process()->pid();
     const qint64 grandchild = *fakes.grandchildPid(QStringLiteral("claude"));
 
     mission->stop(quitting);
@@ -356,6 +356,20 @@ TEST_P(MissionStopTest, AStopLeavesNoProcessOfTheAgentsGroupBehind)
     ASSERT_TRUE(waitForEnd(mission));
     EXPECT_EQ(textsOf(mission).constLast(), QStringLiteral("stopped"));
     EXPECT_TRUE(ended.isEmpty()) << "a stopped run is not handed to the application model";
+}
+
+TEST_F(MissionRunTest, WhatTheAgentLeftRunningInItsGroupIsStoppedWhenTheRunEnds)
+{
+    addAgent({.startSleepingGrandchild = true});
+    Mission* mission = makeMission();
+    finish(mission->start());
+    ASSERT_TRUE(waitForEnd(mission)) << logOf(mission);
+    EXPECT_TRUE(mission->status().is(Status::done)) << logOf(mission);
+
+    const std::optional<qint64> sleeper = fakes.grandchildPid(QStringLiteral("claude"));
+    ASSERT_TRUE(sleeper.has_value());
+    EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(*sleeper); }))
+        << "a background process the agent started outlived its run";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, MissionStopTest, ::testing::Values(false, true),

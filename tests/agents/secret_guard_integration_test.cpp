@@ -2,7 +2,6 @@
 #include "secret_corpus.h"
 #include "support/mission_access.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <QCoro/QCoroTask>
@@ -389,15 +388,15 @@ TEST_F(SecretGuardTest, NothingIsPublishedWhileTheAgentRuns)
     auto m = fresh();
     write(*m, {{QStringLiteral("app.txt"), "two\n"}});
     MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
-    QProcess agent;
-    agent.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    ASSERT_TRUE(agent.waitForStarted());
-    MissionAccess(m).setProcess(&agent);
+    QString error;
+    ChildProcess* agent = ChildProcess::start({QStringLiteral("/bin/sleep"), {QStringLiteral("30")}, {}, std::nullopt},
+                                              false, error);
+    ASSERT_TRUE(agent) << error.toStdString();
+    MissionAccess(m).setProcess(agent);
 
     finish(m->openPullRequest());
     MissionAccess(m).setProcess(nullptr);
-    agent.kill();
-    agent.waitForFinished();
+    delete agent;
     MissionAccess(m).setStatus(Mission::Status::of(Mission::Status::Kind::running));
     MissionAccess(m).setPrURL(prAddress);
     finish(m->pushToPullRequest());

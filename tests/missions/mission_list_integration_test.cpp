@@ -31,7 +31,7 @@ TEST_F(ShutDownTest, QuittingStopsEveryAgentInOneGraceSavesTheFileAndLeavesNoPro
     }, 30000)) << logOf(running.first());
     QList<qint64> groups;
     for (const Mission* mission : running)
-        groups.append(mission->process()->processId());
+        groups.append(mission->process()->pid());
     for (const qint64 group : groups)
         ASSERT_GE(processesInGroup(group).size(), 2) << "the agent and its grandchild";
     Mission* preparing = addMissionTo(model, QStringLiteral("Still setting up"));

@@ -37,7 +37,7 @@ struct MissionAccess {
     void setWorktree(const std::optional<QString>& path) const { mission.setWorktree(path); }
     void setPrURL(const std::optional<QString>& url) const { mission.setPrURL(url); }
     void setBusy(bool busy) const { mission.setBusy(busy); }
-    void setProcess(QProcess* process) const { mission.setProcess(process); }
+    void setProcess(ChildProcess* process) const { mission.setProcess(process); }
     void setCancelled(bool cancelled) const { mission.setCancelled(cancelled); }
     void setPlanning(bool planning) const { mission.setPlanning(planning); }
     void setPlan(const std::optional<QString>& plan) const { mission.setPlan(plan); }

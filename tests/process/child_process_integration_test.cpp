@@ -1,0 +1,98 @@
+#include "process/child_process.h"
+#include "support/fake_programs.h"
+#include "support/wait.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// One run of /bin/sh with a script, everything it reported kept.
+struct ChildRun {
+    QStringList lines;
+    QByteArray errors;
+    std::optional<std::pair<int, bool>> finished;
+    QPointer<ChildProcess> child;
+
+    explicit ChildRun(const QString& script, bool writableInput = false)
+    {
+        QString error;
+        child = ChildProcess::start({QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, {}, std::nullopt},
+                                    writableInput, error);
+        EXPECT_TRUE(child) << error.toStdString();
+        if (!child)
+            return;
+        QObject::connect(child, &ChildProcess::outputLines, [this](const QStringList& more) { lines += more; });
+        QObject::connect(child, &ChildProcess::errorOutput, [this](const QByteArray& chunk) { errors += chunk; });
+        QObject::connect(child, &ChildProcess::finished,
+                         [this](int status, bool crashed) { finished = std::pair {status, crashed}; });
+    }
+    ~ChildRun() { delete child.data(); }
+
+    bool waitForEnd() { return waitUntil([this] { return finished.has_value(); }, 30000); }
+};
+
+TEST(ChildProcess, OutputOfAGrandchildAfterTheChildExitedArrivesBeforeTheEnd)
+{
+    ChildRun run(QStringLiteral("(sleep 0.3; echo late; echo 'to error' >&2; printf 'no line feed') & echo early"));
+    ASSERT_TRUE(run.waitForEnd());
+    EXPECT_EQ(run.lines, (QStringList {QStringLiteral("early"), QStringLiteral("late"), QStringLiteral("no line feed")}));
+    EXPECT_EQ(run.errors, QByteArray("to error\n"));
+    EXPECT_EQ(run.finished, (std::pair {0, false}));
+}
+
+TEST(ChildProcess, StandardInputIsWrittenAndClosed)
+{
+    ChildRun run(QStringLiteral("cat; exit 3"), true);
+    ASSERT_TRUE(run.child->write("one\ntwo"));
+    run.child->closeInput();
+    EXPECT_FALSE(run.child->write("more")) << "a closed input takes nothing";
+    ASSERT_TRUE(run.waitForEnd());
+    EXPECT_EQ(run.lines, (QStringList {QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(run.finished, (std::pair {3, false}));
+}
+
+TEST(ChildProcess, ASignalEndsTheRunAsACrash)
+{
+    ChildRun run(QStringLiteral("kill -9 $$"));
+    ASSERT_TRUE(run.waitForEnd());
+    EXPECT_EQ(run.finished, (std::pair {9, true}));
+}
+
+TEST(ChildProcess, WhatTheChildLeftInItsGroupIsStoppedOnceItEnded)
+{
+    // One sleeper lets go of the pipes, one keeps them: both go.
+    ChildRun run(QStringLiteral("sleep 600 > /dev/null 2>&1 & echo $!; sleep 600 & echo $!"));
+    ASSERT_TRUE(run.waitForEnd());
+    ASSERT_EQ(run.lines.size(), 2);
+    for (const QString& line : run.lines) {
+        const qint64 sleeper = line.toLongLong();
+        EXPECT_TRUE(waitUntil([sleeper] { return !FakePrograms::isRunning(sleeper); })) << sleeper;
+    }
+}
+
+TEST(ChildProcess, TerminateReachesTheWholeGroupAndKillWhatIgnoresIt)
+{
+    ChildRun run(QStringLiteral("trap '' TERM; sleep 600 & echo $!; wait"));
+    ASSERT_TRUE(waitUntil([&] { return !run.lines.isEmpty(); }));
+    const qint64 sleeper = run.lines.first().toLongLong();
+    run.child->terminate();
+    EXPECT_FALSE(run.child->waitForExit(QDeadlineTimer(300))) << "the shell ignores SIGTERM";
+    run.child->kill();
+    EXPECT_TRUE(run.child->waitForExit(QDeadlineTimer(10000)));
+    ASSERT_TRUE(run.waitForEnd());
+    EXPECT_TRUE(run.finished->second);
+    EXPECT_TRUE(waitUntil([sleeper] { return !FakePrograms::isRunning(sleeper); }));
+}
+
+TEST(ChildProcess, AMissingProgramDoesNotStart)
+{
+    QString error;
+    EXPECT_FALSE(ChildProcess::start({QStringLiteral("/nonexistent/program"), {}, {}, std::nullopt}, false, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
