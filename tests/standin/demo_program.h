@@ -8,13 +8,25 @@
 
 #include <gtest/gtest.h>
 
+// The demo program, stopped and waited for when the application object
+// deletes it at the end of the test program.
+class DemoProgram : public QProcess {
+public:
+    using QProcess::QProcess;
+    ~DemoProgram() override
+    {
+        kill();
+        waitForFinished();
+    }
+};
+
 // The demo's GitHub as ./dev run starts it: the demo program, running for
 // the whole test program, with the client's QUILLMORE_API_ROOT pointed at it
 // (the client reads it once, so nothing else in the program may set it).
 inline QString demoApiRoot()
 {
     static const QString root = [] {
-        auto* demo = new QProcess(QCoreApplication::instance());
+        auto* demo = new DemoProgram(QCoreApplication::instance());
         demo->setProgram(QStringLiteral(QUILLMORE_DEMO_PROGRAM));
         demo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         demo->start();
