@@ -1,5 +1,5 @@
-#include "github_stand_in.h"
-#include "wait.h"
+#include "standin/github_stand_in.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
