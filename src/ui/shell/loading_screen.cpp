@@ -1,5 +1,6 @@
 #include "ui/shell/loading_screen.h"
 
+#include "model/model_clock.h"
 #include "model/session.h"
 #include "model/start_failure.h"
 #include "model/showcase.h"
