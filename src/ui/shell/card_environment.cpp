@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 const char* const tightKey = "quillmore.tight";

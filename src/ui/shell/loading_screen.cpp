@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
