@@ -211,11 +211,11 @@ TEST_F(TopBarTest, ThePickerOpensOnRequestWithItsRows)
     EXPECT_EQ(control<KitLabel>("repoOwner")->text(), QStringLiteral("me"));
     EXPECT_EQ(control<KitLabel>("repoName")->text(), QStringLiteral("app"));
     model.navigation().requestRepoMenu();
-    ASSERT_TRUE(overlayState.dropdown());
-    EXPECT_EQ(overlayState.dropdown()->id, QStringLiteral("repo"));
-    ASSERT_EQ(overlayState.dropdown()->items.size(), 3);
-    EXPECT_EQ(overlayState.dropdown()->items[0].title, QStringLiteral("+ new repository"));
-    overlayState.dropdown()->items[0].action();
+    ASSERT_TRUE(model.overlays().dropdown());
+    EXPECT_EQ(model.overlays().dropdown()->id, QStringLiteral("repo"));
+    ASSERT_EQ(model.overlays().dropdown()->items.size(), 3);
+    EXPECT_EQ(model.overlays().dropdown()->items[0].title, QStringLiteral("+ new repository"));
+    model.overlays().dropdown()->items[0].action();
     EXPECT_TRUE(model.overlays().showNewRepo());
 }
 
