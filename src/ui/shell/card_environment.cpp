@@ -35,7 +35,7 @@ void set(QWidget* holder, bool tight, bool rightmost)
     holder->setProperty(tightKey, tight);
     holder->setProperty(rightmostKey, rightmost);
     for (QWidget* view : holder->findChildren<QWidget*>()) {
-        QEvent changed(QEvent::Type(changedEvent()));
+        QEvent changed(static_cast<QEvent::Type>(changedEvent()));
         QCoreApplication::sendEvent(view, &changed);
     }
 }
