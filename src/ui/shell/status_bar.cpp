@@ -137,7 +137,8 @@ QWidget* StatusBar::missionItem()
     item->add(text(QStringLiteral("·"), Palette::faint));
     auto* title = new KitLabel(first->title(), {textSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideRight});
     item->add(title);
-    auto* elapsed = text({}, Palette::dim);
+    // Written at once too, so the first layout measures the whole line.
+    auto* elapsed = text(QStringLiteral("· ") + elapsedText(first->startedAt(), OverlayLayer::clockFor(this).now()), Palette::dim);
     new Ticker(elapsed, 1000, [elapsed, started = first->startedAt()](const QDateTime& now) {
         elapsed->setText(QStringLiteral("· ") + elapsedText(started, now));
     });
