@@ -5,6 +5,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_card.h"
+#include "ui/kit/spinner.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/shell/card_environment.h"
 #include "ui/shell/idle_view.h"
