@@ -11,7 +11,9 @@ struct MissionAccess {
         : mission(m)
     {
     }
-    explicit MissionAccess(Mission* m)
+    // Through a raw or owning pointer.
+    template <class Pointer>
+    explicit MissionAccess(const Pointer& m)
         : mission(*m)
     {
     }
