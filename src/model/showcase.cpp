@@ -28,8 +28,16 @@ void openExternal(const QString& address)
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid())
         return;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != u"https" && scheme != u"http")
-        return;
     UrlOpener::open(url);
+}
+
+void openLinkExternally(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    if (url.scheme().compare(QLatin1StringView("mailto"), Qt::CaseInsensitive) == 0)
+        UrlOpener::openMail(url);
+    else
+        UrlOpener::open(url);
 }
