@@ -95,4 +95,10 @@ bool Navigation::ensureSectionAvailable(AppSection section)
     return false;
 }
 
+void Navigation::requestRepoMenu()
+{
+    ++m_repoMenuRequest;
+    Q_EMIT repoMenuRequestChanged();
+}
+
 void Navigation::bringMainWindowForward() { Q_EMIT mainWindowWanted(); }

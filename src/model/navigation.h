@@ -67,6 +67,10 @@ public:
     bool onePlaceSetting() const { return m_onePlaceSetting; }
     void setOnePlaceSetting(bool value);
 
+    // A counter: each step asks the top bar to open its repository menu.
+    int repoMenuRequest() const { return m_repoMenuRequest; }
+    void requestRepoMenu();
+
     // Shows `item` in the inbox's list of its repository: the inbox section,
     // the tab it belongs to (waiting when `waits`, else pulls or issues while
     // open, else closed) and its number selected there.
@@ -95,6 +99,7 @@ Q_SIGNALS:
     void showListPanelChanged();
     void showMissionPanelChanged();
     void onePlaceSettingChanged();
+    void repoMenuRequestChanged();
 
     void mainWindowWanted();
 
@@ -111,4 +116,5 @@ private:
     bool m_showListPanel = true;
     bool m_showMissionPanel = true;
     bool m_onePlaceSetting = true;
+    int m_repoMenuRequest = 0;
 };

@@ -1,0 +1,144 @@
+#include "app/app_menus.h"
+
+#include "core/spawn.h"
+#include "model/app_model.h"
+#include "model/showcase.h"
+#include "ui/kit/text_size.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+namespace {
+
+QString sectionTitle(AppSection section)
+{
+    const QString raw = rawValue(section);
+    return raw.left(1).toUpper() + raw.mid(1);
+}
+
+}
+
+AppMenus::AppMenus(AppModel& model, QWidget* window)
+    : QObject(window)
+    , m_model(model)
+    , m_window(window)
+    , m_bar(new QMenuBar(window))
+{
+    Navigation& navigation = model.navigation();
+    Repositories& repositories = model.repositories();
+    m_bar->setNativeMenuBar(true);
+
+    QMenu* app = m_bar->addMenu(QStringLiteral("Quillmore"));
+    add(app, QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+        [&navigation] { navigation.setSection(AppSection::settings); });
+    app->addSeparator();
+    add(app, QStringLiteral("Quit Quillmore"), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QApplication::quit(); });
+
+    QMenu* file = m_bar->addMenu(QStringLiteral("File"));
+    Overlays& overlays = model.overlays();
+    add(file, QStringLiteral("New Repository on GitHub…"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N),
+        [&overlays] { overlays.setShowNewRepo(true); });
+
+    QMenu* view = m_bar->addMenu(QStringLiteral("View"));
+    add(view, QStringLiteral("Bigger Text"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+        [] { TextSize::shared().setIndex(qMin(TextSize::shared().index() + 1, 3)); });
+    add(view, QStringLiteral("Smaller Text"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+        [] { TextSize::shared().setIndex(qMax(TextSize::shared().index() - 1, 0)); });
+    add(view, QStringLiteral("Default Text Size"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        [] { TextSize::shared().setIndex(TextSize::defaultIndex); });
+
+    m_go = m_bar->addMenu(QStringLiteral("Go"));
+    MissionList& missions = model.missions();
+    const QList<AppSection> sections {AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const AppSection section = sections[i];
+        m_sectionItems.append(add(m_go, sectionTitle(section), QKeySequence(Qt::CTRL | (Qt::Key_1 + int(i))),
+            [&navigation, &missions, section] {
+                if (section == AppSection::missions && navigation.isComingSoon(section))
+                    missions.setSelectedMission(std::nullopt);
+                navigation.setSection(section);
+            }));
+    }
+    m_go->addSeparator();
+    add(m_go, QStringLiteral("Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R),
+        [&repositories] { spawn(repositories.sync(), &repositories, QStringLiteral("refreshing from the menu")); });
+    add(m_go, QStringLiteral("Switch Repository…"), QKeySequence(Qt::CTRL | Qt::Key_P), [&navigation] {
+        if (navigation.section() == AppSection::settings)
+            navigation.setSection(AppSection::inbox);
+        navigation.requestRepoMenu();
+    });
+    m_go->addSeparator();
+    const QList<ListTab> tabs = allListTabs();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const ListTab tab = tabs[i];
+        add(m_go, QStringLiteral("Inbox › ") + title(tab), QKeySequence(Qt::CTRL | Qt::ALT | (Qt::Key_1 + int(i))),
+            [&navigation, tab] {
+                navigation.setSection(AppSection::inbox);
+                navigation.setListTab(tab);
+            });
+    }
+    m_go->addSeparator();
+    m_sidebar = add(m_go, QString(), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_S),
+        [&navigation] { navigation.setShowListPanel(!navigation.showListPanel()); });
+    m_missionPanel = add(m_go, QString(), QKeySequence(Qt::CTRL | Qt::Key_J),
+        [&navigation] { navigation.setShowMissionPanel(!navigation.showMissionPanel()); });
+    MissionComposer& composer = model.composer();
+    m_newMission = add(m_go, QStringLiteral("New Mission"), QKeySequence(), [&composer] { composer.open(); });
+    m_go->addSeparator();
+    add(m_go, QStringLiteral("Open on GitHub"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [&repositories] {
+        if (const std::optional<GHRepo> repo = repositories.currentRepo())
+            openExternal(repo->htmlUrl);
+    });
+
+    for (auto changed : {&Navigation::showListPanelChanged, &Navigation::showMissionPanelChanged,
+             &Navigation::onePlaceSettingChanged})
+        connect(&navigation, changed, this, &AppMenus::refresh);
+    connect(m_go, &QMenu::aboutToShow, this, &AppMenus::refresh);
+    refresh();
+    // Without a global menu bar the window shows none; the shortcuts stay.
+    if (!m_bar->isNativeMenuBar())
+        m_bar->hide();
+}
+
+QAction* AppMenus::action(const QString& text) const
+{
+    for (QAction* action : m_window->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QAction* AppMenus::add(QMenu* menu, const QString& text, const QKeySequence& shortcut, std::function<void()> run)
+{
+    QAction* action = menu->addAction(text);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    m_window->addAction(action);
+    return action;
+}
+
+void AppMenus::refresh()
+{
+    const Navigation& navigation = m_model.navigation();
+    const QList<AppSection> sections {AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const QString soon = navigation.isComingSoon(sections[i]) ? QStringLiteral(" (soon)") : QString();
+        m_sectionItems[i]->setText(sectionTitle(sections[i]) + soon);
+    }
+    m_sidebar->setText(navigation.showListPanel() ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));
+
+    const bool missionsAvailable = !navigation.isComingSoon(AppSection::missions);
+    const bool beside = missionsAvailable && !navigation.onePlaceSetting();
+    m_missionPanel->setVisible(beside);
+    m_missionPanel->setEnabled(beside);
+    m_missionPanel->setText(navigation.showMissionPanel() ? QStringLiteral("Hide Missions Panel")
+                                                          : QStringLiteral("Show Missions Panel"));
+    m_newMission->setVisible(missionsAvailable);
+    m_newMission->setEnabled(missionsAvailable);
+    m_newMission->setShortcut(beside ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J) : QKeySequence(Qt::CTRL | Qt::Key_J));
+}
