@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/showcase.h"
 #include "ui/kit/text_size.h"
+#include "ui/shell/shell_shortcuts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,14 +33,15 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     m_bar->setNativeMenuBar(true);
 
     QMenu* app = m_bar->addMenu(QStringLiteral("Quillmore"));
-    add(app, QStringLiteral("Settings…"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+    add(app, QStringLiteral("Settings…"), ShellShortcuts::settings,
         [&navigation] { navigation.setSection(AppSection::settings); });
     app->addSeparator();
     add(app, QStringLiteral("Quit Quillmore"), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QApplication::quit(); });
 
     QMenu* file = m_bar->addMenu(QStringLiteral("File"));
+    add(file, QStringLiteral("Close Window"), ShellShortcuts::closeWindow, [this] { m_window->close(); });
     Overlays& overlays = model.overlays();
-    add(file, QStringLiteral("New Repository on GitHub…"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N),
+    add(file, QStringLiteral("New Repository on GitHub…"), ShellShortcuts::newRepository,
         [&overlays] { overlays.setShowNewRepo(true); });
 
     QMenu* view = m_bar->addMenu(QStringLiteral("View"));
@@ -49,6 +51,9 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
         [] { TextSize::shared().setIndex(qMax(TextSize::shared().index() - 1, 0)); });
     add(view, QStringLiteral("Default Text Size"), QKeySequence(Qt::CTRL | Qt::Key_0),
         [] { TextSize::shared().setIndex(TextSize::defaultIndex); });
+
+    QMenu* windowMenu = m_bar->addMenu(QStringLiteral("Window"));
+    add(windowMenu, QStringLiteral("Minimize"), ShellShortcuts::minimize, [this] { m_window->showMinimized(); });
 
     m_go = m_bar->addMenu(QStringLiteral("Go"));
     MissionList& missions = model.missions();
@@ -63,9 +68,9 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
             }));
     }
     m_go->addSeparator();
-    add(m_go, QStringLiteral("Refresh"), QKeySequence(Qt::CTRL | Qt::Key_R),
+    add(m_go, QStringLiteral("Refresh"), ShellShortcuts::refresh,
         [&repositories] { spawn(repositories.sync(), &repositories, QStringLiteral("refreshing from the menu")); });
-    add(m_go, QStringLiteral("Switch Repository…"), QKeySequence(Qt::CTRL | Qt::Key_P), [&navigation] {
+    add(m_go, QStringLiteral("Switch Repository…"), ShellShortcuts::switchRepository, [&navigation] {
         if (navigation.section() == AppSection::settings)
             navigation.setSection(AppSection::inbox);
         navigation.requestRepoMenu();
@@ -81,9 +86,9 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
             });
     }
     m_go->addSeparator();
-    m_sidebar = add(m_go, QString(), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_S),
+    m_sidebar = add(m_go, QString(), ShellShortcuts::sidebar,
         [&navigation] { navigation.setShowListPanel(!navigation.showListPanel()); });
-    m_missionPanel = add(m_go, QString(), QKeySequence(Qt::CTRL | Qt::Key_J),
+    m_missionPanel = add(m_go, QString(), ShellShortcuts::missions,
         [&navigation] { navigation.setShowMissionPanel(!navigation.showMissionPanel()); });
     MissionComposer& composer = model.composer();
     m_newMission = add(m_go, QStringLiteral("New Mission"), QKeySequence(), [&composer] { composer.open(); });
@@ -140,5 +145,5 @@ void AppMenus::refresh()
                                                           : QStringLiteral("Show Missions Panel"));
     m_newMission->setVisible(missionsAvailable);
     m_newMission->setEnabled(missionsAvailable);
-    m_newMission->setShortcut(beside ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J) : QKeySequence(Qt::CTRL | Qt::Key_J));
+    m_newMission->setShortcut(beside ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J) : ShellShortcuts::missions);
 }

@@ -11,10 +11,10 @@ class QMenuBar;
 class QWidget;
 
 // The application's menus and their keyboard commands: the application menu
-// ("Settings…", "Quit Quillmore"), File ("New Repository on GitHub…"), View
-// (text size) and Go (sections, refresh, repository switch, list tabs, sidebar,
-// missions panel, the repository's web page). ⌘ of the design is Ctrl here,
-// ⌥ is Alt and ⌃ is Meta.
+// ("Settings…", "Quit Quillmore"), File (closing the window, "New Repository
+// on GitHub…"), View (text size), Window (minimise) and Go (sections,
+// refresh, repository switch, list tabs, sidebar, missions panel, the
+// repository's web page), with the keys of ShellShortcuts where it names them.
 //
 // Every action is also added to the window, so its shortcut works whether or
 // not the desktop shows a menu bar; the bar is the desktop's global one where
