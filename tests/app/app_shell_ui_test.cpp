@@ -20,11 +20,13 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_size.h"
 #include "ui/shell/loading_screen.h"
+#include "ui/shell/window_drag_area.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +84,13 @@ protected:
     {
         app->start();
         ASSERT_TRUE(waitUntil([&] { return session().phase().kind == kind && !session().retrying(); }));
+    }
+
+    // A key press as the window system delivers it: to the focused widget.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window(), key, modifiers);
     }
 
     // The main window shown, active and drawn, as the user sees it.
@@ -246,7 +255,7 @@ TEST_P(ShortcutTest, TheKeysReachTheirCommand)
     activate();
     GetParam().arrange(app->model());
     const QKeyCombination combination = GetParam().keys[0];
-    QTest::keyClick(&window(), combination.key(), combination.keyboardModifiers());
+    press(combination.key(), combination.keyboardModifiers());
     EXPECT_TRUE(GetParam().done(app->model()));
 }
 
@@ -333,13 +342,13 @@ TEST_F(AppShellTest, OpenOnGitHubOpensTheCurrentRepositoryAndRefreshSyncs)
     startAndWaitFor(Kind::ready);
     ASSERT_TRUE(waitUntil([&] { return app->model().repositories().conversationsLoaded(); }));
     activate();
-    QTest::keyClick(&window(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    press(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_TRUE(catcher.opened[0].path().endsWith(QLatin1String("/mona/app")));
 
     apiStandIn().clearRequests();
-    QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+    press(Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(waitUntil([] { return !apiStandIn().requestsTo(QStringLiteral("/repos/mona/app/issues")).isEmpty(); }));
 }
 
@@ -351,6 +360,7 @@ TEST_F(AppShellTest, TheGoMenuFollowsTheModel)
     EXPECT_NE(menus.action(QStringLiteral("Hide Sidebar")), nullptr);
     navigation().setShowListPanel(false);
     EXPECT_NE(menus.action(QStringLiteral("Show Sidebar")), nullptr);
+    navigation().setShowMissionPanel(false);
     navigation().setOnePlaceSetting(true);
     EXPECT_FALSE(menus.action(QStringLiteral("Show Missions Panel"))->isVisible());
     EXPECT_EQ(menus.action(QStringLiteral("New Mission"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
@@ -379,11 +389,11 @@ TEST_F(AppShellTest, ZTakesBackTheToastsActionButNotWhileTyping)
     QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, QPoint(700, 500));
     ASSERT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
 
-    QTest::keyClick(&window(), Qt::Key_Z, Qt::ShiftModifier);
+    press(Qt::Key_Z, Qt::ShiftModifier);
     EXPECT_EQ(undone, 1);
     EXPECT_FALSE(overlays().toast().has_value());
     // Again, without an undo offered: nothing.
-    QTest::keyClick(&window(), Qt::Key_Z);
+    press(Qt::Key_Z);
     EXPECT_EQ(undone, 1);
 }
 
