@@ -9,6 +9,8 @@
 
 int main(int argc, char* argv[])
 {
+    // A write to a pipe whose reader has gone fails instead of ending the run.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(bundle::name));
     QApplication::setApplicationVersion(QLatin1String(bundle::version));
@@ -21,8 +23,6 @@ int main(int argc, char* argv[])
     SingleInstance instance(socketPath);
     instance.listen();
 
-    // A write to a pipe whose reader has gone fails instead of ending the run.
-    std::signal(SIGPIPE, SIG_IGN);
     clearOldURLCache();
 
     QuillmoreApp quillmore;
