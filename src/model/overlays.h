@@ -16,8 +16,8 @@ struct TipState;       // ui/kit/tip_state.h
 // with its undo, the confirmation card, the dropdown, the hover tip, and the
 // sheets that take the keyboard. The kit defines the records of cards, tips
 // and dropdowns; here they are only present or absent (shared, so that this
-// header needs none of their definitions), with the same getters, setters
-// and signals as the kit's OverlayState.
+// header needs none of their definitions). Each main window's OverlayLayer
+// draws the card, the dropdown and the tip from this state.
 //
 // Every property is observed: a write of an equal value (records held by
 // shared pointer compare by identity; the undo, a function, never does) is

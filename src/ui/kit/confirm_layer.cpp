@@ -1,12 +1,12 @@
 #include "ui/kit/confirm_layer.h"
 
+#include "model/overlays.h"
 #include "ui/kit/card_palette.h"
 #include "ui/kit/confirm_placement.h"
 #include "ui/kit/confirm_request.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/overlay_state.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"

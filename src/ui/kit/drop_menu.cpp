@@ -1,7 +1,7 @@
 #include "ui/kit/drop_menu.h"
 
+#include "model/overlays.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/overlay_state.h"
 
 #include <QChildEvent>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #include "ui/kit/drop_panel.h"
 
+#include "model/overlays.h"
 #include "ui/kit/drop_list.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
-#include "ui/kit/overlay_state.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
@@ -32,7 +32,7 @@ bool showsDetail(const DropItem& item)
 
 }
 
-DropPanel::DropPanel(OverlayState& state, std::shared_ptr<const DropState> drop, QWidget* parent)
+DropPanel::DropPanel(Overlays& state, std::shared_ptr<const DropState> drop, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
     , m_drop(std::move(drop))

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class OverlayState;
+class Overlays;
 class QLineEdit;
 
 // The standard dropdown panel: an optional search field, the pinned rows, and
@@ -18,7 +18,7 @@ class QLineEdit;
 class DropPanel : public QWidget {
     Q_OBJECT
 public:
-    DropPanel(OverlayState& state, std::shared_ptr<const DropState> drop, QWidget* parent);
+    DropPanel(Overlays& state, std::shared_ptr<const DropState> drop, QWidget* parent);
 
     // The height available on the side the panel opens to; bounds the list.
     void setRoom(double room);
@@ -65,7 +65,7 @@ private:
     double contentHeight() const;
     void paintRow(QPainter& painter, const DropItem& item, const QRectF& frame) const;
 
-    OverlayState& m_state;
+    Overlays& m_state;
     std::shared_ptr<const DropState> m_drop;
     QLineEdit* m_search = nullptr;
     QList<DropItem> m_pinned;

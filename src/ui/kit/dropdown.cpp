@@ -1,7 +1,7 @@
 #include "ui/kit/dropdown.h"
 
+#include "model/overlays.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/overlay_state.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>

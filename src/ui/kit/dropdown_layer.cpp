@@ -1,18 +1,18 @@
 #include "ui/kit/dropdown_layer.h"
 
+#include "model/overlays.h"
 #include "ui/kit/card_palette.h"
 #include "ui/kit/drop_panel.h"
 #include "ui/kit/drop_state.h"
 #include "ui/kit/dropdown_placement.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/overlay_state.h"
 #include "ui/kit/surfaces.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-DropdownLayer::DropdownLayer(OverlayState& state, QWidget* parent)
+DropdownLayer::DropdownLayer(Overlays& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
 {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class OverlayState;
+class Overlays;
 struct DropState;
 
 // Draws the window's open dropdown over the whole window: the panel (a list of
@@ -15,7 +15,7 @@ struct DropState;
 class DropdownLayer : public QWidget {
     Q_OBJECT
 public:
-    DropdownLayer(OverlayState& state, QWidget* parent);
+    DropdownLayer(Overlays& state, QWidget* parent);
 
     // Shows the state (none hides the layer); the same state keeps its panel.
     void showState(std::shared_ptr<const DropState> drop);
@@ -31,7 +31,7 @@ protected:
 private:
     void place();
 
-    OverlayState& m_state;
+    Overlays& m_state;
     std::shared_ptr<const DropState> m_shown;
     QPointer<QWidget> m_panel;
 };

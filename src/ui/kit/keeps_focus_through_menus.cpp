@@ -1,8 +1,8 @@
 #include "ui/kit/keeps_focus_through_menus.h"
 
+#include "model/overlays.h"
 #include "ui/kit/drop_state.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/overlay_state.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -22,12 +22,12 @@ bool KeepsFocusThroughMenus::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_field && event->type() == QEvent::Show && !m_watching) {
         if (OverlayLayer* layer = OverlayLayer::of(m_field)) {
             m_watching = true;
-            OverlayState& state = layer->state();
+            Overlays& state = layer->state();
             auto openId = [&state]() -> std::optional<QString> {
                 return state.dropdown() ? std::optional<QString>(state.dropdown()->id) : std::nullopt;
             };
             m_open = openId();
-            connect(&state, &OverlayState::dropdownChanged, this, [this, openId] {
+            connect(&state, &Overlays::dropdownChanged, this, [this, openId] {
                 const std::optional<QString> now = openId();
                 if (now == m_open)
                     return;

@@ -1,19 +1,19 @@
 #include "ui/kit/overlay_layer.h"
 
 #include "model/model_clock.h"
+#include "model/overlays.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/confirm_layer.h"
 #include "ui/kit/confirm_request.h"
 #include "ui/kit/container_bounds.h"
 #include "ui/kit/dropdown_layer.h"
-#include "ui/kit/overlay_state.h"
 #include "ui/kit/tip_layer.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-OverlayLayer::OverlayLayer(QWidget* window, OverlayState& state, ModelClock& clock)
+OverlayLayer::OverlayLayer(QWidget* window, Overlays& state, ModelClock& clock)
     : QWidget(window)
     , m_window(window)
     , m_state(state)
@@ -31,12 +31,12 @@ OverlayLayer::OverlayLayer(QWidget* window, OverlayState& state, ModelClock& clo
     for (QWidget* layer : {static_cast<QWidget*>(m_dropdown), static_cast<QWidget*>(m_tip), static_cast<QWidget*>(m_confirm)})
         layer->setGeometry(rect());
 
-    bind(this, &state, &OverlayState::dropdownChanged, [this] {
+    bind(this, &state, &Overlays::dropdownChanged, [this] {
         m_dropdown->showState(m_state.dropdown());
         refresh();
     });
-    bind(this, &state, &OverlayState::tipChanged, [this] { refresh(); });
-    bind(this, &state, &OverlayState::confirmChanged, [this] {
+    bind(this, &state, &Overlays::tipChanged, [this] { refresh(); });
+    bind(this, &state, &Overlays::confirmChanged, [this] {
         m_confirm->showRequest(m_state.confirm());
         refresh();
     });

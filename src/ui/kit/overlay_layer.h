@@ -11,13 +11,13 @@
 class ConfirmLayer;
 class DropdownLayer;
 class ModelClock;
-class OverlayState;
+class Overlays;
 class QKeyEvent;
 class TipLayer;
 
 // The overlays of one main window, drawn above all of its content: the open
 // dropdown, then the hover tip, then the confirmation card, each from the
-// window's OverlayState and placed from anchors in window coordinates (points
+// window's Overlays and placed from anchors in window coordinates (points
 // from the top left of the window's content). While a dropdown or card is
 // open its backdrop takes every click, so none reaches the content; Esc,
 // Return and Ctrl+Return act on them only while they show. It also records
@@ -28,14 +28,14 @@ class TipLayer;
 class OverlayLayer : public QWidget {
     Q_OBJECT
 public:
-    OverlayLayer(QWidget* window, OverlayState& state, ModelClock& clock);
+    OverlayLayer(QWidget* window, Overlays& state, ModelClock& clock);
 
     // The layer of the widget's window, if it has one.
     static OverlayLayer* of(const QWidget* widget);
     // The clock of the widget's window layer; the system clock without one.
     static ModelClock& clockFor(const QWidget* widget);
 
-    OverlayState& state() const { return m_state; }
+    Overlays& state() const { return m_state; }
     ModelClock& clock() const { return m_clock; }
     AnchorRegistry& anchors() { return m_anchors; }
     // When the user last pressed a mouse button or a key; the distant past at first.
@@ -61,7 +61,7 @@ private:
     bool inWindow(const QObject* object) const;
 
     QWidget* m_window;
-    OverlayState& m_state;
+    Overlays& m_state;
     ModelClock& m_clock;
     AnchorRegistry m_anchors;
     QDateTime m_lastInput = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);

@@ -1,8 +1,8 @@
 #include "ui/kit/tip_hover.h"
 
 #include "model/model_clock.h"
+#include "model/overlays.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/overlay_state.h"
 #include "ui/kit/tip_state.h"
 
 #include <QEvent>

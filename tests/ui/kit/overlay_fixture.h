@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/overlays.h"
 #include "support/manual_clock.h"
 #include "support/wait.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/overlay_state.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -67,7 +67,7 @@ protected:
     }
 
     ManualClock clock;
-    OverlayState state;
+    Overlays state {clock};
     QWidget window;
     OverlayLayer* layer = nullptr;
 };
