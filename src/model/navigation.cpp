@@ -57,6 +57,16 @@ void Navigation::setShowListPanel(bool value)
     Defaults::shared().set(QStringLiteral("listPanel"), value);
 }
 
+void Navigation::setShowWelcome(bool value)
+{
+    assignProperty(this, m_showWelcome, value, &Navigation::showWelcomeChanged);
+}
+
+void Navigation::requestRepoMenu()
+{
+    assignProperty(this, m_repoMenuRequest, m_repoMenuRequest + 1, &Navigation::repoMenuRequestChanged);
+}
+
 void Navigation::setShowMissionPanel(bool value)
 {
     assignProperty(this, m_showMissionPanel, value, &Navigation::showMissionPanelChanged);
@@ -93,12 +103,6 @@ bool Navigation::ensureSectionAvailable(AppSection section)
         return true;
     m_overlays.showToast(comingSoonText(section));
     return false;
-}
-
-void Navigation::requestRepoMenu()
-{
-    ++m_repoMenuRequest;
-    Q_EMIT repoMenuRequestChanged();
 }
 
 void Navigation::bringMainWindowForward() { Q_EMIT mainWindowWanted(); }

@@ -66,8 +66,11 @@ public:
     // rather than beside each repository.
     bool onePlaceSetting() const { return m_onePlaceSetting; }
     void setOnePlaceSetting(bool value);
-
-    // A counter: each step asks the top bar to open its repository menu.
+    // The welcome screen shows instead of the section.
+    bool showWelcome() const { return m_showWelcome; }
+    void setShowWelcome(bool value);
+    // A counter: every increase asks the top bar's repository picker to open
+    // (the "Switch Repository…" command).
     int repoMenuRequest() const { return m_repoMenuRequest; }
     void requestRepoMenu();
 
@@ -99,6 +102,7 @@ Q_SIGNALS:
     void showListPanelChanged();
     void showMissionPanelChanged();
     void onePlaceSettingChanged();
+    void showWelcomeChanged();
     void repoMenuRequestChanged();
 
     void mainWindowWanted();
@@ -116,5 +120,6 @@ private:
     bool m_showListPanel = true;
     bool m_showMissionPanel = true;
     bool m_onePlaceSetting = true;
+    bool m_showWelcome = false;
     int m_repoMenuRequest = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/shell/loading_screen.h"
 
+#include "model/model_clock.h"
 #include "model/session.h"
 #include "model/start_failure.h"
 #include "model/showcase.h"
@@ -25,6 +26,7 @@
 #include <QPainter>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

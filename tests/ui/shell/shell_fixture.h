@@ -4,7 +4,6 @@
 #include "platform/defaults.h"
 #include "support/manual_clock.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/overlay_state.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -34,7 +33,7 @@ protected:
         window.resize(1320, 810);
         content = new QVBoxLayout(&window);
         content->setContentsMargins(0, 0, 0, 0);
-        layer = new OverlayLayer(&window, overlayState, clock);
+        layer = new OverlayLayer(&window, model.overlays(), clock);
         clock.advance(10000);
     }
 
@@ -76,7 +75,6 @@ protected:
     FreshShellSettings fresh;
     ManualClock clock;
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    OverlayState overlayState;
     QWidget window;
     QVBoxLayout* content = nullptr;
     OverlayLayer* layer = nullptr;
