@@ -17,6 +17,7 @@ KitLabel* mono(const QString& text, double size, const QColor& colour, QFont::We
 Spinner* spinner(double size, const QColor& colour)
 {
     auto* spinner = new Spinner;
+    spinner->setForegroundRole(QPalette::WindowText);
     QPalette colours = spinner->palette();
     colours.setColor(QPalette::WindowText, colour);
     spinner->setPalette(colours);

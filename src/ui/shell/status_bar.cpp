@@ -97,10 +97,10 @@ void StatusBar::rebuild()
         return;
     auto* box = static_cast<QHBoxLayout*>(row);
     if (missions)
-        box->addWidget(missionItem(), 1);
+        box->addWidget(missionItem());
     if (failing)
         box->addWidget(new SyncWarning(m_repositories, false));
-    box->addStretch(missions ? 0 : 1);
+    box->addStretch(1);
     if (low) {
         auto* limit = text(QStringLiteral("GitHub API %1 left · resets %2").arg(low->remaining).arg(clockText(low->reset)),
             Palette::warn);
@@ -136,9 +136,9 @@ QWidget* StatusBar::missionItem()
     item->add(text(first->agent().id, Palette::good));
     item->add(text(QStringLiteral("·"), Palette::faint));
     auto* title = new KitLabel(first->title(), {textSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideRight});
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    item->add(title, 1);
-    auto* elapsed = text({}, Palette::dim);
+    item->add(title);
+    // Written at once too, so the first layout measures the whole line.
+    auto* elapsed = text(QStringLiteral("· ") + elapsedText(first->startedAt(), OverlayLayer::clockFor(this).now()), Palette::dim);
     new Ticker(elapsed, 1000, [elapsed, started = first->startedAt()](const QDateTime& now) {
         elapsed->setText(QStringLiteral("· ") + elapsedText(started, now));
     });

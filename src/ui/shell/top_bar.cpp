@@ -303,6 +303,7 @@ QWidget* TopBar::makeSearch()
 QWidget* TopBar::makeTabs()
 {
     auto* tabs = new QWidget;
+    m_tabs = tabs; // the refresh below reads it
     auto* row = new QHBoxLayout(tabs);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(28);

@@ -155,11 +155,11 @@ TEST_F(LoadingScreenTest, TryNowAsksForAStartAtOnceAndQuitAsksToQuit)
     fail(StartFailure::offline());
     QSignalSpy started(&session, &Session::startWanted);
     QSignalSpy quit(screen, &LoadingScreen::quitRequested);
+    click(button(QStringLiteral("quit")));
+    EXPECT_EQ(quit.count(), 1);
     click(button(QStringLiteral("retry")));
     EXPECT_EQ(started.count(), 1);
     EXPECT_FALSE(session.retryAt().has_value());
-    click(button(QStringLiteral("quit")));
-    EXPECT_EQ(quit.count(), 1);
 }
 
 TEST_F(LoadingScreenTest, CopyPutsTheCommandsOnTheClipboardAndTheMarkLasts1point6SecondsFromTheFirstClick)

@@ -6,6 +6,7 @@
 
 #include "support/records.h"
 #include "ui/kit/grain.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_card.h"
 #include "ui/shell/command_row.h"

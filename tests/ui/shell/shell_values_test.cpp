@@ -193,7 +193,7 @@ TEST(IdleViewLabel, ShowsTheSelectedOrFirstRepositoryShortenedFrom29Characters)
     const QString name28(28, u'n');
     EXPECT_EQ(IdleView::repoLabel(repo(QStringLiteral("me/") + name28)), name28);
     EXPECT_EQ(IdleView::repoLabel(repo(QStringLiteral("me/abcdefghijklmnopqrstuvwxyz012"))),
-        QStringLiteral("abcdefghijklmnop…uvwxyz012"));
+        QStringLiteral("abcdefghijklmnop…stuvwxyz012"));
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,18 @@ struct Window {
         return controls->findChild<QAbstractButton*>(QString::fromLatin1(kind));
     }
 };
+
+// A double click as the window system delivers it: press, release, then the
+// second press as a double click, and its release.
+void doubleClick(QWidget* strip, QPoint at)
+{
+    QTest::mousePress(strip, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
+    QMouseEvent second(QEvent::MouseButtonDblClick, at, strip->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(strip, &second);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+}
 
 void click(QAbstractButton* button, Qt::KeyboardModifiers modifiers = {})
 {
@@ -98,11 +111,9 @@ TEST(WindowDragArea, ADoubleClickOnTheStripMaximisesAndASecondRestores)
 {
     Defaults::shared().remove(QStringLiteral("titleBarDoubleClick"));
     Window window("main");
-    QTest::mouseDClick(window.drag, Qt::LeftButton, {}, QPoint(300, 20));
-    QApplication::processEvents();
+    doubleClick(window.drag, QPoint(300, 20));
     EXPECT_TRUE(window.widget.isMaximized());
-    QTest::mouseDClick(window.drag, Qt::LeftButton, {}, QPoint(300, 20));
-    QApplication::processEvents();
+    doubleClick(window.drag, QPoint(300, 20));
     EXPECT_FALSE(window.widget.isMaximized());
 }
 
@@ -111,7 +122,7 @@ TEST(WindowDragArea, InFullScreenTheStripNeitherMovesNorMaximises)
     Window window("main");
     window.widget.showFullScreen();
     QApplication::processEvents();
-    QTest::mouseDClick(window.drag, Qt::LeftButton, {}, QPoint(300, 20));
+    doubleClick(window.drag, QPoint(300, 20));
     EXPECT_TRUE(window.widget.isFullScreen());
     EXPECT_FALSE(window.widget.isMaximized());
 }
