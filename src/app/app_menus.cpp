@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/showcase.h"
 #include "ui/kit/text_size.h"
+#include "ui/shell/section_switch.h"
 #include "ui/shell/shell_shortcuts.h"
 
 #include <QAction>
@@ -11,16 +12,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
-
-namespace {
-
-QString sectionTitle(AppSection section)
-{
-    const QString raw = rawValue(section);
-    return raw.left(1).toUpper() + raw.mid(1);
-}
-
-}
 
 AppMenus::AppMenus(AppModel& model, QWidget* window)
     : QObject(window)
@@ -60,12 +51,8 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     const QList<AppSection> sections {AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
     for (qsizetype i = 0; i < sections.size(); ++i) {
         const AppSection section = sections[i];
-        m_sectionItems.append(add(m_go, sectionTitle(section), QKeySequence(Qt::CTRL | (Qt::Key_1 + int(i))),
-            [&navigation, &missions, section] {
-                if (section == AppSection::missions && navigation.isComingSoon(section))
-                    missions.setSelectedMission(std::nullopt);
-                navigation.setSection(section);
-            }));
+        m_sectionItems.append(add(m_go, title(section), QKeySequence(Qt::CTRL | (Qt::Key_1 + int(i))),
+            [&navigation, &missions, section] { showSection(section, navigation, missions); }));
     }
     m_go->addSeparator();
     add(m_go, QStringLiteral("Refresh"), ShellShortcuts::refresh,
@@ -133,7 +120,7 @@ void AppMenus::refresh()
     const QList<AppSection> sections {AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
     for (qsizetype i = 0; i < sections.size(); ++i) {
         const QString soon = navigation.isComingSoon(sections[i]) ? QStringLiteral(" (soon)") : QString();
-        m_sectionItems[i]->setText(sectionTitle(sections[i]) + soon);
+        m_sectionItems[i]->setText(title(sections[i]) + soon);
     }
     m_sidebar->setText(navigation.showListPanel() ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));
 

@@ -6,6 +6,7 @@
 #include "model/app_model.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/grain.h"
+#include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/shell/loading_screen.h"
 #include "ui/shell/window_controls.h"
@@ -36,6 +37,7 @@ RootView::RootView(AppModel& model, QWidget* parent)
     m_drag = new WindowDragArea(this);
     m_controls = new WindowControls(this);
     m_toast = new ToastView(model.overlays(), this);
+    m_overlays = new OverlayLayer(this, model.overlays(), model.clock());
     bind(this, &model.session(), &Session::phaseChanged, [this] { showScreen(); });
 }
 
@@ -70,6 +72,7 @@ void RootView::placeLayers()
     m_controls->raise();
     m_toast->place();
     m_toast->raise();
+    m_overlays->raise();
 }
 
 void RootView::takeShowcaseSize()

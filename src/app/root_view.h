@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class AppModel;
+class OverlayLayer;
 class ToastView;
 class WindowControls;
 class WindowDragArea;
@@ -17,7 +18,8 @@ class WindowDragArea;
 // then the main view; a failed start-up shows the loading screen with its
 // failure again. Above the screen lie, bottom to top, the drag strip (only
 // while the main view is not shown; the top bar carries its own), the
-// window's buttons, and the toast.
+// window's buttons, the toast, and the overlay layer (dropdown, tip,
+// confirmation card).
 //
 // Closing it hides it; the application decides whether that quits. GUI
 // thread; the model outlives the window.
@@ -33,6 +35,7 @@ public:
     MainView* mainView() const { return m_main; }
     WindowDragArea* dragStrip() const { return m_drag; }
     ToastView* toast() const { return m_toast; }
+    OverlayLayer* overlayLayer() const { return m_overlays; }
 
     // Content size 1200 × 733, centred on the window's screen.
     void takeShowcaseSize();
@@ -51,4 +54,5 @@ private:
     WindowDragArea* m_drag;
     WindowControls* m_controls;
     ToastView* m_toast;
+    OverlayLayer* m_overlays;
 };

@@ -48,15 +48,14 @@ bool SingleInstance::handOff(const QString& socketPath, const QList<QUrl>& urls,
 
 bool SingleInstance::listen()
 {
-    if (m_server->listen(m_socketPath))
-        return true;
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // A socket file without a listener is what a crashed run leaves.
+    // With access options the server binds elsewhere and renames its socket
+    // onto the path, over any socket there: a running instance must be asked
+    // first, or it would lose its socket.
     QLocalSocket probe;
     probe.connectToServer(m_socketPath);
     if (probe.waitForConnected(500))
         return false;
+    // A socket file without a listener is what a crashed run leaves.
     QLocalServer::removeServer(m_socketPath);
     return m_server->listen(m_socketPath);
 }

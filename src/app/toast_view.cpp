@@ -3,6 +3,7 @@
 #include "model/overlays.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
@@ -79,7 +80,11 @@ void ToastView::refresh()
     setVisible(m_overlays.toast().has_value());
     if (isVisible()) {
         place();
-        raise();
+        // Above the screen, beneath the window's dropdowns, tips and cards.
+        if (OverlayLayer* layer = OverlayLayer::of(this))
+            stackUnder(layer);
+        else
+            raise();
     }
     QWidget::update();
 }

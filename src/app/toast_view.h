@@ -8,7 +8,8 @@ class Overlays;
 // above the bottom edge of its window, as wide as the window allows up to
 // 620 points: the toast's text (two lines at most, cut in the middle) and,
 // while the toast offers one, an "undo" button with its "z" keycap. It shows
-// exactly while the model holds a toast; the model also ends it.
+// exactly while the model holds a toast, beneath the window's overlay layer;
+// the model also ends it.
 //
 // The parent window places it (place()). GUI thread; `overlays` outlives it.
 class ToastView final : public QWidget {

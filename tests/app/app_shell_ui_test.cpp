@@ -18,8 +18,11 @@
 #include "support/url_catcher.h"
 #include "support/wait.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlay_layer.h"
 #include "ui/kit/text_size.h"
+#include "ui/shell/card_environment.h"
 #include "ui/shell/loading_screen.h"
+#include "ui/shell/top_bar.h"
 #include "ui/shell/window_drag_area.h"
 
 #include <QDesktopServices>
@@ -126,6 +129,30 @@ TEST_F(AppShellTest, StartsOnTheLoadingScreenAndReachesTheMainWindow)
     EXPECT_EQ(window().objectName(), QStringLiteral("main"));
 }
 
+TEST_F(AppShellTest, TheMainViewHasTheTopBarAndAStatusBarOnlyUnderItsOwnCard)
+{
+    makeApp();
+    startAndWaitFor(Kind::ready);
+    ASSERT_TRUE(waitUntil([&] { return window().mainView() != nullptr; }));
+    MainView& main = *window().mainView();
+    ASSERT_NE(main.topBar(), nullptr);
+    EXPECT_EQ(main.topBar()->geometry(), QRect(0, 0, window().width(), 42));
+    // The inbox draws its own list and detail cards, with their own status bar.
+    EXPECT_TRUE(CardEnvironment::ownsCards(main.screenWidget()));
+    EXPECT_EQ(main.statusBar(), nullptr);
+
+    navigation().setSection(AppSection::code);
+    EXPECT_EQ(main.screen(), MainView::Screen::code);
+    EXPECT_FALSE(CardEnvironment::ownsCards(main.screenWidget()));
+    EXPECT_NE(main.statusBar(), nullptr);
+
+    // Dropdowns, tips and cards lie above everything else, the toast included.
+    overlays().showToast(QStringLiteral("Saved"));
+    const QList<QWidget*> layers = window().findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(layers.last(), window().overlayLayer());
+    EXPECT_EQ(OverlayLayer::of(main.screenWidget()), window().overlayLayer());
+}
+
 struct FailureCase {
     const char* name;
     std::function<void(FakePrograms&, QString&)> arrange;
@@ -215,7 +242,7 @@ void snapshot(QWidget& window, const QString& name)
         QCoreApplication::processEvents();
         const QImage image = window.grab().toImage();
         EXPECT_EQ(image.size(), size * image.devicePixelRatio());
-        const QString file = folder.filePath(QStringLiteral("%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
+        const QString file = folder.filePath(QStringLiteral("window-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
         EXPECT_TRUE(image.save(file)) << file.toStdString();
     }
 }
