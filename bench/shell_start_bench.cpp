@@ -9,7 +9,7 @@
 
 #include "app/quillmore_app.h"
 #include "app/root_view.h"
-#include "support/github_stand_in.h"
+#include "standin/github_stand_in.h"
 #include "support/records.h"
 
 #include <QApplication>

@@ -140,10 +140,8 @@ QWidget* MainView::makeScreen(Screen screen)
     case Screen::inbox: {
         // The inbox's list and detail; the list idles until its rows come.
         auto* idle = new IdleView(repositories, navigation, m_model.overlays(), m_everywhere);
-        auto* detail = new EmptyPane({.title = title(AppSection::inbox),
-            .message = {},
-            .lastSync = repositories.lastSync(),
-            .action = {}});
+        // The list and the status bar say how the sync goes; a time here would stand still.
+        auto* detail = new EmptyPane({.title = title(AppSection::inbox), .message = {}, .lastSync = {}, .action = {}});
         return new SplitScreen(repositories, navigation, m_model.missions(), true, idle, detail, this);
     }
     case Screen::settings:

@@ -10,9 +10,9 @@
 #include "inbox/inbox_cache.h"
 #include "model/test_network_monitor.h"
 #include "platform/defaults.h"
+#include "support/api_stand_in.h"
 #include "support/case_name.h"
 #include "support/fake_programs.h"
-#include "support/github_stand_in.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/url_catcher.h"
@@ -263,6 +263,16 @@ TEST_F(AppShellTest, SnapshotsOfTheLoadingScreenTheFailureAndTheMainWindow)
     snapshot(window(), QStringLiteral("main"));
     overlays().showToast(QStringLiteral("Closed #2 · mona/app"), [] {});
     snapshot(window(), QStringLiteral("main-toast"));
+}
+
+TEST_F(AppShellTest, SnapshotOfTheMainWindowWithoutRepositories)
+{
+    apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray {}));
+    makeApp();
+    startAndWaitFor(Kind::ready);
+    ASSERT_TRUE(waitUntil([&] { return window().mainView() != nullptr; }));
+    EXPECT_EQ(window().mainView()->screen(), MainView::Screen::noRepository);
+    snapshot(window(), QStringLiteral("no-repository"));
 }
 
 // ---- Keys and menus ----
