@@ -13,6 +13,7 @@
 #include "support/records.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -78,12 +79,15 @@ int application(int argc, char** argv, bool untilSynced)
     QuillmoreApp quillmore(AppModel::Setup {.ghOptions = GhOptions {.candidates = {qEnvironmentVariable("BENCH_GH")}}});
     std::unique_ptr<FirstPaint> watch;
     if (untilSynced) {
-        QObject::connect(&quillmore.model().repositories(), &Repositories::conversationsLoadedChanged, &app, [&] {
-            if (quillmore.model().repositories().conversationsLoaded()) {
-                std::printf("rss %s\n", qPrintable(residentMemory()));
-                std::fflush(stdout);
-                QApplication::exit(0);
-            }
+        // The inbox cache is kept for the repository the user picked; the
+        // pick outlives the run, so the later runs open on it.
+        quillmore.model().repositories().setSelectedRepo(QStringLiteral("mona/repo-1"));
+        // After the model's own answer to the sync, which writes the inbox cache.
+        QObject::connect(&quillmore.model().repositories(), &Repositories::synced, &app, [&] {
+            quillmore.model().fileWriter().flush();
+            std::printf("rss %s\n", qPrintable(residentMemory()));
+            std::fflush(stdout);
+            QApplication::exit(0);
         });
     } else {
         // The main view, not the loading screen, is the window to wait for.
@@ -167,6 +171,8 @@ int driver(int argc, char** argv)
 
     // The first sync, against the stand-in; it leaves the inbox cache behind.
     const QByteArray rss = runChild(QStringLiteral("--synced"), environment).second;
+    QDirIterator cache(home.path(), {QStringLiteral("inbox-cache.json")}, QDir::Files, QDirIterator::Subdirectories);
+    const bool cached = cache.hasNext();
 
     QList<qint64> bareTimes;
     QList<qint64> appTimes;
@@ -177,7 +183,8 @@ int driver(int argc, char** argv)
     const qint64 bareMedian = median(bareTimes);
     const qint64 appMedian = median(appTimes);
     std::printf("first paint, bare QMainWindow: %lld ms (median of %d)\n", qint64(bareMedian), runs);
-    std::printf("first paint, main window with the inbox cache: %lld ms (median of %d)\n", qint64(appMedian), runs);
+    std::printf("first paint, main window with the inbox cache (%s): %lld ms (median of %d)\n",
+        cached ? "present" : "missing", qint64(appMedian), runs);
     std::printf("ratio: %.2f\n", double(appMedian) / double(qMax<qint64>(bareMedian, 1)));
     std::printf("resident memory after the first sync: %s\n", rss.startsWith("rss ") ? rss.mid(4).constData() : "unknown");
     return 0;
