@@ -12,6 +12,8 @@ std::optional<E> fromRaw(const QString& raw, const QList<E>& cases)
     return std::nullopt;
 }
 
+QString capitalised(const QString& raw) { return raw.left(1).toUpper() + raw.mid(1); }
+
 }
 
 QString rawValue(AppSection section)
@@ -72,6 +74,7 @@ QString title(ListTab tab)
 {
     if (tab == ListTab::all)
         return QStringLiteral("All Repositories");
-    const QString raw = rawValue(tab);
-    return raw.left(1).toUpper() + raw.mid(1);
+    return capitalised(rawValue(tab));
 }
+
+QString title(AppSection section) { return capitalised(rawValue(section)); }

@@ -35,6 +35,9 @@ QList<ListTab> allListTabs();
 // What menus and list headers show: "All Repositories" for `all`, otherwise
 // the raw value with its first letter capitalised ("Waiting").
 QString title(ListTab tab);
+// What menus, the top bar and toasts call a section: its raw value with the
+// first letter capitalised ("Inbox").
+QString title(AppSection section);
 
 inline size_t qHash(AppSection v, size_t seed = 0) { return ::qHash(int(v), seed); }
 inline size_t qHash(ListTab v, size_t seed = 0) { return ::qHash(int(v), seed); }

@@ -4,6 +4,7 @@
 #include "core/spawn.h"
 #include "github/network_error.h"
 #include "markdown/emoji_codes.h"
+#include "model/showcase_opening.h"
 
 #include <QPointer>
 
@@ -85,6 +86,7 @@ QCoro::Task<> AppModel::start()
         co_await m_repositories.sync();
         if (!self)
             co_return;
+        openShowcase();
         startPolling();
         const QSet<QString> missionPulls = m_missions.pullRequestURLs();
         co_await m_inbox.refreshWaiting(missionPulls);
@@ -105,4 +107,13 @@ QCoro::Task<> AppModel::start()
         co_return;
     m_missions.setAgents(agents);
     co_await m_missions.load();
+}
+
+void AppModel::openShowcase()
+{
+    const std::optional<QString> value = showcaseOpen(m_session.isShowcase());
+    if (!value)
+        return;
+    Q_EMIT showcaseWindowWanted();
+    openShowcaseScreen(*value, m_navigation, m_repositories, m_missions, m_opener);
 }

@@ -33,6 +33,10 @@ TEST(AppSectionTest, TabTitles)
     for (ListTab t : allListTabs())
         titles.append(title(t));
     EXPECT_EQ(titles, QStringList({"All Repositories", "Waiting", "Pulls", "Issues", "Closed"}));
+    titles.clear();
+    for (AppSection s : allAppSections())
+        titles.append(title(s));
+    EXPECT_EQ(titles, QStringList({"Inbox", "Missions", "Code", "Changes", "Settings"}));
 }
 
 }

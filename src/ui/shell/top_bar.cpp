@@ -146,23 +146,6 @@ protected:
     }
 };
 
-QString sectionTitle(AppSection section)
-{
-    switch (section) {
-    case AppSection::inbox:
-        return QStringLiteral("Inbox");
-    case AppSection::missions:
-        return QStringLiteral("Missions");
-    case AppSection::code:
-        return QStringLiteral("Code");
-    case AppSection::changes:
-        return QStringLiteral("Changes");
-    case AppSection::settings:
-        break;
-    }
-    return QStringLiteral("Settings");
-}
-
 constexpr AppSection tabSections[] = {AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
 
 }
@@ -309,10 +292,10 @@ QWidget* TopBar::makeTabs()
     row->setSpacing(28);
     for (AppSection section : tabSections) {
         auto* tab = new PlainButton(6);
-        tab->setObjectName(QStringLiteral("tab.") + sectionTitle(section).toLower());
-        auto* title = ShellText::mono(sectionTitle(section), 13, Palette::dim);
-        title->setObjectName(QStringLiteral("title"));
-        tab->add(title);
+        tab->setObjectName(QStringLiteral("tab.") + rawValue(section));
+        auto* name = ShellText::mono(title(section), 13, Palette::dim);
+        name->setObjectName(QStringLiteral("title"));
+        tab->add(name);
         auto* soon = ShellText::mono(QStringLiteral("soon"), 10, Palette::faint);
         soon->setObjectName(QStringLiteral("soon"));
         tab->add(soon);
@@ -353,7 +336,7 @@ void TopBar::refreshTabs()
     const int people = waitingFromPeople(waiting, inbox.hidden(), inbox.senders(), OverlayLayer::clockFor(this).now());
     const bool activity = MissionActivity::of(m_sources.missions.missions()).any();
     for (AppSection section : tabSections) {
-        auto* tab = m_tabs->findChild<PlainButton*>(QStringLiteral("tab.") + sectionTitle(section).toLower());
+        auto* tab = m_tabs->findChild<PlainButton*>(QStringLiteral("tab.") + rawValue(section));
         const bool soon = navigation.isComingSoon(section);
         auto* title = tab->findChild<KitLabel*>(QStringLiteral("title"));
         title->setColour(navigation.section() == section ? Palette::text : soon ? Palette::faint : Palette::dim);
@@ -411,12 +394,13 @@ QWidget* TopBar::makeTools()
         else
             nav.setShowMissionPanel(!nav.showMissionPanel());
     });
+    // In its row before the first refresh shows it, or it would show as a window of its own.
+    row->addWidget(m_missionsButton);
     const auto refresh = [this] { refreshMissionsButton(); };
     bind(m_missionsButton, &navigation, &Navigation::onePlaceSettingChanged, refresh);
     connect(&navigation, &Navigation::showMissionPanelChanged, m_missionsButton, refresh);
     connect(&navigation, &Navigation::sectionChanged, m_missionsButton, refresh);
     connect(&m_sources.composer, &MissionComposer::showSheetChanged, m_missionsButton, refresh);
-    row->addWidget(m_missionsButton);
     return cluster;
 }
 

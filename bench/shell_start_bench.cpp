@@ -1,0 +1,203 @@
+// How fast the application shows its main window, and how much memory it
+// holds once signed in. Run without arguments; it starts itself as child
+// processes in a private home folder and prints:
+//   - the time from process start to the first painted main window with the
+//     inbox cache present, as a ratio to a bare QMainWindow program's time to
+//     its first paint, both medians of the same run;
+//   - the resident memory of the application after its first sync against
+//     the GitHub stand-in.
+
+#include "app/quillmore_app.h"
+#include "app/root_view.h"
+#include "standin/github_stand_in.h"
+#include "support/records.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int runs = 7;
+
+// Prints "painted" once `window` has painted, then quits.
+class FirstPaint final : public QObject {
+public:
+    explicit FirstPaint(QWidget* window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_done) {
+            m_done = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::puts("painted");
+                std::fflush(stdout);
+                QApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool m_done = false;
+};
+
+QString residentMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return QString::fromLatin1(line.mid(6).simplified());
+    }
+    return QStringLiteral("unknown");
+}
+
+int bare(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.resize(1320, 810);
+    FirstPaint watch(&window);
+    window.show();
+    return QApplication::exec();
+}
+
+int application(int argc, char** argv, bool untilSynced)
+{
+    QApplication app(argc, argv);
+    QuillmoreApp quillmore(AppModel::Setup {.ghOptions = GhOptions {.candidates = {qEnvironmentVariable("BENCH_GH")}}});
+    std::unique_ptr<FirstPaint> watch;
+    if (untilSynced) {
+        // The inbox cache is kept for the repository the user picked; the
+        // pick outlives the run, so the later runs open on it.
+        quillmore.model().repositories().setSelectedRepo(QStringLiteral("mona/repo-1"));
+        // After the model's own answer to the sync, which writes the inbox cache.
+        QObject::connect(&quillmore.model().repositories(), &Repositories::synced, &app, [&] {
+            quillmore.model().fileWriter().flush();
+            std::printf("rss %s\n", qPrintable(residentMemory()));
+            std::fflush(stdout);
+            QApplication::exit(0);
+        });
+    } else {
+        // The main view, not the loading screen, is the window to wait for.
+        QObject::connect(&quillmore.model().session(), &Session::phaseChanged, &app, [&] {
+            if (quillmore.window().mainView() && !watch)
+                watch = std::make_unique<FirstPaint>(quillmore.window().mainView());
+        });
+    }
+    quillmore.start();
+    return QApplication::exec();
+}
+
+// Runs this program with `mode`; the milliseconds to its first line and the line.
+std::pair<qint64, QByteArray> runChild(const QString& mode, const QProcessEnvironment& environment)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, &loop, [&] {
+        if (child.canReadLine())
+            loop.quit();
+    });
+    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {mode});
+    loop.exec();
+    const qint64 elapsed = timer.elapsed();
+    const QByteArray line = child.readLine().trimmed();
+    child.waitForFinished(10000);
+    return {elapsed, line};
+}
+
+qint64 median(QList<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int driver(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    const QString gh = home.filePath(QStringLiteral("gh"));
+    QFile script(gh);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\necho gho_bench\n");
+    script.close();
+    script.setPermissions(QFile::ExeOwner | QFile::ReadOwner);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("BENCH_GH"), gh);
+
+    GitHubStandIn github;
+    github.route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
+    QJsonArray repos;
+    for (int i = 1; i <= 30; ++i)
+        repos.append(Records::repoJson(QStringLiteral("mona/repo-%1").arg(i), i, QStringLiteral("2026-01-%1T00:00:00Z").arg(i % 28 + 1, 2, 10, QLatin1Char('0'))));
+    github.route("GET", QStringLiteral("/user/repos"), StandIn::json(200, repos));
+    for (int i = 1; i <= 30; ++i) {
+        const QString name = QStringLiteral("mona/repo-%1").arg(i);
+        github.route("GET", QStringLiteral("/repos/%1/issues").arg(name), [name](const RecordedRequest& request) {
+            QJsonArray issues;
+            const bool open = request.queryItem(QStringLiteral("state")) == QStringLiteral("open");
+            for (int n = 1; n <= 100; ++n)
+                issues.append(Records::issueJson(n, open ? QStringLiteral("open") : QStringLiteral("closed"),
+                    QStringLiteral("2026-01-09T00:00:00Z"), name));
+            return StandIn::json(200, issues);
+        });
+    }
+    github.route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
+    github.route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
+    environment.insert(QStringLiteral("QUILLMORE_API_ROOT"), github.baseUrl());
+
+    // The first sync, against the stand-in; it leaves the inbox cache behind.
+    const QByteArray rss = runChild(QStringLiteral("--synced"), environment).second;
+    QDirIterator cache(home.path(), {QStringLiteral("inbox-cache.json")}, QDir::Files, QDirIterator::Subdirectories);
+    const bool cached = cache.hasNext();
+
+    QList<qint64> bareTimes;
+    QList<qint64> appTimes;
+    for (int i = 0; i < runs; ++i) {
+        bareTimes.append(runChild(QStringLiteral("--bare"), environment).first);
+        appTimes.append(runChild(QStringLiteral("--cached"), environment).first);
+    }
+    const qint64 bareMedian = median(bareTimes);
+    const qint64 appMedian = median(appTimes);
+    std::printf("first paint, bare QMainWindow: %lld ms (median of %d)\n", qint64(bareMedian), runs);
+    std::printf("first paint, main window with the inbox cache (%s): %lld ms (median of %d)\n",
+        cached ? "present" : "missing", qint64(appMedian), runs);
+    std::printf("ratio: %.2f\n", double(appMedian) / double(qMax<qint64>(bareMedian, 1)));
+    std::printf("resident memory after the first sync: %s\n", rss.startsWith("rss ") ? rss.mid(4).constData() : "unknown");
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--bare")
+        return bare(argc, argv);
+    if (mode == "--cached" || mode == "--synced")
+        return application(argc, argv, mode == "--synced");
+    return driver(argc, argv);
+}

@@ -1,0 +1,136 @@
+#include "app/app_menus.h"
+
+#include "core/spawn.h"
+#include "model/app_model.h"
+#include "model/showcase.h"
+#include "ui/kit/text_size.h"
+#include "ui/shell/section_switch.h"
+#include "ui/shell/shell_shortcuts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+AppMenus::AppMenus(AppModel& model, QWidget* window)
+    : QObject(window)
+    , m_model(model)
+    , m_window(window)
+    , m_bar(new QMenuBar(window))
+{
+    Navigation& navigation = model.navigation();
+    Repositories& repositories = model.repositories();
+    m_bar->setNativeMenuBar(true);
+
+    QMenu* app = m_bar->addMenu(QStringLiteral("Quillmore"));
+    add(app, QStringLiteral("Settings…"), ShellShortcuts::settings,
+        [&navigation] { navigation.setSection(AppSection::settings); });
+    app->addSeparator();
+    add(app, QStringLiteral("Quit Quillmore"), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QApplication::quit(); });
+
+    QMenu* file = m_bar->addMenu(QStringLiteral("File"));
+    add(file, QStringLiteral("Close Window"), ShellShortcuts::closeWindow, [this] { m_window->close(); });
+    Overlays& overlays = model.overlays();
+    add(file, QStringLiteral("New Repository on GitHub…"), ShellShortcuts::newRepository,
+        [&overlays] { overlays.setShowNewRepo(true); });
+
+    QMenu* view = m_bar->addMenu(QStringLiteral("View"));
+    add(view, QStringLiteral("Bigger Text"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+        [] { TextSize::shared().setIndex(qMin(TextSize::shared().index() + 1, 3)); });
+    add(view, QStringLiteral("Smaller Text"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+        [] { TextSize::shared().setIndex(qMax(TextSize::shared().index() - 1, 0)); });
+    add(view, QStringLiteral("Default Text Size"), QKeySequence(Qt::CTRL | Qt::Key_0),
+        [] { TextSize::shared().setIndex(TextSize::defaultIndex); });
+
+    QMenu* windowMenu = m_bar->addMenu(QStringLiteral("Window"));
+    add(windowMenu, QStringLiteral("Minimize"), ShellShortcuts::minimize, [this] { m_window->showMinimized(); });
+
+    m_go = m_bar->addMenu(QStringLiteral("Go"));
+    MissionList& missions = model.missions();
+    const QList<AppSection> sections {AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const AppSection section = sections[i];
+        m_sectionItems.append(add(m_go, title(section), QKeySequence(Qt::CTRL | (Qt::Key_1 + int(i))),
+            [&navigation, &missions, section] { showSection(section, navigation, missions); }));
+    }
+    m_go->addSeparator();
+    add(m_go, QStringLiteral("Refresh"), ShellShortcuts::refresh,
+        [&repositories] { spawn(repositories.sync(), &repositories, QStringLiteral("refreshing from the menu")); });
+    add(m_go, QStringLiteral("Switch Repository…"), ShellShortcuts::switchRepository, [&navigation] {
+        if (navigation.section() == AppSection::settings)
+            navigation.setSection(AppSection::inbox);
+        navigation.requestRepoMenu();
+    });
+    m_go->addSeparator();
+    const QList<ListTab> tabs = allListTabs();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const ListTab tab = tabs[i];
+        add(m_go, QStringLiteral("Inbox › ") + title(tab), QKeySequence(Qt::CTRL | Qt::ALT | (Qt::Key_1 + int(i))),
+            [&navigation, tab] {
+                navigation.setSection(AppSection::inbox);
+                navigation.setListTab(tab);
+            });
+    }
+    m_go->addSeparator();
+    m_sidebar = add(m_go, QString(), ShellShortcuts::sidebar,
+        [&navigation] { navigation.setShowListPanel(!navigation.showListPanel()); });
+    m_missionPanel = add(m_go, QString(), ShellShortcuts::missions,
+        [&navigation] { navigation.setShowMissionPanel(!navigation.showMissionPanel()); });
+    MissionComposer& composer = model.composer();
+    m_newMission = add(m_go, QStringLiteral("New Mission"), QKeySequence(), [&composer] { composer.open(); });
+    m_go->addSeparator();
+    add(m_go, QStringLiteral("Open on GitHub"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [&repositories] {
+        if (const std::optional<GHRepo> repo = repositories.currentRepo())
+            openExternal(repo->htmlUrl);
+    });
+
+    for (auto changed : {&Navigation::showListPanelChanged, &Navigation::showMissionPanelChanged,
+             &Navigation::onePlaceSettingChanged})
+        connect(&navigation, changed, this, &AppMenus::refresh);
+    connect(m_go, &QMenu::aboutToShow, this, &AppMenus::refresh);
+    refresh();
+    // Without a global menu bar the window shows none; the shortcuts stay.
+    if (!m_bar->isNativeMenuBar())
+        m_bar->hide();
+}
+
+QAction* AppMenus::action(const QString& text) const
+{
+    for (QAction* action : m_window->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QAction* AppMenus::add(QMenu* menu, const QString& text, const QKeySequence& shortcut, std::function<void()> run)
+{
+    QAction* action = menu->addAction(text);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    m_window->addAction(action);
+    return action;
+}
+
+void AppMenus::refresh()
+{
+    const Navigation& navigation = m_model.navigation();
+    const QList<AppSection> sections {AppSection::inbox, AppSection::missions, AppSection::code, AppSection::changes};
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const QString soon = navigation.isComingSoon(sections[i]) ? QStringLiteral(" (soon)") : QString();
+        m_sectionItems[i]->setText(title(sections[i]) + soon);
+    }
+    m_sidebar->setText(navigation.showListPanel() ? QStringLiteral("Hide Sidebar") : QStringLiteral("Show Sidebar"));
+
+    const bool missionsAvailable = !navigation.isComingSoon(AppSection::missions);
+    const bool beside = missionsAvailable && !navigation.onePlaceSetting();
+    m_missionPanel->setVisible(beside);
+    m_missionPanel->setEnabled(beside);
+    m_missionPanel->setText(navigation.showMissionPanel() ? QStringLiteral("Hide Missions Panel")
+                                                          : QStringLiteral("Show Missions Panel"));
+    m_newMission->setVisible(missionsAvailable);
+    m_newMission->setEnabled(missionsAvailable);
+    m_newMission->setShortcut(beside ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J) : ShellShortcuts::missions);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class AppModel;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// The application's menus and their keyboard commands: the application menu
+// ("Settings…", "Quit Quillmore"), File (closing the window, "New Repository
+// on GitHub…"), View (text size), Window (minimise) and Go (sections,
+// refresh, repository switch, list tabs, sidebar, missions panel, the
+// repository's web page), with the keys of ShellShortcuts where it names them.
+//
+// Every action is also added to the window, so its shortcut works whether or
+// not the desktop shows a menu bar; the bar is the desktop's global one where
+// there is such, else hidden. Titles, enabled states and the missions items
+// follow the model at once. GUI thread; the model outlives the menus.
+class AppMenus final : public QObject {
+    Q_OBJECT
+public:
+    AppMenus(AppModel& model, QWidget* window);
+
+    QMenuBar* menuBar() const { return m_bar; }
+    // The Go menu, for a test that reads its items.
+    QMenu* goMenu() const { return m_go; }
+    // The action titled `text` (exactly) in any menu; none without one.
+    QAction* action(const QString& text) const;
+
+private:
+    QAction* add(QMenu* menu, const QString& text, const QKeySequence& shortcut, std::function<void()> run);
+    void refresh();
+
+    AppModel& m_model;
+    QWidget* m_window;
+    QMenuBar* m_bar;
+    QMenu* m_go = nullptr;
+    QList<QAction*> m_sectionItems;
+    QAction* m_sidebar = nullptr;
+    QAction* m_missionPanel = nullptr;
+    QAction* m_newMission = nullptr;
+};

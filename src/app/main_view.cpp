@@ -1,0 +1,159 @@
+#include "app/main_view.h"
+
+#include "app/no_repo_view.h"
+#include "model/app_model.h"
+#include "ui/kit/bind.h"
+#include "ui/kit/empty_pane.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+#include "ui/shell/card_environment.h"
+#include "ui/shell/idle_view.h"
+#include "ui/shell/split_screen.h"
+#include "ui/shell/status_bar.h"
+#include "ui/shell/top_bar.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+// The large card: a faint white wash, rounded 14, with a hairline border;
+// nothing while the screen in it draws its own cards.
+class MainCard final : public QWidget {
+public:
+    explicit MainCard(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("mainCard"));
+    }
+
+    void setLook(bool on)
+    {
+        m_look = on;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_look)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        Surfaces::fill(painter, card, 14, Palette::white(0.025));
+        Surfaces::outline(painter, card, 14, Palette::white(0.07));
+    }
+
+private:
+    bool m_look = true;
+};
+
+MainView::Screen MainView::screenFor(AppSection section, bool hasRepository)
+{
+    if (section == AppSection::settings)
+        return Screen::settings;
+    if (!hasRepository)
+        return Screen::noRepository;
+    switch (section) {
+    case AppSection::inbox:
+        return Screen::inbox;
+    case AppSection::missions:
+        return Screen::missions;
+    case AppSection::code:
+        return Screen::code;
+    case AppSection::changes:
+    case AppSection::settings:
+        break;
+    }
+    return Screen::changes;
+}
+
+MainView::MainView(AppModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("mainView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_topBar = new TopBar(TopBar::Sources {model.session(), model.repositories(), model.navigation(), model.overlays(),
+                              model.inbox(), model.notifications(), model.missions(), model.composer(), model.opener(),
+                              [] {
+                                  return new EmptyPane({.title = QStringLiteral("Notifications"),
+                                      .message = {},
+                                      .lastSync = {},
+                                      .action = {}});
+                              }},
+        this);
+    column->addWidget(m_topBar);
+
+    auto* area = new QWidget(this);
+    auto* areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(8, 0, 8, 8);
+    column->addWidget(area, 1);
+    // Without the missions panel beside it the main card is the rightmost.
+    CardEnvironment::set(area, false, true);
+
+    m_card = new MainCard(area);
+    areaLayout->addWidget(m_card);
+    m_cardColumn = new QVBoxLayout(m_card);
+    m_cardColumn->setContentsMargins(0, 0, 0, 0);
+    m_cardColumn->setSpacing(0);
+
+    Navigation& navigation = model.navigation();
+    Repositories& repositories = model.repositories();
+    bind(this, &navigation, &Navigation::sectionChanged, [this] { showScreen(); });
+    connect(&navigation, &Navigation::listTabChanged, this, [this] { showScreen(); });
+    connect(&repositories, &Repositories::reposChanged, this, [this] { showScreen(); });
+    connect(&navigation, &Navigation::sectionChanged, this, [&model] { model.overlays().setDropdown(nullptr); });
+}
+
+void MainView::showScreen()
+{
+    const Screen screen
+        = screenFor(m_model.navigation().section(), m_model.repositories().currentRepo().has_value());
+    const bool everywhere = m_model.navigation().listTab() == ListTab::all;
+    if (m_screenWidget && screen == m_screen && (screen != Screen::inbox || everywhere == m_everywhere))
+        return;
+    m_screen = screen;
+    m_everywhere = everywhere;
+    delete m_screenWidget;
+    delete m_statusBar;
+    m_statusBar = nullptr;
+    m_screenWidget = makeScreen(screen);
+    m_cardColumn->addWidget(m_screenWidget, 1);
+    const bool ownsCards = CardEnvironment::ownsCards(m_screenWidget);
+    m_card->setLook(!ownsCards);
+    if (!ownsCards) {
+        m_statusBar = new StatusBar(m_model.repositories(), m_model.navigation(), m_model.missions(), true, m_card);
+        m_cardColumn->addWidget(m_statusBar);
+    }
+}
+
+QWidget* MainView::makeScreen(Screen screen)
+{
+    Repositories& repositories = m_model.repositories();
+    Navigation& navigation = m_model.navigation();
+    switch (screen) {
+    case Screen::noRepository:
+        return new NoRepoView(m_model.overlays(), this);
+    case Screen::inbox: {
+        // The inbox's list and detail; the list idles until its rows come.
+        auto* idle = new IdleView(repositories, navigation, m_model.overlays(), m_everywhere);
+        // The list and the status bar say how the sync goes; a time here would stand still.
+        auto* detail = new EmptyPane({.title = title(AppSection::inbox), .message = {}, .lastSync = {}, .action = {}});
+        return new SplitScreen(repositories, navigation, m_model.missions(), true, idle, detail, this);
+    }
+    case Screen::settings:
+    case Screen::missions:
+    case Screen::code:
+    case Screen::changes:
+        break;
+    }
+    const bool settings = screen == Screen::settings;
+    return new EmptyPane({.title = title(navigation.section()),
+                             .message = {},
+                             .lastSync = settings ? std::nullopt : repositories.lastSync(),
+                             .action = {}},
+        this);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/app_section.h"
+
+#include <QWidget>
+
+class AppModel;
+class MainCard;
+class QVBoxLayout;
+class StatusBar;
+class TopBar;
+
+// What the main window shows once the user is signed in: the top bar, then
+// one large card with the screen of the current section above the status
+// bar, inset 8 points from the window's sides and bottom. A screen that draws
+// its own cards gets neither the card's look nor the status bar. Changing the
+// section closes an open dropdown.
+//
+// GUI thread; only the shell makes it (it reads the model's state objects).
+class MainView final : public QWidget {
+    Q_OBJECT
+public:
+    // The screen a section shows: settings always its own; without any
+    // repository the no-repository view; else the section's.
+    enum class Screen { settings, noRepository, inbox, missions, code, changes };
+    static Screen screenFor(AppSection section, bool hasRepository);
+
+    explicit MainView(AppModel& model, QWidget* parent = nullptr);
+
+    Screen screen() const { return m_screen; }
+    QWidget* screenWidget() const { return m_screenWidget; }
+    TopBar* topBar() const { return m_topBar; }
+    // None while the screen draws its own cards.
+    StatusBar* statusBar() const { return m_statusBar; }
+
+private:
+    void showScreen();
+    QWidget* makeScreen(Screen screen);
+
+    AppModel& m_model;
+    TopBar* m_topBar;
+    MainCard* m_card;
+    QVBoxLayout* m_cardColumn;
+    StatusBar* m_statusBar = nullptr;
+    Screen m_screen = Screen::inbox;
+    bool m_everywhere = false; // the inbox screen's form: all repositories
+    QWidget* m_screenWidget = nullptr;
+};

@@ -1,0 +1,76 @@
+#include "app/quillmore_app.h"
+
+#include "app/app_menus.h"
+#include "app/main_window.h"
+#include "app/main_window_keys.h"
+#include "app/quit_policy.h"
+#include "app/root_view.h"
+#include "app/single_instance.h"
+#include "app/tray_icon.h"
+#include "core/spawn.h"
+#include "platform/defaults.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+
+QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
+    : QObject(parent)
+    , m_model(std::make_unique<AppModel>(std::move(setup)))
+    , m_window(new RootView(*m_model))
+    , m_menus(new AppMenus(*m_model, m_window))
+    , m_keys(new MainWindowKeys(*m_model, this))
+    , m_tray(new TrayIcon(m_model->inbox(), m_model->clock(), this))
+{
+    qApp->installEventFilter(m_keys);
+    connect(&m_model->navigation(), &Navigation::mainWindowWanted, this, [] { bringMainWindowForward(); });
+    connect(m_model.get(), &AppModel::showcaseWindowWanted, m_window, &RootView::takeShowcaseSize);
+    connect(m_tray, &TrayIcon::openWindowRequested, this, [] { bringMainWindowForward(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_model->shutDown(); });
+    connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String("menuBarIcon"))
+            followQuitPolicy();
+    });
+    followQuitPolicy();
+}
+
+QuillmoreApp::~QuillmoreApp()
+{
+    qApp->removeEventFilter(m_keys);
+    delete m_window;
+}
+
+void QuillmoreApp::start()
+{
+    m_window->show();
+    spawn(m_model->start(), m_model.get(), QStringLiteral("starting up"));
+}
+
+void QuillmoreApp::openLinks(const QList<QUrl>& urls)
+{
+    bringMainWindowForward();
+    for (const QUrl& url : urls)
+        m_model->opener().handleAppURL(url);
+}
+
+void QuillmoreApp::answer(SingleInstance& instance)
+{
+    connect(&instance, &SingleInstance::activated, this, &QuillmoreApp::openLinks);
+}
+
+QList<QUrl> QuillmoreApp::linksIn(const QStringList& arguments)
+{
+    QList<QUrl> links;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QUrl url(arguments[i], QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty() && arguments[i].contains(QLatin1String("://")))
+            links.append(url);
+    }
+    return links;
+}
+
+void QuillmoreApp::followQuitPolicy()
+{
+    // Without a tray, nothing would bring a hidden window back.
+    QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable()
+                                            || quitsAfterLastWindowClosed(Defaults::shared()));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/app_model.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+
+class AppMenus;
+class MainWindowKeys;
+class RootView;
+class SingleInstance;
+class TrayIcon;
+
+// The running application: the one model and everything around it: the
+// main window, its menus, the key watcher, the tray icon, and the answer to
+// another launch. It brings the main window forward whenever the model asks,
+// quits after the last window closes only when the tray icon is off (or
+// there is no tray), and shuts the model down when the application quits.
+//
+// Made once, after the QApplication; GUI thread.
+class QuillmoreApp final : public QObject {
+    Q_OBJECT
+public:
+    explicit QuillmoreApp(AppModel::Setup setup = {}, QObject* parent = nullptr);
+    ~QuillmoreApp() override;
+
+    AppModel& model() { return *m_model; }
+    RootView& window() const { return *m_window; }
+    AppMenus& menus() const { return *m_menus; }
+    TrayIcon& tray() const { return *m_tray; }
+
+    // Shows the main window and starts the model (once; later calls only show).
+    void start();
+    // Brings the main window forward and opens each link of the
+    // application's own schemes; other links are ignored.
+    void openLinks(const QList<QUrl>& urls);
+    // Answers the launches that reach `instance`: their links open here.
+    void answer(SingleInstance& instance);
+
+    // The links among the program's arguments (anything with a scheme).
+    static QList<QUrl> linksIn(const QStringList& arguments);
+
+private:
+    void followQuitPolicy();
+
+    std::unique_ptr<AppModel> m_model;
+    RootView* m_window;
+    AppMenus* m_menus;
+    MainWindowKeys* m_keys;
+    TrayIcon* m_tray;
+};

@@ -1,0 +1,94 @@
+#include "app/root_view.h"
+
+#include "app/main_view.h"
+#include "app/toast_view.h"
+#include "app/window_frame.h"
+#include "model/app_model.h"
+#include "ui/kit/bind.h"
+#include "ui/kit/grain.h"
+#include "ui/kit/overlay_layer.h"
+#include "ui/kit/palette.h"
+#include "ui/shell/loading_screen.h"
+#include "ui/shell/window_controls.h"
+#include "ui/shell/window_drag_area.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+constexpr int titleStrip = 42;
+constexpr int buttonsInset = 16;
+constexpr double grainStrength = 0.08;
+
+}
+
+RootView::RootView(AppModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Quillmore"));
+    new WindowFrame(this);
+    resize(defaultSize);
+    Grain::follow(this);
+
+    m_drag = new WindowDragArea(this);
+    m_controls = new WindowControls(this);
+    m_toast = new ToastView(model.overlays(), this);
+    m_overlays = new OverlayLayer(this, model.overlays(), model.clock());
+    bind(this, &model.session(), &Session::phaseChanged, [this] { showScreen(); });
+}
+
+void RootView::showScreen()
+{
+    const bool ready = m_model.session().phase().kind == Session::Phase::Kind::ready;
+    if (ready && !m_main) {
+        delete m_loading;
+        m_main = new MainView(m_model, this);
+        m_main->show();
+    } else if (!ready && !m_loading) {
+        delete m_main;
+        m_loading = new LoadingScreen(m_model.session(), this);
+        connect(m_loading, &LoadingScreen::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
+        m_loading->show();
+    }
+    m_drag->setVisible(!ready);
+    placeLayers();
+}
+
+void RootView::placeLayers()
+{
+    QWidget* screen = m_main ? static_cast<QWidget*>(m_main) : m_loading;
+    if (screen) {
+        screen->setGeometry(rect());
+        screen->lower();
+    }
+    m_drag->setGeometry(0, 0, width(), titleStrip);
+    m_drag->raise();
+    const QSize buttons = m_controls->size();
+    m_controls->setGeometry(buttonsInset, (titleStrip - buttons.height()) / 2, buttons.width(), buttons.height());
+    m_controls->raise();
+    m_toast->place();
+    m_toast->raise();
+    m_overlays->raise();
+}
+
+void RootView::takeShowcaseSize()
+{
+    resize(1200, 733);
+    if (const QScreen* on = screen())
+        move(on->availableGeometry().center() - rect().center());
+}
+
+void RootView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), m_model.session().isShowcase() ? Palette::sheet : Palette::windowBase);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    Grain::paint(painter, rect(), grainStrength);
+}
+
+void RootView::resizeEvent(QResizeEvent*) { placeLayers(); }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/main_view.h"
+#include "ui/shell/loading_screen.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class AppModel;
+class OverlayLayer;
+class ToastView;
+class WindowControls;
+class WindowDragArea;
+
+// The main window: a frameless top-level widget (objectName "main") that
+// draws its own backdrop (the translucent base colour with grain; opaque in
+// showcase mode) and shows the loading screen until the session is ready,
+// then the main view; a failed start-up shows the loading screen with its
+// failure again. Above the screen lie, bottom to top, the drag strip (only
+// while the main view is not shown; the top bar carries its own), the
+// window's buttons, the toast, and the overlay layer (dropdown, tip,
+// confirmation card).
+//
+// Closing it hides it; the application decides whether that quits. GUI
+// thread; the model outlives the window.
+class RootView final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize defaultSize {1320, 810};
+
+    explicit RootView(AppModel& model, QWidget* parent = nullptr);
+
+    // The screen now shown: one of these is set, the other none.
+    LoadingScreen* loadingScreen() const { return m_loading; }
+    MainView* mainView() const { return m_main; }
+    WindowDragArea* dragStrip() const { return m_drag; }
+    ToastView* toast() const { return m_toast; }
+    OverlayLayer* overlayLayer() const { return m_overlays; }
+
+    // Content size 1200 × 733, centred on the window's screen.
+    void takeShowcaseSize();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showScreen();
+    void placeLayers();
+
+    AppModel& m_model;
+    QPointer<LoadingScreen> m_loading;
+    QPointer<MainView> m_main;
+    WindowDragArea* m_drag;
+    WindowControls* m_controls;
+    ToastView* m_toast;
+    OverlayLayer* m_overlays;
+};

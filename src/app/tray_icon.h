@@ -1,0 +1,54 @@
+#pragma once
+
+#include "inbox/hidden_item.h"
+#include "inbox/inbox_item.h"
+#include "inbox/senders.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QObject>
+
+class Inbox;
+class ModelClock;
+class QMenu;
+class QSystemTrayIcon;
+
+// The count the tray icon shows: the waiting items written by people (not
+// bots) that are not done or snoozed now, once the waiting inbox has loaded;
+// 0 before that.
+int waitingFromPeople(bool everywhereLoaded, const QList<InboxItem>& allWaiting, const HiddenItems& hidden,
+                      const Senders& senders, const QDateTime& now);
+
+// The tray icon's picture at `size` (device pixels): the mark in `colour`,
+// with the count beside it in a badge when it is 1 or more.
+QImage trayImage(int count, int size, const QColor& colour);
+
+// The application's icon in the desktop's tray (the stand-in for a menu-bar
+// extra): the mark with the number of waiting items from people, and a menu
+// that opens the main window or quits. A click opens the main window. It
+// shows while the setting "menuBarIcon" is on (default on); without a tray
+// the application works as with the icon switched off.
+//
+// GUI thread; `inbox` and `clock` outlive it.
+class TrayIcon final : public QObject {
+    Q_OBJECT
+public:
+    TrayIcon(Inbox& inbox, ModelClock& clock, QObject* parent = nullptr);
+
+    int count() const { return m_count; }
+    QSystemTrayIcon& icon() const { return *m_icon; }
+
+Q_SIGNALS:
+    // The user asked for the main window.
+    void openWindowRequested();
+
+private:
+    void refresh();
+    void followSetting();
+
+    Inbox& m_inbox;
+    ModelClock& m_clock;
+    QSystemTrayIcon* m_icon;
+    QMenu* m_menu;
+    int m_count = -1;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class MissionList;
+class Navigation;
+class Opener;
+class Repositories;
+
+// The screen a showcase run opens on once start-up succeeded, named in the
+// environment variable QUILLMORE_SHOWCASE_OPEN as a word with an optional
+// argument after ":": "pulls:<number>", "changes", "missions[:<id start>]",
+// "code". Words match exactly, letter case included.
+
+// The value of QUILLMORE_SHOWCASE_OPEN while `showcase` (showcase mode is
+// on), read once on the first call and kept; none outside showcase mode.
+std::optional<QString> showcaseOpen(bool showcase);
+
+// Opens the screen `value` names: sections through the plain setter, a
+// mission's repository opened in a task of its own when it is not the current
+// one. An unknown word, a "pulls" without a number, or a mission id that
+// matches nothing leaves the rest unchanged. GUI thread.
+void openShowcaseScreen(const QString& value, Navigation& navigation, Repositories& repositories,
+                        MissionList& missions, Opener& opener);

@@ -1,0 +1,489 @@
+#include "agents/fake_login_shell.h"
+#include "app/app_menus.h"
+#include "app/main_view.h"
+#include "app/main_window.h"
+#include "app/quillmore_app.h"
+#include "app/root_view.h"
+#include "app/single_instance.h"
+#include "app/toast_view.h"
+#include "app/tray_icon.h"
+#include "inbox/inbox_cache.h"
+#include "model/test_network_monitor.h"
+#include "platform/defaults.h"
+#include "support/api_stand_in.h"
+#include "support/case_name.h"
+#include "support/fake_programs.h"
+#include "support/manual_clock.h"
+#include "support/records.h"
+#include "support/url_catcher.h"
+#include "support/wait.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlay_layer.h"
+#include "ui/kit/text_size.h"
+#include "ui/shell/card_environment.h"
+#include "ui/shell/loading_screen.h"
+#include "ui/shell/top_bar.h"
+#include "ui/shell/window_drag_area.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = Session::Phase::Kind;
+
+// The texts a screen shows, as given to its labels.
+QStringList textsOf(const QWidget* screen)
+{
+    QStringList texts;
+    for (const KitLabel* label : screen->findChildren<KitLabel*>())
+        texts.append(label->givenText());
+    return texts;
+}
+
+// The whole application against the API stand-in, with a fake gh that prints
+// a token and a fake login shell. GitHub knows "mona" with mona/app and
+// mona/lib, one open issue each.
+class AppShellTest : public ::testing::Test {
+protected:
+    AppShellTest()
+    {
+        apiStandIn().clearRequests();
+        QFile::remove(inboxCachePath());
+        Defaults::shared().remove(QStringLiteral("repo"));
+        Defaults::shared().remove(QStringLiteral("recentRepos"));
+        ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_shell\n"});
+        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
+        apiStandIn().route("GET", QStringLiteral("/user/repos"),
+            StandIn::json(200, QJsonArray {Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
+                                   Records::repoJson(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"))}));
+        for (const QString& name : {QStringLiteral("mona/app"), QStringLiteral("mona/lib")})
+            apiStandIn().route("GET", QStringLiteral("/repos/%1/issues").arg(name),
+                StandIn::json(200, QJsonArray {Records::issueJson(2, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), name)}));
+        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
+        apiStandIn().route("GET", QStringLiteral("/emojis"), StandIn::json(200, QJsonObject {}));
+    }
+
+    void makeApp()
+    {
+        app = std::make_unique<QuillmoreApp>(AppModel::Setup {
+            .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}, .network = &network});
+    }
+
+    RootView& window() { return app->window(); }
+    Session& session() { return app->model().session(); }
+    Navigation& navigation() { return app->model().navigation(); }
+    Overlays& overlays() { return app->model().overlays(); }
+
+    void startAndWaitFor(Kind kind)
+    {
+        app->start();
+        ASSERT_TRUE(waitUntil([&] { return session().phase().kind == kind && !session().retrying(); }));
+    }
+
+    // A key press as the window system delivers it: to the focused widget.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window(), key, modifiers);
+    }
+
+    // The main window shown, active and drawn, as the user sees it.
+    void activate()
+    {
+        window().show();
+        QApplication::setActiveWindow(&window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    }
+
+    FakePrograms fakes;
+    FakeLoginShell loginShell {fakes};
+    QString ghPath;
+    ManualClock clock;
+    TestNetworkMonitor network;
+    std::unique_ptr<QuillmoreApp> app;
+};
+
+TEST_F(AppShellTest, StartsOnTheLoadingScreenAndReachesTheMainWindow)
+{
+    makeApp();
+    app->start();
+    ASSERT_NE(window().loadingScreen(), nullptr);
+    EXPECT_EQ(window().mainView(), nullptr);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(window().dragStrip()->isVisibleTo(&window()));
+
+    ASSERT_TRUE(waitUntil([&] { return window().mainView() != nullptr; }));
+    EXPECT_EQ(window().loadingScreen(), nullptr);
+    EXPECT_FALSE(window().dragStrip()->isVisibleTo(&window()));
+    EXPECT_EQ(window().mainView()->screen(), MainView::Screen::inbox);
+    EXPECT_EQ(window().minimumSize(), QSize(1140, 700));
+    EXPECT_EQ(window().objectName(), QStringLiteral("main"));
+}
+
+TEST_F(AppShellTest, TheMainViewHasTheTopBarAndAStatusBarOnlyUnderItsOwnCard)
+{
+    makeApp();
+    startAndWaitFor(Kind::ready);
+    ASSERT_TRUE(waitUntil([&] { return window().mainView() != nullptr; }));
+    MainView& main = *window().mainView();
+    ASSERT_NE(main.topBar(), nullptr);
+    EXPECT_EQ(main.topBar()->geometry(), QRect(0, 0, window().width(), 42));
+    // The inbox draws its own list and detail cards, with their own status bar.
+    EXPECT_TRUE(CardEnvironment::ownsCards(main.screenWidget()));
+    EXPECT_EQ(main.statusBar(), nullptr);
+
+    navigation().setSection(AppSection::code);
+    EXPECT_EQ(main.screen(), MainView::Screen::code);
+    EXPECT_FALSE(CardEnvironment::ownsCards(main.screenWidget()));
+    EXPECT_NE(main.statusBar(), nullptr);
+
+    // Dropdowns, tips and cards lie above everything else, the toast included.
+    overlays().showToast(QStringLiteral("Saved"));
+    const QList<QWidget*> layers = window().findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(layers.last(), window().overlayLayer());
+    EXPECT_EQ(OverlayLayer::of(main.screenWidget()), window().overlayLayer());
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(FakePrograms&, QString&)> arrange;
+    StartFailure::Kind kind;
+};
+
+class StartFailureShownTest : public AppShellTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartFailureShownTest, TheLoadingScreenNamesTheFailureAndItsFix)
+{
+    GetParam().arrange(fakes, ghPath);
+    makeApp();
+    startAndWaitFor(Kind::failed);
+    const StartFailure failure = session().phase().failure.value_or(StartFailure {});
+    ASSERT_EQ(failure.kind, GetParam().kind);
+    ASSERT_NE(window().loadingScreen(), nullptr);
+    const QStringList texts = textsOf(window().loadingScreen());
+    EXPECT_TRUE(texts.contains(failure.title())) << texts.join(QLatin1String(" | ")).toStdString();
+    for (const QString& command : failure.commands())
+        EXPECT_TRUE(texts.join(QLatin1Char('\n')).contains(command)) << command.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, StartFailureShownTest,
+    ::testing::Values(
+        FailureCase {"signed out",
+            [](FakePrograms& fakes, QString& gh) {
+                gh = fakes.add({.name = QStringLiteral("gh"), .standardError = "not logged in\n", .exitCode = 1});
+            },
+            StartFailure::Kind::signedOut},
+        FailureCase {"token rejected",
+            [](FakePrograms&, QString&) {
+                apiStandIn().route("GET", QStringLiteral("/user"), StandIn::errorReply(401, QStringLiteral("Bad credentials")));
+            },
+            StartFailure::Kind::tokenRejected},
+        FailureCase {"server error",
+            [](FakePrograms&, QString&) {
+                apiStandIn().route("GET", QStringLiteral("/user"), StandIn::errorReply(500, QStringLiteral("Boom")));
+            },
+            StartFailure::Kind::other}),
+    CaseName());
+
+TEST_F(AppShellTest, ASecondLaunchRaisesTheWindowAndOpensItsLink)
+{
+    makeApp();
+    startAndWaitFor(Kind::ready);
+    ASSERT_TRUE(waitUntil([&] { return app->model().repositories().conversationsLoaded(); }));
+    QTemporaryDir folder;
+    SingleInstance instance(folder.filePath(QStringLiteral("quillmore.socket")));
+    ASSERT_TRUE(instance.listen());
+    app->answer(instance);
+    window().hide();
+    navigation().setSection(AppSection::code);
+
+    // As a second process would: connect, hand the link over, go.
+    ASSERT_TRUE(SingleInstance::handOff(folder.filePath(QStringLiteral("quillmore.socket")),
+                                        {QUrl(QStringLiteral("quillmore://mona/app/pulls"))}));
+
+    ASSERT_TRUE(waitUntil([&] { return window().isVisible() && navigation().listTab() == ListTab::pulls; }));
+    EXPECT_EQ(navigation().section(), AppSection::inbox);
+    EXPECT_EQ(QApplication::activeWindow(), &window());
+    // While one instance listens, another cannot take the socket.
+    SingleInstance second(folder.filePath(QStringLiteral("quillmore.socket")));
+    EXPECT_FALSE(second.listen());
+}
+
+TEST_F(AppShellTest, ASocketLeftByACrashedRunIsTakenOver)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("quillmore.socket"));
+    QFile stale(path);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    EXPECT_FALSE(SingleInstance::handOff(path, {}, 500));
+    SingleInstance instance(path);
+    EXPECT_TRUE(instance.listen());
+}
+
+// ---- Pictures to look at ----
+
+// Writes what the window shows at each size under <build>/ui-snapshots/shell/.
+void snapshot(QWidget& window, const QString& name)
+{
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/shell"));
+    folder.mkpath(QStringLiteral("."));
+    for (const QSize size : {QSize(1320, 810), QSize(1140, 700)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        const QImage image = window.grab().toImage();
+        EXPECT_EQ(image.size(), size * image.devicePixelRatio());
+        const QString file = folder.filePath(QStringLiteral("window-%1-%2x%3.png").arg(name).arg(size.width()).arg(size.height()));
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
+    }
+}
+
+TEST_F(AppShellTest, SnapshotsOfTheLoadingScreenTheFailureAndTheMainWindow)
+{
+    makeApp();
+    window().show();
+    snapshot(window(), QStringLiteral("loading"));
+
+    ghPath = fakes.add({.name = QStringLiteral("gh"), .standardError = "not logged in\n", .exitCode = 1});
+    startAndWaitFor(Kind::failed);
+    snapshot(window(), QStringLiteral("failure"));
+
+    fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_shell\n"});
+    session().retryStartNow();
+    ASSERT_TRUE(waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
+    snapshot(window(), QStringLiteral("main"));
+    overlays().showToast(QStringLiteral("Closed #2 · mona/app"), [] {});
+    snapshot(window(), QStringLiteral("main-toast"));
+}
+
+TEST_F(AppShellTest, SnapshotOfTheMainWindowWithoutRepositories)
+{
+    apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray {}));
+    makeApp();
+    startAndWaitFor(Kind::ready);
+    ASSERT_TRUE(waitUntil([&] { return window().mainView() != nullptr; }));
+    EXPECT_EQ(window().mainView()->screen(), MainView::Screen::noRepository);
+    snapshot(window(), QStringLiteral("no-repository"));
+}
+
+// ---- Keys and menus ----
+
+struct ShortcutCase {
+    const char* name;
+    QKeySequence keys;
+    std::function<void(AppModel&)> arrange;
+    std::function<bool(AppModel&)> done;
+};
+
+class ShortcutTest : public AppShellTest, public ::testing::WithParamInterface<ShortcutCase> {};
+
+TEST_P(ShortcutTest, TheKeysReachTheirCommand)
+{
+    makeApp();
+    activate();
+    GetParam().arrange(app->model());
+    const QKeyCombination combination = GetParam().keys[0];
+    press(combination.key(), combination.keyboardModifiers());
+    EXPECT_TRUE(GetParam().done(app->model()));
+}
+
+auto noArrangement = [](AppModel&) {};
+auto inSection(AppSection section)
+{
+    return [section](AppModel& model) { return model.navigation().section() == section; };
+}
+auto onTab(ListTab tab)
+{
+    return [tab](AppModel& model) {
+        return model.navigation().section() == AppSection::inbox && model.navigation().listTab() == tab;
+    };
+}
+auto textLevel(int before, int after)
+{
+    return ShortcutCase {"", {}, [before](AppModel&) { TextSize::shared().setIndex(before); },
+        [after](AppModel&) { return TextSize::shared().index() == after; }};
+}
+ShortcutCase textCase(const char* name, QKeySequence keys, int before, int after)
+{
+    ShortcutCase c = textLevel(before, after);
+    c.name = name;
+    c.keys = keys;
+    return c;
+}
+auto besideMissions = [](AppModel& model) {
+    model.navigation().setOnePlaceSetting(false);
+    model.navigation().setShowMissionPanel(true);
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, ShortcutTest,
+    ::testing::Values(
+        ShortcutCase {"settings", QKeySequence(Qt::CTRL | Qt::Key_Comma), noArrangement, inSection(AppSection::settings)},
+        ShortcutCase {"inbox", QKeySequence(Qt::CTRL | Qt::Key_1),
+            [](AppModel& m) { m.navigation().setSection(AppSection::code); }, inSection(AppSection::inbox)},
+        ShortcutCase {"missions", QKeySequence(Qt::CTRL | Qt::Key_2), noArrangement, inSection(AppSection::missions)},
+        ShortcutCase {"code", QKeySequence(Qt::CTRL | Qt::Key_3), noArrangement, inSection(AppSection::code)},
+        ShortcutCase {"changes", QKeySequence(Qt::CTRL | Qt::Key_4), noArrangement, inSection(AppSection::changes)},
+        ShortcutCase {"all tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_1),
+            [](AppModel& m) { m.navigation().setSection(AppSection::code); }, onTab(ListTab::all)},
+        ShortcutCase {"waiting tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_2),
+            [](AppModel& m) { m.navigation().setListTab(ListTab::all); }, onTab(ListTab::waiting)},
+        ShortcutCase {"pulls tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_3), noArrangement, onTab(ListTab::pulls)},
+        ShortcutCase {"issues tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_4), noArrangement, onTab(ListTab::issues)},
+        ShortcutCase {"closed tab", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_5), noArrangement, onTab(ListTab::closed)},
+        ShortcutCase {"switch repository from settings", QKeySequence(Qt::CTRL | Qt::Key_P),
+            [](AppModel& m) { m.navigation().setSection(AppSection::settings); },
+            [](AppModel& m) { return m.navigation().repoMenuRequest() == 1 && m.navigation().section() == AppSection::inbox; }},
+        ShortcutCase {"switch repository stays in code", QKeySequence(Qt::CTRL | Qt::Key_P),
+            [](AppModel& m) { m.navigation().setSection(AppSection::code); },
+            [](AppModel& m) { return m.navigation().repoMenuRequest() == 1 && m.navigation().section() == AppSection::code; }},
+        ShortcutCase {"sidebar", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            [](AppModel& m) { m.navigation().setShowListPanel(true); },
+            [](AppModel& m) {
+                return !m.navigation().showListPanel()
+                    && !Defaults::shared().boolValue(QStringLiteral("listPanel"), true);
+            }},
+        ShortcutCase {"missions panel", QKeySequence(Qt::CTRL | Qt::Key_J), besideMissions,
+            [](AppModel& m) { return !m.navigation().showMissionPanel(); }},
+        ShortcutCase {"new mission beside", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J), besideMissions,
+            [](AppModel& m) { return m.navigation().showMissionPanel() && m.composer().focusRequest() > 0; }},
+        ShortcutCase {"new mission in one place", QKeySequence(Qt::CTRL | Qt::Key_J),
+            [](AppModel& m) { m.navigation().setOnePlaceSetting(true); },
+            [](AppModel& m) { return m.composer().showSheet(); }},
+        ShortcutCase {"new repository", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), noArrangement,
+            [](AppModel& m) { return m.overlays().showNewRepo(); }},
+        textCase("bigger text", QKeySequence(Qt::CTRL | Qt::Key_Equal), 1, 2),
+        textCase("bigger text at the largest", QKeySequence(Qt::CTRL | Qt::Key_Equal), 3, 3),
+        textCase("smaller text", QKeySequence(Qt::CTRL | Qt::Key_Minus), 1, 0),
+        textCase("smaller text at the smallest", QKeySequence(Qt::CTRL | Qt::Key_Minus), 0, 0),
+        textCase("default text size", QKeySequence(Qt::CTRL | Qt::Key_0), 3, 1),
+        ShortcutCase {"minimize", QKeySequence(Qt::CTRL | Qt::Key_M), noArrangement,
+            [](AppModel&) { return findMainWindow()->isMinimized(); }},
+        ShortcutCase {"close window", QKeySequence(Qt::CTRL | Qt::Key_W), noArrangement,
+            [](AppModel&) { return !findMainWindow()->isVisible(); }}),
+    CaseName());
+
+TEST_F(AppShellTest, OpenOnGitHubOpensTheCurrentRepositoryAndRefreshSyncs)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    makeApp();
+    startAndWaitFor(Kind::ready);
+    ASSERT_TRUE(waitUntil([&] { return app->model().repositories().conversationsLoaded(); }));
+    activate();
+    press(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_TRUE(catcher.opened[0].path().endsWith(QLatin1String("/mona/app")));
+
+    apiStandIn().clearRequests();
+    press(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([] { return !apiStandIn().requestsTo(QStringLiteral("/repos/mona/app/issues")).isEmpty(); }));
+}
+
+TEST_F(AppShellTest, TheGoMenuFollowsTheModel)
+{
+    makeApp();
+    AppMenus& menus = app->menus();
+    navigation().setShowListPanel(true);
+    EXPECT_NE(menus.action(QStringLiteral("Hide Sidebar")), nullptr);
+    navigation().setShowListPanel(false);
+    EXPECT_NE(menus.action(QStringLiteral("Show Sidebar")), nullptr);
+    navigation().setShowMissionPanel(false);
+    navigation().setOnePlaceSetting(true);
+    EXPECT_FALSE(menus.action(QStringLiteral("Show Missions Panel"))->isVisible());
+    EXPECT_EQ(menus.action(QStringLiteral("New Mission"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
+}
+
+// ---- The undo key and the toast ----
+
+TEST_F(AppShellTest, ZTakesBackTheToastsActionButNotWhileTyping)
+{
+    makeApp();
+    activate();
+    navigation().setSection(AppSection::missions);
+    int undone = 0;
+    overlays().showToast(QStringLiteral("Deleted mission"), [&undone] { ++undone; });
+
+    auto* field = new QLineEdit(&window());
+    field->setGeometry(200, 200, 200, 30);
+    field->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Z);
+    EXPECT_EQ(undone, 0);
+    EXPECT_EQ(field->text(), QStringLiteral("z"));
+    EXPECT_TRUE(overlays().toast().has_value());
+
+    // A click outside the field ends typing once the click is through.
+    QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, QPoint(700, 500));
+    ASSERT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
+
+    press(Qt::Key_Z, Qt::ShiftModifier);
+    EXPECT_EQ(undone, 1);
+    EXPECT_FALSE(overlays().toast().has_value());
+    // Again, without an undo offered: nothing.
+    press(Qt::Key_Z);
+    EXPECT_EQ(undone, 1);
+}
+
+TEST_F(AppShellTest, TheToastsUndoButtonDismissesFirstThenUndoes)
+{
+    makeApp();
+    activate();
+    ToastView& toast = *window().toast();
+    EXPECT_FALSE(toast.isVisible());
+    overlays().showToast(QStringLiteral("Closed #4"), [this] { overlays().showToast(QStringLiteral("Reopened #4")); });
+    ASSERT_TRUE(toast.isVisible());
+    EXPECT_EQ(toast.width(), 620);
+    EXPECT_EQ(toast.geometry().bottom() + 1, window().height() - 92);
+    ASSERT_FALSE(toast.undoRect().isEmpty());
+
+    QTest::mouseClick(&toast, Qt::LeftButton, {}, toast.undoRect().center());
+    // The undo's own toast stays.
+    EXPECT_EQ(overlays().toast(), QStringLiteral("Reopened #4"));
+    EXPECT_TRUE(toast.undoRect().isEmpty());
+    clock.advance(3000);
+    EXPECT_FALSE(toast.isVisible());
+}
+
+TEST_F(AppShellTest, ALongToastIsCutInTheMiddleToTwoLines)
+{
+    makeApp();
+    activate();
+    const QString text = QStringLiteral("Merged ") + QString(400, QLatin1Char('x')) + QStringLiteral(" into main");
+    overlays().showToast(text);
+    const QString shown = window().toast()->shownText();
+    EXPECT_TRUE(shown.startsWith(QLatin1String("Merged ")));
+    EXPECT_TRUE(shown.endsWith(QLatin1String(" into main")));
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_EQ(window().toast()->width(), 620);
+}
+
+// ---- The tray ----
+
+TEST_F(AppShellTest, TheTrayCountsWaitingItemsFromPeopleOnceLoaded)
+{
+    makeApp();
+    Inbox& inbox = app->model().inbox();
+    InboxItem fromPerson;
+    fromPerson.item = Records::issue(QStringLiteral("mona/app"), 4);
+    fromPerson.item.author = QStringLiteral("ana");
+    InboxItem fromBot = fromPerson;
+    fromBot.item.number = 5;
+    fromBot.item.author = QStringLiteral("renovate[bot]");
+    inbox.setAllWaiting({fromPerson, fromBot});
+    EXPECT_EQ(app->tray().count(), 0);
+    inbox.setEverywhereLoaded(true);
+    EXPECT_EQ(app->tray().count(), 1);
+    EXPECT_EQ(app->tray().icon().toolTip(), QStringLiteral("Quillmore · 1 waiting"));
+}
+
+}
