@@ -1,7 +1,7 @@
 #include "inbox/inbox.h"
 
-#include "agents/agent_steps.h"
 #include "core/property.h"
+#include "core/text_cutting.h"
 #include "github/json_codec.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"

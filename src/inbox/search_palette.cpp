@@ -1,8 +1,8 @@
 #include "inbox/search_palette.h"
 
-#include "agents/agent_steps.h"
 #include "core/property.h"
 #include "core/spawn.h"
+#include "core/text_cutting.h"
 #include "github/gh_issue.h"
 #include "github/github_error.h"
 #include "inbox/inbox.h"
