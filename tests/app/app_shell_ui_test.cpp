@@ -1,4 +1,3 @@
-#include "agents/fake_login_shell.h"
 #include "app/app_menus.h"
 #include "app/main_view.h"
 #include "app/main_window.h"
@@ -12,6 +11,7 @@
 #include "platform/defaults.h"
 #include "support/api_stand_in.h"
 #include "support/case_name.h"
+#include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/manual_clock.h"
 #include "support/records.h"

@@ -4,6 +4,7 @@
 
 #include "shell_fixture.h"
 
+#include "support/mission_access.h"
 #include "support/records.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/kit_label.h"
@@ -13,13 +14,13 @@
 #include "ui/shell/idle_view.h"
 #include "ui/shell/loading_screen.h"
 #include "ui/shell/panel_header.h"
+#include "ui/shell/shell_text.h"
 #include "ui/shell/split_screen.h"
 #include "ui/shell/stat.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/top_bar.h"
 #include "ui/shell/window_controls.h"
 #include "ui/shell/window_drag_area.h"
-#include "ui/shell/shell_text.h"
 
 #include <QDir>
 #include <QPainter>
@@ -83,8 +84,8 @@ protected:
                                      .repo = Records::repo(QStringLiteral("octocat/quillmore")), .slug = QStringLiteral("m"),
                                      .branch = QStringLiteral("mission/m")},
             &list);
-        made->setStartedAt(clock.now().addSecs(-754));
-        made->setStatus(Mission::Status::of(Mission::Status::Kind::running));
+        MissionAccess(made).setStartedAt(clock.now().addSecs(-754));
+        MissionAccess(made).setStatus(Mission::Status::of(Mission::Status::Kind::running));
         list.setMissions(list.missions() + QList<Mission*> {made});
         return made;
     }

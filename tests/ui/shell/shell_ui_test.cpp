@@ -1,5 +1,6 @@
 #include "shell_fixture.h"
 
+#include "support/mission_access.h"
 #include "support/records.h"
 #include "ui/kit/drop_state.h"
 #include "ui/kit/kit_label.h"
@@ -116,10 +117,10 @@ TEST_F(StatusBarTest, ALowRateLimitShowsWithTheSyncLineAndItsAge)
 TEST_F(StatusBarTest, RunningMissionsNameTheFirstAndCountTheRest)
 {
     Mission* first = addMission(model, QStringLiteral("Fix the login page\nand more"));
-    first->setStartedAt(clock.now().addSecs(-125));
+    MissionAccess(first).setStartedAt(clock.now().addSecs(-125));
     addMission(model, QStringLiteral("Second"));
     Mission* done = addMission(model, QStringLiteral("Third"));
-    done->setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    MissionAccess(done).setStatus(Mission::Status::of(Mission::Status::Kind::done));
     addMission(model, QStringLiteral("Fourth"));
     QApplication::processEvents();
     ASSERT_TRUE(bar->isVisibleTo(&window));
@@ -266,10 +267,10 @@ TEST_F(ShellFixture, TheTabSignNamesAWaitingPlanWithAStillDot)
     auto* sign = place(new MissionsTabSign(model.missions()));
     EXPECT_FALSE(sign->isVisibleTo(&window));
     Mission* planned = addMission(model, QStringLiteral("Plan it"));
-    planned->setPlanning(true);
-    planned->setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    MissionAccess(planned).setPlanning(true);
+    MissionAccess(planned).setStatus(Mission::Status::of(Mission::Status::Kind::done));
     EXPECT_FALSE(sign->isVisibleTo(&window)) << "done without a plan waits on nobody";
-    planned->setPlan(QStringLiteral("1. do it"));
+    MissionAccess(planned).setPlan(QStringLiteral("1. do it"));
     EXPECT_EQ(sign->shown(), QStringLiteral("plan"));
     EXPECT_EQ(sign->findChild<TipHover*>()->text(), QStringLiteral("A plan is waiting on you"));
     addMission(model, QStringLiteral("Run"));
