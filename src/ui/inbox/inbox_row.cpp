@@ -118,11 +118,10 @@ void paintInboxRow(QPainter& painter, const QRectF& rect, const InboxRow& row, c
     }
     painter.setPen(row.on ? Palette::text : Palette::soft);
     painter.drawText(QPointF(x, baselineOne), texts.title);
-    x += textWidth(one, texts.title);
     if (!texts.age.isEmpty()) {
-        // The age sits right after the title, at its natural size.
+        // The title takes all the room between, so the age sits at the right edge.
         painter.setPen(row.draft ? Palette::text : Palette::faint);
-        painter.drawText(QPointF(std::min(x + partGap, right - one.horizontalAdvance(texts.age)), baselineOne), texts.age);
+        painter.drawText(QPointF(right - one.horizontalAdvance(texts.age), baselineOne), texts.age);
     }
 
     painter.setFont(fontTwo);

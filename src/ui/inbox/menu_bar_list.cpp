@@ -392,7 +392,7 @@ MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositor
     m_header = new ListHeader({QStringLiteral("Inbox")}, m_spinner);
     m_body = new Body(this);
     m_footer = new Footer({{QStringLiteral("↵"), QStringLiteral("open"), [this] { m_actions.bringWindow(); }, {}},
-                              {QStringLiteral("Alt+Ctrl+K"), QStringLiteral("search"), [this] { m_actions.search(); }, {}},
+                              {QStringLiteral("⌕"), QStringLiteral("search"), [this] { m_actions.search(); }, {}},
                               {QStringLiteral("r"), QStringLiteral("refresh"), [this] { m_actions.refresh(); }, {}},
                               {QStringLiteral("Ctrl+Q"), QStringLiteral("quit"), [this] { m_actions.quit(); }, {}}},
         this);
@@ -442,6 +442,7 @@ void MenuBarList::rebuild()
     if (bots > 0)
         content.note = QString::number(bots) + (bots == 1 ? QStringLiteral(" bot") : QStringLiteral(" bots"));
     content.highlight = people > 0;
+    m_headerContent = content;
     m_header->setContent(content);
 
     using Line = Body::Line;
@@ -485,7 +486,7 @@ void MenuBarList::rebuild()
             add({Line::Kind::more, 0, rowHeight, QString::number(m_items.size() - maxRows)}, 0);
     }
     m_body->setLines(lines, now, m_actions.open, m_actions.showAll);
-    adjustSize();
+    updateGeometry();
 }
 
 QStringList MenuBarList::shownLines() const

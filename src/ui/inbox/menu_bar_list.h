@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inbox/inbox_item.h"
+#include "ui/kit/list_header.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -8,7 +9,6 @@
 #include <functional>
 
 class Inbox;
-class ListHeader;
 class Repositories;
 class Session;
 class Spinner;
@@ -44,6 +44,7 @@ public:
     // lines top to bottom (group headings upper-cased with their number,
     // rows as "tag repo title age"), and the frames of rows and keys.
     ListHeader* header() const { return m_header; }
+    const ListHeader::Content& headerContent() const { return m_headerContent; }
     QStringList shownLines() const;
     QRect rowFrame(int index) const;
     QRect moreFrame() const;
@@ -66,6 +67,7 @@ private:
     QList<InboxItem> m_items;
     std::function<QDateTime()> m_now;
     ListHeader* m_header;
+    ListHeader::Content m_headerContent;
     Spinner* m_spinner;
     class Body;
     Body* m_body;
