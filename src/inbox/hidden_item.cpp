@@ -113,6 +113,10 @@ void storeHiddenItems(const HiddenItems& hidden, Defaults& defaults)
 {
     QJsonObject stored;
     for (auto it = hidden.cbegin(); it != hidden.cend(); ++it) {
+        // A date that has no number form fails the whole write; the marks
+        // stored before stay rather than all being lost.
+        if (it->until && !it->until->isValid())
+            return;
         StoredHiddenItem entry {std::nullopt, it->updated};
         if (it->until)
             entry.until = double(storedEpoch.msecsTo(*it->until)) / 1000.0;
@@ -128,16 +132,11 @@ QDateTime snoozeDate(const QDateTime& from)
 
 QDateTime snoozeWeekDate(const QDateTime& from)
 {
+    // "Next week" is never today: on a Monday before 09:00 it is the
+    // following Monday.
     const QDate today = from.toLocalTime().date();
-    for (int ahead = 0; ahead <= 7; ++ahead) {
-        const QDate day = today.addDays(ahead);
-        if (day.dayOfWeek() != Qt::Monday)
-            continue;
-        const QDateTime candidate = nineOClock(day);
-        if (candidate > from)
-            return candidate;
-    }
-    return nineOClock(today.addDays(7));
+    const int ahead = 8 - today.dayOfWeek();
+    return nineOClock(today.addDays(ahead));
 }
 
 QString snoozeUntilText(const QDateTime& until, const QDateTime& now)

@@ -52,16 +52,17 @@ HiddenItems pruneHiddenItems(const HiddenItems& hidden, const QList<InboxItem>& 
 // number, left out for a done entry, "updated": text}.
 HiddenItems loadHiddenItems();
 HiddenItems loadHiddenItems(const Defaults& defaults);
-// Writes the whole map under "inbox.hidden". A failed write leaves the
-// in-memory map alone and is not reported.
+// Writes the whole map under "inbox.hidden". A map that cannot be encoded
+// (an end date that is not valid) writes nothing and keeps what was stored;
+// a failed write leaves the in-memory map alone. Neither is reported.
 void storeHiddenItems(const HiddenItems& hidden);
 void storeHiddenItems(const HiddenItems& hidden, Defaults& defaults);
 
 // The end of a snooze until tomorrow: 09:00 of the day after `from`'s day in
 // the local calendar and time zone (also when `from` is just after midnight).
 QDateTime snoozeDate(const QDateTime& from);
-// The end of a snooze until next week: the first Monday 09:00 strictly after
-// `from` (the same Monday when `from` is a Monday before 09:00).
+// The end of a snooze until next week: 09:00 of the first Monday after
+// `from`'s day (a week later when `from` is a Monday, whatever the hour).
 QDateTime snoozeWeekDate(const QDateTime& from);
 // "tomorrow 9:00 AM" when `until` falls on the day after `now`'s, else the
 // abbreviated weekday and the time ("Mon 9:00 AM"), in the user's locale.

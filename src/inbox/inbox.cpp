@@ -1,21 +1,40 @@
 #include "inbox/inbox.h"
 
 #include "core/property.h"
+#include "github/json_codec.h"
 #include "model/model_clock.h"
+#include "model/overlays.h"
 #include "model/session.h"
 #include "platform/defaults.h"
 #include "platform/json_file_writer.h"
 
+#include <QJsonArray>
+
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 draftSaveDelayMs = 600;
+constexpr qsizetype recentLimit = 8;
+
+QString trimSpacesAndTabs(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && (text[from] == u' ' || text[from] == u'\t'))
+        ++from;
+    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
+        --to;
+    return text.sliced(from, to - from);
+}
 
 }
 
-Inbox::Inbox(Session& session, Repositories& repositories, ModelClock& clock, JsonFileWriter& writer, QObject* parent)
+Inbox::Inbox(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock,
+             JsonFileWriter& writer, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
+    , m_overlays(overlays)
     , m_clock(clock)
     , m_writer(writer)
     , m_draftSave(this, QStringLiteral("saving the drafts"))
@@ -65,6 +84,108 @@ void Inbox::setSenders(const Senders& value) { assignProperty(this, m_senders, v
 void Inbox::setSavedSearches(const QList<SavedSearch>& value)
 {
     assignProperty(this, m_savedSearches, value, &Inbox::savedSearchesChanged);
+}
+
+void Inbox::setInboxCommand(const std::optional<InboxCommand>& value)
+{
+    assignProperty(this, m_inboxCommand, value, &Inbox::inboxCommandChanged);
+}
+
+void Inbox::publishInboxCommand(InboxKey key) { setInboxCommand(InboxCommand {key, QUuid::createUuid()}); }
+
+bool Inbox::isBot(const QString& login) const { return isBotLogin(login, m_senders); }
+
+void Inbox::moveSender(const QString& login, bool toBots)
+{
+    Senders senders = m_senders;
+    const QString key = login.toLower();
+    if (toBots == login.endsWith(QStringLiteral("[bot]")))
+        senders.remove(key);
+    else
+        senders.insert(key, toBots);
+    setSenders(senders);
+    storeSenders(senders, Defaults::shared());
+    m_overlays.showToast(login + (toBots ? QStringLiteral(" now waits with bots") : QStringLiteral(" now waits with people")));
+}
+
+int Inbox::countFromPeople(const QList<Conversation>& list) const
+{
+    return int(std::count_if(
+        list.cbegin(), list.cend(), [this](const Conversation& c) { return !isBotLogin(c.author, m_senders); }));
+}
+
+bool Inbox::hasDraft(const Conversation& item) const { return m_drafts.contains(item.key()); }
+
+std::optional<ReplyDraft> Inbox::draft(const Conversation& item) const
+{
+    const auto found = m_drafts.constFind(item.key());
+    if (found == m_drafts.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void Inbox::setDraft(const QString& reply, const QList<PendingComment>& pending, const QString& key)
+{
+    const ReplyDraft changed {reply, pending};
+    const auto stored = m_drafts.constFind(key);
+    if (stored != m_drafts.constEnd() && *stored == changed)
+        return;
+    ReplyDrafts drafts = m_drafts;
+    if (changed.isEmpty())
+        drafts.remove(key);
+    else
+        drafts.insert(key, changed);
+    setDrafts(drafts);
+}
+
+void Inbox::saveSearch(const QString& text)
+{
+    const QString query = trimSpacesAndTabs(text);
+    if (query.isEmpty())
+        return;
+    const QString lower = query.toLower();
+    if (std::any_of(m_savedSearches.cbegin(), m_savedSearches.cend(),
+            [&lower](const SavedSearch& s) { return s.query.toLower() == lower; }))
+        return;
+    setSavedSearches(m_savedSearches + QList<SavedSearch> {{query, query}});
+    saveSearches();
+    m_overlays.showToast(QStringLiteral("Saved \u201c") + query + QStringLiteral("\u201d to your searches"));
+}
+
+void Inbox::removeSavedSearch(const SavedSearch& saved)
+{
+    const QList<SavedSearch> before = m_savedSearches;
+    QList<SavedSearch> kept = before;
+    kept.removeAll(saved);
+    setSavedSearches(kept);
+    saveSearches();
+    m_overlays.showToast(QStringLiteral("Removed \u201c") + saved.name + QStringLiteral("\u201d"),
+        [self = QPointer<Inbox>(this), before] {
+            if (!self)
+                return;
+            self->setSavedSearches(before);
+            self->saveSearches();
+        });
+}
+
+void Inbox::saveSearches()
+{
+    if (m_session.isShowcase())
+        return;
+    Defaults::shared().set(QStringLiteral("search.saved"), encodeJsonValue(m_savedSearches));
+}
+
+void Inbox::rememberRecent(const Conversation& item)
+{
+    if (m_session.isShowcase())
+        return;
+    QList<Conversation> recent {item};
+    for (const Conversation& c : m_recentItems) {
+        if (c.key() != item.key() && recent.size() < recentLimit)
+            recent.append(c);
+    }
+    setRecentItems(recent);
+    Defaults::shared().set(QStringLiteral("search.recent"), encodeJsonValue(recent));
 }
 
 void Inbox::savePendingDrafts()

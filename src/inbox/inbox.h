@@ -4,9 +4,11 @@
 #include "inbox/conversation.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox_item.h"
+#include "inbox/inbox_key.h"
 #include "inbox/reply_draft.h"
 #include "inbox/saved_search.h"
 #include "inbox/senders.h"
+#include "model/app_section.h"
 
 #include <QObject>
 #include <QSet>
@@ -17,6 +19,7 @@
 
 class JsonFileWriter;
 class ModelClock;
+class Overlays;
 class Repositories;
 class Session;
 
@@ -28,7 +31,9 @@ class Session;
 // Every property is observed: a write of an equal value is silent, except
 // that every write of `allWaiting` emits waitingStored, and every write of
 // `drafts` schedules their save. `searchSelectedSaved` is plain: it notifies
-// nobody.
+// nobody. The verbs that tell the user (hide, moveSender, saveSearch,
+// removeSavedSearch) do so with a toast on the Overlays; "now" is the
+// ModelClock's.
 //
 // Made with what the last run left: "inbox.hidden", "search.recent",
 // "inbox.senders" and "search.saved" from Defaults::shared() and drafts.json
@@ -40,7 +45,7 @@ class Session;
 class Inbox final : public QObject {
     Q_OBJECT
 public:
-    Inbox(Session& session, Repositories& repositories, ModelClock& clock, JsonFileWriter& writer,
+    Inbox(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock, JsonFileWriter& writer,
           QObject* parent = nullptr);
 
     // ---- Observed ----
@@ -65,9 +70,79 @@ public:
     void setSenders(const Senders& value);
     const QList<SavedSearch>& savedSearches() const { return m_savedSearches; }
     void setSavedSearches(const QList<SavedSearch>& value);
+    // The last inbox key pressed; a fresh id per press.
+    const std::optional<InboxCommand>& inboxCommand() const { return m_inboxCommand; }
+    void setInboxCommand(const std::optional<InboxCommand>& value);
+    // Publishes a press of `key` as a new command (a fresh id).
+    void publishInboxCommand(InboxKey key);
 
     // The saved search chosen in the search palette.
     std::optional<SavedSearch> searchSelectedSaved;
+
+    // ---- Done and snoozed ----
+    // Marks `item` done (no `until`) or snoozes it until `until`, keeping its
+    // current `updated`; prunes and stores (saveHidden); shows the toast
+    // ("Done with #7: back when there's news", "Snoozed #7 until …") whose
+    // undo puts back the entry that stood before, or removes the key.
+    void hide(const Conversation& item, const std::optional<QDateTime>& until);
+    // Brings `item` back: removes its entry, prunes and stores. No toast.
+    void unhide(const Conversation& item);
+    // Whether an entry hides `item` now.
+    bool isHidden(const Conversation& item) const;
+    // Drops the ended snoozes and the entries whose item now shows another
+    // stamp (pruneHiddenItems over the waiting items and the shown
+    // repository's conversations), then stores the map under "inbox.hidden".
+    void saveHidden();
+    // `allWaiting` without the items hidden now, in waiting order (people
+    // first, then age group, reason and newest stamp) at one "now".
+    QList<InboxItem> visibleWaiting() const;
+    // The items of `allWaiting` hidden now, in that order.
+    QList<InboxItem> hiddenWaiting() const;
+    // The shown repository's open conversations that would wait on the user
+    // but are hidden now: someone else's, or the user's own pull requests the
+    // missions work on (`missionPulls`, their numbers).
+    QList<Conversation> hiddenThreads(const QSet<qint64>& missionPulls) const;
+    // The hidden conversations of a list tab: on `all` those of
+    // hiddenWaiting, on `waiting` hiddenThreads; nothing on the others.
+    QList<Conversation> hiddenItems(ListTab tab, const QSet<qint64>& missionPulls) const;
+    // The entry under `item`'s key says done: no end date, or no entry.
+    bool isDone(const Conversation& item) const;
+    // Hides the selected row of the tab `all` (until `until`, or done) and
+    // selects its neighbour in `visibleWaiting` (the next row, else the one
+    // before, else none). Nothing without a selection that is listed.
+    void hideSelectedWaiting(const std::optional<QDateTime>& until);
+
+    // ---- People and bots ----
+    // Whether `login` counts as a bot (isBotLogin with `senders`).
+    bool isBot(const QString& login) const;
+    // Moves `login` to the bots or to the people: stores only a choice that
+    // differs from the built-in rule (moving back removes it), writes
+    // "inbox.senders" and shows "<login> now waits with bots" (or people).
+    void moveSender(const QString& login, bool toBots);
+    // How many items of `list` people wrote.
+    int countFromPeople(const QList<Conversation>& list) const;
+
+    // ---- Reply drafts ----
+    bool hasDraft(const Conversation& item) const;
+    std::optional<ReplyDraft> draft(const Conversation& item) const;
+    // Records what the reply box of item `key` holds: nothing when the
+    // stored draft is equal; a blank reply without comments removes the key;
+    // otherwise stores it as typed. Every change schedules the save.
+    void setDraft(const QString& reply, const QList<PendingComment>& pending, const QString& key);
+
+    // ---- Saved searches and recent items ----
+    // Saves `text`, trimmed of spaces and tabs, as a search named after
+    // itself, stores "search.saved" and shows "Saved “…” to your searches";
+    // nothing for a blank text or one saved already (letter case ignored).
+    void saveSearch(const QString& text);
+    // Removes the entries equal to `saved`, stores, and shows "Removed “…”"
+    // with an undo that puts the old list back.
+    void removeSavedSearch(const SavedSearch& saved);
+    // Stores `savedSearches` under "search.saved"; nothing in showcase mode.
+    void saveSearches();
+    // Puts `item` first in `recentItems` (one per key, at most 8) and stores
+    // "search.recent"; nothing in showcase mode.
+    void rememberRecent(const Conversation& item);
 
     // ---- The inbox cache ----
     // Fills the user, the repositories, the shown repository's conversations
@@ -107,6 +182,7 @@ Q_SIGNALS:
     void recentItemsChanged();
     void sendersChanged();
     void savedSearchesChanged();
+    void inboxCommandChanged();
 
     // Every write of `allWaiting`, changed or not: what is derived from the
     // waiting items (stack bases, the desktop search index, review drafts)
@@ -119,6 +195,7 @@ private:
 
     Session& m_session;
     Repositories& m_repositories;
+    Overlays& m_overlays;
     ModelClock& m_clock;
     JsonFileWriter& m_writer;
     TaskSlot m_draftSave;
@@ -131,4 +208,5 @@ private:
     QList<Conversation> m_recentItems;
     Senders m_senders;
     QList<SavedSearch> m_savedSearches;
+    std::optional<InboxCommand> m_inboxCommand;
 };

@@ -38,3 +38,11 @@ Senders loadSenders(const Defaults& defaults)
     }
     return senders;
 }
+
+void storeSenders(const Senders& senders, Defaults& defaults)
+{
+    QJsonObject stored;
+    for (auto it = senders.cbegin(); it != senders.cend(); ++it)
+        stored.insert(it.key(), it.value());
+    defaults.set(QStringLiteral("inbox.senders"), stored);
+}

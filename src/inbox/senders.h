@@ -32,3 +32,5 @@ QList<Conversation> peopleBeforeBots(const QList<Conversation>& list, const Send
 // left as it is.
 Senders loadSenders();
 Senders loadSenders(const Defaults& defaults);
+// Writes the whole map under "inbox.senders"; a failed write is not reported.
+void storeSenders(const Senders& senders, Defaults& defaults);

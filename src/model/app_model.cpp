@@ -24,10 +24,11 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_overlays(*m_clock)
     , m_repositories(m_session, *m_clock)
     , m_navigation(m_overlays)
-    , m_inbox(m_session, m_repositories, *m_clock, m_writer)
+    , m_inbox(m_session, m_repositories, m_overlays, *m_clock, m_writer)
     , m_notifications(m_session)
     , m_missions(m_session, m_repositories, m_overlays, *m_clock, m_writer)
-    , m_opener(m_session, m_repositories, m_navigation, m_inbox, m_notifications, m_missions, *m_clock)
+    , m_opener(m_session, m_repositories, m_navigation, m_overlays, m_inbox, m_notifications, m_missions, *m_clock)
+    , m_searchPalette(m_session, m_repositories, m_navigation, m_overlays, m_inbox, m_opener, *m_clock)
     , m_composer(m_session, m_repositories, m_navigation, m_missions, m_opener)
     , m_poll(this, QStringLiteral("the poll"))
 {
@@ -45,6 +46,11 @@ AppModel::AppModel(Setup setup, QObject* parent)
         [this] { m_overlays.setComposerFocused(m_composer.focused()); });
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);
     connect(&m_missions, &MissionList::missionEnded, &m_notifier, &Notifier::notifyMissionEnded);
+    // Each opening of the palette starts from an empty text.
+    connect(&m_overlays, &Overlays::showSearchChanged, &m_searchPalette, [this] {
+        if (m_overlays.showSearch())
+            m_searchPalette.reset();
+    });
 }
 
 AppModel::AppModel(QObject* parent)

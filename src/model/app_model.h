@@ -4,6 +4,7 @@
 #include "github/gh_auth.h"
 #include "inbox/inbox.h"
 #include "inbox/notifications.h"
+#include "inbox/search_palette.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
@@ -64,6 +65,7 @@ public:
     Notifications& notifications() { return m_notifications; }
     MissionList& missions() { return m_missions; }
     Opener& opener() { return m_opener; }
+    SearchPalette& searchPalette() { return m_searchPalette; }
     MissionComposer& composer() { return m_composer; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
@@ -112,6 +114,7 @@ private:
     Notifications m_notifications;
     MissionList m_missions;
     Opener m_opener;
+    SearchPalette m_searchPalette;
     MissionComposer m_composer;
     TaskSlot m_poll;
 };

@@ -32,12 +32,13 @@ QStringList recentWith(const QString& fullName, const std::optional<QString>& pr
 
 } // namespace
 
-Opener::Opener(Session& session, Repositories& repositories, Navigation& navigation, Inbox& inbox,
+Opener::Opener(Session& session, Repositories& repositories, Navigation& navigation, Overlays& overlays, Inbox& inbox,
                Notifications& notifications, const MissionList& missions, ModelClock& clock, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
     , m_navigation(navigation)
+    , m_overlays(overlays)
     , m_inbox(inbox)
     , m_notifications(notifications)
     , m_missions(missions)

@@ -18,6 +18,7 @@ class MissionList;
 class ModelClock;
 class Navigation;
 class Notifications;
+class Overlays;
 class Repositories;
 class Session;
 
@@ -33,7 +34,7 @@ class Session;
 class Opener final : public QObject {
     Q_OBJECT
 public:
-    Opener(Session& session, Repositories& repositories, Navigation& navigation, Inbox& inbox,
+    Opener(Session& session, Repositories& repositories, Navigation& navigation, Overlays& overlays, Inbox& inbox,
            Notifications& notifications, const MissionList& missions, ModelClock& clock, QObject* parent = nullptr);
 
     // Makes `fullName` ("owner/name") the shown repository with its freshly
@@ -70,6 +71,23 @@ public:
     // visit over the current list when the repository had to be fetched,
     // else its web page. Never throws.
     QCoro::Task<> openConversation(Conversation item);
+    // Opens a typed reference or a web address: a pull-request or issue page
+    // of the GitHub web host, or "owner/name#7", shows that conversation
+    // in the application (from the shown list, else fetched); a text that
+    // names none, a bare number, or a conversation that can't be fetched
+    // opens in the browser when it is an http, https or mailto address, and
+    // does nothing otherwise. Returns at once; the opening goes on in a task
+    // of its own.
+    void openLink(const QString& text);
+    // Creates repository `name` under the user's account on GitHub (with a
+    // README; `description` as given, also when empty), with `busy` on
+    // meanwhile: POST "user/repos", then the repository list is reloaded,
+    // the new one opened (not awaited), the Code section shown (the inbox
+    // while Code is held back) and "Created owner/name on GitHub" toasted.
+    // True then. A failure of the request or the reload toasts the error's
+    // sentence and gives false; so does a missing client, silently. Never
+    // throws.
+    QCoro::Task<bool> createRepo(QString name, QString description, bool isPrivate);
     // Opens what a notification is about (the Code section, the
     // conversation, or its web page), the opening going on in a task of its
     // own, and marks it read before returning.
@@ -84,12 +102,14 @@ public:
 
 private:
     QCoro::Task<> followLink(std::optional<QString> open, QStringList parts);
+    QCoro::Task<> openReference(QString text, QString repo, qint64 number);
     QCoro::Task<> openListedNotification(QString fullName, qint64 number, QString webURL);
     QCoro::Task<> openFetchedNotification(QString fullName, qint64 number, QString webURL);
 
     Session& m_session;
     Repositories& m_repositories;
     Navigation& m_navigation;
+    Overlays& m_overlays;
     Inbox& m_inbox;
     Notifications& m_notifications;
     const MissionList& m_missions;

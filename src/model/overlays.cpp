@@ -18,6 +18,8 @@ void Overlays::setShowFeedback(bool value)
 {
     assignProperty(this, m_showFeedback, value, &Overlays::showFeedbackChanged);
 }
+void Overlays::setBusy(bool value) { assignProperty(this, m_busy, value, &Overlays::busyChanged); }
+
 void Overlays::setDropdown(const std::shared_ptr<const DropState>& value)
 {
     assignProperty(this, m_dropdown, value, &Overlays::dropdownChanged);

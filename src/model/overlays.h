@@ -34,6 +34,10 @@ public:
     void setShowNewRepo(bool value);
     bool showFeedback() const { return m_showFeedback; }
     void setShowFeedback(bool value);
+    // An action that reports on the toast line (creating a repository) is
+    // running; views that start such actions hold their controls back.
+    bool busy() const { return m_busy; }
+    void setBusy(bool value);
     const std::shared_ptr<const DropState>& dropdown() const { return m_dropdown; }
     void setDropdown(const std::shared_ptr<const DropState>& value);
     const std::shared_ptr<const ConfirmRequest>& confirm() const { return m_confirm; }
@@ -68,6 +72,7 @@ Q_SIGNALS:
     void showSearchChanged();
     void showNewRepoChanged();
     void showFeedbackChanged();
+    void busyChanged();
     void dropdownChanged();
     void confirmChanged();
     void tipChanged();
@@ -82,6 +87,7 @@ private:
     bool m_showSearch = false;
     bool m_showNewRepo = false;
     bool m_showFeedback = false;
+    bool m_busy = false;
     std::shared_ptr<const DropState> m_dropdown;
     std::shared_ptr<const ConfirmRequest> m_confirm;
     std::shared_ptr<const TipState> m_tip;

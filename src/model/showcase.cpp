@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 QStringList parseShowcaseRepos(const QString& text)
 {
     QStringList repos;
@@ -23,13 +25,27 @@ const QStringList& showcaseRepos()
     return repos;
 }
 
-void openExternal(const QString& address)
+namespace {
+
+void openIfScheme(const QString& address, std::initializer_list<QStringView> schemes)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid())
         return;
     const QString scheme = url.scheme().toLower();
-    if (scheme != u"https" && scheme != u"http")
+    if (std::find(schemes.begin(), schemes.end(), scheme) == schemes.end())
         return;
     UrlOpener::open(url);
+}
+
+}
+
+void openExternal(const QString& address)
+{
+    openIfScheme(address, {u"https", u"http"});
+}
+
+void openLinkExternally(const QString& address)
+{
+    openIfScheme(address, {u"https", u"http", u"mailto"});
 }

@@ -21,3 +21,6 @@ QStringList parseShowcaseRepos(const QString& text);
 // links, files, the application's own schemes, text that is not a URL).
 // GUI thread.
 void openExternal(const QString& address);
+// The same for a link found in someone's text, which may also be a mail
+// link ("mailto", any letter case); nothing else opens.
+void openLinkExternally(const QString& address);
