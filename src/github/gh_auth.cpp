@@ -8,6 +8,8 @@
 
 QStringList GhOptions::defaultGhCandidates()
 {
+    if (const std::optional<QString> override = ghOverride())
+        return {*override};
     const QString home = QDir::homePath();
     return {
         QStringLiteral("/opt/homebrew/bin/gh"),
@@ -18,6 +20,13 @@ QStringList GhOptions::defaultGhCandidates()
         home + QStringLiteral("/.nix-profile/bin/gh"),
         QStringLiteral("/run/current-system/sw/bin/gh"),
     };
+}
+
+std::optional<QString> GhOptions::ghOverride()
+{
+    if (!qEnvironmentVariableIsSet("QUILLMORE_GH"))
+        return std::nullopt;
+    return qEnvironmentVariable("QUILLMORE_GH");
 }
 
 QString GhOptions::defaultGhHost()
@@ -49,6 +58,8 @@ QCoro::Task<std::optional<QString>> ghPath(GhOptions options)
         if (ShellEnv::isExecutableFile(candidate))
             co_return candidate;
     }
+    if (!options.searchShellPath)
+        co_return std::nullopt;
     ShellEnv& shellEnv = options.shellEnv ? *options.shellEnv : ShellEnv::shared();
     const QString name = QStringLiteral("gh");
     co_return co_await shellEnv.which(name);

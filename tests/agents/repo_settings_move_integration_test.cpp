@@ -3,7 +3,7 @@
 #include "agents/allowed_commands.h"
 #include "agents/clone_finder.h"
 #include "platform/defaults.h"
-#include "support/github_stand_in.h"
+#include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"

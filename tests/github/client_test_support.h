@@ -3,7 +3,7 @@
 // Helpers shared by the GitHub client's integration tests.
 
 #include "github/github_status_hook.h"
-#include "support/github_stand_in.h"
+#include "support/api_stand_in.h"
 #include "support/task_wait.h"
 #include "support/wait.h"
 

@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QTemporaryDir>
 
@@ -161,6 +162,44 @@ TEST_F(GhAuthTest, TakesTheFirstExecutableCandidateThenTheLoginPath)
 
     writeGh(first, executable);
     EXPECT_EQ(lookup({firstGh, secondGh}), firstGh);
+}
+
+TEST_F(GhAuthTest, AnOverrideIsTheOnlyGhAskedNeverTheOneOnTheLoginPath)
+{
+    // The user's own gh, signed in, on the login shell's PATH.
+    const QString usersGh = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_users_own\n",
+                                       .recordArguments = true});
+    const QString shell = fakes.add({.name = QStringLiteral("users-login-shell"),
+                                     .standardOutput = "__QUILLMORE_PATH__" + QFile::encodeName(QFileInfo(usersGh).path())
+                                         + "__END__\n"});
+    ShellEnv shellEnv({.shell = shell, .fallbackFolders = {}});
+    QTemporaryDir demo;
+    const QString demoGh = demo.filePath(QStringLiteral("gh"));
+    const auto tokenOrFailure = [&]() -> QString {
+        qputenv("QUILLMORE_GH", demoGh.toLocal8Bit());
+        GhOptions options;
+        options.shellEnv = &shellEnv;
+        QString outcome;
+        try {
+            outcome = finish(ghAuthToken(options));
+        } catch (const GitHubError& error) {
+            outcome = error.as<GitHubError::NoCLI>() ? QStringLiteral("no gh") : error.description();
+        }
+        qunsetenv("QUILLMORE_GH");
+        return outcome;
+    };
+
+    // Named but missing: no gh at all, rather than the user's.
+    EXPECT_EQ(tokenOrFailure(), QStringLiteral("no gh"));
+
+    QFile script(demoGh);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho demo-token\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(tokenOrFailure(), QStringLiteral("demo-token"));
+
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
 }
 
 TEST(GhOptionsTest, DefaultsAreGitHubAndTheUsualInstallPlacesInOrder)

@@ -2,7 +2,7 @@
 #include "model/no_stored_selection.h"
 #include "support/manual_clock.h"
 #include "model/app_model.h"
-#include "support/github_stand_in.h"
+#include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "system/notifier.h"

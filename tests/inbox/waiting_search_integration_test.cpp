@@ -3,7 +3,7 @@
 #include "model/mission_maker.h"
 #include "support/manual_clock.h"
 #include "model/app_model.h"
-#include "support/github_stand_in.h"
+#include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 

@@ -1,6 +1,6 @@
 #include "markdown/emoji_codes.h"
 
-#include "support/github_stand_in.h"
+#include "support/api_stand_in.h"
 #include "support/task_wait.h"
 
 #include <QJsonObject>

@@ -5,7 +5,7 @@
 #include "model/section_gate.h"
 #include "test_section_switches.h"
 #include "platform/defaults.h"
-#include "support/github_stand_in.h"
+#include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/url_catcher.h"

@@ -1,4 +1,4 @@
-#include "support/github_stand_in.h"
+#include "support/api_stand_in.h"
 #include "fresh_stored_state.h"
 #include "support/manual_clock.h"
 #include "model/app_model.h"

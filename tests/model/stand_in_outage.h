@@ -2,7 +2,7 @@
 
 #include "github/api_transport.h"
 #include "github/network_error.h"
-#include "support/github_stand_in.h"
+#include "support/api_stand_in.h"
 #include "support/task_wait.h"
 
 #include <QNetworkRequest>

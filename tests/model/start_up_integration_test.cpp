@@ -6,7 +6,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
-#include "support/github_stand_in.h"
+#include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "test_network_monitor.h"

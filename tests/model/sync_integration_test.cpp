@@ -5,7 +5,7 @@
 #include "no_stored_selection.h"
 #include "model/app_model.h"
 #include "support/fake_programs.h"
-#include "support/github_stand_in.h"
+#include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 

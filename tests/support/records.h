@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stand_in_reply.h"
+#include "standin/stand_in_reply.h"
 
 #include "agents/agent.h"
 #include "github/gh_repo.h"

@@ -2,6 +2,8 @@
 // program may write to moved into a fresh temporary folder, so that no test
 // touches the files of the person running it.
 
+#include "standin/github_stand_in.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
         qputenv(f.variable, path.toLocal8Bit());
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    GitHubStandIn::setProblemReporter([](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
 
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);

@@ -1,6 +1,6 @@
 #include "overlay_fixture.h"
 
-#include "support/github_stand_in.h"
+#include "standin/github_stand_in.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/glass_segments.h"

@@ -18,9 +18,9 @@
 #include <optional>
 #include <utility>
 
-// A loopback HTTP/1.1 server that plays GitHub in tests: it listens on
-// 127.0.0.1 at a port the system chooses, answers registered routes with canned
-// replies and records every request. Unknown routes answer 404
+// A loopback HTTP/1.1 server that plays GitHub in tests and in the demo: it
+// listens on 127.0.0.1 at a port the system chooses, answers registered routes
+// with canned replies and records every request. Unknown routes answer 404
 // {"message":"Not Found"}.
 //
 // Lives on the GUI thread and answers from its event loop, so the client under
@@ -60,7 +60,16 @@ public:
         QPointer<const StandInGate> gate;
     };
 
+    // Where a misuse or a failure to listen is reported: a warning by
+    // default; the tests make it fail the current test. Set before any
+    // stand-in is made.
+    using ProblemReporter = std::function<void(const QString& problem)>;
+    static void setProblemReporter(ProblemReporter reporter);
+
     explicit GitHubStandIn(QObject* parent = nullptr);
+
+    // Whether it listens; false after the port could not be opened.
+    bool isListening() const { return m_port != 0; }
 
     // "http://127.0.0.1:PORT/"
     QString baseUrl() const;
@@ -79,9 +88,13 @@ public:
     // request sent after the port opened again.
     void setDroppingConnections(bool dropping);
 
+    // On by default; a long run that nobody inspects turns it off so the
+    // record does not grow without end.
+    void setRecordingRequests(bool recording) { m_recording = recording; }
+
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString& path) const;
-    // Fails the current test when nothing was received yet.
+    // Reports a problem when nothing was received yet.
     RecordedRequest lastRequest() const;
     void clearRequests();
 
@@ -112,9 +125,5 @@ private:
     QList<RecordedRequest> m_requests;
     std::list<Held> m_held;
     bool m_droppingConnections = false;
+    bool m_recording = true;
 };
-
-// The stand-in that plays the API host for a whole test program. The client
-// reads QUILLMORE_API_ROOT once, so every test of the program shares this one
-// and keeps apart from the others by its paths.
-GitHubStandIn& apiStandIn();

@@ -1,5 +1,5 @@
-#include "github_stand_in.h"
-#include "wait.h"
+#include "standin/github_stand_in.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -311,9 +311,13 @@ TEST_F(GitHubStandInTest, RedirectLeadsToAnotherHostThatRecordsWhatArrived)
     EXPECT_EQ(received.status, 200);
     EXPECT_EQ(received.finalUrl, QUrl(otherHost.baseUrl() + "file"));
     EXPECT_TRUE(received.body == payload) << "body of " << received.body.size() << " bytes differs";
-    ASSERT_EQ(stand.requestsTo("/download").size(), 1);
-    EXPECT_EQ(stand.requestsTo("/download").constFirst().header("Authorization"), "Bearer secret");
-    ASSERT_EQ(otherHost.requests().size(), 1);
+    // Qt sends a request again when its connection closes before the reply
+    // was read, as a loaded machine can make happen; each copy is recorded.
+    const QList<RecordedRequest> downloads = stand.requestsTo("/download");
+    ASSERT_FALSE(downloads.isEmpty());
+    for (const RecordedRequest& download : downloads)
+        EXPECT_EQ(download.header("Authorization"), "Bearer secret");
+    ASSERT_FALSE(otherHost.requests().isEmpty());
     EXPECT_EQ(otherHost.lastRequest().path, "/file");
     // Qt 6.4 follows a redirect to another host with the Authorization field
     // still set; the second host's record is how client tests see that.

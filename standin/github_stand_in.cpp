@@ -1,6 +1,6 @@
 #include "github_stand_in.h"
 
-#include <QCoreApplication>
+#include <QDebug>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -8,9 +8,13 @@
 #include <QTcpSocket>
 #include <QUrl>
 
-#include <gtest/gtest.h>
-
 namespace {
+
+GitHubStandIn::ProblemReporter& problemReporter()
+{
+    static GitHubStandIn::ProblemReporter reporter = [](const QString& problem) { qWarning().noquote() << problem; };
+    return reporter;
+}
 
 QByteArray methodName(QHttpServerRequest::Method method)
 {
@@ -122,12 +126,17 @@ StandInReply GitHubStandIn::Route::answer(const RecordedRequest& request)
     return reply;
 }
 
+void GitHubStandIn::setProblemReporter(ProblemReporter reporter)
+{
+    problemReporter() = std::move(reporter);
+}
+
 GitHubStandIn::GitHubStandIn(QObject* parent)
     : QAbstractHttpServer(parent)
 {
     auto* server = new WatchingTcpServer([this](QTcpSocket* socket) { return watch(socket); }, this);
     if (!server->listen(QHostAddress::LocalHost, 0)) {
-        ADD_FAILURE() << "The GitHub stand-in could not listen on 127.0.0.1: " << server->errorString().toStdString();
+        problemReporter()(QStringLiteral("The GitHub stand-in could not listen on 127.0.0.1: ") + server->errorString());
         return;
     }
     m_port = server->serverPort();
@@ -205,7 +214,7 @@ GitHubStandIn::Route& GitHubStandIn::route(const QByteArray& method, const QStri
                                            const QList<StandInReply>& replies)
 {
     if (replies.isEmpty())
-        ADD_FAILURE() << "A route needs at least one reply: " << method.constData() << ' ' << path.toStdString();
+        problemReporter()(QStringLiteral("A route needs at least one reply: %1 %2").arg(QLatin1String(method), path));
     Route route;
     route.replies = replies.isEmpty() ? QList<StandInReply>{StandIn::errorReply(500, QStringLiteral("No reply"))}
                                       : replies;
@@ -244,7 +253,7 @@ QList<RecordedRequest> GitHubStandIn::requestsTo(const QString& path) const
 RecordedRequest GitHubStandIn::lastRequest() const
 {
     if (m_requests.isEmpty()) {
-        ADD_FAILURE() << "The GitHub stand-in has received no request";
+        problemReporter()(QStringLiteral("The GitHub stand-in has received no request"));
         return {};
     }
     return m_requests.constLast();
@@ -258,7 +267,8 @@ void GitHubStandIn::clearRequests()
 bool GitHubStandIn::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     RecordedRequest recorded = record(request, socket);
-    m_requests.append(recorded);
+    if (m_recording)
+        m_requests.append(recorded);
     const auto found = m_routes.find({recorded.method, recorded.path});
     if (found == m_routes.end()) {
         respond(request, socket, StandIn::errorReply(404, QStringLiteral("Not Found")));
@@ -309,14 +319,4 @@ void GitHubStandIn::send(QHttpServerResponder& responder, const StandInReply& re
         responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     responder.writeBody(reply.body);
-}
-
-GitHubStandIn& apiStandIn()
-{
-    static GitHubStandIn* server = [] {
-        auto* created = new GitHubStandIn(QCoreApplication::instance());
-        qputenv("QUILLMORE_API_ROOT", created->baseUrl().toUtf8());
-        return created;
-    }();
-    return *server;
 }

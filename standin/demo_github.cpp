@@ -1,0 +1,451 @@
+#include "demo_github.h"
+
+#include "demo_search.h"
+#include "stand_in_reply.h"
+
+#include <QCryptographicHash>
+#include <QJsonValue>
+
+#include <algorithm>
+
+namespace {
+
+const QString web = QStringLiteral("https://github.com/");
+
+// A stable made-up commit id for a name.
+QString shaOf(const QString& name)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+qint64 numberOf(const QString& name)
+{
+    return qint64(qHash(name) % 90000000) + 10000000;
+}
+
+// One page of a list: "page" (from 1) of "per_page" items (30 unless asked).
+QJsonArray pageOf(const QJsonArray& all, const RecordedRequest& request)
+{
+    const int page = qMax(1, request.queryItem(QStringLiteral("page")).toInt());
+    const int perPage = qBound(1, request.queryItem(QStringLiteral("per_page")).toInt(), 100);
+    const int size = request.queryItem(QStringLiteral("per_page")).isEmpty() ? 30 : perPage;
+    QJsonArray slice;
+    for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && i < qsizetype(page) * size; ++i)
+        slice.append(all.at(i));
+    return slice;
+}
+
+std::pair<qint64, qint64> diffCounts(const QString& diff)
+{
+    qint64 added = 0;
+    qint64 removed = 0;
+    for (const QString& line : diff.split(u'\n')) {
+        if (line.startsWith(QLatin1String("+++")) || line.startsWith(QLatin1String("---")))
+            continue;
+        if (line.startsWith(u'+'))
+            ++added;
+        else if (line.startsWith(u'-'))
+            ++removed;
+    }
+    return {added, removed};
+}
+
+QString conversationKey(const DemoConversation& c)
+{
+    return c.repo + u'#' + QString::number(c.number);
+}
+
+}
+
+DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime started)
+    : m_server(server)
+    , m_sample(std::move(sample))
+    , m_started(std::move(started))
+{
+    QJsonObject me = user(m_sample.login);
+    me.insert(QStringLiteral("name"), m_sample.name);
+    me.insert(QStringLiteral("public_repos"), m_sample.repos.size());
+    serveJson(QStringLiteral("/user"), me);
+
+    QJsonArray repos;
+    for (const DemoRepo& repo : std::as_const(m_sample.repos)) {
+        repos.append(repoJson(repo));
+        serveRepo(repo);
+    }
+    serve("GET", QStringLiteral("/user/repos"),
+          [repos](const RecordedRequest& request) { return StandIn::json(200, pageOf(repos, request)); });
+
+    for (const DemoConversation& conversation : std::as_const(m_sample.conversations)) {
+        serveConversation(conversation);
+        if (conversation.isPR)
+            servePull(conversation);
+    }
+    serveSearch();
+    serveNotifications();
+    serveJson(QStringLiteral("/emojis"),
+              QJsonObject {
+                  {QStringLiteral("tada"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png?v8")},
+                  {QStringLiteral("rocket"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f680.png?v8")},
+                  {QStringLiteral("eyes"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f440.png?v8")},
+                  {QStringLiteral("+1"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f44d.png?v8")},
+              });
+}
+
+void DemoGitHub::serve(const QByteArray& method, const QString& path, Handler handler)
+{
+    m_server.route(method, path, [this, handler = std::move(handler)](const RecordedRequest& request) {
+        const bool signedIn = request.header("Authorization") == QByteArray("Bearer ") + token;
+        StandInReply reply = signedIn ? handler(request) : StandIn::errorReply(401, QStringLiteral("Bad credentials"));
+        ++m_requestsAnswered;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const qint64 hourEnd = (now.toSecsSinceEpoch() / 3600 + 1) * 3600;
+        reply.headers.append(StandIn::rateLimitHeaders(5000 - m_requestsAnswered % 1000, 5000, hourEnd));
+        return reply;
+    });
+}
+
+void DemoGitHub::serveJson(const QString& path, const QJsonValue& body)
+{
+    serve("GET", path, [body](const RecordedRequest&) { return StandIn::json(200, body); });
+}
+
+void DemoGitHub::serveRepo(const DemoRepo& repo)
+{
+    const QString base = QStringLiteral("/repos/") + repo.fullName;
+    QJsonObject full = repoJson(repo);
+    full.insert(QStringLiteral("allow_merge_commit"), true);
+    full.insert(QStringLiteral("allow_squash_merge"), true);
+    full.insert(QStringLiteral("allow_rebase_merge"), false);
+    full.insert(QStringLiteral("allow_auto_merge"), true);
+    full.insert(QStringLiteral("delete_branch_on_merge"), true);
+    serveJson(base, full);
+
+    serve("GET", base + QStringLiteral("/issues"), [this, name = repo.fullName](const RecordedRequest& request) {
+        const QString state = request.queryItem(QStringLiteral("state"));
+        return StandIn::json(200, pageOf(conversationsOf(name, state.isEmpty() ? QStringLiteral("open") : state), request));
+    });
+
+    QStringList names;
+    for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
+        for (const QString& label : c.labels) {
+            if (c.repo == repo.fullName && !names.contains(label))
+                names.append(label);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    QJsonArray labels;
+    for (const QString& name : std::as_const(names)) {
+        labels.append(QJsonObject {{QStringLiteral("name"), name},
+                                   {QStringLiteral("color"), shaOf(name).left(6)},
+                                   {QStringLiteral("description"), QJsonValue::Null}});
+    }
+    serveJson(base + QStringLiteral("/labels"), labels);
+}
+
+void DemoGitHub::serveConversation(const DemoConversation& c)
+{
+    const QString base = QStringLiteral("/repos/%1/issues/%2").arg(c.repo).arg(c.number);
+    serveJson(base, issueJson(c));
+    QJsonArray comments;
+    for (qsizetype i = 0; i < c.comments.size(); ++i) {
+        const DemoComment& comment = c.comments.at(i);
+        comments.append(QJsonObject {
+            {QStringLiteral("id"), numberOf(conversationKey(c)) * 100 + i},
+            {QStringLiteral("user"), user(comment.author)},
+            {QStringLiteral("body"), comment.body},
+            {QStringLiteral("created_at"), at(comment.hoursAgo)},
+            {QStringLiteral("updated_at"), at(comment.hoursAgo)},
+            {QStringLiteral("html_url"), QStringLiteral("%1%2/issues/%3#issuecomment-%4")
+                                             .arg(web, c.repo).arg(c.number).arg(numberOf(conversationKey(c)) * 100 + i)},
+        });
+    }
+    serveJson(base + QStringLiteral("/comments"), comments);
+}
+
+void DemoGitHub::servePull(const DemoConversation& pull)
+{
+    const QString base = QStringLiteral("/repos/%1/pulls/%2").arg(pull.repo).arg(pull.number);
+    const QJsonObject record = pullJson(pull);
+    const QString diff = pull.diff;
+    serve("GET", base, [record, diff](const RecordedRequest& request) {
+        if (request.header("Accept").contains("diff"))
+            return StandInReply {200, {{"Content-Type", "text/plain; charset=utf-8"}}, diff.toUtf8()};
+        return StandIn::json(200, record);
+    });
+
+    const qint64 reviewBase = numberOf(conversationKey(pull)) * 10;
+    QJsonArray reviews;
+    for (qsizetype i = 0; i < pull.reviews.size(); ++i) {
+        const DemoReview& review = pull.reviews.at(i);
+        reviews.append(QJsonObject {
+            {QStringLiteral("id"), reviewBase + i},
+            {QStringLiteral("user"), user(review.author)},
+            {QStringLiteral("body"), review.body},
+            {QStringLiteral("state"), review.state},
+            {QStringLiteral("submitted_at"), at(review.hoursAgo)},
+        });
+    }
+    serveJson(base + QStringLiteral("/reviews"), reviews);
+
+    QJsonArray lineComments;
+    for (qsizetype i = 0; i < pull.lineComments.size(); ++i) {
+        const DemoLineComment& comment = pull.lineComments.at(i);
+        const DemoReview& review = pull.reviews.at(comment.review);
+        lineComments.append(QJsonObject {
+            {QStringLiteral("id"), reviewBase * 10 + i},
+            {QStringLiteral("user"), user(review.author)},
+            {QStringLiteral("body"), comment.body},
+            {QStringLiteral("path"), comment.path},
+            {QStringLiteral("line"), comment.line},
+            {QStringLiteral("original_line"), comment.line},
+            {QStringLiteral("side"), QStringLiteral("RIGHT")},
+            {QStringLiteral("created_at"), at(review.hoursAgo)},
+            {QStringLiteral("pull_request_review_id"), reviewBase + comment.review},
+        });
+    }
+    serveJson(base + QStringLiteral("/comments"), lineComments);
+
+    const QString head = shaOf(conversationKey(pull));
+    serveJson(base + QStringLiteral("/commits"),
+              QJsonArray {QJsonObject {
+                  {QStringLiteral("sha"), head},
+                  {QStringLiteral("commit"), QJsonObject {{QStringLiteral("message"), pull.title + QStringLiteral("\n\n") + pull.body},
+                                                          {QStringLiteral("author"), QJsonObject {{QStringLiteral("name"), pull.author},
+                                                                                                  {QStringLiteral("date"), at(pull.createdHoursAgo)}}}}},
+                  {QStringLiteral("author"), user(pull.author)},
+              }});
+
+    const QString checks = QStringLiteral("/repos/%1/commits/%2").arg(pull.repo, head);
+    QJsonArray runs;
+    const QStringList names {QStringLiteral("build"), QStringLiteral("test"), QStringLiteral("lint")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const bool last = i == names.size() - 1;
+        const bool running = pull.checks == QLatin1String("pending") && last;
+        const bool failed = pull.checks == QLatin1String("failure") && last;
+        const qint64 id = numberOf(conversationKey(pull) + names.at(i));
+        const QString url = QStringLiteral("%1%2/actions/runs/%3/job/%3").arg(web, pull.repo).arg(id);
+        runs.append(QJsonObject {
+            {QStringLiteral("id"), id},
+            {QStringLiteral("name"), names.at(i)},
+            {QStringLiteral("status"), running ? QStringLiteral("in_progress") : QStringLiteral("completed")},
+            {QStringLiteral("conclusion"), running ? QJsonValue(QJsonValue::Null)
+                                                   : QJsonValue(failed ? QStringLiteral("failure") : QStringLiteral("success"))},
+            {QStringLiteral("html_url"), url},
+            {QStringLiteral("details_url"), url},
+            {QStringLiteral("app"), QJsonObject {{QStringLiteral("slug"), QStringLiteral("github-actions")}}},
+            {QStringLiteral("output"), QJsonObject {{QStringLiteral("title"),
+                                                      failed ? QStringLiteral("1 error") : running ? QStringLiteral("Running") : QStringLiteral("Passed")}}},
+        });
+    }
+    serveJson(checks + QStringLiteral("/check-runs"),
+              QJsonObject {{QStringLiteral("total_count"), runs.size()}, {QStringLiteral("check_runs"), runs}});
+    serveJson(checks + QStringLiteral("/status"),
+              QJsonObject {{QStringLiteral("state"), QStringLiteral("pending")}, {QStringLiteral("statuses"), QJsonArray {}}});
+}
+
+void DemoGitHub::serveSearch()
+{
+    serve("GET", QStringLiteral("/search/issues"), [this](const RecordedRequest& request) {
+        const QString query = request.queryItem(QStringLiteral("q"));
+        QList<DemoConversation> found;
+        for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
+            if (matchesSearch(c, query, m_sample.login, m_started.addSecs(-3600LL * c.updatedHoursAgo)))
+                found.append(c);
+        }
+        std::stable_sort(found.begin(), found.end(), [](const DemoConversation& a, const DemoConversation& b) {
+            return a.updatedHoursAgo < b.updatedHoursAgo;
+        });
+        QJsonArray items;
+        for (const DemoConversation& c : std::as_const(found))
+            items.append(issueJson(c));
+        return StandIn::json(200, QJsonObject {{QStringLiteral("total_count"), items.size()},
+                                               {QStringLiteral("incomplete_results"), false},
+                                               {QStringLiteral("items"), pageOf(items, request)}});
+    });
+}
+
+void DemoGitHub::serveNotifications()
+{
+    serve("GET", QStringLiteral("/notifications"), [this](const RecordedRequest& request) {
+        const bool all = request.queryItem(QStringLiteral("all")) == QLatin1String("true");
+        QList<DemoNotification> shown;
+        for (const DemoNotification& n : std::as_const(m_sample.notifications)) {
+            if (all || n.unread)
+                shown.append(n);
+        }
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const DemoNotification& a, const DemoNotification& b) { return a.hoursAgo < b.hoursAgo; });
+        QJsonArray list;
+        for (const DemoNotification& n : std::as_const(shown))
+            list.append(notificationJson(n));
+        return StandIn::json(200, pageOf(list, request));
+    });
+    for (const DemoNotification& n : std::as_const(m_sample.notifications)) {
+        serve("PATCH", QStringLiteral("/notifications/threads/") + n.id, [this, id = n.id](const RecordedRequest&) {
+            for (DemoNotification& each : m_sample.notifications) {
+                if (each.id == id)
+                    each.unread = false;
+            }
+            return StandInReply {205, {}, {}};
+        });
+    }
+    serve("PUT", QStringLiteral("/notifications"), [this](const RecordedRequest&) {
+        for (DemoNotification& each : m_sample.notifications)
+            each.unread = false;
+        return StandInReply {205, {}, {}};
+    });
+}
+
+QString DemoGitHub::at(int hoursAgo) const
+{
+    return m_started.addSecs(-3600LL * hoursAgo).toUTC().toString(Qt::ISODate);
+}
+
+QString DemoGitHub::apiUrl(const QString& path) const
+{
+    return m_server.baseUrl() + path;
+}
+
+QJsonObject DemoGitHub::user(const QString& login) const
+{
+    return {
+        {QStringLiteral("login"), login},
+        {QStringLiteral("id"), numberOf(login)},
+        {QStringLiteral("type"), login.endsWith(QLatin1String("[bot]")) ? QStringLiteral("Bot") : QStringLiteral("User")},
+        {QStringLiteral("html_url"), web + login},
+    };
+}
+
+QJsonObject DemoGitHub::repoJson(const DemoRepo& repo) const
+{
+    return {
+        {QStringLiteral("id"), repo.id},
+        {QStringLiteral("name"), repo.fullName.section(u'/', 1)},
+        {QStringLiteral("full_name"), repo.fullName},
+        {QStringLiteral("owner"), user(repo.fullName.section(u'/', 0, 0))},
+        {QStringLiteral("description"), repo.description},
+        {QStringLiteral("private"), false},
+        {QStringLiteral("fork"), false},
+        {QStringLiteral("archived"), false},
+        {QStringLiteral("default_branch"), QStringLiteral("main")},
+        {QStringLiteral("html_url"), web + repo.fullName},
+        {QStringLiteral("url"), apiUrl(QStringLiteral("repos/") + repo.fullName)},
+        {QStringLiteral("clone_url"), web + repo.fullName + QStringLiteral(".git")},
+        {QStringLiteral("ssh_url"), QStringLiteral("git@github.com:") + repo.fullName + QStringLiteral(".git")},
+        {QStringLiteral("pushed_at"), at(repo.pushedHoursAgo)},
+        {QStringLiteral("language"), repo.language},
+        {QStringLiteral("open_issues_count"), conversationsOf(repo.fullName, QStringLiteral("open")).size()},
+        {QStringLiteral("permissions"), QJsonObject {{QStringLiteral("admin"), repo.admin}, {QStringLiteral("push"), true}}},
+    };
+}
+
+QJsonObject DemoGitHub::issueJson(const DemoConversation& c) const
+{
+    const QString kind = c.isPR ? QStringLiteral("pull") : QStringLiteral("issues");
+    QJsonArray labels;
+    for (const QString& label : c.labels)
+        labels.append(QJsonObject {{QStringLiteral("name"), label}, {QStringLiteral("color"), shaOf(label).left(6)}});
+    QJsonArray assignees;
+    for (const QString& login : c.assignees)
+        assignees.append(user(login));
+    QJsonObject issue {
+        {QStringLiteral("id"), numberOf(conversationKey(c))},
+        {QStringLiteral("number"), c.number},
+        {QStringLiteral("title"), c.title},
+        {QStringLiteral("body"), c.body},
+        {QStringLiteral("user"), user(c.author)},
+        {QStringLiteral("state"), c.open ? QStringLiteral("open") : QStringLiteral("closed")},
+        {QStringLiteral("comments"), c.comments.size()},
+        {QStringLiteral("created_at"), at(c.createdHoursAgo)},
+        {QStringLiteral("updated_at"), at(c.updatedHoursAgo)},
+        {QStringLiteral("closed_at"), c.open ? QJsonValue(QJsonValue::Null) : QJsonValue(at(c.updatedHoursAgo))},
+        {QStringLiteral("html_url"), QStringLiteral("%1%2/%3/%4").arg(web, c.repo, kind).arg(c.number)},
+        {QStringLiteral("labels"), labels},
+        {QStringLiteral("assignees"), assignees},
+        {QStringLiteral("repository_url"), apiUrl(QStringLiteral("repos/") + c.repo)},
+    };
+    if (c.isPR) {
+        issue.insert(QStringLiteral("draft"), c.draft);
+        issue.insert(QStringLiteral("pull_request"),
+                     QJsonObject {{QStringLiteral("url"), apiUrl(QStringLiteral("repos/%1/pulls/%2").arg(c.repo).arg(c.number))},
+                                  {QStringLiteral("html_url"), issue.value(QStringLiteral("html_url"))},
+                                  {QStringLiteral("merged_at"), c.merged ? QJsonValue(at(c.updatedHoursAgo)) : QJsonValue(QJsonValue::Null)}});
+    }
+    return issue;
+}
+
+QJsonObject DemoGitHub::pullJson(const DemoConversation& pull) const
+{
+    QJsonObject record = issueJson(pull);
+    const auto [additions, deletions] = diffCounts(pull.diff);
+    QJsonArray reviewers;
+    for (const QString& login : pull.requestedReviewers)
+        reviewers.append(user(login));
+    const QJsonObject repo {{QStringLiteral("full_name"), pull.repo}};
+    const QString owner = pull.repo.section(u'/', 0, 0);
+    const QString decision = pull.reviewDecision();
+    QString mergeable = QStringLiteral("clean");
+    if (pull.checks == QLatin1String("failure"))
+        mergeable = QStringLiteral("unstable");
+    else if (pull.draft)
+        mergeable = QStringLiteral("draft");
+    else if (decision != QLatin1String("approved"))
+        mergeable = QStringLiteral("blocked");
+    record.remove(QStringLiteral("pull_request"));
+    record.insert(QStringLiteral("node_id"), QStringLiteral("PR_demo") + QString::number(numberOf(conversationKey(pull))));
+    record.insert(QStringLiteral("merged"), pull.merged);
+    record.insert(QStringLiteral("merged_at"), pull.merged ? QJsonValue(at(pull.updatedHoursAgo)) : QJsonValue(QJsonValue::Null));
+    record.insert(QStringLiteral("mergeable"), pull.open ? QJsonValue(true) : QJsonValue(QJsonValue::Null));
+    record.insert(QStringLiteral("mergeable_state"), pull.open ? mergeable : QStringLiteral("unknown"));
+    record.insert(QStringLiteral("additions"), additions);
+    record.insert(QStringLiteral("deletions"), deletions);
+    record.insert(QStringLiteral("changed_files"), pull.diff.count(QLatin1String("diff --git ")));
+    record.insert(QStringLiteral("head"), QJsonObject {{QStringLiteral("ref"), pull.branch},
+                                                       {QStringLiteral("label"), owner + u':' + pull.branch},
+                                                       {QStringLiteral("sha"), shaOf(conversationKey(pull))},
+                                                       {QStringLiteral("repo"), repo}});
+    record.insert(QStringLiteral("base"), QJsonObject {{QStringLiteral("ref"), QStringLiteral("main")},
+                                                       {QStringLiteral("label"), owner + QStringLiteral(":main")},
+                                                       {QStringLiteral("sha"), shaOf(pull.repo + QStringLiteral(":main"))},
+                                                       {QStringLiteral("repo"), repo}});
+    record.insert(QStringLiteral("requested_reviewers"), reviewers);
+    record.insert(QStringLiteral("requested_teams"), QJsonArray {});
+    record.insert(QStringLiteral("maintainer_can_modify"), false);
+    record.insert(QStringLiteral("auto_merge"), QJsonValue::Null);
+    record.insert(QStringLiteral("review_comments"), pull.lineComments.size());
+    return record;
+}
+
+QJsonObject DemoGitHub::notificationJson(const DemoNotification& n) const
+{
+    return {
+        {QStringLiteral("id"), n.id},
+        {QStringLiteral("unread"), n.unread},
+        {QStringLiteral("reason"), n.reason},
+        {QStringLiteral("updated_at"), at(n.hoursAgo)},
+        {QStringLiteral("subject"),
+         QJsonObject {{QStringLiteral("title"), n.title},
+                      {QStringLiteral("url"), n.subjectPath ? QJsonValue(apiUrl(QStringLiteral("repos/%1/%2").arg(n.repo, *n.subjectPath)))
+                                                            : QJsonValue(QJsonValue::Null)},
+                      {QStringLiteral("type"), n.type}}},
+        {QStringLiteral("repository"), QJsonObject {{QStringLiteral("full_name"), n.repo},
+                                                    {QStringLiteral("name"), n.repo.section(u'/', 1)},
+                                                    {QStringLiteral("html_url"), web + n.repo}}},
+    };
+}
+
+QJsonArray DemoGitHub::conversationsOf(const QString& repo, const QString& state) const
+{
+    QList<DemoConversation> kept;
+    for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
+        const bool wanted = state == QLatin1String("all") || (state == QLatin1String("open")) == c.open;
+        if (c.repo == repo && wanted)
+            kept.append(c);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const DemoConversation& a, const DemoConversation& b) { return a.updatedHoursAgo < b.updatedHoursAgo; });
+    QJsonArray list;
+    for (const DemoConversation& c : std::as_const(kept))
+        list.append(issueJson(c));
+    return list;
+}

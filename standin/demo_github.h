@@ -1,0 +1,55 @@
+#pragma once
+
+#include "demo_sample.h"
+#include "github_stand_in.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+
+// GitHub's REST API for the demo sample, served on a stand-in: the signed-in
+// user, the repositories and their issue lists, single issues and pull
+// requests with comments, reviews, line comments, commits, the diff (asked
+// with a diff media type) and checks, the issue search, the notifications
+// (marking them read holds for the rest of the run) and the emoji list.
+// Every answer needs "Authorization: Bearer " + token and carries rate-limit
+// fields; any other token gets 401 "Bad credentials". Paths it does not know
+// answer 404 {"message":"Not Found"}.
+//
+// Times are the sample's hours before `started`. Lives on the stand-in's
+// thread and must outlive it.
+class DemoGitHub {
+public:
+    // The token the demo's gh hands the application.
+    static constexpr const char* token = "quillmore-demo-token";
+
+    DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime started);
+    DemoGitHub(const DemoGitHub&) = delete;
+    DemoGitHub& operator=(const DemoGitHub&) = delete;
+
+private:
+    using Handler = GitHubStandIn::Handler;
+
+    // Routes a handler behind the token check and the rate-limit fields.
+    void serve(const QByteArray& method, const QString& path, Handler handler);
+    void serveJson(const QString& path, const QJsonValue& body);
+    void serveRepo(const DemoRepo& repo);
+    void serveConversation(const DemoConversation& conversation);
+    void servePull(const DemoConversation& pull);
+    void serveSearch();
+    void serveNotifications();
+
+    QString at(int hoursAgo) const;
+    QString apiUrl(const QString& path) const;
+    QJsonObject user(const QString& login) const;
+    QJsonObject repoJson(const DemoRepo& repo) const;
+    QJsonObject issueJson(const DemoConversation& conversation) const;
+    QJsonObject pullJson(const DemoConversation& pull) const;
+    QJsonObject notificationJson(const DemoNotification& notification) const;
+    QJsonArray conversationsOf(const QString& repo, const QString& state) const;
+
+    GitHubStandIn& m_server;
+    DemoSample m_sample;
+    QDateTime m_started;
+    qint64 m_requestsAnswered = 0;
+};

@@ -1,0 +1,383 @@
+#include "demo_sample.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+QString DemoConversation::reviewDecision() const
+{
+    QHash<QString, QString> verdicts;
+    for (const DemoReview& review : reviews) {
+        if (review.state != QLatin1String("COMMENTED"))
+            verdicts.insert(review.author, review.state);
+    }
+    const QList<QString> states = verdicts.values();
+    if (states.contains(QStringLiteral("CHANGES_REQUESTED")))
+        return QStringLiteral("changes_requested");
+    if (states.contains(QStringLiteral("APPROVED")))
+        return QStringLiteral("approved");
+    return {};
+}
+
+QStringList DemoConversation::mentioned() const
+{
+    static const QRegularExpression mention(QStringLiteral("(?:^|\\s)@([A-Za-z0-9-]+)"));
+    QStringList texts {body};
+    for (const DemoComment& comment : comments)
+        texts.append(comment.body);
+    QStringList logins;
+    for (const QString& text : std::as_const(texts)) {
+        for (const QRegularExpressionMatch& match : mention.globalMatch(text)) {
+            if (!logins.contains(match.captured(1)))
+                logins.append(match.captured(1));
+        }
+    }
+    return logins;
+}
+
+namespace {
+
+const QString me = QStringLiteral("juniper-hale");
+const QString otter = QStringLiteral("otterbyte");
+const QString cassia = QStringLiteral("cassia-m");
+const QString dmitri = QStringLiteral("dmitri-vale");
+const QString sol = QStringLiteral("sol-ferreira");
+const QString ciBot = QStringLiteral("fernwood-ci[bot]");
+
+const QString tidewater = QStringLiteral("juniper-hale/tidewater");
+const QString marginalia = QStringLiteral("juniper-hale/marginalia");
+const QString lantern = QStringLiteral("fernwood-labs/lantern");
+const QString quarry = QStringLiteral("fernwood-labs/quarry-cli");
+
+QList<DemoConversation> tidewaterConversations()
+{
+    return {
+        {.repo = tidewater, .number = 17, .isPR = true, .title = QStringLiteral("Cache parsed front matter between builds"),
+         .body = QStringLiteral("Parsing front matter was a third of an incremental build. This keeps the parsed "
+                                "header per file, keyed by its modification time and size.\n\n"
+                                "On the documentation site a rebuild after one edit drops from 1.9 s to 1.2 s."),
+         .author = me, .createdHoursAgo = 74, .updatedHoursAgo = 2, .labels = {QStringLiteral("performance")},
+         .checks = QStringLiteral("success"), .branch = QStringLiteral("front-matter-cache"),
+         .diff = QStringLiteral(R"(diff --git a/src/build/cache.rs b/src/build/cache.rs
+index 3b1f0a2..8c4d9e7 100644
+--- a/src/build/cache.rs
++++ b/src/build/cache.rs
+@@ -1,12 +1,28 @@
+ use std::collections::HashMap;
++use std::time::SystemTime;
+ 
+ use crate::page::FrontMatter;
+ 
+-pub struct BuildCache {
+-    pages: HashMap<String, FrontMatter>,
++/// What identifies one version of a source file without reading it.
++#[derive(Clone, Copy, PartialEq, Eq)]
++struct Stamp {
++    modified: SystemTime,
++    len: u64,
+ }
+ 
++pub struct BuildCache {
++    pages: HashMap<String, (Stamp, FrontMatter)>,
++}
++
+ impl BuildCache {
+-    pub fn front_matter(&mut self, path: &str) -> Option<&FrontMatter> {
+-        self.pages.get(path)
++    pub fn front_matter(&mut self, path: &str, meta: &std::fs::Metadata) -> Option<&FrontMatter> {
++        let stamp = Stamp { modified: meta.modified().ok()?, len: meta.len() };
++        match self.pages.get(path) {
++            Some((seen, matter)) if *seen == stamp => Some(matter),
++            _ => None,
++        }
+     }
+ }
+diff --git a/src/build/mod.rs b/src/build/mod.rs
+index 77a0c13..1e5b2f4 100644
+--- a/src/build/mod.rs
++++ b/src/build/mod.rs
+@@ -40,7 +40,8 @@ pub fn rebuild(site: &Site, cache: &mut BuildCache) -> Result<Report> {
+     for source in site.sources()? {
+-        let matter = FrontMatter::parse(&source.read()?)?;
++        let meta = source.metadata()?;
++        let matter = cache.front_matter(source.path(), &meta).cloned().map_or_else(|| FrontMatter::parse(&source.read()?), Ok)?;
+         pages.push(Page::new(source, matter));
+     }
+)"),
+         .comments = {{cassia, QStringLiteral("Nice win. Does the cache survive a restart of the watcher, or only within one run?"), 30},
+                      {me, QStringLiteral("Only within one run for now; writing it to disk is a separate change."), 28}},
+         .reviews = {{cassia, QStringLiteral("COMMENTED"), QStringLiteral("One question inline."), 30},
+                     {cassia, QStringLiteral("APPROVED"), QStringLiteral("Looks good, thanks!"), 3}},
+         .lineComments = {{0, QStringLiteral("src/build/cache.rs"), 8, QStringLiteral("Is the size needed too? Some editors keep the time when saving.")}}},
+        {.repo = tidewater, .number = 19, .title = QStringLiteral("Broken links when a page title contains a slash"),
+         .body = QStringLiteral("A page titled `Input/Output` gets the address `/input/output/`, so the link from the "
+                                "index points one folder too deep.\n\nSteps: add a page with that title and build."),
+         .author = cassia, .createdHoursAgo = 50, .updatedHoursAgo = 6, .labels = {QStringLiteral("bug")},
+         .comments = {{me, QStringLiteral("Confirmed. The slug should replace the slash instead of keeping it."), 40},
+                      {cassia, QStringLiteral("Would a dash be fine, `input-output`?"), 12},
+                      {otter, QStringLiteral("A dash matches what the tag pages already do."), 6}}},
+        {.repo = tidewater, .number = 20, .title = QStringLiteral("Support footnotes in Markdown pages"),
+         .body = QStringLiteral("Long articles use footnotes a lot. Could the renderer turn `[^1]` into numbered notes at "
+                                "the end of the page?"),
+         .author = sol, .createdHoursAgo = 220, .updatedHoursAgo = 96, .labels = {QStringLiteral("enhancement")},
+         .comments = {{me, QStringLiteral("Yes, once the renderer moves to the new parser."), 96}}},
+        {.repo = tidewater, .number = 21, .isPR = true, .title = QStringLiteral("Render pages in parallel"),
+         .body = QStringLiteral("Work in progress: splits rendering over a thread pool. Templates are not thread-safe "
+                                "yet, so this is a draft."),
+         .author = me, .draft = true, .createdHoursAgo = 30, .updatedHoursAgo = 22,
+         .checks = QStringLiteral("pending"), .branch = QStringLiteral("parallel-render"),
+         .diff = QStringLiteral(R"(diff --git a/src/render.rs b/src/render.rs
+index 5a6b7c8..9d0e1f2 100644
+--- a/src/render.rs
++++ b/src/render.rs
+@@ -10,9 +10,11 @@ pub fn render_all(pages: &[Page], theme: &Theme) -> Result<Vec<Output>> {
+-    let mut out = Vec::with_capacity(pages.len());
+-    for page in pages {
+-        out.push(render(page, theme)?);
+-    }
+-    Ok(out)
++    let pool = Pool::new(num_threads());
++    pool.map(pages, |page| render(page, theme))
++        .into_iter()
++        .collect()
+ }
+)")},
+        {.repo = tidewater, .number = 22, .isPR = true, .title = QStringLiteral("Update pinned dependencies"),
+         .body = QStringLiteral("Updates 3 pinned dependencies to their latest patch releases."),
+         .author = ciBot, .createdHoursAgo = 14, .updatedHoursAgo = 14, .labels = {QStringLiteral("dependencies")},
+         .checks = QStringLiteral("success"), .branch = QStringLiteral("ci/pinned-updates"),
+         .diff = QStringLiteral(R"(diff --git a/Cargo.lock b/Cargo.lock
+index 0c1d2e3..4f5a6b7 100644
+--- a/Cargo.lock
++++ b/Cargo.lock
+@@ -212,7 +212,7 @@ dependencies = [
+ [[package]]
+ name = "markup-lite"
+-version = "0.4.2"
++version = "0.4.3"
+)")},
+        {.repo = tidewater, .number = 15, .isPR = true, .title = QStringLiteral("Watch mode ignores editor swap files"),
+         .body = QStringLiteral("Files ending in `.swp` or `~` no longer trigger a rebuild."), .author = me,
+         .open = false, .merged = true, .createdHoursAgo = 170, .updatedHoursAgo = 150,
+         .checks = QStringLiteral("success"), .branch = QStringLiteral("ignore-swap-files")},
+        {.repo = tidewater, .number = 14, .title = QStringLiteral("Document the config file format"),
+         .body = QStringLiteral("Every key of `tidewater.toml` with its default."), .author = otter, .open = false,
+         .createdHoursAgo = 400, .updatedHoursAgo = 290, .labels = {QStringLiteral("documentation")}},
+    };
+}
+
+QList<DemoConversation> lanternConversations()
+{
+    return {
+        {.repo = lantern, .number = 41, .isPR = true, .title = QStringLiteral("Flush the batch exporter on shutdown"),
+         .body = QStringLiteral("Points collected in the last interval were lost when the agent stopped. The exporter "
+                                "now flushes with a five-second deadline when it receives SIGTERM."),
+         .author = me, .createdHoursAgo = 40, .updatedHoursAgo = 5, .labels = {QStringLiteral("bug")},
+         .checks = QStringLiteral("success"), .branch = QStringLiteral("flush-on-shutdown"),
+         .diff = QStringLiteral(R"(diff --git a/exporter/batch.go b/exporter/batch.go
+index 1a2b3c4..5d6e7f8 100644
+--- a/exporter/batch.go
++++ b/exporter/batch.go
+@@ -58,6 +58,17 @@ func (b *Batch) Add(p Point) {
+ 	b.points = append(b.points, p)
+ }
+ 
++// Close sends what is left, waiting at most until the deadline.
++func (b *Batch) Close(ctx context.Context) error {
++	b.mu.Lock()
++	defer b.mu.Unlock()
++	if len(b.points) == 0 {
++		return nil
++	}
++	ctx, cancel := context.WithTimeout(ctx, 5*time.Second)
++	defer cancel()
++	return b.send(ctx, b.points)
++}
++
+ func (b *Batch) send(ctx context.Context, points []Point) error {
+ 	body, err := encode(points)
+ 	if err != nil {
+)"),
+         .comments = {{otter, QStringLiteral("The deadline should come from the config; five seconds is too long on small devices."), 8},
+                      {me, QStringLiteral("Fair. I'll add `shutdown_timeout` with a default of two seconds."), 5}},
+         .reviews = {{otter, QStringLiteral("CHANGES_REQUESTED"), QStringLiteral("Close can race with Add from the collector goroutine."), 8}},
+         .lineComments = {{0, QStringLiteral("exporter/batch.go"), 62, QStringLiteral("Add takes the lock too, but the collector may still be running here. Stop it first?")}}},
+        {.repo = lantern, .number = 44, .isPR = true, .title = QStringLiteral("Rework the sampling window"),
+         .body = QStringLiteral("Replaces the fixed ten-second window with a sliding one, so a burst right after a "
+                                "boundary is no longer averaged away.\n\n@juniper-hale could you look at the exporter side?"),
+         .author = otter, .createdHoursAgo = 20, .updatedHoursAgo = 3, .labels = {QStringLiteral("enhancement")},
+         .requestedReviewers = {me}, .checks = QStringLiteral("success"), .branch = QStringLiteral("sliding-window"),
+         .diff = QStringLiteral(R"(diff --git a/sampler/window.go b/sampler/window.go
+index 2b3c4d5..6e7f8a9 100644
+--- a/sampler/window.go
++++ b/sampler/window.go
+@@ -1,20 +1,24 @@
+ package sampler
+ 
+-// Window averages the samples of one fixed interval.
++// Window averages the samples of the last interval, sliding with each sample.
+ type Window struct {
+-	start time.Time
+-	sum   float64
+-	count int
++	span    time.Duration
++	samples []Sample
+ }
+ 
+-func (w *Window) Add(s Sample) {
+-	w.sum += s.Value
+-	w.count++
++func (w *Window) Add(s Sample) {
++	w.samples = append(w.samples, s)
++	cutoff := s.At.Add(-w.span)
++	for len(w.samples) > 0 && w.samples[0].At.Before(cutoff) {
++		w.samples = w.samples[1:]
++	}
+ }
+diff --git a/sampler/window_test.go b/sampler/window_test.go
+new file mode 100644
+index 0000000..a1b2c3d
+--- /dev/null
++++ b/sampler/window_test.go
+@@ -0,0 +1,12 @@
++package sampler
++
++func TestBurstAfterBoundaryIsKept(t *testing.T) {
++	w := Window{span: 10 * time.Second}
++	base := time.Unix(100, 0)
++	w.Add(Sample{At: base, Value: 1})
++	w.Add(Sample{At: base.Add(11 * time.Second), Value: 9})
++	if got := w.Mean(); got != 9 {
++		t.Fatalf("mean = %v, want 9", got)
++	}
++}
+)"),
+         .comments = {{dmitri, QStringLiteral("This should also fix the flat lines on the dashboard in #39."), 3}}},
+        {.repo = lantern, .number = 39, .title = QStringLiteral("Dashboard shows gaps after the clock change"),
+         .body = QStringLiteral("Since the switch to summer time every device shows a one-hour gap at 02:00."),
+         .author = dmitri, .createdHoursAgo = 60, .updatedHoursAgo = 20, .labels = {QStringLiteral("bug")},
+         .comments = {{dmitri, QStringLiteral("@juniper-hale the exporter sends local times here, doesn't it? "
+                                              "The collector looks right."), 20}}},
+        {.repo = lantern, .number = 40, .title = QStringLiteral("Memory grows when the collector loses its upstream"),
+         .body = QStringLiteral("With the upstream down for an hour the agent reached 300 MB. Points should be dropped "
+                                "past a limit."),
+         .author = sol, .createdHoursAgo = 120, .updatedHoursAgo = 70, .labels = {QStringLiteral("bug")}},
+        {.repo = lantern, .number = 43, .isPR = true, .title = QStringLiteral("Add a plain-text metrics endpoint"),
+         .body = QStringLiteral("Serves the current values at `/metrics` for scrapers."), .author = cassia,
+         .open = false, .merged = true, .createdHoursAgo = 130, .updatedHoursAgo = 100,
+         .checks = QStringLiteral("success"), .branch = QStringLiteral("text-endpoint")},
+    };
+}
+
+QList<DemoConversation> quarryConversations()
+{
+    return {
+        {.repo = quarry, .number = 88, .isPR = true, .title = QStringLiteral("Add --json output to `quarry jobs list`"),
+         .body = QStringLiteral("Scripts can now read the job list without parsing the table."), .author = me,
+         .createdHoursAgo = 26, .updatedHoursAgo = 4, .checks = QStringLiteral("failure"),
+         .branch = QStringLiteral("jobs-list-json"),
+         .diff = QStringLiteral(R"(diff --git a/quarry/commands/jobs.py b/quarry/commands/jobs.py
+index 4c5d6e7..8f9a0b1 100644
+--- a/quarry/commands/jobs.py
++++ b/quarry/commands/jobs.py
+@@ -1,4 +1,5 @@
+ import click
++import json
+ 
+ from quarry.client import Client
+ from quarry.table import print_table
+@@ -12,8 +13,12 @@ def jobs():
+ 
+ @jobs.command("list")
+-def list_jobs():
++@click.option("--json", "as_json", is_flag=True, help="Print the jobs as JSON.")
++def list_jobs(as_json):
+     """List the jobs of the current queue."""
+     rows = Client.from_config().jobs()
+-    print_table(rows, columns=["id", "state", "queued"])
++    if as_json:
++        click.echo(json.dumps([row._asdict() for row in rows], indent=2, default=str))
++    else:
++        print_table(rows, columns=["id", "state", "queued"])
+)"),
+         .comments = {{ciBot, QStringLiteral("lint: `quarry/commands/jobs.py:21` line too long (104 > 100 characters)."), 4}}},
+        {.repo = quarry, .number = 90, .title = QStringLiteral("Retries ignore the configured back-off"),
+         .body = QStringLiteral("`retry_backoff = 30` in the config has no effect: failed jobs are retried after "
+                                "one second every time."),
+         .author = sol, .createdHoursAgo = 34, .updatedHoursAgo = 24, .labels = {QStringLiteral("bug")},
+         .assignees = {me},
+         .comments = {{cassia, QStringLiteral("The client reads `retry-backoff` with a dash; the docs say underscore."), 24}}},
+        {.repo = quarry, .number = 86, .title = QStringLiteral("Shell completion for job names"),
+         .body = QStringLiteral("Completing `quarry jobs cancel <TAB>` with the ids of running jobs would save a lookup."),
+         .author = dmitri, .createdHoursAgo = 300, .updatedHoursAgo = 180, .labels = {QStringLiteral("enhancement")}},
+        {.repo = quarry, .number = 85, .isPR = true, .title = QStringLiteral("Switch config parsing to a new library"),
+         .body = QStringLiteral("Superseded by the smaller fix in #87."), .author = otter, .open = false,
+         .createdHoursAgo = 350, .updatedHoursAgo = 200, .checks = QStringLiteral("success"),
+         .branch = QStringLiteral("config-parser")},
+    };
+}
+
+QList<DemoConversation> marginaliaConversations()
+{
+    return {
+        {.repo = marginalia, .number = 6, .isPR = true, .title = QStringLiteral("Add a tag index page"),
+         .body = QStringLiteral("Lists every tag with the notes that carry it, newest first."), .author = otter,
+         .createdHoursAgo = 44, .updatedHoursAgo = 10, .labels = {QStringLiteral("enhancement")},
+         .checks = QStringLiteral("success"), .branch = QStringLiteral("tag-index"),
+         .diff = QStringLiteral(R"(diff --git a/src/pages/tags.ts b/src/pages/tags.ts
+new file mode 100644
+index 0000000..b2c3d4e
+--- /dev/null
++++ b/src/pages/tags.ts
+@@ -0,0 +1,9 @@
++import { Note } from "../note";
++
++export function tagIndex(notes: Note[]): Map<string, Note[]> {
++  const index = new Map<string, Note[]>();
++  for (const note of [...notes].sort((a, b) => b.date.getTime() - a.date.getTime())) {
++    for (const tag of note.tags) index.set(tag, [...(index.get(tag) ?? []), note]);
++  }
++  return index;
++}
+)")},
+        {.repo = marginalia, .number = 5, .title = QStringLiteral("Search ignores accented letters"),
+         .body = QStringLiteral("Searching for `cafe` does not find notes that spell it with an accent."),
+         .author = me, .open = false, .createdHoursAgo = 500, .updatedHoursAgo = 420,
+         .labels = {QStringLiteral("bug")}},
+    };
+}
+
+}
+
+DemoSample DemoSample::make()
+{
+    DemoSample sample;
+    sample.login = me;
+    sample.name = QStringLiteral("Juniper Hale");
+    sample.repos = {
+        {101, tidewater, QStringLiteral("Static site generator with incremental rebuilds"), QStringLiteral("Rust"), 2, true},
+        {102, lantern, QStringLiteral("Lightweight metrics collector for edge devices"), QStringLiteral("Go"), 3, false},
+        {103, quarry, QStringLiteral("Command-line client for the Quarry job queue"), QStringLiteral("Python"), 4, false},
+        {104, marginalia, QStringLiteral("Notes and bookmarks kept as plain Markdown"), QStringLiteral("TypeScript"), 10, true},
+    };
+    sample.conversations = tidewaterConversations() + lanternConversations() + quarryConversations()
+        + marginaliaConversations();
+    sample.notifications = {
+        {QStringLiteral("9001"), QStringLiteral("review_requested"), true, 3, QStringLiteral("PullRequest"),
+         QStringLiteral("Rework the sampling window"), lantern, QStringLiteral("pulls/44")},
+        {QStringLiteral("9002"), QStringLiteral("ci_activity"), true, 4, QStringLiteral("CheckSuite"),
+         QStringLiteral("CI workflow run failed for jobs-list-json branch"), quarry, std::nullopt},
+        {QStringLiteral("9003"), QStringLiteral("comment"), true, 6, QStringLiteral("Issue"),
+         QStringLiteral("Broken links when a page title contains a slash"), tidewater, QStringLiteral("issues/19")},
+        {QStringLiteral("9004"), QStringLiteral("mention"), true, 20, QStringLiteral("Issue"),
+         QStringLiteral("Dashboard shows gaps after the clock change"), lantern, QStringLiteral("issues/39")},
+        {QStringLiteral("9005"), QStringLiteral("assign"), true, 24, QStringLiteral("Issue"),
+         QStringLiteral("Retries ignore the configured back-off"), quarry, QStringLiteral("issues/90")},
+        {QStringLiteral("9006"), QStringLiteral("author"), false, 5, QStringLiteral("PullRequest"),
+         QStringLiteral("Flush the batch exporter on shutdown"), lantern, QStringLiteral("pulls/41")},
+        {QStringLiteral("9007"), QStringLiteral("subscribed"), false, 50, QStringLiteral("Release"),
+         QStringLiteral("v0.9.0"), lantern, QStringLiteral("releases/5501")},
+        {QStringLiteral("9008"), QStringLiteral("state_change"), false, 150, QStringLiteral("PullRequest"),
+         QStringLiteral("Watch mode ignores editor swap files"), tidewater, QStringLiteral("pulls/15")},
+    };
+    return sample;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The invented GitHub account the demo shows: who is signed in, four
+// repositories, their pull requests and issues with comments, reviews, diffs
+// and checks, and notifications. Plain values; times are hours before the
+// demo started, so every age looks fresh.
+
+struct DemoComment {
+    QString author;
+    QString body;
+    int hoursAgo = 0;
+};
+
+struct DemoReview {
+    QString author;
+    QString state; // "APPROVED", "CHANGES_REQUESTED", "COMMENTED"
+    QString body;
+    int hoursAgo = 0;
+};
+
+// A comment on one line of a pull request's diff, made in one of its reviews.
+struct DemoLineComment {
+    qsizetype review = 0; // index into the reviews
+    QString path;
+    int line = 0;
+    QString body;
+};
+
+struct DemoConversation {
+    QString repo; // owner/name
+    qint64 number = 0;
+    bool isPR = false;
+    QString title;
+    QString body;
+    QString author;
+    bool open = true;
+    bool merged = false;
+    bool draft = false;
+    int createdHoursAgo = 0;
+    int updatedHoursAgo = 0;
+    QStringList labels;
+    QStringList assignees;
+    QStringList requestedReviewers;
+    QString checks; // pull requests: "success", "failure" or "pending"
+    QString branch; // pull requests: the head branch
+    QString diff;   // pull requests: unified diff of the change
+    QList<DemoComment> comments;
+    QList<DemoReview> reviews;
+    QList<DemoLineComment> lineComments;
+
+    // "changes_requested" when someone's latest verdict asks for changes,
+    // else "approved" when someone approved, else empty.
+    QString reviewDecision() const;
+    // The logins named with "@" in the body and the comments.
+    QStringList mentioned() const;
+};
+
+struct DemoRepo {
+    qint64 id = 0;
+    QString fullName;
+    QString description;
+    QString language;
+    int pushedHoursAgo = 0;
+    bool admin = false;
+};
+
+struct DemoNotification {
+    QString id;
+    QString reason; // GitHub's: "review_requested", "mention", ...
+    bool unread = true;
+    int hoursAgo = 0;
+    QString type; // "PullRequest", "Issue", "Release", "CheckSuite"
+    QString title;
+    QString repo;
+    // The subject's API path under the repository ("pulls/44"); none for a check suite.
+    std::optional<QString> subjectPath;
+};
+
+struct DemoSample {
+    QString login;
+    QString name;
+    QList<DemoRepo> repos;
+    QList<DemoConversation> conversations;
+    QList<DemoNotification> notifications;
+
+    // The one sample the demo serves.
+    static DemoSample make();
+};
