@@ -118,12 +118,13 @@ TEST(SnoozeDateTest, TomorrowIsNineOClockOfTheNextDay)
     EXPECT_EQ(snoozeDate(QDateTime(friday, QTime(8, 0))), QDateTime(friday.addDays(1), QTime(9, 0)));
 }
 
-TEST(SnoozeDateTest, NextWeekIsTheFirstMondayNineOClockStrictlyAfter)
+TEST(SnoozeDateTest, NextWeekIsNineOClockOfTheFirstMondayAfterToday)
 {
     const QDate monday(2026, 3, 9);
     const QDateTime mondayNine(monday, QTime(9, 0));
     const QDateTime nextMondayNine(monday.addDays(7), QTime(9, 0));
-    EXPECT_EQ(snoozeWeekDate(QDateTime(monday, QTime(8, 0))), mondayNine);
+    // On a Monday before nine, next week is still the following Monday.
+    EXPECT_EQ(snoozeWeekDate(QDateTime(monday, QTime(8, 0))), nextMondayNine);
     EXPECT_EQ(snoozeWeekDate(mondayNine), nextMondayNine);
     EXPECT_EQ(snoozeWeekDate(QDateTime(monday, QTime(9, 0, 1))), nextMondayNine);
     EXPECT_EQ(snoozeWeekDate(QDateTime(monday.addDays(-3), QTime(15, 0))), mondayNine);

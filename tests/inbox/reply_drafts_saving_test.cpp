@@ -1,6 +1,7 @@
 #include "model/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "support/manual_clock.h"
+#include "support/records.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,42 @@ TEST_F(ReplyDraftsSavingTest, APendingSaveIsWrittenAtShutDownAndNothingElse)
     QFile::remove(draftsFilePath());
     clock.advance(600);
     EXPECT_FALSE(written()) << "the save that was pending ran at shut-down and only then";
+}
+
+TEST_F(ReplyDraftsSavingTest, SetDraftRecordsOnlyChangesAndNeverAnEmptyDraft)
+{
+    const QString key = QStringLiteral("octo/app#7");
+    const Conversation seven = Records::pull(QStringLiteral("octo/app"), 7);
+    int changes = 0;
+    QObject::connect(&inbox, &Inbox::draftsChanged, [&changes] { ++changes; });
+
+    inbox.setDraft(QStringLiteral("  thanks\n"), {}, key);
+    EXPECT_TRUE(inbox.hasDraft(seven));
+    EXPECT_EQ(inbox.draft(seven)->reply, QStringLiteral("  thanks\n")) << "kept as typed";
+    clock.advance(600);
+    ASSERT_TRUE(written());
+
+    // The same text again schedules nothing.
+    QFile::remove(draftsFilePath());
+    inbox.setDraft(QStringLiteral("  thanks\n"), {}, key);
+    clock.advance(600);
+    EXPECT_FALSE(written());
+    EXPECT_EQ(changes, 1);
+
+    // Blank without comments removes the entry; with a comment it stays.
+    inbox.setDraft(QStringLiteral(" \n\t"), {}, key);
+    EXPECT_FALSE(inbox.hasDraft(seven));
+    EXPECT_EQ(inbox.draft(seven), std::nullopt);
+    const PendingComment comment = Records::pendingComment();
+    inbox.setDraft(QStringLiteral(" \n"), {comment}, key);
+    EXPECT_EQ(inbox.draft(seven), (ReplyDraft {QStringLiteral(" \n"), {comment}}));
+
+    // Clearing a draft that never existed still writes the map.
+    clock.advance(600);
+    QFile::remove(draftsFilePath());
+    inbox.setDraft(QString(), {}, QStringLiteral("octo/app#99"));
+    clock.advance(600);
+    EXPECT_TRUE(written());
 }
 
 }
