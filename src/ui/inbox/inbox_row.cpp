@@ -65,7 +65,7 @@ double inboxRowHeight()
 InboxRowTexts inboxRowTexts(const InboxRow& row, double width, const QDateTime& now)
 {
     const Conversation& c = row.item;
-    const ReasonLabel label = reasonLabel(c, row.reason, row.me);
+    const ReasonLabel label = reasonLabel(c, row.reason, row.me, condensedTitle(c.title));
     const QFontMetricsF one(lineOneFont());
     const QFontMetricsF two(lineTwoFont());
     const double available = std::max(0.0, width - 2 * horizontalPadding - glyphColumnWidth() - columnSpacing);
@@ -93,7 +93,7 @@ void paintInboxRow(QPainter& painter, const QRectF& rect, const InboxRow& row, c
 {
     Surfaces::rowSelection(painter, rect, row.on);
     const InboxRowTexts texts = inboxRowTexts(row, rect.width(), now);
-    const ReasonLabel label = reasonLabel(row.item, row.reason, row.me);
+    const ReasonLabel label = reasonLabel(row.item, row.reason, row.me, condensedTitle(row.item.title));
     const QFont fontOne = lineOneFont();
     const QFont fontTwo = lineTwoFont();
     const QFontMetricsF one(fontOne);

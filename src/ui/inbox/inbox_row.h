@@ -2,8 +2,8 @@
 
 #include "inbox/conversation.h"
 #include "inbox/inbox_reason.h"
+#include "inbox/reason_label.h"
 #include "ui/kit/palette.h"
-#include "ui/inbox/reason_label.h"
 
 #include <QDateTime>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #include "ui/inbox/list_entries.h"
 
+#include "inbox/waiting_order.h"
 #include "pulls/diff/condensed_title.h"
-#include "ui/inbox/group_name.h"
 
 namespace {
 
@@ -36,9 +36,7 @@ QString rowIdentity(ListTab tab, const Conversation& item)
 
 QString groupName(const ListInput& input, const Conversation& item)
 {
-    if (listsBotsApart(input.tab) && isBot(input, item))
-        return botsGroupName();
-    return ageGroupName(item.updated, input.now);
+    return inboxGroupName(item, input.now, listsBotsApart(input.tab), input.senders);
 }
 
 bool hasHiddenKind(const HiddenItems& entries, const Conversation& item, HiddenKind kind)
@@ -79,12 +77,13 @@ QList<ConversationList::Entry> listEntries(const ListInput& input)
     for (qsizetype i = 0; i < input.list.size(); ++i) {
         const Conversation& c = input.list[i];
         const QString group = groupName(input, c);
-        if ((i == 0 || group != previous) && !(folded && group == botsGroupName())) {
+        const bool botsGroup = listsBotsApart(input.tab) && isBot(input, c);
+        if ((i == 0 || group != previous) && !(folded && botsGroup)) {
             Entry header;
             header.kind = Entry::Kind::groupHeader;
             header.title = group;
             header.first = i == 0;
-            if (group == botsGroupName()) {
+            if (botsGroup) {
                 header.botCount = botCount;
                 header.updates = updates;
             }

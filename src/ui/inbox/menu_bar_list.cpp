@@ -3,10 +3,10 @@
 #include "inbox/inbox.h"
 #include "inbox/relative_time.h"
 #include "inbox/senders.h"
+#include "inbox/waiting_order.h"
 #include "model/repositories.h"
 #include "model/session.h"
 #include "pulls/diff/condensed_title.h"
-#include "ui/inbox/group_name.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_header.h"
@@ -470,7 +470,7 @@ void MenuBarList::rebuild()
         for (qsizetype i = 0; i < shown; ++i) {
             const InboxItem& item = m_items[i];
             const bool bot = isBotLogin(item.item.author, senders);
-            const QString group = bot ? botsGroupName() : ageGroupName(item.item.updated, now);
+            const QString group = inboxGroupName(item.item, now, true, senders);
             if (i == 0 || group != previous) {
                 Line line {Line::Kind::heading, 0, int(std::ceil(heading.height())) + (i == 0 ? 4 : 12) + 4, group};
                 if (bot)
