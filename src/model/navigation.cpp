@@ -57,6 +57,16 @@ void Navigation::setShowListPanel(bool value)
     Defaults::shared().set(QStringLiteral("listPanel"), value);
 }
 
+void Navigation::setShowWelcome(bool value)
+{
+    assignProperty(this, m_showWelcome, value, &Navigation::showWelcomeChanged);
+}
+
+void Navigation::requestRepoMenu()
+{
+    assignProperty(this, m_repoMenuRequest, m_repoMenuRequest + 1, &Navigation::repoMenuRequestChanged);
+}
+
 void Navigation::setShowMissionPanel(bool value)
 {
     assignProperty(this, m_showMissionPanel, value, &Navigation::showMissionPanelChanged);

@@ -66,6 +66,13 @@ public:
     // rather than beside each repository.
     bool onePlaceSetting() const { return m_onePlaceSetting; }
     void setOnePlaceSetting(bool value);
+    // The welcome screen shows instead of the section.
+    bool showWelcome() const { return m_showWelcome; }
+    void setShowWelcome(bool value);
+    // A counter: every increase asks the top bar's repository picker to open
+    // (the "Switch Repository…" command).
+    int repoMenuRequest() const { return m_repoMenuRequest; }
+    void requestRepoMenu();
 
     // Shows `item` in the inbox's list of its repository: the inbox section,
     // the tab it belongs to (waiting when `waits`, else pulls or issues while
@@ -95,6 +102,8 @@ Q_SIGNALS:
     void showListPanelChanged();
     void showMissionPanelChanged();
     void onePlaceSettingChanged();
+    void showWelcomeChanged();
+    void repoMenuRequestChanged();
 
     void mainWindowWanted();
 
@@ -111,4 +120,6 @@ private:
     bool m_showListPanel = true;
     bool m_showMissionPanel = true;
     bool m_onePlaceSetting = true;
+    bool m_showWelcome = false;
+    int m_repoMenuRequest = 0;
 };

@@ -183,6 +183,8 @@ std::vector<SetterCase> cases()
             &N::showMissionPanelChanged, false, true),
         property("navigation.onePlaceSetting", &AppModel::navigation, &N::setOnePlaceSetting,
             &N::onePlaceSettingChanged, false, true),
+        property("navigation.showWelcome", &AppModel::navigation, &N::setShowWelcome, &N::showWelcomeChanged, true,
+            false),
 
         property("inbox.allWaiting", &AppModel::inbox, &I::setAllWaiting, &I::allWaitingChanged,
             QList<InboxItem> {InboxItem {conversation(1), InboxReason::assigned}}, QList<InboxItem> {}),

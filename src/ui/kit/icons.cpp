@@ -31,6 +31,13 @@ const QHash<QString, QString>& files()
         {QStringLiteral("ellipsis"), QStringLiteral("ellipsis")},
         {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code-xml")},
         {QStringLiteral("trash"), QStringLiteral("trash-2")},
+        {QStringLiteral("sidebar.left"), QStringLiteral("panel-left")},
+        {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
+        {QStringLiteral("bell"), QStringLiteral("bell")},
+        {QStringLiteral("bell.badge"), QStringLiteral("bell-dot")},
+        {QStringLiteral("gearshape"), QStringLiteral("settings")},
+        {QStringLiteral("terminal"), QStringLiteral("terminal")},
+        {QStringLiteral("terminal.fill"), QStringLiteral("square-terminal")},
     };
     return table;
 }

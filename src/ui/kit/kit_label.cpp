@@ -11,6 +11,8 @@ KitLabel::KitLabel(const QString& text, Style style, QWidget* parent)
     , m_style(style)
 {
     setTextFormat(Qt::PlainText);
+    // Inside a button a label would otherwise draw in the button's text role.
+    setForegroundRole(QPalette::WindowText);
     setColour(style.colour);
     applyFont();
     setText(text);

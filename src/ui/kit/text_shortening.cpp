@@ -37,6 +37,14 @@ qsizetype characterCount(const QString& text)
     return text.isEmpty() ? 0 : characters(text).size();
 }
 
+QString keepEnds(const QString& text, int limit, int head, int tail)
+{
+    const QStringList pieces = characters(text);
+    if (pieces.size() <= limit)
+        return text;
+    return pieces.mid(0, head).join(QString()) + u'…' + pieces.mid(pieces.size() - tail).join(QString());
+}
+
 QString truncateMiddle(int max, const QString& text)
 {
     if (max <= 4)

@@ -21,5 +21,9 @@ QString truncatePath(int max, const QString& path);
 // component (very short ones keep some folders, long ones are cut to 28).
 QString shortenPath(const QString& path);
 
+// Over `limit` characters: the first `head`, "…" and the last `tail` (no
+// tail when 0); unchanged otherwise.
+QString keepEnds(const QString& text, int limit, int head, int tail);
+
 // The number of characters the reader sees.
 qsizetype characterCount(const QString& text);

@@ -1,0 +1,151 @@
+#include "ui/shell/idle_view.h"
+
+#include "core/spawn.h"
+#include "model/navigation.h"
+#include "model/overlays.h"
+#include "model/repositories.h"
+#include "model/showcase.h"
+#include "ui/kit/bind.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/text_shortening.h"
+#include "ui/shell/plain_button.h"
+#include "ui/shell/shell_text.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QShortcut>
+
+namespace {
+
+// The key's character in a small rounded cap.
+class KeyCap : public QWidget {
+public:
+    explicit KeyCap(QString key)
+        : m_key(std::move(key))
+    {
+        setFixedSize(20, 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Surfaces::fill(painter, rect(), 5, Palette::white(0.05));
+        painter.setFont(monoFont(11, QFont::Medium));
+        painter.setPen(Palette::dim);
+        painter.drawText(rect(), Qt::AlignCenter, m_key);
+    }
+
+private:
+    QString m_key;
+};
+
+
+}
+
+IdleView::IdleView(Repositories& repositories, Navigation& navigation, Overlays& overlays, bool everywhere,
+    QWidget* parent)
+    : QWidget(parent)
+    , m_repositories(repositories)
+    , m_navigation(navigation)
+    , m_overlays(overlays)
+    , m_everywhere(everywhere)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(40, 40, 40, 40);
+    const auto rebuild = [this] { this->rebuild(); };
+    bind(this, &repositories, &Repositories::reposChanged, rebuild);
+    connect(&repositories, &Repositories::selectedRepoChanged, this, rebuild);
+    connect(&navigation, &Navigation::listTabChanged, this, rebuild);
+}
+
+std::optional<GHRepo> IdleView::shownRepo(const QList<GHRepo>& repos, const std::optional<QString>& selected)
+{
+    for (const GHRepo& repo : repos)
+        if (selected && repo.fullName == *selected)
+            return repo;
+    if (!repos.isEmpty())
+        return repos.first();
+    return std::nullopt;
+}
+
+QString IdleView::repoLabel(const std::optional<GHRepo>& repo)
+{
+    if (!repo)
+        return QStringLiteral("github");
+    return keepEnds(repo->name, 28, 16, 11);
+}
+
+QList<IdleView::Action> IdleView::actions() const
+{
+    QList<Action> list;
+    if (m_navigation.listTab() != ListTab::waiting)
+        list.append({QStringLiteral("w"), QStringLiteral("waiting"),
+            [navigation = &m_navigation] { navigation->setListTab(ListTab::waiting); }});
+    list.append({QStringLiteral("r"), QStringLiteral("refresh"), [repositories = &m_repositories] {
+                     spawn(repositories->sync(), repositories, QStringLiteral("refreshing from the idle view"));
+                 }});
+    if (const std::optional<GHRepo> repo = shownRepo(m_repositories.repos(), m_repositories.selectedRepo()))
+        list.append({QStringLiteral("g"), QStringLiteral("github"),
+            [url = repo->htmlUrl + QStringLiteral("/pulls")] { openExternal(url); }});
+    return list;
+}
+
+void IdleView::rebuild()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_content = new QWidget;
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(10);
+    auto* inbox = new KitLabel(QStringLiteral("inbox"), {11, QFont::Medium, Palette::faint, true, 1.6, true});
+    heading->addWidget(ShellText::row(8, {inbox, ShellText::mono(QStringLiteral("loading"), 12, Palette::dim)}), 0,
+        Qt::AlignHCenter);
+    const QString path = m_everywhere
+        ? QStringLiteral("~")
+        : QStringLiteral("~/") + repoLabel(shownRepo(m_repositories.repos(), m_repositories.selectedRepo()));
+    auto* pathText = ShellText::mono(path, 15, Palette::bright);
+    pathText->setObjectName(QStringLiteral("path"));
+    auto* command = ShellText::mono(
+        m_everywhere ? QStringLiteral(" $ gh inbox list --all") : QStringLiteral(" $ gh inbox list"), 15, Palette::text);
+    command->setObjectName(QStringLiteral("command"));
+    heading->addWidget(ShellText::row(0, {pathText, command}), 0, Qt::AlignHCenter);
+    heading->addSpacing(4);
+    heading->addWidget(ShellText::mono(m_everywhere ? QStringLiteral("checking every repository for work waiting on you…")
+                                                    : QStringLiteral("fetching pull requests and issues…"),
+                           13.5, Palette::faint),
+        0, Qt::AlignHCenter);
+    column->addLayout(heading);
+    column->addSpacing(36);
+
+    QList<QWidget*> buttons;
+    for (const Action& action : actions()) {
+        auto* button = new PlainButton(7);
+        button->setObjectName(QStringLiteral("action.") + action.id);
+        button->add(new KeyCap(action.id));
+        button->add(ShellText::mono(action.label, 12.5, Palette::faint));
+        connect(button, &QAbstractButton::clicked, this, action.run);
+        auto* key = new QShortcut(QKeySequence(action.id), button);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [this, run = action.run] {
+            if (!m_overlays.overlayShowing())
+                run();
+        });
+        buttons.append(button);
+    }
+    column->addWidget(ShellText::row(18, buttons), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    layout()->addWidget(m_content);
+}

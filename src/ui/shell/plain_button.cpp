@@ -1,0 +1,80 @@
+#include "ui/shell/plain_button.h"
+
+#include <QBoxLayout>
+#include <QEnterEvent>
+#include <QPainter>
+
+PlainButton::PlainButton(int spacing, int paddingX, int height, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_row(new QHBoxLayout(this))
+{
+    m_row->setSpacing(spacing);
+    m_row->setContentsMargins(paddingX, 0, paddingX, 0);
+    if (height > 0)
+        setFixedHeight(height);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void PlainButton::add(QWidget* label, int stretch)
+{
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_row->addWidget(label, stretch, Qt::AlignVCenter);
+}
+
+void PlainButton::addStretch(int minimum)
+{
+    m_row->addSpacing(minimum);
+    m_row->addStretch(1);
+}
+
+void PlainButton::setBackground(Background background)
+{
+    m_background = std::move(background);
+    update();
+}
+
+QSize PlainButton::sizeHint() const
+{
+    return m_row->sizeHint().expandedTo(QSize(0, maximumHeight() < QWIDGETSIZE_MAX ? maximumHeight() : 0));
+}
+
+QSize PlainButton::minimumSizeHint() const
+{
+    return m_row->minimumSize();
+}
+
+void PlainButton::paintEvent(QPaintEvent*)
+{
+    if (!m_background)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_background(painter, QRectF(rect()), m_hover);
+}
+
+void PlainButton::enterEvent(QEnterEvent* event)
+{
+    setHover(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void PlainButton::leaveEvent(QEvent* event)
+{
+    setHover(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+bool PlainButton::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
+}
+
+void PlainButton::setHover(bool hover)
+{
+    if (m_hover == hover)
+        return;
+    m_hover = hover;
+    update();
+    Q_EMIT hoverChanged(hover);
+}

@@ -1,0 +1,16 @@
+#include "ui/shell/stat.h"
+
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+
+#include <QBoxLayout>
+
+Stat::Stat(const QString& label, const QString& value, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new KitLabel(label, {13, QFont::Normal, Palette::dim, true, 0, false, Qt::ElideRight}));
+    row->addWidget(new KitLabel(value, {13, QFont::Normal, Palette::text, true, 0, false, Qt::ElideRight}));
+}
