@@ -2,6 +2,7 @@
 
 #include "model/model_clock.h"
 #include "model/overlays.h"
+#include "ui/kit/drop_menu.h"
 #include "ui/kit/empty_list_art.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/overlay_layer.h"
@@ -329,16 +330,7 @@ void ConversationList::mousePressEvent(QMouseEvent* event)
 {
     const std::optional<qsizetype> index = entryAt(event->position());
     if (event->button() == Qt::RightButton && index && m_entries[*index].menu) {
-        OverlayLayer* layer = OverlayLayer::of(this);
-        if (!layer)
-            return;
-        DropState state;
-        state.id = m_entries[*index].menuId;
-        state.items = m_entries[*index].menu();
-        state.anchor = QRectF(layer->frameOf(viewport()).topLeft() + event->position(), QSizeF(0, 0));
-        state.gap = 2;
-        state.bounds = layer->dropBoundsOf(this);
-        layer->state().setDropdown(std::make_shared<const DropState>(std::move(state)));
+        openRightClickMenu(this, viewport(), event->position(), m_entries[*index].menuId, m_entries[*index].menu());
         return;
     }
     if (event->button() == Qt::LeftButton)

@@ -3,11 +3,17 @@
 // to look at.
 
 #include "ui/inbox/conversation_list.h"
+#include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/list_entries.h"
 #include "ui/inbox/menu_bar_list.h"
+#include "ui/inbox/search_sheet.h"
 
 #include "inbox/inbox.h"
+#include "inbox/search_palette.h"
 #include "model/app_model.h"
+#include "model/navigation.h"
+#include "model/overlays.h"
+#include "model/repositories.h"
 #include "model/session.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
@@ -16,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +128,68 @@ TEST(InboxGallery, Snapshots)
     panel.setFixedWidth(380);
     panel.adjustSize();
     save(panel, QStringLiteral("menu-bar-panel"));
+}
+
+// The whole screen and the search palette, from one model at the gallery's time.
+class InboxScreenGallery : public testing::Test {
+protected:
+    InboxScreenGallery()
+    {
+        clock.advance(clock.now().msecsTo(now));
+        model.session().setMe(Records::user(QStringLiteral("me")));
+        model.repositories().setRepos({Records::repo(QStringLiteral("octo/site")), Records::repo(QStringLiteral("octo/api"))});
+        model.repositories().setSelectedRepo(QStringLiteral("octo/site"));
+        model.repositories().setConversationsLoaded(true);
+        model.navigation().setListTab(ListTab::all);
+    }
+
+    ConversationsScreen* screen()
+    {
+        auto* made = new ConversationsScreen(model.inbox(), model.repositories(), model.navigation(), model.session(),
+            model.overlays(), model.opener(), model.missions(), clock, Records::repo(QStringLiteral("octo/site")));
+        made->resize(1100, 760);
+        return made;
+    }
+
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+};
+
+TEST_F(InboxScreenGallery, Snapshots)
+{
+    model.inbox().setEverywhereLoaded(true);
+    {
+        std::unique_ptr<ConversationsScreen> empty(screen());
+        save(*empty, QStringLiteral("screen-empty"));
+    }
+    const QList<InboxItem> items = demoItems();
+    model.inbox().setAllWaiting(items);
+    model.inbox().hide(items[2].item, std::nullopt);
+    model.inbox().hide(items[5].item, now.addDays(1));
+    {
+        std::unique_ptr<ConversationsScreen> full(screen());
+        save(*full, QStringLiteral("screen-50"));
+        full->toggleHidden(HiddenKind::done);
+        full->listView()->verticalScrollBar()->setValue(full->listView()->verticalScrollBar()->maximum());
+        save(*full, QStringLiteral("screen-hidden-open"));
+    }
+
+    QList<Conversation> threads;
+    for (const InboxItem& item : items.mid(0, 6))
+        if (item.item.repo == QLatin1String("octo/site"))
+            threads << item.item;
+    model.repositories().setConversations(threads);
+    SearchPalette& palette = model.searchPalette();
+    SearchSheet sheet(palette, model.inbox(), model.overlays(), clock);
+    palette.setQuery(QStringLiteral("fix"));
+    Conversation remote = Records::pull(QStringLiteral("hubot/a-very-long-repository"), 4242);
+    remote.title = QStringLiteral("Fix the release script on Windows runners");
+    remote.updated = now.addDays(-3).toString(Qt::ISODate);
+    palette.setRemote({remote});
+    palette.setRemoteState(SearchPalette::RemoteState::done);
+    palette.setSel(1);
+    sheet.adjustSize();
+    save(sheet, QStringLiteral("search-palette"));
 }
 
 }
