@@ -97,7 +97,8 @@ void ConversationList::layoutEntries()
         m_tops << y;
         y += heightOf(entry) + rowSpacing;
     }
-    if (m_emptyArt->isVisible()) {
+    // Not isVisible(): entries are often set before the list is on screen.
+    if (!m_emptyArt->isHidden()) {
         m_emptyArt->resize(viewport()->width(), m_emptyArt->sizeHint().height());
         y += m_emptyArt->height();
     }
@@ -130,7 +131,7 @@ std::optional<QRectF> ConversationList::frameOf(const QString& key) const
 
 bool ConversationList::showsEmptyArt() const
 {
-    return m_emptyArt->isVisible();
+    return !m_emptyArt->isHidden();
 }
 
 std::optional<qsizetype> ConversationList::entryAt(QPointF point) const

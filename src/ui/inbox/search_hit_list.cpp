@@ -10,6 +10,7 @@
 #include "ui/kit/surfaces.h"
 
 #include <QFontMetricsF>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -323,7 +324,7 @@ void SearchHitList::mousePressEvent(QMouseEvent* event)
         };
         DropItem remove;
         remove.title = QStringLiteral("Remove saved search");
-        remove.detail = QStringLiteral("⌘⌫");
+        remove.detail = QKeySequence(Qt::CTRL | Qt::Key_Backspace).toString(QKeySequence::NativeText);
         remove.separatorAbove = true;
         remove.action = [inbox, saved] { inbox->removeSavedSearch(saved); };
         openRightClickMenu(this, viewport(), event->position(), QStringLiteral("saved:") + saved.query, {run, remove});

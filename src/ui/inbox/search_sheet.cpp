@@ -16,6 +16,7 @@
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
@@ -134,14 +135,17 @@ private:
 
 QString searchHintText(const QList<SearchHit>& hits, int sel, const QString& query, const QList<SavedSearch>& saved)
 {
+    // Keys are named as pressed here.
     if (sel >= 0 && sel < hits.size() && hits[sel].saved)
-        return QStringLiteral("⌘⌫ remove this saved search");
+        return QKeySequence(Qt::CTRL | Qt::Key_Backspace).toString(QKeySequence::NativeText)
+            + QStringLiteral(" remove this saved search");
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("cli#142 · pr · issue · @login · repo:name");
     const bool known = std::any_of(saved.cbegin(), saved.cend(),
         [&](const SavedSearch& s) { return s.query.toLower() == trimmed.toLower(); });
-    return known ? QStringLiteral("a saved search") : QStringLiteral("⌘S save this search");
+    return known ? QStringLiteral("a saved search")
+                 : QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText) + QStringLiteral(" save this search");
 }
 
 SearchSheet::SearchSheet(SearchPalette& palette, Inbox& inbox, Overlays& overlays, ModelClock& clock, QWidget* parent)

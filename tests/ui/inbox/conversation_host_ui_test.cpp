@@ -1,5 +1,6 @@
 #include "ui/inbox/conversation_host.h"
 
+#include "model/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
 #include "model/session.h"
@@ -13,7 +14,8 @@
 
 namespace {
 
-class ConversationHostTest : public ShellFixture {
+// Stored hides, senders and searches are cleared before the model reads them.
+class ConversationHostTest : private FreshStoredState, public ShellFixture {
 protected:
     ConversationHostTest()
     {

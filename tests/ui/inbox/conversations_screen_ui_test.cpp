@@ -1,6 +1,7 @@
 #include "ui/inbox/conversations_screen.h"
 
 #include "inbox/inbox.h"
+#include "model/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -9,6 +10,7 @@
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
+#include "ui/kit/empty_list_art.h"
 #include "ui/shell/shell_fixture.h"
 
 #include <QClipboard>
@@ -18,7 +20,8 @@ namespace {
 
 const QString site = QStringLiteral("octo/site");
 
-class ConversationsScreenTest : public ShellFixture {
+// Stored hides, senders and searches are cleared before the model reads them.
+class ConversationsScreenTest : private FreshStoredState, public ShellFixture {
 protected:
     ConversationsScreen* screen = nullptr;
 
@@ -134,6 +137,24 @@ TEST_F(ConversationsScreenTest, LoadingViewsGiveWayToTheSplit)
     loadThreads({});
     EXPECT_EQ(screen->shownView(), "split");
     EXPECT_EQ(screen->detailKey(), std::nullopt);
+}
+
+TEST_F(ConversationsScreenTest, AnEmptyTabShowsThePictureAcrossTheListUnlessSomethingIsHidden)
+{
+    loadWaiting({});
+    loadThreads({});
+    model.navigation().setListTab(ListTab::waiting);
+    show();
+    ASSERT_TRUE(screen->listView()->showsEmptyArt());
+    // The list was filled before it was on screen; the picture still fits it.
+    const auto* art = screen->listView()->findChild<EmptyListArt*>();
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->width(), screen->listView()->viewport()->width());
+
+    loadThreads({item(1)});
+    press(InboxKey::snooze);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(screen->listView()->showsEmptyArt());
 }
 
 TEST_F(ConversationsScreenTest, EachTabRemembersItsSelectionAcrossTabsAndScreens)

@@ -1,5 +1,6 @@
 #include "ui/inbox/new_repo_panel.h"
 
+#include "model/fresh_stored_state.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
@@ -16,7 +17,8 @@
 namespace {
 
 // A signed-in model with the panel open; GitHub makes "me/tidewater".
-class NewRepoPanelTest : public ShellFixture {
+// Stored hides, senders and searches are cleared before the model reads them.
+class NewRepoPanelTest : private FreshStoredState, public ShellFixture {
 protected:
     NewRepoPanelTest()
     {

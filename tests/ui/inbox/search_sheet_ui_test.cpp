@@ -2,6 +2,7 @@
 
 #include "inbox/inbox.h"
 #include "inbox/search_palette.h"
+#include "model/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -40,7 +41,8 @@ QJsonObject issueJson(qint64 number, const QString& title, const QString& repo)
 // A signed-in model showing octo/site with a pull request and an issue about
 // the login; GitHub's issue search answers with an issue of another
 // repository.
-class SearchSheetTest : public ShellFixture {
+// Stored hides, senders and searches are cleared before the model reads them.
+class SearchSheetTest : private FreshStoredState, public ShellFixture {
 protected:
     SearchSheetTest()
     {
@@ -101,7 +103,7 @@ TEST_F(SearchSheetTest, TypedWordsListLocalHitsThenGitHubsAndTheKeysChooseOne)
     EXPECT_EQ(sheet->hits()[indexOf(9)].section, "on GitHub");
     // Local hits lead without a section line.
     EXPECT_EQ(sheet->list()->shownTexts(), QStringList {"ON GITHUB"});
-    EXPECT_EQ(sheet->hintText(), "⌘S save this search");
+    EXPECT_EQ(sheet->hintText(), "Ctrl+S save this search");
 
     key(Qt::Key_Up);
     EXPECT_EQ(model.searchPalette().sel(), 0);
