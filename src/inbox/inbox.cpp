@@ -1,5 +1,6 @@
 #include "inbox/inbox.h"
 
+#include "agents/agent_steps.h"
 #include "core/property.h"
 #include "github/json_codec.h"
 #include "model/model_clock.h"
@@ -16,16 +17,6 @@ namespace {
 
 constexpr qint64 draftSaveDelayMs = 600;
 constexpr qsizetype recentLimit = 8;
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && (text[from] == u' ' || text[from] == u'\t'))
-        ++from;
-    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
-        --to;
-    return text.sliced(from, to - from);
-}
 
 }
 
@@ -140,7 +131,7 @@ void Inbox::setDraft(const QString& reply, const QList<PendingComment>& pending,
 
 void Inbox::saveSearch(const QString& text)
 {
-    const QString query = trimSpacesAndTabs(text);
+    const QString query = trimBlanks(text);
     if (query.isEmpty())
         return;
     const QString lower = query.toLower();

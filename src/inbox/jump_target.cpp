@@ -1,20 +1,11 @@
 #include "inbox/jump_target.h"
 
+#include "agents/agent_steps.h"
 #include "github/gh_auth.h"
 
 #include <QRegularExpression>
 
 namespace {
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && (text[from] == u' ' || text[from] == u'\t'))
-        ++from;
-    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
-        --to;
-    return text.sliced(from, to - from);
-}
 
 std::optional<JumpTarget> target(const QRegularExpressionMatch& match, int repoGroup, int numberGroup)
 {
@@ -45,7 +36,7 @@ std::optional<JumpTarget> parseJumpTarget(const QString& text, const QString& we
     const QRegularExpression page(QStringLiteral("\\Ahttps?://%1/(%2/%2)/(?:pull|issues)/([0-9]+)")
                                       .arg(QRegularExpression::escape(webHost.toLower()), part));
 
-    const QString trimmed = trimSpacesAndTabs(text);
+    const QString trimmed = trimBlanks(text);
     if (const QRegularExpressionMatch m = page.match(trimmed); m.hasMatch())
         return target(m, 1, 2);
     if (const QRegularExpressionMatch m = number.match(trimmed); m.hasMatch())

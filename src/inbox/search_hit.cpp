@@ -1,5 +1,6 @@
 #include "inbox/search_hit.h"
 
+#include "agents/agent_steps.h"
 #include "inbox/search_query.h"
 
 #include <QHash>
@@ -16,16 +17,6 @@ const QColor quietColor(0x5C, 0x5C, 0x59);
 constexpr qsizetype recentShown = 5;
 constexpr qsizetype perKindTyped = 12;
 constexpr qsizetype perKindEmpty = 5;
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && (text[from] == u' ' || text[from] == u'\t'))
-        ++from;
-    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
-        --to;
-    return text.sliced(from, to - from);
-}
 
 bool passesTerms(const QStringList& terms, const QString& searchText)
 {
@@ -126,7 +117,7 @@ SearchHit conversationHit(const Conversation& c, SearchHit::Action action)
 
 QList<SearchHit> buildSearchHits(const SearchSources& sources)
 {
-    const QString text = trimSpacesAndTabs(sources.query).toLower();
+    const QString text = trimBlanks(sources.query).toLower();
     Filter filter {SearchQuery::parse(text), {}, std::nullopt, sources.me};
     filter.terms = searchWords(filter.parsed.text);
     if (filter.parsed.isPlain())

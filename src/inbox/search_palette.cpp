@@ -1,5 +1,6 @@
 #include "inbox/search_palette.h"
 
+#include "agents/agent_steps.h"
 #include "core/property.h"
 #include "core/spawn.h"
 #include "github/gh_issue.h"
@@ -22,16 +23,6 @@ namespace {
 
 constexpr qint64 typingPauseMs = 350;
 constexpr qsizetype ownersSearched = 10;
-
-QString trimSpacesAndTabs(const QString& text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && (text[from] == u' ' || text[from] == u'\t'))
-        ++from;
-    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
-        --to;
-    return text.sliced(from, to - from);
-}
 
 }
 
@@ -191,7 +182,7 @@ QCoro::Task<> SearchPalette::searchRemote(QPointer<SearchPalette> self, QString 
 {
     self->setJump(std::nullopt);
     self->setRemote({});
-    const SearchQuery parsed = SearchQuery::parse(trimSpacesAndTabs(query));
+    const SearchQuery parsed = SearchQuery::parse(trimBlanks(query));
     const bool nothingToSearch = parsed.isPlain() && parsed.text.isEmpty();
     if (nothingToSearch || !self->m_session.gh()) {
         self->setRemoteState(RemoteState::idle);

@@ -5,8 +5,6 @@
 
 #include <QUrl>
 
-#include <algorithm>
-
 QStringList parseShowcaseRepos(const QString& text)
 {
     QStringList repos;
@@ -25,27 +23,21 @@ const QStringList& showcaseRepos()
     return repos;
 }
 
-namespace {
-
-void openIfScheme(const QString& address, std::initializer_list<QStringView> schemes)
+void openExternal(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid())
         return;
-    const QString scheme = url.scheme().toLower();
-    if (std::find(schemes.begin(), schemes.end(), scheme) == schemes.end())
-        return;
     UrlOpener::open(url);
-}
-
-}
-
-void openExternal(const QString& address)
-{
-    openIfScheme(address, {u"https", u"http"});
 }
 
 void openLinkExternally(const QString& address)
 {
-    openIfScheme(address, {u"https", u"http", u"mailto"});
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    if (url.scheme().compare(QLatin1StringView("mailto"), Qt::CaseInsensitive) == 0)
+        UrlOpener::openMail(url);
+    else
+        UrlOpener::open(url);
 }

@@ -12,4 +12,11 @@ bool open(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+bool openMail(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().toLower() != u"mailto" || url.path().isEmpty())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
 }

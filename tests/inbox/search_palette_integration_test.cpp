@@ -1,5 +1,5 @@
 #include "model/opening_support.h"
-#include "support/stand_in_gate.h"
+#include "standin/stand_in_gate.h"
 #include "support/wait.h"
 
 namespace {

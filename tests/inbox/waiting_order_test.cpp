@@ -54,6 +54,8 @@ TEST_F(AgeBucketTest, GroupsByElapsedTimeAndCalendarDay)
         // Across the autumn change a calendar day lasts 25 hours.
         {"autumn day: 00:05 seen at 23:55, 24 hours 50 minutes later", local(10, 25, 23, 55), stamp(local(10, 25, 0, 5)), 1},
         {"autumn day: 23:00 the day before, seen at 23:55", local(10, 25, 23, 55), stamp(local(10, 24, 23)), 2},
+        {"autumn: yesterday's first minutes, 48 hours 50 minutes back", local(10, 25, 23, 55),
+            stamp(local(10, 24, 0, 5)), 2},
         {"autumn: the day before yesterday, 26 hours 55 minutes ago", local(10, 26, 0, 55), stamp(local(10, 24, 23)),
             3},
     };

@@ -88,6 +88,7 @@ using O = Overlays;
 using R = Repositories;
 using N = Navigation;
 using I = Inbox;
+using SP = SearchPalette;
 using NT = Notifications;
 using ML = MissionList;
 using C = MissionComposer;
@@ -116,6 +117,7 @@ std::vector<SetterCase> cases()
         property("overlays.showNewRepo", &AppModel::overlays, &O::setShowNewRepo, &O::showNewRepoChanged, true, false),
         property("overlays.showFeedback", &AppModel::overlays, &O::setShowFeedback, &O::showFeedbackChanged, true,
             false),
+        property("overlays.busy", &AppModel::overlays, &O::setBusy, &O::busyChanged, true, false),
         property("overlays.dropdown", &AppModel::overlays, &O::setDropdown, &O::dropdownChanged,
             std::make_shared<const DropState>(), std::make_shared<const DropState>()),
         property("overlays.confirm", &AppModel::overlays, &O::setConfirm, &O::confirmChanged,
@@ -202,6 +204,18 @@ std::vector<SetterCase> cases()
             Senders {{QStringLiteral("ci"), true}}, Senders {}),
         property("inbox.savedSearches", &AppModel::inbox, &I::setSavedSearches, &I::savedSearchesChanged,
             QList<SavedSearch> {{QStringLiteral("mine"), QStringLiteral("pr @me")}}, QList<SavedSearch> {}),
+        property("inbox.inboxCommand", &AppModel::inbox, &I::setInboxCommand, &I::inboxCommandChanged,
+            std::optional(InboxCommand {InboxKey::done, QUuid::createUuid()}), std::optional<InboxCommand>()),
+
+        property("searchPalette.query", &AppModel::searchPalette, &SP::setQuery, &SP::queryChanged,
+            QStringLiteral("fix"), QStringLiteral("fix login")),
+        property("searchPalette.sel", &AppModel::searchPalette, &SP::setSel, &SP::selChanged, 2, 0),
+        property("searchPalette.jump", &AppModel::searchPalette, &SP::setJump, &SP::jumpChanged,
+            optional(conversation(1)), optional<Conversation>()),
+        property("searchPalette.remote", &AppModel::searchPalette, &SP::setRemote, &SP::remoteChanged,
+            QList<Conversation> {conversation(1)}, QList<Conversation> {}),
+        property("searchPalette.remoteState", &AppModel::searchPalette, &SP::setRemoteState,
+            &SP::remoteStateChanged, SearchPalette::RemoteState::busy, SearchPalette::RemoteState::done),
 
         property("notifications.notifications", &AppModel::notifications, &NT::setNotifications,
             &NT::notificationsChanged, QList<GHNotification> {unread}, QList<GHNotification> {}),

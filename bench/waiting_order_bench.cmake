@@ -1,0 +1,1 @@
+quillmore_benchmark(waiting_order_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/waiting_order_bench.cpp)
