@@ -1,6 +1,6 @@
 #include "agents/agent.h"
 
-#include "agents/shell_env.h"
+#include "process/shell_env.h"
 #include "platform/defaults.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "agents/agent_args.h"
 
-#include "agents/shell_words.h"
+#include "process/shell_words.h"
 #include "platform/defaults.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "agents/agent_installer.h"
 
-#include "agents/shell_env.h"
-#include "agents/shell_words.h"
+#include "process/shell_env.h"
+#include "process/shell_words.h"
 #include "core/spawn.h"
 #include "platform/terminal_launcher.h"
 #include "platform/url_opener.h"

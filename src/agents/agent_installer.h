@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agents/agent.h"
-#include "agents/shell.h"
+#include "process/shell.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,10 +1,11 @@
 #include "agents/clone_finder.h"
 
-#include "agents/shell.h"
+#include "process/shell.h"
 #include "github/gh_auth.h"
 #include "github/github_error.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
+#include "process/git_command.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,11 +133,9 @@ QCoro::Task<std::optional<QString>> originAddress(QString folder, bool rewritten
     // Built before the co_await: GCC 12 cannot keep an initializer list's
     // array alive across a suspension.
     const QStringList read = rewritten
-        ? QStringList{QStringLiteral("git"), QStringLiteral("-C"), folder, QStringLiteral("ls-remote"),
-                      QStringLiteral("--get-url"), QStringLiteral("origin")}
-        : QStringList{QStringLiteral("git"), QStringLiteral("-C"), folder, QStringLiteral("config"),
-                      QStringLiteral("--get"), QStringLiteral("remote.origin.url")};
-    const Shell::Result result = co_await Shell::exec(read);
+        ? QStringList{QStringLiteral("ls-remote"), QStringLiteral("--get-url"), QStringLiteral("origin")}
+        : QStringList{QStringLiteral("config"), QStringLiteral("--get"), QStringLiteral("remote.origin.url")};
+    const Shell::Result result = co_await gitIn(folder, read);
     if (result.status != 0)
         co_return std::nullopt;
     co_return result.out.trimmed();
@@ -195,21 +194,16 @@ QString withHomeAsTilde(QString path)
 
 }
 
-QString appSupportFolder()
-{
-    return AppFolders::applicationSupportPath();
-}
-
 QString managedClonePath(const QString& fullName)
 {
-    return appSupportFolder() + QStringLiteral("/checkouts/") + fullName;
+    return AppFolders::applicationSupportPath() + QStringLiteral("/checkouts/") + fullName;
 }
 
 QString missionWorktreePath(const QString& fullName, const QString& branch)
 {
     QString folder = branch;
     folder.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return appSupportFolder() + QStringLiteral("/missions/") + fullName + QLatin1Char('/') + folder;
+    return AppFolders::applicationSupportPath() + QStringLiteral("/missions/") + fullName + QLatin1Char('/') + folder;
 }
 
 bool remoteNamesRepo(const QString& remoteUrl, const QString& fullName, const QString& host)

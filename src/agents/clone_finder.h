@@ -27,10 +27,6 @@
 // Receives progress lines ("using your clone at …", "cloning …"); may be empty.
 using CloneLineSink = std::function<void(const QString& line)>;
 
-// The application's data folder (worktrees in "missions", managed clones in
-// "checkouts"). Not created here.
-QString appSupportFolder();
-
 // The managed clone's folder for a repository: the data folder, "checkouts",
 // then the full name (an owner folder and a name folder).
 QString managedClonePath(const QString& fullName);

@@ -1,6 +1,6 @@
 #include "agents/issue_brief.h"
 
-#include "agents/agent_steps.h"
+#include "core/text_cutting.h"
 #include "markdown/markdown_from_html.h"
 
 #include <QRegularExpression>

@@ -2,9 +2,6 @@
 
 #include "agents/model_names.h"
 
-std::function<void()> Mission::onChange;
-std::function<void(Mission*)> Mission::onEnded;
-
 QString Mission::Status::word() const
 {
     switch (kind) {
@@ -42,12 +39,6 @@ Mission::Mission(QUuid id, Options options, QObject* parent)
 
 Mission::~Mission() = default;
 
-void Mission::notifyChange()
-{
-    if (onChange)
-        onChange();
-}
-
 void Mission::setAgent(const Agent& agent)
 {
     if (m_agent.id == agent.id)
@@ -64,19 +55,25 @@ void Mission::setSessionID(const std::optional<QString>& sessionID)
     if (m_sessionID == sessionID)
         return;
     m_sessionID = sessionID;
-    reportedCost = 0;
+    m_reportedCost = 0;
     Q_EMIT sessionIDChanged();
 }
 
 void Mission::setSessionAgent(const std::optional<QString>& a) { assign(m_sessionAgent, a, &Mission::sessionAgentChanged); }
 void Mission::setUncommitted(bool u) { assign(m_uncommitted, u, &Mission::uncommittedChanged); }
 void Mission::setUntrusted(const std::optional<QString>& u) { assign(m_untrusted, u, &Mission::untrustedChanged); }
+void Mission::markUntrusted(const QString& label)
+{
+    if (!m_untrusted)
+        setUntrusted(label);
+}
+
 void Mission::setCost(double cost) { assign(m_cost, cost, &Mission::costChanged); }
 
 void Mission::setStatus(const Status& status)
 {
     assign(m_status, status, &Mission::statusChanged);
-    notifyChange();
+    Q_EMIT changed();
 }
 
 void Mission::setStartedAt(const QDateTime& at) { assign(m_startedAt, at, &Mission::startedAtChanged); }
@@ -129,7 +126,7 @@ void Mission::setIdle(bool i) { assign(m_idle, i, &Mission::idleChanged); }
 void Mission::setSentComments(const QStringList& keys)
 {
     assign(m_sentComments, keys, &Mission::sentCommentsChanged);
-    notifyChange();
+    Q_EMIT changed();
 }
 
 void Mission::setCodeSession(bool c) { assign(m_codeSession, c, &Mission::codeSessionChanged); }
@@ -137,7 +134,7 @@ void Mission::setCodeSession(bool c) { assign(m_codeSession, c, &Mission::codeSe
 void Mission::setPosted(const QStringList& keys)
 {
     assign(m_posted, keys, &Mission::postedChanged);
-    notifyChange();
+    Q_EMIT changed();
 }
 
 void Mission::setSendQueueOnStop(bool s) { assign(m_sendQueueOnStop, s, &Mission::sendQueueOnStopChanged); }
@@ -146,7 +143,7 @@ void Mission::addLine(const QString& text, Line::Kind kind, const std::optional<
 {
     m_log.append(Line{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), text, kind, plain});
     Q_EMIT logChanged();
-    notifyChange();
+    Q_EMIT changed();
 }
 
 void Mission::fail(const QString& message)

@@ -66,12 +66,6 @@ public:
     explicit Mission(Options options, QObject* parent = nullptr);
     ~Mission() override;
 
-    // Hooks for all missions, set by MissionList::load: onChange after
-    // status, sentComments and posted writes and after every addLine; onEnded
-    // when a run ended done or failed.
-    static std::function<void()> onChange;
-    static std::function<void(Mission*)> onEnded;
-
     // Constant
     QUuid id() const { return m_id; }
     const QString& prompt() const { return m_prompt; }
@@ -81,79 +75,40 @@ public:
     const QString& branch() const { return m_branch; }
     const std::optional<MissionTarget>& target() const { return m_target; }
 
-    // Observed
+    // Observed; written only by the engine itself
     const Agent& agent() const { return m_agent; }
-    void setAgent(const Agent& agent);
     const std::optional<QString>& model() const { return m_model; }
-    void setModel(const std::optional<QString>& model);
     const QStringList& followUps() const { return m_followUps; }
-    void setFollowUps(const QStringList& followUps);
     const std::optional<QString>& sessionID() const { return m_sessionID; }
-    void setSessionID(const std::optional<QString>& sessionID); // a new session resets reportedCost
     const std::optional<QString>& sessionAgent() const { return m_sessionAgent; }
-    void setSessionAgent(const std::optional<QString>& agentId);
     bool uncommitted() const { return m_uncommitted; }
-    void setUncommitted(bool uncommitted);
     const std::optional<QString>& untrusted() const { return m_untrusted; }
-    void setUntrusted(const std::optional<QString>& untrusted);
     double cost() const { return m_cost; }
-    void setCost(double cost);
     const Status& status() const { return m_status; }
-    void setStatus(const Status& status); // calls onChange even when equal
     const QDateTime& startedAt() const { return m_startedAt; }
-    void setStartedAt(const QDateTime& at);
     const std::optional<QDateTime>& endedAt() const { return m_endedAt; }
-    void setEndedAt(const std::optional<QDateTime>& at);
     const QList<Line>& log() const { return m_log; }
-    void setLog(const QList<Line>& log); // publishes on every write, calls no hook
     const QList<DiffLine>& diff() const { return m_diff; }
-    void setDiff(const QList<DiffLine>& diff); // recounts added and removed
     int added() const { return m_added; }
     int removed() const { return m_removed; }
     const QStringList& changedFiles() const { return m_changedFiles; }
-    void setChangedFiles(const QStringList& files);
     // Why the last reading of the changes at a run's end failed or missed
     // some (worktreeDiff's problem); none when it read everything.
     const std::optional<QString>& diffProblem() const { return m_diffProblem; }
-    void setDiffProblem(const std::optional<QString>& problem);
     const std::optional<QString>& checkout() const { return m_checkout; }
-    void setCheckout(const std::optional<QString>& path);
     const std::optional<QString>& worktree() const { return m_worktree; }
-    void setWorktree(const std::optional<QString>& path);
     const std::optional<QString>& prURL() const { return m_prURL; }
-    void setPrURL(const std::optional<QString>& url);
     bool busy() const { return m_busy; }
-    void setBusy(bool busy);
     QProcess* process() const { return m_process; }
-    void setProcess(QProcess* process);
     bool cancelled() const { return m_cancelled; }
-    void setCancelled(bool cancelled);
     bool planning() const { return m_planning; }
-    void setPlanning(bool planning);
     const std::optional<QString>& plan() const { return m_plan; }
-    void setPlan(const std::optional<QString>& plan);
     const QStringList& queued() const { return m_queued; }
-    void setQueued(const QStringList& queued);
     bool idle() const { return m_idle; }
-    void setIdle(bool idle);
     const QStringList& sentComments() const { return m_sentComments; }
-    void setSentComments(const QStringList& keys); // calls onChange even when equal
     bool codeSession() const { return m_codeSession; }
-    void setCodeSession(bool codeSession);
     const QStringList& posted() const { return m_posted; }
-    void setPosted(const QStringList& keys); // calls onChange even when equal
     bool sendQueueOnStop() const { return m_sendQueueOnStop; }
-    void setSendQueueOnStop(bool send);
-
-    // Plain working state of the current run; nothing redraws from it.
-    double reportedCost = 0;
-    bool sawInit = false;
-    QHash<QString, QString> tools; // tool-use id → tool name
-    QPointer<QProcess> input;      // the agent whose standard input is still open
-    int sent = 0;
-    int taken = 0;
-    std::optional<QString> planFile;
-    QStringList said;
 
     void addLine(const QString& text, Line::Kind kind, const std::optional<QString>& plain = std::nullopt);
     void fail(const QString& message);
@@ -202,6 +157,13 @@ Q_SIGNALS:
     void sendQueueOnStopChanged();
     void heldHitsChanged();
 
+    // Something the missions file keeps changed: after every write of status,
+    // sentComments and posted (also of an equal value) and after every addLine.
+    void changed();
+    // A run ended done or failed, once the follow-ups and the queue that
+    // waited for it were seen to.
+    void runEnded();
+
 public:
     // Whether the engine refuses to run: text written by other people
     // (`untrusted`) never reaches an agent that runs commands without asking
@@ -241,11 +203,6 @@ private:
     // Whether a run launched now gets allowed commands: trusted, and the agent
     // takes them, and the repository has some.
     bool hasCommandRights() const;
-    // Whether the run launched last was given allowed commands; quoted text
-    // waits for a later run while such a run is on.
-    bool m_runHasCommandRights = false;
-    // Records the run's rights and hands the prompt to launch.
-    QCoro::Task<> launchRun(QString worktree, QString prompt, QStringList extraArgs, bool outsideTextConfirmed);
 public:
 
     // --- Brief and launch (mission_launch.cpp) ---
@@ -256,12 +213,11 @@ public:
     // and both pipes were read to their end, processEnded closes the run.
     // Never throws. Refused outside text, a missing program, a fork's code the
     // agent must not see, or a failed start end the mission failed, with no
-    // process left running.
-    QCoro::Task<> launch(QString worktree, QString prompt, QStringList extraArgs);
-    // The user's confirmation that outside text may reach an agent that runs
-    // commands without asking, for the next launch only: the caller sets it
-    // right before launch, which reads and clears it.
-    bool outsideTextConfirmedForRun = false;
+    // process left running. `outsideTextConfirmed` is the user's confirmation,
+    // for this launch only, that outside text may reach an agent that runs
+    // commands without asking. The run starts with fresh working state, and
+    // records whether it was given allowed commands.
+    QCoro::Task<> launch(QString worktree, QString prompt, QStringList extraArgs, bool outsideTextConfirmed = false);
     // What the agent needs for this mission's code: an empty list when the code
     // is the repository's own or the agent needs nothing on a fork's code;
     // nothing when the agent must not run on a fork's code at all.
@@ -278,7 +234,7 @@ public:
 
 private:
     // The run's end: outcome, diff, closing line, then the follow-ups that
-    // waited for it, the queue or the mission list (onEnded).
+    // waited for it, the queue, or runEnded.
     QCoro::Task<> closeRun(int exitStatus, bool crashed);
 public:
 
@@ -439,7 +395,6 @@ public:
     // The hits that held back the last publish, for the person to see and
     // release one by one; empty after a publish that no secret held back.
     const QList<SecretScan::Hit>& heldHits() const { return m_heldHits; }
-    void setHeldHits(const QList<SecretScan::Hit>& hits);
     // The person's release of one held hit, exactly as heldHits lists it: from
     // now on this mission lets that secret through at that place (whichever
     // commit brings it), and no other. Logged. False, and nothing changes, when
@@ -453,8 +408,71 @@ public:
     static Mission* restore(const MissionRecord& record, const Agent& agent, const GHRepo& repo,
                             QObject* parent = nullptr);
 
+    // Marks the mission as carrying text written by other people (`label`),
+    // unless it carries some already.
+    void markUntrusted(const QString& label);
+
 private:
     Mission(QUuid id, Options options, QObject* parent);
+    // Tests set up a state the verbs cannot reach quickly through their own
+    // friend (tests/support/mission_access.h).
+    friend struct MissionAccess;
+    // The engine's helpers for agent output and publishing (mission_output.cpp,
+    // mission_publish.cpp).
+    struct OutputEvents;
+    struct Publishing;
+
+    // The setters of the observed properties: the engine's own.
+    void setAgent(const Agent& agent);
+    void setModel(const std::optional<QString>& model);
+    void setFollowUps(const QStringList& followUps);
+    void setSessionID(const std::optional<QString>& sessionID); // a new session resets reportedCost
+    void setSessionAgent(const std::optional<QString>& agentId);
+    void setUncommitted(bool uncommitted);
+    void setUntrusted(const std::optional<QString>& untrusted);
+    void setCost(double cost);
+    void setStatus(const Status& status); // emits changed even when equal
+    void setStartedAt(const QDateTime& at);
+    void setEndedAt(const std::optional<QDateTime>& at);
+    void setLog(const QList<Line>& log); // publishes on every write, emits no changed
+    void setDiff(const QList<DiffLine>& diff); // recounts added and removed
+    void setChangedFiles(const QStringList& files);
+    void setDiffProblem(const std::optional<QString>& problem);
+    void setCheckout(const std::optional<QString>& path);
+    void setWorktree(const std::optional<QString>& path);
+    void setPrURL(const std::optional<QString>& url);
+    void setBusy(bool busy);
+    void setProcess(QProcess* process);
+    void setCancelled(bool cancelled);
+    void setPlanning(bool planning);
+    void setPlan(const std::optional<QString>& plan);
+    void setQueued(const QStringList& queued);
+    void setIdle(bool idle);
+    void setSentComments(const QStringList& keys); // emits changed even when equal
+    void setCodeSession(bool codeSession);
+    void setPosted(const QStringList& keys); // emits changed even when equal
+    void setSendQueueOnStop(bool send);
+    void setHeldHits(const QList<SecretScan::Hit>& hits);
+
+    // Working state of the agent run launched last; nothing redraws from it.
+    // Every launch starts with a fresh one.
+    struct Run {
+        bool sawInit = false;
+        QHash<QString, QString> tools; // tool-use id → tool name
+        QPointer<QProcess> input;      // the agent whose standard input is still open
+        int sent = 0;                  // messages written to standard input
+        int taken = 0;                 // messages the agent echoed back as read
+        std::optional<QString> planFile;
+        QStringList said;
+        // Whether the run was given allowed commands; quoted text waits for a
+        // later run while such a run is on.
+        bool hasCommandRights = false;
+    };
+    Run m_run;
+    // The session's total cost as the agent last reported it: the session's,
+    // not a run's, since a follow-up continuing the session reports the total
+    // again. A new session starts it at 0.
+    double m_reportedCost = 0;
 
     template <class T, class Signal> void assign(T& member, const T& value, Signal signal)
     {
@@ -463,7 +481,6 @@ private:
         member = value;
         Q_EMIT(this->*signal)();
     }
-    static void notifyChange();
     bool isForkTarget() const;
 
     QUuid m_id;

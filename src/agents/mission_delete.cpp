@@ -1,9 +1,10 @@
 #include "agents/mission.h"
 
 #include "agents/clone_finder.h"
-#include "agents/shell.h"
+#include "process/shell.h"
 #include "platform/app_folders.h"
 #include "platform/trash.h"
+#include "process/git_command.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const QString prStaysSuffix = QStringLiteral(" Its pull request stays on GitHub.");
-
-QCoro::Task<Shell::Result> gitIn(QString folder, QStringList arguments)
-{
-    const QStringList command = QStringList{QStringLiteral("git"), QStringLiteral("-C"), folder} + arguments;
-    co_return co_await Shell::exec(command, std::nullopt, 600);
-}
 
 fs::path fsPath(const QString& path)
 {
@@ -114,7 +109,7 @@ QCoro::Task<bool> isMissionWorktree(QString clone, QString folder)
     const QString path = QFileInfo(folder).canonicalFilePath();
     if (path.isEmpty())
         co_return false;
-    const QString missions = QFileInfo(appSupportFolder() + QStringLiteral("/missions")).canonicalFilePath();
+    const QString missions = QFileInfo(AppFolders::applicationSupportPath() + QStringLiteral("/missions")).canonicalFilePath();
     if (!missions.isEmpty() && path.startsWith(missions + QLatin1Char('/')))
         co_return true;
     const QStringList list{QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")};

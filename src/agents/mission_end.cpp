@@ -1,8 +1,9 @@
 #include "agents/mission.h"
-#include "agents/shell.h"
+#include "process/shell.h"
 #include "agents/worktree_diff.h"
 #include "core/spawn.h"
 #include "github/diff_parser.h"
+#include "process/git_command.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ QCoro::Task<> Mission::closeRun(int exitStatus, bool crashed)
     // Read again: the diff took a while, and the user may have acted meanwhile.
     if (m_status.is(Status::Kind::running)) {
         if (m_planning) {
-            setPlan(planOf(planFile, said));
+            setPlan(planOf(m_run.planFile, m_run.said));
             setStatus(Status::of(Status::Kind::done));
             if (m_plan)
                 addLine(QStringLiteral("plan ready"), Line::Kind::success);
@@ -98,8 +99,8 @@ QCoro::Task<> Mission::closeRun(int exitStatus, bool crashed)
     setSendQueueOnStop(false);
     if (followUpsWait)
         startWaitingFollowUps();
-    else if ((done || m_status.is(Status::Kind::failed)) && onEnded)
-        onEnded(this);
+    else if (done || m_status.is(Status::Kind::failed))
+        Q_EMIT runEnded();
 }
 
 QCoro::Task<> Mission::loadDiff()
@@ -132,9 +133,8 @@ QCoro::Task<> Mission::loadDiff()
 
     Shell::Environment noIndexWrites;
     noIndexWrites.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
-    const QStringList status{QStringLiteral("git"), QStringLiteral("-C"), worktree, QStringLiteral("status"),
-                             QStringLiteral("--porcelain")};
-    const Shell::Result result = co_await Shell::exec(status, std::nullopt, 600, noIndexWrites);
+    const QStringList status{QStringLiteral("status"), QStringLiteral("--porcelain")};
+    const Shell::Result result = co_await gitIn(worktree, status, 600, noIndexWrites);
     if (!self)
         co_return;
     setUncommitted(result.status == 0 && !result.out.trimmed().isEmpty());

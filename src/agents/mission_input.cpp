@@ -8,7 +8,7 @@
 
 bool Mission::writeUserMessage(const QString& text)
 {
-    if (!input)
+    if (!m_run.input)
         return false;
     const QJsonObject message{
         {QStringLiteral("type"), QStringLiteral("user")},
@@ -21,17 +21,17 @@ bool Mission::writeUserMessage(const QString& text)
     };
     // Compact JSON escapes every line feed inside the text, so the message is one line.
     const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
-    if (input->state() != QProcess::Running || input->write(bytes) != bytes.size()) {
+    if (m_run.input->state() != QProcess::Running || m_run.input->write(bytes) != bytes.size()) {
         closeInput();
         return false;
     }
-    ++sent;
+    ++m_run.sent;
     return true;
 }
 
 void Mission::closeInput()
 {
-    const QPointer<QProcess> handle = std::exchange(input, nullptr);
+    const QPointer<QProcess> handle = std::exchange(m_run.input, nullptr);
     if (handle)
         handle->closeWriteChannel();
 }

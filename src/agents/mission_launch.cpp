@@ -1,11 +1,11 @@
 #include "agents/agent_args.h"
 #include "agents/allowed_commands.h"
-#include "agents/git_environment.h"
-#include "agents/line_splitter.h"
+#include "process/git_environment.h"
+#include "process/line_splitter.h"
 #include "agents/mission.h"
 #include "agents/model_names.h"
-#include "agents/shell_env.h"
-#include "agents/shell_words.h"
+#include "process/shell_env.h"
+#include "process/shell_words.h"
 #include "platform/defaults.h"
 
 #include <QProcessEnvironment>
@@ -130,11 +130,11 @@ QStringList Mission::agentArguments(const QString& prompt, const QStringList& ex
     return arguments;
 }
 
-QCoro::Task<> Mission::launch(QString worktree, QString prompt, QStringList extraArgs)
+QCoro::Task<> Mission::launch(QString worktree, QString prompt, QStringList extraArgs, bool outsideTextConfirmed)
 {
     const QPointer<Mission> self(this);
-    // The confirmation counts for this launch only.
-    const bool outsideTextConfirmed = std::exchange(outsideTextConfirmedForRun, false);
+    m_run = Run {};
+    m_run.hasCommandRights = hasCommandRights();
 
     const std::optional<QString> executable = co_await ShellEnv::shared().which(m_agent.id);
     if (!self || m_cancelled)
@@ -175,12 +175,7 @@ QCoro::Task<> Mission::launch(QString worktree, QString prompt, QStringList extr
     process->setChildProcessModifier([] { ::setpgid(0, 0); });
     if (!agent.steerable)
         process->setStandardInputFile(QProcess::nullDevice());
-    input = agent.steerable ? process : nullptr;
-    sent = 0;
-    taken = 0;
-    planFile.reset();
-    said.clear();
-    sawInit = false;
+    m_run.input = agent.steerable ? process : nullptr;
 
     // The handlers hold the mission weakly: what arrives after it is gone is dropped.
     const auto splitter = std::make_shared<LineSplitter>();

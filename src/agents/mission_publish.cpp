@@ -2,8 +2,9 @@
 
 #include "agents/history_scan.h"
 #include "agents/secret_scan.h"
-#include "agents/shell.h"
+#include "process/shell.h"
 #include "github/gh_auth.h"
+#include "process/git_command.h"
 
 #include <QPointer>
 
@@ -20,8 +21,7 @@ using Kind = Mission::Line::Kind;
 QCoro::Task<Shell::Result> git(const QString& folder, const QStringList& arguments,
                                const Shell::Environment& environment = {})
 {
-    return Shell::exec(QStringList{QStringLiteral("git"), QStringLiteral("-C"), folder} + arguments, std::nullopt,
-                       runTimeoutSeconds, environment);
+    return gitIn(folder, arguments, runTimeoutSeconds, environment);
 }
 
 // Paths are never read as pathspec magic (a file may be called ":(glob)*").
@@ -84,7 +84,7 @@ QCoro::Task<std::optional<Found>> secretsIn(QString folder, QString range, QList
 {
     const auto scan = std::make_shared<HistoryScan>(released, pending);
     const QStringList arguments =
-        QStringList{QStringLiteral("git"), QStringLiteral("-C"), folder} + HistoryScan::logArguments(range);
+        gitCommand(folder, HistoryScan::logArguments(range));
     const ProcessGroup::OutputSink sink = [scan](QByteArrayView output) { scan->feed(output); };
     const std::optional<QString> noFolder;
     const Shell::Environment noExtra;
@@ -119,62 +119,6 @@ bool agentRuns(const Mission& mission)
     return mission.process() || mission.status().is(Status::running) || mission.status().is(Status::preparing);
 }
 
-// The steps both operations share: the commit, the check of exactly what the
-// push would send, then HEAD's branch moved to the commit. The commit to push,
-// or none to stop; why is in the log.
-QCoro::Task<std::optional<QString>> readyToPush(QPointer<Mission> mission, QString worktree,
-                                                std::optional<PullRequestText> text)
-{
-    mission->setHeldHits({});
-    const std::optional<Mission::Outgoing> outgoing = co_await mission->commit(worktree);
-    if (!outgoing || !mission)
-        co_return std::nullopt;
-
-    const QString baseBranch = mission->baseBranch();
-    const QStringList mergeBase{QStringLiteral("merge-base"), outgoing->commit,
-                                QStringLiteral("refs/remotes/origin/") + baseBranch};
-    const Shell::Result base = co_await git(worktree, mergeBase);
-    if (!mission)
-        co_return std::nullopt;
-    if (base.status != 0) {
-        mission->addLine(QStringLiteral("not pushed: origin/") + baseBranch +
-                             QStringLiteral(" is missing, so the commits to push can't be checked for secrets"),
-                         Kind::error);
-        co_return std::nullopt;
-    }
-
-    const QString range = base.out.trimmed() + QStringLiteral("..") + outgoing->commit;
-    const QString pending = outgoing->commit == outgoing->head ? QString() : outgoing->commit;
-    const QList<SecretScan::Hit> released = mission->releasedHits();
-    const std::optional<Found> found = co_await secretsIn(worktree, range, released, pending, text);
-    if (!mission)
-        co_return std::nullopt;
-    if (!found) {
-        mission->addLine(QStringLiteral("not pushed: the commits to push can't be checked for secrets"), Kind::error);
-        co_return std::nullopt;
-    }
-    if (!found->hits.isEmpty()) {
-        mission->setHeldHits(found->hits);
-        mission->addLine(QStringLiteral("not committed or pushed: ") + describeHits(*found), Kind::error);
-        co_return std::nullopt;
-    }
-
-    if (!pending.isEmpty()) {
-        // Moves the branch only from the commit the new one was made on.
-        const QStringList move{QStringLiteral("update-ref"), QStringLiteral("-m"),
-                               QStringLiteral("commit: ") + outgoing->subject, QStringLiteral("HEAD"), pending,
-                               outgoing->head};
-        const Shell::Result moved = co_await git(worktree, move);
-        if (!mission)
-            co_return std::nullopt;
-        if (moved.status != 0) {
-            mission->addLine(QStringLiteral("commit failed: ") + moved.err, Kind::error);
-            co_return std::nullopt;
-        }
-    }
-    co_return outgoing->commit;
-}
-
 // Runs the push; false, with the log line saying why, when it failed.
 QCoro::Task<bool> push(QPointer<Mission> mission, QString worktree, QStringList arguments)
 {
@@ -195,32 +139,91 @@ QStringList pushArguments(const QString& remote, const QString& commit, const QS
             commit + QStringLiteral(":refs/heads/") + branch};
 }
 
-// busy from construction to the end of the coroutine frame that holds it.
-class BusyWhileAlive {
-public:
-    explicit BusyWhileAlive(Mission* mission)
-        : m_mission(mission)
-    {
-        mission->setBusy(true);
-    }
-    ~BusyWhileAlive()
-    {
-        if (m_mission)
-            m_mission->setBusy(false);
-    }
-    BusyWhileAlive(const BusyWhileAlive&) = delete;
-    BusyWhileAlive& operator=(const BusyWhileAlive&) = delete;
-
-private:
-    QPointer<Mission> m_mission;
-};
-
 QString countLine(int count)
 {
     return QStringLiteral("committing %1 file%2").arg(count).arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
 } // namespace
+
+// The parts of publishing that write the mission's state from outside a member.
+struct Mission::Publishing {
+    // busy from construction to the end of the coroutine frame that holds it.
+    class BusyWhileAlive {
+    public:
+        explicit BusyWhileAlive(Mission* mission)
+            : m_mission(mission)
+        {
+            mission->setBusy(true);
+        }
+        ~BusyWhileAlive()
+        {
+            if (m_mission)
+                m_mission->setBusy(false);
+        }
+        BusyWhileAlive(const BusyWhileAlive&) = delete;
+        BusyWhileAlive& operator=(const BusyWhileAlive&) = delete;
+
+    private:
+        QPointer<Mission> m_mission;
+    };
+
+    // The steps both operations share: the commit, the check of exactly what the
+    // push would send, then HEAD's branch moved to the commit. The commit to push,
+    // or none to stop; why is in the log.
+    static QCoro::Task<std::optional<QString>> readyToPush(QPointer<Mission> mission, QString worktree,
+                                                           std::optional<PullRequestText> text)
+    {
+        mission->setHeldHits({});
+        const std::optional<Mission::Outgoing> outgoing = co_await mission->commit(worktree);
+        if (!outgoing || !mission)
+            co_return std::nullopt;
+
+        const QString baseBranch = mission->baseBranch();
+        const QStringList mergeBase{QStringLiteral("merge-base"), outgoing->commit,
+                                    QStringLiteral("refs/remotes/origin/") + baseBranch};
+        const Shell::Result base = co_await git(worktree, mergeBase);
+        if (!mission)
+            co_return std::nullopt;
+        if (base.status != 0) {
+            mission->addLine(QStringLiteral("not pushed: origin/") + baseBranch +
+                                 QStringLiteral(" is missing, so the commits to push can't be checked for secrets"),
+                             Kind::error);
+            co_return std::nullopt;
+        }
+
+        const QString range = base.out.trimmed() + QStringLiteral("..") + outgoing->commit;
+        const QString pending = outgoing->commit == outgoing->head ? QString() : outgoing->commit;
+        const QList<SecretScan::Hit> released = mission->releasedHits();
+        const std::optional<Found> found = co_await secretsIn(worktree, range, released, pending, text);
+        if (!mission)
+            co_return std::nullopt;
+        if (!found) {
+            mission->addLine(QStringLiteral("not pushed: the commits to push can't be checked for secrets"), Kind::error);
+            co_return std::nullopt;
+        }
+        if (!found->hits.isEmpty()) {
+            mission->setHeldHits(found->hits);
+            mission->addLine(QStringLiteral("not committed or pushed: ") + describeHits(*found), Kind::error);
+            co_return std::nullopt;
+        }
+
+        if (!pending.isEmpty()) {
+            // Moves the branch only from the commit the new one was made on.
+            const QStringList move{QStringLiteral("update-ref"), QStringLiteral("-m"),
+                                   QStringLiteral("commit: ") + outgoing->subject, QStringLiteral("HEAD"), pending,
+                                   outgoing->head};
+            const Shell::Result moved = co_await git(worktree, move);
+            if (!mission)
+                co_return std::nullopt;
+            if (moved.status != 0) {
+                mission->addLine(QStringLiteral("commit failed: ") + moved.err, Kind::error);
+                co_return std::nullopt;
+            }
+        }
+        co_return outgoing->commit;
+    }
+};
 
 int Mission::committableFileCount() const
 {
@@ -350,11 +353,11 @@ QCoro::Task<> Mission::pushToPullRequest()
         co_return;
     }
     const QPointer<Mission> self(this);
-    const BusyWhileAlive busy(this);
+    const Publishing::BusyWhileAlive busy(this);
     const QString worktree = *m_worktree;
 
     const std::optional<PullRequestText> noText;
-    const std::optional<QString> commit = co_await readyToPush(self, worktree, noText);
+    const std::optional<QString> commit = co_await Publishing::readyToPush(self, worktree, noText);
     if (!commit)
         co_return;
     addLine(QStringLiteral("pushing to ") + branch, Kind::step);
@@ -384,12 +387,12 @@ QCoro::Task<> Mission::openPullRequest()
         co_return;
     }
     const QPointer<Mission> self(this);
-    const BusyWhileAlive busy(this);
+    const Publishing::BusyWhileAlive busy(this);
     const QString worktree = *m_worktree;
     const QString branch = m_branch;
     const PullRequestText text{title(), m_prompt + QStringLiteral("\n\n---\n") + trailer(m_agent)};
 
-    const std::optional<QString> commit = co_await readyToPush(self, worktree, text);
+    const std::optional<QString> commit = co_await Publishing::readyToPush(self, worktree, text);
     if (!commit)
         co_return;
     addLine(QStringLiteral("pushing ") + branch, Kind::step);

@@ -262,7 +262,7 @@ MissionRecord Mission::record() const
     r.sessionAgent = m_sessionAgent;
     r.untrusted = m_untrusted;
     r.cost = m_cost;
-    r.reportedCost = reportedCost;
+    r.reportedCost = m_reportedCost;
     r.model = m_model;
     r.plan = m_plan;
     r.planning = m_planning;
@@ -308,14 +308,14 @@ Mission* Mission::restore(const MissionRecord& record, const Agent& agent, const
     for (const auto& line : record.log)
         texts.append(line.text);
     if (record.reportedCost) {
-        m->reportedCost = *record.reportedCost;
+        m->m_reportedCost = *record.reportedCost;
         m->m_cost = record.cost.value_or(0);
     } else if (const auto recovered = costsFromLog(texts, record.cost.value_or(0))) {
         m->m_cost = recovered->first;
-        m->reportedCost = recovered->second;
+        m->m_reportedCost = recovered->second;
     } else {
         m->m_cost = record.cost.value_or(0);
-        m->reportedCost = 0;
+        m->m_reportedCost = 0;
     }
 
     const auto parsedDate = [](const QString& text) {

@@ -1,8 +1,9 @@
 #include "agents/clone_finder.h"
 #include "agents/mission.h"
 #include "agents/repo_gate.h"
-#include "agents/shell.h"
+#include "process/shell.h"
 #include "github/github_error.h"
+#include "process/git_command.h"
 
 #include <QFileInfo>
 
@@ -60,14 +61,7 @@ QCoro::Task<> Mission::start(bool outsideTextConfirmed)
     QString prompt = brief() + QStringLiteral("\n\n") + m_prompt;
     if (m_planning)
         prompt += planOnlyRequest();
-    co_await launchRun(*worktree, prompt, sessionArgs + limitArgs(), outsideTextConfirmed);
-}
-
-QCoro::Task<> Mission::launchRun(QString worktree, QString prompt, QStringList extraArgs, bool outsideTextConfirmed)
-{
-    m_runHasCommandRights = hasCommandRights();
-    outsideTextConfirmedForRun = outsideTextConfirmed;
-    co_await launch(worktree, prompt, extraArgs);
+    co_await launch(*worktree, prompt, sessionArgs + limitArgs(), outsideTextConfirmed);
 }
 
 QCoro::Task<std::optional<QString>> Mission::setUpWorktree(quint64 run, bool remake)
@@ -124,9 +118,8 @@ QCoro::Task<QString> Mission::prepareWorktree()
 
     const QString base = m_target ? m_target->branch : m_repo.defaultBranch;
     addLine(QStringLiteral("fetching ") + base, Line::Kind::info);
-    const QStringList fetch{QStringLiteral("git"), QStringLiteral("-C"), *clone, QStringLiteral("fetch"),
-                            QStringLiteral("origin"), fetchRefspec()};
-    const Shell::Result fetched = co_await Shell::exec(fetch, std::nullopt, 600);
+    const QStringList fetch{QStringLiteral("fetch"), QStringLiteral("origin"), fetchRefspec()};
+    const Shell::Result fetched = co_await gitIn(*clone, fetch);
     if (!self)
         throw SetupStopped();
     if (fetched.status != 0)
@@ -137,10 +130,9 @@ QCoro::Task<QString> Mission::prepareWorktree()
     const QString path = missionWorktreePath(m_repo.fullName, m_branch);
     createFolder(QFileInfo(path).absolutePath());
     setWorktree(path);
-    const QStringList add{QStringLiteral("git"), QStringLiteral("-C"), *clone, QStringLiteral("worktree"),
-                          QStringLiteral("add"), QStringLiteral("-b"), m_branch, path,
+    const QStringList add{QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-b"), m_branch, path,
                           QStringLiteral("origin/") + baseBranch()};
-    const Shell::Result added = co_await Shell::exec(add, std::nullopt, 600);
+    const Shell::Result added = co_await gitIn(*clone, add);
     if (!self)
         throw SetupStopped();
     if (added.status != 0) {

@@ -2,9 +2,10 @@
 #include "agents/allowed_commands.h"
 #include "agents/clone_finder.h"
 #include "agents/mission.h"
-#include "agents/shell.h"
+#include "process/shell.h"
 #include "core/spawn.h"
 #include "github/github_error.h"
+#include "process/git_command.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -40,11 +41,6 @@ void signalAgent(qint64 pid, int signal)
     ::kill(::getpgid(id) == id ? -id : id, signal);
 }
 
-QCoro::Task<Shell::Result> gitIn(const QString& folder, const QStringList& arguments)
-{
-    return Shell::exec(QStringList{QStringLiteral("git"), QStringLiteral("-C"), folder} + arguments, std::nullopt, 600);
-}
-
 }
 
 bool Mission::refusesOutsideText(bool confirmed)
@@ -71,7 +67,7 @@ void Mission::send(const QString& text, bool outsideTextConfirmed)
         return;
     }
     enqueue(text, outsideTextConfirmed);
-    notifyChange();
+    Q_EMIT changed();
 }
 
 bool Mission::hasCommandRights() const
@@ -84,19 +80,18 @@ void Mission::sendQuoted(const QString& text, const QString& label, bool outside
     // A running agent keeps the rights it was started with, even after an
     // earlier quote made the mission untrusted.
     const bool busyWithCommandRights = m_status.is(Status::Kind::running)
-        ? m_runHasCommandRights
+        ? m_run.hasCommandRights
         : m_status.is(Status::Kind::preparing) && hasCommandRights();
     // Refused before anything changes: the text reaches nobody, so the mission stays as trusted as it was.
     if (const auto why = outsideTextRefusal(m_agent, m_untrusted.value_or(label), outsideTextConfirmed)) {
         addLine(*why, Line::Kind::error);
         return;
     }
-    if (!m_untrusted)
-        setUntrusted(label);
+    markUntrusted(label);
     if (busyWithCommandRights) {
         // The next run is no longer trusted and so gets no allowed commands.
         enqueue(text, outsideTextConfirmed);
-        notifyChange();
+        Q_EMIT changed();
         return;
     }
     send(text, outsideTextConfirmed);
@@ -125,7 +120,7 @@ void Mission::unqueue(int index)
     setQueued(rest);
     if (rest.isEmpty())
         m_queueConfirmed = false;
-    notifyChange();
+    Q_EMIT changed();
 }
 
 void Mission::sendQueued()
@@ -242,7 +237,7 @@ QCoro::Task<> Mission::followUp(QString text, Agent agent, std::optional<QString
     }
     if (planning)
         prompt += planOnlyRequest();
-    co_await launchRun(*worktree, prompt, limitArgs() + sessionArgs, outsideTextConfirmed);
+    co_await launch(*worktree, prompt, limitArgs() + sessionArgs, outsideTextConfirmed);
 }
 
 void Mission::startWaitingFollowUps()

@@ -1,19 +1,13 @@
 #include "agents/worktree_diff.h"
 
-#include "agents/shell.h"
+#include "process/shell.h"
+#include "process/git_command.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
-
-QCoro::Task<Shell::Result> gitIn(const QString& worktree, const QStringList& arguments, double timeoutSeconds,
-                                 const Shell::Environment& environment = {})
-{
-    return Shell::exec(QStringList{QStringLiteral("git"), QStringLiteral("-C"), worktree} + arguments, std::nullopt,
-                       timeoutSeconds, environment);
-}
 
 // What went wrong with a git run, as git put it when it said anything.
 QString problemOf(const Shell::Result& result)

@@ -1,7 +1,7 @@
 #include "github/gh_auth.h"
 
-#include "agents/shell.h"
-#include "agents/shell_env.h"
+#include "process/shell.h"
+#include "process/shell_env.h"
 #include "github/github_error.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "github/code_target.h"
 #include "github/json_codec.h"
 
 #include <QString>
@@ -52,17 +51,11 @@ struct GHNotification {
     Subject subject;
     Repo repository;
 
-    // What opening the notification shows in the code views, by subject type:
-    // releases (with the release id read from the subject URL when it is a
-    // number), commit (its SHA from the URL), actions, security; none for pull
-    // requests, issues and every other type.
-    std::optional<CodeTarget> codeTarget() const;
+    // The last non-empty piece of the subject URL between "/" characters.
+    std::optional<QString> subjectUrlEnd() const;
     // The issue or pull-request number at the end of the subject URL, for the
     // types "PullRequest" and "Issue" only.
     std::optional<qint64> number() const;
-    // The web address to open in a browser; the repository's address when
-    // nothing more precise is known, so never empty when that is not.
-    QString webURL() const;
 
     static constexpr auto jsonFields()
     {

@@ -5,6 +5,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "platform/json_file_writer.h"
+#include "platform/app_folders.h"
 
 #include <QFile>
 
@@ -12,7 +13,7 @@
 
 QString inboxCachePath()
 {
-    return appSupportFolder() + QStringLiteral("/inbox-cache.json");
+    return AppFolders::applicationSupportPath() + QStringLiteral("/inbox-cache.json");
 }
 
 QJsonDocument inboxCacheDocument(const InboxCache& cache)

@@ -1,6 +1,7 @@
 #include "inbox/reply_draft.h"
 
 #include "agents/clone_finder.h"
+#include "platform/app_folders.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -14,7 +15,7 @@ bool ReplyDraft::isEmpty() const
 
 QString draftsFilePath()
 {
-    return draftsFilePath(appSupportFolder());
+    return draftsFilePath(AppFolders::applicationSupportPath());
 }
 
 QString draftsFilePath(const QString& folder)

@@ -34,7 +34,21 @@ void MissionList::setAgentModelTick(int value)
 
 void MissionList::setMissions(const QList<Mission*>& value)
 {
+    for (Mission* mission : std::as_const(m_missions)) {
+        if (!value.contains(mission))
+            disconnect(mission, nullptr, this, nullptr);
+    }
+    for (Mission* mission : value) {
+        if (!m_missions.contains(mission))
+            adopt(mission);
+    }
     assignProperty(this, m_missions, value, &MissionList::missionsChanged);
+}
+
+void MissionList::adopt(Mission* mission)
+{
+    connect(mission, &Mission::changed, this, &MissionList::scheduleSave);
+    connect(mission, &Mission::runEnded, this, [this, mission] { Q_EMIT missionEnded(mission); });
 }
 
 void MissionList::setSelectedMission(const std::optional<QUuid>& value)
@@ -112,7 +126,7 @@ QCoro::Task<> MissionList::deleteMission(Mission* mission)
 
 void MissionList::shutDown()
 {
-    // A copy: stopping changes missions, and their hooks run meanwhile.
+    // A copy: stopping changes missions, and their signals reach the list meanwhile.
     const QList<Mission*> missions = m_missions;
     Mission::quitAll(missions);
     save();

@@ -51,6 +51,8 @@ public:
     int agentModelTick() const { return m_agentModelTick; }
     void setAgentModelTick(int value);
     const QList<Mission*>& missions() const { return m_missions; }
+    // Adopts the missions that join: their changed schedules a save, their
+    // runEnded becomes missionEnded. Missions that leave are let go.
     void setMissions(const QList<Mission*>& value);
     const std::optional<QUuid>& selectedMission() const { return m_selectedMission; }
     void setSelectedMission(const std::optional<QUuid>& value);
@@ -73,16 +75,15 @@ public:
     static bool isActive(const Mission& mission);
 
     // ---- The missions file ----
-    // Installs the mission hooks on every call (Mission::onChange schedules a
-    // save, Mission::onEnded emits missionEnded; both hold the list weakly).
-    // The first call then reads the file: entries this run cannot turn into
+    // The first call reads the file: entries this run cannot turn into
     // missions (not objects, not decodable, of a repository or agent not
     // available now) are kept (keptRecords) and written back as they were;
     // the missions go in front of `missions`, `restored` becomes true at once,
     // and their diffs load afterwards, one after another. A missing file only
     // sets the flag; a damaged one (not JSON, not an array) is first copied
     // aside as "missions.unreadable-<seconds since 1970 by the model's
-    // clock>.json". Showcase mode reads nothing. Never throws.
+    // clock>.json". Restored missions schedule a save (their state may have
+    // changed on the way back). Showcase mode reads nothing. Never throws.
     QCoro::Task<> load();
     // Hands the writer the missions file: the records of `missions` in list
     // order (taken now), then the entries of the file on disk as the writer
@@ -152,7 +153,7 @@ Q_SIGNALS:
     void missionEnded(Mission* mission);
 
 private:
-    void installHooks();
+    void adopt(Mission* mission);
     bool capRefuses(const Mission& mission, const Agent& agent);
 
     Session& m_session;

@@ -33,8 +33,7 @@ bool takeQuote(Mission& mission, const Agent& agent, const std::optional<QString
         return true;
     if (quoteRefused(mission, agent, *label, confirmed))
         return false;
-    if (!mission.untrusted())
-        mission.setUntrusted(label);
+    mission.markUntrusted(*label);
     return true;
 }
 

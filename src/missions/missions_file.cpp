@@ -6,6 +6,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "platform/json_file_writer.h"
+#include "platform/app_folders.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -19,7 +20,7 @@ constexpr qint64 saveDelayMs = 1000;
 
 QString missionsFilePath()
 {
-    return appSupportFolder() + QStringLiteral("/missions.json");
+    return AppFolders::applicationSupportPath() + QStringLiteral("/missions.json");
 }
 
 // The file's elements that become missions; the rest is kept as it was.
@@ -49,7 +50,7 @@ ReadBack readBack(const QJsonArray& elements, const Repositories& repositories, 
 // into; the next save replaces the original.
 void copyAside(const QString& path, const QDateTime& now)
 {
-    const QString copy = appSupportFolder() + QStringLiteral("/missions.unreadable-")
+    const QString copy = AppFolders::applicationSupportPath() + QStringLiteral("/missions.unreadable-")
         + QString::number(now.toSecsSinceEpoch()) + QStringLiteral(".json");
     QFile::copy(path, copy);
 }
@@ -102,24 +103,8 @@ QCoro::Task<> saveAfterPause(QPointer<MissionList> list, ModelClock* clock, Canc
 
 }
 
-void MissionList::installHooks()
-{
-    // The hooks through which the mission engine reaches the list; they hold
-    // it weakly, so missions that outlive it save and tell nothing.
-    const QPointer<MissionList> weak(this);
-    Mission::onChange = [weak] {
-        if (weak)
-            weak->scheduleSave();
-    };
-    Mission::onEnded = [weak](Mission* mission) {
-        if (weak)
-            Q_EMIT weak->missionEnded(mission);
-    };
-}
-
 QCoro::Task<> MissionList::load()
 {
-    installHooks();
     if (m_restored)
         co_return;
     if (m_session.isShowcase()) {
@@ -148,6 +133,8 @@ QCoro::Task<> MissionList::load()
     // From here on saves go through: the file's missions are in the list, and
     // a mission started while the diffs load must reach the file.
     m_restored = true;
+    if (!read.missions.isEmpty())
+        scheduleSave();
 
     const QPointer<MissionList> self(this);
     for (Mission* restored : read.missions) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "github/code_request.h"
+#include "model/code_request.h"
 #include "github/gh_repo.h"
 #include "inbox/conversation.h"
 #include "model/app_section.h"

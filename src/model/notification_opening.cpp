@@ -4,13 +4,14 @@
 #include "inbox/notifications.h"
 #include "model/repositories.h"
 #include "model/showcase.h"
+#include "model/notification_links.h"
 
 #include <QPointer>
 
 void Opener::openNotification(const GHNotification& notification)
 {
     const QString fullName = notification.repository.fullName;
-    const std::optional<CodeTarget> target = notification.codeTarget();
+    const std::optional<CodeTarget> target = codeTargetOf(notification);
     const std::optional<qint64> number = notification.number();
 
     if (target) {
@@ -22,7 +23,7 @@ void Opener::openNotification(const GHNotification& notification)
     }
 
     if (!number) {
-        openExternal(notification.webURL());
+        openExternal(webURLOf(notification));
         m_notifications.markRead(notification);
         return;
     }
@@ -31,10 +32,10 @@ void Opener::openNotification(const GHNotification& notification)
     const bool mine
         = std::any_of(repos.cbegin(), repos.cend(), [&fullName](const GHRepo& r) { return r.fullName == fullName; });
     if (mine)
-        spawn(openListedNotification(fullName, *number, notification.webURL()), this,
+        spawn(openListedNotification(fullName, *number, webURLOf(notification)), this,
             QStringLiteral("opening a notification's conversation"));
     else
-        spawn(openFetchedNotification(fullName, *number, notification.webURL()), this,
+        spawn(openFetchedNotification(fullName, *number, webURLOf(notification)), this,
             QStringLiteral("opening a notification's conversation"));
     m_notifications.markRead(notification);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "github/code_target.h"
+#include "model/code_target.h"
 #include "github/gh_notification.h"
 #include "inbox/conversation.h"
 

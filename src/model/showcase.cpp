@@ -1,6 +1,6 @@
 #include "model/showcase.h"
 
-#include "agents/agent_steps.h"
+#include "core/text_cutting.h"
 #include "platform/url_opener.h"
 
 #include <QUrl>

@@ -1,6 +1,6 @@
 #include "model/start_failure.h"
 
-#include "agents/agent_steps.h"
+#include "core/text_cutting.h"
 #include "github/gh_auth.h"
 #include "github/github_error.h"
 #include "github/json_codec.h"

@@ -4,7 +4,7 @@
 // a test adds. Nothing touches the network.
 
 #include "agents/agent_installer.h"
-#include "agents/shell_env.h"
+#include "process/shell_env.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
 #include "support/records.h"

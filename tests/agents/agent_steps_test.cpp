@@ -196,11 +196,4 @@ TEST(ContentTexts, TakesTheTextOfItemsThatHaveOne)
     EXPECT_EQ(contentTexts(content), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
-TEST(TrimBlanks, KeepsLineBreaks)
-{
-    EXPECT_EQ(trimBlanks(QStringLiteral("\t\u00a0 x y\u3000 ")), QStringLiteral("x y"));
-    EXPECT_EQ(trimBlanks(QStringLiteral(" line\r")), QStringLiteral("line\r"));
-    EXPECT_EQ(trimBlanks(QStringLiteral("\n")), QStringLiteral("\n"));
-}
-
 } // namespace

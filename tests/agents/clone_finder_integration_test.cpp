@@ -1,6 +1,6 @@
 #include "agents/clone_finder.h"
 
-#include "fake_login_shell.h"
+#include "support/fake_login_shell.h"
 #include "no_earlier_clones.h"
 #include "github/github_error.h"
 #include "platform/defaults.h"
@@ -8,6 +8,7 @@
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
+#include "platform/app_folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -282,7 +283,7 @@ protected:
 TEST_F(CloneRepoTest, ClonesIntoTheManagedFolderWithGhAndRemembersIt)
 {
     fakes.add({.name = QStringLiteral("gh"), .recordArguments = true, .script = R"(mkdir -p "$4/.git")"});
-    const QString expected = appSupportFolder() + QStringLiteral("/checkouts/octo/site");
+    const QString expected = AppFolders::applicationSupportPath() + QStringLiteral("/checkouts/octo/site");
 
     EXPECT_EQ(clone(), expected);
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")),
@@ -309,8 +310,8 @@ TEST_F(CloneRepoTest, AFailedCloneThrowsGhsTrimmedErrorAndRemembersNothing)
 
 TEST_F(CloneRepoTest, AFolderThatCannotBeMadeThrowsTheSystemsError)
 {
-    const QString checkouts = appSupportFolder() + QStringLiteral("/checkouts");
-    QDir().mkpath(appSupportFolder());
+    const QString checkouts = AppFolders::applicationSupportPath() + QStringLiteral("/checkouts");
+    QDir().mkpath(AppFolders::applicationSupportPath());
     QFile blocker(checkouts);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();

@@ -2,6 +2,7 @@
 
 #include "agents/mission_fixture.h"
 #include "support/task_wait.h"
+#include "support/mission_access.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -62,8 +63,8 @@ protected:
     {
         TempRepo::git(userClone, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--quiet"),
                                   QStringLiteral("-b"), mission->branch(), path, QStringLiteral("origin/main")});
-        mission->setCheckout(userClone);
-        mission->setWorktree(path);
+        MissionAccess(mission).setCheckout(userClone);
+        MissionAccess(mission).setWorktree(path);
         return path;
     }
     static void commitAll(const QString& worktree)
@@ -143,8 +144,8 @@ TEST_F(MissionDeleteTest, AMissionWithAPullRequestKeepsItsBranchAndNeedsNoTrashW
     const QString worktree = addWorktree(mission, expectedWorktree());
     writeFile(worktree + QStringLiteral("/feature.txt"), "done\n");
     commitAll(worktree);
-    mission->setPrURL(QStringLiteral("https://github.com/octo/site/pull/3"));
-    mission->setStatus(Mission::Status::of(Status::published));
+    MissionAccess(mission).setPrURL(QStringLiteral("https://github.com/octo/site/pull/3"));
+    MissionAccess(mission).setStatus(Mission::Status::of(Status::published));
 
     finish(mission->remove());
 
@@ -172,8 +173,8 @@ TEST_F(MissionDeleteTest, FoldersThatAreNotTheMissionsWorktreeAreLeftAlone)
 {
     // A stored record that names the user's own clone as the worktree.
     Mission* onClone = makeMission();
-    onClone->setCheckout(userClone);
-    onClone->setWorktree(userClone);
+    MissionAccess(onClone).setCheckout(userClone);
+    MissionAccess(onClone).setWorktree(userClone);
     writeFile(userClone + QStringLiteral("/draft.txt"), "mine\n");
     finish(onClone->remove());
     EXPECT_EQ(readFile(userClone + QStringLiteral("/draft.txt")), "mine\n");
@@ -183,7 +184,7 @@ TEST_F(MissionDeleteTest, FoldersThatAreNotTheMissionsWorktreeAreLeftAlone)
     // No clone recorded: only the agent is stopped.
     Mission* noClone = makeMission(MissionSetup{.branch = QStringLiteral("mission/other")});
     const QString worktree = addWorktree(noClone, repo.root() + QStringLiteral("/other"));
-    noClone->setCheckout(std::nullopt);
+    MissionAccess(noClone).setCheckout(std::nullopt);
     finish(noClone->remove());
     EXPECT_TRUE(QFileInfo::exists(worktree));
     EXPECT_EQ(noClone->worktree(), worktree);

@@ -1,4 +1,5 @@
 #include "agents/mission.h"
+#include "support/mission_access.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,15 @@ std::unique_ptr<Mission> missionFor(const DeleteCase& c)
         .branch = QStringLiteral("mission/add-dark-mode-3f9a"),
     });
     if (c.worktree)
-        mission->setWorktree(QStringLiteral("/data/missions/octo/site/mission-add-dark-mode-3f9a"));
+        MissionAccess(mission).setWorktree(QStringLiteral("/data/missions/octo/site/mission-add-dark-mode-3f9a"));
     if (c.prURL)
-        mission->setPrURL(QString::fromUtf8(c.prURL));
+        MissionAccess(mission).setPrURL(QString::fromUtf8(c.prURL));
     QStringList files;
     for (int i = 0; i < c.changedFiles; ++i)
         files.append(QStringLiteral("file%1.txt").arg(i));
-    mission->setChangedFiles(files);
-    mission->setStatus(Mission::Status::of(c.status));
-    mission->setUncommitted(c.uncommitted);
+    MissionAccess(mission).setChangedFiles(files);
+    MissionAccess(mission).setStatus(Mission::Status::of(c.status));
+    MissionAccess(mission).setUncommitted(c.uncommitted);
     return mission;
 }
 

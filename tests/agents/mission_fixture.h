@@ -2,7 +2,7 @@
 
 #include "agents/agent.h"
 #include "agents/clone_finder.h"
-#include "agents/fake_login_shell.h"
+#include "support/fake_login_shell.h"
 #include "agents/mission.h"
 #include "agents/repo_gate.h"
 #include "agents/no_earlier_clones.h"
@@ -12,6 +12,7 @@
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
 #include "support/wait.h"
+#include "platform/app_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,13 +56,10 @@ protected:
         QTextStream(&config) << "[url \"" << repo.originUrl() << "\"]\n\tinsteadOf = " << gitHubUrl << "\n";
         config.close();
         userClone = addUserClone(QDir::homePath() + QStringLiteral("/Projects/site"));
-        Mission::onEnded = [this](Mission* mission) { ended.append(mission); };
     }
 
     ~MissionFixture() override
     {
-        Mission::onEnded = nullptr;
-        Mission::onChange = nullptr;
         for (const auto& mission : missions) {
             if (mission->process())
                 mission->stop(true);
@@ -119,7 +117,9 @@ protected:
             .untrusted = setup.untrusted,
             .planning = setup.planning,
         }));
-        return missions.back().get();
+        Mission* made = missions.back().get();
+        QObject::connect(made, &Mission::runEnded, [this, made] { ended.append(made); });
+        return made;
     }
 
     // Holds the gate of octo/site, as another mission's set-up would.
@@ -165,7 +165,7 @@ protected:
     QString expectedWorktree(const QString& fullName = QStringLiteral("octo/site"),
                              const QString& folder = QStringLiteral("mission-fix-login-3f2a")) const
     {
-        return appSupportFolder() + QStringLiteral("/missions/") + fullName + QLatin1Char('/') + folder;
+        return AppFolders::applicationSupportPath() + QStringLiteral("/missions/") + fullName + QLatin1Char('/') + folder;
     }
 
     TempRepo repo;

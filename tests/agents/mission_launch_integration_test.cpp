@@ -1,15 +1,16 @@
 #include "agents/agent.h"
 #include "agents/mission.h"
 #include "agents/mission_log_lines.h"
-#include "agents/shell_env.h"
+#include "process/shell_env.h"
 #include "platform/defaults.h"
 
-#include "agents/fake_login_shell.h"
+#include "support/fake_login_shell.h"
 #include "support/case_name.h"
 #include "support/fake_programs.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/wait.h"
+#include "support/mission_access.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ std::unique_ptr<Mission> makeMission(const char* agentId, const Situation& situa
         .untrusted = situation.untrusted,
         .planning = situation.planning,
     });
-    mission->setCost(situation.cost);
+    MissionAccess(mission).setCost(situation.cost);
     return mission;
 }
 
@@ -227,7 +228,7 @@ TEST(Brief, NewWorkOpensAPullRequest)
 {
     const std::unique_ptr<Mission> mission = makeMission("codex", {.allowed = {"make"}});
     EXPECT_EQ(mission->brief(), briefStart + "created from main" + briefNoCommit + "open the pull request" + briefQuoting);
-    mission->setPrURL(QStringLiteral("https://github.com/octo/parser/pull/7"));
+    MissionAccess(mission).setPrURL(QStringLiteral("https://github.com/octo/parser/pull/7"));
     EXPECT_EQ(mission->brief(), briefStart + "created from main" + briefNoCommit + "push it to the pull request" + briefQuoting);
 }
 
@@ -278,10 +279,11 @@ protected:
     // Reads one line of standard input and keeps it as the fake's input.
     static inline const QByteArray takeOneMessage = "IFS= read -r line; printf '%s\\n' \"$line\" | record_input\n";
 
-    void launch(Mission& mission, const QString& text = prompt, const QStringList& extras = {})
+    void launch(Mission& mission, const QString& text = prompt, const QStringList& extras = {},
+                bool outsideTextConfirmed = false)
     {
-        mission.setWorktree(worktree.path());
-        finish(mission.launch(worktree.path(), text, extras));
+        MissionAccess(mission).setWorktree(worktree.path());
+        finish(mission.launch(worktree.path(), text, extras, outsideTextConfirmed));
     }
 
     static bool waitForEnd(const Mission& mission)
@@ -345,9 +347,9 @@ TEST_F(MissionLaunchTest, ClaudeReplaysARecordedSessionIntoStepsAndCost)
                   {Kind::info, "cost $0.42"},
               }));
     EXPECT_DOUBLE_EQ(mission->cost(), 0.4231);
-    EXPECT_EQ(mission->said, (QStringList{"I'll start by reading the parser.", "The empty line returns -1. I'll guard it.",
+    EXPECT_EQ(MissionAccess(mission).run().said, (QStringList{"I'll start by reading the parser.", "The empty line returns -1. I'll guard it.",
                                           "Fixed parse_header for empty lines; all 12 tests pass."}));
-    EXPECT_TRUE(mission->tools.isEmpty());
+    EXPECT_TRUE(MissionAccess(mission).run().tools.isEmpty());
 
     const QList<QStringList> runs = fakes.invocations("claude");
     ASSERT_EQ(runs.size(), 1);
@@ -356,8 +358,8 @@ TEST_F(MissionLaunchTest, ClaudeReplaysARecordedSessionIntoStepsAndCost)
     const QList<QByteArray> input = fakes.input("claude").split('\n');
     ASSERT_EQ(input.size(), 2);
     EXPECT_EQ(QJsonDocument::fromJson(input[0]).object(), userMessage(prompt));
-    EXPECT_EQ(mission->sent, 1);
-    EXPECT_EQ(mission->taken, 1);
+    EXPECT_EQ(MissionAccess(mission).run().sent, 1);
+    EXPECT_EQ(MissionAccess(mission).run().taken, 1);
 }
 
 TEST_F(MissionLaunchTest, MessagesWhileRunningGoToStandardInputUntilTheResult)
@@ -377,11 +379,11 @@ TEST_F(MissionLaunchTest, MessagesWhileRunningGoToStandardInputUntilTheResult)
                    + quoted(second) + "\ncat > /dev/null\n"});
     const std::unique_ptr<Mission> mission = makeMission("claude");
     launch(*mission);
-    ASSERT_TRUE(waitUntil([&] { return mission->sawInit; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return MissionAccess(mission).run().sawInit; }, 60000));
 
     const QString message = QStringLiteral("Also update \"docs/notes.txt\"\nand say why.");
     EXPECT_TRUE(mission->writeUserMessage(message));
-    EXPECT_EQ(mission->sent, 2);
+    EXPECT_EQ(MissionAccess(mission).run().sent, 2);
     ASSERT_TRUE(waitForEnd(*mission)) << "standard input was never closed";
 
     EXPECT_TRUE(logOf(*mission).contains(Logged{Kind::info, "Claude Code read your message"}));
@@ -391,7 +393,7 @@ TEST_F(MissionLaunchTest, MessagesWhileRunningGoToStandardInputUntilTheResult)
     EXPECT_EQ(QJsonDocument::fromJson(input[0]).object(), userMessage(prompt));
     EXPECT_EQ(QJsonDocument::fromJson(input[1]).object(), userMessage(message));
     EXPECT_FALSE(mission->writeUserMessage(QStringLiteral("too late")));
-    EXPECT_EQ(mission->sent, 2);
+    EXPECT_EQ(MissionAccess(mission).run().sent, 2);
 }
 
 TEST_F(MissionLaunchTest, PlanningRunCapturesThePlanFile)
@@ -404,7 +406,7 @@ TEST_F(MissionLaunchTest, PlanningRunCapturesThePlanFile)
     launch(*mission, prompt, claudeSession);
     ASSERT_TRUE(waitForEnd(*mission));
 
-    EXPECT_EQ(mission->planFile, QStringLiteral("1. Guard empty lines in src/parser.c.\n2. Add a test for them.\n"));
+    EXPECT_EQ(MissionAccess(mission).run().planFile, QStringLiteral("1. Guard empty lines in src/parser.c.\n2. Add a test for them.\n"));
     EXPECT_EQ(upToTheCost(*mission),
               (QList<Logged>{
                   {Kind::step, QStringLiteral("Claude Code is planning \u00B7 model opus")},
@@ -428,7 +430,7 @@ TEST_F(MissionLaunchTest, AResultWithoutItsLineFeedIsReadWhenTheAgentExits)
 
     EXPECT_DOUBLE_EQ(mission->cost(), 0.4231);
     EXPECT_TRUE(logOf(*mission).contains(Logged{Kind::info, "cost $0.42"}));
-    EXPECT_FALSE(mission->input) << "the result closed standard input";
+    EXPECT_FALSE(MissionAccess(mission).run().input) << "the result closed standard input";
     const std::optional<qint64> grandchild = fakes.grandchildPid("claude");
     ASSERT_TRUE(grandchild);
     EXPECT_TRUE(FakePrograms::isRunning(*grandchild));
@@ -447,7 +449,7 @@ TEST_F(MissionLaunchTest, PlainAgentsTextAndStandardError)
 
     const QStringList said = {"Reading files\r", QStringLiteral("bad byte \uFFFD here"), "{\"type\":\"result\"}",
                               "Done: 2 files changed"};
-    EXPECT_EQ(mission->said, said);
+    EXPECT_EQ(MissionAccess(mission).run().said, said);
     QList<Logged> agentLines;
     for (const QString& text : said)
         agentLines.append({Kind::agent, text});
@@ -456,8 +458,8 @@ TEST_F(MissionLaunchTest, PlainAgentsTextAndStandardError)
     EXPECT_EQ(logOf(*mission).value(0), (Logged{Kind::step, QStringLiteral("Codex started \u00B7 model gpt-5")}));
     EXPECT_EQ(fakes.invocations("codex").value(0), (mission->agent().args(prompt) + QStringList{"-m", "gpt-5"}));
     EXPECT_TRUE(fakes.input("codex").isEmpty()) << "standard input is the null device";
-    EXPECT_FALSE(mission->input);
-    EXPECT_EQ(mission->sent, 0);
+    EXPECT_FALSE(MissionAccess(mission).run().input);
+    EXPECT_EQ(MissionAccess(mission).run().sent, 0);
 }
 
 TEST_F(MissionLaunchTest, AnAgentThatIsGoneFailsWithoutStarting)
@@ -506,11 +508,13 @@ TEST_F(MissionLaunchTest, OutsideTextReachesACommandRunningAgentOnlyWhenConfirme
     EXPECT_NE(mission->status().kind, Mission::Status::Kind::running);
     EXPECT_TRUE(fakes.invocations("crush").isEmpty());
 
-    mission->outsideTextConfirmedForRun = true;
-    launch(*mission);
+    launch(*mission, prompt, {}, true);
     ASSERT_TRUE(waitForEnd(*mission));
     EXPECT_EQ(fakes.invocations("crush").size(), 1);
-    EXPECT_FALSE(mission->outsideTextConfirmedForRun) << "a confirmation counts for one launch";
+
+    launch(*mission);
+    EXPECT_NE(mission->status().kind, Mission::Status::Kind::running);
+    EXPECT_EQ(fakes.invocations("crush").size(), 1) << "a confirmation counts for one launch";
 }
 
 } // namespace

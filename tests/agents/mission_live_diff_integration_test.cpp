@@ -3,6 +3,7 @@
 #include "agents/mission_fixture.h"
 #include "core/cancellation.h"
 #include "support/task_wait.h"
+#include "support/mission_access.h"
 
 #include <QCoroTimer>
 
@@ -58,10 +59,10 @@ protected:
         worktree = repo.root() + QStringLiteral("/live");
         TempRepo::git(userClone, {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--quiet"),
                                   QStringLiteral("-b"), mission->branch(), worktree, QStringLiteral("origin/main")});
-        mission->setCheckout(userClone);
-        mission->setWorktree(worktree);
-        mission->setStatus(Mission::Status::of(Status::running));
-        mission->setProcess(&firstRun);
+        MissionAccess(mission).setCheckout(userClone);
+        MissionAccess(mission).setWorktree(worktree);
+        MissionAccess(mission).setStatus(Mission::Status::of(Status::running));
+        MissionAccess(mission).setProcess(&firstRun);
         return mission;
     }
 
@@ -112,7 +113,7 @@ TEST_F(MissionLiveDiffTest, AMissionThatIsNotActiveIsNotFollowed)
 {
     Mission* mission = missionOnWorktree();
     touch(worktree + QStringLiteral("/new.txt"), "x\n");
-    mission->setStatus(Mission::Status::of(Status::done));
+    MissionAccess(mission).setStatus(Mission::Status::of(Status::done));
 
     auto following = std::make_shared<Following>();
     follow(mission, Cancellation(), following);
@@ -125,7 +126,7 @@ TEST_F(MissionLiveDiffTest, AMissionThatIsNotActiveIsNotFollowed)
 TEST_F(MissionLiveDiffTest, CancellingEndsTheLoopDuringItsPause)
 {
     Mission* mission = missionOnWorktree();
-    mission->setProcess(nullptr); // nothing to refresh: every turn is a pause of two seconds
+    MissionAccess(mission).setProcess(nullptr); // nothing to refresh: every turn is a pause of two seconds
     Cancellation cancel;
     auto following = std::make_shared<Following>();
     followWithRealPauses(mission, cancel, following);
@@ -144,7 +145,7 @@ TEST_F(MissionLiveDiffTest, ARefreshFromARunThatWasReplacedIsDroppedAndAFailedOn
 
     // The agent was started again while the diff was being read.
     QCoro::Task<> stale = mission->refreshLiveDiff(Cancellation());
-    mission->setProcess(&secondRun);
+    MissionAccess(mission).setProcess(&secondRun);
     finish(std::move(stale));
     EXPECT_TRUE(mission->diff().isEmpty());
     EXPECT_TRUE(mission->changedFiles().isEmpty());

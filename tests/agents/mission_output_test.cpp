@@ -3,6 +3,7 @@
 #include "agents/mission_log_lines.h"
 #include "support/case_name.h"
 #include "support/records.h"
+#include "support/mission_access.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ std::unique_ptr<Mission> makeMission(const char* agentId, bool planning = false)
         .branch = QStringLiteral("quillmore/fix"),
         .planning = planning,
     });
-    mission->setWorktree(worktree);
+    MissionAccess(mission).setWorktree(worktree);
     return mission;
 }
 
@@ -150,11 +151,11 @@ TEST(HandleClaudeLine, ToolCallsAreRememberedUntilTheirResult)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
     feed(*mission, {toolUse("t1", "Read", R"({"file_path":"a"})"), toolUse("t2", "Bash", R"({"command":"ls"})")});
-    EXPECT_EQ(mission->tools.value(QStringLiteral("t1")), QStringLiteral("Read"));
-    EXPECT_EQ(mission->tools.value(QStringLiteral("t2")), QStringLiteral("Bash"));
+    EXPECT_EQ(MissionAccess(mission).run().tools.value(QStringLiteral("t1")), QStringLiteral("Read"));
+    EXPECT_EQ(MissionAccess(mission).run().tools.value(QStringLiteral("t2")), QStringLiteral("Bash"));
     feed(*mission, {toolResult("t1", R"("x")")});
-    EXPECT_FALSE(mission->tools.contains(QStringLiteral("t1")));
-    EXPECT_TRUE(mission->tools.contains(QStringLiteral("t2")));
+    EXPECT_FALSE(MissionAccess(mission).run().tools.contains(QStringLiteral("t1")));
+    EXPECT_TRUE(MissionAccess(mission).run().tools.contains(QStringLiteral("t2")));
 }
 
 TEST(HandleClaudeLine, TextIsSaidByEveryAgent)
@@ -162,23 +163,23 @@ TEST(HandleClaudeLine, TextIsSaidByEveryAgent)
     const std::unique_ptr<Mission> claude = makeMission("claude");
     feed(*claude, {"not json",
                    R"({"type":"assistant","message":{"content":[{"type":"text","text":"One."},{"type":"text","text":"Two."}]}})"});
-    EXPECT_EQ(claude->said, (QStringList{"not json", "One.", "Two."}));
+    EXPECT_EQ(MissionAccess(claude).run().said, (QStringList{"not json", "One.", "Two."}));
     const std::unique_ptr<Mission> aider = makeMission("aider");
     feed(*aider, {"Applied edit to a.py", "  "});
-    EXPECT_EQ(aider->said, QStringList{"Applied edit to a.py"});
+    EXPECT_EQ(MissionAccess(aider).run().said, QStringList{"Applied edit to a.py"});
 }
 
 TEST(HandleClaudeLine, OnlyTheFirstInitOfARunIsSeen)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
     const QString init = QStringLiteral(R"({"type":"system","subtype":"init","model":"opus","claude_code_version":"%1"})");
-    mission->reportedCost = 0.8;
+    MissionAccess(mission).reportedCost() = 0.8;
     EXPECT_EQ(feed(*mission, {init.arg("2.1.277")}), (QList<Logged>{{Kind::info, "model opus"}}));
-    EXPECT_TRUE(mission->sawInit);
-    EXPECT_DOUBLE_EQ(mission->reportedCost, 0.8);
+    EXPECT_TRUE(MissionAccess(mission).run().sawInit);
+    EXPECT_DOUBLE_EQ(MissionAccess(mission).reportedCost(), 0.8);
     // A second init in the same run only logs its model, whatever its version.
     EXPECT_EQ(feed(*mission, {init.arg("2.1.9")}), (QList<Logged>{{Kind::info, "model opus"}}));
-    EXPECT_DOUBLE_EQ(mission->reportedCost, 0.8);
+    EXPECT_DOUBLE_EQ(MissionAccess(mission).reportedCost(), 0.8);
 }
 
 TEST(HandleClaudeLine, OlderAgentVersionsStartTheirReportsAfresh)
@@ -190,9 +191,9 @@ TEST(HandleClaudeLine, OlderAgentVersionsStartTheirReportsAfresh)
                  {"2.2.0", false}, {"2.1.1000", false}, {"10.0.0", false}};
     for (const auto& c : cases) {
         const std::unique_ptr<Mission> mission = makeMission("claude");
-        mission->reportedCost = 0.8;
+        MissionAccess(mission).reportedCost() = 0.8;
         feed(*mission, {QStringLiteral(R"({"type":"system","subtype":"init","claude_code_version":"%1"})").arg(c.version)});
-        EXPECT_EQ(mission->reportedCost == 0, c.resets) << c.version;
+        EXPECT_EQ(MissionAccess(mission).reportedCost() == 0, c.resets) << c.version;
     }
 }
 
@@ -207,9 +208,9 @@ TEST(HandleClaudeLine, CostAddsTheIncreaseOfEachReport)
     // A report lower than the last one starts a new count: all of it is new spending.
     EXPECT_EQ(feed(*mission, {result.arg(0.2)}), (QList<Logged>{{Kind::info, "cost $0.20"}}));
     EXPECT_DOUBLE_EQ(mission->cost(), 1.0);
-    EXPECT_DOUBLE_EQ(mission->reportedCost, 0.2);
+    EXPECT_DOUBLE_EQ(MissionAccess(mission).reportedCost(), 0.2);
 
-    mission->setFollowUps({QStringLiteral("and the docs")});
+    MissionAccess(mission).setFollowUps({QStringLiteral("and the docs")});
     EXPECT_EQ(feed(*mission, {result.arg(0.7)}), (QList<Logged>{{Kind::info, QStringLiteral("cost $0.50 \u00B7 $1.50 in all")}}));
 }
 
@@ -220,7 +221,7 @@ TEST(HandleClaudeLine, AFigureBelowZeroNeitherLowersTheSpendNorSkewsTheNextRepor
     feed(*mission, {result.arg(0.5)});
     EXPECT_EQ(feed(*mission, {result.arg(-5)}), QList<Logged>{});
     EXPECT_DOUBLE_EQ(mission->cost(), 0.5);
-    EXPECT_DOUBLE_EQ(mission->reportedCost, 0.5);
+    EXPECT_DOUBLE_EQ(MissionAccess(mission).reportedCost(), 0.5);
     EXPECT_EQ(feed(*mission, {result.arg(0.8)}), (QList<Logged>{{Kind::info, "cost $0.30"}}));
     EXPECT_DOUBLE_EQ(mission->cost(), 0.8);
 }
@@ -234,51 +235,51 @@ TEST(HandleClaudeLine, CapturesThePlanFileOnlyWhilePlanning)
     ASSERT_EQ(logged.size(), 2);
     EXPECT_EQ(logged[0], (Logged{Kind::step, "wrote the plan"}));
     EXPECT_EQ(logged[1].text, QStringLiteral("write /home/dev/.claude/plans/other.md +0 \u22120"));
-    EXPECT_EQ(mission->planFile, QStringLiteral("1. Guard it.\n"));
-    EXPECT_FALSE(mission->tools.contains(QStringLiteral("t1"))) << "the plan file is not a call to answer";
+    EXPECT_EQ(MissionAccess(mission).run().planFile, QStringLiteral("1. Guard it.\n"));
+    EXPECT_FALSE(MissionAccess(mission).run().tools.contains(QStringLiteral("t1"))) << "the plan file is not a call to answer";
 }
 
 // Standard input as a process object that never started: closing it is harmless.
 class ResultClosesInput : public ::testing::Test {
 protected:
-    void SetUp() override { mission->input = &agentInput; }
+    void SetUp() override { MissionAccess(mission).run().input = &agentInput; }
     std::unique_ptr<Mission> mission = makeMission("claude");
     QProcess agentInput;
 };
 
 TEST_F(ResultClosesInput, WhenEveryMessageWasTaken)
 {
-    mission->sent = 1;
+    MissionAccess(mission).run().sent = 1;
     feed(*mission, {echo, R"({"type":"result"})"});
-    EXPECT_EQ(mission->taken, 1);
-    EXPECT_FALSE(mission->input);
+    EXPECT_EQ(MissionAccess(mission).run().taken, 1);
+    EXPECT_FALSE(MissionAccess(mission).run().input);
 }
 
 TEST_F(ResultClosesInput, NotWhileAMessageIsUnread)
 {
-    mission->sent = 2;
+    MissionAccess(mission).run().sent = 2;
     feed(*mission, {echo, R"({"type":"result"})"});
-    EXPECT_EQ(mission->input, &agentInput);
+    EXPECT_EQ(MissionAccess(mission).run().input, &agentInput);
 }
 
 TEST(StandardInput, WritingWithoutInputWritesNothing)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
     EXPECT_FALSE(mission->writeUserMessage(QStringLiteral("hello")));
-    EXPECT_EQ(mission->sent, 0);
+    EXPECT_EQ(MissionAccess(mission).run().sent, 0);
     mission->closeInput();
     mission->closeInput();
-    EXPECT_FALSE(mission->input);
+    EXPECT_FALSE(MissionAccess(mission).run().input);
 }
 
 TEST(StandardInput, AWriteThatFailsClosesTheInput)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
     QProcess notRunning;
-    mission->input = &notRunning;
+    MissionAccess(mission).run().input = &notRunning;
     EXPECT_FALSE(mission->writeUserMessage(QStringLiteral("hello")));
-    EXPECT_EQ(mission->sent, 0);
-    EXPECT_FALSE(mission->input);
+    EXPECT_EQ(MissionAccess(mission).run().sent, 0);
+    EXPECT_FALSE(MissionAccess(mission).run().input);
 }
 
 TEST(RelativePath, CutsTheWorktreeOnlyAtAFolderBoundary)
@@ -287,9 +288,9 @@ TEST(RelativePath, CutsTheWorktreeOnlyAtAFolderBoundary)
     EXPECT_EQ(mission->relativePath(worktree + "/src/a.c"), QStringLiteral("src/a.c"));
     EXPECT_EQ(mission->relativePath(worktree + "x/a.c"), worktree + "x/a.c");
     EXPECT_EQ(mission->relativePath(worktree), worktree);
-    mission->setWorktree(worktree + u'/');
+    MissionAccess(mission).setWorktree(worktree + u'/');
     EXPECT_EQ(mission->relativePath(worktree + "/src/a.c"), QStringLiteral("src/a.c"));
-    mission->setWorktree(std::nullopt);
+    MissionAccess(mission).setWorktree(std::nullopt);
     EXPECT_EQ(mission->relativePath(worktree + "/src/a.c"), worktree + "/src/a.c");
 }
 

@@ -2,11 +2,12 @@
 
 #include "agents/mission.h"
 
-#include "fake_login_shell.h"
+#include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/case_name.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
+#include "support/mission_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,9 +92,9 @@ protected:
         site.defaultBranch = QStringLiteral("main");
         auto made = std::make_unique<Mission>(Mission::Options{
             .prompt = prompt, .agent = agent, .repo = site, .branch = branch, .target = std::move(target)});
-        made->setCheckout(clone);
-        made->setWorktree(repo.addWorktree(clone, folder, branch, start));
-        made->setStatus(Mission::Status::of(Mission::Status::Kind::done));
+        MissionAccess(made).setCheckout(clone);
+        MissionAccess(made).setWorktree(repo.addWorktree(clone, folder, branch, start));
+        MissionAccess(made).setStatus(Mission::Status::of(Mission::Status::Kind::done));
         return made;
     }
 

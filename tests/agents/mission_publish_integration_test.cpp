@@ -1,5 +1,6 @@
 #include "mission_publish_fixture.h"
 #include "secret_corpus.h"
+#include "support/mission_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,10 +33,10 @@ TEST_F(MissionPublishTest, PushesOntoThePullRequestBranchWithTheLatestFollowUpAs
     const MissionTarget target{QStringLiteral("feature"), 7, QStringLiteral("https://github.com/octo/site/pull/7"),
                                QStringLiteral("OCTO/Site")};
     auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/tighten"), QStringLiteral("origin/feature"), target);
-    m->setFollowUps({QStringLiteral("First ask"), QStringLiteral("\n\nTighten the check\nand explain why")});
+    MissionAccess(m).setFollowUps({QStringLiteral("First ask"), QStringLiteral("\n\nTighten the check\nand explain why")});
     write(*m, {{QStringLiteral("app.txt"), "two\n"}});
-    m->setChangedFiles({QStringLiteral("app.txt")});
-    m->setUncommitted(true);
+    MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
+    MissionAccess(m).setUncommitted(true);
 
     finish(m->pushToPullRequest());
 
@@ -56,7 +57,7 @@ TEST_F(MissionPublishTest, OpensAPullRequestWithGhAndLaterPushesOntoItsOwnBranch
     auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/fix-login"), QStringLiteral("origin/main"),
                      std::nullopt, prompt);
     write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
-    m->setChangedFiles({QStringLiteral("login.txt")});
+    MissionAccess(m).setChangedFiles({QStringLiteral("login.txt")});
 
     finish(m->openPullRequest());
 
@@ -80,9 +81,9 @@ TEST_F(MissionPublishTest, OpensAPullRequestWithGhAndLaterPushesOntoItsOwnBranch
     EXPECT_FALSE(m->busy());
 
     // A follow-up's work goes onto the same branch, without a second pull request.
-    m->setFollowUps({QStringLiteral("Also handle logout")});
+    MissionAccess(m).setFollowUps({QStringLiteral("Also handle logout")});
     write(*m, {{QStringLiteral("logout.txt"), "bye\n"}});
-    m->setChangedFiles({QStringLiteral("login.txt"), QStringLiteral("logout.txt")});
+    MissionAccess(m).setChangedFiles({QStringLiteral("login.txt"), QStringLiteral("logout.txt")});
     finish(m->pushToPullRequest());
 
     EXPECT_EQ(logOf(*m).back(), "success: pushed to the pull request");
@@ -96,7 +97,7 @@ TEST_F(MissionPublishTest, AFailedGhRunLeavesTheBranchPushedAndTheMissionAsItWas
     addGh({.standardError = "HTTP 422: a pull request already exists\n", .exitCode = 1});
     auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/fix-login"), QStringLiteral("origin/main"));
     write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
-    m->setChangedFiles({QStringLiteral("login.txt")});
+    MissionAccess(m).setChangedFiles({QStringLiteral("login.txt")});
 
     finish(m->openPullRequest());
 
@@ -112,7 +113,7 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
     const MissionTarget target{QStringLiteral("feature"), 7, QStringLiteral("https://github.com/octo/site/pull/7"), {}};
     auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/tighten"), QStringLiteral("origin/feature"), target);
     write(*m, {{QStringLiteral("app.txt"), "two\n"}});
-    m->setChangedFiles({QStringLiteral("app.txt")});
+    MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
     const QString before = originBranch(QStringLiteral("feature"));
     TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
                           repo.root() + QStringLiteral("/nowhere.git")});
@@ -144,7 +145,7 @@ TEST_F(MissionPublishTest, ASecondPublishDoesNotStartWhileOneRuns)
 {
     auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/fix-login"), QStringLiteral("origin/main"));
     write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
-    m->setChangedFiles({QStringLiteral("login.txt")});
+    MissionAccess(m).setChangedFiles({QStringLiteral("login.txt")});
 
     QCoro::Task<> first = m->openPullRequest();
     ASSERT_TRUE(m->busy());
@@ -239,7 +240,7 @@ TEST_P(MissionSecretTest, NoSecretLeavesWithThePush)
     const SecretCase& c = GetParam();
     auto m = mission(QStringLiteral("work"), branch, QStringLiteral("origin/main"));
     write(*m, c.files);
-    m->setChangedFiles(c.shownFiles);
+    MissionAccess(m).setChangedFiles(c.shownFiles);
     const QString start = head(*m);
 
     finish(m->openPullRequest());
@@ -281,7 +282,7 @@ TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
         auto m = mission(QString::fromUtf8(c.folder), QStringLiteral("quillmore/") + QString::fromUtf8(c.folder),
                          QStringLiteral("origin/main"), std::nullopt);
         write(*m, c.files);
-        m->setChangedFiles(c.files.keys());
+        MissionAccess(m).setChangedFiles(c.files.keys());
         TempRepo::git(*m->worktree(), {QStringLiteral("add"), QStringLiteral("-A")});
         TempRepo::git(*m->worktree(), {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("--no-verify"),
                                        QStringLiteral("-m"), QStringLiteral("agent's own commit")});
@@ -301,7 +302,7 @@ TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
 TEST(MissionCommittableFileCountTest, CountsTheShownFilesWhoseNamesDoNotLookSecret)
 {
     Mission m(Mission::Options{});
-    m.setChangedFiles({QStringLiteral(".env"), QStringLiteral("src/app.ts"), QStringLiteral("keys/id_rsa"),
+    MissionAccess(m).setChangedFiles({QStringLiteral(".env"), QStringLiteral("src/app.ts"), QStringLiteral("keys/id_rsa"),
                        QStringLiteral("keys/id_rsa.pub"), QStringLiteral(".env.example")});
     EXPECT_EQ(m.committableFileCount(), 3);
 }

@@ -1,6 +1,7 @@
 #include "agents/agent_args.h"
 #include "agents/mission_fixture.h"
 #include "support/task_wait.h"
+#include "support/mission_access.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -102,7 +103,7 @@ TEST_F(MissionSteeringTest, AMessageToARunningSteerableAgentIsWrittenAtOnce)
     mission->send(QStringLiteral("Also fix the footer"));
     EXPECT_EQ(textsOf(mission, Kind::prompt), QStringList{QStringLiteral("Also fix the footer")});
     EXPECT_EQ(mission->followUps(), QStringList{QStringLiteral("Also fix the footer")});
-    EXPECT_EQ(mission->sent, 2);
+    EXPECT_EQ(MissionAccess(mission).run().sent, 2);
     EXPECT_TRUE(mission->queued().isEmpty());
 
     mission->closeInput();
@@ -128,7 +129,7 @@ TEST_F(MissionSteeringTest, QuotedTextDuringATrustedRunWithAllowedCommandsWaitsF
     mission->sendQuoted(QStringLiteral("> and on the branch"), QStringLiteral("review by @other"));
     EXPECT_EQ(mission->untrusted(), QStringLiteral("comment by @someone")) << "the first label stays";
     EXPECT_EQ(mission->queued().size(), 2);
-    EXPECT_EQ(mission->sent, 1) << "nothing quoted reached the run that may run commands";
+    EXPECT_EQ(MissionAccess(mission).run().sent, 1) << "nothing quoted reached the run that may run commands";
 
     mission->closeInput();
     go();
@@ -146,7 +147,7 @@ TEST_F(MissionSteeringTest, QuotedTextGoesStraightToASteerableRunWithoutAllowedC
 
     mission->sendQuoted(QStringLiteral("> the build fails"), QStringLiteral("comment by @someone"));
     EXPECT_EQ(mission->untrusted(), QStringLiteral("comment by @someone"));
-    EXPECT_EQ(mission->sent, 2);
+    EXPECT_EQ(MissionAccess(mission).run().sent, 2);
     EXPECT_TRUE(mission->queued().isEmpty());
     mission->closeInput();
     go();
@@ -362,8 +363,8 @@ TEST_F(MissionSteeringTest, TheResumeBriefKeepsTheLastTwelveLinesThatAreNotPromp
     Mission* mission = makeMission();
     for (int i = 1; i <= 30; ++i)
         mission->addLine(QStringLiteral("line %1").arg(i), i % 6 == 0 ? Kind::prompt : Kind::info);
-    mission->setChangedFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
-    mission->setPrURL(QStringLiteral("https://github.com/octo/site/pull/9"));
+    MissionAccess(mission).setChangedFiles({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    MissionAccess(mission).setPrURL(QStringLiteral("https://github.com/octo/site/pull/9"));
 
     QStringList tail;
     for (int i = 1; i <= 30; ++i) {

@@ -2,6 +2,7 @@
 
 #include "agents/clone_finder.h"
 #include "platform/defaults.h"
+#include "platform/app_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ struct NoEarlierClones {
             QDir(home.filePath(entry)).removeRecursively();
         // A test may have left a file where one of these folders belongs.
         for (const char* folder : {"/checkouts", "/missions"}) {
-            const QString path = appSupportFolder() + QLatin1String(folder);
+            const QString path = AppFolders::applicationSupportPath() + QLatin1String(folder);
             if (QFileInfo(path).isFile())
                 QFile::remove(path);
             else

@@ -1,5 +1,6 @@
 #include "mission_publish_fixture.h"
 #include "secret_corpus.h"
+#include "support/mission_access.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -206,7 +207,7 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
     case Place::title:
     case Place::body: write(*m, ordinaryWork); break;
     }
-    m->setChangedFiles({QStringLiteral("app.txt")});
+    MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
     const QString start = head(*m);
 
     finish(m->openPullRequest());
@@ -266,7 +267,7 @@ TEST_F(SecretGuardTest, FilesNamedLikeSecretsAreLeftOutOfTheWorkAndHoldBackHisto
 
     auto work = fresh(QStringLiteral("work"));
     write(*work, files);
-    work->setChangedFiles(files.keys());
+    MissionAccess(work).setChangedFiles(files.keys());
     finish(work->openPullRequest());
 
     const std::vector<std::string> log = logOf(*work);
@@ -284,7 +285,7 @@ TEST_F(SecretGuardTest, FilesNamedLikeSecretsAreLeftOutOfTheWorkAndHoldBackHisto
     for (const QString& path : sure + byContent)
         git(*history, {QStringLiteral("rm"), QStringLiteral("-q"), path});
     commitAll(*history, QStringLiteral("Remove them again"));
-    history->setChangedFiles({QStringLiteral("app.txt")});
+    MissionAccess(history).setChangedFiles({QStringLiteral("app.txt")});
     finish(history->openPullRequest());
 
     QStringList named;
@@ -308,7 +309,7 @@ TEST_F(SecretGuardTest, WorkThatOnlyLooksLikeSecretsGoesThrough)
     for (const Ordinary& work : ordinary())
         files.insert(work.path, work.content);
     write(*m, files);
-    m->setChangedFiles(files.keys());
+    MissionAccess(m).setChangedFiles(files.keys());
 
     finish(m->openPullRequest());
 
@@ -329,7 +330,7 @@ TEST_F(SecretGuardTest, AHeldHitReleasedByThePersonGoesThroughForThisMissionOnly
                           {QStringLiteral("b.py"), "KEY = '" + key + "'\n"}};
     auto m = fresh();
     write(*m, files);
-    m->setChangedFiles(files.keys());
+    MissionAccess(m).setChangedFiles(files.keys());
 
     finish(m->openPullRequest());
     ASSERT_EQ(m->heldHits().size(), 2);
@@ -363,7 +364,7 @@ TEST_F(SecretGuardTest, AHeldHitReleasedByThePersonGoesThroughForThisMissionOnly
     // Another mission with the same work is asked again.
     auto other = fresh(QStringLiteral("other"));
     write(*other, files);
-    other->setChangedFiles(files.keys());
+    MissionAccess(other).setChangedFiles(files.keys());
     finish(other->openPullRequest());
     EXPECT_EQ(other->heldHits().size(), 2);
     EXPECT_EQ(originBranch(other->branch()), QString());
@@ -374,7 +375,7 @@ TEST_F(SecretGuardTest, NewFilesAreCommittedWhateverTheStatusSettings)
     TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("status.showUntrackedFiles"), QStringLiteral("no")});
     auto m = fresh();
     write(*m, {{QStringLiteral("src/new.txt"), "new\n"}, {QStringLiteral("src/deep/other.txt"), "other\n"}});
-    m->setChangedFiles({QStringLiteral("src/new.txt")});
+    MissionAccess(m).setChangedFiles({QStringLiteral("src/new.txt")});
 
     finish(m->openPullRequest());
 
@@ -387,18 +388,18 @@ TEST_F(SecretGuardTest, NothingIsPublishedWhileTheAgentRuns)
 {
     auto m = fresh();
     write(*m, {{QStringLiteral("app.txt"), "two\n"}});
-    m->setChangedFiles({QStringLiteral("app.txt")});
+    MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
     QProcess agent;
     agent.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(agent.waitForStarted());
-    m->setProcess(&agent);
+    MissionAccess(m).setProcess(&agent);
 
     finish(m->openPullRequest());
-    m->setProcess(nullptr);
+    MissionAccess(m).setProcess(nullptr);
     agent.kill();
     agent.waitForFinished();
-    m->setStatus(Mission::Status::of(Mission::Status::Kind::running));
-    m->setPrURL(prAddress);
+    MissionAccess(m).setStatus(Mission::Status::of(Mission::Status::Kind::running));
+    MissionAccess(m).setPrURL(prAddress);
     finish(m->pushToPullRequest());
 
     EXPECT_EQ(logOf(*m), lines({QStringLiteral("error: not pushed: Claude Code is still running"),

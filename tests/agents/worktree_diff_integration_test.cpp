@@ -1,6 +1,6 @@
 #include "agents/worktree_diff.h"
 
-#include "agents/shell_env.h"
+#include "process/shell_env.h"
 #include "github/diff_parser.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"

@@ -1,9 +1,9 @@
 #include "github/gh_auth.h"
 
-#include "agents/shell_env.h"
+#include "process/shell_env.h"
 #include "github/github_error.h"
 
-#include "agents/fake_login_shell.h"
+#include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/task_wait.h"
 

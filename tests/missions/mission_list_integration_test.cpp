@@ -1,4 +1,5 @@
 #include "model_mission_fixture.h"
+#include "support/mission_access.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,7 +82,7 @@ TEST_F(ShutDownTest, DeletingAMissionRemovesItsWorktreeItsPlaceAndItsEntry)
     const QString worktree = mission->worktree().value_or(QString());
     ASSERT_TRUE(QFileInfo::exists(worktree));
     Mission* other = addMissionTo(model, QStringLiteral("Another mission"));
-    other->setStatus(Mission::Status::of(Status::done));
+    MissionAccess(other).setStatus(Mission::Status::of(Status::done));
     model.missions().setSelectedMission(mission->id());
     // Another run wrote the file meanwhile, still with this mission's entry.
     const QString theirs = newId();

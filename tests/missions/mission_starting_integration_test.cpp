@@ -1,4 +1,5 @@
 #include "model_mission_fixture.h"
+#include "support/mission_access.h"
 
 using namespace missions_support;
 
@@ -33,7 +34,7 @@ TEST_F(MissionStartingRunTest, AFollowUpUnderTheCapRunsWithTheComposersAgentAndT
         << logOf(mission);
     Defaults::shared().set(QStringLiteral("missionCap"), 5);
     Defaults::shared().set(QStringLiteral("missionPlanFirst.octo/site"), true);
-    mission->setCost(4.98);
+    MissionAccess(mission).setCost(4.98);
     model.composer().setContinuing(mission->id());
 
     model.composer().send(QStringLiteral("Now the footer"), Agent::find(QStringLiteral("claude")).value(), false);

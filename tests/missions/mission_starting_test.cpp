@@ -9,6 +9,7 @@
 #include "support/case_name.h"
 #include "support/records.h"
 #include "support/task_wait.h"
+#include "support/mission_access.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,8 @@ protected:
     Mission* missionWith(Kind status, const char* agent = "claude", std::optional<QString> untrusted = std::nullopt)
     {
         Mission* mission = addMissionTo(model, QStringLiteral("Fix the login page"), QLatin1String(agent));
-        mission->setUntrusted(untrusted);
-        mission->setStatus(Mission::Status::of(status));
+        MissionAccess(mission).setUntrusted(untrusted);
+        MissionAccess(mission).setStatus(Mission::Status::of(status));
         return mission;
     }
 
@@ -276,7 +277,7 @@ TEST_F(MissionStartingTest, TheSpendingCapRefusesAFollowUpWithAToastAndLeavesThe
 {
     Defaults::shared().set(QStringLiteral("missionCap"), 5);
     Mission* mission = missionWith(Kind::done);
-    mission->setCost(4.995);
+    MissionAccess(mission).setCost(4.995);
     const qsizetype lines = mission->log().size();
     model.composer().setContinuing(mission->id());
     model.composer().setQuotes(QStringLiteral("@someone"));
@@ -299,7 +300,7 @@ TEST_F(MissionStartingTest, TheCapCountsOnlyForAgentsThatTakeASpendingLimit)
     // engine, which refuses the mission's outside text for it unconfirmed.
     Defaults::shared().set(QStringLiteral("missionCap"), 5);
     Mission* mission = missionWith(Kind::done, "aider", QStringLiteral("@someone"));
-    mission->setCost(50);
+    MissionAccess(mission).setCost(50);
     model.composer().setContinuing(mission->id());
 
     model.composer().send(QStringLiteral("Now the footer"), Records::agent("aider"), false);
@@ -345,9 +346,9 @@ TEST_F(MissionStartingTest, GoingAheadWithAPlanRespectsTheCapAndNeedsAPlan)
 {
     Defaults::shared().set(QStringLiteral("missionCap"), 2);
     Mission* spent = missionWith(Kind::done);
-    spent->setPlanning(true);
-    spent->setPlan(QStringLiteral("1. Change the form"));
-    spent->setCost(2);
+    MissionAccess(spent).setPlanning(true);
+    MissionAccess(spent).setPlan(QStringLiteral("1. Change the form"));
+    MissionAccess(spent).setCost(2);
     model.missions().continueMission(spent, std::nullopt);
     EXPECT_EQ(model.overlays().toast(), QStringLiteral("This mission has spent $2.00 of its $2 cap. Raise it in Settings › Missions."));
     EXPECT_TRUE(spent->status().is(Kind::done));
@@ -368,11 +369,11 @@ TEST_F(MissionStartingTest, TheGoAheadIsTheEditedPlanTheBareWordOrThePlan)
     const Agent aider = Records::agent("aider");
     EXPECT_FALSE(mission->goAheadText(claude, QStringLiteral("edited")));
 
-    mission->setPlan(QStringLiteral("1. Change the form"));
+    MissionAccess(mission).setPlan(QStringLiteral("1. Change the form"));
     EXPECT_EQ(mission->goAheadText(claude, std::nullopt), QStringLiteral("Carry out this plan:\n\n1. Change the form"))
         << "no session to continue";
-    mission->setSessionID(QStringLiteral("0b7e6c1a-5d2f-4e8b-9a3c-1f2e3d4c5b6a"));
-    mission->setSessionAgent(QStringLiteral("claude"));
+    MissionAccess(mission).setSessionID(QStringLiteral("0b7e6c1a-5d2f-4e8b-9a3c-1f2e3d4c5b6a"));
+    MissionAccess(mission).setSessionAgent(QStringLiteral("claude"));
     EXPECT_EQ(mission->goAheadText(claude, std::nullopt), QStringLiteral("Go ahead with the plan."));
     EXPECT_EQ(mission->goAheadText(claude, QStringLiteral("1. Only the form")),
               QStringLiteral("Carry out this plan:\n\n1. Only the form"));
@@ -389,23 +390,23 @@ TEST_F(MissionStartingTest, TheMissionOfAPullRequestIsTheFirstThatIsOnOrLeftSome
             .repo = Records::repo(site),
             .issue = issue,
         }, &model.missions());
-        mission->setStatus(Mission::Status::of(status));
+        MissionAccess(mission).setStatus(Mission::Status::of(status));
         model.missions().setMissions(model.missions().missions() + QList<Mission*> {mission});
         return mission;
     };
     startedFrom(Kind::done, 7); // its worktree and pull request are gone
     Mission* withPull = startedFrom(Kind::stopped, 7);
-    withPull->setPrURL(QStringLiteral("https://github.com/octo/site/pull/9"));
+    MissionAccess(withPull).setPrURL(QStringLiteral("https://github.com/octo/site/pull/9"));
     Mission* running = startedFrom(Kind::running, 7);
     Mission* withWorktree = startedFrom(Kind::failed, 8);
-    withWorktree->setWorktree(QStringLiteral("/tmp/worktree"));
+    MissionAccess(withWorktree).setWorktree(QStringLiteral("/tmp/worktree"));
     startedFrom(Kind::done, 10);
 
     EXPECT_EQ(model.missions().missionForPull(site, 7), withPull);
     EXPECT_EQ(model.missions().missionForPull(site, 8), withWorktree);
     EXPECT_EQ(model.missions().missionForPull(site, 10), nullptr);
     EXPECT_EQ(model.missions().missionForPull(QStringLiteral("Octo/Site"), 7), nullptr) << "the name compares exactly";
-    withPull->setPrURL(std::nullopt);
+    MissionAccess(withPull).setPrURL(std::nullopt);
     EXPECT_EQ(model.missions().missionForPull(site, 7), running) << "a running mission needs no worktree";
 }
 

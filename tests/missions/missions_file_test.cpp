@@ -5,6 +5,8 @@
 #include "model/app_model.h"
 #include "support/records.h"
 #include "support/task_wait.h"
+#include "support/mission_access.h"
+#include "platform/app_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,14 +56,14 @@ TEST_F(MissionsFileTest, MissionsComeBackAsTheyWereSaved)
     Mission* fix = addMissionTo(*first, QStringLiteral("Fix the login page"));
     fix->addLine(QStringLiteral("bash npm test"), Mission::Line::Kind::step, QStringLiteral("Ran the tests"));
     fix->addLine(QStringLiteral("finished · 2 files changed"), Mission::Line::Kind::success);
-    fix->setFollowUps({QStringLiteral("Also the sign-up page")});
-    fix->setSessionID(QStringLiteral("0b7e6c1a-5d2f-4e8b-9a3c-1f2e3d4c5b6a"));
-    fix->setSessionAgent(QStringLiteral("claude"));
-    fix->setCost(1.25);
-    fix->reportedCost = 0.75;
-    fix->setPrURL(QStringLiteral("https://github.com/octo/site/pull/7"));
-    fix->setEndedAt(clock.now());
-    fix->setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    MissionAccess(fix).setFollowUps({QStringLiteral("Also the sign-up page")});
+    MissionAccess(fix).setSessionID(QStringLiteral("0b7e6c1a-5d2f-4e8b-9a3c-1f2e3d4c5b6a"));
+    MissionAccess(fix).setSessionAgent(QStringLiteral("claude"));
+    MissionAccess(fix).setCost(1.25);
+    MissionAccess(fix).reportedCost() = 0.75;
+    MissionAccess(fix).setPrURL(QStringLiteral("https://github.com/octo/site/pull/7"));
+    MissionAccess(fix).setEndedAt(clock.now());
+    MissionAccess(fix).setStatus(Mission::Status::of(Mission::Status::Kind::done));
 
     auto* quoted = new Mission(Mission::Options {
         .prompt = QStringLiteral("Look at the report"),
@@ -77,7 +79,7 @@ TEST_F(MissionsFileTest, MissionsComeBackAsTheyWereSaved)
         .untrusted = QStringLiteral("@someone"),
         .planning = true,
     }, &first->missions());
-    quoted->setPlan(QStringLiteral("1. Read the report"));
+    MissionAccess(quoted).setPlan(QStringLiteral("1. Read the report"));
     quoted->fail(QStringLiteral("Aider exited with code 2"));
     first->missions().setMissions(first->missions().missions() + QList<Mission*> {quoted});
     saveNow(*first);
@@ -183,7 +185,7 @@ TEST_F(MissionsFileTest, ADamagedFileIsCopiedAsideAndReplacedAtTheFirstSave)
         clearMissionsFile();
         writeMissionsFile(damaged);
         clock.advance(1500); // the copy's name counts whole seconds of the model's clock
-        const QString copy = appSupportFolder() + QStringLiteral("/missions.unreadable-")
+        const QString copy = AppFolders::applicationSupportPath() + QStringLiteral("/missions.unreadable-")
             + QString::number(clock.now().toSecsSinceEpoch()) + QStringLiteral(".json");
 
         auto model = makeModel();
@@ -203,7 +205,7 @@ TEST_F(MissionsFileTest, ADamagedFileIsCopiedAsideAndReplacedAtTheFirstSave)
 
 TEST_F(MissionsFileTest, WithoutAFileNothingLoadsAndTheFirstSaveMakesTheFolderAndTheFile)
 {
-    QDir(appSupportFolder()).removeRecursively();
+    QDir(AppFolders::applicationSupportPath()).removeRecursively();
     auto model = makeModel();
     addMissionTo(*model, QStringLiteral("Before the file was read"));
     saveNow(*model);
@@ -216,7 +218,7 @@ TEST_F(MissionsFileTest, WithoutAFileNothingLoadsAndTheFirstSaveMakesTheFolderAn
 
     saveNow(*model);
     EXPECT_EQ(idsOf(missionsFileEntries()), QStringList {idOf(model->missions().missions().first())});
-    EXPECT_EQ((QFileInfo(appSupportFolder()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)).toInt(), 0)
+    EXPECT_EQ((QFileInfo(AppFolders::applicationSupportPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup)).toInt(), 0)
         << "the data folder is the owner's";
 }
 
@@ -226,7 +228,7 @@ TEST_F(MissionsFileTest, TheFileIsReplacedWholeNeverWrittenInPlace)
     const QByteArray before = missionsFileBytes();
     // A second name for the same bytes on disk: writing into the file would
     // change what it shows; replacing the file leaves it alone.
-    const QString otherName = appSupportFolder() + QStringLiteral("/missions.seen-by-a-reader.json");
+    const QString otherName = AppFolders::applicationSupportPath() + QStringLiteral("/missions.seen-by-a-reader.json");
     ASSERT_EQ(::link(QFile::encodeName(missionsPath()).constData(), QFile::encodeName(otherName).constData()), 0);
 
     auto model = makeModel();
@@ -238,7 +240,7 @@ TEST_F(MissionsFileTest, TheFileIsReplacedWholeNeverWrittenInPlace)
     QFile reader(otherName);
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
     EXPECT_EQ(reader.readAll(), before);
-    EXPECT_EQ(QDir(appSupportFolder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("missions")).size(), 2)
+    EXPECT_EQ(QDir(AppFolders::applicationSupportPath()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("missions")).size(), 2)
         << "no temporary file is left behind";
 }
 
@@ -257,13 +259,28 @@ TEST_F(MissionsFileTest, ShowcaseModeNeitherReadsNorWrites)
     model->fileWriter().flush();
 
     EXPECT_EQ(missionsFileBytes(), QByteArray("not a missions file"));
-    EXPECT_EQ(QDir(appSupportFolder()).entryList({QStringLiteral("missions*")}).size(), 1) << "no copy aside either";
+    EXPECT_EQ(QDir(AppFolders::applicationSupportPath()).entryList({QStringLiteral("missions*")}).size(), 1) << "no copy aside either";
+}
+
+TEST_F(MissionsFileTest, AMissionThatWasRunningWhenTheAppClosedIsSavedBackStopped)
+{
+    QJsonObject running = storedRecord(newId());
+    running.insert(QStringLiteral("status"), QStringLiteral("running"));
+    writeMissionsFile(QJsonArray {running});
+    auto model = makeModel();
+    finish(model->missions().load());
+
+    clock.advance(1000);
+    model->fileWriter().flush();
+    const QJsonArray saved = missionsFileEntries();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.at(0).toObject().value(QLatin1String("status")).toString(), QStringLiteral("stopped"));
 }
 
 TEST_F(MissionsFileTest, ABurstOfChangesEndsInOneSaveOneSecondAfterTheLast)
 {
     auto model = makeModel();
-    finish(model->missions().load()); // installs the hooks
+    finish(model->missions().load());
     Mission* mission = addMissionTo(*model, QStringLiteral("Fix the login page"));
 
     for (int i = 0; i < 10; ++i) {
@@ -286,7 +303,7 @@ TEST_F(MissionsFileTest, ABurstOfChangesEndsInOneSaveOneSecondAfterTheLast)
     model->fileWriter().flush();
     EXPECT_FALSE(QFileInfo::exists(missionsPath())) << "one save for the burst";
 
-    // Hooks that outlive their model save nothing.
+    // A mission that outlives its model saves nothing.
     mission->setParent(nullptr);
     const std::unique_ptr<Mission> survivor(mission);
     model.reset();

@@ -6,6 +6,7 @@
 #include "github/gh_repo.h"
 #include "model/app_model.h"
 #include "support/records.h"
+#include "platform/app_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,22 +22,20 @@
 // The missions file of the test home and the records that go into it.
 namespace missions_support {
 
-inline QString missionsPath() { return appSupportFolder() + QStringLiteral("/missions.json"); }
+inline QString missionsPath() { return AppFolders::applicationSupportPath() + QStringLiteral("/missions.json"); }
 
-// Removes the missions file, its copies and the mission hooks an earlier test
-// of the program left behind.
+// Removes the missions file and its copies an earlier test of the program
+// left behind.
 inline void clearMissionsFile()
 {
-    QDir folder(appSupportFolder());
+    QDir folder(AppFolders::applicationSupportPath());
     for (const QString& name : folder.entryList({QStringLiteral("missions*.json")}, QDir::Files))
         folder.remove(name);
-    Mission::onChange = nullptr;
-    Mission::onEnded = nullptr;
 }
 
 inline void writeMissionsFile(const QByteArray& bytes)
 {
-    QDir().mkpath(appSupportFolder());
+    QDir().mkpath(AppFolders::applicationSupportPath());
     QFile file(missionsPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);

@@ -3,6 +3,7 @@
 #include "agents/mission.h"
 #include "model/app_model.h"
 #include "support/records.h"
+#include "support/mission_access.h"
 
 #include <optional>
 
@@ -17,7 +18,7 @@ inline Mission* makeMission(QObject* parent, const QString& fullName, const std:
         .slug = QStringLiteral("fix-login"),
         .branch = QStringLiteral("mission/fix-login"),
     }, parent);
-    mission->setPrURL(prURL);
+    MissionAccess(mission).setPrURL(prURL);
     return mission;
 }
 

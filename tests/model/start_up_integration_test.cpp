@@ -1,5 +1,5 @@
-#include "agents/fake_login_shell.h"
-#include "agents/shell_env.h"
+#include "support/fake_login_shell.h"
+#include "process/shell_env.h"
 #include "stand_in_outage.h"
 #include "inbox/inbox_cache.h"
 #include "support/manual_clock.h"

@@ -6,6 +6,7 @@
 #include "ui/kit/tip_state.h"
 #include "support/records.h"
 #include "support/case_name.h"
+#include "support/mission_access.h"
 
 #include <QSignalSpy>
 
@@ -14,10 +15,11 @@
 #include <functional>
 #include <memory>
 
-// Every observed property of every state object the root owns: a write of a
-// value different from the one held emits the property's own signal once, an
-// equal write emits nothing (types without equality, the GitHub client and
-// the toast's undo, notify on every write).
+// Every observed property of every state object the root owns, and of a
+// mission: a write of a value different from the one held emits the
+// property's own signal once, an equal write emits nothing (types without
+// equality, the GitHub client and the toast's undo, and a mission's log,
+// notify on every write).
 
 namespace {
 
@@ -57,6 +59,30 @@ SetterCase property(std::string name, Object& (AppModel::*object)(), void (Objec
         equalIsQuiet};
 }
 
+// A mission's property, set through the tests' access to its private setters.
+template <class Value, class Arg>
+SetterCase missionProperty(std::string name, void (MissionAccess::*setter)(Arg) const, void (Mission::*signal)(),
+                           Value a, Value b, bool equalIsQuiet = true)
+{
+    return {"mission." + std::move(name),
+        [=](AppModel&) {
+            Mission mission(Mission::Options {.prompt = QStringLiteral("Fix it"),
+                .agent = Agent::find(QStringLiteral("claude")).value(),
+                .repo = Records::repo(QStringLiteral("octo/app"))});
+            const MissionAccess access(mission);
+            QSignalSpy spy(&mission, signal);
+            Counts counts;
+            (access.*setter)(a);
+            counts.first = spy.count();
+            (access.*setter)(a);
+            counts.again = spy.count();
+            (access.*setter)(b);
+            counts.other = spy.count();
+            return counts;
+        },
+        equalIsQuiet};
+}
+
 class StateSetterTest : public ::testing::TestWithParam<SetterCase> {
 protected:
     FreshStoredState fresh;
@@ -80,8 +106,26 @@ Conversation conversation(qint64 number)
 
 const QDateTime at(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
 const QUuid idA = QUuid::createUuid();
-// A stand-in for a mission that the list holds but never reads.
-char missionToken;
+// The list adopts the missions it is given, so they are real ones, owned by it.
+SetterCase missionsCase()
+{
+    return {"missions.missions", [](AppModel& model) {
+        MissionList& list = model.missions();
+        auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix it"),
+                                        .agent = Agent::find(QStringLiteral("claude")).value(),
+                                        .repo = Records::repo(QStringLiteral("octo/app"))},
+            &list);
+        QSignalSpy spy(&list, &MissionList::missionsChanged);
+        Counts counts;
+        list.setMissions({mission});
+        counts.first = spy.count();
+        list.setMissions({mission});
+        counts.again = spy.count();
+        list.setMissions({});
+        counts.other = spy.count();
+        return counts;
+    }};
+}
 
 using S = Session;
 using O = Overlays;
@@ -92,12 +136,19 @@ using SP = SearchPalette;
 using NT = Notifications;
 using ML = MissionList;
 using C = MissionComposer;
+using M = Mission;
+using MA = MissionAccess;
 using std::optional;
 
 std::vector<SetterCase> cases()
 {
     const Agent claude = Agent::find(QStringLiteral("claude")).value();
     const Agent aider = Agent::find(QStringLiteral("aider")).value();
+    const Mission::Line logLine {QUuid::createUuid(), at, QStringLiteral("started"), Mission::Line::Kind::step, {}};
+    const DiffLine added {QStringLiteral("add"), 0, 1, QStringLiteral("new")};
+    const DiffLine removed {QStringLiteral("del"), 1, 0, QStringLiteral("old")};
+    SecretScan::Hit hit;
+    hit.path = QStringLiteral(".env");
     GHNotification unread;
     unread.id = QStringLiteral("1");
     unread.unread = true;
@@ -226,8 +277,7 @@ std::vector<SetterCase> cases()
             QStringLiteral("codex"), QStringLiteral("aider")),
         property("missions.agentModelTick", &AppModel::missions, &ML::setAgentModelTick, &ML::agentModelTickChanged,
             1, 2),
-        property("missions.missions", &AppModel::missions, &ML::setMissions, &ML::missionsChanged,
-            QList<Mission*> {reinterpret_cast<Mission*>(&missionToken)}, QList<Mission*> {}),
+        missionsCase(),
         property("missions.selectedMission", &AppModel::missions, &ML::setSelectedMission,
             &ML::selectedMissionChanged, optional(idA), optional<QUuid>()),
         property("missions.missionBoxFocus", &AppModel::missions, &ML::setMissionBoxFocus,
@@ -252,6 +302,50 @@ std::vector<SetterCase> cases()
             optional(idA), optional<QUuid>()),
         property("composer.quotes", &AppModel::composer, &C::setQuotes, &C::quotesChanged,
             optional(QStringLiteral("@someone")), optional<QString>()),
+        missionProperty("agent", &MA::setAgent, &M::agentChanged, aider, claude),
+        missionProperty("model", &MA::setModel, &M::modelChanged, optional(QStringLiteral("opus")), optional<QString>()),
+        missionProperty("followUps", &MA::setFollowUps, &M::followUpsChanged, QStringList {QStringLiteral("more")},
+            QStringList {}),
+        missionProperty("sessionID", &MA::setSessionID, &M::sessionIDChanged, optional(QStringLiteral("s1")),
+            optional(QStringLiteral("s2"))),
+        missionProperty("sessionAgent", &MA::setSessionAgent, &M::sessionAgentChanged,
+            optional(QStringLiteral("claude")), optional<QString>()),
+        missionProperty("uncommitted", &MA::setUncommitted, &M::uncommittedChanged, true, false),
+        missionProperty("untrusted", &MA::setUntrusted, &M::untrustedChanged, optional(QStringLiteral("@someone")),
+            optional<QString>()),
+        missionProperty("cost", &MA::setCost, &M::costChanged, 1.5, 2.0),
+        missionProperty("status", &MA::setStatus, &M::statusChanged, M::Status::of(M::Status::Kind::running),
+            M::Status::failed(QStringLiteral("boom"))),
+        missionProperty("startedAt", &MA::setStartedAt, &M::startedAtChanged, at, at.addSecs(1)),
+        missionProperty("endedAt", &MA::setEndedAt, &M::endedAtChanged, optional(at), optional<QDateTime>()),
+        missionProperty("log", &MA::setLog, &M::logChanged, QList<M::Line> {logLine}, QList<M::Line> {}, false),
+        missionProperty("diff", &MA::setDiff, &M::diffChanged, QList<DiffLine> {added}, QList<DiffLine> {}),
+        missionProperty("added", &MA::setDiff, &M::addedChanged, QList<DiffLine> {added}, QList<DiffLine> {}),
+        missionProperty("removed", &MA::setDiff, &M::removedChanged, QList<DiffLine> {removed}, QList<DiffLine> {}),
+        missionProperty("changedFiles", &MA::setChangedFiles, &M::changedFilesChanged,
+            QStringList {QStringLiteral("a.txt")}, QStringList {}),
+        missionProperty("diffProblem", &MA::setDiffProblem, &M::diffProblemChanged, optional(QStringLiteral("no")),
+            optional<QString>()),
+        missionProperty("checkout", &MA::setCheckout, &M::checkoutChanged, optional(QStringLiteral("/a")),
+            optional<QString>()),
+        missionProperty("worktree", &MA::setWorktree, &M::worktreeChanged, optional(QStringLiteral("/b")),
+            optional<QString>()),
+        missionProperty("prURL", &MA::setPrURL, &M::prURLChanged, optional(QStringLiteral("https://x.test/pull/1")),
+            optional<QString>()),
+        missionProperty("busy", &MA::setBusy, &M::busyChanged, true, false),
+        missionProperty("cancelled", &MA::setCancelled, &M::cancelledChanged, true, false),
+        missionProperty("planning", &MA::setPlanning, &M::planningChanged, true, false),
+        missionProperty("plan", &MA::setPlan, &M::planChanged, optional(QStringLiteral("1. do it")), optional<QString>()),
+        missionProperty("queued", &MA::setQueued, &M::queuedChanged, QStringList {QStringLiteral("next")},
+            QStringList {}),
+        missionProperty("idle", &MA::setIdle, &M::idleChanged, true, false),
+        missionProperty("sentComments", &MA::setSentComments, &M::sentCommentsChanged,
+            QStringList {QStringLiteral("k")}, QStringList {}),
+        missionProperty("codeSession", &MA::setCodeSession, &M::codeSessionChanged, true, false),
+        missionProperty("posted", &MA::setPosted, &M::postedChanged, QStringList {QStringLiteral("k")}, QStringList {}),
+        missionProperty("sendQueueOnStop", &MA::setSendQueueOnStop, &M::sendQueueOnStopChanged, true, false),
+        missionProperty("heldHits", &MA::setHeldHits, &M::heldHitsChanged, QList<SecretScan::Hit> {hit},
+            QList<SecretScan::Hit> {}),
     };
 }
 

@@ -1,4 +1,4 @@
-#include "agents/fake_login_shell.h"
+#include "support/fake_login_shell.h"
 #include "stand_in_outage.h"
 #include "inbox/inbox_cache.h"
 #include "support/manual_clock.h"

@@ -1,11 +1,11 @@
 #include "demo_program.h"
 
-#include "agents/fake_login_shell.h"
 #include "inbox/inbox_reason.h"
 #include "model/app_model.h"
+#include "model/test_network_monitor.h"
+#include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/manual_clock.h"
-#include "model/test_network_monitor.h"
 
 #include <QDateTime>
 #include <QSet>

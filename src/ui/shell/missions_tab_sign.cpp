@@ -69,5 +69,5 @@ void MissionsTabSign::refresh()
         m_shown.clear();
     }
     m_tip->setText(activity.tipText());
-    setVisible(!m_shown.isEmpty());
+    ShellText::setShown(this, !m_shown.isEmpty());
 }

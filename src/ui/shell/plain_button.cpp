@@ -20,6 +20,8 @@ void PlainButton::add(QWidget* label, int stretch)
 {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_row->addWidget(label, stretch, Qt::AlignVCenter);
+    // Counted by the layout from now on, not only once the button shows.
+    label->show();
 }
 
 void PlainButton::addStretch(int minimum)

@@ -27,6 +27,16 @@ Spinner* spinner(double size, const QColor& colour)
     return spinner;
 }
 
+void setShown(QWidget* view, bool shown)
+{
+    if (!shown)
+        view->hide();
+    else if (view->parentWidget())
+        view->show();
+    else
+        view->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+}
+
 QWidget* row(int spacing, const QList<QWidget*>& views)
 {
     auto* holder = new QWidget;

@@ -7,6 +7,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_card.h"
 #include "ui/shell/card_environment.h"
+#include "ui/shell/shell_text.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/sync_warning.h"
 
@@ -32,7 +33,7 @@ public:
         row->setContentsMargins(18, 0, 18, 0);
         row->addWidget(new SyncWarning(repositories, true), 1);
         bind(this, &repositories, &Repositories::syncFailureChanged,
-            [this, &repositories] { setVisible(repositories.syncFailure().has_value()); });
+            [this, &repositories] { ShellText::setShown(this, repositories.syncFailure().has_value()); });
     }
 
 protected:

@@ -92,7 +92,7 @@ void StatusBar::rebuild()
     const bool failing = m_showsSync && m_repositories.syncFailure().has_value();
     const std::optional<RateLimit::Snapshot> low = lowRateLimit(m_repositories.rateLimit(), now);
     const bool shown = missions || failing || low || m_update;
-    setVisible(shown);
+    ShellText::setShown(this, shown);
     if (!shown)
         return;
     auto* box = static_cast<QHBoxLayout*>(row);
@@ -123,6 +123,10 @@ void StatusBar::rebuild()
         connect(update, &QAbstractButton::clicked, this, &StatusBar::updateRequested);
         box->addWidget(update);
     }
+    // Measured by the layout now, not only once the bar shows them.
+    for (int i = 0; i < box->count(); ++i)
+        if (QWidget* widget = box->itemAt(i)->widget())
+            widget->show();
 }
 
 QWidget* StatusBar::missionItem()

@@ -1,9 +1,11 @@
 #include "ui/shell/sync_warning.h"
 
 #include "core/spawn.h"
+#include "model/model_clock.h"
 #include "model/repositories.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/ticker.h"
@@ -66,7 +68,7 @@ void SyncWarning::rebuild()
         m_button = nullptr;
     }
     const std::optional<StartFailure>& failure = m_repositories.syncFailure();
-    setVisible(failure.has_value());
+    ShellText::setShown(this, failure.has_value());
     if (!failure)
         return;
     m_button = new PlainButton(6);
@@ -83,12 +85,14 @@ void SyncWarning::rebuild()
     } else if (failure->kind == StartFailure::Kind::rateLimited && failure->reset) {
         text(QStringLiteral("resets ") + clockText(*failure->reset), Palette::dim);
     } else if (const std::optional<QDateTime>& retryAt = m_repositories.syncRetryAt()) {
-        auto* countdown = ShellText::mono({}, 11.5, Palette::dim);
-        countdown->setObjectName(QStringLiteral("countdown"));
-        new Ticker(countdown, 1000, [countdown, at = *retryAt](const QDateTime& now) {
+        const auto remaining = [at = *retryAt](const QDateTime& now) {
             const double seconds = std::ceil(double(now.msecsTo(at)) / 1000);
-            countdown->setText(QStringLiteral("retrying in %1s").arg(qint64(std::max(seconds, 0.0))));
-        });
+            return QStringLiteral("retrying in %1s").arg(qint64(std::max(seconds, 0.0)));
+        };
+        // Written at once too, so the first layout measures it.
+        auto* countdown = ShellText::mono(remaining(OverlayLayer::clockFor(this).now()), 11.5, Palette::dim);
+        countdown->setObjectName(QStringLiteral("countdown"));
+        new Ticker(countdown, 1000, [countdown, remaining](const QDateTime& now) { countdown->setText(remaining(now)); });
         m_button->add(countdown);
     }
     if (m_stretch)
@@ -102,4 +106,5 @@ void SyncWarning::rebuild()
         spawn(m_repositories.retrySyncNow(), this, QStringLiteral("retrying the sync"));
     });
     layout()->addWidget(m_button);
+    m_button->show();
 }

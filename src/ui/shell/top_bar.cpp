@@ -357,13 +357,13 @@ void TopBar::refreshTabs()
         const bool soon = navigation.isComingSoon(section);
         auto* title = tab->findChild<KitLabel*>(QStringLiteral("title"));
         title->setColour(navigation.section() == section ? Palette::text : soon ? Palette::faint : Palette::dim);
-        tab->findChild<KitLabel*>(QStringLiteral("soon"))->setVisible(soon);
+        ShellText::setShown(tab->findChild<KitLabel*>(QStringLiteral("soon")), soon);
         if (auto* badge = tab->findChild<CountBadge*>(QStringLiteral("waiting"))) {
             badge->setCount(people);
-            badge->setVisible(people > 0);
+            ShellText::setShown(badge, people > 0);
         }
         if (auto* sign = tab->findChild<MissionsTabSign*>())
-            sign->setVisible((navigation.onePlaceSetting() || soon) && activity);
+            ShellText::setShown(sign, (navigation.onePlaceSetting() || soon) && activity);
     }
 }
 
@@ -423,7 +423,7 @@ QWidget* TopBar::makeTools()
 void TopBar::refreshMissionsButton()
 {
     Navigation& navigation = m_sources.navigation;
-    m_missionsButton->setVisible(!navigation.isComingSoon(AppSection::missions));
+    ShellText::setShown(m_missionsButton, !navigation.isComingSoon(AppSection::missions));
     TipHover* tip = m_missionsButton->findChild<TipHover*>();
     if (navigation.onePlaceSetting()) {
         m_missionsButton->setSymbol(QStringLiteral("plus"));

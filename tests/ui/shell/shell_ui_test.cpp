@@ -3,11 +3,15 @@
 #include "support/records.h"
 #include "ui/kit/drop_state.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
 #include "ui/kit/panel_card.h"
+#include "ui/kit/spinner.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/shell/card_environment.h"
 #include "ui/shell/idle_view.h"
 #include "ui/shell/missions_tab_sign.h"
+#include "ui/shell/plain_button.h"
+#include "ui/shell/shell_text.h"
 #include "ui/shell/split_screen.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/sync_warning.h"
@@ -51,6 +55,18 @@ void settle(QObject* root)
         if (animation->state() == QAbstractAnimation::Running && animation->loopCount() == 1)
             animation->setCurrentTime(animation->duration());
     QApplication::processEvents();
+}
+
+TEST(PlainButtonLabels, DrawInTheirOwnColourNotTheButtonsTextRole)
+{
+    PlainButton button(6);
+    KitLabel* label = ShellText::mono(QStringLiteral("retry"), 12, Palette::good);
+    button.add(label);
+    QWidget* spinner = ShellText::spinner(12, Palette::accent);
+    button.add(spinner);
+    EXPECT_EQ(label->foregroundRole(), QPalette::WindowText);
+    EXPECT_EQ(label->palette().color(label->foregroundRole()), Palette::good);
+    EXPECT_EQ(spinner->palette().color(spinner->foregroundRole()), Palette::accent);
 }
 
 class StatusBarTest : public ShellFixture {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/shell.h"
+#include "process/shell.h"
 
 // The environment with repository hooks switched off for git: the next free
 // GIT_CONFIG_KEY_<n>/GIT_CONFIG_VALUE_<n> pair says core.hooksPath=/dev/null and

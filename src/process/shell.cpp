@@ -1,8 +1,8 @@
-#include "agents/shell.h"
+#include "process/shell.h"
 
-#include "agents/git_environment.h"
-#include "agents/process_group.h"
-#include "agents/shell_env.h"
+#include "process/git_environment.h"
+#include "process/process_group.h"
+#include "process/shell_env.h"
 
 #include <QThreadPool>
 #include <QtConcurrent>

@@ -1,4 +1,5 @@
-#include "github/code_target.h"
+#include "model/code_request.h"
+#include "model/code_target.h"
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>
@@ -42,5 +43,20 @@ INSTANTIATE_TEST_SUITE_P(Targets, CodeTargetWebTest,
         WebCase {"oddSha", CodeTarget::commit(QStringLiteral("x?y=1")), "octo/app",
             "https://github.com/octo/app/commit/x%3Fy%3D1"}),
     CaseName());
+
+TEST(CodeRequest, EveryRequestIsNew)
+{
+    EXPECT_EQ(CodeTarget::releases(5), CodeTarget::releases(5));
+    EXPECT_NE(CodeTarget::releases(5), CodeTarget::releases());
+    EXPECT_NE(CodeTarget::security(), CodeTarget::security(QStringLiteral("lodash")));
+    EXPECT_NE(CodeTarget::run(5), CodeTarget::releases(5));
+
+    const CodeRequest first {QStringLiteral("octo/hello"), CodeTarget::actions()};
+    const CodeRequest second {QStringLiteral("octo/hello"), CodeTarget::actions()};
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first, first);
+    EXPECT_EQ(first, CodeRequest(first));
+    EXPECT_FALSE(first.id.isNull());
+}
 
 }

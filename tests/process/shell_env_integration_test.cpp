@@ -1,4 +1,4 @@
-#include "agents/shell_env.h"
+#include "process/shell_env.h"
 
 #include "support/fake_programs.h"
 #include "support/task_wait.h"

@@ -1,4 +1,4 @@
-#include "agents/process_group.h"
+#include "process/process_group.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "github/code_target.h"
+#include "model/code_target.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "agents/git_environment.h"
+#include "process/git_environment.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "agents/shell.h"
-#include "agents/shell_env.h"
+#include "process/shell.h"
+#include "process/shell_env.h"
 
-#include "agents/fake_login_shell.h"
+#include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/task_wait.h"
 #include "support/wait.h"

@@ -1,4 +1,4 @@
-#include "github/code_target.h"
+#include "model/code_target.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/shell_env.h"
+#include "process/shell_env.h"
 #include "support/fake_programs.h"
 
 #include <QByteArray>

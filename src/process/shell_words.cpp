@@ -1,4 +1,4 @@
-#include "agents/shell_words.h"
+#include "process/shell_words.h"
 
 #include <optional>
 

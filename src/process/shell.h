@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/process_group.h"
+#include "process/process_group.h"
 
 #include <QMap>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "agents/line_splitter.h"
+#include "process/line_splitter.h"
 
 QStringList LineSplitter::feed(QByteArrayView chunk)
 {

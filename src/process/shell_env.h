@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agents/shell.h"
+#include "process/shell.h"
 
 #include <QFuture>
 #include <QMutex>
