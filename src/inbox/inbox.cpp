@@ -2,6 +2,7 @@
 
 #include "agents/agent_steps.h"
 #include "core/property.h"
+#include "core/text_cutting.h"
 #include "github/json_codec.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"

@@ -1,6 +1,7 @@
 #include "inbox/jump_target.h"
 
 #include "agents/agent_steps.h"
+#include "core/text_cutting.h"
 #include "github/gh_auth.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,7 @@
 #include "inbox/search_hit.h"
 
 #include "agents/agent_steps.h"
+#include "core/text_cutting.h"
 #include "inbox/search_query.h"
 
 #include <QHash>

@@ -3,6 +3,7 @@
 #include "agents/agent_steps.h"
 #include "core/property.h"
 #include "core/spawn.h"
+#include "core/text_cutting.h"
 #include "github/gh_issue.h"
 #include "github/github_error.h"
 #include "inbox/inbox.h"

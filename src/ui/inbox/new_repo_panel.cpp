@@ -1,6 +1,7 @@
 #include "ui/inbox/new_repo_panel.h"
 
 #include "core/spawn.h"
+#include "core/text_cutting.h"
 #include "model/opener.h"
 #include "model/overlays.h"
 #include "ui/kit/fonts.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <functional>
@@ -233,15 +233,9 @@ QString NewRepoPanel::createLabel() const
     return m_overlays.busy() ? QStringLiteral("Creating…") : QStringLiteral("Create →");
 }
 
-QString NewRepoPanel::trimmedName() const
-{
-    static const QRegularExpression blanks(QStringLiteral("^[ \\t]+|[ \\t]+$"));
-    return QString(m_name->text()).remove(blanks);
-}
-
 bool NewRepoPanel::canCreate() const
 {
-    return !trimmedName().isEmpty() && !m_overlays.busy();
+    return !trimBlanks(m_name->text()).isEmpty() && !m_overlays.busy();
 }
 
 void NewRepoPanel::create()
@@ -256,7 +250,7 @@ void NewRepoPanel::create()
         [](Opener& opener, Overlays* overlays, QString name, QString description, bool isPrivate) -> QCoro::Task<> {
             if (co_await opener.createRepo(name, description, isPrivate))
                 overlays->setShowNewRepo(false);
-        }(m_opener, overlays, trimmedName(), m_description->text(), m_private),
+        }(m_opener, overlays, trimBlanks(m_name->text()), m_description->text(), m_private),
         this, QStringLiteral("creating a repository"));
 }
 

@@ -42,8 +42,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString trimmedName() const;
-
     Opener& m_opener;
     Overlays& m_overlays;
     QLineEdit* m_name;
