@@ -1,14 +1,19 @@
 #include "model/repositories.h"
 
+#include "github/github_error.h"
 #include "github/repo_name.h"
 #include "model/session.h"
 
 #include <QPointer>
 
-QCoro::Task<> Repositories::loadExtraRepo(QString fullName)
+QCoro::Task<std::optional<QString>> Repositories::loadExtraRepo(QString fullName)
 {
-    if (repoNamed(fullName) || !m_session.gh() || !isFullName(fullName))
-        co_return;
+    if (repoNamed(fullName))
+        co_return std::nullopt;
+    if (!m_session.gh())
+        co_return GitHubError::signedOut().description();
+    if (!isFullName(fullName))
+        co_return QStringLiteral("“") + fullName + QStringLiteral("” is not a repository name.");
     QPointer<Repositories> self(this);
     const GitHub gh = *m_session.gh();
     const QString path = QStringLiteral("repos/") + fullName;
@@ -17,13 +22,14 @@ QCoro::Task<> Repositories::loadExtraRepo(QString fullName)
         repo = co_await gh.get<GHRepo>(path);
     } catch (...) {
         // A repository that can't be fetched is simply not offered.
-        co_return;
+        co_return errorSentence(std::current_exception());
     }
     if (!self)
-        co_return;
+        co_return std::nullopt;
     QMap<QString, GHRepo> extra = m_extraRepos;
     extra.insert(fullName, *repo);
     setExtraRepos(extra);
+    co_return std::nullopt;
 }
 
 QCoro::Task<> Repositories::loadRepos()

@@ -103,8 +103,10 @@ public:
     // Fetches a repository not held here and keeps it in `extraRepos` under
     // `fullName` as given. Sends nothing when repoNamed finds it, without a
     // client, or for a name that is not "owner/name" (isFullName); a failed
-    // request leaves no trace. Never throws.
-    QCoro::Task<> loadExtraRepo(QString fullName);
+    // request leaves no trace here. Gives the sentence of what kept the
+    // repository away (the request's failure, no client, a bad name), none
+    // when it is held. Never throws.
+    QCoro::Task<std::optional<QString>> loadExtraRepo(QString fullName);
     // Fills `repos`: the user's repositories that are not archived, most
     // recently pushed first (at most 20 pages of 100); throws the client's
     // error and keeps `repos` when that fails. In showcase mode the public

@@ -21,7 +21,7 @@ protected:
         model.session().setGh(gh);
     }
 
-    void load(const QString& name) { finish(model.repositories().loadExtraRepo(name)); }
+    std::optional<QString> load(const QString& name) { return finish(model.repositories().loadExtraRepo(name)); }
 
     FreshStoredState fresh;
     ManualClock clock;
@@ -48,8 +48,11 @@ TEST_F(LoadExtraRepoTest, FailuresLeaveNoTrace)
 {
     apiStandIn().route("GET", QStringLiteral("/repos/gone/repo"), StandIn::errorReply(404, QStringLiteral("Not Found")));
     apiStandIn().route("GET", QStringLiteral("/repos/bad/reply"), StandIn::json(200, "{\"id\":\"x\"}"));
-    load(QStringLiteral("gone/repo"));
-    load(QStringLiteral("bad/reply"));
+    // The caller is told why, in the error's own sentence.
+    const std::optional<QString> gone = load(QStringLiteral("gone/repo"));
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(gone->contains(QStringLiteral("Not Found"))) << gone->toStdString();
+    EXPECT_TRUE(load(QStringLiteral("bad/reply")));
     EXPECT_EQ(apiStandIn().requests().size(), 2);
     EXPECT_TRUE(model.repositories().extraRepos().isEmpty());
     EXPECT_FALSE(model.overlays().toast());
@@ -62,7 +65,7 @@ TEST_F(LoadExtraRepoTest, SendsNothingForANameThatIsNoRepositoryOrWithoutAClient
     load(QStringLiteral("../user"));
     load(QStringLiteral("octo/app/issues"));
     model.session().setGh(std::nullopt);
-    load(QStringLiteral("octo/app"));
+    EXPECT_TRUE(load(QStringLiteral("octo/app")));
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 

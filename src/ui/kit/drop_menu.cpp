@@ -51,15 +51,20 @@ bool DropMenu::eventFilter(QObject* watched, QEvent* event)
 
 void DropMenu::open(const QWidget* clicked, QPointF point)
 {
-    OverlayLayer* layer = OverlayLayer::of(m_item);
+    openRightClickMenu(m_item, clicked, point, m_id, m_items());
+}
+
+void openRightClickMenu(const QWidget* item, const QWidget* clicked, QPointF point, const QString& id, QList<DropItem> items)
+{
+    OverlayLayer* layer = OverlayLayer::of(item);
     if (!layer)
         return;
     DropState state;
-    state.id = m_id;
-    state.items = m_items();
+    state.id = id;
+    state.items = std::move(items);
     state.anchor = QRectF(layer->frameOf(clicked).topLeft() + point, QSizeF(0, 0));
     state.gap = 2;
-    state.bounds = layer->dropBoundsOf(m_item);
+    state.bounds = layer->dropBoundsOf(item);
     layer->state().setDropdown(std::make_shared<const DropState>(std::move(state)));
 }
 

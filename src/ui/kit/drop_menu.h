@@ -30,4 +30,10 @@ private:
     std::function<QList<DropItem>()> m_items;
 };
 
+// Opens the window's dropdown as `item`'s right-click menu at `point` of
+// `clicked` (the item or a part of it), with `items`. Nothing outside a
+// window with an overlay layer. For painted items that handle the click
+// themselves.
+void openRightClickMenu(const QWidget* item, const QWidget* clicked, QPointF point, const QString& id, QList<DropItem> items);
+
 DropMenu* attachDropMenu(QWidget* item, const QString& id, std::function<QList<DropItem>()> items);

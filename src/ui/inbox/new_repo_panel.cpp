@@ -1,0 +1,294 @@
+#include "ui/inbox/new_repo_panel.h"
+
+#include "core/spawn.h"
+#include "core/text_cutting.h"
+#include "model/opener.h"
+#include "model/overlays.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/grain.h"
+#include "ui/kit/hairline.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+constexpr double panelWidth = 430;
+
+// A painted button: a rounded wash behind its label, the whole frame
+// clickable. `look` paints the label into the frame.
+class PlainButton : public QWidget {
+public:
+    PlainButton(double height, std::function<QSizeF()> size, std::function<void(QPainter&, const QRectF&)> look,
+        std::function<void()> action)
+        : m_size(std::move(size))
+        , m_look(std::move(look))
+        , m_action(std::move(action))
+    {
+        setFixedHeight(int(height));
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return m_size().toSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_look(painter, rect());
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (rect().contains(event->position().toPoint()))
+            m_action();
+    }
+
+private:
+    std::function<QSizeF()> m_size;
+    std::function<void(QPainter&, const QRectF&)> m_look;
+    std::function<void()> m_action;
+};
+
+// A one-line input on a faint wash, outlined while it has the focus.
+class PanelField : public QLineEdit {
+public:
+    explicit PanelField(const QString& prompt)
+    {
+        setFrame(false);
+        setPlaceholderText(prompt);
+        setFont(monoFont(13.5));
+        setFixedHeight(32);
+        setTextMargins(12, 0, 12, 0);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        colours.setColor(QPalette::Text, Palette::text);
+        colours.setColor(QPalette::PlaceholderText, Palette::faint);
+        setPalette(colours);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            Surfaces::fill(painter, frame, 6, Palette::white(0.035));
+            if (hasFocus())
+                Surfaces::outline(painter, frame, 6, Palette::white(0.2));
+        }
+        QLineEdit::paintEvent(event);
+    }
+};
+
+QWidget* labelled(const QString& label, QWidget* control)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    auto* name = new KitLabel(label, {.size = 12.5, .colour = Palette::dim});
+    name->setFixedWidth(92);
+    layout->addWidget(name);
+    layout->addWidget(control, 1);
+    return row;
+}
+
+QSizeF textButtonSize(const QString& text, const QFont& font, double left, double right)
+{
+    return {QFontMetricsF(font).horizontalAdvance(text) + left + right, 28};
+}
+
+}
+
+NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
+    : QWidget(parent)
+    , m_opener(opener)
+    , m_overlays(overlays)
+{
+    setFixedWidth(int(panelWidth));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* prompt = new QHBoxLayout;
+    prompt->setContentsMargins(20, 14, 20, 12);
+    prompt->setSpacing(0);
+    prompt->addWidget(new KitLabel(QStringLiteral("~/github"), {.size = 13.5, .colour = Palette::text}));
+    prompt->addWidget(new KitLabel(QStringLiteral(" $ gh repo create"), {.size = 13.5, .colour = Palette::text}));
+    prompt->addStretch(1);
+    const QString esc = QStringLiteral("esc");
+    prompt->addWidget(new PlainButton(
+        20, [esc] { return textButtonSize(esc, monoFont(11), 6, 6) - QSizeF(0, 8); },
+        [esc](QPainter& painter, const QRectF& frame) {
+            Surfaces::fill(painter, frame, 5, Palette::white(0.04));
+            painter.setFont(monoFont(11));
+            painter.setPen(Palette::faint);
+            painter.drawText(frame, Qt::AlignCenter, esc);
+        },
+        [this] { m_overlays.setShowNewRepo(false); }));
+    column->addLayout(prompt);
+    column->addWidget(new Hairline(Palette::white(0.06)));
+
+    auto* inputs = new QVBoxLayout;
+    inputs->setContentsMargins(20, 18, 20, 18);
+    inputs->setSpacing(14);
+    m_name = new PanelField(QStringLiteral("tidewater"));
+    m_description = new PanelField(QStringLiteral("optional"));
+    m_name->installEventFilter(this);
+    m_description->installEventFilter(this);
+    inputs->addWidget(labelled(QStringLiteral("name"), m_name));
+    inputs->addWidget(labelled(QStringLiteral("description"), m_description));
+
+    const auto choice = [this](const QString& word, bool value) {
+        return new PlainButton(
+            28,
+            [word] { return textButtonSize(word, monoFont(12.5), 10 + 5 + 7, 12); },
+            [this, word, value](QPainter& painter, const QRectF& frame) {
+                const bool current = m_private == value;
+                Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
+                if (current) {
+                    painter.setPen(Qt::NoPen);
+                    painter.setBrush(Palette::text);
+                    painter.drawEllipse(QRectF(frame.left() + 10, frame.center().y() - 2.5, 5, 5));
+                }
+                painter.setFont(monoFont(12.5));
+                painter.setPen(current ? Palette::text : Palette::faint);
+                painter.drawText(frame.adjusted(10 + 5 + 7, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
+            },
+            [this, value] { setPrivate(value); });
+    };
+    auto* visibility = new QWidget;
+    auto* choices = new QHBoxLayout(visibility);
+    choices->setContentsMargins(0, 0, 0, 0);
+    choices->setSpacing(6);
+    m_privateChoice = choice(QStringLiteral("private"), true);
+    m_publicChoice = choice(QStringLiteral("public"), false);
+    choices->addWidget(m_privateChoice);
+    choices->addWidget(m_publicChoice);
+    choices->addStretch(1);
+    inputs->addWidget(labelled(QStringLiteral("visibility"), visibility));
+    column->addLayout(inputs);
+
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 0, 12, 12);
+    footer->setSpacing(8);
+    footer->addWidget(new KitLabel(QStringLiteral("+ README"), {.size = 12, .colour = Palette::faint}));
+    footer->addStretch(1);
+    footer->addSpacing(12);
+    const QString cancel = QStringLiteral("cancel");
+    m_cancel = new PlainButton(
+        28, [cancel] { return textButtonSize(cancel, monoFont(12.5), 12, 12); },
+        [cancel](QPainter& painter, const QRectF& frame) {
+            Surfaces::fill(painter, frame, 6, Palette::white(0.035));
+            painter.setFont(monoFont(12.5));
+            painter.setPen(Palette::dim);
+            painter.drawText(frame, Qt::AlignCenter, cancel);
+        },
+        [this] { m_overlays.setShowNewRepo(false); });
+    footer->addWidget(m_cancel);
+    m_create = new PlainButton(
+        28, [this] { return textButtonSize(QStringLiteral("Creating…"), monoFont(12.5, QFont::Medium), 12, 12); },
+        [this](QPainter& painter, const QRectF& frame) {
+            QColor fill = Palette::lightFill;
+            fill.setAlphaF(canCreate() ? 1 : 0.45);
+            Surfaces::fill(painter, frame, 6, fill);
+            painter.setFont(monoFont(12.5, QFont::Medium));
+            painter.setPen(Palette::ink);
+            painter.drawText(frame, Qt::AlignCenter, createLabel());
+        },
+        [this] { create(); });
+    footer->addWidget(m_create);
+    column->addLayout(footer);
+
+    connect(m_name, &QLineEdit::textChanged, m_create, qOverload<>(&QWidget::update));
+    connect(&m_overlays, &Overlays::busyChanged, m_create, qOverload<>(&QWidget::update));
+    Grain::follow(this);
+    followTextSize(this);
+    QTimer::singleShot(0, m_name, [name = m_name] { name->setFocus(); });
+}
+
+void NewRepoPanel::setPrivate(bool value)
+{
+    m_private = value;
+    m_privateChoice->update();
+    m_publicChoice->update();
+}
+
+QString NewRepoPanel::createLabel() const
+{
+    return m_overlays.busy() ? QStringLiteral("Creating…") : QStringLiteral("Create →");
+}
+
+bool NewRepoPanel::canCreate() const
+{
+    return !trimBlanks(m_name->text()).isEmpty() && !m_overlays.busy();
+}
+
+void NewRepoPanel::create()
+{
+    if (!canCreate()) {
+        m_name->setFocus();
+        return;
+    }
+    // The overlays outlive the panel, which Esc may close meanwhile.
+    Overlays* overlays = &m_overlays;
+    spawn(
+        [](Opener& opener, Overlays* overlays, QString name, QString description, bool isPrivate) -> QCoro::Task<> {
+            if (co_await opener.createRepo(name, description, isPrivate))
+                overlays->setShowNewRepo(false);
+        }(m_opener, overlays, trimBlanks(m_name->text()), m_description->text(), m_private),
+        this, QStringLiteral("creating a repository"));
+}
+
+bool NewRepoPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers() == Qt::NoModifier) {
+            if (watched == m_name)
+                m_description->setFocus();
+            else
+                create();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NewRepoPanel::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::ControlModifier)
+        create();
+    else if (event->key() == Qt::Key_Escape)
+        m_overlays.setShowNewRepo(false);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void NewRepoPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setClipPath(Surfaces::rounded(panel, 10));
+    painter.fillRect(rect(), Palette::raised);
+    Grain::paint(painter, rect(), 0.08);
+    painter.setClipping(false);
+    Surfaces::outline(painter, panel, 10, Palette::white(0.07));
+}

@@ -1,0 +1,15 @@
+#include "ui/kit/hairline.h"
+
+#include <QPainter>
+
+Hairline::Hairline(QColor colour, QWidget* parent)
+    : QWidget(parent)
+    , m_colour(colour)
+{
+    setFixedHeight(1);
+}
+
+void Hairline::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), m_colour);
+}

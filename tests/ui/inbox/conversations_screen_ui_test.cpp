@@ -1,0 +1,327 @@
+#include "ui/inbox/conversations_screen.h"
+
+#include "inbox/inbox.h"
+#include "model/fresh_stored_state.h"
+#include "model/navigation.h"
+#include "model/overlays.h"
+#include "model/repositories.h"
+#include "model/session.h"
+#include "support/records.h"
+#include "ui/inbox/conversation_list.h"
+#include "ui/inbox/inbox_footer.h"
+#include "ui/inbox/list_tabs.h"
+#include "ui/kit/empty_list_art.h"
+#include "ui/shell/shell_fixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+const QString site = QStringLiteral("octo/site");
+
+// Stored hides, senders and searches are cleared before the model reads them.
+class ConversationsScreenTest : private FreshStoredState, public ShellFixture {
+protected:
+    ConversationsScreen* screen = nullptr;
+
+    void SetUp() override
+    {
+        model.session().setMe(Records::user(QStringLiteral("me")));
+        model.repositories().setRepos({Records::repo(site)});
+        model.repositories().setSelectedRepo(site);
+    }
+
+    void show()
+    {
+        delete screen;
+        screen = place(new ConversationsScreen(model.inbox(), model.repositories(), model.navigation(),
+            model.session(), model.overlays(), model.opener(), model.missions(), clock, Records::repo(site)));
+    }
+
+    Conversation item(qint64 number, const QString& author = QStringLiteral("ann"), bool pull = true,
+        const QString& state = QStringLiteral("open"), const QString& repo = site)
+    {
+        Conversation c = pull ? Records::pull(repo, number) : Records::issue(repo, number);
+        c.author = author;
+        c.state = state;
+        c.updated = clock.now().addSecs(-60 * number).toUTC().toString(Qt::ISODate);
+        return c;
+    }
+
+    void loadThreads(const QList<Conversation>& list)
+    {
+        model.repositories().setConversations(list);
+        model.repositories().setConversationsLoaded(true);
+    }
+
+    void loadWaiting(const QList<Conversation>& list)
+    {
+        QList<InboxItem> items;
+        for (const Conversation& c : list)
+            items << InboxItem {c, InboxReason::reviewRequested};
+        model.inbox().setAllWaiting(items);
+        model.inbox().setEverywhereLoaded(true);
+    }
+
+    // The identities of the rows that show, in order.
+    QStringList rows() const
+    {
+        QStringList keys;
+        for (const ConversationList::Entry& entry : screen->listView()->entries())
+            if (entry.kind == ConversationList::Entry::Kind::row)
+                keys << entry.key;
+        return keys;
+    }
+
+    QStringList hiddenRows() const
+    {
+        QStringList keys;
+        for (const ConversationList::Entry& entry : screen->listView()->entries())
+            if (entry.kind == ConversationList::Entry::Kind::hiddenRow)
+                keys << entry.key;
+        return keys;
+    }
+
+    QPoint pointOf(const QString& key) const
+    {
+        const std::optional<QRectF> frame = screen->listView()->frameOf(key);
+        EXPECT_TRUE(frame) << key.toStdString();
+        const QWidget* viewport = screen->listView()->viewport();
+        return viewport->mapTo(&window, frame.value_or(QRectF()).center().toPoint());
+    }
+
+    void clickRow(const QString& key, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(window.windowHandle(), button, {}, pointOf(key));
+        QApplication::processEvents();
+    }
+
+    QStringList menuTitles(const QString& key)
+    {
+        clickRow(key, Qt::RightButton);
+        QStringList titles;
+        if (const auto& drop = model.overlays().dropdown())
+            for (const DropItem& each : drop->items)
+                titles << each.title;
+        return titles;
+    }
+
+    void choose(const QString& title)
+    {
+        const auto drop = model.overlays().dropdown();
+        ASSERT_TRUE(drop);
+        model.overlays().setDropdown(nullptr);
+        for (const DropItem& each : drop->items)
+            if (each.title == title)
+                return each.action();
+        FAIL() << "no menu item " << title.toStdString();
+    }
+
+    void press(InboxKey key)
+    {
+        model.inbox().publishInboxCommand(key);
+        QApplication::processEvents();
+    }
+
+    void TearDown() override { delete screen; }
+};
+
+TEST_F(ConversationsScreenTest, LoadingViewsGiveWayToTheSplit)
+{
+    model.navigation().setListTab(ListTab::all);
+    show();
+    EXPECT_EQ(screen->shownView(), "idle everywhere");
+    loadWaiting({});
+    EXPECT_EQ(screen->shownView(), "idle");
+    loadThreads({});
+    EXPECT_EQ(screen->shownView(), "split");
+    EXPECT_EQ(screen->detailKey(), std::nullopt);
+}
+
+TEST_F(ConversationsScreenTest, AnEmptyTabShowsThePictureAcrossTheListUnlessSomethingIsHidden)
+{
+    loadWaiting({});
+    loadThreads({});
+    model.navigation().setListTab(ListTab::waiting);
+    show();
+    ASSERT_TRUE(screen->listView()->showsEmptyArt());
+    // The list was filled before it was on screen; the picture still fits it.
+    const auto* art = screen->listView()->findChild<EmptyListArt*>();
+    ASSERT_NE(art, nullptr);
+    EXPECT_EQ(art->width(), screen->listView()->viewport()->width());
+
+    loadThreads({item(1)});
+    press(InboxKey::snooze);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(screen->listView()->showsEmptyArt());
+}
+
+TEST_F(ConversationsScreenTest, EachTabRemembersItsSelectionAcrossTabsAndScreens)
+{
+    loadWaiting({});
+    loadThreads({item(1), item(2), item(3, QStringLiteral("ann"), false), item(4, QStringLiteral("ann"), false),
+        item(5, QStringLiteral("ann"), true, QStringLiteral("closed"))});
+    model.navigation().setListTab(ListTab::pulls);
+    show();
+    EXPECT_EQ(rows(), (QStringList {"t1", "t2"}));
+    // The first row shows and becomes the remembered one.
+    EXPECT_EQ(screen->detailKey(), "octo/site#1");
+    EXPECT_EQ(model.navigation().selection().value(ListTab::pulls), 1);
+
+    clickRow(QStringLiteral("t2"));
+    EXPECT_EQ(screen->detailKey(), "octo/site#2");
+    model.navigation().setListTab(ListTab::issues);
+    EXPECT_EQ(rows(), (QStringList {"t3", "t4"}));
+    clickRow(QStringLiteral("t4"));
+    model.navigation().setListTab(ListTab::closed);
+    EXPECT_EQ(rows(), QStringList {"t5"});
+
+    model.navigation().setListTab(ListTab::pulls);
+    EXPECT_EQ(screen->detailKey(), "octo/site#2");
+    show();
+    model.navigation().setListTab(ListTab::issues);
+    EXPECT_EQ(screen->detailKey(), "octo/site#4");
+}
+
+TEST_F(ConversationsScreenTest, TheTabSwitcherSetsTheTabAndNarrowsItsFont)
+{
+    loadWaiting({});
+    loadThreads({});
+    show();
+    const QRectF issues = screen->tabs()->tabFrame(ListTab::issues);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+        screen->tabs()->mapTo(&window, issues.center().toPoint()));
+    EXPECT_EQ(model.navigation().listTab(), ListTab::issues);
+    EXPECT_EQ(screen->emptyContext().title, "No open issues.");
+    EXPECT_EQ(screen->tabs()->variant().fontSize, 12);
+    screen->tabs()->setFixedWidth(150);
+    EXPECT_EQ(screen->tabs()->variant().fontSize, 10);
+    EXPECT_EQ(screen->tabs()->variant().padding, 3);
+}
+
+TEST_F(ConversationsScreenTest, BotsFoldOnAWaitingTabUntilTheFooterUnfoldsThem)
+{
+    const QString bot = QStringLiteral("deps[bot]");
+    loadWaiting({item(1), item(2), item(3, bot), item(4, bot), item(5, bot)});
+    loadThreads({});
+    model.navigation().setListTab(ListTab::all);
+    show();
+    EXPECT_EQ(rows(), (QStringList {"octo/site#1", "octo/site#2"}));
+    EXPECT_EQ(screen->footer()->shownParts(), QStringList {"3 bots"});
+
+    screen->footer()->click(QStringLiteral("bots"));
+    EXPECT_EQ(rows().size(), 5);
+    clickRow(QStringLiteral("octo/site#4"));
+    EXPECT_EQ(model.inbox().everywhereSelection(), "octo/site#4");
+
+    // Folding again moves a bot's selection to the first person.
+    screen->footer()->click(QStringLiteral("bots"));
+    EXPECT_EQ(rows(), (QStringList {"octo/site#1", "octo/site#2"}));
+    EXPECT_EQ(model.inbox().everywhereSelection(), "octo/site#1");
+
+    // On the pulls tab a bot's pull request is one of the others.
+    loadThreads({item(1), item(3, bot)});
+    model.navigation().setListTab(ListTab::pulls);
+    EXPECT_EQ(rows(), (QStringList {"t1", "t3"}));
+    EXPECT_TRUE(screen->footer()->shownParts().isEmpty());
+}
+
+TEST_F(ConversationsScreenTest, KeysMoveThroughTheShownRowsWithoutWrapping)
+{
+    const QString bot = QStringLiteral("deps[bot]");
+    loadWaiting({item(1), item(2), item(3), item(4, bot)});
+    loadThreads({});
+    model.navigation().setListTab(ListTab::all);
+    show();
+    press(InboxKey::previous);
+    EXPECT_EQ(model.inbox().everywhereSelection(), "octo/site#1");
+    press(InboxKey::next);
+    press(InboxKey::next);
+    EXPECT_EQ(model.inbox().everywhereSelection(), "octo/site#3");
+    // The folded bot is skipped, and the last row stays.
+    press(InboxKey::next);
+    EXPECT_EQ(model.inbox().everywhereSelection(), "octo/site#3");
+    press(InboxKey::previous);
+    EXPECT_EQ(screen->detailKey(), "octo/site#2");
+
+    // A selection that is gone highlights the first row; next goes to the second.
+    model.inbox().setEverywhereSelection(QStringLiteral("octo/site#99"));
+    press(InboxKey::next);
+    EXPECT_EQ(model.inbox().everywhereSelection(), "octo/site#2");
+}
+
+TEST_F(ConversationsScreenTest, DoneHidesTheSelectedRowAndZUndoesIt)
+{
+    loadWaiting({});
+    loadThreads({item(1), item(2), item(3)});
+    model.navigation().setListTab(ListTab::waiting);
+    show();
+    clickRow(QStringLiteral("t3"));
+    press(InboxKey::done);
+    EXPECT_EQ(rows(), (QStringList {"t1", "t2"}));
+    EXPECT_EQ(model.navigation().selection().value(ListTab::waiting), 2);
+    EXPECT_EQ(model.overlays().toast(), "Done with #3: back when there's news");
+    EXPECT_EQ(screen->footer()->shownParts(), QStringList {"1 done"});
+
+    press(InboxKey::undo);
+    EXPECT_EQ(rows(), (QStringList {"t1", "t2", "t3"}));
+    EXPECT_EQ(model.overlays().toast(), std::nullopt);
+
+    // The only row: hidden, and the tab's selection is removed.
+    loadThreads({item(7)});
+    press(InboxKey::snooze);
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(model.navigation().selection().contains(ListTab::waiting));
+    EXPECT_EQ(screen->footer()->shownParts(), QStringList {"1 snoozed"});
+
+    // Neither key does anything on the pulls tab.
+    loadThreads({item(8)});
+    model.navigation().setListTab(ListTab::pulls);
+    press(InboxKey::done);
+    EXPECT_EQ(rows(), QStringList {"t8"});
+}
+
+TEST_F(ConversationsScreenTest, TheRowMenuSnoozesAndTheHiddenSectionBringsBack)
+{
+    loadWaiting({});
+    loadThreads({item(1), item(2)});
+    model.navigation().setListTab(ListTab::waiting);
+    show();
+    EXPECT_EQ(menuTitles(QStringLiteral("t2")),
+        (QStringList {"Open on GitHub", "Copy link", "Snooze until tomorrow", "Snooze until next week", "Done",
+            "Move ann to bots"}));
+    choose(QStringLiteral("Snooze until tomorrow"));
+    EXPECT_EQ(rows(), QStringList {"t1"});
+    EXPECT_TRUE(model.overlays().toastUndo());
+
+    EXPECT_TRUE(hiddenRows().isEmpty());
+    screen->footer()->click(QStringLiteral("snoozed"));
+    EXPECT_EQ(hiddenRows(), QStringList {"octo/site#2"});
+    // Done shows nothing while nothing is done (the footer offers no part for it).
+    EXPECT_FALSE(screen->footer()->click(QStringLiteral("done")));
+    screen->toggleHidden(HiddenKind::done);
+    EXPECT_TRUE(hiddenRows().isEmpty());
+    screen->footer()->click(QStringLiteral("snoozed"));
+    clickRow(QStringLiteral("octo/site#2"));
+    EXPECT_EQ(rows(), (QStringList {"t1", "t2"}));
+}
+
+TEST_F(ConversationsScreenTest, AClosedItemsMenuCopiesItsLinkAndMovesItsAuthor)
+{
+    loadWaiting({});
+    loadThreads({item(5, QStringLiteral("deps[bot]"), true, QStringLiteral("closed"))});
+    model.navigation().setListTab(ListTab::closed);
+    show();
+    EXPECT_EQ(menuTitles(QStringLiteral("t5")),
+        (QStringList {"Open on GitHub", "Copy link", "Show deps[bot] with people"}));
+    choose(QStringLiteral("Copy link"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://github.com/octo/site/pull/5");
+    EXPECT_EQ(model.overlays().toast(), "Copied the link to #5");
+
+    menuTitles(QStringLiteral("t5"));
+    choose(QStringLiteral("Show deps[bot] with people"));
+    EXPECT_FALSE(model.inbox().isBot(QStringLiteral("deps[bot]")));
+}
+
+}

@@ -1,0 +1,64 @@
+#include "ui/inbox/menu_bar_content.h"
+
+#include "inbox/inbox.h"
+#include "model/app_model.h"
+#include "model/navigation.h"
+#include "model/session.h"
+#include "support/manual_clock.h"
+#include "support/records.h"
+#include "ui/inbox/menu_bar_list.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MenuBarContentTest : public testing::Test {
+protected:
+    MenuBarContentTest()
+    {
+        model.session().setMe(Records::user(QStringLiteral("me")));
+        model.navigation().setSection(AppSection::missions);
+        Conversation c = Records::pull(QStringLiteral("octo/site"), 7);
+        c.author = QStringLiteral("ann");
+        c.updated = clock.now().addSecs(-60).toUTC().toString(Qt::ISODate);
+        model.inbox().setAllWaiting({InboxItem {c, InboxReason::reviewRequested}});
+        content.resize(380, 500);
+        content.show();
+    }
+
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    QStringList calls;
+    MenuBarContent content {model.inbox(), model.session(), model.repositories(), model.navigation(), clock,
+        MenuBarContent::ShellActions {
+            .search = [this] { calls << QStringLiteral("search"); },
+            .refresh = [this] { calls << QStringLiteral("refresh"); },
+            .quit = [this] { calls << QStringLiteral("quit"); },
+        }};
+};
+
+TEST_F(MenuBarContentTest, ListsNothingUntilTheInboxHasLoaded)
+{
+    EXPECT_EQ(content.list()->shownLines(), QStringList {"checking what's waiting…"});
+    model.inbox().setEverywhereLoaded(true);
+    EXPECT_EQ(content.list()->shownLines().size(), 2) << content.list()->shownLines().join(u'|').toStdString();
+}
+
+TEST_F(MenuBarContentTest, OpeningAnItemShowsItSelectedInTheMainWindowAndHidesThePanel)
+{
+    model.inbox().setEverywhereLoaded(true);
+    QSignalSpy wanted(&model.navigation(), &Navigation::mainWindowWanted);
+    const QRect row = content.list()->rowFrame(0);
+    QTest::mouseClick(content.list()->childAt(row.center()), Qt::LeftButton, {},
+        content.list()->childAt(row.center())->mapFrom(content.list(), row.center()));
+    EXPECT_EQ(model.navigation().section(), AppSection::inbox);
+    EXPECT_EQ(model.navigation().listTab(), ListTab::all);
+    EXPECT_EQ(model.inbox().everywhereSelection(), "octo/site#7");
+    EXPECT_EQ(wanted.count(), 1);
+    EXPECT_FALSE(content.isVisible());
+}
+
+}
