@@ -2,13 +2,12 @@
 
 #include "app/no_repo_view.h"
 #include "model/app_model.h"
+#include "ui/inbox/conversations_screen.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/shell/card_environment.h"
-#include "ui/shell/idle_view.h"
-#include "ui/shell/split_screen.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/top_bar.h"
 
@@ -103,8 +102,8 @@ MainView::MainView(AppModel& model, QWidget* parent)
     Navigation& navigation = model.navigation();
     Repositories& repositories = model.repositories();
     bind(this, &navigation, &Navigation::sectionChanged, [this] { showScreen(); });
-    connect(&navigation, &Navigation::listTabChanged, this, [this] { showScreen(); });
     connect(&repositories, &Repositories::reposChanged, this, [this] { showScreen(); });
+    connect(&repositories, &Repositories::selectedRepoChanged, this, [this] { showScreen(); });
     connect(&navigation, &Navigation::sectionChanged, this, [&model] { model.overlays().setDropdown(nullptr); });
 }
 
@@ -112,11 +111,13 @@ void MainView::showScreen()
 {
     const Screen screen
         = screenFor(m_model.navigation().section(), m_model.repositories().currentRepo().has_value());
-    const bool everywhere = m_model.navigation().listTab() == ListTab::all;
-    if (m_screenWidget && screen == m_screen && (screen != Screen::inbox || everywhere == m_everywhere))
+    // The conversations screen is made for one repository and switches its tabs itself.
+    const std::optional<GHRepo> repo = m_model.repositories().currentRepo();
+    const QString shownRepo = repo ? repo->fullName : QString();
+    if (m_screenWidget && screen == m_screen && (screen != Screen::inbox || shownRepo == m_shownRepo))
         return;
     m_screen = screen;
-    m_everywhere = everywhere;
+    m_shownRepo = shownRepo;
     delete m_screenWidget;
     delete m_statusBar;
     m_statusBar = nullptr;
@@ -137,13 +138,9 @@ QWidget* MainView::makeScreen(Screen screen)
     switch (screen) {
     case Screen::noRepository:
         return new NoRepoView(m_model.overlays(), this);
-    case Screen::inbox: {
-        // The inbox's list and detail; the list idles until its rows come.
-        auto* idle = new IdleView(repositories, navigation, m_model.overlays(), m_everywhere);
-        // The list and the status bar say how the sync goes; a time here would stand still.
-        auto* detail = new EmptyPane({.title = title(AppSection::inbox), .message = {}, .lastSync = {}, .action = {}});
-        return new SplitScreen(repositories, navigation, m_model.missions(), true, idle, detail, this);
-    }
+    case Screen::inbox:
+        return new ConversationsScreen(m_model.inbox(), repositories, navigation, m_model.session(), m_model.overlays(),
+            m_model.opener(), m_model.missions(), m_model.clock(), *repositories.currentRepo(), {}, this);
     case Screen::settings:
     case Screen::missions:
     case Screen::code:

@@ -43,6 +43,6 @@ private:
     QVBoxLayout* m_cardColumn;
     StatusBar* m_statusBar = nullptr;
     Screen m_screen = Screen::inbox;
-    bool m_everywhere = false; // the inbox screen's form: all repositories
+    QString m_shownRepo; // the repository the conversations screen was made for
     QWidget* m_screenWidget = nullptr;
 };
