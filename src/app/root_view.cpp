@@ -31,7 +31,12 @@ RootView::RootView(AppModel& model, QWidget* parent)
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Quillmore"));
     new WindowFrame(this);
-    resize(defaultSize);
+    // A first window never opens larger than the screen's free area, nor below the minimum.
+    const QScreen* on = screen();
+    resize(on ? defaultSize.boundedTo(on->availableGeometry().size()).expandedTo(WindowFrame::minimumSize)
+              : defaultSize);
+    if (on)
+        move(on->availableGeometry().center() - rect().center());
     Grain::follow(this);
 
     m_drag = new WindowDragArea(this);
