@@ -23,7 +23,7 @@ QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
 {
     qApp->installEventFilter(m_keys);
     connect(&m_model->navigation(), &Navigation::mainWindowWanted, this, [] { bringMainWindowForward(); });
-    connect(m_model.get(), &AppModel::showcaseWindowWanted, m_window, &RootView::takeShowcaseSize);
+    connect(&m_model->navigation(), &Navigation::showcaseWindowWanted, m_window, &RootView::takeShowcaseSize);
     connect(m_tray, &TrayIcon::openWindowRequested, this, [] { bringMainWindowForward(); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_model->shutDown(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {

@@ -97,16 +97,6 @@ public:
     // time.
     void shutDown();
 
-    // In showcase mode with QUILLMORE_SHOWCASE_OPEN set: asks the shell to
-    // give the main window its showcase size (showcaseWindowWanted), then
-    // opens the screen the variable names (showcase_opening.h). Start-up
-    // calls it after its first sync; nothing otherwise.
-    void openShowcase();
-
-Q_SIGNALS:
-    // The main window should take its showcase size, centred on its screen.
-    void showcaseWindowWanted();
-
 private:
     static QCoro::Task<> poll(QPointer<AppModel> model, Cancellation cancel);
     // What a satisfied network path restarts: a start-up that failed offline,

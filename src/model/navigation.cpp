@@ -106,3 +106,5 @@ bool Navigation::ensureSectionAvailable(AppSection section)
 }
 
 void Navigation::bringMainWindowForward() { Q_EMIT mainWindowWanted(); }
+
+void Navigation::askForShowcaseWindow() { Q_EMIT showcaseWindowWanted(); }

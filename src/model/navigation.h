@@ -91,6 +91,9 @@ public:
     // Asks the application shell to restore, show, raise and activate a main
     // window (mainWindowWanted).
     void bringMainWindowForward();
+    // Asks the shell to give the main window its showcase size, centred on
+    // its screen (showcaseWindowWanted).
+    void askForShowcaseWindow();
 
 Q_SIGNALS:
     void sectionChanged();
@@ -106,6 +109,7 @@ Q_SIGNALS:
     void repoMenuRequestChanged();
 
     void mainWindowWanted();
+    void showcaseWindowWanted();
 
 private:
     Overlays& m_overlays;

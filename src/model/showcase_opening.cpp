@@ -61,3 +61,13 @@ void openShowcaseScreen(const QString& value, Navigation& navigation, Repositori
         navigation.setSection(AppSection::missions);
     }
 }
+
+void openShowcase(bool showcase, Navigation& navigation, Repositories& repositories, MissionList& missions,
+                  Opener& opener)
+{
+    const std::optional<QString> value = showcaseOpen(showcase);
+    if (!value)
+        return;
+    navigation.askForShowcaseWindow();
+    openShowcaseScreen(*value, navigation, repositories, missions, opener);
+}

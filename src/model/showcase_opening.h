@@ -24,3 +24,10 @@ std::optional<QString> showcaseOpen(bool showcase);
 // matches nothing leaves the rest unchanged. GUI thread.
 void openShowcaseScreen(const QString& value, Navigation& navigation, Repositories& repositories,
                         MissionList& missions, Opener& opener);
+
+// In showcase mode with QUILLMORE_SHOWCASE_OPEN set: asks the shell to give
+// the main window its showcase size (Navigation::showcaseWindowWanted), then
+// opens the screen the variable names. Start-up calls it after its first
+// sync; nothing otherwise.
+void openShowcase(bool showcase, Navigation& navigation, Repositories& repositories, MissionList& missions,
+                  Opener& opener);

@@ -86,7 +86,7 @@ QCoro::Task<> AppModel::start()
         co_await m_repositories.sync();
         if (!self)
             co_return;
-        openShowcase();
+        openShowcase(session.isShowcase(), m_navigation, m_repositories, m_missions, m_opener);
         startPolling();
         const QSet<QString> missionPulls = m_missions.pullRequestURLs();
         co_await m_inbox.refreshWaiting(missionPulls);
@@ -109,11 +109,3 @@ QCoro::Task<> AppModel::start()
     co_await m_missions.load();
 }
 
-void AppModel::openShowcase()
-{
-    const std::optional<QString> value = showcaseOpen(m_session.isShowcase());
-    if (!value)
-        return;
-    Q_EMIT showcaseWindowWanted();
-    openShowcaseScreen(*value, m_navigation, m_repositories, m_missions, m_opener);
-}
