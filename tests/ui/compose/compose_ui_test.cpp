@@ -187,8 +187,10 @@ TEST_F(ComposeViewsTest, AnIssueIsSentWithTheTrimmedTitlePickedLabelsInOrderAndM
     EXPECT_TRUE(panel->titleField()->hasFocus());
     EXPECT_TRUE(sentTo(QStringLiteral("/repos/octo/app/issues")).isEmpty());
 
+    QApplication::processEvents();
+    click(panel->chips()->chip(3));
+    EXPECT_TRUE(panel->form().isPicked(QStringLiteral("area-3")));
     panel->form().togglePicked(QStringLiteral("needs-docs"));
-    panel->form().togglePicked(QStringLiteral("area-3"));
     QTest::keyClicks(panel->labelFilterField(), QStringLiteral("DOC"));
     QStringList shown;
     for (const GHLabelInfo& l : panel->form().shownLabels())
