@@ -309,8 +309,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     };
 
     if (!pull) {
-        m_labelsRow = new QWidget;
-        auto* labels = new QVBoxLayout(m_labelsRow);
+        auto* labelsContent = new QWidget;
+        auto* labels = new QVBoxLayout(labelsContent);
         labels->setContentsMargins(0, 0, 0, 0);
         labels->setSpacing(8);
         m_filter = new FormLine(QStringLiteral("find a label…"), 12, 26, 10);
@@ -327,7 +327,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         m_chipScroll->setStyleSheet(QStringLiteral("background: transparent;"));
         m_chipScroll->setWidget(m_chips);
         labels->addWidget(m_chipScroll);
-        rows->addWidget(captioned(QStringLiteral("labels"), m_labelsRow, true));
+        m_labelsRow = captioned(QStringLiteral("labels"), labelsContent, true);
+        rows->addWidget(m_labelsRow);
         rows->addWidget(captioned(QStringLiteral("assignee"),
             choices(QStringLiteral("nobody"), QStringLiteral("me"), [state] { return state->assignMe(); },
                 [state](bool on) { state->setAssignMe(on); }),
