@@ -1,5 +1,6 @@
 #include "compose/compose.h"
 #include "compose/dismissed_pushes.h"
+#include "compose/new_thread_form.h"
 #include "compose/recent_push_reply.h"
 #include "model/opening_support.h"
 #include "support/wait.h"
@@ -173,6 +174,36 @@ TEST_F(ComposeTest, WithoutPushPermissionTheListEmptiesAndAFailedQueryKeepsIt)
     EXPECT_TRUE(branches().isEmpty());
     settle();
     EXPECT_TRUE(requestLines().isEmpty());
+}
+
+TEST_F(ComposeTest, AFormKeepsATypedTitleAndFillsTheUntouchedBody)
+{
+    const auto branch = [](const QString& name, const QString& sha) {
+        return QJsonObject {{"name", name}, {"commit", QJsonObject {{"sha", sha}}}};
+    };
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/branches"),
+        StandIn::json(200, QJsonArray {branch("main", "m1"), branch("dev", "d1")}));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/compare/m1...d1"),
+        StandIn::json(200, QJsonObject {{"total_commits", 1}, {"commits", QJsonArray {QJsonObject {{"commit", QJsonObject {{"message", "Only line\n\nMore detail"}}}}}}}));
+    NewThreadForm form(compose, session, model.overlays(), NewThread::pull(), *repos.currentRepo());
+    form.setTitle(QStringLiteral("Mine"));
+    finish(form.load());
+    EXPECT_EQ(form.head(), "dev");
+    EXPECT_EQ(form.base(), "main");
+    EXPECT_EQ(form.title(), "Mine");
+    EXPECT_EQ(form.bodyText(), "More detail");
+    ASSERT_TRUE(form.compare());
+    EXPECT_FALSE(form.compare()->files);
+    EXPECT_TRUE(form.canSubmit());
+
+    // A preset head equal to the base asks nothing and cannot be sent.
+    apiStandIn().clearRequests();
+    NewThreadForm same(compose, session, model.overlays(), NewThread::pull(QStringLiteral("main")), *repos.currentRepo());
+    same.setTitle(QStringLiteral("x"));
+    finish(same.load());
+    EXPECT_FALSE(same.compare());
+    EXPECT_FALSE(same.canSubmit());
+    EXPECT_TRUE(apiStandIn().requestsTo(QStringLiteral("/repos/octo/app/compare/m1...m1")).isEmpty());
 }
 
 TEST(DismissedPushes, KeepsTheNewest200AndDuplicates)

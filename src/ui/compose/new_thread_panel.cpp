@@ -12,6 +12,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_shortening.h"
 
@@ -257,9 +258,18 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         auto* mergeBlock = new QVBoxLayout;
         mergeBlock->setSpacing(14 - 6);
         mergeBlock->addWidget(captioned(QStringLiteral("merge"), merge, false));
+        auto* compareRow = new QHBoxLayout;
+        compareRow->setContentsMargins(captionWidth + captionGap, 0, 0, 0);
+        compareRow->setSpacing(8);
+        m_spinner = new Spinner;
+        m_spinner->setFont(monoFont(12));
+        QPalette spinnerColours = m_spinner->palette();
+        spinnerColours.setColor(QPalette::WindowText, Palette::dim);
+        m_spinner->setPalette(spinnerColours);
+        compareRow->addWidget(m_spinner);
         m_compareLine = new KitLabel(QString(), {.size = 12, .colour = Palette::dim, .elide = Qt::ElideRight});
-        m_compareLine->setContentsMargins(captionWidth + captionGap, 0, 0, 0);
-        mergeBlock->addWidget(m_compareLine);
+        compareRow->addWidget(m_compareLine, 1);
+        mergeBlock->addLayout(compareRow);
         rows->addLayout(mergeBlock);
     }
 
@@ -446,6 +456,7 @@ void NewThreadPanel::refresh()
         const QString line = compareLine();
         m_compareLine->setText(line.isEmpty() ? QStringLiteral(" ") : line);
         m_compareLine->setColour(line.startsWith(u'✕') ? Palette::danger : m_form->comparing() ? Palette::faint : Palette::dim);
+        m_spinner->setVisible(m_form->comparing());
     }
     m_foot->setText(footText());
     for (QWidget* picker : std::as_const(m_pickers)) {

@@ -10,6 +10,7 @@ class PaintedButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
+class Spinner;
 
 // The floating card in which the user writes a new issue or pull request for
 // one repository: a command line ("~/name $ gh issue create"), the form
@@ -59,6 +60,7 @@ private:
     QScrollArea* m_chipScroll = nullptr;
     LabelChips* m_chips = nullptr;
     KitLabel* m_compareLine = nullptr;
+    Spinner* m_spinner = nullptr;
     KitLabel* m_foot;
     QList<PaintedButton*> m_choices;
     QList<QWidget*> m_pickers;
