@@ -34,6 +34,11 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     Overlays& overlays = model.overlays();
     add(file, QStringLiteral("New Repository on GitHub…"), ShellShortcuts::newRepository,
         [&overlays] { overlays.setShowNewRepo(true); });
+    Compose& compose = model.compose();
+    add(file, QStringLiteral("New Issue"), ShellShortcuts::newIssue,
+        [&compose] { compose.openNewThread(NewThread::issue()); });
+    add(file, QStringLiteral("New Pull Request"), ShellShortcuts::newPullRequest,
+        [&compose] { compose.openNewThread(NewThread::pull()); });
 
     QMenu* view = m_bar->addMenu(QStringLiteral("View"));
     add(view, QStringLiteral("Bigger Text"), QKeySequence(Qt::CTRL | Qt::Key_Equal),

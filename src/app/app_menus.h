@@ -12,7 +12,7 @@ class QWidget;
 
 // The application's menus and their keyboard commands: the application menu
 // ("Settings…", "Quit Quillmore"), File (closing the window, "New Repository
-// on GitHub…"), View (text size), Window (minimise) and Go (sections,
+// on GitHub…", "New Issue", "New Pull Request"), View (text size), Window (minimise) and Go (sections,
 // refresh, repository switch, list tabs, sidebar, missions panel, the
 // repository's web page), with the keys of ShellShortcuts where it names them.
 //

@@ -2,6 +2,7 @@
 
 #include "app/no_repo_view.h"
 #include "model/app_model.h"
+#include "ui/compose/new_thread_cover.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/empty_pane.h"
@@ -105,6 +106,7 @@ MainView::MainView(AppModel& model, QWidget* parent)
     connect(&repositories, &Repositories::reposChanged, this, [this] { showScreen(); });
     connect(&repositories, &Repositories::selectedRepoChanged, this, [this] { showScreen(); });
     connect(&navigation, &Navigation::sectionChanged, this, [&model] { model.overlays().setDropdown(nullptr); });
+    m_newThread = new NewThreadCover(model.compose(), model.session(), model.overlays(), this);
 }
 
 void MainView::showScreen()
@@ -138,9 +140,13 @@ QWidget* MainView::makeScreen(Screen screen)
     switch (screen) {
     case Screen::noRepository:
         return new NoRepoView(m_model.overlays(), this);
-    case Screen::inbox:
-        return new ConversationsScreen(m_model.inbox(), repositories, navigation, m_model.session(), m_model.overlays(),
-            m_model.opener(), m_model.missions(), m_model.clock(), *repositories.currentRepo(), {}, this);
+    case Screen::inbox: {
+        auto* screen = new ConversationsScreen(m_model.inbox(), repositories, navigation, m_model.session(),
+            m_model.overlays(), m_model.opener(), m_model.missions(), m_model.clock(), *repositories.currentRepo(), {},
+            this);
+        screen->addComposeViews(m_model.compose());
+        return screen;
+    }
     case Screen::settings:
     case Screen::missions:
     case Screen::code:

@@ -6,13 +6,15 @@
 
 class AppModel;
 class MainCard;
+class NewThreadCover;
 class QVBoxLayout;
 class StatusBar;
 class TopBar;
 
 // What the main window shows once the user is signed in: the top bar, then
 // one large card with the screen of the current section above the status
-// bar, inset 8 points from the window's sides and bottom. A screen that draws
+// bar, inset 8 points from the window's sides and bottom; over all of it
+// the new-thread panel on its dark cover while one is open. A screen that draws
 // its own cards gets neither the card's look nor the status bar. Changing the
 // section closes an open dropdown.
 //
@@ -32,6 +34,8 @@ public:
     TopBar* topBar() const { return m_topBar; }
     // None while the screen draws its own cards.
     StatusBar* statusBar() const { return m_statusBar; }
+    // The cover with the new-thread panel, hidden while none is open.
+    NewThreadCover* newThreadCover() const { return m_newThread; }
 
 private:
     void showScreen();
@@ -45,4 +49,5 @@ private:
     Screen m_screen = Screen::inbox;
     QString m_shownRepo; // the repository the conversations screen was made for
     QWidget* m_screenWidget = nullptr;
+    NewThreadCover* m_newThread = nullptr;
 };

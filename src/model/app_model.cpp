@@ -3,6 +3,7 @@
 #include "core/spawn.h"
 #include "model/model_clock.h"
 #include "model/showcase.h"
+#include "platform/defaults.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_opener(m_session, m_repositories, m_navigation, m_overlays, m_inbox, m_notifications, m_missions, *m_clock)
     , m_searchPalette(m_session, m_repositories, m_navigation, m_overlays, m_inbox, m_opener, *m_clock)
     , m_composer(m_session, m_repositories, m_navigation, m_missions, m_opener)
+    , m_compose(m_session, m_repositories, m_overlays, m_opener, *m_clock, Defaults::shared())
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
@@ -42,6 +44,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
     connect(&m_repositories, &Repositories::selectedRepoChanged, this,
         [this] { m_navigation.setVisiting(std::nullopt); });
     connect(&m_repositories, &Repositories::synced, &m_inbox, &Inbox::saveInboxCache);
+    // Every sync that stored fresh conversations looks for recent pushes.
+    connect(&m_repositories, &Repositories::synced, &m_compose,
+        [this] { spawn(m_compose.loadRecentPushes(), &m_compose, QStringLiteral("loading recent pushes")); });
     connect(&m_composer, &MissionComposer::focusedChanged, this,
         [this] { m_overlays.setComposerFocused(m_composer.focused()); });
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);

@@ -17,6 +17,7 @@
 #include "support/records.h"
 #include "support/url_catcher.h"
 #include "support/wait.h"
+#include "ui/compose/new_thread_cover.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/text_size.h"
@@ -265,6 +266,28 @@ TEST_F(AppShellTest, SnapshotsOfTheLoadingScreenTheFailureAndTheMainWindow)
     snapshot(window(), QStringLiteral("main-toast"));
 }
 
+TEST_F(AppShellTest, TheMainViewShowsTheRecentPushBannerAndTheNewThreadPanel)
+{
+    makeApp();
+    window().show();
+    startAndWaitFor(Kind::ready);
+    ASSERT_TRUE(waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
+    navigation().setListTab(ListTab::pulls);
+    app->model().compose().setRecentPushes(
+        {{QStringLiteral("fix/login-timeout"), QStringLiteral("a1"), QStringLiteral("2026-01-01T10:00:00Z")},
+            {QStringLiteral("docs"), QStringLiteral("b2"), QStringLiteral("2026-01-01T09:00:00Z")}});
+    snapshot(window(), QStringLiteral("main-recent-push"));
+
+    NewThreadCover* cover = window().mainView()->newThreadCover();
+    EXPECT_FALSE(cover->isVisible());
+    app->model().compose().openNewThread(NewThread::issue());
+    QCoreApplication::processEvents();
+    ASSERT_NE(cover->panel(), nullptr);
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_EQ(cover->geometry(), window().mainView()->rect());
+    snapshot(window(), QStringLiteral("main-new-issue"));
+}
+
 TEST_F(AppShellTest, SnapshotOfTheMainWindowWithoutRepositories)
 {
     apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray {}));
@@ -360,6 +383,14 @@ INSTANTIATE_TEST_SUITE_P(Menus, ShortcutTest,
             [](AppModel& m) { return m.composer().showSheet(); }},
         ShortcutCase {"new repository", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N), noArrangement,
             [](AppModel& m) { return m.overlays().showNewRepo(); }},
+        ShortcutCase {"new issue", QKeySequence(Qt::CTRL | Qt::Key_N),
+            [](AppModel& m) { m.repositories().setRepos({Records::repo(QStringLiteral("mona/app"))}); },
+            [](AppModel& m) { return m.compose().newThread() == NewThread::issue(); }},
+        ShortcutCase {"new pull request", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+            [](AppModel& m) { m.repositories().setRepos({Records::repo(QStringLiteral("mona/app"))}); },
+            [](AppModel& m) { return m.compose().newThread() == NewThread::pull(); }},
+        ShortcutCase {"new issue without repositories", QKeySequence(Qt::CTRL | Qt::Key_N), noArrangement,
+            [](AppModel& m) { return !m.compose().newThread(); }},
         textCase("bigger text", QKeySequence(Qt::CTRL | Qt::Key_Equal), 1, 2),
         textCase("bigger text at the largest", QKeySequence(Qt::CTRL | Qt::Key_Equal), 3, 3),
         textCase("smaller text", QKeySequence(Qt::CTRL | Qt::Key_Minus), 1, 0),

@@ -11,6 +11,8 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "model/showcase.h"
+#include "ui/compose/new_thread_menu.h"
+#include "ui/compose/recent_push_slot.h"
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
@@ -70,11 +72,12 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
     m_tabs = new ListTabs(m_navigation);
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(0, 18, 0, 12);
-    header->setSpacing(8);
-    header->addWidget(m_tabs);
-    columnLayout->addLayout(header);
+    m_header = new QHBoxLayout;
+    m_header->setContentsMargins(0, 18, 0, 12);
+    m_header->setSpacing(8);
+    m_header->addWidget(m_tabs);
+    columnLayout->addLayout(m_header);
+    m_column = columnLayout;
     m_list = new ConversationList;
     columnLayout->addWidget(m_list, 1);
     m_footer = new InboxFooter;
@@ -103,6 +106,12 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     connect(&m_navigation, &Navigation::visitingChanged, this, redraw);
     connect(&m_session, &Session::meChanged, this, redraw);
     refresh();
+}
+
+void ConversationsScreen::addComposeViews(Compose& compose)
+{
+    m_header->addWidget(new NewThreadMenu(compose, m_repo));
+    m_column->insertWidget(1, new RecentPushSlot(compose, m_navigation, m_clock));
 }
 
 QList<Conversation> ConversationsScreen::list(ListTab tab) const

@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class Compose;
 class ConversationList;
 class Inbox;
 class InboxFooter;
@@ -23,6 +24,7 @@ class ModelClock;
 class Navigation;
 class Opener;
 class Overlays;
+class QHBoxLayout;
 class QStackedLayout;
 class QVBoxLayout;
 class Repositories;
@@ -52,6 +54,9 @@ public:
         ConversationHost::PageMaker makePage = {}, QWidget* parent = nullptr);
 
     const GHRepo& repo() const { return m_repo; }
+    // Adds the compose feature's views to the list column: the "+" menu
+    // beside the tabs and the recent-push banner above the list.
+    void addComposeViews(Compose& compose);
 
     // What each tab lists, in the model's order.
     QList<Conversation> list(ListTab tab) const;
@@ -118,6 +123,8 @@ private:
     QWidget* m_idle = nullptr;
     QWidget* m_split = nullptr;
     ListTabs* m_tabs;
+    QHBoxLayout* m_header;
+    QVBoxLayout* m_column;
     ConversationList* m_list;
     InboxFooter* m_footer;
     QVBoxLayout* m_detailLayout;

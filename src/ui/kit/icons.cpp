@@ -38,6 +38,8 @@ const QHash<QString, QString>& files()
         {QStringLiteral("gearshape"), QStringLiteral("settings")},
         {QStringLiteral("terminal"), QStringLiteral("terminal")},
         {QStringLiteral("terminal.fill"), QStringLiteral("square-terminal")},
+        {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
+        {QStringLiteral("xmark"), QStringLiteral("x")},
     };
     return table;
 }

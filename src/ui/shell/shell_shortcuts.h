@@ -16,6 +16,8 @@ inline const QKeySequence settings {Qt::CTRL | Qt::Key_Comma};
 inline const QKeySequence refresh {Qt::CTRL | Qt::Key_R};
 inline const QKeySequence search {Qt::CTRL | Qt::Key_K};
 inline const QKeySequence newRepository {Qt::CTRL | Qt::ALT | Qt::Key_N};
+inline const QKeySequence newIssue {Qt::CTRL | Qt::Key_N};
+inline const QKeySequence newPullRequest {Qt::CTRL | Qt::SHIFT | Qt::Key_N};
 
 // "Ctrl+K": the key as the person presses it, for tips and key chips.
 inline QString text(const QKeySequence& keys)

@@ -1,0 +1,211 @@
+#include "compose/compose.h"
+
+#include "compose/dismissed_pushes.h"
+#include "compose/gh_created.h"
+#include "compose/recent_push_reply.h"
+#include "core/property.h"
+#include "github/gh_issue.h"
+#include "github/github_error.h"
+#include "inbox/conversation.h"
+#include "model/model_clock.h"
+#include "model/opener.h"
+#include "model/overlays.h"
+#include "model/repositories.h"
+#include "model/session.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+namespace {
+
+QList<RecentPush> withoutBranch(const QList<RecentPush>& pushes, const QString& branch)
+{
+    QList<RecentPush> kept;
+    for (const RecentPush& push : pushes) {
+        if (push.branch != branch)
+            kept.append(push);
+    }
+    return kept;
+}
+
+}
+
+Compose::Compose(Session& session, Repositories& repositories, Overlays& overlays, Opener& opener, ModelClock& clock,
+    Defaults& defaults, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_repositories(repositories)
+    , m_overlays(overlays)
+    , m_opener(opener)
+    , m_clock(clock)
+    , m_defaults(defaults)
+{
+}
+
+void Compose::setNewThread(const std::optional<NewThread>& value)
+{
+    assignProperty(this, m_newThread, value, &Compose::newThreadChanged);
+}
+
+void Compose::setRecentPushes(const QList<RecentPush>& value)
+{
+    assignProperty(this, m_recentPushes, value, &Compose::recentPushesChanged);
+}
+
+std::optional<GHRepo> Compose::targetRepo() const { return m_repositories.currentRepo(); }
+
+void Compose::openNewThread(const NewThread& kind)
+{
+    if (!targetRepo())
+        return;
+    m_overlays.setDropdown(nullptr);
+    setNewThread(kind);
+}
+
+QCoro::Task<bool> Compose::createIssue(QString title, QString body, QStringList labels, QStringList assignees)
+{
+    const std::optional<GHRepo> repo = targetRepo();
+    if (!m_session.gh() || !repo)
+        co_return false;
+    const GitHub gh = *m_session.gh();
+    QPointer<Compose> self(this);
+    m_overlays.setBusy(true);
+    QJsonObject request {{QStringLiteral("title"), title}};
+    if (!body.isEmpty())
+        request.insert(QStringLiteral("body"), body);
+    if (!labels.isEmpty())
+        request.insert(QStringLiteral("labels"), QJsonArray::fromStringList(labels));
+    if (!assignees.isEmpty())
+        request.insert(QStringLiteral("assignees"), QJsonArray::fromStringList(assignees));
+    std::optional<GHCreated> created;
+    std::exception_ptr failure;
+    try {
+        created = co_await gh.request<GHCreated>("POST", QStringLiteral("repos/") + repo->fullName + QStringLiteral("/issues"), request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    m_overlays.setBusy(false);
+    if (failure) {
+        m_overlays.showToast(errorSentence(failure));
+        co_return false;
+    }
+    co_await openCreatedThread(created->number, repo->fullName);
+    if (!self)
+        co_return true;
+    m_overlays.showToast(QStringLiteral("Opened issue #") + QString::number(created->number));
+    co_return true;
+}
+
+QCoro::Task<bool> Compose::createPullRequest(QString head, QString base, QString title, QString body, bool draft)
+{
+    const std::optional<GHRepo> repo = targetRepo();
+    if (!m_session.gh() || !repo)
+        co_return false;
+    const GitHub gh = *m_session.gh();
+    QPointer<Compose> self(this);
+    m_overlays.setBusy(true);
+    const QJsonObject request {
+        {QStringLiteral("title"), title},
+        {QStringLiteral("head"), head},
+        {QStringLiteral("base"), base},
+        {QStringLiteral("body"), body},
+        {QStringLiteral("draft"), draft},
+    };
+    std::optional<GHCreated> created;
+    std::exception_ptr failure;
+    try {
+        created = co_await gh.request<GHCreated>("POST", QStringLiteral("repos/") + repo->fullName + QStringLiteral("/pulls"), request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        m_overlays.setBusy(false);
+        m_overlays.showToast(errorSentence(failure));
+        co_return false;
+    }
+    setRecentPushes(withoutBranch(m_recentPushes, head));
+    m_overlays.setBusy(false);
+    co_await openCreatedThread(created->number, repo->fullName);
+    if (!self)
+        co_return true;
+    m_overlays.showToast((draft ? QStringLiteral("Opened draft pull request #") : QStringLiteral("Opened pull request #"))
+        + QString::number(created->number));
+    co_return true;
+}
+
+QCoro::Task<> Compose::openCreatedThread(qint64 number, QString fullName)
+{
+    QPointer<Compose> self(this);
+    co_await m_repositories.sync();
+    if (!self)
+        co_return;
+    const QList<Conversation>& listed = m_repositories.conversations();
+    if (std::any_of(listed.cbegin(), listed.cend(), [number](const Conversation& c) { return c.number == number; })) {
+        m_opener.selectThread(number);
+        co_return;
+    }
+    if (const std::optional<GitHub> gh = m_session.gh()) {
+        try {
+            const GHIssue issue = co_await gh->get<GHIssue>(
+                QStringLiteral("repos/") + fullName + QStringLiteral("/issues/") + QString::number(number));
+            if (!self)
+                co_return;
+            const std::optional<GHRepo> current = targetRepo();
+            if (current && current->fullName == fullName) {
+                QList<Conversation> list = m_repositories.conversations();
+                list.prepend(Conversation::fromIssue(issue));
+                m_repositories.setConversations(list);
+            }
+        } catch (...) {
+            // The new item stays unselected; the create itself succeeded.
+        }
+    }
+    if (self)
+        m_opener.selectThread(number);
+}
+
+void Compose::dismissPush(const QString& branch, const QString& sha)
+{
+    const std::optional<GHRepo> repo = targetRepo();
+    if (!repo)
+        return;
+    storeDismissal(m_defaults, dismissalKey(repo->fullName, branch, sha));
+    setRecentPushes(withoutBranch(m_recentPushes, branch));
+}
+
+QCoro::Task<> Compose::loadRecentPushes()
+{
+    const std::optional<GHRepo> repo = targetRepo();
+    const QString login = m_session.me() ? m_session.me()->login : QString();
+    const bool mayPush = repo && repo->permissions && repo->permissions->push.value_or(false);
+    if (!m_session.gh() || !mayPush || login.isEmpty()) {
+        setRecentPushes({});
+        co_return;
+    }
+    const QStringList parts = repo->fullName.split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        co_return;
+    const GitHub gh = *m_session.gh();
+    QPointer<Compose> self(this);
+    QJsonObject variables;
+    variables.insert(QStringLiteral("o"), parts[0]);
+    variables.insert(QStringLiteral("n"), parts[1]);
+    RecentPushReply reply;
+    try {
+        reply = co_await gh.query<RecentPushReply>(recentPushQuery, variables);
+    } catch (...) {
+        co_return;
+    }
+    if (!self || !reply.repository)
+        co_return;
+    const std::optional<GHRepo> now = targetRepo();
+    if (!now || now->fullName != repo->fullName)
+        co_return;
+    const QStringList dismissed = dismissedPushes(m_defaults);
+    setRecentPushes(recentPushesFrom(reply.repository->refs.nodes, *now, login, m_clock.now(),
+        QSet<QString>(dismissed.cbegin(), dismissed.cend())));
+}

@@ -1,0 +1,533 @@
+#include "ui/compose/new_thread_panel.h"
+
+#include "compose/compose.h"
+#include "compose/new_thread_form.h"
+#include "core/spawn.h"
+#include "ui/compose/label_chips.h"
+#include "ui/compose/painted_button.h"
+#include "ui/kit/dropdown.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/grain.h"
+#include "ui/kit/hairline.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/spinner.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/text_shortening.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+
+namespace {
+
+constexpr int panelWidth = 580;
+constexpr int captionWidth = 92;
+constexpr int captionGap = 14;
+
+void paintFieldBack(QWidget* field, QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(field->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    Surfaces::fill(painter, frame, 6, Palette::white(0.035));
+    if (field->hasFocus())
+        Surfaces::outline(painter, frame, 6, Palette::white(0.2));
+}
+
+void clearBackground(QWidget* field, double size)
+{
+    field->setFont(monoFont(size));
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, Palette::text);
+    colours.setColor(QPalette::PlaceholderText, Palette::faint);
+    field->setPalette(colours);
+}
+
+// A one-line input on a faint wash, outlined while it has the focus.
+class FormLine : public QLineEdit {
+public:
+    FormLine(const QString& prompt, double size, int height, int sides)
+    {
+        setFrame(false);
+        setPlaceholderText(prompt);
+        clearBackground(this, size);
+        setFixedHeight(height);
+        setTextMargins(sides, 0, sides, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            paintFieldBack(this, painter);
+        }
+        QLineEdit::paintEvent(event);
+    }
+};
+
+// The body editor's frame: the same wash and focus outline as the title,
+// around a bare text view inset 7 points.
+class FormTextFrame : public QWidget {
+public:
+    explicit FormTextFrame(QPlainTextEdit* editor)
+        : m_editor(editor)
+    {
+        editor->setFrameStyle(QFrame::NoFrame);
+        clearBackground(editor, 13);
+        editor->viewport()->setAutoFillBackground(false);
+        editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        editor->document()->setDocumentMargin(0);
+        editor->installEventFilter(this);
+        setFixedHeight(132);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(7, 7, 7, 7);
+        layout->addWidget(editor);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            update();
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        Surfaces::fill(painter, frame, 6, Palette::white(0.035));
+        if (m_editor->hasFocus())
+            Surfaces::outline(painter, frame, 6, Palette::white(0.2));
+    }
+
+private:
+    QPlainTextEdit* m_editor;
+};
+
+QWidget* captioned(const QString& caption, QWidget* content, bool onTop)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(captionGap);
+    auto* name = new KitLabel(caption, {.size = 12.5, .colour = Palette::faint});
+    name->setFixedWidth(captionWidth);
+    if (onTop)
+        name->setContentsMargins(0, 6, 0, 0);
+    layout->addWidget(name, 0, onTop ? Qt::AlignTop : Qt::AlignVCenter);
+    layout->addWidget(content, 1);
+    return row;
+}
+
+// The label of a branch picker: the branch symbol, the name and a chevron.
+PaintedButton* branchLabel(std::function<QString()> text, bool head)
+{
+    const auto shown = [text] { return keepEnds(text(), 26, 15, 10); };
+    return new PaintedButton(
+        [shown] { return paddedTextSize(shown(), monoFont(12.5), (10 + 10 + 6 + 6 + 8 + 10) / 2.0, 28); },
+        [shown, head](QPainter& painter, const QRectF& frame) {
+            Surfaces::fill(painter, frame, 6, Palette::white(0.035));
+            const QColor main = head ? Palette::text : Palette::soft;
+            Icons::paint(painter, QRectF(frame.left() + 10, frame.top(), 10, frame.height()),
+                QStringLiteral("arrow.triangle.branch"), 10, head ? Palette::text : Palette::faint);
+            painter.setFont(monoFont(12.5));
+            painter.setPen(main);
+            const QRectF textBox = frame.adjusted(10 + 10 + 6, 0, -(10 + 8 + 6), 0);
+            painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, shown());
+            Icons::paint(painter, QRectF(frame.right() - 10 - 8, frame.top(), 8, frame.height()),
+                QStringLiteral("chevron.down"), 8, Palette::faint, QFont::DemiBold);
+        },
+        [] {});
+}
+
+QString plural(qint64 count, const QString& word)
+{
+    return QString::number(count) + u' ' + word + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+}
+
+NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* parent)
+    : QWidget(parent)
+    , m_form(form)
+    , m_compose(compose)
+{
+    m_form->setParent(this);
+    const bool pull = m_form->kind().isPull();
+    setFixedWidth(panelWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* prompt = new QHBoxLayout;
+    prompt->setContentsMargins(20, 14, 20, 12);
+    prompt->setSpacing(0);
+    prompt->addWidget(new KitLabel(headLine(), {.size = 13.5, .colour = Palette::text}));
+    prompt->addStretch(1);
+    const QString esc = QStringLiteral("esc");
+    prompt->addWidget(new PaintedButton([esc] { return paddedTextSize(esc, monoFont(11), 6, 20); },
+        [esc](QPainter& painter, const QRectF& frame) {
+            Surfaces::fill(painter, frame, 5, Palette::white(0.04));
+            painter.setFont(monoFont(11));
+            painter.setPen(Palette::faint);
+            painter.drawText(frame, Qt::AlignCenter, esc);
+        },
+        [this] { cancel(); }));
+    column->addLayout(prompt);
+    column->addWidget(new Hairline(Palette::white(0.06)));
+
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(20, 18, 20, 18);
+    rows->setSpacing(14);
+
+    if (pull) {
+        auto* merge = new QWidget;
+        auto* pickers = new QHBoxLayout(merge);
+        pickers->setContentsMargins(0, 0, 0, 0);
+        pickers->setSpacing(8);
+        NewThreadForm* state = m_form;
+        Compose* composer = &m_compose;
+        auto* head = new Dropdown(QStringLiteral("nt-head"),
+            branchLabel([state] {
+                if (state->head())
+                    return *state->head();
+                return state->branches().isEmpty() ? QStringLiteral("loading…") : QStringLiteral("pick a branch");
+            }, true),
+            [state, composer] {
+                QList<DropItem> items;
+                for (const GHBranch& branch : state->branches()) {
+                    if (branch.name == state->base())
+                        continue;
+                    DropItem item;
+                    item.title = branch.name;
+                    const QList<RecentPush>& pushes = composer->recentPushes();
+                    if (std::any_of(pushes.cbegin(), pushes.cend(), [&](const RecentPush& p) { return p.branch == branch.name; })) {
+                        item.detail = QStringLiteral("pushed");
+                        item.detailAccent = true;
+                    }
+                    item.checked = state->head() == branch.name;
+                    QPointer<NewThreadForm> form(state);
+                    item.action = [form, name = branch.name] {
+                        if (!form)
+                            return;
+                        form->pickHead(name);
+                        spawn(form->runCompare(), form, QStringLiteral("comparing branches"));
+                    };
+                    items.append(item);
+                }
+                return items;
+            });
+        auto* base = new Dropdown(QStringLiteral("nt-base"), branchLabel([state] { return state->base(); }, false),
+            [state] {
+                QList<DropItem> items;
+                for (const GHBranch& branch : state->branches()) {
+                    DropItem item;
+                    item.title = branch.name;
+                    if (branch.name == state->repo().defaultBranch)
+                        item.detail = QStringLiteral("default");
+                    item.checked = state->base() == branch.name;
+                    QPointer<NewThreadForm> form(state);
+                    item.action = [form, name = branch.name] {
+                        if (!form)
+                            return;
+                        form->pickBase(name);
+                        spawn(form->runCompare(), form, QStringLiteral("comparing branches"));
+                    };
+                    items.append(item);
+                }
+                return items;
+            });
+        for (Dropdown* picker : {head, base}) {
+            picker->setWidth(300);
+            picker->setFilter(QStringLiteral("find a branch…"));
+            m_pickers.append(picker);
+        }
+        pickers->addWidget(head);
+        pickers->addWidget(new KitLabel(QStringLiteral("into"), {.size = 12.5, .colour = Palette::faint}));
+        pickers->addWidget(base);
+        pickers->addStretch(1);
+        auto* mergeBlock = new QVBoxLayout;
+        mergeBlock->setSpacing(14 - 6);
+        mergeBlock->addWidget(captioned(QStringLiteral("merge"), merge, false));
+        auto* compareRow = new QHBoxLayout;
+        compareRow->setContentsMargins(captionWidth + captionGap, 0, 0, 0);
+        compareRow->setSpacing(8);
+        m_spinner = new Spinner;
+        m_spinner->setFont(monoFont(12));
+        QPalette spinnerColours = m_spinner->palette();
+        spinnerColours.setColor(QPalette::WindowText, Palette::dim);
+        m_spinner->setPalette(spinnerColours);
+        compareRow->addWidget(m_spinner);
+        m_compareLine = new KitLabel(QString(), {.size = 12, .colour = Palette::dim, .elide = Qt::ElideRight});
+        compareRow->addWidget(m_compareLine, 1);
+        mergeBlock->addLayout(compareRow);
+        rows->addLayout(mergeBlock);
+    }
+
+    m_title = new FormLine(
+        pull ? QStringLiteral("what it changes") : QStringLiteral("what's wrong, or what you'd like"), 13.5, 32, 12);
+    m_title->installEventFilter(this);
+    rows->addWidget(captioned(QStringLiteral("title"), m_title, false));
+
+    m_body = new QPlainTextEdit;
+    m_body->installEventFilter(this);
+    auto* bodyFrame = new FormTextFrame(m_body);
+    m_bodyPrompt = new KitLabel(pull ? QStringLiteral("what it does and how to check it · markdown")
+                                     : QStringLiteral("the details · markdown"),
+        {.size = 13, .colour = Palette::faint}, bodyFrame);
+    m_bodyPrompt->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_bodyPrompt->move(12, 7);
+    m_bodyPrompt->adjustSize();
+    rows->addWidget(captioned(QStringLiteral("body"), bodyFrame, true));
+
+    const auto choices = [this](const QString& first, const QString& second, std::function<bool()> secondOn,
+                             std::function<void(bool)> set) {
+        auto* holder = new QWidget;
+        auto* layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        for (const bool value : {false, true}) {
+            const QString word = value ? second : first;
+            auto* button = new PaintedButton([word] { return paddedTextSize(word, monoFont(12.5), 17, 28) + QSize(5, 0); },
+                [word, value, secondOn](QPainter& painter, const QRectF& frame) {
+                    const bool current = secondOn() == value;
+                    Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
+                    if (current) {
+                        painter.setPen(Qt::NoPen);
+                        painter.setBrush(Palette::text);
+                        painter.drawEllipse(QRectF(frame.left() + 10, frame.center().y() - 2.5, 5, 5));
+                    }
+                    painter.setFont(monoFont(12.5));
+                    painter.setPen(current ? Palette::text : Palette::faint);
+                    painter.drawText(frame.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
+                },
+                [set, value] { set(value); });
+            m_choices.append(button);
+            layout->addWidget(button);
+        }
+        layout->addStretch(1);
+        return holder;
+    };
+
+    if (!pull) {
+        auto* labelsContent = new QWidget;
+        auto* labels = new QVBoxLayout(labelsContent);
+        labels->setContentsMargins(0, 0, 0, 0);
+        labels->setSpacing(8);
+        m_filter = new FormLine(QStringLiteral("find a label…"), 12, 26, 10);
+        m_filter->installEventFilter(this);
+        labels->addWidget(m_filter);
+        NewThreadForm* state = m_form;
+        m_chips = new LabelChips([state](const QString& name) { return state->isPicked(name); },
+            [state](const QString& name) { state->togglePicked(name); });
+        m_chipScroll = new QScrollArea;
+        m_chipScroll->setFrameStyle(QFrame::NoFrame);
+        m_chipScroll->setWidgetResizable(true);
+        m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_chipScroll->viewport()->setAutoFillBackground(false);
+        m_chipScroll->setStyleSheet(QStringLiteral("background: transparent;"));
+        m_chipScroll->setWidget(m_chips);
+        labels->addWidget(m_chipScroll);
+        m_labelsRow = captioned(QStringLiteral("labels"), labelsContent, true);
+        rows->addWidget(m_labelsRow);
+        rows->addWidget(captioned(QStringLiteral("assignee"),
+            choices(QStringLiteral("nobody"), QStringLiteral("me"), [state] { return state->assignMe(); },
+                [state](bool on) { state->setAssignMe(on); }),
+            false));
+    } else {
+        NewThreadForm* state = m_form;
+        rows->addWidget(captioned(QStringLiteral("open as"),
+            choices(QStringLiteral("ready for review"), QStringLiteral("draft"), [state] { return state->draft(); },
+                [state](bool on) { state->setDraft(on); }),
+            false));
+    }
+    column->addLayout(rows);
+
+    auto* foot = new QHBoxLayout;
+    foot->setContentsMargins(20, 12, 12, 12);
+    foot->setSpacing(8);
+    m_foot = new KitLabel(footText(), {.size = 12, .colour = Palette::faint, .elide = Qt::ElideMiddle});
+    foot->addWidget(m_foot, 1);
+    foot->addSpacing(12);
+    const QString cancelText = QStringLiteral("cancel");
+    m_cancel = new PaintedButton([cancelText] { return paddedTextSize(cancelText, monoFont(12.5), 12, 28); },
+        [cancelText](QPainter& painter, const QRectF& frame) {
+            Surfaces::fill(painter, frame, 6, Palette::white(0.035));
+            painter.setFont(monoFont(12.5));
+            painter.setPen(Palette::dim);
+            painter.drawText(frame, Qt::AlignCenter, cancelText);
+        },
+        [this] { cancel(); });
+    foot->addWidget(m_cancel);
+    const QString hint = QStringLiteral("Ctrl+↵");
+    m_submit = new PaintedButton(
+        [this, hint] {
+            return paddedTextSize(m_form->submitTitle(), monoFont(12.5, QFont::Medium), 12, 28)
+                + QSize(8 + int(std::ceil(QFontMetricsF(monoFont(10.5)).horizontalAdvance(hint))), 0);
+        },
+        [this, hint](QPainter& painter, const QRectF& frame) {
+            QColor fill = Palette::lightFill;
+            fill.setAlphaF(m_form->canSubmit() ? 1 : 0.45);
+            Surfaces::fill(painter, frame, 6, fill);
+            const QFont titleFont = monoFont(12.5, QFont::Medium);
+            painter.setFont(titleFont);
+            painter.setPen(Palette::ink);
+            const QRectF inner = frame.adjusted(12, 0, -12, 0);
+            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, m_form->submitTitle());
+            painter.setFont(monoFont(10.5));
+            QColor faded = Palette::ink;
+            faded.setAlphaF(0.6);
+            painter.setPen(faded);
+            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignRight, hint);
+        },
+        [this] { submit(); });
+    foot->addWidget(m_submit);
+    column->addLayout(foot);
+
+    connect(m_title, &QLineEdit::textEdited, m_form, &NewThreadForm::setTitle);
+    connect(m_body, &QPlainTextEdit::textChanged, this, [this] { m_form->setBodyText(m_body->toPlainText()); });
+    if (m_filter)
+        connect(m_filter, &QLineEdit::textEdited, m_form, &NewThreadForm::setLabelFilter);
+    connect(m_form, &NewThreadForm::changed, this, &NewThreadPanel::refresh);
+    Grain::follow(this);
+    followTextSize(this);
+    refresh();
+    spawn(m_form->load(), m_form, QStringLiteral("loading the new-thread form"));
+    QTimer::singleShot(0, m_title, [title = m_title] { title->setFocus(); });
+}
+
+QString NewThreadPanel::headLine() const
+{
+    return QStringLiteral("~/") + keepEnds(m_form->repo().name, 22, 12, 9) + QStringLiteral(" $ gh ")
+        + (m_form->kind().isPull() ? QStringLiteral("pr") : QStringLiteral("issue")) + QStringLiteral(" create");
+}
+
+QString NewThreadPanel::footText() const
+{
+    const QString target = m_form->kind().isPull() ? QStringLiteral("into ") + m_form->base()
+                                                   : QStringLiteral("in ") + m_form->repo().fullName;
+    return target + QStringLiteral(" on GitHub");
+}
+
+QString NewThreadPanel::compareLine() const
+{
+    const NewThreadForm& form = *m_form;
+    if (form.comparing())
+        return QStringLiteral("comparing…");
+    const std::optional<GHPullCompare>& compare = form.compare();
+    if (compare && compare->totalCommits > 0)
+        return plural(compare->totalCommits, QStringLiteral("commit")) + QStringLiteral(" · ")
+            + plural(compare->files ? compare->files->size() : 0, QStringLiteral("file")) + QStringLiteral(" changed");
+    if (form.head() && *form.head() == form.base())
+        return QStringLiteral("✕ pick a branch other than ") + form.base();
+    if (compare)
+        return QStringLiteral("✕ nothing to merge: ") + form.head().value_or(QStringLiteral("it"))
+            + QStringLiteral(" has no commits that ") + form.base() + QStringLiteral(" doesn't");
+    if (form.compareError())
+        return QStringLiteral("✕ ") + *form.compareError();
+    return {};
+}
+
+void NewThreadPanel::refresh()
+{
+    if (m_title->text() != m_form->title())
+        m_title->setText(m_form->title());
+    if (m_body->toPlainText() != m_form->bodyText())
+        m_body->setPlainText(m_form->bodyText());
+    m_bodyPrompt->setVisible(m_form->bodyText().isEmpty());
+    if (m_labelsRow) {
+        m_labelsRow->setVisible(!m_form->labels().isEmpty());
+        m_filter->setVisible(m_form->labels().size() >= 15);
+        m_chips->setLabels(m_form->shownLabels());
+        m_chipScroll->setFixedHeight(std::min(90, m_chips->heightForWidth(m_chipScroll->viewport()->width() > 0
+                                                       ? m_chipScroll->viewport()->width()
+                                                       : panelWidth - 40 - captionWidth - captionGap)));
+    }
+    if (m_compareLine) {
+        const QString line = compareLine();
+        m_compareLine->setText(line.isEmpty() ? QStringLiteral(" ") : line);
+        m_compareLine->setColour(line.startsWith(u'✕') ? Palette::danger : m_form->comparing() ? Palette::faint : Palette::dim);
+        m_spinner->setVisible(m_form->comparing());
+    }
+    m_foot->setText(footText());
+    for (QWidget* picker : std::as_const(m_pickers)) {
+        picker->updateGeometry();
+        for (QWidget* child : picker->findChildren<QWidget*>())
+            child->updateGeometry();
+        picker->update();
+    }
+    for (PaintedButton* choice : std::as_const(m_choices))
+        choice->update();
+    m_submit->updateGeometry();
+    m_submit->update();
+}
+
+void NewThreadPanel::submit()
+{
+    if (!m_form->canSubmit()) {
+        m_title->setFocus();
+        return;
+    }
+    // The submit runs to its end even when the panel closes meanwhile.
+    spawn(
+        [](Compose* compose, QCoro::Task<bool> created) -> QCoro::Task<> {
+            if (co_await std::move(created))
+                compose->setNewThread(std::nullopt);
+        }(&m_compose, m_form->submit()),
+        &m_compose, QStringLiteral("opening a new thread"));
+}
+
+void NewThreadPanel::cancel() { m_compose.setNewThread(std::nullopt); }
+
+bool NewThreadPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers() == Qt::ControlModifier) {
+            submit();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            cancel();
+            return true;
+        }
+        if (enter && key->modifiers() == Qt::NoModifier && watched == m_title) {
+            m_body->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NewThreadPanel::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::ControlModifier)
+        submit();
+    else if (event->key() == Qt::Key_Escape)
+        cancel();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void NewThreadPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setClipPath(Surfaces::rounded(card, 10));
+    painter.fillRect(rect(), QColor(20, 20, 20));
+    Grain::paint(painter, rect(), 0.08);
+    painter.setClipping(false);
+    Surfaces::outline(painter, card, 10, Palette::white(0.07));
+}

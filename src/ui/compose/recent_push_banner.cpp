@@ -1,0 +1,79 @@
+#include "ui/compose/recent_push_banner.h"
+
+#include "compose/compose.h"
+#include "inbox/relative_time.h"
+#include "ui/compose/painted_button.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/styled_button.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/tip_hover.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+RecentPushBanner::RecentPushBanner(Compose& compose, RecentPush push, int more, const QDateTime& now, QWidget* parent)
+    : QWidget(parent)
+    , m_compose(compose)
+    , m_push(std::move(push))
+    , m_more(more)
+    , m_now(now)
+{
+    setObjectName(QStringLiteral("recentPushBanner"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 8, 8);
+    row->setSpacing(10);
+
+    auto* mark = new PaintedButton([] { return QSize(11, 16); },
+        [](QPainter& painter, const QRectF& frame) {
+            Icons::paint(painter, frame, QStringLiteral("arrow.triangle.branch"), 11, Palette::text);
+        },
+        [] {});
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mark->setCursor(Qt::ArrowCursor);
+    row->addWidget(mark);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    auto* branch = new KitLabel(m_push.branch, {.size = 12, .colour = Palette::text, .elide = Qt::ElideMiddle});
+    auto* detail = new KitLabel(detailText(), {.size = 12, .colour = Palette::faint, .elide = Qt::ElideRight});
+    lines->addWidget(branch);
+    lines->addWidget(detail);
+    row->addLayout(lines, 1);
+
+    m_open = new StyledButton(QStringLiteral("open pr"), ChipButtonStyle {});
+    attachTip(m_open, QStringLiteral("Open a pull request from ") + m_push.branch);
+    Compose* composer = &m_compose;
+    connect(m_open, &QAbstractButton::clicked, this,
+        [composer, branch = m_push.branch] { composer->openNewThread(NewThread::pull(branch)); });
+    row->addWidget(m_open);
+
+    m_hide = new PaintedButton([] { return QSize(18, 18); },
+        [](QPainter& painter, const QRectF& frame) {
+            Icons::paint(painter, frame, QStringLiteral("xmark"), 9, Palette::faint, QFont::DemiBold);
+        },
+        [composer, branch = m_push.branch, sha = m_push.sha] { composer->dismissPush(branch, sha); });
+    m_hide->setAccessibleName(QStringLiteral("Hide"));
+    attachTip(m_hide, QStringLiteral("Hide until its next push"));
+    row->addWidget(m_hide);
+    attachTip(this, QStringLiteral("No pull request yet"));
+}
+
+QString RecentPushBanner::detailText() const
+{
+    QString text = QStringLiteral("pushed ") + relativeTimeLong(m_push.pushed, m_now);
+    if (m_more >= 1)
+        text += QStringLiteral(" · +") + QString::number(m_more) + QStringLiteral(" more");
+    return text;
+}
+
+void RecentPushBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    Surfaces::fill(painter, frame, 8, Palette::white(0.03));
+    Surfaces::outline(painter, frame, 8, Palette::white(0.08));
+}
