@@ -2,9 +2,11 @@
 
 #include "model/app_section.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class AppModel;
+class CentredSheet;
 class MainCard;
 class QVBoxLayout;
 class StatusBar;
@@ -32,10 +34,14 @@ public:
     TopBar* topBar() const { return m_topBar; }
     // None while the screen draws its own cards.
     StatusBar* statusBar() const { return m_statusBar; }
+    // The bulk-merge sheet while BulkMerge::items holds a list (and while it
+    // leaves); none otherwise.
+    CentredSheet* bulkMergeSheet() const { return m_bulkMergeSheet; }
 
 private:
     void showScreen();
     QWidget* makeScreen(Screen screen);
+    void showBulkMerge();
 
     AppModel& m_model;
     TopBar* m_topBar;
@@ -45,4 +51,5 @@ private:
     Screen m_screen = Screen::inbox;
     QString m_shownRepo; // the repository the conversations screen was made for
     QWidget* m_screenWidget = nullptr;
+    QPointer<CentredSheet> m_bulkMergeSheet;
 };

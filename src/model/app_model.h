@@ -1,5 +1,7 @@
 #pragma once
 
+#include "attention/attention.h"
+#include "bulk/bulk_merge.h"
 #include "core/task_slot.h"
 #include "github/gh_auth.h"
 #include "inbox/inbox.h"
@@ -7,6 +9,7 @@
 #include "inbox/search_palette.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
+#include "model/feature_gate.h"
 #include "model/navigation.h"
 #include "model/opener.h"
 #include "model/overlays.h"
@@ -28,7 +31,8 @@ class NetworkMonitor;
 // The application's one owning root. Exactly one is made when the application
 // starts and it lives for the whole run. It creates the state objects (the
 // core ones: Session, Repositories, Navigation, Overlays; the features:
-// Inbox, Notifications, MissionList, MissionComposer; and the Opener, whose
+// Inbox, Notifications, MissionList, MissionComposer, Attention, BulkMerge;
+// the FeatureGate; and the Opener, whose
 // verbs reach across them), owns the file writer, the notifier, the clock and
 // the poll, wires the reactions between the objects with signal connections
 // (in its constructor, the one place), and runs start-up and shut-down. It
@@ -67,6 +71,9 @@ public:
     Opener& opener() { return m_opener; }
     SearchPalette& searchPalette() { return m_searchPalette; }
     MissionComposer& composer() { return m_composer; }
+    Attention& attention() { return m_attention; }
+    BulkMerge& bulkMerge() { return m_bulkMerge; }
+    FeatureGate& featureGate() { return m_featureGate; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -99,6 +106,8 @@ public:
 
 private:
     static QCoro::Task<> poll(QPointer<AppModel> model, Cancellation cancel);
+    // After a bulk merge: a sync, then the waiting searches.
+    QCoro::Task<> refreshAfterMerges();
     // What a satisfied network path restarts: a start-up that failed offline,
     // else a sync that did.
     void networkCameBack();
@@ -116,5 +125,8 @@ private:
     Opener m_opener;
     SearchPalette m_searchPalette;
     MissionComposer m_composer;
+    Attention m_attention;
+    BulkMerge m_bulkMerge;
+    FeatureGate m_featureGate;
     TaskSlot m_poll;
 };
