@@ -1,8 +1,19 @@
 #include "app/centred_sheet.h"
 
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+
+constexpr double cardRadius = 10;
+constexpr double shadowBlur = 30;
+constexpr double shadowDrop = 12;
+
+}
 
 CentredSheet::CentredSheet(QWidget* panel, QWidget* host)
     : QWidget(host)
@@ -97,7 +108,16 @@ void CentredSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, int(255 * backdropOpacity * m_progress)));
-    if (m_picture.isNull() || !m_panel)
+    if (!m_panel)
+        return;
+    // The card's shadow lies outside the panel, so the sheet draws it.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setOpacity(m_progress);
+    Surfaces::shadow(painter, QRectF(m_panel->geometry()), cardRadius, shadowBlur, QPointF(0, shadowDrop),
+        Palette::black(0.5));
+    painter.restore();
+    if (m_picture.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(m_progress);

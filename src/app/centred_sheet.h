@@ -6,7 +6,8 @@
 #include <QWidget>
 
 // A sheet over the whole of its host: a black backdrop at 45 % that takes
-// every click, and one panel centred in front of it. The panel enters with a
+// every click, and one panel centred in front of it on the cards' shadow
+// (radius 10, 30 soft, 12 down, black at 50 %). The panel enters with a
 // fade and a scale from 97 % (0.16 s, ease-out) and leaves the same way
 // backwards, after which the sheet deletes itself and the panel. While it
 // moves, a picture of the panel is drawn in its place. GUI thread only.

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/centred_sheet.h"
 #include "model/app_section.h"
 
 #include <QPointer>
 #include <QWidget>
 
 class AppModel;
-class CentredSheet;
 class MainCard;
 class QVBoxLayout;
 class StatusBar;

@@ -14,6 +14,17 @@
 
 namespace {
 
+// One write about a pull request, with its head commit under `shaKey` when
+// that is known; the reply is not read.
+QCoro::Task<> sendAbout(GitHub gh, QByteArray method, QString path, QJsonObject body, QString shaKey,
+    std::optional<QString> sha)
+{
+    if (sha)
+        body.insert(shaKey, *sha);
+    const std::optional<QJsonObject> sent = body;
+    co_await gh.request(method, path, sent);
+}
+
 QString pullPath(const Conversation& item)
 {
     return QStringLiteral("repos/") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number);
@@ -197,24 +208,16 @@ QCoro::Task<> BulkMergeRun::runRows()
         m_rows[i].status = Row::Status::approving;
         Q_EMIT rowsChanged();
         try {
-            QJsonObject review {{QStringLiteral("event"), QStringLiteral("APPROVE")}};
-            if (sha)
-                review.insert(QStringLiteral("commit_id"), *sha);
-            const QString reviews = pullPath(item) + QStringLiteral("/reviews");
-            const QByteArray post = "POST";
-            const std::optional<QJsonObject> reviewBody = review;
-            co_await gh.request(post, reviews, reviewBody);
+            QCoro::Task<> approving = sendAbout(gh, "POST", pullPath(item) + QStringLiteral("/reviews"),
+                {{QStringLiteral("event"), QStringLiteral("APPROVE")}}, QStringLiteral("commit_id"), sha);
+            co_await std::move(approving);
             if (!self)
                 co_return;
             m_rows[i].status = Row::Status::merging;
             Q_EMIT rowsChanged();
-            QJsonObject merge {{QStringLiteral("merge_method"), method}};
-            if (sha)
-                merge.insert(QStringLiteral("sha"), *sha);
-            const QString mergePath = pullPath(item) + QStringLiteral("/merge");
-            const QByteArray put = "PUT";
-            const std::optional<QJsonObject> mergeBody = merge;
-            co_await gh.request(put, mergePath, mergeBody);
+            QCoro::Task<> merging = sendAbout(gh, "PUT", pullPath(item) + QStringLiteral("/merge"),
+                {{QStringLiteral("merge_method"), method}}, QStringLiteral("sha"), sha);
+            co_await std::move(merging);
             if (!self)
                 co_return;
             m_rows[i].status = Row::Status::merged;

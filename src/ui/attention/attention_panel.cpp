@@ -39,7 +39,6 @@ AttentionPanel::AttentionPanel(Overlays& overlays, QString title, QString subtit
     , m_subtitle(std::move(subtitle))
     , m_rows(std::move(rows))
 {
-    setObjectName(QStringLiteral("attentionPanel"));
     setMouseTracking(true);
     setFixedWidth(int(panelWidth));
     setFixedHeight(sizeHint().height());

@@ -31,6 +31,8 @@ AttentionStrip::AttentionStrip(
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("attentionStrip"));
+    // Only as tall as its rows: the list below takes the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_layout->setContentsMargins(0, 0, 0, bottomPad);
     m_layout->setSpacing(1);
     bind(this, &m_attention, &Attention::attentionChanged, [this] { rebuild(); });
