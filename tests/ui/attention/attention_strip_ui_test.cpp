@@ -11,6 +11,7 @@
 #include "ui/attention/attention_panel.h"
 #include "ui/attention/attention_row.h"
 #include "ui/inbox/conversations_screen.h"
+#include "ui/inbox/screen_for_repo.h"
 #include "ui/kit/drop_state.h"
 #include "ui/shell/shell_fixture.h"
 
@@ -48,17 +49,12 @@ class AttentionStripTest : private FreshStoredState, public ShellFixture {
 protected:
     void SetUp() override
     {
-        model.repositories().setRepos({Records::repo(site)});
-        model.repositories().setSelectedRepo(site);
-        model.repositories().setConversationsLoaded(true);
-        model.inbox().setEverywhereLoaded(true);
+        showOnlyRepository(model, site);
     }
 
     ConversationsScreen* showScreen()
     {
-        return place(new ConversationsScreen(model.inbox(), model.repositories(), model.navigation(), model.session(),
-            model.overlays(), model.opener(), model.missions(), clock, model.attention(), model.bulkMerge(),
-            model.featureGate(), Records::repo(site)));
+        return place(screenFor(model, clock, site));
     }
 
     AttentionStrip* showStrip(std::optional<QString> only = std::nullopt)

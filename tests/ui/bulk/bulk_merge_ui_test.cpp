@@ -14,6 +14,7 @@
 #include "support/wait.h"
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"
+#include "ui/inbox/screen_for_repo.h"
 #include "ui/kit/confirm_request.h"
 #include "ui/shell/shell_fixture.h"
 
@@ -54,10 +55,7 @@ class BulkMergeTest : private FreshStoredState, public ShellFixture {
 protected:
     void SetUp() override
     {
-        model.repositories().setRepos({Records::repo(site)});
-        model.repositories().setSelectedRepo(site);
-        model.repositories().setConversationsLoaded(true);
-        model.inbox().setEverywhereLoaded(true);
+        showOnlyRepository(model, site);
         model.navigation().setListTab(ListTab::waiting);
     }
 
@@ -68,9 +66,7 @@ protected:
             waiting << InboxItem {c, InboxReason::reviewRequested};
         model.inbox().setAllWaiting(waiting);
         model.repositories().setConversations(threads);
-        auto* screen = place(new ConversationsScreen(model.inbox(), model.repositories(), model.navigation(),
-            model.session(), model.overlays(), model.opener(), model.missions(), clock, model.attention(),
-            model.bulkMerge(), model.featureGate(), Records::repo(site)));
+        auto* screen = place(screenFor(model, clock, site));
         // The bots are shown, so their header is in the list.
         if (!screen->listView()->entries().isEmpty())
             screen->toggleBots();
