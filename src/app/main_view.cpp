@@ -122,7 +122,7 @@ void MainView::showBulkMerge()
     if (!items)
         return;
     auto* panel = new BulkMergePanel(m_model.session(), m_model.repositories(), m_model.overlays(),
-        m_model.bulkMerge(), m_model.clock(), *items);
+        m_model.bulkMerge(), m_model.pullActions(), m_model.clock(), *items);
     m_bulkMergeSheet = new CentredSheet(panel, this);
 }
 

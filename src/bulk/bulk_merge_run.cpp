@@ -7,6 +7,7 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
+#include "pulls/actions/pull_actions.h"
 
 #include <QPointer>
 
@@ -14,31 +15,34 @@
 
 namespace {
 
-// One write about a pull request, with its head commit under `shaKey` when
-// that is known; the reply is not read.
-QCoro::Task<> sendAbout(GitHub gh, QByteArray method, QString path, QJsonObject body, QString shaKey,
-    std::optional<QString> sha)
-{
-    if (sha)
-        body.insert(shaKey, *sha);
-    const std::optional<QJsonObject> sent = body;
-    co_await gh.request(method, path, sent);
-}
-
 QString pullPath(const Conversation& item)
 {
     return QStringLiteral("repos/") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number);
 }
 
+// Approves the pull request, at its head commit when that is known; the
+// reply is not read.
+QCoro::Task<> approve(GitHub gh, Conversation item, std::optional<QString> sha)
+{
+    QJsonObject body {{QStringLiteral("event"), QStringLiteral("APPROVE")}};
+    if (sha)
+        body.insert(QStringLiteral("commit_id"), *sha);
+    const std::optional<QJsonObject> sent = body;
+    const QByteArray method = "POST";
+    const QString path = pullPath(item) + QStringLiteral("/reviews");
+    co_await gh.request(method, path, sent);
+}
+
 }
 
 BulkMergeRun::BulkMergeRun(Session& session, Repositories& repositories, Overlays& overlays, BulkMerge& bulkMerge,
-    ModelClock& clock, QList<Conversation> items, QObject* parent)
+    PullActions& pullActions, ModelClock& clock, QList<Conversation> items, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
     , m_overlays(overlays)
     , m_bulkMerge(bulkMerge)
+    , m_pullActions(pullActions)
     , m_clock(clock)
 {
     for (Conversation& item : items)
@@ -97,18 +101,9 @@ QCoro::Task<> BulkMergeRun::checkRows()
     QPointer<BulkMergeRun> self(this);
     const GitHub gh = *m_session.gh();
     for (const QString& repo : repos()) {
-        const QString path = QStringLiteral("repos/") + repo;
-        try {
-            const GHRepoSettings settings = co_await gh.get<GHRepoSettings>(path);
-            if (!self)
-                co_return;
-            QMap<QString, GHRepoSettings> all = m_repositories.repoSettings();
-            all.insert(repo, settings);
-            m_repositories.setRepoSettings(all);
-        } catch (...) {
-            if (!self)
-                co_return;
-        }
+        co_await m_pullActions.loadRepoSettings(repo);
+        if (!self)
+            co_return;
         co_await m_repositories.loadExtraRepo(repo);
         if (!self)
             co_return;
@@ -208,15 +203,13 @@ QCoro::Task<> BulkMergeRun::runRows()
         m_rows[i].status = Row::Status::approving;
         Q_EMIT rowsChanged();
         try {
-            QCoro::Task<> approving = sendAbout(gh, "POST", pullPath(item) + QStringLiteral("/reviews"),
-                {{QStringLiteral("event"), QStringLiteral("APPROVE")}}, QStringLiteral("commit_id"), sha);
+            QCoro::Task<> approving = approve(gh, item, sha);
             co_await std::move(approving);
             if (!self)
                 co_return;
             m_rows[i].status = Row::Status::merging;
             Q_EMIT rowsChanged();
-            QCoro::Task<> merging = sendAbout(gh, "PUT", pullPath(item) + QStringLiteral("/merge"),
-                {{QStringLiteral("merge_method"), method}}, QStringLiteral("sha"), sha);
+            QCoro::Task<bool> merging = PullActions::merge(gh, item.repo, method, sha, item, std::nullopt);
             co_await std::move(merging);
             if (!self)
                 co_return;

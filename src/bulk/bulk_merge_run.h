@@ -13,13 +13,15 @@
 class BulkMerge;
 class ModelClock;
 class Overlays;
+class PullActions;
 class Repositories;
 class Session;
 
 // One opening of the bulk-merge panel: its rows, each checked against GitHub
 // (at most six checks at once) and ticked when ready, and the run that
 // approves and merges the ticked rows one after another. Every failure ends
-// in a row's status; nothing throws. `rowsChanged` follows every change of
+// in a row's status; nothing throws. The merge settings and the merge itself
+// go through PullActions. `rowsChanged` follows every change of
 // the rows, `running` or `done`.
 //
 // Made by the panel; the state objects outlive it. GUI thread only; the
@@ -42,7 +44,7 @@ public:
     static constexpr qint64 gateWaitMs = 2'000;
 
     BulkMergeRun(Session& session, Repositories& repositories, Overlays& overlays, BulkMerge& bulkMerge,
-        ModelClock& clock, QList<Conversation> items, QObject* parent = nullptr);
+        PullActions& pullActions, ModelClock& clock, QList<Conversation> items, QObject* parent = nullptr);
 
     const QList<Row>& rows() const { return m_rows; }
     bool running() const { return m_running; }
@@ -83,6 +85,7 @@ private:
     Repositories& m_repositories;
     Overlays& m_overlays;
     BulkMerge& m_bulkMerge;
+    PullActions& m_pullActions;
     ModelClock& m_clock;
     QList<Row> m_rows;
     qsizetype m_nextCheck = 0;

@@ -16,6 +16,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "platform/json_file_writer.h"
+#include "pulls/actions/pull_actions.h"
 #include "system/notifier.h"
 
 #include <QObject>
@@ -31,9 +32,9 @@ class NetworkMonitor;
 // The application's one owning root. Exactly one is made when the application
 // starts and it lives for the whole run. It creates the state objects (the
 // core ones: Session, Repositories, Navigation, Overlays; the features:
-// Inbox, Notifications, MissionList, MissionComposer, Attention, BulkMerge;
-// the FeatureGate; and the Opener, whose
-// verbs reach across them), owns the file writer, the notifier, the clock and
+// Inbox, Notifications, MissionList, MissionComposer, PullActions, Attention,
+// BulkMerge; the FeatureGate; and the Opener, whose verbs reach across
+// them), owns the file writer, the notifier, the clock and
 // the poll, wires the reactions between the objects with signal connections
 // (in its constructor, the one place), and runs start-up and shut-down. It
 // declares nothing of a feature: views are handed the objects they show.
@@ -71,6 +72,7 @@ public:
     Opener& opener() { return m_opener; }
     SearchPalette& searchPalette() { return m_searchPalette; }
     MissionComposer& composer() { return m_composer; }
+    PullActions& pullActions() { return m_pullActions; }
     Attention& attention() { return m_attention; }
     BulkMerge& bulkMerge() { return m_bulkMerge; }
     FeatureGate& featureGate() { return m_featureGate; }
@@ -125,6 +127,7 @@ private:
     Opener m_opener;
     SearchPalette m_searchPalette;
     MissionComposer m_composer;
+    PullActions m_pullActions;
     Attention m_attention;
     BulkMerge m_bulkMerge;
     FeatureGate m_featureGate;

@@ -67,7 +67,7 @@ protected:
     BulkMergeRun& checked(QList<Conversation> items)
     {
         run = std::make_unique<BulkMergeRun>(model.session(), model.repositories(), model.overlays(),
-            model.bulkMerge(), clock, std::move(items));
+            model.bulkMerge(), model.pullActions(), clock, std::move(items));
         run->checkAll();
         EXPECT_TRUE(waitUntil([&] { return !run->isChecking(); }));
         return *run;
@@ -130,7 +130,9 @@ TEST_F(BulkMergeRunTest, ARunApprovesThenMergesEachTickedRowInOrderAndToastsTheM
 
     run->run();
     EXPECT_TRUE(waitUntil([&] { return run->done(); }));
-    EXPECT_EQ(statuses(), (QStringList {"merged", "✕ new commits since it was checked"}));
+    ASSERT_EQ(statuses().size(), 2);
+    EXPECT_EQ(statuses()[0], "merged");
+    EXPECT_TRUE(statuses()[1].startsWith("✕ new commits were pushed to #2")) << statuses()[1].toStdString();
     EXPECT_EQ(model.overlays().toast(), QStringLiteral("Merged 1 dependency update"));
     EXPECT_EQ(finished.size(), 1);
 
@@ -150,7 +152,7 @@ TEST_F(BulkMergeRunTest, AGateStillUnknownIsAskedAgainThreeTimesThenReadsStillCh
 {
     apiStandIn().route("POST", "/graphql", gates({{1, "UNKNOWN"}}));
     run = std::make_unique<BulkMergeRun>(model.session(), model.repositories(), model.overlays(), model.bulkMerge(),
-        clock, QList<Conversation> {update(app, 1)});
+        model.pullActions(), clock, QList<Conversation> {update(app, 1)});
     run->checkAll();
     for (int round = 0; round < 3; ++round) {
         EXPECT_TRUE(waitUntil([&] { return clock.pendingCount() == 1; }));

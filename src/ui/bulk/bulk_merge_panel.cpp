@@ -84,10 +84,10 @@ QString shortRepo(const QString& repo)
 }
 
 BulkMergePanel::BulkMergePanel(Session& session, Repositories& repositories, Overlays& overlays, BulkMerge& bulkMerge,
-    ModelClock& clock, QList<Conversation> items, QWidget* parent)
+    PullActions& pullActions, ModelClock& clock, QList<Conversation> items, QWidget* parent)
     : QWidget(parent)
     , m_bulkMerge(bulkMerge)
-    , m_run(session, repositories, overlays, bulkMerge, clock, std::move(items))
+    , m_run(session, repositories, overlays, bulkMerge, pullActions, clock, std::move(items))
 {
     setObjectName(QStringLiteral("bulkMergePanel"));
     setFocusPolicy(Qt::StrongFocus);

@@ -8,6 +8,7 @@
 class BulkMerge;
 class ModelClock;
 class Overlays;
+class PullActions;
 class Repositories;
 class Session;
 
@@ -24,7 +25,7 @@ class BulkMergePanel : public QWidget {
     Q_OBJECT
 public:
     BulkMergePanel(Session& session, Repositories& repositories, Overlays& overlays, BulkMerge& bulkMerge,
-        ModelClock& clock, QList<Conversation> items, QWidget* parent = nullptr);
+        PullActions& pullActions, ModelClock& clock, QList<Conversation> items, QWidget* parent = nullptr);
 
     BulkMergeRun& run() { return m_run; }
     const BulkMergeRun& run() const { return m_run; }

@@ -180,7 +180,8 @@ TEST_F(BulkMergeTest, Snapshots)
     const QList<Conversation> items {twoUpdates[1], twoUpdates[2], byBot(5, QStringLiteral("Bump serde from 1.0.1 to 1.0.2")),
         tools};
 
-    BulkMergePanel panel(model.session(), model.repositories(), model.overlays(), model.bulkMerge(), clock, items);
+    BulkMergePanel panel(model.session(), model.repositories(), model.overlays(), model.bulkMerge(),
+        model.pullActions(), clock, items);
     panel.show();
     ASSERT_TRUE(waitUntil([&] { return !panel.run().isChecking(); }));
     EXPECT_EQ(panel.summary(), "2 of 4 ready to merge");
