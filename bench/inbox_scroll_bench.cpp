@@ -98,8 +98,8 @@ void BM_InboxFromCacheAndScroll(benchmark::State& state)
         std::unique_ptr<ConversationsScreen> screen;
         firstPaint = std::max(firstPaint, busyMilliseconds([&] {
             screen = std::make_unique<ConversationsScreen>(model.inbox(), model.repositories(), model.navigation(),
-                model.session(), model.overlays(), model.opener(), model.missions(), model.clock(),
-                model.repositories().repos().first());
+                model.session(), model.overlays(), model.opener(), model.missions(), model.clock(), model.attention(),
+                model.bulkMerge(), model.featureGate(), model.repositories().repos().first());
             screen->resize(1320, 810);
             screen->show();
         }));

@@ -1,8 +1,10 @@
 #include "app/main_view.h"
 
+#include "app/centred_sheet.h"
 #include "app/no_repo_view.h"
 #include "model/app_model.h"
 #include "ui/compose/new_thread_cover.h"
+#include "ui/bulk/bulk_merge_panel.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/empty_pane.h"
@@ -107,6 +109,23 @@ MainView::MainView(AppModel& model, QWidget* parent)
     connect(&repositories, &Repositories::selectedRepoChanged, this, [this] { showScreen(); });
     connect(&navigation, &Navigation::sectionChanged, this, [&model] { model.overlays().setDropdown(nullptr); });
     m_newThread = new NewThreadCover(model.compose(), model.session(), model.overlays(), this);
+    bind(this, &model.bulkMerge(), &BulkMerge::itemsChanged, [this] { showBulkMerge(); });
+}
+
+void MainView::showBulkMerge()
+{
+    const std::optional<QList<Conversation>>& items = m_model.bulkMerge().items();
+    if (m_bulkMergeSheet && !m_bulkMergeSheet->isLeaving()) {
+        if (items)
+            return;
+        m_bulkMergeSheet->dismiss();
+        return;
+    }
+    if (!items)
+        return;
+    auto* panel = new BulkMergePanel(m_model.session(), m_model.repositories(), m_model.overlays(),
+        m_model.bulkMerge(), m_model.pullActions(), m_model.clock(), *items);
+    m_bulkMergeSheet = new CentredSheet(panel, this);
 }
 
 void MainView::showScreen()
@@ -142,8 +161,8 @@ QWidget* MainView::makeScreen(Screen screen)
         return new NoRepoView(m_model.overlays(), this);
     case Screen::inbox: {
         auto* screen = new ConversationsScreen(m_model.inbox(), repositories, navigation, m_model.session(),
-            m_model.overlays(), m_model.opener(), m_model.missions(), m_model.clock(), *repositories.currentRepo(), {},
-            this);
+            m_model.overlays(), m_model.opener(), m_model.missions(), m_model.clock(), m_model.attention(),
+            m_model.bulkMerge(), m_model.featureGate(), *repositories.currentRepo(), {}, this);
         screen->addComposeViews(m_model.compose());
         return screen;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/centred_sheet.h"
 #include "model/app_section.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class AppModel;
@@ -36,10 +38,14 @@ public:
     StatusBar* statusBar() const { return m_statusBar; }
     // The cover with the new-thread panel, hidden while none is open.
     NewThreadCover* newThreadCover() const { return m_newThread; }
+    // The bulk-merge sheet while BulkMerge::items holds a list (and while it
+    // leaves); none otherwise.
+    CentredSheet* bulkMergeSheet() const { return m_bulkMergeSheet; }
 
 private:
     void showScreen();
     QWidget* makeScreen(Screen screen);
+    void showBulkMerge();
 
     AppModel& m_model;
     TopBar* m_topBar;
@@ -50,4 +56,5 @@ private:
     QString m_shownRepo; // the repository the conversations screen was made for
     QWidget* m_screenWidget = nullptr;
     NewThreadCover* m_newThread = nullptr;
+    QPointer<CentredSheet> m_bulkMergeSheet;
 };

@@ -32,6 +32,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_searchPalette(m_session, m_repositories, m_navigation, m_overlays, m_inbox, m_opener, *m_clock)
     , m_composer(m_session, m_repositories, m_navigation, m_missions, m_opener)
     , m_compose(m_session, m_repositories, m_overlays, m_opener, *m_clock, Defaults::shared())
+    , m_pullActions(m_session, m_repositories, m_overlays, m_inbox, m_missions)
+    , m_attention(m_session, m_repositories, m_overlays, *m_clock)
+    , m_featureGate(m_overlays)
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
@@ -51,6 +54,12 @@ AppModel::AppModel(Setup setup, QObject* parent)
         [this] { m_overlays.setComposerFocused(m_composer.focused()); });
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);
     connect(&m_missions, &MissionList::missionEnded, &m_notifier, &Notifier::notifyMissionEnded);
+    // Each stored refresh of the waiting items may ask about attention again.
+    connect(&m_inbox, &Inbox::waitingStored, &m_attention,
+        [this] { spawn(m_attention.load(false), &m_attention, QStringLiteral("loading what needs attention")); });
+    // A bulk merge ends with the shown repository and the inbox refreshed.
+    connect(&m_bulkMerge, &BulkMerge::finished, this,
+        [this] { spawn(refreshAfterMerges(), this, QStringLiteral("refreshing after merges")); });
     // Each opening of the palette starts from an empty text.
     connect(&m_overlays, &Overlays::showSearchChanged, &m_searchPalette, [this] {
         if (m_overlays.showSearch())
@@ -88,6 +97,16 @@ QCoro::Task<> AppModel::poll(QPointer<AppModel> model, Cancellation cancel)
             co_return;
         co_await model->m_notifications.load();
     }
+}
+
+QCoro::Task<> AppModel::refreshAfterMerges()
+{
+    QPointer<AppModel> self(this);
+    co_await m_repositories.sync();
+    if (!self)
+        co_return;
+    const QSet<QString> missionPulls = m_missions.pullRequestURLs();
+    co_await m_inbox.refreshWaiting(missionPulls);
 }
 
 void AppModel::networkCameBack()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "compose/compose.h"
+#include "attention/attention.h"
+#include "bulk/bulk_merge.h"
 #include "core/task_slot.h"
 #include "github/gh_auth.h"
 #include "inbox/inbox.h"
@@ -8,12 +10,14 @@
 #include "inbox/search_palette.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
+#include "model/feature_gate.h"
 #include "model/navigation.h"
 #include "model/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
 #include "platform/json_file_writer.h"
+#include "pulls/actions/pull_actions.h"
 #include "system/notifier.h"
 
 #include <QObject>
@@ -29,8 +33,9 @@ class NetworkMonitor;
 // The application's one owning root. Exactly one is made when the application
 // starts and it lives for the whole run. It creates the state objects (the
 // core ones: Session, Repositories, Navigation, Overlays; the features:
-// Inbox, Notifications, MissionList, MissionComposer, Compose; and the Opener, whose
-// verbs reach across them), owns the file writer, the notifier, the clock and
+// Inbox, Notifications, MissionList, MissionComposer, Compose, PullActions,
+// Attention, BulkMerge; the FeatureGate; and the Opener, whose verbs reach
+// across them), owns the file writer, the notifier, the clock and
 // the poll, wires the reactions between the objects with signal connections
 // (in its constructor, the one place), and runs start-up and shut-down. It
 // declares nothing of a feature: views are handed the objects they show.
@@ -69,6 +74,10 @@ public:
     SearchPalette& searchPalette() { return m_searchPalette; }
     MissionComposer& composer() { return m_composer; }
     Compose& compose() { return m_compose; }
+    PullActions& pullActions() { return m_pullActions; }
+    Attention& attention() { return m_attention; }
+    BulkMerge& bulkMerge() { return m_bulkMerge; }
+    FeatureGate& featureGate() { return m_featureGate; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -101,6 +110,8 @@ public:
 
 private:
     static QCoro::Task<> poll(QPointer<AppModel> model, Cancellation cancel);
+    // After a bulk merge: a sync, then the waiting searches.
+    QCoro::Task<> refreshAfterMerges();
     // What a satisfied network path restarts: a start-up that failed offline,
     // else a sync that did.
     void networkCameBack();
@@ -119,5 +130,9 @@ private:
     SearchPalette m_searchPalette;
     MissionComposer m_composer;
     Compose m_compose;
+    PullActions m_pullActions;
+    Attention m_attention;
+    BulkMerge m_bulkMerge;
+    FeatureGate m_featureGate;
     TaskSlot m_poll;
 };

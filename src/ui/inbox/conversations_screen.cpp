@@ -1,9 +1,11 @@
 #include "ui/inbox/conversations_screen.h"
 
+#include "bulk/bulk_merge.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox.h"
 #include "missions/mission_list.h"
 #include "missions/mission_pulls.h"
+#include "model/feature_gate.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "model/opener.h"
@@ -13,10 +15,12 @@
 #include "model/showcase.h"
 #include "ui/compose/new_thread_menu.h"
 #include "ui/compose/recent_push_slot.h"
+#include "ui/attention/attention_strip.h"
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
 #include "ui/shell/idle_view.h"
+#include "ui/kit/bind.h"
 #include "ui/shell/split_screen.h"
 
 #include <QClipboard>
@@ -52,7 +56,8 @@ qsizetype indexOfKey(const QList<Conversation>& list, const QString& key)
 }
 
 ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositories, Navigation& navigation,
-    Session& session, Overlays& overlays, Opener& opener, MissionList& missions, ModelClock& clock, GHRepo repo,
+    Session& session, Overlays& overlays, Opener& opener, MissionList& missions, ModelClock& clock,
+    Attention& attention, BulkMerge& bulkMerge, const FeatureGate& featureGate, GHRepo repo,
     ConversationHost::PageMaker makePage, QWidget* parent)
     : QWidget(parent)
     , m_inbox(inbox)
@@ -63,6 +68,9 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     , m_opener(opener)
     , m_missions(missions)
     , m_clock(clock)
+    , m_attention(attention)
+    , m_bulkMerge(bulkMerge)
+    , m_featureGate(featureGate)
     , m_repo(std::move(repo))
     , m_makePage(std::move(makePage))
     , m_stack(new QStackedLayout(this))
@@ -78,6 +86,9 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     m_header->addWidget(m_tabs);
     columnLayout->addLayout(m_header);
     m_column = columnLayout;
+    m_stripPlace = new QVBoxLayout;
+    m_stripPlace->setContentsMargins(0, 0, 0, 0);
+    columnLayout->addLayout(m_stripPlace);
     m_list = new ConversationList;
     columnLayout->addWidget(m_list, 1);
     m_footer = new InboxFooter;
@@ -105,6 +116,7 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     connect(&m_navigation, &Navigation::selectionChanged, this, redraw);
     connect(&m_navigation, &Navigation::visitingChanged, this, redraw);
     connect(&m_session, &Session::meChanged, this, redraw);
+    bind(this, &m_navigation, &Navigation::listTabChanged, [this] { placeAttentionStrip(); });
     refresh();
 }
 
@@ -112,6 +124,27 @@ void ConversationsScreen::addComposeViews(Compose& compose)
 {
     m_header->addWidget(new NewThreadMenu(compose, m_repo));
     m_column->insertWidget(1, new RecentPushSlot(compose, m_navigation, m_clock));
+}
+
+void ConversationsScreen::placeAttentionStrip()
+{
+    // A strip made afresh starts folded.
+    delete m_strip;
+    m_strip = nullptr;
+    const ListTab tab = m_navigation.listTab();
+    if (tab != ListTab::all && tab != ListTab::waiting)
+        return;
+    const std::optional<QString> only
+        = tab == ListTab::waiting ? std::optional<QString>(m_repo.fullName) : std::nullopt;
+    m_strip = new AttentionStrip(m_attention, m_overlays, m_opener, only);
+    m_stripPlace->addWidget(m_strip);
+}
+
+void ConversationsScreen::approveDependencyUpdates(const QList<Conversation>& updates)
+{
+    if (!m_featureGate.allows(Feature::merge, QStringLiteral("https://github.com/pulls")))
+        return;
+    m_bulkMerge.setItems(updates);
 }
 
 QList<Conversation> ConversationsScreen::list(ListTab tab) const
@@ -326,6 +359,11 @@ void ConversationsScreen::rebuildList()
             break;
         }
         case ConversationList::Entry::Kind::groupHeader:
+            if (entry.updates >= 2) {
+                const QList<Conversation> updates = dependencyUpdates(input.list);
+                entry.merge = [this, updates] { approveDependencyUpdates(updates); };
+            }
+            break;
         case ConversationList::Entry::Kind::hiddenHeader:
             break;
         }

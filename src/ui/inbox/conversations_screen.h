@@ -15,7 +15,11 @@
 #include <optional>
 
 class Compose;
+class Attention;
+class AttentionStrip;
+class BulkMerge;
 class ConversationList;
+class FeatureGate;
 class Inbox;
 class InboxFooter;
 class ListTabs;
@@ -50,8 +54,9 @@ class ConversationsScreen : public QWidget {
     Q_OBJECT
 public:
     ConversationsScreen(Inbox& inbox, Repositories& repositories, Navigation& navigation, Session& session,
-        Overlays& overlays, Opener& opener, MissionList& missions, ModelClock& clock, GHRepo repo,
-        ConversationHost::PageMaker makePage = {}, QWidget* parent = nullptr);
+        Overlays& overlays, Opener& opener, MissionList& missions, ModelClock& clock, Attention& attention,
+        BulkMerge& bulkMerge, const FeatureGate& featureGate, GHRepo repo, ConversationHost::PageMaker makePage = {},
+        QWidget* parent = nullptr);
 
     const GHRepo& repo() const { return m_repo; }
     // Adds the compose feature's views to the list column: the "+" menu
@@ -77,6 +82,8 @@ public:
     void hideSelected(const std::optional<QDateTime>& until);
     void toggleHidden(HiddenKind kind);
     void toggleBots();
+    // Offers `updates` for approve-and-merge, when merging is not switched off.
+    void approveDependencyUpdates(const QList<Conversation>& updates);
 
     // What the list of the current tab is made of now.
     ListInput listInput() const;
@@ -85,6 +92,8 @@ public:
     ListTabs* tabs() const { return m_tabs; }
     ConversationList* listView() const { return m_list; }
     InboxFooter* footer() const { return m_footer; }
+    // The attention strip of the current tab; none on the other tabs.
+    AttentionStrip* attentionStrip() const { return m_strip; }
     // "idle everywhere", "idle" or "split".
     QString shownView() const;
     // The item the detail pane stands for: its key ("visit:" and the key for
@@ -101,6 +110,7 @@ private:
     void seedSelection(const Conversation& item);
     void select(const Conversation& item);
     void onInboxCommand();
+    void placeAttentionStrip();
     QHash<QString, InboxReason> waitingReasons() const;
     QSet<qint64> missionPulls() const;
 
@@ -112,6 +122,9 @@ private:
     Opener& m_opener;
     MissionList& m_missions;
     ModelClock& m_clock;
+    Attention& m_attention;
+    BulkMerge& m_bulkMerge;
+    const FeatureGate& m_featureGate;
     const GHRepo m_repo;
     ConversationHost::PageMaker m_makePage;
 
@@ -126,6 +139,8 @@ private:
     QHBoxLayout* m_header;
     QVBoxLayout* m_column;
     ConversationList* m_list;
+    QVBoxLayout* m_stripPlace;
+    AttentionStrip* m_strip = nullptr;
     InboxFooter* m_footer;
     QVBoxLayout* m_detailLayout;
     QWidget* m_detailPage = nullptr;

@@ -287,7 +287,7 @@ void NewRepoPanel::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setClipPath(Surfaces::rounded(panel, 10));
-    painter.fillRect(rect(), Palette::raised);
+    painter.fillRect(rect(), Palette::panelFill);
     Grain::paint(painter, rect(), 0.08);
     painter.setClipping(false);
     Surfaces::outline(painter, panel, 10, Palette::white(0.07));

@@ -18,6 +18,7 @@ inline const QColor windowBase = rgb(11, 11, 11, 0.88);
 inline const QColor ink = rgb(11, 11, 11);
 inline const QColor sheet = rgb(14, 14, 14);
 inline const QColor raised = rgb(17, 17, 17);
+inline const QColor panelFill = rgb(20, 20, 20);
 inline const QColor activeRow = rgb(23, 23, 23);
 inline const QColor selection = rgb(26, 26, 26);
 inline const QColor blockFill = selection;

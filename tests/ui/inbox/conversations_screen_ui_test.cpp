@@ -38,7 +38,8 @@ protected:
     {
         delete screen;
         screen = place(new ConversationsScreen(model.inbox(), model.repositories(), model.navigation(),
-            model.session(), model.overlays(), model.opener(), model.missions(), clock, Records::repo(site)));
+            model.session(), model.overlays(), model.opener(), model.missions(), clock, model.attention(),
+            model.bulkMerge(), model.featureGate(), Records::repo(site)));
     }
 
     Conversation item(qint64 number, const QString& author = QStringLiteral("ann"), bool pull = true,

@@ -146,7 +146,8 @@ protected:
     ConversationsScreen* screen()
     {
         auto* made = new ConversationsScreen(model.inbox(), model.repositories(), model.navigation(), model.session(),
-            model.overlays(), model.opener(), model.missions(), clock, Records::repo(QStringLiteral("octo/site")));
+            model.overlays(), model.opener(), model.missions(), clock, model.attention(), model.bulkMerge(),
+            model.featureGate(), Records::repo(QStringLiteral("octo/site")));
         made->resize(1100, 760);
         return made;
     }

@@ -1,0 +1,130 @@
+#include "app/centred_sheet.h"
+
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr double cardRadius = 10;
+constexpr double shadowBlur = 30;
+constexpr double shadowDrop = 12;
+
+}
+
+CentredSheet::CentredSheet(QWidget* panel, QWidget* host)
+    : QWidget(host)
+    , m_panel(panel)
+{
+    setObjectName(QStringLiteral("sheet"));
+    panel->setParent(this);
+    m_animation.setDuration(durationMs);
+    m_animation.setEasingCurve(QEasingCurve::OutCubic);
+    m_animation.setStartValue(0.0);
+    m_animation.setEndValue(1.0);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { progressed(value.toDouble()); });
+    connect(&m_animation, &QVariantAnimation::finished, this, &CentredSheet::finished);
+    host->installEventFilter(this);
+    panel->installEventFilter(this);
+    setGeometry(host->rect());
+    placePanel();
+    // The picture is taken once the panel has its size, before it shows.
+    m_picture = panel->grab();
+    panel->hide();
+    show();
+    raise();
+    m_animation.start();
+}
+
+void CentredSheet::dismiss()
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    if (m_panel) {
+        m_picture = m_panel->grab();
+        m_panel->hide();
+    }
+    m_animation.stop();
+    m_animation.setStartValue(m_progress);
+    m_animation.setEndValue(0.0);
+    m_animation.start();
+}
+
+void CentredSheet::settle()
+{
+    if (m_animation.state() == QAbstractAnimation::Running)
+        m_animation.setCurrentTime(m_animation.duration());
+}
+
+void CentredSheet::progressed(double progress)
+{
+    m_progress = progress;
+    update();
+}
+
+void CentredSheet::finished()
+{
+    if (m_leaving) {
+        deleteLater();
+        return;
+    }
+    m_progress = 1;
+    m_picture = QPixmap();
+    if (m_panel) {
+        m_panel->show();
+        m_panel->setFocus();
+    }
+    update();
+}
+
+void CentredSheet::placePanel()
+{
+    if (!m_panel)
+        return;
+    const QSize size = m_panel->sizeHint().expandedTo(m_panel->minimumSize());
+    m_panel->resize(size);
+    m_panel->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+}
+
+bool CentredSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    if (watched == m_panel && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+        placePanel();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CentredSheet::resizeEvent(QResizeEvent*) { placePanel(); }
+
+void CentredSheet::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void CentredSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, int(255 * backdropOpacity * m_progress)));
+    if (!m_panel)
+        return;
+    // The card's shadow lies outside the panel, so the sheet draws it.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.save();
+    painter.setOpacity(m_progress);
+    Surfaces::shadow(painter, QRectF(m_panel->geometry()), cardRadius, shadowBlur, QPointF(0, shadowDrop),
+        Palette::black(0.5));
+    painter.restore();
+    if (m_picture.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(m_progress);
+    const QRectF frame = m_panel->geometry();
+    const double scale = startScale + (1 - startScale) * m_progress;
+    painter.translate(frame.center());
+    painter.scale(scale, scale);
+    painter.translate(-frame.width() / 2, -frame.height() / 2);
+    painter.drawPixmap(QRectF(QPointF(0, 0), frame.size()), m_picture, QRectF(m_picture.rect()));
+}

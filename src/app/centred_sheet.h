@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+// A sheet over the whole of its host: a black backdrop at 45 % that takes
+// every click, and one panel centred in front of it on the cards' shadow
+// (radius 10, 30 soft, 12 down, black at 50 %). The panel enters with a
+// fade and a scale from 97 % (0.16 s, ease-out) and leaves the same way
+// backwards, after which the sheet deletes itself and the panel. While it
+// moves, a picture of the panel is drawn in its place. GUI thread only.
+class CentredSheet : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int durationMs = 160;
+    static constexpr double startScale = 0.97;
+    static constexpr double backdropOpacity = 0.45;
+
+    // Takes `panel` as its child, covers `host` and starts entering.
+    CentredSheet(QWidget* panel, QWidget* host);
+
+    QWidget* panel() const { return m_panel; }
+    // Leaves, then deletes itself.
+    void dismiss();
+    bool isLeaving() const { return m_leaving; }
+    // Jumps to the end of the running transition (tests and snapshots).
+    void settle();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placePanel();
+    void progressed(double progress);
+    void finished();
+
+    QPointer<QWidget> m_panel;
+    QVariantAnimation m_animation;
+    QPixmap m_picture;
+    double m_progress = 0;
+    bool m_leaving = false;
+};

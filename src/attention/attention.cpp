@@ -1,0 +1,81 @@
+#include "attention/attention.h"
+
+#include "attention/attention_query.h"
+#include "core/property.h"
+#include "github/github.h"
+#include "model/model_clock.h"
+#include "model/overlays.h"
+#include "model/repositories.h"
+#include "model/session.h"
+
+#include <QPointer>
+
+Attention::Attention(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock,
+    QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_repositories(repositories)
+    , m_overlays(overlays)
+    , m_clock(clock)
+{
+}
+
+void Attention::setAttention(const QList<RepoAttention>& value)
+{
+    assignProperty(this, m_attention, value, &Attention::attentionChanged);
+}
+
+QCoro::Task<> Attention::load(bool force)
+{
+    if (m_session.isShowcase() || !m_session.gh())
+        co_return;
+    const QDateTime now = m_clock.now();
+    // A stored time in the future also counts as recent.
+    if (!force && m_loadedAt && m_loadedAt->secsTo(now) < reuseSeconds)
+        co_return;
+    const QList<GHRepo> candidates = attentionRepos(m_repositories.repos(), now);
+    if (candidates.isEmpty()) {
+        setAttention({});
+        co_return;
+    }
+    m_loadedAt = now;
+    const GitHub gh = *m_session.gh();
+    const AttentionRequest request = attentionRequest(candidates);
+    QPointer<Attention> self(this);
+    QList<RepoAttention> entries;
+    try {
+        const QJsonObject data = co_await gh.query<QJsonObject>(request.text, request.variables);
+        entries = attentionEntries(data, candidates);
+    } catch (...) {
+        co_return;
+    }
+    if (self)
+        self->setAttention(entries);
+}
+
+QCoro::Task<> Attention::rerunJobs(QString repo, qint64 runID)
+{
+    if (!m_session.gh())
+        co_return;
+    const GitHub gh = *m_session.gh();
+    const QString path = QStringLiteral("repos/") + repo + QStringLiteral("/actions/runs/") + QString::number(runID)
+        + QStringLiteral("/rerun-failed-jobs");
+    QPointer<Attention> self(this);
+    std::optional<QString> failure;
+    try {
+        const QByteArray method = "POST";
+        co_await gh.request(method, path);
+    } catch (...) {
+        failure = errorSentence(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        m_overlays.showToast(QStringLiteral("Couldn't re-run: ") + *failure);
+        co_return;
+    }
+    m_overlays.showToast(QStringLiteral("Re-running the failed jobs"));
+    co_await m_clock.sleep(rerunWaitMs, this);
+    if (self)
+        co_await self->load(true);
+}

@@ -1,0 +1,59 @@
+#include "attention/repo_attention.h"
+
+#include <algorithm>
+
+int SecurityAlert::severityRank() const
+{
+    if (severity == QLatin1String("CRITICAL"))
+        return 0;
+    if (severity == QLatin1String("HIGH"))
+        return 1;
+    if (severity == QLatin1String("MODERATE"))
+        return 2;
+    if (severity == QLatin1String("LOW"))
+        return 3;
+    return 4;
+}
+
+QString RepoAttention::shortName() const
+{
+    const QStringList pieces = repo.split(u'/', Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? repo : pieces.last();
+}
+
+QString RepoAttention::alertSummary() const
+{
+    if (alerts.isEmpty())
+        return {};
+    // The first alert of the lowest rank names the severity.
+    const auto worst = std::min_element(alerts.cbegin(), alerts.cend(),
+        [](const SecurityAlert& a, const SecurityAlert& b) { return a.severityRank() < b.severityRank(); });
+    const int rank = worst->severityRank();
+    const auto count = std::count_if(
+        alerts.cbegin(), alerts.cend(), [rank](const SecurityAlert& a) { return a.severityRank() == rank; });
+    return QString::number(count) + u' ' + worst->severity.toLower();
+}
+
+QList<AlertGroup> RepoAttention::alertGroups() const
+{
+    QList<AlertGroup> groups;
+    for (const SecurityAlert& alert : alerts) {
+        const auto group = std::find_if(
+            groups.begin(), groups.end(), [&](const AlertGroup& g) { return g.name == alert.package; });
+        if (group == groups.end()) {
+            groups << AlertGroup {alert.package, alert, 1};
+            continue;
+        }
+        ++group->count;
+        if (alert.severityRank() < group->worst.severityRank())
+            group->worst = alert;
+    }
+    std::sort(groups.begin(), groups.end(), [](const AlertGroup& a, const AlertGroup& b) {
+        if (a.worst.severityRank() != b.worst.severityRank())
+            return a.worst.severityRank() < b.worst.severityRank();
+        if (a.count != b.count)
+            return a.count > b.count;
+        return a.name < b.name;
+    });
+    return groups;
+}

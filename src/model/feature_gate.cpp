@@ -1,0 +1,69 @@
+#include "model/feature_gate.h"
+
+#include "model/overlays.h"
+#include "model/section_gate.h"
+#include "model/showcase.h"
+#include "ui/kit/confirm_request.h"
+
+#include <memory>
+
+QString switchKey(Feature feature)
+{
+    switch (feature) {
+    case Feature::merge:
+        return QStringLiteral("merge");
+    case Feature::conflicts:
+        return QStringLiteral("conflicts");
+    case Feature::release:
+        return QStringLiteral("release");
+    case Feature::security:
+        return QStringLiteral("security");
+    case Feature::missions:
+        return QStringLiteral("missions");
+    case Feature::autoReview:
+        break;
+    }
+    return QStringLiteral("autoReview");
+}
+
+QString title(Feature feature)
+{
+    switch (feature) {
+    case Feature::merge:
+        return QStringLiteral("Merging");
+    case Feature::conflicts:
+        return QStringLiteral("Resolving conflicts");
+    case Feature::release:
+        return QStringLiteral("Publishing releases");
+    case Feature::security:
+        return QStringLiteral("Dismissing security alerts");
+    case Feature::missions:
+        return QStringLiteral("Running missions");
+    case Feature::autoReview:
+        break;
+    }
+    return QStringLiteral("Drafting reviews for you");
+}
+
+FeatureGate::FeatureGate(Overlays& overlays)
+    : m_overlays(overlays)
+{
+}
+
+bool FeatureGate::allows(Feature feature, const std::optional<QString>& webAddress) const
+{
+    if (!m_switches || !m_switches->isKeyOff(switchKey(feature)))
+        return true;
+    if (webAddress) {
+        auto card = std::make_shared<ConfirmRequest>();
+        card->title = title(feature) + QStringLiteral(" is turned off for now");
+        card->message = QStringLiteral("We turned it off while we fix a problem. It comes back by itself, with an "
+                                       "update if one is needed. You can do it on GitHub in the meantime.");
+        card->confirm = QStringLiteral("open on GitHub");
+        card->action = [address = *webAddress] { openExternal(address); };
+        m_overlays.setConfirm(card);
+        return false;
+    }
+    m_overlays.showToast(title(feature) + QStringLiteral(" is turned off for now, while we fix a problem."));
+    return false;
+}

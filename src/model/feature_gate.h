@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class Overlays;
+class SectionSwitches;
+
+// The actions that can be switched off from afar while a problem is fixed;
+// the raw value of each is its switch key.
+enum class Feature { merge, conflicts, release, security, missions, autoReview };
+
+// "merge", "conflicts", ..., "autoReview".
+QString switchKey(Feature feature);
+// "Merging", "Resolving conflicts", ...: the name in the notices.
+QString title(Feature feature);
+
+// The gate every switchable action passes before it runs. It reads the
+// remote switches it is given (none: nothing is off) and tells the user of a
+// refusal: with a web address, a confirmation card that offers to open it;
+// without one, a toast. GUI thread only; the switches outlive the gate or
+// are replaced first.
+class FeatureGate {
+public:
+    explicit FeatureGate(Overlays& overlays);
+
+    void setSwitches(const SectionSwitches* switches) { m_switches = switches; }
+
+    // True when `feature` may run; false after telling the user why not.
+    bool allows(Feature feature, const std::optional<QString>& webAddress) const;
+
+private:
+    Overlays& m_overlays;
+    const SectionSwitches* m_switches = nullptr;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "bulk/bulk_merge_run.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class BulkMerge;
+class ModelClock;
+class Overlays;
+class PullActions;
+class Repositories;
+class Session;
+
+// The approve-and-merge card for dependency updates: a command-line header
+// with the summary, the rows grouped by repository with their tick and
+// status, and a footer with cancel (or close) and the approve button. It
+// checks every row when it first shows (BulkMergeRun::checkAll); Return with
+// Ctrl approves and merges the ticked rows, Esc closes it unless a run is
+// going. Closing clears BulkMerge::items, which removes the panel.
+//
+// Made by the main view while BulkMerge::items holds a list; the state
+// objects outlive it. Painted, 640 points wide. GUI thread only.
+class BulkMergePanel : public QWidget {
+    Q_OBJECT
+public:
+    BulkMergePanel(Session& session, Repositories& repositories, Overlays& overlays, BulkMerge& bulkMerge,
+        PullActions& pullActions, ModelClock& clock, QList<Conversation> items, QWidget* parent = nullptr);
+
+    BulkMergeRun& run() { return m_run; }
+    const BulkMergeRun& run() const { return m_run; }
+
+    // What the user sees, for tests: the summary, the approve button's label
+    // and whether it acts, the footer's note, and where things are.
+    QString summary() const;
+    QString approveLabel() const;
+    bool approveEnabled() const;
+    QString closeLabel() const;
+    QString note() const;
+    QRectF rowFrame(qsizetype index) const;
+    QRectF approveFrame() const;
+    QRectF closeFrame() const;
+
+    void close();
+    void approve();
+
+    QSize sizeHint() const override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct Line {
+        enum class Kind { group, row };
+        Kind kind;
+        QString repo;       // groups
+        qsizetype row = -1; // rows
+    };
+    QList<Line> lines() const;
+    double listHeight() const;
+    double listTop() const;
+    double footerTop() const;
+    void paintRow(QPainter& painter, const BulkMergeRun::Row& row, qsizetype index, const QRectF& frame) const;
+    void paintGroup(QPainter& painter, const QString& repo, const QRectF& frame) const;
+    void paintFooter(QPainter& painter) const;
+    void followBusy();
+
+    BulkMerge& m_bulkMerge;
+    BulkMergeRun m_run;
+    QTimer m_ticker;
+    bool m_checked = false;
+};

@@ -1,0 +1,57 @@
+#include "bulk/bulk_verdict.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct VerdictCase {
+    const char* name;
+    bool draft;
+    bool write;
+    std::optional<MergeGate> gate;
+    std::optional<QString> reason; // none: ready
+};
+
+MergeGate gate(const char* state, std::optional<QString> review = std::nullopt, QList<MergeGate::Check> required = {})
+{
+    return MergeGate {QString::fromLatin1(state), std::move(review), std::move(required)};
+}
+
+const MergeGate::Check fail {"test", "fail"};
+const MergeGate::Check running {"test", "running"};
+const MergeGate::Check missing {"test", "missing"};
+const MergeGate::Check pass {"test", "pass"};
+
+class BulkVerdictTable : public ::testing::TestWithParam<VerdictCase> { };
+
+}
+
+TEST_P(BulkVerdictTable, TheFirstMatchingRuleDecides)
+{
+    const VerdictCase& c = GetParam();
+    EXPECT_EQ(BulkVerdict::of(c.draft, c.write, c.gate), BulkVerdict {c.reason});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, BulkVerdictTable,
+    ::testing::Values(
+        VerdictCase {"noWriteBeatsDraft", true, false, gate("CLEAN"), "no write access"},
+        VerdictCase {"draftBeatsMissingGate", true, true, std::nullopt, "draft"},
+        VerdictCase {"noGate", false, true, std::nullopt, "couldn't check it"},
+        VerdictCase {"dirty", false, true, gate("DIRTY", "CHANGES_REQUESTED"), "conflicts"},
+        VerdictCase {"behind", false, true, gate("BEHIND"), "behind its base"},
+        VerdictCase {"draftState", false, true, gate("DRAFT"), "draft"},
+        VerdictCase {"unstable", false, true, gate("UNSTABLE"), "checks failing"},
+        VerdictCase {"unknown", false, true, gate("UNKNOWN"), "GitHub is still checking it"},
+        VerdictCase {"changesRequested", false, true, gate("CLEAN", "CHANGES_REQUESTED", {fail}), "changes requested"},
+        VerdictCase {"requiredFailBeforeRunning", false, true, gate("BLOCKED", std::nullopt, {running, fail}),
+            "checks failing"},
+        VerdictCase {"requiredRunning", false, true, gate("CLEAN", std::nullopt, {pass, running, missing}),
+            "checks running"},
+        VerdictCase {"requiredMissing", false, true, gate("CLEAN", std::nullopt, {missing}),
+            "required checks haven't run"},
+        VerdictCase {"blockedOnlyByReview", false, true, gate("BLOCKED", "REVIEW_REQUIRED", {pass}), std::nullopt},
+        VerdictCase {"blockedByARule", false, true, gate("BLOCKED", "APPROVED"), "blocked by a rule"},
+        VerdictCase {"blockedWithoutDecision", false, true, gate("BLOCKED"), "blocked by a rule"},
+        VerdictCase {"clean", false, true, gate("CLEAN"), std::nullopt},
+        VerdictCase {"lowerCaseStateIsNotDirty", false, true, gate("dirty"), std::nullopt}),
+    [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });

@@ -1,0 +1,186 @@
+#include "ui/attention/attention_strip.h"
+
+#include "attention/attention.h"
+#include "inbox/inbox.h"
+#include "model/fresh_stored_state.h"
+#include "model/navigation.h"
+#include "model/overlays.h"
+#include "model/repositories.h"
+#include "support/records.h"
+#include "support/ui_snapshot.h"
+#include "ui/attention/attention_panel.h"
+#include "ui/attention/attention_row.h"
+#include "ui/inbox/conversations_screen.h"
+#include "ui/inbox/screen_for_repo.h"
+#include "ui/kit/drop_state.h"
+#include "ui/shell/shell_fixture.h"
+
+namespace {
+
+const QString site = QStringLiteral("octo/site");
+const QString api = QStringLiteral("octo/api");
+
+RepoAttention failingBranch(const QString& repo, int checks)
+{
+    RepoAttention entry {.repo = repo, .branch = QStringLiteral("main")};
+    for (int i = 0; i < checks; ++i)
+        entry.failing << FailingCheck {QStringLiteral("build %1").arg(i), QStringLiteral("https://ci/%1").arg(i),
+            i == 0 ? std::optional<qint64>(500 + i) : std::nullopt};
+    return entry;
+}
+
+RepoAttention withAlerts(RepoAttention entry, qint64 total)
+{
+    entry.alerts = {{1, "CRITICAL", "lodash", "Prototype pollution"}, {2, "HIGH", "lodash", "ReDoS"},
+        {3, "MODERATE", "minimist", "Prototype pollution"}};
+    entry.alertTotal = total;
+    return entry;
+}
+
+QStringList texts(const AttentionRow* row)
+{
+    QStringList out {row->content().mark, row->content().title};
+    for (const AttentionRow::Part& part : row->content().parts)
+        out << part.text;
+    return out;
+}
+
+class AttentionStripTest : private FreshStoredState, public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        showOnlyRepository(model, site);
+    }
+
+    ConversationsScreen* showScreen()
+    {
+        return place(screenFor(model, clock, site));
+    }
+
+    AttentionStrip* showStrip(std::optional<QString> only = std::nullopt)
+    {
+        auto* strip = new AttentionStrip(model.attention(), model.overlays(), model.opener(), std::move(only));
+        strip->setFixedWidth(420);
+        place(strip);
+        content->addStretch(1);
+        QApplication::processEvents();
+        return strip;
+    }
+};
+
+}
+
+TEST_F(AttentionStripTest, TheTabAllShowsEveryRepositoryTheTabWaitingItsOwnAndTheOtherTabsNone)
+{
+    model.attention().setAttention({failingBranch(api, 1), failingBranch(site, 2)});
+    ConversationsScreen* screen = showScreen();
+
+    model.navigation().setListTab(ListTab::all);
+    ASSERT_NE(screen->attentionStrip(), nullptr);
+    ASSERT_NE(screen->attentionStrip()->header(), nullptr);
+    EXPECT_EQ(texts(screen->attentionStrip()->header()), (QStringList {"!", "needs attention", "2 failing"}));
+    EXPECT_TRUE(screen->attentionStrip()->lines().isEmpty());
+
+    model.navigation().setListTab(ListTab::waiting);
+    ASSERT_NE(screen->attentionStrip(), nullptr);
+    EXPECT_EQ(screen->attentionStrip()->header(), nullptr);
+    ASSERT_EQ(screen->attentionStrip()->lines().size(), 1);
+    EXPECT_EQ(texts(screen->attentionStrip()->lines()[0]), (QStringList {"✕", "main is failing", "site", "2 failing"}));
+
+    for (ListTab tab : {ListTab::pulls, ListTab::issues, ListTab::closed}) {
+        model.navigation().setListTab(tab);
+        EXPECT_EQ(screen->attentionStrip(), nullptr);
+    }
+
+    Conversation waiting = Records::pull(api, 12);
+    waiting.title = QStringLiteral("Fix flaky login test on CI");
+    waiting.author = QStringLiteral("ann");
+    waiting.updated = clock.now().addSecs(-600).toUTC().toString(Qt::ISODate);
+    model.inbox().setAllWaiting({InboxItem {waiting, InboxReason::reviewRequested}});
+    model.navigation().setListTab(ListTab::all);
+    screen->attentionStrip()->toggleOpen();
+    saveSnapshot(window, QStringLiteral("attention"), QStringLiteral("screen-tab-all"));
+}
+
+TEST_F(AttentionStripTest, TwoLinesFoldUnderAHeaderThatOpensThemAndAStripMadeAfreshStartsFolded)
+{
+    model.attention().setAttention({withAlerts(failingBranch(site, 3), 1)});
+    ConversationsScreen* screen = showScreen();
+    model.navigation().setListTab(ListTab::waiting);
+    AttentionStrip* strip = screen->attentionStrip();
+    ASSERT_NE(strip->header(), nullptr);
+    EXPECT_EQ(texts(strip->header()), (QStringList {"!", "needs attention", "1 failing", "1 alert"}));
+    EXPECT_FALSE(strip->header()->isDown());
+
+    click(strip->header());
+    QApplication::processEvents();
+    EXPECT_TRUE(strip->isOpen());
+    EXPECT_TRUE(strip->header()->isDown());
+    ASSERT_EQ(strip->lines().size(), 2);
+    EXPECT_EQ(texts(strip->lines()[0]), (QStringList {"✕", "main is failing", "site", "3 failing"}));
+    EXPECT_EQ(texts(strip->lines()[1]), (QStringList {"!", "1 security alert", "site", "1 critical"}));
+
+    // A reload keeps the strip open; another tab and back makes it afresh.
+    model.attention().setAttention({withAlerts(failingBranch(site, 3), 2)});
+    EXPECT_TRUE(screen->attentionStrip()->isOpen());
+    EXPECT_EQ(texts(screen->attentionStrip()->lines()[1])[1], "2 security alerts");
+    model.navigation().setListTab(ListTab::all);
+    model.navigation().setListTab(ListTab::waiting);
+    EXPECT_FALSE(screen->attentionStrip()->isOpen());
+}
+
+TEST_F(AttentionStripTest, ALineOpensItsPanelAsTheDropdownAndClosesItAgain)
+{
+    model.attention().setAttention({failingBranch(site, 2)});
+    AttentionStrip* strip = showStrip();
+    ASSERT_EQ(strip->lines().size(), 1);
+    click(strip->lines()[0]);
+    ASSERT_TRUE(model.overlays().dropdown());
+    EXPECT_EQ(model.overlays().dropdown()->id, "ci:octo/site");
+    auto* panel = window.findChild<AttentionPanel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->rows().size(), 2);
+    EXPECT_EQ(panel->rows()[0].trailing.text, "→");
+    EXPECT_EQ(panel->rows()[1].trailing.text, "↗");
+    saveSnapshot(window, QStringLiteral("attention"), QStringLiteral("checks-panel"));
+
+    click(strip->lines()[0]);
+    EXPECT_FALSE(model.overlays().dropdown());
+}
+
+TEST_F(AttentionStripTest, ARepositoryWithoutAnEntryTakesNoRoom)
+{
+    model.attention().setAttention({failingBranch(api, 1)});
+    AttentionStrip* strip = showStrip(site);
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_TRUE(strip->lines().isEmpty());
+}
+
+TEST(AttentionRowName, LongShortNamesAreCutInTheMiddle)
+{
+    EXPECT_EQ(stripName(QStringLiteral("abcdefghijklmnopqr")), "abcdefghijklmnopqr");
+    EXPECT_EQ(stripName(QStringLiteral("abcdefghijklmnopqrs")), "abcdefghij…mnopqrs");
+}
+
+TEST_F(AttentionStripTest, Snapshots)
+{
+    model.attention().setAttention({withAlerts(failingBranch(site, 3), 120), failingBranch(api, 1),
+        withAlerts(RepoAttention {.repo = QStringLiteral("acme/infrastructure-configuration"), .branch = "main"}, 1)});
+    AttentionStrip strip(model.attention(), model.overlays(), model.opener(), std::nullopt);
+    const auto snap = [&](const QString& name) {
+        strip.setFixedWidth(420);
+        strip.adjustSize();
+        strip.show();
+        saveSnapshot(strip, QStringLiteral("attention"), name);
+    };
+    snap(QStringLiteral("strip-folded"));
+    strip.toggleOpen();
+    snap(QStringLiteral("strip-open"));
+    model.attention().setAttention({failingBranch(site, 1)});
+    snap(QStringLiteral("strip-one-line"));
+
+    std::unique_ptr<AttentionPanel> alerts(
+        alertsPanel(withAlerts(failingBranch(site, 1), 120), model.overlays(), model.opener()));
+    alerts->show();
+    saveSnapshot(*alerts, QStringLiteral("attention"), QStringLiteral("alerts-panel"));
+}
