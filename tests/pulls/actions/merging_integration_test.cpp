@@ -161,11 +161,8 @@ TEST_F(Merging, UndoingPutsBackWhatWasTakenOff)
         SCOPED_TRACE(c.name);
         apiStandIn().clearRequests();
         EXPECT_TRUE(finish(c.run()));
-        ASSERT_TRUE(offersUndo());
-        model.overlays().toastUndo()();
-        ASSERT_TRUE(waitUntil([&] { return toast() == c.toastAfterUndo; }));
+        ASSERT_TRUE(undoShowing(c.toastAfterUndo));
         EXPECT_FALSE(offersUndo());
-        ASSERT_TRUE(waitUntil([this] { return !model.overlays().busy(); }));
         const QList<RecordedRequest> posts = writes();
         ASSERT_EQ(posts.size(), 2);
         EXPECT_EQ(body(posts[1]).value("variables").toObject(), c.variablesAfterUndo);

@@ -26,6 +26,18 @@ protected:
         apiStandIn().route(method, path, StandIn::json(200, QJsonObject {}));
     }
 
+    // Presses the toast's undo and waits until the operation it started has
+    // shown `text` and finished.
+    ::testing::AssertionResult undoShowing(const QString& text)
+    {
+        if (!offersUndo())
+            return ::testing::AssertionFailure() << "no undo is offered";
+        model.overlays().toastUndo()();
+        if (!waitUntil([&] { return toast() == text && !model.overlays().busy(); }))
+            return ::testing::AssertionFailure() << "the toast reads " << toast().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
     QString toast() { return model.overlays().toast().value_or(QString()); }
     bool offersUndo() { return bool(model.overlays().toastUndo()); }
 

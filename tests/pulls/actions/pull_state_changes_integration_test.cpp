@@ -9,11 +9,8 @@ TEST_F(StateChanges, ClosingOffersAReopenThatSaysSoWithoutAnUndo)
     accept("PATCH", QStringLiteral("/repos/octo/app/issues/5"));
     finish(actions.close(pr));
     EXPECT_EQ(toast(), "Closed #5");
-    ASSERT_TRUE(offersUndo());
-    model.overlays().toastUndo()();
-    ASSERT_TRUE(waitUntil([this] { return toast() == QLatin1String("Reopened #5"); }));
+    ASSERT_TRUE(undoShowing("Reopened #5"));
     EXPECT_FALSE(offersUndo());
-    ASSERT_TRUE(waitUntil([this] { return !model.overlays().busy(); }));
 
     const QList<RecordedRequest> patches = writes();
     ASSERT_EQ(patches.size(), 2);

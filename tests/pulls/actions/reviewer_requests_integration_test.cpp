@@ -102,12 +102,8 @@ TEST_F(Reviewers, ResolvingOffersTheWayBackAndTheWayBackOffersItAgain)
     const ReviewThread thread {QStringLiteral("PRRT_kwDOA"), false, true};
     EXPECT_TRUE(finish(actions.setThreadResolved(pr, thread, true)));
     EXPECT_EQ(toast(), "Resolved a thread on #5");
-    ASSERT_TRUE(offersUndo());
-
-    model.overlays().toastUndo()();
-    ASSERT_TRUE(waitUntil([this] { return toast() == QLatin1String("Unresolved a thread on #5"); }));
+    ASSERT_TRUE(undoShowing("Unresolved a thread on #5"));
     EXPECT_TRUE(offersUndo());
-    ASSERT_TRUE(waitUntil([this] { return !model.overlays().busy(); }));
 
     const QList<RecordedRequest> posts = apiStandIn().requestsTo(QStringLiteral("/graphql"));
     ASSERT_EQ(posts.size(), 2);
