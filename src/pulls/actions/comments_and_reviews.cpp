@@ -1,24 +1,23 @@
 #include "pulls/actions/pull_actions.h"
 
+#include "pulls/actions/number_text.h"
+
 #include <QJsonArray>
 
 namespace {
 
-QString numberText(qint64 number) { return QStringLiteral("#") + QString::number(number); }
-
 QString reviewLabel(const QString& event, const QList<PendingComment>& pending, qint64 number)
 {
+    const QString item = numberText(number);
     if (event == QLatin1String("APPROVE"))
-        return QStringLiteral("Approved ") + numberText(number);
+        return QStringLiteral("Approved ") + item;
     if (event == QLatin1String("REQUEST_CHANGES"))
-        return QStringLiteral("Requested changes on ") + numberText(number);
+        return QStringLiteral("Requested changes on ") + item;
     if (pending.isEmpty())
-        return QStringLiteral("Commented on ") + numberText(number);
+        return QStringLiteral("Commented on ") + item;
     if (pending.size() == 1)
-        return QStringLiteral("Commented on line ") + QString::number(pending.first().line) + QStringLiteral(" of ")
-            + numberText(number);
-    return QStringLiteral("Added ") + QString::number(pending.size()) + QStringLiteral(" line comments to ")
-        + numberText(number);
+        return QStringLiteral("Commented on line ") + QString::number(pending.first().line) + QStringLiteral(" of ") + item;
+    return QStringLiteral("Added ") + QString::number(pending.size()) + QStringLiteral(" line comments to ") + item;
 }
 
 // A range whose start is not above its line goes as a one-line comment.

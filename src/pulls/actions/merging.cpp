@@ -3,13 +3,12 @@
 #include "core/spawn.h"
 #include "github/github_error.h"
 #include "github/repo_name.h"
+#include "pulls/actions/number_text.h"
 #include "pulls/actions/pull_mutations.h"
 
 #include <QPointer>
 
 namespace {
-
-QString numberText(qint64 number) { return QStringLiteral("#") + QString::number(number); }
 
 // GitHub refuses a method the repository doesn't allow with 405 "... not allowed ...".
 bool isMethodRefusal(const GitHubError& error)

@@ -6,12 +6,11 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
+#include "pulls/actions/number_text.h"
 
 #include <QPointer>
 
 namespace {
-
-QString numberText(qint64 number) { return QStringLiteral("#") + QString::number(number); }
 
 PullActions::Action stateChange(qint64 number, QString state)
 {

@@ -1,6 +1,7 @@
 #include "pulls/actions/pull_actions.h"
 
 #include "core/spawn.h"
+#include "pulls/actions/number_text.h"
 #include "pulls/actions/pull_mutations.h"
 
 #include <QPointer>
@@ -8,8 +9,6 @@
 #include <QJsonArray>
 
 namespace {
-
-QString numberText(const Conversation& conversation) { return QStringLiteral("#") + QString::number(conversation.number); }
 
 // One name when the list holds one, else the count: "octocat", "3 reviewers".
 QString namesText(const QStringList& names)
@@ -39,7 +38,7 @@ QCoro::Task<bool> PullActions::replyToComment(Conversation conversation, GHRevie
 {
     const qint64 line = comment.line.value_or(comment.originalLine.value_or(0));
     const QString label
-        = QStringLiteral("Replied on line ") + QString::number(line) + QStringLiteral(" of ") + numberText(conversation);
+        = QStringLiteral("Replied on line ") + QString::number(line) + QStringLiteral(" of ") + numberText(conversation.number);
     const qint64 number = conversation.number;
     const qint64 commentId = comment.id;
     QCoro::Task<bool> run = perform(label, conversation, {}, [number, commentId, text](GitHub gh, QString repo) -> QCoro::Task<> {
@@ -62,11 +61,11 @@ QCoro::Task<bool> PullActions::updateReviewers(Conversation conversation, QStrin
         co_return true;
     QString label;
     if (!withdrawn.isEmpty() && !asked.isEmpty())
-        label = QStringLiteral("Updated the reviewers on ") + numberText(conversation);
+        label = QStringLiteral("Updated the reviewers on ") + numberText(conversation.number);
     else if (!withdrawn.isEmpty())
         label = QStringLiteral("Took back the request for ") + namesText(withdrawn);
     else
-        label = QStringLiteral("Asked ") + namesText(asked) + QStringLiteral(" to review ") + numberText(conversation);
+        label = QStringLiteral("Asked ") + namesText(asked) + QStringLiteral(" to review ") + numberText(conversation.number);
     const qint64 number = conversation.number;
     QCoro::Task<bool> run = perform(label, conversation, {},
         [number, askUsers, askTeams, withdrawUsers, withdrawTeams](GitHub gh, QString repo) -> QCoro::Task<> {
@@ -89,7 +88,7 @@ QCoro::Task<bool> PullActions::updateReviewers(Conversation conversation, QStrin
 QCoro::Task<bool> PullActions::setThreadResolved(Conversation conversation, ReviewThread thread, bool resolve)
 {
     const QString label = (resolve ? QStringLiteral("Resolved a thread on ") : QStringLiteral("Unresolved a thread on "))
-        + numberText(conversation);
+        + numberText(conversation.number);
     std::function<void()> undo = [self = QPointer<PullActions>(this), conversation, thread, resolve] {
         if (self)
             spawn(self->setThreadResolved(conversation, thread, !resolve), self, QStringLiteral("undoing a thread's resolution"));
