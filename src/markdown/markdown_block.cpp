@@ -8,67 +8,42 @@
 
 MarkdownBlock MarkdownBlock::heading(int level, const QString& text)
 {
-    MarkdownBlock block;
-    block.kind = Kind::Heading;
-    block.level = level;
-    block.text = text;
-    return block;
+    return {.kind = Kind::Heading, .level = level, .text = text};
 }
 
 MarkdownBlock MarkdownBlock::paragraph(const QString& text)
 {
-    MarkdownBlock block;
-    block.text = text;
-    return block;
+    return {.kind = Kind::Paragraph, .text = text};
 }
 
 MarkdownBlock MarkdownBlock::bullet(const QString& text)
 {
-    MarkdownBlock block;
-    block.kind = Kind::Bullet;
-    block.text = text;
-    return block;
+    return {.kind = Kind::Bullet, .text = text};
 }
 
 MarkdownBlock MarkdownBlock::code(const QString& text)
 {
-    MarkdownBlock block;
-    block.kind = Kind::Code;
-    block.text = text;
-    return block;
+    return {.kind = Kind::Code, .text = text};
 }
 
 MarkdownBlock MarkdownBlock::image(const QString& address, const QString& alt)
 {
-    MarkdownBlock block;
-    block.kind = Kind::Image;
-    block.address = address;
-    block.alt = alt;
-    return block;
+    return {.kind = Kind::Image, .address = address, .alt = alt};
 }
 
 MarkdownBlock MarkdownBlock::tableOf(const MarkdownTable& table)
 {
-    MarkdownBlock block;
-    block.kind = Kind::Table;
-    block.table = table;
-    return block;
+    return {.kind = Kind::Table, .table = table};
 }
 
 MarkdownBlock MarkdownBlock::quote(std::optional<QString> kind, const QString& text)
 {
-    MarkdownBlock block;
-    block.kind = Kind::Quote;
-    block.quoteKind = std::move(kind);
-    block.text = text;
-    return block;
+    return {.kind = Kind::Quote, .text = text, .quoteKind = std::move(kind)};
 }
 
 MarkdownBlock MarkdownBlock::rule()
 {
-    MarkdownBlock block;
-    block.kind = Kind::Rule;
-    return block;
+    return {.kind = Kind::Rule};
 }
 
 size_t qHash(const MarkdownBlock& block, size_t seed)
