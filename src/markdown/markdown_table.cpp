@@ -10,6 +10,16 @@
 
 namespace {
 
+// Characters as the reader sees them (grapheme clusters).
+int characterCount(const QString& text)
+{
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (characters.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
 // The text a reader sees of a cell: links as their labels, no bold markers,
 // no backticks.
 QString plainCell(const QString& cell)
@@ -33,15 +43,6 @@ Qt::Alignment alignmentOf(const QString& spec)
     return Qt::AlignLeft;
 }
 
-}
-
-int characterCount(const QString& text)
-{
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (characters.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 bool MarkdownTable::isDelimiterRow(const QString& line)

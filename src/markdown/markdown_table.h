@@ -43,6 +43,3 @@ struct MarkdownTable {
 };
 
 size_t qHash(const MarkdownTable& table, size_t seed = 0);
-
-// How many characters the reader sees in the text (grapheme clusters).
-int characterCount(const QString& text);
