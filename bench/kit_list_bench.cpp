@@ -11,6 +11,8 @@
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_shortening.h"
 
+#include "bench_home.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,7 +22,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -113,13 +114,5 @@ BENCHMARK(BM_ScrollingRowList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // Offscreen, and away from the user's settings.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

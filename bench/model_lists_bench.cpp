@@ -8,11 +8,14 @@
 #include "agents/mission.h"
 #include "inbox/hidden_item.h"
 #include "model/app_model.h"
+#include "support/mission_access.h"
+#include "support/records.h"
+
+#include "bench_home.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -35,16 +38,11 @@ Conversation conversation(qint64 number)
 void fill(AppModel& model)
 {
     QList<GHRepo> repos;
-    for (int i = 0; i < 1000; ++i) {
-        GHRepo repo;
-        repo.fullName = QStringLiteral("octo/repo-%1").arg(i);
-        repos.append(repo);
-    }
+    for (int i = 0; i < 1000; ++i)
+        repos.append(Records::repo(QStringLiteral("octo/repo-%1").arg(i)));
     model.repositories().setRepos(repos);
     model.repositories().setSelectedRepo(shown);
-    GHUser me;
-    me.login = QStringLiteral("user1");
-    model.session().setMe(me);
+    model.session().setMe(Records::user(QStringLiteral("user1")));
 
     QList<Conversation> threads;
     QMap<QString, HiddenItem> hidden;
@@ -63,7 +61,7 @@ void fill(AppModel& model)
                                         .agent = *Agent::find(QStringLiteral("claude")),
                                         .repo = repos.last()},
             &model.missions());
-        mission->setPrURL(QStringLiteral("https://github.com/%1/pull/%2").arg(shown).arg(40 * i + 1));
+        MissionAccess(mission).setPrURL(QStringLiteral("https://github.com/%1/pull/%2").arg(shown).arg(40 * i + 1));
         missions.append(mission);
     }
     model.missions().setMissions(missions);
@@ -83,16 +81,5 @@ BENCHMARK(BM_WaitingThreads)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // The model reads and writes the user's settings: keep them in a folder of
-    // the run's own.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "agents/agent.h"
 #include "agents/mission.h"
+#include "support/mission_access.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,7 +48,7 @@ std::unique_ptr<Mission> newMission()
         .slug = QStringLiteral("fix-header"),
         .branch = QStringLiteral("quillmore/fix-header"),
     });
-    mission->setWorktree(worktree);
+    MissionAccess(mission).setWorktree(worktree);
     return mission;
 }
 

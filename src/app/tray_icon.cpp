@@ -2,6 +2,7 @@
 
 #include "app/mark_path.h"
 #include "inbox/inbox.h"
+#include "inbox/waiting_people.h"
 #include "model/model_clock.h"
 #include "platform/defaults.h"
 #include "ui/kit/fonts.h"
@@ -17,12 +18,11 @@ int waitingFromPeople(bool everywhereLoaded, const QList<InboxItem>& allWaiting,
 {
     if (!everywhereLoaded)
         return 0;
-    int count = 0;
-    for (const InboxItem& item : allWaiting) {
-        if (!isHiddenNow(hidden, item.item, now) && !isBotLogin(item.item.author, senders))
-            ++count;
-    }
-    return count;
+    QList<Conversation> waiting;
+    waiting.reserve(allWaiting.size());
+    for (const InboxItem& item : allWaiting)
+        waiting.append(item.item);
+    return waitingFromPeople(waiting, hidden, senders, now);
 }
 
 QImage trayImage(int count, int size, const QColor& colour)

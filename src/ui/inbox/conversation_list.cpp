@@ -56,6 +56,8 @@ ConversationList::ConversationList(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
+    // A wheel notch scrolls three steps, as in the toolkit's scroll areas.
+    verticalScrollBar()->setSingleStep(20);
     viewport()->setAutoFillBackground(false);
     m_emptyArt->hide();
     followTextSize(this);

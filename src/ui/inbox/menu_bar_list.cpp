@@ -79,10 +79,38 @@ QFont headingFont()
     return font;
 }
 
+// A painted widget whose parts light up under the pointer, one at a time.
+class HoveredPart : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    int hovered() const { return m_hover; }
+
+    // Lights the part at `index` (none for -1), with the hand over it.
+    void hover(int index)
+    {
+        setCursor(index >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (index != m_hover) {
+            m_hover = index;
+            update();
+        }
+    }
+
+    void leaveEvent(QEvent*) override
+    {
+        m_hover = -1;
+        update();
+    }
+
+private:
+    int m_hover = -1;
+};
+
 }
 
 // The body: one painted line per heading, row, or state line.
-class MenuBarList::Body : public QWidget {
+class MenuBarList::Body : public HoveredPart {
 public:
     struct Line {
         enum class Kind { notReady, empty, heading, row, more };
@@ -95,7 +123,7 @@ public:
     };
 
     explicit Body(QWidget* parent)
-        : QWidget(parent)
+        : HoveredPart(parent)
     {
         setMouseTracking(true);
         followTextSize(this);
@@ -107,7 +135,7 @@ public:
         m_now = std::move(now);
         m_open = std::move(open);
         m_more = std::move(more);
-        m_hover = -1;
+        hover(-1);
         setFixedHeight(m_lines.isEmpty() ? 0 : m_lines.last().top + m_lines.last().height + bodyBottom);
         update();
     }
@@ -121,25 +149,14 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         for (qsizetype i = 0; i < m_lines.size(); ++i)
-            paintLine(painter, m_lines[i], i == m_hover);
+            paintLine(painter, m_lines[i], i == hovered());
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
         const int index = lineAt(event->position().toPoint());
         const bool clickable = index >= 0 && (m_lines[index].kind == Line::Kind::row || m_lines[index].kind == Line::Kind::more);
-        const int hover = clickable ? index : -1;
-        setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (hover != m_hover) {
-            m_hover = hover;
-            update();
-        }
-    }
-
-    void leaveEvent(QEvent*) override
-    {
-        m_hover = -1;
-        update();
+        hover(clickable ? index : -1);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -257,11 +274,10 @@ private:
     QDateTime m_now;
     std::function<void(const InboxItem&)> m_open;
     std::function<void()> m_more;
-    int m_hover = -1;
 };
 
 // The footer of four keys, the last pushed to the right edge.
-class MenuBarList::Footer : public QWidget {
+class MenuBarList::Footer : public HoveredPart {
 public:
     struct Key {
         QString cap;
@@ -271,7 +287,7 @@ public:
     };
 
     Footer(QList<Key> keys, QWidget* parent)
-        : QWidget(parent)
+        : HoveredPart(parent)
         , m_keys(std::move(keys))
     {
         setFixedHeight(40);
@@ -300,7 +316,7 @@ protected:
         const QFont labelFont = monoFont(11.5);
         for (qsizetype i = 0; i < m_keys.size(); ++i) {
             const Key& key = m_keys[i];
-            const bool lit = i == m_hover;
+            const bool lit = i == hovered();
             const QRectF face = capFace(key);
             Surfaces::fill(painter, face, 5, Palette::white(0.05));
             painter.setFont(capFont);
@@ -315,18 +331,7 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        const int hover = keyAt(event->position().toPoint());
-        setCursor(hover >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (hover != m_hover) {
-            m_hover = hover;
-            update();
-        }
-    }
-
-    void leaveEvent(QEvent*) override
-    {
-        m_hover = -1;
-        update();
+        hover(keyAt(event->position().toPoint()));
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -372,7 +377,6 @@ private:
     }
 
     QList<Key> m_keys;
-    int m_hover = -1;
 };
 
 MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositories, Actions actions, QWidget* parent)

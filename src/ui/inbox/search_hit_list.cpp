@@ -80,6 +80,8 @@ SearchHitList::SearchHitList(SearchPalette& palette, Inbox& inbox, QWidget* pare
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A wheel notch scrolls three steps, as in the toolkit's scroll areas.
+    verticalScrollBar()->setSingleStep(20);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     connect(&m_palette, &SearchPalette::selChanged, viewport(), qOverload<>(&QWidget::update));

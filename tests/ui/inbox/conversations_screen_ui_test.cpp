@@ -15,6 +15,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
 
@@ -225,6 +227,23 @@ TEST_F(ConversationsScreenTest, BotsFoldOnAWaitingTabUntilTheFooterUnfoldsThem)
     model.navigation().setListTab(ListTab::pulls);
     EXPECT_EQ(rows(), (QStringList {"t1", "t3"}));
     EXPECT_TRUE(screen->footer()->shownParts().isEmpty());
+}
+
+TEST_F(ConversationsScreenTest, AMouseWheelNotchScrollsALongListByRows)
+{
+    QList<Conversation> many;
+    for (qint64 number = 1; number <= 40; ++number)
+        many << item(number);
+    loadWaiting(many);
+    loadThreads({});
+    model.navigation().setListTab(ListTab::all);
+    show();
+    QWidget* viewport = screen->listView()->viewport();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent notch(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &notch);
+    EXPECT_GE(screen->listView()->verticalScrollBar()->value(), 40);
 }
 
 TEST_F(ConversationsScreenTest, KeysMoveThroughTheShownRowsWithoutWrapping)

@@ -1,0 +1,134 @@
+// The inbox as a person opening the application meets it: 500 waiting items
+// come back from the inbox cache, the conversations screen shows them on the
+// tab "all", and the list is scrolled from top to bottom one wheel step at a
+// time, each step painted. The longest stretch the GUI thread was busy with
+// one step is the event-loop lag a person would feel; reported in
+// milliseconds for loading the cache (load_ms), building and painting the
+// screen (first_paint_ms) and the slowest scroll step (max_scroll_step_ms),
+// each the worst of all runs. rss_mb is the resident memory of the process
+// with the 500 items shown, rss_growth_mb what the model and the screen added
+// to the process before them.
+
+#include "inbox/inbox.h"
+#include "model/app_model.h"
+#include "model/navigation.h"
+#include "model/repositories.h"
+#include "model/session.h"
+#include "support/records.h"
+#include "ui/inbox/conversation_list.h"
+#include "ui/inbox/conversations_screen.h"
+
+#include "bench_home.h"
+#include "waiting_items.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int itemCount = 500;
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).simplified().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Leaves the inbox cache of an account with 50 repositories, `itemCount`
+// waiting items and the first repository's conversations where the next
+// model will read it.
+void writeInboxCache()
+{
+    AppModel model(AppModel::Setup {.showcase = QStringList {}});
+    model.session().setMe(Records::user(QStringLiteral("user1")));
+    QList<GHRepo> repos;
+    for (int i = 0; i < 50; ++i)
+        repos.append(Records::repo(QStringLiteral("octo/repo-%1").arg(i)));
+    model.repositories().setRepos(repos);
+    model.repositories().setSelectedRepo(repos.first().fullName);
+    const QList<InboxItem> items = benchWaitingItems(itemCount, QDateTime::currentDateTimeUtc());
+    QList<Conversation> shown;
+    for (const InboxItem& waiting : items) {
+        if (waiting.item.repo == repos.first().fullName)
+            shown.append(waiting.item);
+    }
+    model.repositories().setConversations(shown);
+    model.repositories().setConversationsLoaded(true);
+    model.inbox().setAllWaiting(items);
+    model.inbox().setEverywhereLoaded(true);
+    model.inbox().saveInboxCache();
+    model.fileWriter().flush();
+}
+
+// Times `step` and what the event loop then has to do for it (layout, paint).
+template<typename Step>
+double busyMilliseconds(Step step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    QCoreApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void BM_InboxFromCacheAndScroll(benchmark::State& state)
+{
+    writeInboxCache();
+    const double baseline = residentMegabytes();
+    double load = 0;
+    double firstPaint = 0;
+    double scrollStep = 0;
+    double rss = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        AppModel model(AppModel::Setup {.showcase = QStringList {}});
+        model.navigation().setListTab(ListTab::all);
+        load = std::max(load, busyMilliseconds([&] { model.inbox().loadInboxCache(); }));
+        std::unique_ptr<ConversationsScreen> screen;
+        firstPaint = std::max(firstPaint, busyMilliseconds([&] {
+            screen = std::make_unique<ConversationsScreen>(model.inbox(), model.repositories(), model.navigation(),
+                model.session(), model.overlays(), model.opener(), model.missions(), model.clock(),
+                model.repositories().repos().first());
+            screen->resize(1320, 810);
+            screen->show();
+        }));
+        rss = std::max(rss, residentMegabytes());
+        QWidget* viewport = screen->listView()->viewport();
+        QScrollBar* bar = screen->listView()->verticalScrollBar();
+        const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+        steps = 0;
+        for (int last = -1; bar->value() < bar->maximum() && bar->value() != last; ++steps) {
+            last = bar->value();
+            scrollStep = std::max(scrollStep, busyMilliseconds([&] {
+                QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &wheel);
+            }));
+        }
+    }
+    state.counters["load_ms"] = load;
+    state.counters["first_paint_ms"] = firstPaint;
+    state.counters["max_scroll_step_ms"] = scrollStep;
+    state.counters["scroll_steps"] = steps;
+    state.counters["rss_mb"] = rss;
+    state.counters["rss_growth_mb"] = rss - baseline;
+}
+BENCHMARK(BM_InboxFromCacheAndScroll)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}
+
+int main(int argc, char** argv)
+{
+    return runBenchmarks<QApplication>(argc, argv);
+}
