@@ -64,3 +64,28 @@ QMap<QString, QString> EmojiCodes::characters(const QMap<QString, QString>& repl
     }
     return out;
 }
+
+QString EmojiCodes::replace(const QString& text, const QMap<QString, QString>& map)
+{
+    if (map.isEmpty() || !text.contains(u':'))
+        return text;
+    static const QRegularExpression code(QStringLiteral(R"(:([a-z0-9_+\-]+):)"));
+    QStringList pieces = text.split(u'`');
+    for (qsizetype i = 0; i < pieces.size(); i += 2) {
+        const QString& piece = pieces.at(i);
+        QString replaced;
+        qsizetype from = 0;
+        for (QRegularExpressionMatchIterator it = code.globalMatch(piece); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const auto found = map.constFind(match.captured(1));
+            if (found == map.constEnd())
+                continue;
+            replaced += QStringView(piece).sliced(from, match.capturedStart() - from);
+            replaced += *found;
+            from = match.capturedEnd();
+        }
+        if (from > 0)
+            pieces[i] = replaced + piece.sliced(from);
+    }
+    return pieces.join(u'`');
+}

@@ -35,6 +35,10 @@ public:
     // order; pieces that are no Unicode scalar value are skipped, and an
     // address without any is dropped. Pure.
     static QMap<QString, QString> characters(const QMap<QString, QString>& reply);
+    // The text with every ":code:" that `map` knows replaced by its
+    // characters, outside code spans only (the pieces between backticks are
+    // left as typed, and so is everything after an unpaired backtick). Pure.
+    static QString replace(const QString& text, const QMap<QString, QString>& map);
 
 Q_SIGNALS:
     // Emitted when the map changes (only from empty to filled).

@@ -88,16 +88,20 @@ using SpanRewrite = std::function<QString(QStringView whole, QStringView inner)>
 
 // Rewrites every span from a match of `open` to the next match of `close`.
 // An opening match without a closing one ends the scan: it and the rest of
-// the text stay as they are. Spans do not nest.
+// the text stay as they are. Spans do not nest. The text is valid UTF-16
+// (markdownFromHTML sees to it), so no match checks it again: a check of the
+// whole text per match made a text of many spans quadratic.
 QString rewritePairs(const QString& text, const Pattern& open, const Pattern& close, const SpanRewrite& rewrite)
 {
+    constexpr auto noCheck = QRegularExpression::DontCheckSubjectStringMatchOption;
     QString out;
     qsizetype cursor = 0;
     while (true) {
-        const QRegularExpressionMatch opening = open.match(text, cursor);
+        const QRegularExpressionMatch opening = open.match(text, cursor, QRegularExpression::NormalMatch, noCheck);
         if (!opening.hasMatch())
             break;
-        const QRegularExpressionMatch closing = close.match(text, opening.capturedEnd());
+        const QRegularExpressionMatch closing
+            = close.match(text, opening.capturedEnd(), QRegularExpression::NormalMatch, noCheck);
         if (!closing.hasMatch())
             break;
         const QStringView view(text);
@@ -189,7 +193,8 @@ QString markdownFromHTML(const QString& input)
     };
 
     SavedSegments saved;
-    QString text = saved.escapePrivateUse(input);
+    // Lone surrogates become replacement characters, so the patterns may skip their checks.
+    QString text = saved.escapePrivateUse(input.isValidUtf16() ? input : QString::fromUtf8(input.toUtf8()));
     text.remove(u'\r');
     text = rewritePairs(text, fence, fence, [&saved](QStringView whole, QStringView) { return saved.stash(whole); });
     text = replaceMatches(text, codeSpan, [&saved](const QRegularExpressionMatch& m) {

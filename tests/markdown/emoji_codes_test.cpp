@@ -29,4 +29,24 @@ TEST(EmojiCharacters, KeepsEveryCodePointOfUnicodePicturesAndDropsTheRest)
     EXPECT_EQ(map.keys(), QStringList({"beyond", "family", "surrogate", "tada", "us"}));
 }
 
+
+TEST(EmojiReplace, ReplacesKnownCodesOutsideCodeSpans)
+{
+    const QString tada = QStringLiteral("\U0001F389");
+    const QMap<QString, QString> map {{QStringLiteral("tada"), tada}};
+    const QList<std::pair<QString, QString>> cases {
+        {QStringLiteral("Done :tada:"), QStringLiteral("Done ") + tada},
+        {QStringLiteral("`:tada:` :tada:"), QStringLiteral("`:tada:` ") + tada},
+        {QStringLiteral("a ` b :tada:"), QStringLiteral("a ` b :tada:")},
+        {QStringLiteral("x ``y`` :tada:"), QStringLiteral("x ``y`` ") + tada},
+        {QStringLiteral(":Tada: :nosuchcode:"), QStringLiteral(":Tada: :nosuchcode:")},
+        {QStringLiteral("At 10:30:45"), QStringLiteral("At 10:30:45")},
+        {QStringLiteral(":tada::tada:"), tada + tada},
+        {QStringLiteral(":x:tada:"), QStringLiteral(":x:tada:")},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(EmojiCodes::replace(text, map), expected) << text.toStdString();
+    EXPECT_EQ(EmojiCodes::replace(QStringLiteral("Done :tada:"), {}), QStringLiteral("Done :tada:"));
+}
+
 }

@@ -111,3 +111,15 @@ TEST(MarkdownFromHTMLTest, ATextWithoutALessThanSignIsReturnedAsItIs)
 }
 
 }
+
+namespace {
+
+TEST(MarkdownFromHTMLInput, LoneSurrogatesAreReplacedBeforeAnyPatternRuns)
+{
+    const QString text = QStringLiteral("<b>a") + QChar(0xD800) + QStringLiteral("</b> `") + QChar(0xDC00) + u'`';
+    const QString rewritten = markdownFromHTML(text);
+    EXPECT_TRUE(rewritten.isValidUtf16());
+    EXPECT_TRUE(rewritten.startsWith(QStringLiteral("**a"))) << rewritten.toStdString();
+}
+
+}

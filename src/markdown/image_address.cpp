@@ -1,0 +1,95 @@
+#include "markdown/image_address.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cctype>
+
+const QString rawContentHost = QStringLiteral("raw.githubusercontent.com");
+const QString badgeHost = QStringLiteral("img.shields.io");
+
+std::optional<ImageLine> markdownImageLine(const QString& line)
+{
+    static const QRegularExpression image(
+        QStringLiteral(R"(^\[?!\[([^\]]*)\]\(\s*<?([^)\s>]+)>?(?:\s+"[^"]*")?\s*\)(?:\]\([^)]*\))?$)"));
+    const QRegularExpressionMatch match = image.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString address = match.captured(2);
+    const QString lower = address.toLower();
+    if (lower.contains(QStringLiteral(".svg")) || lower.contains(badgeHost) || lower.contains(QStringLiteral("/badge")))
+        return std::nullopt;
+    return ImageLine {address, match.captured(1)};
+}
+
+std::optional<QUrl> resolveImageURL(const QString& address, const QUrl& base, const QString& webHost)
+{
+    if (address.startsWith(QStringLiteral("http://")) || address.startsWith(QStringLiteral("https://"))) {
+        QString text = address;
+        const QString webRoot = QStringLiteral("://") + webHost + u'/';
+        if (text.contains(webRoot) && text.contains(QStringLiteral("/blob/"))) {
+            text.replace(webRoot, QStringLiteral("://") + rawContentHost + u'/');
+            text.replace(QStringLiteral("/blob/"), QStringLiteral("/"));
+        }
+        const QUrl url(text, QUrl::StrictMode);
+        return url.isValid() ? std::optional<QUrl>(url) : std::nullopt;
+    }
+    if (address.startsWith(QStringLiteral("data:")))
+        return std::nullopt;
+    QString path = address;
+    if (path.startsWith(QStringLiteral("./")))
+        path.remove(0, 2);
+    else if (path.startsWith(u'/'))
+        path.remove(0, 1);
+    const QUrl relative(path, QUrl::StrictMode);
+    if (!relative.isValid())
+        return std::nullopt;
+    const QUrl resolved = base.resolved(relative);
+    return resolved.isValid() ? std::optional<QUrl>(resolved) : std::nullopt;
+}
+
+bool isPublicImageURL(const QUrl& url)
+{
+    if (url.scheme().toLower() != QLatin1String("https"))
+        return false;
+    const QString host = url.host().toLower();
+    if (host.isEmpty() || host == QLatin1String("localhost"))
+        return false;
+    for (const char* local : {".localhost", ".local", ".internal", ".lan", ".home.arpa"})
+        if (host.endsWith(QLatin1String(local)))
+            return false;
+    if (!host.contains(u'.') || host.contains(u':') || host.startsWith(QStringLiteral("0x")))
+        return false;
+    if (std::all_of(host.cbegin(), host.cend(), [](QChar c) { return c.isDigit() || c == u'.'; }))
+        return false;
+    // Labels of hexadecimal digits with a decimal digit among them read as
+    // a numeric address in some resolvers.
+    for (const QString& label : host.split(u'.', Qt::SkipEmptyParts)) {
+        const bool hex = label.size() <= 8
+            && std::all_of(label.cbegin(), label.cend(), [](QChar c) { return isxdigit(c.toLatin1()) && c.unicode() < 128; });
+        const bool lettersOnly = std::all_of(label.cbegin(), label.cend(), [](QChar c) { return c >= u'a' && c <= u'f'; });
+        if (!hex || lettersOnly)
+            return true;
+    }
+    return false;
+}
+
+bool isPublicAddress(const QHostAddress& address)
+{
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped) {
+        const auto in = [v4](quint32 net, int bits) { return (v4 >> (32 - bits)) == (net >> (32 - bits)); };
+        return !(in(0x00000000, 8) || in(0x0A000000, 8) || in(0x7F000000, 8) || in(0x64400000, 10)
+            || in(0xA9FE0000, 16) || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0xE0000000, 4)
+            || in(0xF0000000, 4));
+    }
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return false;
+    const Q_IPV6ADDR v6 = address.toIPv6Address();
+    const bool uniqueLocal = (v6[0] & 0xFE) == 0xFC;
+    const bool linkLocal = v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80;
+    const bool multicast = v6[0] == 0xFF;
+    return !(address.isLoopback() || address == QHostAddress(QHostAddress::AnyIPv6) || uniqueLocal || linkLocal
+        || multicast);
+}

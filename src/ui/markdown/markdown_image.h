@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+// A picture of a Markdown text: a quiet placeholder while it loads, then the
+// picture (shrunk to the offered width, never enlarged, rounded corners), or
+// its alt text in the muted colour when there is no picture (nothing at all
+// when the alt text is empty). Loads once when first shown; never retries.
+//
+// GUI thread only.
+class MarkdownImage : public QWidget {
+    Q_OBJECT
+public:
+    MarkdownImage(const QUrl& url, const QString& alt, QWidget* parent = nullptr);
+
+    const QUrl& url() const { return m_url; }
+    const std::optional<QImage>& image() const { return m_image; }
+    bool failed() const { return m_failed; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+    static constexpr int placeholderHeight = 120;
+
+Q_SIGNALS:
+    // The picture arrived or the load failed: the height changes.
+    void settled();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void start();
+
+    QUrl m_url;
+    QString m_alt;
+    std::optional<QImage> m_image;
+    bool m_failed = false;
+    bool m_started = false;
+};

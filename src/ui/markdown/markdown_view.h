@@ -1,0 +1,77 @@
+#pragma once
+
+#include "markdown/markdown_block.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class InlineLayout;
+class MarkdownImage;
+class MarkdownTableView;
+class StyledButton;
+
+// The one Markdown renderer that pages embed: the blocks of `text` (through
+// the shared parse cache) drawn as a vertical list, folded after `foldAfter`
+// blocks behind a "show N more ↓" button. `images` is the base address of
+// relative pictures; without it no picture is loaded and images show their
+// alt text. `chat` makes text smaller and tighter for bubbles and comments.
+// Redrawn when the emoji list arrives and when the text size changes.
+//
+// Clicked links are handed out through linkActivated; the embedder passes
+// them to Opener::openLink, which opens only http, https and mail links and
+// shows GitHub conversations inside the application.
+//
+// GUI thread only.
+class MarkdownView : public QWidget {
+    Q_OBJECT
+public:
+    MarkdownView(const QString& text, int foldAfter, std::optional<QUrl> images, bool chat, QWidget* parent = nullptr);
+    ~MarkdownView() override;
+
+    const QString& text() const { return m_text; }
+    bool expanded() const { return m_expanded; }
+    // Shows every block.
+    void expand();
+
+    // The blocks shown now and the fold button's label (empty without one).
+    qsizetype shownBlocks() const;
+    QString foldLabel() const;
+    // Where each shown block sits at the current width: its top and height.
+    QList<QRectF> blockRects() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void linkActivated(const QString& address);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct Piece;
+
+    void rebuild();
+    double layout(double width) const;
+    QString linkAt(QPointF point) const;
+
+    QString m_text;
+    int m_foldAfter;
+    std::optional<QUrl> m_images;
+    bool m_chat;
+    bool m_expanded = false;
+    QList<MarkdownBlock> m_blocks;
+    std::vector<std::unique_ptr<Piece>> m_pieces;
+    StyledButton* m_fold = nullptr;
+    mutable double m_laidWidth = -1;
+    mutable double m_laidHeight = 0;
+};
