@@ -1,6 +1,7 @@
 #include "pulls/reviews/copilot_review.h"
 
 #include "github/network_error.h"
+#include "github/repo_name.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
@@ -53,7 +54,7 @@ QCoro::Task<bool> request(Conversation item, Asker asker, Defaults& defaults, Mo
     if (!asker.gh)
         co_return false;
     const QString fullName = !item.repo.isEmpty() ? item.repo : asker.shownRepo.value_or(QString());
-    if (fullName.isEmpty())
+    if (!isFullName(fullName))
         co_return false;
     const QString number = QString::number(item.number);
     const QString path = QStringLiteral("repos/") + fullName + QStringLiteral("/pulls/") + number

@@ -46,8 +46,9 @@ void recordRefusal(Defaults& defaults, const QDateTime& now, const QString& full
 // one) and toasts the outcome: accepted, already reviewing (409), a passing
 // limit (422 about quota or effort, not remembered), a refusal (404 and other
 // 422s, remembered), or the error's own sentence. Without a client or a
-// repository nothing is sent or shown. True when GitHub accepted. The
-// referenced objects must outlive the task (the model's own do).
+// repository (or with a name that isn't owner/name) nothing is sent or
+// shown. True when GitHub accepted. The referenced objects must outlive the
+// task (the model's own do).
 QCoro::Task<bool> request(Conversation item, Asker asker, Defaults& defaults, ModelClock& clock, Overlays& overlays);
 
 } // namespace CopilotReview

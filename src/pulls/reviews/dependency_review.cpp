@@ -1,6 +1,7 @@
 #include "pulls/reviews/dependency_review.h"
 
 #include "github/network_error.h"
+#include "github/repo_name.h"
 
 #include <algorithm>
 
@@ -168,6 +169,8 @@ QCoro::Task<State> load(std::optional<GitHub> gh, GHRepo repo, QString base, QSt
 {
     if (!gh)
         co_return None {};
+    if (!isFullName(repo.fullName))
+        co_return Unavailable {QStringLiteral("couldn't load the review")};
     const QString path = QStringLiteral("repos/") + repo.fullName + QStringLiteral("/dependency-graph/compare/") + base
         + QStringLiteral("...") + head;
     const GitHub client = *gh;

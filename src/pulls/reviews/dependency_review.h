@@ -47,7 +47,8 @@ struct Key {
 // GETs the comparison of base and head. Never throws: no client gives None
 // (nothing sent); 403 and 404 give Unavailable with why (the private
 // repository needs code security, a public one the dependency graph); every
-// other failure, an undecodable reply included, "couldn't load the review".
+// other failure, an undecodable reply or a repository name that is not
+// owner/name included, "couldn't load the review".
 // GUI thread.
 QCoro::Task<State> load(std::optional<GitHub> gh, GHRepo repo, QString base, QString head);
 
