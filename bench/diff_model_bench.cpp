@@ -6,7 +6,15 @@
 
 #include <QString>
 
+#include <malloc.h>
+
 namespace {
+
+// Bytes the heap has handed out and not taken back.
+double heapInUse()
+{
+    return double(mallinfo2().uordblks);
+}
 
 // A reviewed pull request as the diff view gets it: `rows` parsed records in
 // files of 200 (hunks of 12 rows: context, two deleted, three added,
@@ -73,6 +81,9 @@ DiffViewModel::Inputs reviewedDiff(int rows)
 void BM_BuildDiffViewModel(benchmark::State& state)
 {
     const DiffViewModel::Inputs inputs = reviewedDiff(int(state.range(0)));
+    const double before = heapInUse();
+    const DiffViewModel held = DiffViewModel::build(inputs);
+    state.counters["held_kB"] = (heapInUse() - before) / 1024.0;
     for (auto _ : state) {
         DiffViewModel model = DiffViewModel::build(inputs);
         benchmark::DoNotOptimize(model.blocks.constData());
