@@ -90,7 +90,7 @@ struct Stop {
     QString anchor; // empty for a file stop
 };
 
-// nextward: the first stop past the cursor, else the first (wrapped);
+// Forward: the first stop past the cursor, else the first (wrapped);
 // backward: the last stop before it, else the last.
 std::pair<const Stop*, bool> pick(const QList<Stop>& stops, int cursor, bool forward)
 {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace {
 
 // Each span from `open` through the next `close` becomes `with`; an opener
