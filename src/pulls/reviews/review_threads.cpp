@@ -84,9 +84,7 @@ ReviewThread threadOf(const ThreadNode& node)
 
 } // namespace
 
-namespace ReviewThreadsQuery {
-
-QString threads()
+QString reviewThreadsQuery()
 {
     return QStringLiteral(
         "query($o: String!, $n: String!, $num: Int!) { repository(owner: $o, name: $n) {\n"
@@ -95,14 +93,6 @@ QString threads()
         "    comments(first: 100) { nodes { databaseId } } } } } } }");
 }
 
-QString resolve(bool resolve)
-{
-    return QStringLiteral("mutation($id: ID!) { ") + (resolve ? QStringLiteral("resolveReviewThread") : QStringLiteral("unresolveReviewThread"))
-        + QStringLiteral("(input: {threadId: $id}) { thread { id } } }");
-}
-
-} // namespace ReviewThreadsQuery
-
 QCoro::Task<QList<ReviewThread>> fetchReviewThreads(GitHub gh, QString fullName, qint64 number)
 {
     const auto repo = ownerAndName(fullName);
@@ -110,7 +100,7 @@ QCoro::Task<QList<ReviewThread>> fetchReviewThreads(GitHub gh, QString fullName,
         co_return {};
     const QJsonObject variables {{QStringLiteral("o"), repo->first}, {QStringLiteral("n"), repo->second},
         {QStringLiteral("num"), number}};
-    const QString document = ReviewThreadsQuery::threads();
+    const QString document = reviewThreadsQuery();
     const Data data = co_await gh.query<Data>(document, variables);
     QList<ReviewThread> threads;
     if (!data.repository || !data.repository->pullRequest)
@@ -118,11 +108,4 @@ QCoro::Task<QList<ReviewThread>> fetchReviewThreads(GitHub gh, QString fullName,
     for (const ThreadNode& node : data.repository->pullRequest->reviewThreads.nodes)
         threads.append(threadOf(node));
     co_return threads;
-}
-
-QCoro::Task<> resolveReviewThread(GitHub gh, QString threadId, bool resolve)
-{
-    const QJsonObject variables {{QStringLiteral("id"), threadId}};
-    const QString document = ReviewThreadsQuery::resolve(resolve);
-    co_await gh.mutate(document, variables);
 }

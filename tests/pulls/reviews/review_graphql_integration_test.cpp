@@ -1,7 +1,9 @@
+#include "pulls/actions/pull_mutations.h"
 #include "pulls/reviews/review_threads.h"
 #include "pulls/reviews/viewed_files.h"
 
 #include "support/api_stand_in.h"
+#include "support/graphql_schema.h"
 #include "support/task_wait.h"
 
 #include <QJsonArray>
@@ -61,8 +63,8 @@ TEST_F(ReviewGraphQL, ThreadsAreReadWithTheirCommentIdsAndVariables)
 
     ASSERT_EQ(sent().size(), 1);
     const QJsonObject body = bodyOf(sent()[0]);
-    EXPECT_EQ(body.value("query").toString(), ReviewThreadsQuery::threads());
-    EXPECT_EQ(ReviewThreadsQuery::threads().size(), 306);
+    EXPECT_EQ(body.value("query").toString(), reviewThreadsQuery());
+    EXPECT_EQ(reviewThreadsQuery().size(), 306);
     EXPECT_EQ(body.value("variables").toObject(), (QJsonObject {{"o", "octo"}, {"n", "repo"}, {"num", 42}}));
 }
 
@@ -146,8 +148,8 @@ TEST_F(ReviewGraphQL, MarkingAndResolvingSendTheirMutationsWithVariables)
     api->route("POST", "/graphql", StandIn::json(200, R"({"data":{}})"));
     finish(markFileViewed(gh, "PR_node", "src/a b.c", true));
     finish(markFileViewed(gh, "PR_node", "src/a b.c", false));
-    finish(resolveReviewThread(gh, "T_node", true));
-    finish(resolveReviewThread(gh, "T_node", false));
+    finish(PullMutations::resolveThread(gh, "T_node", true));
+    finish(PullMutations::resolveThread(gh, "T_node", false));
     const QList<RecordedRequest> requests = sent();
     ASSERT_EQ(requests.size(), 4);
     const QJsonObject file {{"id", "PR_node"}, {"path", "src/a b.c"}};
@@ -162,11 +164,18 @@ TEST_F(ReviewGraphQL, AMutationsGraphQLErrorIsThrown)
 {
     api->route("POST", "/graphql", StandIn::json(200, R"({"errors":[{"message":"Resource not accessible"}]})"));
     try {
-        finish(resolveReviewThread(gh, "T_node", true));
+        finish(PullMutations::resolveThread(gh, "T_node", true));
         ADD_FAILURE() << "no error";
     } catch (const GitHubError& error) {
         EXPECT_EQ(error.description(), "Resource not accessible");
     }
+}
+
+TEST(ReviewGraphQLSchema, EveryDocumentIsValid)
+{
+    for (const QString& document : {reviewThreadsQuery(), ViewedFilesQuery::files(), ViewedFilesQuery::mark(true),
+             ViewedFilesQuery::mark(false)})
+        EXPECT_EQ(graphQLSchemaErrors(document), QString()) << document.toStdString();
 }
 
 }
