@@ -85,6 +85,16 @@ TEST(CommentGroups, FollowThreadsAndKeepStrayCommentsApart)
     EXPECT_EQ(groups[2].id, "U");
 }
 
+TEST(CommentGroups, AStrayCommentNeverTakesInAThreadOfTheSameId)
+{
+    const QList<GHReviewComment> comments {comment(2, "a.c", 13), comment(3, "a.c", 13)};
+    const QList<CommentGroup> groups = threadGroups(comments, threadMap({thread("c2", {3})}));
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_FALSE(groups[0].thread);
+    EXPECT_EQ(groups[1].thread->id, "c2");
+    EXPECT_EQ(groups[1].comments.size(), 1);
+}
+
 TEST(DiffViewModel, PlacesCommentsAndPendingAtRowsAndNumbersPositions)
 {
     PendingComment pending;
