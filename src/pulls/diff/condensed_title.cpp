@@ -1,5 +1,7 @@
 #include "pulls/diff/condensed_title.h"
 
+#include "pulls/diff/text_pattern.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -16,19 +18,9 @@ QString trimBlanks(const QString& text)
     return text.mid(start, end - start);
 }
 
-const QRegularExpression& pattern(const char* source)
-{
-    // One compiled expression per source text, kept for the run.
-    static thread_local QHash<const char*, QRegularExpression> compiled;
-    auto it = compiled.find(source);
-    if (it == compiled.end())
-        it = compiled.insert(source, QRegularExpression(QString::fromUtf8(source), QRegularExpression::UseUnicodePropertiesOption));
-    return *it;
-}
-
 QString removed(QString text, const char* source)
 {
-    return text.remove(pattern(source));
+    return text.remove(textPattern(source));
 }
 
 bool isGenericPiece(const QString& piece)
@@ -57,7 +49,7 @@ std::optional<QString> bumpedPackages(const QString& t)
     const QStringList pieces = first.split(u'/', Qt::SkipEmptyParts);
     QString taken = first;
     if (pieces.size() >= 2) {
-        const bool majorSuffix = pattern(R"(^v\d+$)").match(pieces.last()).hasMatch();
+        const bool majorSuffix = textPattern(R"(^v\d+$)").match(pieces.last()).hasMatch();
         taken = majorSuffix ? pieces[pieces.size() - 2] : pieces.last();
     } else if (pieces.size() == 1) {
         taken = pieces.first();
@@ -77,12 +69,12 @@ QString condensedTitle(const QString& title)
     QString t = trimBlanks(title);
     t = removed(t, R"(^\[[^\]]{1,20}\]\s*)");
     t = removed(t, R"(^[A-Za-z]+(\([^)]{0,30}\))?!?:\s*)");
-    const QRegularExpressionMatch group = pattern(R"(^(?:[Bb]ump|[Uu]pdate) the (\S+) group.*?(\d+) updates?)").match(t);
+    const QRegularExpressionMatch group = textPattern(R"(^(?:[Bb]ump|[Uu]pdate) the (\S+) group.*?(\d+) updates?)").match(t);
     if (group.hasMatch())
         return group.captured(1) + QStringLiteral(" ×") + group.captured(2);
-    const bool bump = pattern(R"(^[Bb]ump\s)").match(t).hasMatch()
-        || pattern(R"(^(?:[Uu]pdate|[Uu]pgrade)\s+(?:dependency|module)\s)").match(t).hasMatch()
-        || pattern(R"(^(?:[Uu]pdate|[Uu]pgrade)\s+\S+\s+(?:from\s+\S+\s+)?to\s+v?\d)").match(t).hasMatch();
+    const bool bump = textPattern(R"(^[Bb]ump\s)").match(t).hasMatch()
+        || textPattern(R"(^(?:[Uu]pdate|[Uu]pgrade)\s+(?:dependency|module)\s)").match(t).hasMatch()
+        || textPattern(R"(^(?:[Uu]pdate|[Uu]pgrade)\s+\S+\s+(?:from\s+\S+\s+)?to\s+v?\d)").match(t).hasMatch();
     if (bump) {
         if (const auto packages = bumpedPackages(t))
             return *packages;

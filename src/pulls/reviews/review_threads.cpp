@@ -1,0 +1,111 @@
+#include "pulls/reviews/review_threads.h"
+
+#include "github/json_codec.h"
+#include "pulls/reviews/owner_and_name.h"
+
+namespace {
+
+struct Who {
+    QString login;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"login">(&Who::login)}; }
+};
+
+struct CommentNode {
+    std::optional<qint64> databaseId;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"databaseId">(&CommentNode::databaseId)}; }
+};
+
+struct Comments {
+    QList<CommentNode> nodes;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Comments::nodes)}; }
+};
+
+struct ThreadNode {
+    QString id;
+    bool isResolved = false;
+    bool isOutdated = false;
+    bool viewerCanResolve = false;
+    bool viewerCanUnresolve = false;
+    bool viewerCanReply = false;
+    std::optional<Who> resolvedBy;
+    Comments comments;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple {
+            jsonField<"id">(&ThreadNode::id),
+            jsonField<"isResolved">(&ThreadNode::isResolved),
+            jsonField<"isOutdated">(&ThreadNode::isOutdated),
+            jsonField<"viewerCanResolve">(&ThreadNode::viewerCanResolve),
+            jsonField<"viewerCanUnresolve">(&ThreadNode::viewerCanUnresolve),
+            jsonField<"viewerCanReply">(&ThreadNode::viewerCanReply),
+            jsonField<"resolvedBy">(&ThreadNode::resolvedBy),
+            jsonField<"comments">(&ThreadNode::comments),
+        };
+    }
+};
+
+struct Threads {
+    QList<ThreadNode> nodes;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Threads::nodes)}; }
+};
+
+struct Pull {
+    Threads reviewThreads;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"reviewThreads">(&Pull::reviewThreads)}; }
+};
+
+struct Repo {
+    std::optional<Pull> pullRequest;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"pullRequest">(&Repo::pullRequest)}; }
+};
+
+struct Data {
+    std::optional<Repo> repository;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"repository">(&Data::repository)}; }
+};
+
+ReviewThread threadOf(const ThreadNode& node)
+{
+    ReviewThread thread;
+    thread.id = node.id;
+    thread.isResolved = node.isResolved;
+    thread.isOutdated = node.isOutdated;
+    if (node.resolvedBy)
+        thread.resolvedBy = node.resolvedBy->login;
+    thread.canResolve = node.viewerCanResolve;
+    thread.canUnresolve = node.viewerCanUnresolve;
+    thread.canReply = node.viewerCanReply;
+    for (const CommentNode& comment : node.comments.nodes) {
+        if (comment.databaseId)
+            thread.commentIDs.append(*comment.databaseId);
+    }
+    return thread;
+}
+
+} // namespace
+
+QString reviewThreadsQuery()
+{
+    return QStringLiteral(
+        "query($o: String!, $n: String!, $num: Int!) { repository(owner: $o, name: $n) {\n"
+        "  pullRequest(number: $num) { reviewThreads(first: 100) { nodes {\n"
+        "    id isResolved isOutdated viewerCanResolve viewerCanUnresolve viewerCanReply resolvedBy { login }\n"
+        "    comments(first: 100) { nodes { databaseId } } } } } } }");
+}
+
+QCoro::Task<QList<ReviewThread>> fetchReviewThreads(GitHub gh, QString fullName, qint64 number)
+{
+    const auto repo = ownerAndName(fullName);
+    if (!repo)
+        co_return {};
+    const QJsonObject variables {{QStringLiteral("o"), repo->first}, {QStringLiteral("n"), repo->second},
+        {QStringLiteral("num"), number}};
+    const QString document = reviewThreadsQuery();
+    const Data data = co_await gh.query<Data>(document, variables);
+    QList<ReviewThread> threads;
+    if (!data.repository || !data.repository->pullRequest)
+        co_return threads;
+    for (const ThreadNode& node : data.repository->pullRequest->reviewThreads.nodes)
+        threads.append(threadOf(node));
+    co_return threads;
+}
