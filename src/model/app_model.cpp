@@ -30,6 +30,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_opener(m_session, m_repositories, m_navigation, m_overlays, m_inbox, m_notifications, m_missions, *m_clock)
     , m_searchPalette(m_session, m_repositories, m_navigation, m_overlays, m_inbox, m_opener, *m_clock)
     , m_composer(m_session, m_repositories, m_navigation, m_missions, m_opener)
+    , m_stackBases(m_session, m_repositories, m_inbox, *m_clock)
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
@@ -42,6 +43,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
     connect(&m_repositories, &Repositories::selectedRepoChanged, this,
         [this] { m_navigation.setVisiting(std::nullopt); });
     connect(&m_repositories, &Repositories::synced, &m_inbox, &Inbox::saveInboxCache);
+    // Every write of the lists asks again which pull requests are stacked.
+    connect(&m_repositories, &Repositories::conversationsStored, &m_stackBases, &StackBases::schedule);
+    connect(&m_inbox, &Inbox::waitingStored, &m_stackBases, &StackBases::schedule);
     connect(&m_composer, &MissionComposer::focusedChanged, this,
         [this] { m_overlays.setComposerFocused(m_composer.focused()); });
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);

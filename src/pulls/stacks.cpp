@@ -1,7 +1,9 @@
 #include "pulls/stacks.h"
 
+#include "github/github_error.h"
 #include "github/repo_name.h"
 #include "model/model_clock.h"
+#include "pulls/stack_log.h"
 
 #include <QJsonObject>
 #include <QSet>
@@ -80,6 +82,8 @@ QCoro::Task<QList<StackPull>> Stacks::loadPulls(GitHub gh, QString fullName, boo
     try {
         data = co_await gh.query<Data>(document, variables);
     } catch (...) {
+        qCWarning(lcStacks).noquote() << QStringLiteral("The pull requests of %1 could not be listed for stacks: %2")
+                                             .arg(fullName, errorSentence(std::current_exception()));
         co_return cachedOrEmpty(fullName);
     }
     if (!data->repository)
