@@ -30,6 +30,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_opener(m_session, m_repositories, m_navigation, m_overlays, m_inbox, m_notifications, m_missions, *m_clock)
     , m_searchPalette(m_session, m_repositories, m_navigation, m_overlays, m_inbox, m_opener, *m_clock)
     , m_composer(m_session, m_repositories, m_navigation, m_missions, m_opener)
+    , m_pullActions(m_session, m_repositories, m_overlays, m_inbox, m_missions)
     , m_stackBases(m_session, m_repositories, m_inbox, *m_clock)
     , m_poll(this, QStringLiteral("the poll"))
 {

@@ -13,6 +13,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "platform/json_file_writer.h"
+#include "pulls/actions/pull_actions.h"
 #include "pulls/stack_bases.h"
 #include "system/notifier.h"
 
@@ -29,9 +30,9 @@ class NetworkMonitor;
 // The application's one owning root. Exactly one is made when the application
 // starts and it lives for the whole run. It creates the state objects (the
 // core ones: Session, Repositories, Navigation, Overlays; the features:
-// Inbox, Notifications, MissionList, MissionComposer, StackBases; and the Opener, whose
-// verbs reach across them), owns the file writer, the notifier, the clock and
-// the poll, wires the reactions between the objects with signal connections
+// Inbox, Notifications, MissionList, MissionComposer, PullActions, StackBases;
+// and the Opener, whose verbs reach across them), owns the file writer, the
+// notifier, the clock and the poll, wires the reactions between the objects with signal connections
 // (in its constructor, the one place), and runs start-up and shut-down. It
 // declares nothing of a feature: views are handed the objects they show.
 //
@@ -68,6 +69,7 @@ public:
     Opener& opener() { return m_opener; }
     SearchPalette& searchPalette() { return m_searchPalette; }
     MissionComposer& composer() { return m_composer; }
+    PullActions& pullActions() { return m_pullActions; }
     StackBases& stackBases() { return m_stackBases; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
@@ -118,6 +120,7 @@ private:
     Opener m_opener;
     SearchPalette m_searchPalette;
     MissionComposer m_composer;
+    PullActions m_pullActions;
     StackBases m_stackBases;
     TaskSlot m_poll;
 };
