@@ -85,10 +85,23 @@ StackBases::~StackBases() = default;
 
 void StackBases::schedule()
 {
-    const quint64 wait = ++m_waits;
-    m_clock.callAfter(waitMs, this, [this, wait] {
-        if (wait == m_waits)
-            spawn(refresh(), this, QStringLiteral("the stack-base refresh"));
+    m_due = m_clock.now().addMSecs(waitMs);
+    if (m_waiting)
+        return;
+    m_waiting = true;
+    waitUntilDue(waitMs);
+}
+
+void StackBases::waitUntilDue(qint64 ms)
+{
+    m_clock.callAfter(ms, this, [this] {
+        const qint64 left = m_clock.now().msecsTo(m_due);
+        if (left > 0) {
+            waitUntilDue(left);
+            return;
+        }
+        m_waiting = false;
+        spawn(refresh(), this, QStringLiteral("the stack-base refresh"));
     });
 }
 

@@ -23,8 +23,9 @@ class Session;
 // 80), the number of the open pull request whose head branch is its base.
 // One GraphQL query asks for all of them, with an alias per repository and
 // per pull request; a burst of list changes leads to one query a second
-// after the last, and the same pull requests are not asked about again
-// within 120 seconds of a good answer.
+// after the last (one wait at a time, its end moved by every change), and the
+// same pull requests are not asked about again within 120 seconds of a good
+// answer.
 //
 // A reply to a refresh older than one whose outcome was already stored is
 // dropped, so an answer that arrives late never overwrites newer bases.
@@ -55,8 +56,10 @@ private:
     Repositories& m_repositories;
     const Inbox& m_inbox;
     ModelClock& m_clock;
-    // Each wait gets its own number; a newer schedule() makes the older one end.
-    quint64 m_waits = 0;
+    // One wait at a time: a change while it runs moves its end.
+    void waitUntilDue(qint64 ms);
+    bool m_waiting = false;
+    QDateTime m_due;
     QStringList m_lastKeys;
     std::optional<QDateTime> m_lastRefresh;
     // Refreshes started, and the newest whose outcome is stored.
