@@ -35,6 +35,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_pullActions(m_session, m_repositories, m_overlays, m_inbox, m_missions)
     , m_attention(m_session, m_repositories, m_overlays, *m_clock)
     , m_featureGate(m_overlays)
+    , m_stackBases(m_session, m_repositories, m_inbox, *m_clock)
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
@@ -50,6 +51,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
     // Every sync that stored fresh conversations looks for recent pushes.
     connect(&m_repositories, &Repositories::synced, &m_compose,
         [this] { spawn(m_compose.loadRecentPushes(), &m_compose, QStringLiteral("loading recent pushes")); });
+    // Every write of the lists asks again which pull requests are stacked.
+    connect(&m_repositories, &Repositories::conversationsStored, &m_stackBases, &StackBases::schedule);
+    connect(&m_inbox, &Inbox::waitingStored, &m_stackBases, &StackBases::schedule);
     connect(&m_composer, &MissionComposer::focusedChanged, this,
         [this] { m_overlays.setComposerFocused(m_composer.focused()); });
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);

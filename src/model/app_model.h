@@ -1,8 +1,8 @@
 #pragma once
 
-#include "compose/compose.h"
 #include "attention/attention.h"
 #include "bulk/bulk_merge.h"
+#include "compose/compose.h"
 #include "core/task_slot.h"
 #include "github/gh_auth.h"
 #include "inbox/inbox.h"
@@ -18,6 +18,7 @@
 #include "model/session.h"
 #include "platform/json_file_writer.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/stack_bases.h"
 #include "system/notifier.h"
 
 #include <QObject>
@@ -34,8 +35,8 @@ class NetworkMonitor;
 // starts and it lives for the whole run. It creates the state objects (the
 // core ones: Session, Repositories, Navigation, Overlays; the features:
 // Inbox, Notifications, MissionList, MissionComposer, Compose, PullActions,
-// Attention, BulkMerge; the FeatureGate; and the Opener, whose verbs reach
-// across them), owns the file writer, the notifier, the clock and
+// StackBases, Attention, BulkMerge; the FeatureGate; and the Opener, whose
+// verbs reach across them), owns the file writer, the notifier, the clock and
 // the poll, wires the reactions between the objects with signal connections
 // (in its constructor, the one place), and runs start-up and shut-down. It
 // declares nothing of a feature: views are handed the objects they show.
@@ -78,6 +79,7 @@ public:
     Attention& attention() { return m_attention; }
     BulkMerge& bulkMerge() { return m_bulkMerge; }
     FeatureGate& featureGate() { return m_featureGate; }
+    StackBases& stackBases() { return m_stackBases; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -134,5 +136,6 @@ private:
     Attention m_attention;
     BulkMerge m_bulkMerge;
     FeatureGate m_featureGate;
+    StackBases m_stackBases;
     TaskSlot m_poll;
 };

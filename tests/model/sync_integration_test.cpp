@@ -254,7 +254,8 @@ TEST_F(SyncTest, ThePollSyncsSearchesAndLoadsNotificationsEverySixtySecondsAfter
         apiStandIn().route("GET", appIssues, openAndClosed({}, {}, StandIn::rateLimitHeaders(5000 - pass, 5000, 1'900'000'000)));
         clock.advance(pass == 1 ? 1 : 60'000);
         ASSERT_TRUE(waitUntil([] { return apiStandIn().requestsTo(QStringLiteral("/notifications")).size() == 2; }));
-        ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() == 1; })); // the next wait
+        // The next wait, and the stack bases' wait after the lists were written.
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingCount() == 2; }));
         EXPECT_EQ(paths(), onePass);
         EXPECT_EQ(repos.rateLimit()->remaining, 5000 - pass);
     }

@@ -2,6 +2,7 @@
 
 #include "ui/kit/button_styles.h"
 #include "ui/kit/mini_button_style.h"
+#include "ui/kit/segment_style.h"
 
 #include <QAbstractButton>
 
@@ -9,7 +10,7 @@
 #include <variant>
 
 using ButtonStyle = std::variant<ProminentButtonStyle, GlassButtonStyle, ChipButtonStyle, ControlButtonStyle,
-    MiniButtonStyle>;
+    MiniButtonStyle, SegmentStyle>;
 
 // A text button drawn in one of the kit's styles. The whole rectangle takes
 // clicks; the pointer's hover, the press and the enabled state pick the look.

@@ -1,0 +1,3 @@
+#include "pulls/stack_log.h"
+
+Q_LOGGING_CATEGORY(lcStacks, "quillmore.stacks")
