@@ -15,9 +15,10 @@ constexpr double shadowDrop = 12;
 
 }
 
-CentredSheet::CentredSheet(QWidget* panel, QWidget* host)
+CentredSheet::CentredSheet(QWidget* panel, QWidget* host, std::optional<int> top)
     : QWidget(host)
     , m_panel(panel)
+    , m_top(top)
 {
     setObjectName(QStringLiteral("sheet"));
     panel->setParent(this);
@@ -77,7 +78,10 @@ void CentredSheet::finished()
     m_picture = QPixmap();
     if (m_panel) {
         m_panel->show();
-        m_panel->setFocus();
+        // The field the panel chose while hidden (its first input) takes the
+        // keys, else the panel itself.
+        QWidget* chosen = m_panel->focusWidget();
+        (chosen ? chosen : m_panel.data())->setFocus();
     }
     update();
 }
@@ -88,7 +92,7 @@ void CentredSheet::placePanel()
         return;
     const QSize size = m_panel->sizeHint().expandedTo(m_panel->minimumSize());
     m_panel->resize(size);
-    m_panel->move((width() - size.width()) / 2, (height() - size.height()) / 2);
+    m_panel->move((width() - size.width()) / 2, m_top ? *m_top : (height() - size.height()) / 2);
 }
 
 bool CentredSheet::eventFilter(QObject* watched, QEvent* event)
@@ -102,7 +106,12 @@ bool CentredSheet::eventFilter(QObject* watched, QEvent* event)
 
 void CentredSheet::resizeEvent(QResizeEvent*) { placePanel(); }
 
-void CentredSheet::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void CentredSheet::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (m_backdropAction && !m_leaving && !(m_panel && m_panel->geometry().contains(event->position().toPoint())))
+        m_backdropAction();
+}
 
 void CentredSheet::paintEvent(QPaintEvent*)
 {
@@ -110,21 +119,21 @@ void CentredSheet::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), QColor(0, 0, 0, int(255 * backdropOpacity * m_progress)));
     if (!m_panel)
         return;
-    // The card's shadow lies outside the panel, so the sheet draws it.
+    const QRectF frame = m_panel->geometry();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.save();
-    painter.setOpacity(m_progress);
-    Surfaces::shadow(painter, QRectF(m_panel->geometry()), cardRadius, shadowBlur, QPointF(0, shadowDrop),
-        Palette::black(0.5));
-    painter.restore();
-    if (m_picture.isNull())
-        return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(m_progress);
-    const QRectF frame = m_panel->geometry();
-    const double scale = startScale + (1 - startScale) * m_progress;
-    painter.translate(frame.center());
-    painter.scale(scale, scale);
-    painter.translate(-frame.width() / 2, -frame.height() / 2);
-    painter.drawPixmap(QRectF(QPointF(0, 0), frame.size()), m_picture, QRectF(m_picture.rect()));
+    if (m_top) {
+        // From just above the top edge down to its place.
+        painter.translate(0, -(frame.bottom() + 1) * (1 - m_progress));
+    } else {
+        const double scale = startScale + (1 - startScale) * m_progress;
+        painter.translate(frame.center());
+        painter.scale(scale, scale);
+        painter.translate(-frame.center());
+    }
+    // The card's shadow lies outside the panel, so the sheet draws it.
+    Surfaces::shadow(painter, frame, cardRadius, shadowBlur, QPointF(0, shadowDrop), Palette::black(0.5));
+    if (!m_picture.isNull())
+        painter.drawPixmap(frame, m_picture, QRectF(m_picture.rect()));
 }

@@ -5,12 +5,18 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 // A sheet over the whole of its host: a black backdrop at 45 % that takes
-// every click, and one panel centred in front of it on the cards' shadow
-// (radius 10, 30 soft, 12 down, black at 50 %). The panel enters with a
-// fade and a scale from 97 % (0.16 s, ease-out) and leaves the same way
-// backwards, after which the sheet deletes itself and the panel. While it
-// moves, a picture of the panel is drawn in its place. GUI thread only.
+// every click, and one panel in front of it on the cards' shadow (radius 10,
+// 30 soft, 12 down, black at 50 %). A centred panel enters with a fade and a
+// scale from 97 % (0.16 s, ease-out); a panel placed at a distance below the
+// host's top, centred across, slides down from the top edge as it fades in.
+// It leaves the same way backwards, after which the sheet deletes itself and
+// the panel. While it moves, a picture of the panel is drawn in its place.
+// A click on the backdrop runs the backdrop action, when there is one.
+// GUI thread only.
 class CentredSheet : public QWidget {
     Q_OBJECT
 public:
@@ -18,8 +24,11 @@ public:
     static constexpr double startScale = 0.97;
     static constexpr double backdropOpacity = 0.45;
 
-    // Takes `panel` as its child, covers `host` and starts entering.
-    CentredSheet(QWidget* panel, QWidget* host);
+    // Takes `panel` as its child, covers `host` and starts entering; with
+    // `top`, the panel's distance below the host's top edge.
+    CentredSheet(QWidget* panel, QWidget* host, std::optional<int> top = std::nullopt);
+
+    void setBackdropAction(std::function<void()> action) { m_backdropAction = std::move(action); }
 
     QWidget* panel() const { return m_panel; }
     // Leaves, then deletes itself.
@@ -40,6 +49,8 @@ private:
     void finished();
 
     QPointer<QWidget> m_panel;
+    std::optional<int> m_top;
+    std::function<void()> m_backdropAction;
     QVariantAnimation m_animation;
     QPixmap m_picture;
     double m_progress = 0;

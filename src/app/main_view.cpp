@@ -3,9 +3,11 @@
 #include "app/centred_sheet.h"
 #include "app/no_repo_view.h"
 #include "model/app_model.h"
-#include "ui/compose/new_thread_cover.h"
 #include "ui/bulk/bulk_merge_panel.h"
+#include "ui/compose/new_thread_cover.h"
 #include "ui/inbox/conversations_screen.h"
+#include "ui/inbox/new_repo_panel.h"
+#include "ui/inbox/search_sheet.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/palette.h"
@@ -109,23 +111,42 @@ MainView::MainView(AppModel& model, QWidget* parent)
     connect(&repositories, &Repositories::selectedRepoChanged, this, [this] { showScreen(); });
     connect(&navigation, &Navigation::sectionChanged, this, [&model] { model.overlays().setDropdown(nullptr); });
     m_newThread = new NewThreadCover(model.compose(), model.session(), model.overlays(), this);
-    bind(this, &model.bulkMerge(), &BulkMerge::itemsChanged, [this] { showBulkMerge(); });
+    connect(&model.overlays(), &Overlays::showSearchChanged, this, &MainView::showSheets);
+    connect(&model.overlays(), &Overlays::showNewRepoChanged, this, &MainView::showSheets);
+    bind(this, &model.bulkMerge(), &BulkMerge::itemsChanged, [this] { showSheets(); });
 }
 
-void MainView::showBulkMerge()
+void MainView::present(QPointer<CentredSheet>& sheet, bool wanted, const std::function<CentredSheet*()>& make)
 {
-    const std::optional<QList<Conversation>>& items = m_model.bulkMerge().items();
-    if (m_bulkMergeSheet && !m_bulkMergeSheet->isLeaving()) {
-        if (items)
-            return;
-        m_bulkMergeSheet->dismiss();
+    if (sheet && !sheet->isLeaving()) {
+        if (!wanted)
+            sheet->dismiss();
         return;
     }
-    if (!items)
-        return;
-    auto* panel = new BulkMergePanel(m_model.session(), m_model.repositories(), m_model.overlays(),
-        m_model.bulkMerge(), m_model.pullActions(), m_model.clock(), *items);
-    m_bulkMergeSheet = new CentredSheet(panel, this);
+    if (wanted)
+        sheet = make();
+}
+
+void MainView::showSheets()
+{
+    Overlays& overlays = m_model.overlays();
+    present(m_searchSheet, overlays.showSearch(), [this, &overlays] {
+        auto* sheet = new CentredSheet(
+            new SearchSheet(m_model.searchPalette(), m_model.inbox(), overlays, m_model.clock()), this, searchTop);
+        sheet->setBackdropAction([&overlays] { overlays.setShowSearch(false); });
+        return sheet;
+    });
+    present(m_newRepoSheet, overlays.showNewRepo(), [this, &overlays] {
+        auto* sheet = new CentredSheet(new NewRepoPanel(m_model.opener(), overlays), this);
+        sheet->setBackdropAction([&overlays] { overlays.setShowNewRepo(false); });
+        return sheet;
+    });
+    const std::optional<QList<Conversation>>& updates = m_model.bulkMerge().items();
+    present(m_bulkMergeSheet, updates.has_value(), [this, &updates] {
+        return new CentredSheet(new BulkMergePanel(m_model.session(), m_model.repositories(), m_model.overlays(),
+                                    m_model.bulkMerge(), m_model.pullActions(), m_model.clock(), *updates),
+            this);
+    });
 }
 
 void MainView::showScreen()

@@ -16,7 +16,9 @@ class TopBar;
 // What the main window shows once the user is signed in: the top bar, then
 // one large card with the screen of the current section above the status
 // bar, inset 8 points from the window's sides and bottom; over all of it
-// the new-thread panel on its dark cover while one is open. A screen that draws
+// the sheets (the search palette 64 points below the top, the new
+// repository panel, bulk merging) and the new-thread panel on its dark
+// cover while one is open. A screen that draws
 // its own cards gets neither the card's look nor the status bar. Changing the
 // section closes an open dropdown.
 //
@@ -28,6 +30,7 @@ public:
     // repository the no-repository view; else the section's.
     enum class Screen { settings, noRepository, inbox, missions, code, changes };
     static Screen screenFor(AppSection section, bool hasRepository);
+    static constexpr int searchTop = 64;
 
     explicit MainView(AppModel& model, QWidget* parent = nullptr);
 
@@ -38,14 +41,21 @@ public:
     StatusBar* statusBar() const { return m_statusBar; }
     // The cover with the new-thread panel, hidden while none is open.
     NewThreadCover* newThreadCover() const { return m_newThread; }
-    // The bulk-merge sheet while BulkMerge::items holds a list (and while it
-    // leaves); none otherwise.
+    // The sheets while their state asks for them (and while they leave);
+    // none otherwise: the search palette (Overlays::showSearch), the new
+    // repository panel (Overlays::showNewRepo) and bulk merging
+    // (BulkMerge::items).
+    CentredSheet* searchSheet() const { return m_searchSheet; }
+    CentredSheet* newRepoSheet() const { return m_newRepoSheet; }
     CentredSheet* bulkMergeSheet() const { return m_bulkMergeSheet; }
 
 private:
     void showScreen();
     QWidget* makeScreen(Screen screen);
-    void showBulkMerge();
+    // Opens or closes every sheet as the model's state says.
+    void showSheets();
+    // Makes the sheet while `wanted` and there is none; dismisses it once not.
+    void present(QPointer<CentredSheet>& sheet, bool wanted, const std::function<CentredSheet*()>& make);
 
     AppModel& m_model;
     TopBar* m_topBar;
@@ -56,5 +66,7 @@ private:
     QString m_shownRepo; // the repository the conversations screen was made for
     QWidget* m_screenWidget = nullptr;
     NewThreadCover* m_newThread = nullptr;
+    QPointer<CentredSheet> m_searchSheet;
+    QPointer<CentredSheet> m_newRepoSheet;
     QPointer<CentredSheet> m_bulkMergeSheet;
 };
