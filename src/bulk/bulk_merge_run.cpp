@@ -8,6 +8,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/merge_gate_loading.h"
 
 #include <QPointer>
 
@@ -139,8 +140,13 @@ QCoro::Task<BulkMergeRun::Checked> BulkMergeRun::checkRow(Conversation item)
         checked.pull = co_await gh.get<GHPull>(path);
     } catch (...) {
     }
+    // Without the pull request there is no base to read the rules of, and
+    // the verdict needs both.
+    if (!checked.pull || !self)
+        co_return checked;
+    const QString base = checked.pull->base.ref;
     try {
-        checked.gate = co_await loadMergeGate(gh, item.repo, item.number);
+        checked.gate = co_await loadMergeGate(gh, item.repo, item.number, base);
     } catch (...) {
     }
     // GitHub may still be working the state out; ask again a few times.
@@ -149,7 +155,7 @@ QCoro::Task<BulkMergeRun::Checked> BulkMergeRun::checkRow(Conversation item)
             break;
         co_await m_clock.sleep(gateWaitMs, this);
         try {
-            checked.gate = co_await loadMergeGate(gh, item.repo, item.number);
+            checked.gate = co_await loadMergeGate(gh, item.repo, item.number, base);
         } catch (...) {
             checked.gate.reset();
         }
@@ -163,9 +169,8 @@ void BulkMergeRun::apply(qsizetype index, const Checked& checked)
     const std::optional<GHRepo> repo = m_repositories.repoNamed(row.item.repo);
     const bool writeAccess = repo && repo->permissions && repo->permissions->push.value_or(false);
     const bool draft = checked.pull && checked.pull->draft ? *checked.pull->draft : row.item.draft;
-    const std::optional<MergeGate> gate = checked.pull ? checked.gate : std::nullopt;
     row.pull = checked.pull;
-    row.verdict = BulkVerdict::of(draft, writeAccess, gate);
+    row.verdict = BulkVerdict::of(draft, writeAccess, checked.gate);
     row.status = Row::Status::checked;
     row.picked = row.verdict.isReady();
     Q_EMIT rowsChanged();

@@ -7,7 +7,7 @@ namespace {
 bool anyRequired(const MergeGate& gate, QLatin1StringView state)
 {
     return std::any_of(gate.required.cbegin(), gate.required.cend(),
-        [state](const MergeGate::Check& check) { return check.state == state; });
+        [state](const MergeGate::RequiredCheck& check) { return check.state == state; });
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bulk/merge_gate.h"
+#include "pulls/merge_gate.h"
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"
+#include "support/merge_gate_replies.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/wait.h"
@@ -31,18 +32,6 @@ Conversation update(const QString& repo, qint64 number)
     return made;
 }
 
-// The gate of each pull request by its number: its merge state status.
-GitHubStandIn::Handler gates(QMap<qint64, QString> states)
-{
-    return [states](const RecordedRequest& request) {
-        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-        const qint64 number = body.value("variables").toObject().value("number").toInteger();
-        const QJsonObject pull {{"mergeStateStatus", states.value(number, "CLEAN")}, {"reviewDecision", QJsonValue()}};
-        return StandIn::json(200,
-            QJsonObject {{"data", QJsonObject {{"repository", QJsonObject {{"pullRequest", pull}}}}}});
-    };
-}
-
 class BulkMergeRunTest : public ::testing::Test {
 protected:
     BulkMergeRunTest()
@@ -56,12 +45,13 @@ protected:
             QJsonObject settings = QJsonDocument::fromJson(StandIn::repo(repo).body).object();
             settings.insert("allow_merge_commit", false);
             apiStandIn().route("GET", "/repos/" + repo, StandIn::json(200, settings));
+            routeNoRules(apiStandIn(), repo, QStringLiteral("main"));
         }
         for (qint64 number : {1, 2, 3})
             apiStandIn().route("GET", QStringLiteral("/repos/%1/pulls/%2").arg(app).arg(number),
                 StandIn::json(200, pullJson(number, QStringLiteral("sha%1").arg(number))));
         apiStandIn().route("GET", "/repos/" + lib + "/pulls/9", StandIn::json(200, pullJson(9, "sha9")));
-        apiStandIn().route("POST", "/graphql", gates({{3, "DIRTY"}}));
+        apiStandIn().route("POST", "/graphql", mergeGateReplies({{3, "DIRTY"}}));
     }
 
     BulkMergeRun& checked(QList<Conversation> items)
@@ -150,7 +140,7 @@ TEST_F(BulkMergeRunTest, ARunApprovesThenMergesEachTickedRowInOrderAndToastsTheM
 
 TEST_F(BulkMergeRunTest, AGateStillUnknownIsAskedAgainThreeTimesThenReadsStillChecking)
 {
-    apiStandIn().route("POST", "/graphql", gates({{1, "UNKNOWN"}}));
+    apiStandIn().route("POST", "/graphql", mergeGateReplies({{1, "UNKNOWN"}}));
     run = std::make_unique<BulkMergeRun>(model.session(), model.repositories(), model.overlays(), model.bulkMerge(),
         model.pullActions(), clock, QList<Conversation> {update(app, 1)});
     run->checkAll();

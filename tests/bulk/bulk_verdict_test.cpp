@@ -12,15 +12,20 @@ struct VerdictCase {
     std::optional<QString> reason; // none: ready
 };
 
-MergeGate gate(const char* state, std::optional<QString> review = std::nullopt, QList<MergeGate::Check> required = {})
+MergeGate gate(const char* state, std::optional<QString> review = std::nullopt,
+    QList<MergeGate::RequiredCheck> required = {})
 {
-    return MergeGate {QString::fromLatin1(state), std::move(review), std::move(required)};
+    MergeGate gate;
+    gate.state = QString::fromLatin1(state);
+    gate.reviewDecision = std::move(review);
+    gate.required = std::move(required);
+    return gate;
 }
 
-const MergeGate::Check fail {"test", "fail"};
-const MergeGate::Check running {"test", "running"};
-const MergeGate::Check missing {"test", "missing"};
-const MergeGate::Check pass {"test", "pass"};
+const MergeGate::RequiredCheck fail {"test", "fail"};
+const MergeGate::RequiredCheck running {"test", "running"};
+const MergeGate::RequiredCheck missing {"test", "missing"};
+const MergeGate::RequiredCheck pass {"test", "pass"};
 
 class BulkVerdictTable : public ::testing::TestWithParam<VerdictCase> { };
 

@@ -9,6 +9,7 @@
 #include "model/repositories.h"
 #include "model/section_gate.h"
 #include "support/api_stand_in.h"
+#include "support/merge_gate_replies.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
@@ -157,8 +158,10 @@ TEST_F(BulkMergeTest, Snapshots)
     GHRepo pushable = Records::repo(site);
     pushable.permissions = GHRepo::Permissions {std::nullopt, true};
     model.repositories().setRepos({pushable, Records::repo(QStringLiteral("acme/tools"))});
-    for (const QString& repo : {site, QStringLiteral("acme/tools")})
+    for (const QString& repo : {site, QStringLiteral("acme/tools")}) {
         apiStandIn().route("GET", "/repos/" + repo, StandIn::repo(repo));
+        routeNoRules(apiStandIn(), repo, QStringLiteral("main"));
+    }
     for (qint64 number : {2, 3, 5, 6}) {
         const QJsonObject pull {{"number", number}, {"merged", false}, {"additions", 0}, {"deletions", 0},
             {"changed_files", 0}, {"draft", false}, {"head", QJsonObject {{"ref", "deps"}, {"sha", "abc"}}},
@@ -170,11 +173,7 @@ TEST_F(BulkMergeTest, Snapshots)
     }
     apiStandIn().route("PUT", "/repos/octo/site/pulls/2/merge", StandIn::json(200, QJsonObject {}));
     apiStandIn().route("PUT", "/repos/octo/site/pulls/3/merge", StandIn::errorReply(405, "Base branch was modified behind"));
-    apiStandIn().route("POST", "/graphql", [](const RecordedRequest& request) {
-        const qint64 number = QJsonDocument::fromJson(request.body).object().value("variables").toObject().value("number").toInteger();
-        const QJsonObject pull {{"mergeStateStatus", number == 5 ? "DIRTY" : "CLEAN"}, {"reviewDecision", QJsonValue()}};
-        return StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository", QJsonObject {{"pullRequest", pull}}}}}});
-    });
+    apiStandIn().route("POST", "/graphql", mergeGateReplies({{5, "DIRTY"}}));
     Conversation tools = byBot(6, QStringLiteral("Bump the npm_and_yarn group across 1 directory with 3 updates"));
     tools.repo = QStringLiteral("acme/tools");
     const QList<Conversation> items {twoUpdates[1], twoUpdates[2], byBot(5, QStringLiteral("Bump serde from 1.0.1 to 1.0.2")),
