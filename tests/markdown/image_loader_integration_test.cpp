@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,31 @@ QStringList temporaryFiles()
         QDir::Files | QDir::Hidden);
 }
 
+// Pictures in flight are written to the temporary folder: each test gets one
+// of its own, so tests running side by side never see each other's files.
+class PrivateTemporaryFolder {
+public:
+    PrivateTemporaryFolder()
+        : m_old(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", m_folder.path().toLocal8Bit());
+    }
+    ~PrivateTemporaryFolder()
+    {
+        if (m_old.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_old);
+    }
+
+private:
+    QByteArray m_old;
+    QTemporaryDir m_folder;
+};
+
 class ImageLoaderHost : public testing::Test {
 protected:
+    PrivateTemporaryFolder temporaryFolder;
     ImageLoaderHost() { loader.exemptOrigin(host.url("/")); }
 
     std::optional<QImage> load(const QUrl& url) { return finish(loader.load(url)); }

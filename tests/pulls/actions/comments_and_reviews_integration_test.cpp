@@ -111,7 +111,7 @@ protected:
 TEST_F(SuggestionCommit, ReadsSplicesWritesAndResolvesTheThread)
 {
     serveFile("one\r\n2\r\n3\r\nfour\r\n");
-    const ReviewThread thread {QStringLiteral("PRRT_1"), false, true};
+    const ReviewThread thread {.id = QStringLiteral("PRRT_1"), .isResolved = false, .canResolve = true};
     EXPECT_TRUE(apply(2, 3, {"2", "3"}, thread));
 
     EXPECT_EQ(sent(), QStringList({"GET /repos/fork/app/contents/src/app.txt", "PUT /repos/fork/app/contents/src/app.txt",
@@ -134,13 +134,13 @@ TEST_F(SuggestionCommit, ReadsSplicesWritesAndResolvesTheThread)
 TEST_F(SuggestionCommit, ALeftAloneThreadAndAFailedResolutionStillCommit)
 {
     serveFile("one\n2\n3\n");
-    EXPECT_TRUE(apply(2, 3, {"2\r", "3"}, ReviewThread {QStringLiteral("PRRT_1"), true, true}));
-    EXPECT_TRUE(apply(2, 3, {"2", "3"}, ReviewThread {QStringLiteral("PRRT_1"), false, false}));
+    EXPECT_TRUE(apply(2, 3, {"2\r", "3"}, ReviewThread {.id = QStringLiteral("PRRT_1"), .isResolved = true, .canResolve = true}));
+    EXPECT_TRUE(apply(2, 3, {"2", "3"}, ReviewThread {.id = QStringLiteral("PRRT_1"), .isResolved = false, .canResolve = false}));
     EXPECT_TRUE(apiStandIn().requestsTo(QStringLiteral("/graphql")).isEmpty());
     EXPECT_EQ(writtenText(), "one\ntwo = 2\nthree = 3\n");
 
     apiStandIn().route("POST", QStringLiteral("/graphql"), StandIn::json(200, R"({"errors":[{"message":"no"}]})"));
-    EXPECT_TRUE(apply(2, 3, {"2", "3"}, ReviewThread {QStringLiteral("PRRT_1"), false, true}));
+    EXPECT_TRUE(apply(2, 3, {"2", "3"}, ReviewThread {.id = QStringLiteral("PRRT_1"), .isResolved = false, .canResolve = true}));
     EXPECT_EQ(toast(), "Committed the suggestion to feature/tide");
 }
 

@@ -99,7 +99,7 @@ TEST_F(Reviewers, AFailedRequestLeavesTheWithdrawalUnsent)
 
 TEST_F(Reviewers, ResolvingOffersTheWayBackAndTheWayBackOffersItAgain)
 {
-    const ReviewThread thread {QStringLiteral("PRRT_kwDOA"), false, true};
+    const ReviewThread thread {.id = QStringLiteral("PRRT_kwDOA"), .isResolved = false, .canResolve = true};
     EXPECT_TRUE(finish(actions.setThreadResolved(pr, thread, true)));
     EXPECT_EQ(toast(), "Resolved a thread on #5");
     ASSERT_TRUE(undoShowing("Unresolved a thread on #5"));
