@@ -69,7 +69,6 @@ QCoro::Task<bool> Compose::createIssue(QString title, QString body, QStringList 
         co_return false;
     const GitHub gh = *m_session.gh();
     QPointer<Compose> self(this);
-    m_overlays.setBusy(true);
     QJsonObject request {{QStringLiteral("title"), title}};
     if (!body.isEmpty())
         request.insert(QStringLiteral("body"), body);
@@ -77,20 +76,10 @@ QCoro::Task<bool> Compose::createIssue(QString title, QString body, QStringList 
         request.insert(QStringLiteral("labels"), QJsonArray::fromStringList(labels));
     if (!assignees.isEmpty())
         request.insert(QStringLiteral("assignees"), QJsonArray::fromStringList(assignees));
-    std::optional<GHCreated> created;
-    std::exception_ptr failure;
-    try {
-        created = co_await gh.request<GHCreated>("POST", QStringLiteral("repos/") + repo->fullName + QStringLiteral("/issues"), request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const std::optional<GHCreated> created
+        = co_await postCreation(gh, QStringLiteral("repos/") + repo->fullName + QStringLiteral("/issues"), request);
+    if (!self || !created)
         co_return false;
-    m_overlays.setBusy(false);
-    if (failure) {
-        m_overlays.showToast(errorSentence(failure));
-        co_return false;
-    }
     co_await openCreatedThread(created->number, repo->fullName);
     if (!self)
         co_return true;
@@ -105,7 +94,6 @@ QCoro::Task<bool> Compose::createPullRequest(QString head, QString base, QString
         co_return false;
     const GitHub gh = *m_session.gh();
     QPointer<Compose> self(this);
-    m_overlays.setBusy(true);
     const QJsonObject request {
         {QStringLiteral("title"), title},
         {QStringLiteral("head"), head},
@@ -113,28 +101,36 @@ QCoro::Task<bool> Compose::createPullRequest(QString head, QString base, QString
         {QStringLiteral("body"), body},
         {QStringLiteral("draft"), draft},
     };
-    std::optional<GHCreated> created;
-    std::exception_ptr failure;
-    try {
-        created = co_await gh.request<GHCreated>("POST", QStringLiteral("repos/") + repo->fullName + QStringLiteral("/pulls"), request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const std::optional<GHCreated> created
+        = co_await postCreation(gh, QStringLiteral("repos/") + repo->fullName + QStringLiteral("/pulls"), request);
+    if (!self || !created)
         co_return false;
-    if (failure) {
-        m_overlays.setBusy(false);
-        m_overlays.showToast(errorSentence(failure));
-        co_return false;
-    }
     setRecentPushes(withoutBranch(m_recentPushes, head));
-    m_overlays.setBusy(false);
     co_await openCreatedThread(created->number, repo->fullName);
     if (!self)
         co_return true;
     m_overlays.showToast((draft ? QStringLiteral("Opened draft pull request #") : QStringLiteral("Opened pull request #"))
         + QString::number(created->number));
     co_return true;
+}
+
+QCoro::Task<std::optional<GHCreated>> Compose::postCreation(GitHub gh, QString path, QJsonObject request)
+{
+    QPointer<Compose> self(this);
+    m_overlays.setBusy(true);
+    std::optional<GHCreated> created;
+    std::exception_ptr failure;
+    try {
+        created = co_await gh.request<GHCreated>("POST", path, request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    m_overlays.setBusy(false);
+    if (failure)
+        m_overlays.showToast(errorSentence(failure));
+    co_return created;
 }
 
 QCoro::Task<> Compose::openCreatedThread(qint64 number, QString fullName)

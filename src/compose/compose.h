@@ -1,9 +1,12 @@
 #pragma once
 
 #include "compose/new_thread.h"
+#include "compose/gh_created.h"
 #include "compose/recent_push.h"
+#include "github/github.h"
 #include "github/gh_repo.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
@@ -67,6 +70,10 @@ Q_SIGNALS:
     void recentPushesChanged();
 
 private:
+    // Posts `request` to `path` with the busy line on; a failure's sentence
+    // goes to the toast. The created item, or none on failure or when this
+    // went away meanwhile.
+    QCoro::Task<std::optional<GHCreated>> postCreation(GitHub gh, QString path, QJsonObject request);
     // Syncs, then selects the new item, fetching it to the front of the
     // list when the sync did not bring it.
     QCoro::Task<> openCreatedThread(qint64 number, QString fullName);
