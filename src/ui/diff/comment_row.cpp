@@ -1,0 +1,231 @@
+#include "ui/diff/comment_row.h"
+
+#include "inbox/relative_time.h"
+#include "pulls/diff/comment_group.h"
+#include "ui/diff/diff_note_area.h"
+#include "ui/diff/note_glyph.h"
+#include "ui/kit/avatar.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/styled_button.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/text_size.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/markdown/markdown_view.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+constexpr int padX = 10;
+constexpr int padY = 3;
+constexpr int outerY = 3;
+constexpr int foldAfter = 24;
+
+bool isHostedReviewer(const QString& login)
+{
+    return login == QLatin1String("copilot-pull-request-reviewer[bot]")
+        || login == QLatin1String("copilot-pull-request-reviewer") || login == QLatin1String("Copilot");
+}
+
+MarkdownView* markdown(const QString& text, QWidget* parent)
+{
+    return new MarkdownView(text, foldAfter, std::nullopt, true, parent);
+}
+
+// The change a suggestion proposes, as removed and added lines of a diff.
+QString changeText(const Suggestion& suggestion, const std::optional<QStringList>& current)
+{
+    QStringList lines;
+    for (const QString& line : current.value_or(QStringList()))
+        lines << u'-' + line;
+    for (const QString& line : suggestion.lines)
+        lines << u'+' + line;
+    return QStringLiteral("```diff\n") + lines.join(u'\n') + QStringLiteral("\n```");
+}
+
+}
+
+CommentAuthor commentAuthor(const GHReviewComment& comment, const QString& me)
+{
+    const QString login = comment.user ? comment.user->login : QStringLiteral("ghost");
+    if (!me.isEmpty() && login == me)
+        return {login, QStringLiteral("you"), true};
+    return {login, commentDisplayName(login), false};
+}
+
+QString commentDisplayName(const QString& login)
+{
+    QString name = isHostedReviewer(login) ? QStringLiteral("Copilot") : login;
+    if (name.endsWith(QLatin1String("[bot]")))
+        name.chop(5);
+    return name;
+}
+
+std::optional<QString> commentRangeLabel(const GHReviewComment& comment, int position)
+{
+    if (position != 0)
+        return std::nullopt;
+    const std::optional<qint64> first = comment.startLine ? comment.startLine : comment.originalStartLine;
+    if (!first)
+        return std::nullopt;
+    const qint64 last = comment.line.value_or(comment.originalLine.value_or(*first));
+    return QStringLiteral("lines %1–%2").arg(*first).arg(last);
+}
+
+QWidget* makeCommentBody(const CommentBodyInputs& inputs, QWidget* parent)
+{
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    if (inputs.label)
+        column->addWidget(new KitLabel(*inputs.label, {.size = 11.5, .colour = Palette::faint}, body));
+    if (const std::optional<Suggestion> suggestion = Suggestion::parse(inputs.body)) {
+        if (!suggestion->note.isEmpty())
+            column->addWidget(markdown(suggestion->note, body));
+        column->addWidget(markdown(changeText(*suggestion, inputs.current), body));
+        if (inputs.apply) {
+            auto* commit = new StyledButton(QStringLiteral("commit suggestion"), MiniButtonStyle {}, body);
+            QObject::connect(commit, &QAbstractButton::clicked, body, inputs.apply);
+            column->addWidget(commit, 0, Qt::AlignLeft);
+        }
+    } else {
+        column->addWidget(markdown(inputs.body, body));
+    }
+    return body;
+}
+
+QWidget* makeTrailingControls(QWidget* view, std::function<void()> remove, QWidget* parent)
+{
+    auto* controls = new QWidget(parent);
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    if (view) {
+        view->setParent(controls);
+        row->addWidget(view);
+    }
+    if (remove) {
+        auto* trash = new GlyphButton({.symbol = QStringLiteral("trash"), .side = 10, .colour = Palette::faint}, controls);
+        attachTip(trash, QStringLiteral("Remove"));
+        QObject::connect(trash, &QAbstractButton::clicked, controls, std::move(remove));
+        row->addWidget(trash);
+    }
+    return controls;
+}
+
+CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, QWidget* parent)
+    : QWidget(parent)
+    , m_frame(frame)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(padX, padY + outerY + 5, padX, padY + outerY + 5);
+    row->setSpacing(0);
+
+    auto* name = new KitLabel(frame.author.name,
+        {.size = 13, .colour = nameColour(frame.author), .elide = Qt::ElideMiddle}, this);
+    name->setFixedWidth(int(std::round(nameColumnWidth())) - 12);
+    attachTip(name, frame.author.login);
+    row->addWidget(name, 0, Qt::AlignTop);
+    row->addSpacing(12);
+
+    content->setParent(this);
+    row->addWidget(content, 1);
+    row->addSpacing(16);
+
+    auto* right = new QHBoxLayout;
+    right->setSpacing(8);
+    if (trailing) {
+        trailing->setParent(this);
+        right->addWidget(trailing);
+    }
+    auto* when = new KitLabel(frame.when, {.size = 11.5, .colour = Palette::faint}, this);
+    when->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    right->addWidget(when);
+    row->addLayout(right);
+    row->setAlignment(right, Qt::AlignTop);
+}
+
+double CommentRow::nameColumnWidth()
+{
+    return 80 * scaleFontSize(13) / 13;
+}
+
+QColor CommentRow::nameColour(const CommentAuthor& author)
+{
+    if (author.mine)
+        return Palette::text;
+    // The same five colours the avatars' monograms use, picked the same way.
+    static const std::array<QColor, 5> colours {Palette::rgb(127, 212, 219), Palette::rgb(143, 193, 240),
+        Palette::rgb(143, 224, 174), Palette::rgb(201, 168, 240), Palette::rgb(216, 212, 122)};
+    return colours[std::size_t(Avatar::tintIndex(author.login))];
+}
+
+int CommentRow::heightForWidth(int width) const
+{
+    return layout()->totalHeightForWidth(width);
+}
+
+void CommentRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Surfaces::fill(painter, QRectF(rect()).adjusted(0, outerY, 0, -outerY), 8, Palette::white(0.04));
+}
+
+QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment, int position,
+    const CommentGroup& group, QWidget* parent)
+{
+    const DiffNoteSettings& settings = area.settings();
+    const DiffNoteContent& content = area.content();
+    const CommentAuthor author = commentAuthor(comment, settings.me);
+    const bool canEdit = author.mine && settings.editsLines;
+    if (canEdit && content.editingLine == comment.id) {
+        LineComposer* editor = area.editor(QStringLiteral("line:%1").arg(comment.id),
+            {.action = QStringLiteral("save")}, comment.body);
+        editor->setParent(parent);
+        QObject::connect(editor, &LineComposer::cancelled, &area, &DiffNoteArea::lineEditCancelled);
+        QObject::connect(editor, &LineComposer::added, &area,
+            [&area, comment](const QString& text) { Q_EMIT area.lineEditSaved(comment, text); });
+        return editor;
+    }
+
+    const std::optional<QStringList> current
+        = Suggestion::rightSideLines(comment.startLine, comment.line.value_or(0), content.rows);
+    const std::optional<Suggestion> suggestion = Suggestion::parse(comment.body);
+    const bool canApply = comment.line && settings.applies && suggestion && current
+        && comment.side.value_or(QStringLiteral("RIGHT")) == QLatin1String("RIGHT")
+        && !(group.thread && group.thread->isResolved);
+    std::function<void()> apply;
+    if (canApply)
+        apply = [&area, comment, s = *suggestion, c = *current] { Q_EMIT area.suggestionApplied(comment, s, c); };
+
+    QWidget* body = makeCommentBody({commentRangeLabel(comment, position), comment.body, current, apply}, nullptr);
+
+    QWidget* menu = nullptr;
+    if (canEdit) {
+        auto* more = new GlyphButton({.symbol = QStringLiteral("ellipsis"), .side = 10, .colour = Palette::faint});
+        attachTip(more, QStringLiteral("Edit or delete"));
+        const QString anchorId = QStringLiteral("own-line-%1").arg(comment.id);
+        QObject::connect(more, &QAbstractButton::clicked, &area, [&area, more, comment, anchorId] {
+            QMenu choices(more);
+            QAction* edit = choices.addAction(QStringLiteral("Edit"));
+            QAction* remove = area.settings().deletesLines ? choices.addAction(QStringLiteral("Delete")) : nullptr;
+            QAction* chosen = choices.exec(more->mapToGlobal(QPoint(0, more->height())));
+            if (chosen && chosen == edit)
+                Q_EMIT area.lineEditStarted(comment.id);
+            else if (chosen && chosen == remove)
+                Q_EMIT area.lineDeleteRequested(comment, anchorId);
+        });
+        menu = more;
+    }
+    QWidget* trailing = menu ? makeTrailingControls(menu, {}, nullptr) : nullptr;
+    return new CommentRow({author, relativeTimeShort(comment.createdAt)}, body, trailing, parent);
+}
