@@ -67,6 +67,8 @@ public:
     // empty nothing is sent, nothing shown and the result is true.
     QCoro::Task<bool> updateReviewers(Conversation conversation, QStringList askUsers, QStringList askTeams,
                                       QStringList withdrawUsers, QStringList withdrawTeams);
+    // The reply a diff line's thread sends: replyToComment under the page's name.
+    QCoro::Task<bool> replyOnLine(GHReviewComment comment, QString text, Conversation conversation);
     // Resolves the thread (or unresolves it), with an undo that does the
     // opposite.
     QCoro::Task<bool> setThreadResolved(Conversation conversation, ReviewThread thread, bool resolve);
@@ -89,6 +91,15 @@ public:
                                       std::optional<ReviewThread> thread);
 
     // ---- State, branch and checks ----
+
+    // Converts the pull request (GraphQL node id `nodeId`) to a draft, or
+    // marks it ready for review, with an undo that does the opposite (and
+    // offers its own undo in turn).
+    QCoro::Task<bool> setPullDraft(Conversation conversation, QString nodeId, bool draft);
+    // Opens a pull request reverting this one: its number, after the refresh
+    // and with the toast "Opened #M to revert #N"; none on failure or when
+    // GitHub names no pull request.
+    QCoro::Task<std::optional<qint64>> revert(Conversation conversation, QString nodeId);
 
     // Closes the pull request or issue, with an undo that reopens it.
     QCoro::Task<> close(Conversation conversation);

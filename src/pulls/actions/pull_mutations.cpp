@@ -1,10 +1,33 @@
 #include "pulls/actions/pull_mutations.h"
 
+#include "github/json_codec.h"
+
 namespace PullMutations {
 
 namespace {
 
 QJsonObject idVariables(const QString& nodeId) { return QJsonObject {{QStringLiteral("id"), nodeId}}; }
+
+struct RevertedPull {
+    qint64 number = 0;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"number">(&RevertedPull::number)}; }
+};
+
+struct RevertPayload {
+    std::optional<RevertedPull> revertPullRequest;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple {jsonField<"revertPullRequest">(&RevertPayload::revertPullRequest)};
+    }
+};
+
+struct RevertReply {
+    RevertPayload revertPullRequest;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple {jsonField<"revertPullRequest">(&RevertReply::revertPullRequest)};
+    }
+};
 
 }
 
@@ -39,6 +62,27 @@ QCoro::Task<> enableAutoMerge(GitHub gh, QString nodeId, QString method)
     QJsonObject variables = idVariables(nodeId);
     variables.insert(QStringLiteral("m"), method.toUpper());
     co_await gh.mutate(document, variables);
+}
+
+QCoro::Task<> setDraft(GitHub gh, QString nodeId, bool draft)
+{
+    const QString name = draft ? QStringLiteral("convertPullRequestToDraft") : QStringLiteral("markPullRequestReadyForReview");
+    const QString document = QStringLiteral("mutation($id: ID!) { ") + name
+        + QStringLiteral("(input: {pullRequestId: $id}) { clientMutationId } }");
+    const QJsonObject variables = idVariables(nodeId);
+    co_await gh.mutate(document, variables);
+}
+
+QCoro::Task<std::optional<qint64>> revert(GitHub gh, QString nodeId)
+{
+    const QString document = QStringLiteral(
+        "mutation($id: ID!) { revertPullRequest(input: {pullRequestId: $id}) { revertPullRequest { number } } }");
+    const QJsonObject variables = idVariables(nodeId);
+    // The payload is required; its pull request may be null.
+    const RevertReply reply = co_await gh.query<RevertReply>(document, variables);
+    if (!reply.revertPullRequest.revertPullRequest)
+        co_return std::nullopt;
+    co_return reply.revertPullRequest.revertPullRequest->number;
 }
 
 QCoro::Task<> disableAutoMerge(GitHub gh, QString nodeId)

@@ -23,6 +23,10 @@ QCoro::Task<> dequeue(GitHub gh, QString nodeId);
 // upper-cased as the variable "m".
 QCoro::Task<> enableAutoMerge(GitHub gh, QString nodeId, QString method);
 QCoro::Task<> disableAutoMerge(GitHub gh, QString nodeId);
+// Converts the pull request to a draft, or marks it ready for review.
+QCoro::Task<> setDraft(GitHub gh, QString nodeId, bool draft);
+// Opens the pull request that reverts this one; its number when GitHub names it.
+QCoro::Task<std::optional<qint64>> revert(GitHub gh, QString nodeId);
 // Resolves the review thread, or unresolves it when `resolve` is false.
 QCoro::Task<> resolveThread(GitHub gh, QString threadId, bool resolve);
 
