@@ -1,0 +1,453 @@
+// The notes under a diff row: the composer of a new comment, thread views and
+// their footers, comment rows and pending comments, offscreen.
+
+#include "ui/diff/comment_row.h"
+#include "ui/diff/diff_note_area.h"
+#include "ui/diff/line_composer.h"
+#include "ui/diff/pending_comment_row.h"
+#include "ui/diff/review_thread_view.h"
+
+#include "support/ui_snapshot.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DiffLine row(const char* kind, qint64 oldLine, qint64 newLine, const QString& text)
+{
+    return {QString::fromLatin1(kind), oldLine, newLine, text};
+}
+
+// Lines 5…9 of a.c with a deleted line 6 (old side) and an added 7 (new side),
+// then a gap and lines 20…21.
+QList<DiffLine> fileRows()
+{
+    return {row("hunk", 0, 0, "@@"), row("ctx", 5, 5, "int a;"), row("del", 6, 0, "int b;"),
+        row("add", 0, 6, "int bb;"), row("add", 0, 7, "int c;"), row("ctx", 7, 8, "int d;"), row("ctx", 8, 9, "}"),
+        row("hunk", 0, 0, "@@"), row("ctx", 19, 20, "x"), row("ctx", 20, 21, "y")};
+}
+
+GHReviewComment reviewComment(qint64 id, const QString& login, const QString& body, std::optional<qint64> line = 7)
+{
+    GHReviewComment c;
+    c.id = id;
+    if (!login.isEmpty())
+        c.user = GHUser {.login = login};
+    c.body = body;
+    c.path = QStringLiteral("a.c");
+    c.line = line;
+    c.side = QStringLiteral("RIGHT");
+    c.createdAt = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600).toString(Qt::ISODate);
+    return c;
+}
+
+ReviewThread thread(const QString& id, bool resolved = false)
+{
+    ReviewThread t;
+    t.id = id;
+    t.isResolved = resolved;
+    t.canResolve = !resolved;
+    t.canUnresolve = resolved;
+    t.canReply = true;
+    return t;
+}
+
+DiffNoteSettings settings()
+{
+    DiffNoteSettings s;
+    s.me = QStringLiteral("ann");
+    s.words = {QStringLiteral("sent with your review"), QStringLiteral("add to review"), QStringLiteral("pending"), true};
+    s.gutterWidth = 35.2;
+    s.replies = s.resolves = s.applies = s.editsLines = s.deletesLines = s.takesComments = true;
+    return s;
+}
+
+DiffNoteContent contentAt(qint64 line, std::optional<qint64> start = std::nullopt, bool canWidenUp = true)
+{
+    DiffNoteContent c;
+    c.anchor = QStringLiteral("a.c#RIGHT#%1").arg(line);
+    c.rows = fileRows();
+    c.composing = DiffCompose {QStringLiteral("a.c"), QStringLiteral("RIGHT"), line, start};
+    c.canWidenUp = canWidenUp;
+    return c;
+}
+
+template <typename T>
+QStringList buttonTexts(QWidget& root)
+{
+    QStringList texts;
+    for (auto* button : root.findChildren<T*>())
+        if (!button->isHidden())
+            texts << button->text();
+    return texts;
+}
+
+void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+}
+
+TEST(LineComposerTest, RangeTextPromptAndRangeButtonsFollowTheRange)
+{
+    struct Case {
+        const char* name;
+        DiffNoteContent content;
+        bool suggests;
+        QString range;
+        QString prompt;
+        bool extend;
+        bool shrink;
+    };
+    DiffNoteContent oldSide = contentAt(6);
+    oldSide.composing->side = QStringLiteral("LEFT");
+    const QList<Case> cases {
+        {"single line", contentAt(7), true, "line 7", "comment on line 7…", true, false},
+        {"range", contentAt(7, 6), true, "lines 6–7", "comment on lines 6–7…", true, true},
+        {"cannot widen", contentAt(5, std::nullopt, false), false, "line 5", "note on line 5…", false, false},
+        {"old side", oldSide, true, "line 6", "comment on line 6…", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiffNoteSettings s = settings();
+        s.words.suggests = c.suggests;
+        DiffNoteArea area(s, c.content);
+        area.resize(700, area.heightForWidth(700));
+        LineComposer* composer = area.composer();
+        ASSERT_NE(composer, nullptr);
+        EXPECT_EQ(composer->rangeText(), c.range);
+        EXPECT_EQ(composer->inputs().prompt, c.prompt);
+        EXPECT_EQ(composer->showsExtend(), c.extend);
+        EXPECT_EQ(composer->showsShrink(), c.shrink);
+        // Suggesting needs the new side's current lines.
+        const bool offersSuggest = c.suggests && c.content.composing->side == QLatin1String("RIGHT");
+        EXPECT_EQ(composer->inputs().suggestLines.has_value(), offersSuggest);
+    }
+    const LineComposer::Inputs lines = composerInputs(settings(), contentAt(7, 5));
+    EXPECT_EQ(lines.suggestLines, QStringList({"int a;", "int bb;", "int c;"}));
+}
+
+TEST(LineComposerTest, RangeButtonsNeedARangeAndTheirAction)
+{
+    LineComposer composer({.action = QStringLiteral("add"), .canExtend = true, .canShrink = true});
+    EXPECT_FALSE(composer.showsExtend());
+    EXPECT_FALSE(composer.showsShrink());
+    EXPECT_TRUE(composer.rangeText().isEmpty());
+    composer.setInputs({.action = QStringLiteral("add"), .range = QStringLiteral("line 3"), .canShrink = true});
+    EXPECT_FALSE(composer.showsExtend());
+    EXPECT_TRUE(composer.showsShrink());
+}
+
+TEST(LineComposerTest, SendsTheTrimmedDraftOnlyWithText)
+{
+    LineComposer composer({.action = QStringLiteral("add")});
+    QSignalSpy added(&composer, &LineComposer::added);
+    auto* field = composer.findChild<QPlainTextEdit*>();
+    composer.setDraft(QStringLiteral("  \n\t \n"));
+    EXPECT_FALSE(composer.sendEnabled());
+    press(field, Qt::Key_Return, Qt::ControlModifier);
+    composer.send();
+    EXPECT_EQ(added.count(), 0);
+
+    composer.setDraft(QStringLiteral("\n  first\n\nsecond  \n"));
+    EXPECT_TRUE(composer.sendEnabled());
+    press(field, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.first().first().toString(), QStringLiteral("first\n\nsecond"));
+    EXPECT_EQ(composer.draft(), QStringLiteral("\n  first\n\nsecond  \n")); // the owner removes it
+
+    QSignalSpy cancelled(&composer, &LineComposer::cancelled);
+    press(field, Qt::Key_Escape);
+    EXPECT_EQ(cancelled.count(), 1);
+}
+
+TEST(LineComposerTest, SuggestInsertsTheBlockOnce)
+{
+    EXPECT_EQ(LineComposer::withSuggestion(QString(), {"a", "b"}), QStringLiteral("```suggestion\na\nb\n```"));
+    EXPECT_EQ(LineComposer::withSuggestion(QStringLiteral("Try:"), {"a"}),
+        QStringLiteral("Try:\n\n```suggestion\na\n```"));
+    EXPECT_EQ(LineComposer::withSuggestion(QStringLiteral("  "), {"a"}),
+        QStringLiteral("  \n\n```suggestion\na\n```"));
+    EXPECT_EQ(LineComposer::withSuggestion(QString(), {}), QStringLiteral("```suggestion\n\n```"));
+
+    LineComposer composer({.action = QStringLiteral("add"), .suggestLines = QStringList {"x"}});
+    EXPECT_TRUE(composer.showsSuggest());
+    composer.insertSuggestion();
+    EXPECT_EQ(composer.draft(), QStringLiteral("```suggestion\nx\n```"));
+    EXPECT_FALSE(composer.showsSuggest());
+    composer.setDraft(QStringLiteral("typed"));
+    EXPECT_TRUE(composer.showsSuggest());
+    composer.setDraft(QStringLiteral("typed ```suggestion by hand"));
+    EXPECT_FALSE(composer.showsSuggest());
+
+    LineComposer without({.action = QStringLiteral("add")});
+    EXPECT_FALSE(without.showsSuggest());
+}
+
+TEST(LineComposerTest, TheNoteGivesWayOnANarrowComposer)
+{
+    LineComposer composer({.note = QStringLiteral("sent with your review"), .action = QStringLiteral("add to review"),
+        .suggestLines = QStringList {"x"}, .range = QStringLiteral("lines 6–7"), .canExtend = true, .canShrink = true});
+    composer.resize(900, composer.heightForWidth(900));
+    EXPECT_TRUE(composer.showsNote());
+    composer.resize(380, composer.heightForWidth(380));
+    EXPECT_FALSE(composer.showsNote());
+    EXPECT_TRUE(composer.showsSuggest());
+    EXPECT_TRUE(composer.showsExtend());
+}
+
+TEST(CommentRowTest, AuthorNamesAndTheUsersOwnRows)
+{
+    struct Case {
+        QString login;
+        QString me;
+        CommentAuthor expected;
+    };
+    const QList<Case> cases {
+        {"ann", "ann", {"ann", "you", true}},
+        // An account called "you" is somebody else.
+        {"you", "ann", {"you", "you", false}},
+        {"you", "", {"you", "you", false}},
+        {"ann", "", {"ann", "ann", false}},
+        {"copilot-pull-request-reviewer[bot]", "ann", {"copilot-pull-request-reviewer[bot]", "Copilot", false}},
+        {"Copilot", "ann", {"Copilot", "Copilot", false}},
+        {"renovate[bot]", "ann", {"renovate[bot]", "renovate", false}},
+        {"", "ann", {"ghost", "ghost", false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.login.toStdString());
+        EXPECT_EQ(commentAuthor(reviewComment(1, c.login, "x"), c.me), c.expected);
+    }
+}
+
+TEST(CommentRowTest, RangeLabels)
+{
+    GHReviewComment range = reviewComment(1, "bob", "x", 12);
+    range.startLine = 10;
+    EXPECT_EQ(commentRangeLabel(range, 0), QStringLiteral("lines 10–12"));
+    EXPECT_EQ(commentRangeLabel(range, 1), std::nullopt);
+    GHReviewComment outdated = reviewComment(2, "bob", "x", std::nullopt);
+    outdated.originalStartLine = 3;
+    outdated.originalLine = 5;
+    EXPECT_EQ(commentRangeLabel(outdated, 0), QStringLiteral("lines 3–5"));
+    outdated.originalLine.reset();
+    EXPECT_EQ(commentRangeLabel(outdated, 0), QStringLiteral("lines 3–3"));
+    EXPECT_EQ(commentRangeLabel(reviewComment(3, "bob", "x"), 0), std::nullopt);
+}
+
+TEST(ReviewThreadViewTest, FootersFollowTheThreadAndTheEmbeddersActions)
+{
+    struct Case {
+        const char* name;
+        std::optional<ReviewThread> thread;
+        bool replies;
+        bool opened;
+        bool replying;
+        QStringList buttons; // the footer's, left to right
+        bool folded;
+    };
+    ReviewThread outdated = thread("T2");
+    outdated.isOutdated = true;
+    ReviewThread locked = thread("T3");
+    locked.canResolve = false;
+    const QList<Case> cases {
+        {"comment of no thread", std::nullopt, true, false, false, {"you       reply…"}, false},
+        {"open thread", thread("T1"), true, false, false, {"you       reply…", "resolve"}, false},
+        {"folded resolved", thread("T4", true), true, false, false, {}, true},
+        {"opened resolved", thread("T4", true), true, true, false, {"you       reply…", "fold", "unresolve"}, false},
+        {"outdated", outdated, false, false, false, {"resolve"}, false},
+        {"nothing to offer", locked, false, false, false, {}, false},
+        {"replying", thread("T1"), true, false, true, {"resolve", "cancel", "reply"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiffNoteSettings s = settings();
+        s.replies = c.replies;
+        DiffNoteContent content;
+        content.anchor = QStringLiteral("a.c#RIGHT#7");
+        const QString id = c.thread ? c.thread->id : QStringLiteral("c1");
+        content.groups = {{id, c.thread, {reviewComment(1, "bob", "First"), reviewComment(2, "cat", "Second")}}};
+        if (c.opened)
+            content.openResolved.insert(id);
+        if (c.replying)
+            content.replying = id;
+        DiffNoteArea area(s, content);
+        auto* view = area.findChild<ReviewThreadView*>();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->controls().folded, c.folded);
+        QStringList shown;
+        for (auto* button : view->findChildren<StyledButton*>())
+            if (!button->isHidden() && button->text() != QLatin1String("✧ suggest"))
+                shown << button->text();
+        // The composer's buttons come before the footer's in the widget tree.
+        if (c.replying)
+            std::rotate(shown.begin(), shown.begin() + 2, shown.end());
+        EXPECT_EQ(shown, c.buttons);
+    }
+}
+
+TEST(ReviewThreadViewTest, FoldedSummaryAndItsActions)
+{
+    ReviewThread resolved = thread("T9", true);
+    resolved.resolvedBy = QStringLiteral("dan");
+    CommentGroup group {QStringLiteral("T9"), resolved,
+        {reviewComment(1, "", "**Use** `size_t` here"), reviewComment(2, "ann", "ok"), reviewComment(3, "bob", "done")}};
+    EXPECT_EQ(ReviewThreadView::summaryTexts(group),
+        QStringList({"resolved", "by dan", "· ghost +2", "Use size_t here", "show"}));
+
+    DiffNoteContent content;
+    content.anchor = QStringLiteral("a.c#RIGHT#7");
+    content.groups = {group};
+    DiffNoteArea area(settings(), content);
+    QSignalSpy opened(&area, &DiffNoteArea::resolvedThreadOpened);
+    auto* view = area.findChild<ReviewThreadView*>();
+    ASSERT_TRUE(view->controls().folded);
+    view->findChild<QAbstractButton*>()->click();
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.first().first().toString(), QStringLiteral("T9"));
+}
+
+TEST(ReviewThreadViewTest, RepliesGoToTheFirstCommentAndResolvingFoldsBack)
+{
+    DiffNoteContent content;
+    content.anchor = QStringLiteral("a.c#RIGHT#7");
+    content.groups = {{QStringLiteral("T1"), thread("T1"), {reviewComment(1, "bob", "First"), reviewComment(2, "ann", "Me")}}};
+    content.replying = QStringLiteral("T1");
+    DiffNoteArea area(settings(), content);
+    QSignalSpy sent(&area, &DiffNoteArea::replySent);
+    LineComposer* editor = area.editorAt(QStringLiteral("reply:T1"));
+    ASSERT_NE(editor, nullptr);
+    editor->setDraft(QStringLiteral("  thanks "));
+    editor->send();
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent.first()[0].value<GHReviewComment>().id, 1);
+    EXPECT_EQ(sent.first()[1].toString(), QStringLiteral("thanks"));
+
+    // A failed reply: the view keeps `replying`, the editor keeps its text.
+    area.setContent([&] {
+        DiffNoteContent again = content;
+        again.groups[0].comments[1].body = QStringLiteral("Me, edited");
+        return again;
+    }());
+    EXPECT_EQ(area.editorAt(QStringLiteral("reply:T1")), editor);
+    EXPECT_EQ(editor->draft(), QStringLiteral("  thanks "));
+
+    QSignalSpy folded(&area, &DiffNoteArea::resolvedThreadFolded);
+    QSignalSpy resolve(&area, &DiffNoteArea::resolveRequested);
+    for (auto* button : area.findChildren<StyledButton*>())
+        if (button->text() == QLatin1String("resolve"))
+            button->click();
+    ASSERT_EQ(resolve.count(), 1);
+    EXPECT_TRUE(resolve.first()[1].toBool());
+    EXPECT_EQ(folded.count(), 1);
+}
+
+TEST(DiffNoteAreaTest, EmptyContentTakesNoRoom)
+{
+    DiffNoteContent empty;
+    empty.anchor = QStringLiteral("a.c#RIGHT#7");
+    DiffNoteArea area(settings(), empty);
+    EXPECT_EQ(area.heightForWidth(600), 0);
+    area.setContent(contentAt(7));
+    EXPECT_GT(area.heightForWidth(600), 16);
+}
+
+TEST(DiffNoteAreaTest, PendingCommentsAndDraftsAreKeptThroughARedraw)
+{
+    PendingComment first {.path = QStringLiteral("a.c"), .line = 7, .side = QStringLiteral("RIGHT"),
+        .body = QStringLiteral("Rename this"), .startLine = 6};
+    PendingComment second {.path = QStringLiteral("a.c"), .line = 7, .side = QStringLiteral("RIGHT"),
+        .body = QStringLiteral("And this")};
+    DiffNoteContent content = contentAt(7);
+    content.pending = {first, second};
+    DiffNoteArea area(settings(), content);
+    area.composer()->setDraft(QStringLiteral("half written"));
+    LineComposer* composer = area.composer();
+
+    content.groups = {{QStringLiteral("T1"), thread("T1"), {reviewComment(5, "bob", "new comment")}}};
+    content.editingPending = second.id;
+    area.setContent(content);
+    const QList<PendingCommentRow*> rows = area.findChildren<PendingCommentRow*>();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->comment(), first);
+    EXPECT_TRUE(rows[1]->editing());
+    EXPECT_EQ(area.composer(), composer);
+    EXPECT_EQ(composer->draft(), QStringLiteral("half written"));
+
+    LineComposer* editing = area.editorAt(QStringLiteral("pending:") + second.id.toString(QUuid::WithoutBraces));
+    ASSERT_NE(editing, nullptr);
+    EXPECT_EQ(editing->draft(), QStringLiteral("And this"));
+    editing->setDraft(QStringLiteral("And this too"));
+    area.setContent([&] {
+        DiffNoteContent again = content;
+        again.openResolved.insert(QStringLiteral("other"));
+        return again;
+    }());
+    EXPECT_EQ(editing->draft(), QStringLiteral("And this too"));
+    QSignalSpy edited(&area, &DiffNoteArea::pendingEdited);
+    editing->send();
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_EQ(edited.first()[0].toUuid(), second.id);
+
+    // The composer goes once the range does.
+    content.composing.reset();
+    area.setContent(content);
+    EXPECT_EQ(area.composer(), nullptr);
+}
+
+TEST(DiffNoteAreaTest, OnlyTheSignedInUsersCommentsCanBeEdited)
+{
+    DiffNoteContent content;
+    content.anchor = QStringLiteral("a.c#RIGHT#7");
+    content.groups = {{QStringLiteral("T1"), thread("T1"), {reviewComment(1, "you", "theirs"), reviewComment(2, "ann", "mine")}}};
+    DiffNoteArea area(settings(), content);
+    const QList<CommentRow*> rows = area.findChildren<CommentRow*>();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_FALSE(rows[0]->frame().author.mine);
+    EXPECT_TRUE(rows[1]->frame().author.mine);
+    EXPECT_EQ(rows[0]->findChildren<GlyphButton*>().size(), 0);
+    EXPECT_EQ(rows[1]->findChildren<GlyphButton*>().size(), 1);
+
+    DiffNoteSettings nobody = settings();
+    nobody.me.clear();
+    area.setSettings(nobody);
+    for (CommentRow* row : area.findChildren<CommentRow*>())
+        EXPECT_FALSE(row->frame().author.mine);
+}
+
+TEST(DiffNoteGallery, ThreadPendingCommentAndComposer)
+{
+    GHReviewComment suggestion = reviewComment(3, "ann", "Shorter:\n\n```suggestion\nint c = 0;\n```");
+    GHReviewComment ranged = reviewComment(1, "bob", "This **leaks** when `init` fails. See [the notes](https://example.com).", 7);
+    ranged.startLine = 6;
+    DiffNoteContent content = contentAt(7, 6);
+    ReviewThread outdated = thread("T2");
+    ReviewThread resolved = thread("T3", true);
+    resolved.resolvedBy = QStringLiteral("cat");
+    content.groups = {
+        {QStringLiteral("T1"), thread("T1"), {ranged, reviewComment(2, "copilot-pull-request-reviewer[bot]", "Agreed."), suggestion}},
+        {QStringLiteral("T3"), resolved, {reviewComment(4, "dan", "Typo in the name"), reviewComment(5, "ann", "fixed")}},
+    };
+    content.pending = {{.path = QStringLiteral("a.c"), .line = 7, .side = QStringLiteral("RIGHT"),
+        .body = QStringLiteral("Should this be `const`?"), .startLine = 6}};
+    DiffNoteArea area(settings(), content);
+    area.composer()->setDraft(QStringLiteral("Maybe return early here."));
+    area.resize(760, area.heightForWidth(760));
+    area.show();
+    QApplication::processEvents();
+    area.resize(760, area.heightForWidth(760));
+    saveSnapshot(area, QStringLiteral("diff"), QStringLiteral("notes_thread_pending_composer"));
+
+    DiffNoteArea empty(settings(), contentAt(7));
+    empty.resize(760, empty.heightForWidth(760));
+    empty.show();
+    saveSnapshot(empty, QStringLiteral("diff"), QStringLiteral("notes_composer_empty"));
+}
