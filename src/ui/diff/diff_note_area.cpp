@@ -159,6 +159,8 @@ void DiffNoteArea::rebuild()
 
     for (auto it = m_editors.begin(); it != m_editors.end();) {
         if (m_claimed.contains(it.key())) {
+            // Moved into the new views, which show it with them.
+            it.value()->show();
             ++it;
             continue;
         }

@@ -77,6 +77,34 @@ private:
     QStringList m_texts;
 };
 
+// "you" in the comment rows' name column, then "reply…": where the reply will stand.
+class ReplyButton : public QAbstractButton {
+public:
+    explicit ReplyButton(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setText(QStringLiteral("reply…"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(lineHeight);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(monoFont(13));
+        return {int(std::ceil(CommentRow::nameColumnWidth() + metrics.horizontalAdvance(text()))), lineHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(monoFont(13));
+        painter.setPen(underMouse() ? Palette::dim : Palette::faint);
+        painter.drawText(QRectF(0, 0, CommentRow::nameColumnWidth(), height()), Qt::AlignVCenter, QStringLiteral("you"));
+        painter.drawText(QRectF(CommentRow::nameColumnWidth(), 0, width(), height()), Qt::AlignVCenter, text());
+    }
+};
+
 StyledButton* headingButton(const QString& text, QWidget* parent)
 {
     return new StyledButton(text, MiniButtonStyle {}, parent);
@@ -161,9 +189,7 @@ QWidget* ReviewThreadView::makeFooter()
     const std::optional<ReviewThread>& thread = m_group.thread;
 
     if (m_controls.showReply) {
-        auto* reply = new StyledButton(QStringLiteral("you") + QString(7, u' ') + QStringLiteral("reply…"),
-            ChipButtonStyle {}, footer);
-        reply->setFixedHeight(lineHeight);
+        auto* reply = new ReplyButton(footer);
         attachTip(reply, QStringLiteral("Reply in this thread"));
         connect(reply, &QAbstractButton::clicked, &m_area,
             [area = &m_area, id = m_group.id] { Q_EMIT area->replyStarted(id); });

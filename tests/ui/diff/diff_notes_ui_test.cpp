@@ -5,7 +5,9 @@
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/line_composer.h"
 #include "ui/diff/pending_comment_row.h"
+#include "ui/diff/note_glyph.h"
 #include "ui/diff/review_thread_view.h"
+#include "ui/kit/styled_button.h"
 
 #include "support/ui_snapshot.h"
 
@@ -76,16 +78,6 @@ DiffNoteContent contentAt(qint64 line, std::optional<qint64> start = std::nullop
     c.composing = DiffCompose {QStringLiteral("a.c"), QStringLiteral("RIGHT"), line, start};
     c.canWidenUp = canWidenUp;
     return c;
-}
-
-template <typename T>
-QStringList buttonTexts(QWidget& root)
-{
-    QStringList texts;
-    for (auto* button : root.findChildren<T*>())
-        if (!button->isHidden())
-            texts << button->text();
-    return texts;
 }
 
 void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -197,8 +189,11 @@ TEST(LineComposerTest, TheNoteGivesWayOnANarrowComposer)
     LineComposer composer({.note = QStringLiteral("sent with your review"), .action = QStringLiteral("add to review"),
         .suggestLines = QStringList {"x"}, .range = QStringLiteral("lines 6–7"), .canExtend = true, .canShrink = true});
     composer.resize(900, composer.heightForWidth(900));
+    composer.show();
+    QApplication::processEvents();
     EXPECT_TRUE(composer.showsNote());
     composer.resize(380, composer.heightForWidth(380));
+    QApplication::processEvents();
     EXPECT_FALSE(composer.showsNote());
     EXPECT_TRUE(composer.showsSuggest());
     EXPECT_TRUE(composer.showsExtend());
@@ -259,10 +254,10 @@ TEST(ReviewThreadViewTest, FootersFollowTheThreadAndTheEmbeddersActions)
     ReviewThread locked = thread("T3");
     locked.canResolve = false;
     const QList<Case> cases {
-        {"comment of no thread", std::nullopt, true, false, false, {"you       reply…"}, false},
-        {"open thread", thread("T1"), true, false, false, {"you       reply…", "resolve"}, false},
+        {"comment of no thread", std::nullopt, true, false, false, {"reply…"}, false},
+        {"open thread", thread("T1"), true, false, false, {"reply…", "resolve"}, false},
         {"folded resolved", thread("T4", true), true, false, false, {}, true},
-        {"opened resolved", thread("T4", true), true, true, false, {"you       reply…", "fold", "unresolve"}, false},
+        {"opened resolved", thread("T4", true), true, true, false, {"reply…", "fold", "unresolve"}, false},
         {"outdated", outdated, false, false, false, {"resolve"}, false},
         {"nothing to offer", locked, false, false, false, {}, false},
         {"replying", thread("T1"), true, false, true, {"resolve", "cancel", "reply"}, false},
@@ -284,8 +279,8 @@ TEST(ReviewThreadViewTest, FootersFollowTheThreadAndTheEmbeddersActions)
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->controls().folded, c.folded);
         QStringList shown;
-        for (auto* button : view->findChildren<StyledButton*>())
-            if (!button->isHidden() && button->text() != QLatin1String("✧ suggest"))
+        for (auto* button : view->findChildren<QAbstractButton*>())
+            if (!button->isHidden() && !button->text().isEmpty() && button->text() != QLatin1String("✧ suggest"))
                 shown << button->text();
         // The composer's buttons come before the footer's in the widget tree.
         if (c.replying)
