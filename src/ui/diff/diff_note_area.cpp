@@ -4,6 +4,7 @@
 #include "pulls/diff/diff_view_state.h"
 #include "ui/diff/pending_comment_row.h"
 #include "ui/diff/review_thread_view.h"
+#include "ui/markdown/markdown_view.h"
 
 #include <QVBoxLayout>
 
@@ -153,6 +154,8 @@ void DiffNoteArea::rebuild()
             connect(composer, &LineComposer::cancelled, this, &DiffNoteArea::composerCancelled);
             connect(composer, &LineComposer::added, this, &DiffNoteArea::composerAdded);
         }
+        for (MarkdownView* text : m_views->findChildren<MarkdownView*>())
+            connect(text, &MarkdownView::linkActivated, this, &DiffNoteArea::linkActivated);
         m_column->addWidget(m_views);
         m_views->show();
     }

@@ -105,6 +105,39 @@ protected:
     }
 };
 
+// The footer's status of a resolved thread: the green tick, "resolved" and who did it.
+class ResolvedStatus : public QWidget {
+public:
+    ResolvedStatus(QString text, QWidget* parent)
+        : QWidget(parent)
+        , m_text(std::move(text))
+    {
+        setAccessibleName(m_text);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(monoFont(11.5));
+        return {int(std::ceil(glyphWidth() + 4 + metrics.horizontalAdvance(m_text))), lineHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        NoteGlyph::paint(painter, QRectF(0, 0, glyphWidth(), height()), QStringLiteral("checkmark.circle"),
+            scaleFontSize(11), resolvedGreen());
+        painter.setFont(monoFont(11.5));
+        painter.setPen(Palette::faint);
+        painter.drawText(QRectF(glyphWidth() + 4, 0, width(), height()), Qt::AlignVCenter, m_text);
+    }
+
+private:
+    static double glyphWidth() { return scaleFontSize(11) * 1.2; }
+
+    QString m_text;
+};
+
 StyledButton* headingButton(const QString& text, QWidget* parent)
 {
     return new StyledButton(text, MiniButtonStyle {}, parent);
@@ -196,10 +229,10 @@ QWidget* ReviewThreadView::makeFooter()
         row->addWidget(reply);
     }
     if (thread && thread->isResolved) {
-        QString status = QStringLiteral("✓ resolved");
+        QString status = QStringLiteral("resolved");
         if (thread->resolvedBy)
             status += QStringLiteral(" by ") + *thread->resolvedBy;
-        row->addWidget(new KitLabel(status, {.size = 11.5, .colour = Palette::faint}, footer));
+        row->addWidget(new ResolvedStatus(status, footer));
     } else if (thread && thread->isOutdated) {
         auto* outdated = new KitLabel(QStringLiteral("outdated"), {.size = 11.5, .colour = Palette::faint}, footer);
         attachTip(outdated, QStringLiteral("The line has changed since"), std::nullopt, false);
