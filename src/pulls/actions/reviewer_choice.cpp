@@ -9,12 +9,6 @@ namespace {
 const QString teamPrefix = QStringLiteral("team:");
 const QString hostedReviewer = QStringLiteral("copilot");
 
-bool isHostedReviewerLogin(const QString& login)
-{
-    return login == QLatin1String("copilot-pull-request-reviewer[bot]")
-        || login == QLatin1String("copilot-pull-request-reviewer") || login == QLatin1String("Copilot");
-}
-
 bool hasReviewed(const ReviewerChoice::Person& person)
 {
     static const QSet<QString> reviewed {QStringLiteral("approved"), QStringLiteral("changes requested"),
@@ -35,6 +29,12 @@ QString trimSpacesAndTabs(const QString& text)
     return text.mid(first, last - first);
 }
 
+}
+
+bool isHostedReviewerLogin(const QString& login)
+{
+    return login == QLatin1String("copilot-pull-request-reviewer[bot]")
+        || login == QLatin1String("copilot-pull-request-reviewer") || login == QLatin1String("Copilot");
 }
 
 ReviewerChoice::ReviewerChoice(QList<Person> people, QSet<QString> requested, QString author, QString me,

@@ -9,6 +9,10 @@
 
 #include <optional>
 
+// The accounts of the hosted reviewer: its bot, the bot's bare name and the
+// name GraphQL gives it.
+bool isHostedReviewerLogin(const QString& login);
+
 // Whom to ask for a review, while the reviewer card is open: the people one
 // can ask, who is ticked, who was already asked when the card opened, and the
 // search text. The owner reads `adding` and `removing` when the user confirms.

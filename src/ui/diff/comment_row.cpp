@@ -1,6 +1,7 @@
 #include "ui/diff/comment_row.h"
 
 #include "inbox/relative_time.h"
+#include "pulls/actions/reviewer_choice.h"
 #include "pulls/diff/comment_group.h"
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/note_glyph.h"
@@ -27,12 +28,6 @@ constexpr int padX = 10;
 constexpr int padY = 3;
 constexpr int outerY = 3;
 constexpr int foldAfter = 24;
-
-bool isHostedReviewer(const QString& login)
-{
-    return login == QLatin1String("copilot-pull-request-reviewer[bot]")
-        || login == QLatin1String("copilot-pull-request-reviewer") || login == QLatin1String("Copilot");
-}
 
 MarkdownView* markdown(const QString& text, QWidget* parent)
 {
@@ -62,7 +57,7 @@ CommentAuthor commentAuthor(const GHReviewComment& comment, const QString& me)
 
 QString commentDisplayName(const QString& login)
 {
-    QString name = isHostedReviewer(login) ? QStringLiteral("Copilot") : login;
+    QString name = isHostedReviewerLogin(login) ? QStringLiteral("Copilot") : login;
     if (name.endsWith(QLatin1String("[bot]")))
         name.chop(5);
     return name;
