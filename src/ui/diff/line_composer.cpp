@@ -89,8 +89,8 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     column->addWidget(m_field);
     column->addLayout(m_controls);
 
-    connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
-        refresh();
+    connect(m_field, &QPlainTextEdit::textChanged, this, &LineComposer::refresh);
+    connect(m_field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
         const int height = fieldHeight();
         if (height != m_field->height()) {
             m_field->setFixedHeight(height);
@@ -234,12 +234,11 @@ void LineComposer::fitNote()
 
 int LineComposer::fieldHeight() const
 {
+    // A plain text layout measures its document in lines, wrapped lines counted.
     const QFontMetricsF metrics(m_field->font());
-    const int lines = std::clamp(int(m_field->document()->documentLayout()->documentSize().height()
-                                     / std::max<qreal>(1, metrics.lineSpacing())
-                                     + 0.5),
-        1, maxLines);
-    return int(std::ceil(lines * metrics.lineSpacing())) + 2;
+    const double lines = m_field->document()->documentLayout()->documentSize().height();
+    const int shown = std::clamp(int(std::ceil(lines)), 1, maxLines);
+    return int(std::ceil(shown * metrics.lineSpacing())) + 2;
 }
 
 int LineComposer::heightForWidth(int) const
@@ -273,9 +272,6 @@ void LineComposer::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     fitNote();
-    const int height = fieldHeight();
-    if (height != m_field->height())
-        m_field->setFixedHeight(height);
 }
 
 void LineComposer::showEvent(QShowEvent* event)

@@ -184,6 +184,22 @@ TEST(LineComposerTest, SuggestInsertsTheBlockOnce)
     EXPECT_FALSE(without.showsSuggest());
 }
 
+TEST(LineComposerTest, TheFieldGrowsFromOneToEightLines)
+{
+    LineComposer composer({.action = QStringLiteral("add")});
+    composer.resize(500, composer.heightForWidth(500));
+    composer.show();
+    const int one = composer.heightForWidth(500);
+    composer.setDraft(QStringLiteral("a\nb\nc"));
+    const int three = composer.heightForWidth(500);
+    EXPECT_GT(three, one);
+    composer.setDraft(QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh"));
+    const int eight = composer.heightForWidth(500);
+    composer.setDraft(QString(QStringLiteral("line\n")).repeated(20));
+    EXPECT_EQ(composer.heightForWidth(500), eight);
+    EXPECT_GT(eight, three);
+}
+
 TEST(LineComposerTest, TheNoteGivesWayOnANarrowComposer)
 {
     LineComposer composer({.note = QStringLiteral("sent with your review"), .action = QStringLiteral("add to review"),
