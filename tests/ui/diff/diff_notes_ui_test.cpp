@@ -1,6 +1,8 @@
 // The notes under a diff row: the composer of a new comment, thread views and
 // their footers, comment rows and pending comments, offscreen.
 
+#include "pulls/diff/diff_view_model.h"
+#include "pulls/diff/diff_view_state.h"
 #include "ui/diff/comment_row.h"
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/line_composer.h"
@@ -461,4 +463,33 @@ TEST(DiffNoteGallery, ThreadPendingCommentAndComposer)
     empty.resize(760, empty.heightForWidth(760));
     empty.show();
     saveSnapshot(empty, QStringLiteral("diff"), QStringLiteral("notes_composer_empty"));
+}
+
+TEST(DiffNoteAreaTest, ContentAtAnAnchorReadsTheModelAndTheState)
+{
+    QList<DiffLine> lines {row("file", 0, 0, "a.c")};
+    lines << fileRows();
+    GHReviewComment comment = reviewComment(9, "bob", "Why?", 7);
+    PendingComment pending {.path = QStringLiteral("a.c"), .line = 7, .side = QStringLiteral("RIGHT"), .body = QStringLiteral("mine")};
+    const DiffViewModel model = DiffViewModel::build({lines, {comment}, {}, {pending}});
+    DiffViewState state;
+    state.composing = DiffCompose {QStringLiteral("a.c"), QStringLiteral("RIGHT"), 7, std::nullopt};
+    state.replying = QStringLiteral("c9");
+
+    const DiffNoteContent at7 = DiffNoteContent::at(model, state, 0, QStringLiteral("a.c#RIGHT#7"));
+    ASSERT_EQ(at7.groups.size(), 1);
+    EXPECT_EQ(at7.groups[0].id, QStringLiteral("c9"));
+    EXPECT_EQ(at7.pending, QList<PendingComment>({pending}));
+    EXPECT_EQ(at7.composing, state.composing);
+    EXPECT_TRUE(at7.canWidenUp);
+    EXPECT_EQ(at7.replying, state.replying);
+    EXPECT_EQ(at7.rows, model.blocks[0].rows);
+
+    const DiffNoteContent at8 = DiffNoteContent::at(model, state, 0, QStringLiteral("a.c#RIGHT#8"));
+    EXPECT_TRUE(at8.isEmpty());
+    // The old side's line 7 is another row.
+    EXPECT_FALSE(DiffNoteContent::at(model, state, 0, QStringLiteral("a.c#LEFT#7")).composing);
+
+    state.composing = DiffCompose {QStringLiteral("a.c"), QStringLiteral("RIGHT"), 20, std::nullopt};
+    EXPECT_FALSE(DiffNoteContent::at(model, state, 0, QStringLiteral("a.c#RIGHT#20")).canWidenUp);
 }
