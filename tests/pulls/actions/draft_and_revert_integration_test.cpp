@@ -38,7 +38,7 @@ TEST_F(DraftAndRevert, AFailedDraftChangeSaysWhyAndOffersNoUndo)
 {
     answerGraphQL(R"({"errors":[{"message":"Pull request is already a draft"}]})");
     EXPECT_FALSE(finish(actions.setPullDraft(pr, nodeId, true)));
-    EXPECT_EQ(toast(), "GitHub: Pull request is already a draft");
+    EXPECT_EQ(toast(), "Pull request is already a draft");
     EXPECT_FALSE(offersUndo());
 }
 
@@ -54,7 +54,7 @@ TEST_F(DraftAndRevert, RevertOpensAPullRequestAndNamesItAfterTheRefresh)
         {"opened", R"({"data":{"revertPullRequest":{"revertPullRequest":{"number":88}}}})", 88, "Opened #88 to revert #5"},
         {"no pull request named", R"({"data":{"revertPullRequest":{"revertPullRequest":null}}})", std::nullopt, ""},
         {"no payload", R"({"data":{}})", std::nullopt, "*"},
-        {"refused", R"({"errors":[{"message":"Cannot revert"}]})", std::nullopt, "GitHub: Cannot revert"},
+        {"refused", R"({"errors":[{"message":"Cannot revert"}]})", std::nullopt, "Cannot revert"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
