@@ -9,6 +9,7 @@
 #include "model/navigation.h"
 #include "model/opener.h"
 #include "model/overlays.h"
+#include "model/repositories.h"
 #include "model/session.h"
 #include "model/showcase.h"
 #include "platform/url_opener.h"
@@ -138,6 +139,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         if (isVisible())
             markOnScreen();
     });
+    connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
+    connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
     connect(page, &ConversationDetail::openExternal, this, [](const QString& url) { openExternal(url); });
     refreshHeader();
     refreshStatusLine();
@@ -423,6 +426,17 @@ void PullPage::openCheckout(const std::optional<LocalApp>& app)
                 Q_EMIT self->checkoutWanted(self->detail().item(), self->detail().repo(), app,
                     LocalCheckout::changedFiles(self->detail().diff()));
         });
+}
+
+void PullPage::takeNewerItem()
+{
+    const QString key = m_detail->key();
+    for (const Conversation& listed : m_services.repositories.conversations())
+        if (listed.key() == key)
+            m_detail->setItem(listed);
+    for (const InboxItem& waiting : m_services.inbox.allWaiting())
+        if (waiting.item.key() == key)
+            m_detail->setItem(waiting.item);
 }
 
 void PullPage::refreshStatusLine()

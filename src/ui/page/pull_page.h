@@ -72,6 +72,9 @@ private:
     QWidget* makeChecks();
     QWidget* makeReply();
     QList<StatusStrip::Item> stats(bool compact) const;
+    // The lists were stored again: a newer version of this conversation
+    // there is taken (a changed update time reloads the page).
+    void takeNewerItem();
     void refreshHeader();
     void refreshStatusLine();
     void refreshBody();
