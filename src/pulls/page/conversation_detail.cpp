@@ -9,6 +9,7 @@
 #include "model/navigation.h"
 #include "model/session.h"
 #include "pulls/diff/diff_anchor.h"
+#include "pulls/page/commit_checks.h"
 
 #include <algorithm>
 
@@ -17,17 +18,6 @@ namespace {
 bool pushAllowed(const GHRepo& repo)
 {
     return repo.permissions && repo.permissions->push.value_or(false);
-}
-
-// Worst first, then by name.
-QList<PRCheck> ordered(QList<PRCheck> checks)
-{
-    std::stable_sort(checks.begin(), checks.end(), [](const PRCheck& a, const PRCheck& b) {
-        if (a.state != b.state)
-            return int(a.state) < int(b.state);
-        return a.name < b.name;
-    });
-    return checks;
 }
 
 int countChecks(const QList<PRCheck>& checks, PRCheck::State state)
@@ -99,7 +89,7 @@ void ConversationDetail::setReviews(const QList<GHReview>& value)
 
 void ConversationDetail::setChecks(const QList<PRCheck>& value, const std::optional<QString>& sha)
 {
-    const QList<PRCheck> sorted = ordered(value);
+    const QList<PRCheck> sorted = sortChecks(value);
     if (sorted == m_checks && sha == m_checksSHA)
         return;
     m_checks = sorted;
@@ -131,7 +121,7 @@ void ConversationDetail::setThreads(const std::optional<QList<ReviewThread>>& va
     assignProperty(this, m_threads, value, &ConversationDetail::threadsChanged);
 }
 
-void ConversationDetail::setViewedFiles(const QHash<QString, QString>& value)
+void ConversationDetail::setViewedFiles(const QMap<QString, QString>& value)
 {
     assignProperty(this, m_viewedFiles, value, &ConversationDetail::viewedFilesChanged);
 }

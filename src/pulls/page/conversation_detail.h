@@ -20,7 +20,7 @@
 #include "pulls/reviews/dependency_review.h"
 #include "pulls/stack_pull.h"
 
-#include <QHash>
+#include <QMap>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -29,9 +29,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class FeatureGate;
+class MergeChoice;
+class QWidget;
 class Inbox;
 class Mission;
 class MissionComposer;
@@ -125,8 +128,8 @@ public:
     void setOpenBotRuns(const QSet<QString>& value);
     const std::optional<QList<ReviewThread>>& threads() const { return m_threads; }
     void setThreads(const std::optional<QList<ReviewThread>>& value);
-    const QHash<QString, QString>& viewedFiles() const { return m_viewedFiles; }
-    void setViewedFiles(const QHash<QString, QString>& value);
+    const QMap<QString, QString>& viewedFiles() const { return m_viewedFiles; }
+    void setViewedFiles(const QMap<QString, QString>& value);
     const std::optional<DiffNav>& diffNav() const { return m_diffNav; }
     void setDiffNav(const std::optional<DiffNav>& value);
     // A pending scroll target: "page-top", "page-diff" or a message's id.
@@ -228,6 +231,12 @@ public:
     std::optional<QString> takeJump();
 
     // ---- Merge controls ----
+    // Makes the merge options shown inside the merge card (a view, given by
+    // the host): the choice, the methods allowed, whether auto-merge is
+    // offered, and the branch offered for deletion.
+    using MergeOptionsMaker = std::function<QWidget*(MergeChoice& choice, QStringList methods, bool offerAuto,
+                                                     std::optional<QString> branch)>;
+    void setMergeOptionsMaker(MergeOptionsMaker maker);
     // Each asks through a confirmation card anchored at the header action.
     void mergeAction();
     void queueAction();
@@ -248,6 +257,10 @@ public:
     void confirmSuggestion(const GHReviewComment& comment, const Suggestion& suggestion, const QStringList& replaced);
     void commitSuggestion(GHReviewComment comment, Suggestion suggestion, QStringList replaced);
     void markFileViewed(const QString& path, bool viewed);
+    // An open pull request takes new line comments, replies and resolves.
+    bool canWriteLineComments() const;
+    // The viewed states loaded and the pull request's node id known.
+    bool canMarkFilesViewed() const;
     void closeItem();
 
     // ---- Reviewers ----
@@ -301,8 +314,6 @@ Q_SIGNALS:
     // The running checks of one head commit have all finished; the toast is
     // shown. For the desktop notification.
     void checksFinished(const QString& repo, qint64 number, const QString& title, bool failed);
-    // The page asks for the item's web page.
-    void openExternal(const QString& url);
 
 private:
     struct Fetched;
@@ -314,6 +325,15 @@ private:
     QCoro::Task<int> loadBehindBy(GitHub gh, GHPull pull);
     void saveDraft();
     void storeGate(const std::optional<MergeGate>& gate);
+    void announceFinishedChecks();
+    QCoro::Task<> runMerge(bool autoMerge, QString method, bool deleteBranch, QStringList methods,
+                           std::optional<QString> branch, QString base);
+    QCoro::Task<> runUpdate(QString base, std::optional<QString> head);
+    QCoro::Task<> runThenReload(QCoro::Task<bool> action);
+    QCoro::Task<> runRevert(QString nodeId);
+    QCoro::Task<> runSuggestion(GHReviewComment comment, Suggestion suggestion, QStringList replaced);
+    QCoro::Task<> sendViewed(GitHub gh, QString nodeId, QString path, bool viewed, std::optional<QString> previous);
+    QCoro::Task<> sendResolved(ReviewThread thread, bool resolve);
     std::optional<GitHub> client(const Cancellation& cancel) const;
     Mission* itemMission() const;
 
@@ -321,6 +341,7 @@ private:
     const GHRepo m_repo;
     Conversation m_item;
     TaskSlot m_task;
+    MergeOptionsMaker m_mergeOptionsMaker;
     Cancellation m_life; // fired when the page stops or goes
 
     QString m_tab = QStringLiteral("conversation");
@@ -337,7 +358,7 @@ private:
     bool m_unfoldAll = false;
     QSet<QString> m_openBotRuns;
     std::optional<QList<ReviewThread>> m_threads;
-    QHash<QString, QString> m_viewedFiles;
+    QMap<QString, QString> m_viewedFiles;
     std::optional<DiffNav> m_diffNav;
     std::optional<QString> m_jumpTo;
     QSet<QString> m_diffKeys;

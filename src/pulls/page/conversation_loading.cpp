@@ -1,0 +1,379 @@
+// The page's task: the load, the quick reload, the refresh loop.
+
+#include "pulls/page/conversation_detail.h"
+
+#include "github/diff_parser.h"
+#include "github/github_error.h"
+#include "inbox/inbox.h"
+#include "model/model_clock.h"
+#include "model/navigation.h"
+#include "model/overlays.h"
+#include "model/session.h"
+#include "pulls/actions/pull_actions.h"
+#include "pulls/merge_gate_loading.h"
+#include "pulls/page/commit_checks.h"
+#include "pulls/reviews/review_threads.h"
+#include "pulls/reviews/viewed_files.h"
+#include "pulls/stacks.h"
+
+#include <exception>
+#include <variant>
+
+namespace {
+
+// What a request gave: its value or what it threw.
+template <class T>
+using Outcome = std::variant<T, std::exception_ptr>;
+
+// Awaits `task` and keeps what it threw instead of passing it on. Started
+// at once, so several of them run side by side.
+template <class T>
+QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> task)
+{
+    try {
+        co_return Outcome<T>(co_await std::move(task));
+    } catch (...) {
+        co_return Outcome<T>(std::current_exception());
+    }
+}
+
+QString diffTooLargeText()
+{
+    return QStringLiteral("This diff is too large for GitHub to send. Open it on GitHub to read it.");
+}
+
+bool isTooLarge(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const GitHubError& e) {
+        const auto* http = e.as<GitHubError::Http>();
+        return http && http->status == 406;
+    } catch (...) {
+        return false;
+    }
+}
+
+// A branch name that would walk the API's paths when put into one.
+bool walksPaths(const QString& ref)
+{
+    const QStringList pieces = ref.split(u'/');
+    return pieces.contains(QStringLiteral(".")) || pieces.contains(QStringLiteral(".."));
+}
+
+constexpr qint64 quickInterval = 10'000;
+constexpr qint64 slowInterval = 60'000;
+constexpr int pagesOfText = 10;
+constexpr int diffLineLimit = 4000;
+
+} // namespace
+
+std::optional<GitHub> ConversationDetail::client(const Cancellation& cancel) const
+{
+    const std::optional<GitHub>& gh = m_services.session.gh();
+    if (!gh)
+        return std::nullopt;
+    return gh->cancelledBy(cancel);
+}
+
+void ConversationDetail::start()
+{
+    restoreDraft();
+    m_services.navigation.setOnScreen(Navigation::OnScreen {m_repo, m_item, std::nullopt, false});
+    m_task.start([this](Cancellation cancel) { return pageTask(cancel); });
+}
+
+void ConversationDetail::stop()
+{
+    m_task.cancel();
+    m_life.cancel();
+    m_life = Cancellation();
+}
+
+QCoro::Task<> ConversationDetail::pageTask(Cancellation cancel)
+{
+    setChecksLoaded(false);
+    m_services.inbox.rememberRecent(m_item);
+    co_await loadWith(cancel);
+    if (cancel.isCancelled())
+        co_return;
+    co_await watchPull(cancel);
+}
+
+QCoro::Task<> ConversationDetail::load()
+{
+    return loadWith(m_life);
+}
+
+QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
+{
+    const std::optional<GitHub> gh = client(cancel);
+    if (!gh)
+        co_return;
+    const bool pullRequest = isPull();
+    const QString item = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/issues/")
+        + QString::number(m_item.number);
+    const QString pullPath = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls/")
+        + QString::number(m_item.number);
+
+    // The five first requests leave together; the follow-ups wait for them.
+    auto comments = attempt(gh->getAllPages<GHComment>(item + QStringLiteral("/comments"), {}, pagesOfText));
+    std::optional<QCoro::Task<Outcome<GHPull>>> pull;
+    std::optional<QCoro::Task<Outcome<QString>>> diffText;
+    std::optional<QCoro::Task<Outcome<QList<GHReview>>>> reviews;
+    std::optional<QCoro::Task<Outcome<QList<GHReviewComment>>>> lineComments;
+    if (pullRequest) {
+        pull = attempt(gh->get<GHPull>(pullPath));
+        diffText = attempt(gh->text(pullPath, QByteArrayLiteral("application/vnd.github.diff")));
+        reviews = attempt(gh->getAllPages<GHReview>(pullPath + QStringLiteral("/reviews"), {}, pagesOfText));
+        lineComments = attempt(
+            gh->getAllPages<GHReviewComment>(pullPath + QStringLiteral("/comments"), {}, pagesOfText));
+    }
+
+    std::optional<QString> error;
+    if (pullRequest) {
+        const Outcome<GHPull> pulled = co_await std::move(*pull);
+        if (cancel.isCancelled())
+            co_return;
+        if (const auto* value = std::get_if<GHPull>(&pulled))
+            setPull(*value);
+        else
+            error = errorSentence(std::get<std::exception_ptr>(pulled));
+
+        const Outcome<QString> text = co_await std::move(*diffText);
+        if (cancel.isCancelled())
+            co_return;
+        if (const auto* value = std::get_if<QString>(&text))
+            setDiff(parseDiff(*value, diffLineLimit));
+        else if (!error)
+            error = isTooLarge(std::get<std::exception_ptr>(text)) ? diffTooLargeText()
+                                                                   : errorSentence(std::get<std::exception_ptr>(text));
+
+        const Outcome<QList<GHReview>> reviewed = co_await std::move(*reviews);
+        if (cancel.isCancelled())
+            co_return;
+        if (const auto* value = std::get_if<QList<GHReview>>(&reviewed))
+            setReviews(*value);
+
+        const Outcome<QList<GHReviewComment>> lines = co_await std::move(*lineComments);
+        if (cancel.isCancelled())
+            co_return;
+        if (const auto* value = std::get_if<QList<GHReviewComment>>(&lines))
+            setReviewComments(*value);
+
+        if (m_pull) {
+            const bool fork = !m_pull->head.repo || !m_pull->base.repo
+                || m_pull->head.repo->fullName != m_pull->base.repo->fullName;
+            m_services.navigation.setOnScreen(Navigation::OnScreen {m_repo, m_item, m_pull->head.ref, fork});
+        }
+
+        // Follow-ups, one after another, each reading the pull request stored now.
+        if (m_pull && m_pull->head.sha) {
+            const QString sha = *m_pull->head.sha;
+            const QList<PRCheck> checks = co_await loadCommitChecks(*gh, m_repo.fullName, sha);
+            if (cancel.isCancelled())
+                co_return;
+            setChecks(checks, sha);
+        }
+        if (m_pull) {
+            const int behind = co_await loadBehindBy(*gh, *m_pull);
+            if (cancel.isCancelled())
+                co_return;
+            setBehindBy(behind);
+        }
+        if (isOpen() && m_pull) {
+            const Outcome<std::optional<MergeGate>> gate
+                = co_await attempt(loadMergeGate(*gh, m_repo.fullName, m_item.number, m_pull->base.ref));
+            if (cancel.isCancelled())
+                co_return;
+            if (const auto* value = std::get_if<std::optional<MergeGate>>(&gate); value && *value)
+                storeGate(*value);
+        }
+        if (isOpen()) {
+            const QList<StackPull> lists
+                = co_await Stacks::loadPulls(*gh, m_repo.fullName, true, m_services.clock);
+            if (cancel.isCancelled())
+                co_return;
+            setStack(Stacks::chain(m_item.number, lists, m_repo.defaultBranch));
+        }
+        co_await refreshDependencyReview(cancel);
+        if (cancel.isCancelled())
+            co_return;
+        const Outcome<QList<ReviewThread>> threads
+            = co_await attempt(fetchReviewThreads(*gh, m_repo.fullName, m_item.number));
+        if (cancel.isCancelled())
+            co_return;
+        if (const auto* value = std::get_if<QList<ReviewThread>>(&threads))
+            setThreads(*value);
+        const Outcome<QMap<QString, QString>> viewed
+            = co_await attempt(fetchViewedFiles(*gh, m_repo.fullName, m_item.number));
+        if (cancel.isCancelled())
+            co_return;
+        if (const auto* value = std::get_if<QMap<QString, QString>>(&viewed))
+            setViewedFiles(*value);
+        if (m_repo.permissions && m_repo.permissions->push.value_or(false)) {
+            co_await m_services.actions.loadRepoSettings(m_repo.fullName);
+            if (cancel.isCancelled())
+                co_return;
+        }
+        setChecksLoaded(true);
+    }
+
+    const Outcome<QList<GHComment>> said = co_await std::move(comments);
+    if (cancel.isCancelled())
+        co_return;
+    if (const auto* value = std::get_if<QList<GHComment>>(&said))
+        setComments(*value);
+    else if (!error)
+        error = errorSentence(std::get<std::exception_ptr>(said));
+    setLoadError(error);
+}
+
+QCoro::Task<> ConversationDetail::reloadPull()
+{
+    return reloadPullWith(m_life);
+}
+
+QCoro::Task<> ConversationDetail::reloadPullWith(Cancellation cancel)
+{
+    const std::optional<GitHub> gh = client(cancel);
+    if (!gh)
+        co_return;
+    const Outcome<GHPull> pulled = co_await attempt(gh->get<GHPull>(
+        QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls/") + QString::number(m_item.number)));
+    if (cancel.isCancelled())
+        co_return;
+    const auto* pull = std::get_if<GHPull>(&pulled);
+    if (!pull)
+        co_return;
+    const GHPull fresh = *pull;
+    setPull(fresh);
+    if (fresh.head.sha) {
+        const QList<PRCheck> checks = co_await loadCommitChecks(*gh, m_repo.fullName, *fresh.head.sha);
+        if (cancel.isCancelled())
+            co_return;
+        setChecks(checks, fresh.head.sha);
+    }
+    const int behind = co_await loadBehindBy(*gh, fresh);
+    if (cancel.isCancelled())
+        co_return;
+    setBehindBy(behind);
+    const Outcome<std::optional<MergeGate>> gate
+        = co_await attempt(loadMergeGate(*gh, m_repo.fullName, m_item.number, fresh.base.ref));
+    if (cancel.isCancelled())
+        co_return;
+    if (const auto* value = std::get_if<std::optional<MergeGate>>(&gate); value && *value)
+        storeGate(*value);
+}
+
+QCoro::Task<> ConversationDetail::reloadThreads()
+{
+    const Cancellation cancel = m_life;
+    const std::optional<GitHub> gh = client(cancel);
+    if (!gh)
+        co_return;
+    const QString pullPath = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls/")
+        + QString::number(m_item.number);
+    auto lines = attempt(gh->getAllPages<GHReviewComment>(pullPath + QStringLiteral("/comments"), {}, pagesOfText));
+    auto threads = attempt(fetchReviewThreads(*gh, m_repo.fullName, m_item.number));
+    const Outcome<QList<GHReviewComment>> lineReply = co_await std::move(lines);
+    const Outcome<QList<ReviewThread>> threadReply = co_await std::move(threads);
+    if (cancel.isCancelled())
+        co_return;
+    if (const auto* value = std::get_if<QList<GHReviewComment>>(&lineReply))
+        setReviewComments(*value);
+    if (const auto* value = std::get_if<QList<ReviewThread>>(&threadReply))
+        setThreads(*value);
+}
+
+QCoro::Task<int> ConversationDetail::loadBehindBy(GitHub gh, GHPull pull)
+{
+    if (!isOpen() || pull.merged || !pull.head.sha || walksPaths(pull.base.ref))
+        co_return 0;
+    GitHub::Query query;
+    query.insert(QStringLiteral("per_page"), QStringLiteral("1")); // the counts, not the commits
+    const QString path = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/compare/") + pull.base.ref
+        + QStringLiteral("...") + *pull.head.sha;
+    const Outcome<GHBehind> counts = co_await attempt(gh.get<GHBehind>(path, query));
+    const auto* value = std::get_if<GHBehind>(&counts);
+    co_return value ? int(value->behindBy) : 0;
+}
+
+qint64 ConversationDetail::refreshInterval() const
+{
+    if (runningChecks() > 0)
+        return quickInterval;
+    if (!m_pull || !m_pull->mergeable)
+        return quickInterval;
+    if (!m_gate || !m_gate->queued)
+        return slowInterval;
+    return quickInterval;
+}
+
+QCoro::Task<> ConversationDetail::watchPull(Cancellation cancel)
+{
+    if (!isPull() || !isOpen() || cancel.isCancelled())
+        co_return;
+    for (;;) {
+        const bool wasRunning = runningChecks() > 0;
+        co_await m_services.clock.sleep(refreshInterval(), this);
+        if (cancel.isCancelled())
+            co_return;
+        const std::optional<GitHub> gh = client(cancel);
+        if (!gh)
+            co_return;
+        const Outcome<GHPull> pulled = co_await attempt(gh->get<GHPull>(
+            QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls/") + QString::number(m_item.number)));
+        if (cancel.isCancelled())
+            co_return;
+        const auto* pull = std::get_if<GHPull>(&pulled);
+        if (!pull)
+            continue;
+        const GHPull fresh = *pull;
+        setPull(fresh);
+        if (fresh.head.sha) {
+            const QString sha = *fresh.head.sha;
+            const QList<PRCheck> checks = co_await loadCommitChecks(*gh, m_repo.fullName, sha);
+            if (cancel.isCancelled())
+                co_return;
+            const bool sameHead = wasRunning && m_checksSHA == sha;
+            setChecks(checks, sha);
+            if (sameHead && !checks.isEmpty() && runningChecks() == 0)
+                announceFinishedChecks();
+        }
+        const Outcome<std::optional<MergeGate>> gate
+            = co_await attempt(loadMergeGate(*gh, m_repo.fullName, m_item.number, fresh.base.ref));
+        if (cancel.isCancelled())
+            co_return;
+        if (const auto* value = std::get_if<std::optional<MergeGate>>(&gate); value && *value)
+            storeGate(*value);
+    }
+}
+
+void ConversationDetail::announceFinishedChecks()
+{
+    const int failed = failingChecks();
+    const QString number = QString::number(m_item.number);
+    m_services.overlays.showToast(failed == 0 ? QStringLiteral("Checks passed on #") + number
+                                              : QString::number(failed) + QStringLiteral(" check")
+                                                    + (failed == 1 ? QString() : QStringLiteral("s"))
+                                                    + QStringLiteral(" failed on #") + number);
+    Q_EMIT checksFinished(m_repo.fullName, m_item.number, m_item.title, failed > 0);
+}
+
+void ConversationDetail::storeGate(const std::optional<MergeGate>& gate)
+{
+    const bool wasQueued = m_gate && m_gate->queued;
+    const bool queued = gate && gate->queued;
+    m_gate = gate;
+    Q_EMIT gateChanged();
+    if (wasQueued && !queued && !(m_pull && m_pull->merged) && gate && gate->removedBecause) {
+        m_services.overlays.showToast(QStringLiteral("#") + QString::number(m_item.number)
+                                      + QStringLiteral(" left the merge queue: ") + *gate->removedBecause);
+    }
+}
+
+void ConversationDetail::setGate(const std::optional<MergeGate>& value)
+{
+    storeGate(value);
+}

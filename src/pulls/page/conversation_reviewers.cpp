@@ -1,0 +1,201 @@
+// Who reviews the pull request, and changing who is asked.
+
+#include "pulls/page/conversation_detail.h"
+
+#include "model/model_clock.h"
+#include "model/overlays.h"
+#include "model/session.h"
+#include "platform/defaults.h"
+#include "pulls/actions/pull_actions.h"
+#include "pulls/reviews/copilot_review.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+const QString copilotId = QStringLiteral("copilot");
+
+bool isCopilot(const QString& login)
+{
+    return login == QLatin1String("copilot-pull-request-reviewer[bot]")
+        || login == QLatin1String("copilot-pull-request-reviewer") || login == QLatin1String("Copilot");
+}
+
+// The latest verdict per reviewer, by login lower-cased. A later plain
+// comment keeps an earlier approval or change request, as GitHub does.
+QList<GHReview> latestReviews(const QList<GHReview>& reviews, const QString& author, bool withCopilot)
+{
+    QList<GHReview> kept;
+    for (const GHReview& review : reviews) {
+        if (review.state == QLatin1String("PENDING") || !review.user || review.user->login == author)
+            continue;
+        if (!withCopilot && isCopilot(review.user->login))
+            continue;
+        const auto same = std::find_if(kept.begin(), kept.end(),
+                                       [&](const GHReview& k) { return k.user->login == review.user->login; });
+        if (same == kept.end()) {
+            kept.append(review);
+            continue;
+        }
+        const bool verdict = same->state == QLatin1String("APPROVED") || same->state == QLatin1String("CHANGES_REQUESTED");
+        if (verdict && review.state == QLatin1String("COMMENTED"))
+            continue;
+        *same = review;
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const GHReview& a, const GHReview& b) {
+        return a.user->login.toLower() < b.user->login.toLower();
+    });
+    return kept;
+}
+
+bool hasId(const QList<PageReviewer>& list, const QString& id)
+{
+    return std::any_of(list.begin(), list.end(), [&](const PageReviewer& r) { return r.id == id; });
+}
+
+bool hasId(const QList<ReviewerPerson>& list, const QString& id)
+{
+    return std::any_of(list.begin(), list.end(), [&](const ReviewerPerson& p) { return p.id == id; });
+}
+
+// Team ids ("team:" + slug) become slugs; the others are logins.
+void splitReviewerIds(const QStringList& ids, QStringList& users, QStringList& teams)
+{
+    const QLatin1String team("team:");
+    for (const QString& id : ids) {
+        if (id.startsWith(team))
+            teams.append(id.mid(team.size()));
+        else
+            users.append(id);
+    }
+}
+
+constexpr int assigneePages = 3;
+constexpr int teamPages = 1;
+
+} // namespace
+
+std::optional<QList<PageReviewer>> ConversationDetail::reviewers() const
+{
+    if (!isPull() || !m_pull)
+        return std::nullopt;
+    QList<PageReviewer> list;
+    for (const GHUser& user : m_pull->requestedReviewers.value_or(QList<GHUser>()))
+        list.append({isCopilot(user.login) ? QStringLiteral("Copilot") : user.login, user.avatarUrl,
+                     PageReviewer::State::requested});
+    for (const GHTeam& team : m_pull->requestedTeams.value_or(QList<GHTeam>()))
+        list.append({u'@' + team.slug, std::nullopt, PageReviewer::State::requested});
+    for (const GHReview& review : latestReviews(m_reviews, m_item.author, true)) {
+        const QString id = isCopilot(review.user->login) ? QStringLiteral("Copilot") : review.user->login;
+        if (hasId(list, id))
+            continue;
+        const PageReviewer::State state = review.state == QLatin1String("APPROVED") ? PageReviewer::State::approved
+            : review.state == QLatin1String("CHANGES_REQUESTED")                   ? PageReviewer::State::changes
+                                                                                    : PageReviewer::State::commented;
+        list.append({id, review.user->avatarUrl, state});
+    }
+    return list;
+}
+
+bool ConversationDetail::canEditReviewers() const
+{
+    return isOpen() && m_repo.permissions && m_repo.permissions->push.value_or(false);
+}
+
+QList<ReviewerPerson> ConversationDetail::reviewerPeople() const
+{
+    if (!m_pull)
+        return {};
+    const QList<GHUser> requested = m_pull->requestedReviewers.value_or(QList<GHUser>());
+    const bool copilotRequested
+        = std::any_of(requested.begin(), requested.end(), [](const GHUser& u) { return isCopilot(u.login); });
+    const bool copilotReviewed = std::any_of(m_reviews.begin(), m_reviews.end(),
+                                             [](const GHReview& r) { return r.user && isCopilot(r.user->login); });
+    QList<ReviewerPerson> people;
+    for (const GHUser& user : requested) {
+        if (!isCopilot(user.login))
+            people.append({user.login, user.login, user.avatarUrl, QStringLiteral("requested")});
+    }
+    for (const GHTeam& team : m_pull->requestedTeams.value_or(QList<GHTeam>()))
+        people.append({QStringLiteral("team:") + team.slug, team.name, std::nullopt, QStringLiteral("requested")});
+    for (const GHReview& review : latestReviews(m_reviews, m_item.author, false)) {
+        if (hasId(people, review.user->login))
+            continue;
+        const QString note = review.state == QLatin1String("APPROVED") ? QStringLiteral("approved")
+            : review.state == QLatin1String("CHANGES_REQUESTED")       ? QStringLiteral("changes requested")
+            : review.state == QLatin1String("DISMISSED")               ? QStringLiteral("dismissed")
+                                                                        : QStringLiteral("commented");
+        people.append({review.user->login, review.user->login, review.user->avatarUrl, note});
+    }
+    const std::optional<GHUser>& me = m_services.session.me();
+    if (copilotRequested)
+        people.prepend({copilotId, QStringLiteral("Copilot"), std::nullopt, QStringLiteral("reviewing")});
+    else if (!CopilotReview::refused(Defaults::shared(), m_services.clock.now(), m_repo.fullName, me ? me->login : QString()))
+        people.prepend({copilotId, QStringLiteral("Copilot"), std::nullopt,
+                        copilotReviewed ? QStringLiteral("reviewed") : QStringLiteral("automated reviewer")});
+    return people;
+}
+
+QSet<QString> ConversationDetail::requestedReviewerIds() const
+{
+    QSet<QString> ids;
+    for (const ReviewerPerson& person : reviewerPeople()) {
+        if (person.note == QLatin1String("requested") || person.note == QLatin1String("reviewing"))
+            ids.insert(person.id);
+    }
+    return ids;
+}
+
+QCoro::Task<QList<ReviewerPerson>> ConversationDetail::loadReviewerPeople()
+{
+    const std::optional<GitHub> gh = m_services.session.gh();
+    QList<ReviewerPerson> people;
+    if (!gh)
+        co_return people;
+    const QString base = QStringLiteral("repos/") + m_repo.fullName;
+    try {
+        const QList<GHUser> users = co_await gh->getAllPages<GHUser>(base + QStringLiteral("/assignees"), {}, assigneePages);
+        for (const GHUser& user : users)
+            people.append({user.login, user.login, user.avatarUrl, std::nullopt});
+    } catch (...) {
+        // The card works with the people it already lists.
+    }
+    try {
+        const QList<GHTeam> teams = co_await gh->getAllPages<GHTeam>(base + QStringLiteral("/teams"), {}, teamPages);
+        for (const GHTeam& team : teams)
+            people.append({QStringLiteral("team:") + team.slug, team.name, std::nullopt, std::nullopt});
+    } catch (...) {
+        // As above: teams are left out.
+    }
+    co_return people;
+}
+
+QCoro::Task<> ConversationDetail::sendReviewers(QStringList ask, QStringList release)
+{
+    QPointer self(this);
+    const bool copilotAdded = ask.removeAll(copilotId) > 0;
+    release.removeAll(copilotId);
+    if (copilotAdded) {
+        const std::optional<GHUser>& me = m_services.session.me();
+        const CopilotReview::Asker asker {m_services.session.gh(), me ? me->login : QString(), m_repo.fullName};
+        const bool asked = co_await CopilotReview::request(m_item, asker, Defaults::shared(), m_services.clock,
+                                                           m_services.overlays);
+        if (!self)
+            co_return;
+        if (ask.isEmpty() && release.isEmpty()) {
+            if (asked)
+                co_await reloadPull();
+            co_return;
+        }
+    }
+    if (ask.isEmpty() && release.isEmpty())
+        co_return;
+    QStringList askUsers, askTeams, releaseUsers, releaseTeams;
+    splitReviewerIds(ask, askUsers, askTeams);
+    splitReviewerIds(release, releaseUsers, releaseTeams);
+    const bool updated = co_await m_services.actions.updateReviewers(m_item, askUsers, askTeams, releaseUsers, releaseTeams);
+    if (updated && self)
+        co_await reloadPull();
+}
