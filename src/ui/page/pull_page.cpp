@@ -23,9 +23,9 @@
 #include "ui/page/checks_list.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/local_checkout.h"
-#include "ui/page/merge_controls.h"
 #include "ui/page/page_menu.h"
 #include "ui/page/status_line.h"
+#include "ui/pulls/merge_options_view.h"
 #include "ui/shell/panel_header.h"
 #include "ui/shell/plain_button.h"
 
@@ -68,9 +68,6 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     : QWidget(parent)
     , m_services(services)
     , m_detail(new ConversationDetail(services, std::move(repo), std::move(item), this))
-    , m_controls(new MergeControls({services.actions, services.overlays, services.features, services.repositories,
-                                       services.opener, services.clock},
-          *m_detail, this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -118,6 +115,11 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     column->addLayout(reply);
 
     ConversationDetail* page = m_detail;
+    page->setMergeOptionsMaker([](MergeChoice& choice, QStringList methods, bool offerAuto, std::optional<QString> branch) {
+        return new MergeOptionsView(choice, std::move(methods), offerAuto, std::move(branch));
+    });
+    m_handledCommand = services.inbox.inboxCommand() ? std::optional(services.inbox.inboxCommand()->id) : std::nullopt;
+    connect(&services.inbox, &Inbox::inboxCommandChanged, this, &PullPage::takeCommand);
     for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::pullChanged,
              &ConversationDetail::gateChanged, &ConversationDetail::checksChanged,
              &ConversationDetail::checksLoadedChanged, &ConversationDetail::reviewsChanged,
@@ -141,7 +143,6 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     });
     connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
     connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
-    connect(page, &ConversationDetail::openExternal, this, [](const QString& url) { openExternal(url); });
     refreshHeader();
     refreshStatusLine();
     refreshBody();
@@ -333,19 +334,19 @@ void PullPage::runAction(const QString& id)
     PullActions& actions = m_services.actions;
     const Conversation item = page->item();
     if (id == QStringLiteral("merge"))
-        m_controls->merge();
+        page->mergeFromHead();
     else if (id == QStringLiteral("dequeue"))
-        m_controls->dequeueAction();
+        page->dequeueAction();
     else if (id == QStringLiteral("automerge"))
-        m_controls->autoMergeOffAction();
+        page->autoMergeOffAction();
     else if (id == QStringLiteral("update"))
-        m_controls->updateAction();
+        page->updateAction();
     else if (id == QStringLiteral("ready"))
         spawn(page->setDraft(false), page, QStringLiteral("marking a pull request ready for review"));
     else if (id == QStringLiteral("mission"))
         page->startMission();
     else if (id == QStringLiteral("close"))
-        spawn(actions.close(item), &actions, QStringLiteral("closing a conversation"));
+        page->closeItem();
     else if (id == QStringLiteral("revert"))
         page->revertAction();
     else if (id == QStringLiteral("reopen"))
@@ -426,6 +427,16 @@ void PullPage::openCheckout(const std::optional<LocalApp>& app)
                 Q_EMIT self->checkoutWanted(self->detail().item(), self->detail().repo(), app,
                     LocalCheckout::changedFiles(self->detail().diff()));
         });
+}
+
+void PullPage::takeCommand()
+{
+    const std::optional<InboxCommand>& command = m_services.inbox.inboxCommand();
+    if (!command || command->id == m_handledCommand)
+        return;
+    m_handledCommand = command->id;
+    if (isVisible())
+        m_detail->handleCommand(command->key);
 }
 
 void PullPage::takeNewerItem()

@@ -13,7 +13,6 @@
 class ActionBox;
 class ChecksList;
 class DiffSection;
-class MergeControls;
 class QPlainTextEdit;
 class QScrollArea;
 class QStackedWidget;
@@ -38,7 +37,6 @@ public:
     ~PullPage() override;
 
     ConversationDetail& detail() { return *m_detail; }
-    MergeControls& mergeControls() { return *m_controls; }
 
     // What the user sees, for tests and snapshots.
     StatusStrip* statusStrip() const { return m_strip; }
@@ -84,10 +82,12 @@ private:
     void markOnScreen();
     void clearOnScreen();
     void openCheckout(const std::optional<LocalApp>& app);
+    // Carries out a new key press while the page shows.
+    void takeCommand();
 
     ConversationDetail::Services m_services;
     ConversationDetail* m_detail;
-    MergeControls* m_controls;
+    std::optional<QUuid> m_handledCommand; // the last key press carried out
 
     StatusStrip* m_strip;
     ActionBox* m_actions;
