@@ -217,6 +217,15 @@ Stat preview(const QUrl& preview, bool compact)
         QStringLiteral("Open the preview"), host};
 }
 
+Stat mission(const QString& statusWord, const QString& agentId)
+{
+    const QString word = statusWord.toLower();
+    const QColor colour = word == QStringLiteral("failed") ? Palette::danger
+        : word == QStringLiteral("stopped")                ? Palette::dim
+                                                           : Palette::good;
+    return {content(QStringLiteral("mission"), word, colour), QStringLiteral("Open the mission"), agentId};
+}
+
 Stat updated(const QString& time, const QDateTime& now, bool compact)
 {
     QString value = relativeTimeLong(time, now);

@@ -73,6 +73,9 @@ Stat comments(qint64 count);
 // characters is cut to its first 15, "…" and its last 10.
 QString previewHost(const QUrl& preview);
 Stat preview(const QUrl& preview, bool compact);
+// The mission slot of an issue whose mission is not running: its status word
+// ("failed" red, "stopped" grey, green otherwise), the agent in the tip.
+Stat mission(const QString& statusWord, const QString& agentId);
 // "updated" and how long ago; without " ago" in the compact form.
 Stat updated(const QString& time, const QDateTime& now, bool compact);
 

@@ -296,6 +296,19 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
         if (url.isValid() && url.scheme() == QStringLiteral("https"))
             items << StatusStrip::Item {PageStats::preview(url, compact), [url] { UrlOpener::open(url); }};
     }
+    // An issue's mission that is not running shows its status and opens it.
+    if (!facts.item.isPR)
+        if (Mission* found = m_services.missions.missionForPull(page->repo().fullName, facts.item.number))
+            if (!found->status().is(Mission::Status::Kind::preparing) && !found->status().is(Mission::Status::Kind::running)) {
+                MissionList* missions = &m_services.missions;
+                Navigation* navigation = &m_services.navigation;
+                items << StatusStrip::Item {PageStats::mission(found->status().word(), found->agent().id),
+                    [missions, navigation, id = found->id()] {
+                        missions->setSelectedMission(id);
+                        navigation->setSection(AppSection::missions);
+                        navigation->setShowWelcome(false);
+                    }};
+            }
     items << StatusStrip::Item {PageStats::updated(facts.item.updated, m_services.clock.now(), compact), {}};
     return items;
 }

@@ -212,6 +212,18 @@ TEST(CommentsAndUpdated, ShortForms)
     EXPECT_FALSE(PageStats::updated("2026-01-14T09:00:00Z", now, true).content.value.contains(" ago"));
 }
 
+TEST(MissionStat, StatusWordInItsColour)
+{
+    const PageStats::Stat failed = PageStats::mission("failed", "claude");
+    EXPECT_EQ(failed.content.label, "mission");
+    EXPECT_EQ(failed.content.value, "failed");
+    EXPECT_EQ(failed.content.colour, Palette::danger);
+    EXPECT_EQ(failed.tip, "Open the mission");
+    EXPECT_EQ(failed.tipKey, "claude");
+    EXPECT_EQ(PageStats::mission("stopped", "claude").content.colour, Palette::dim);
+    EXPECT_EQ(PageStats::mission("published", "claude").content.colour, Palette::good);
+}
+
 TEST(DurationText, SecondsMinutesHours)
 {
     const QList<QPair<double, QString>> cases {{0, "0s"}, {59.4, "59s"}, {59.5, "1m"}, {60, "1m"}, {61, "1m 1s"},
