@@ -1,5 +1,7 @@
 #include "app/main_view.h"
 
+#include "ui/page/pull_page.h"
+
 #include "app/centred_sheet.h"
 #include "app/no_repo_view.h"
 #include "model/app_model.h"
@@ -12,6 +14,7 @@
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/page/pull_page.h"
 #include "ui/shell/card_environment.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/top_bar.h"
@@ -173,6 +176,17 @@ void MainView::showScreen()
     }
 }
 
+ConversationHost::PageMaker MainView::pageMaker()
+{
+    AppModel* model = &m_model;
+    return [model](const GHRepo& repo, const Conversation& item) -> QWidget* {
+        const ConversationDetail::Services services {model->session(), model->repositories(), model->navigation(),
+            model->overlays(), model->inbox(), model->missions(), model->composer(), model->pullActions(),
+            model->featureGate(), model->opener(), model->clock()};
+        return new PullPage(services, repo, item);
+    };
+}
+
 QWidget* MainView::makeScreen(Screen screen)
 {
     Repositories& repositories = m_model.repositories();
@@ -183,7 +197,7 @@ QWidget* MainView::makeScreen(Screen screen)
     case Screen::inbox: {
         auto* screen = new ConversationsScreen(m_model.inbox(), repositories, navigation, m_model.session(),
             m_model.overlays(), m_model.opener(), m_model.missions(), m_model.clock(), m_model.attention(),
-            m_model.bulkMerge(), m_model.featureGate(), *repositories.currentRepo(), {}, this);
+            m_model.bulkMerge(), m_model.featureGate(), *repositories.currentRepo(), pageMaker(), this);
         screen->addComposeViews(m_model.compose());
         return screen;
     }

@@ -2,6 +2,7 @@
 
 #include "app/centred_sheet.h"
 #include "model/app_section.h"
+#include "ui/inbox/conversation_host.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -52,6 +53,8 @@ public:
 private:
     void showScreen();
     QWidget* makeScreen(Screen screen);
+    // Makes the page of one conversation for the inbox's detail pane.
+    ConversationHost::PageMaker pageMaker();
     // Opens or closes every sheet as the model's state says.
     void showSheets();
     // Makes the sheet while `wanted` and there is none; dismisses it once not.

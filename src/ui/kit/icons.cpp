@@ -40,6 +40,16 @@ const QHash<QString, QString>& files()
         {QStringLiteral("terminal.fill"), QStringLiteral("square-terminal")},
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
         {QStringLiteral("xmark"), QStringLiteral("x")},
+        {QStringLiteral("arrow.triangle.merge"), QStringLiteral("git-merge")},
+        {QStringLiteral("text.line.last.and.arrowtriangle.forward"), QStringLiteral("list-end")},
+        {QStringLiteral("tray.and.arrow.up"), QStringLiteral("archive-restore")},
+        {QStringLiteral("clock.badge.checkmark"), QStringLiteral("clock-check")},
+        {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("refresh-cw")},
+        {QStringLiteral("eye"), QStringLiteral("eye")},
+        {QStringLiteral("play.circle"), QStringLiteral("circle-play")},
+        {QStringLiteral("play"), QStringLiteral("play")},
+        {QStringLiteral("xmark.circle"), QStringLiteral("circle-x")},
+        {QStringLiteral("arrow.uturn.backward.circle"), QStringLiteral("undo-2")},
     };
     return table;
 }

@@ -1,0 +1,59 @@
+#include "ui/page/diff_section.h"
+
+#include "pulls/diff/diff_file_block.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+
+#include <QBoxLayout>
+
+DiffSection::DiffSection(QWidget* parent)
+    : QWidget(parent)
+    , m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(6);
+}
+
+void DiffSection::show(const QList<DiffLine>& diff, const std::optional<QString>& loadError)
+{
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item->layout();
+        delete item;
+    }
+    if (diff.isEmpty()) {
+        m_state = loadError ? QStringLiteral("failed") : QStringLiteral("loading");
+        if (!loadError)
+            m_column->addWidget(new KitLabel(QStringLiteral("Loading the diff…"), {.size = 13, .colour = Palette::faint}));
+        return;
+    }
+    m_state = QStringLiteral("files");
+    const QList<DiffFileBlock> blocks = diffFileBlocks(diff);
+    int added = 0;
+    int deleted = 0;
+    for (const DiffFileBlock& block : blocks) {
+        added += addedLineCount(block.rows);
+        deleted += deletedLineCount(block.rows);
+    }
+    auto* summary = new QHBoxLayout;
+    summary->setSpacing(10);
+    summary->addWidget(new KitLabel(QStringLiteral("files"), {.size = 11, .weight = QFont::Medium, .colour = Palette::faint,
+                                                                 .tracking = 1.6, .upper = true}));
+    summary->addWidget(new KitLabel(QString::number(blocks.size()), {.size = 12, .colour = Palette::dim}));
+    summary->addWidget(new KitLabel(QStringLiteral("+") + QString::number(added), {.size = 12, .colour = Palette::good}));
+    summary->addWidget(new KitLabel(QStringLiteral("−") + QString::number(deleted), {.size = 12, .colour = Palette::danger}));
+    summary->addStretch(1);
+    m_column->addLayout(summary);
+    for (const DiffFileBlock& block : blocks) {
+        if (block.path.isEmpty())
+            continue;
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        row->addWidget(new KitLabel(block.path, {.size = 13, .colour = Palette::soft, .elide = Qt::ElideMiddle}), 1);
+        row->addWidget(new KitLabel(QStringLiteral("+") + QString::number(addedLineCount(block.rows)),
+            {.size = 12, .colour = Palette::good}));
+        row->addWidget(new KitLabel(QStringLiteral("−") + QString::number(deletedLineCount(block.rows)),
+            {.size = 12, .colour = Palette::danger}));
+        m_column->addLayout(row);
+    }
+}

@@ -1,0 +1,551 @@
+#include "ui/page/pull_page.h"
+
+#include "agents/mission.h"
+#include "core/spawn.h"
+#include "inbox/hidden_item.h"
+#include "inbox/inbox.h"
+#include "missions/mission_list.h"
+#include "model/model_clock.h"
+#include "model/navigation.h"
+#include "model/opener.h"
+#include "model/overlays.h"
+#include "model/repositories.h"
+#include "model/session.h"
+#include "model/showcase.h"
+#include "platform/url_opener.h"
+#include "pulls/actions/pull_actions.h"
+#include "ui/kit/fade_edges.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/markdown/markdown_view.h"
+#include "ui/page/action_box.h"
+#include "ui/page/checks_list.h"
+#include "ui/page/diff_section.h"
+#include "ui/page/local_checkout.h"
+#include "ui/page/page_menu.h"
+#include "ui/page/status_line.h"
+#include "ui/pulls/merge_options_view.h"
+#include "ui/shell/panel_header.h"
+#include "ui/shell/plain_button.h"
+
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+// The reply area's plate: the rounded field the reply box sits on.
+class ReplyPlate : public QWidget {
+public:
+    explicit ReplyPlate(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+    }
+    bool focused = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setBrush(Palette::white(0.02));
+        painter.setPen(QPen(Palette::white(focused ? 0.2 : 0.05), 1));
+        painter.drawRoundedRect(box, 14, 14);
+    }
+};
+
+}
+
+PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversation item, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_detail(new ConversationDetail(services, std::move(repo), std::move(item), this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_strip = new StatusStrip([this](bool compact) { return stats(compact); });
+    m_actions = new ActionBox(services.overlays, [this] { return moreMenu(); });
+    column->addWidget(new PanelHeader(false, m_strip, m_actions));
+
+    // The scroll area reaches 14 points past the column on both sides; its
+    // content is padded back by as much, so shadows and hovers are not cut.
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameStyle(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(14, 26, 14, 36);
+    stack->setSpacing(0);
+    m_conversation = makeConversation();
+    stack->addWidget(m_conversation);
+    QWidget* checks = makeChecks();
+    stack->addWidget(checks);
+    stack->addStretch(1);
+    m_scroll->setWidget(content);
+    fadeEdges(m_scroll, 22, 32);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(36 - 14, 0, 36 - 14, 0);
+    body->addWidget(m_scroll);
+    column->addLayout(body, 1);
+
+    m_statusLine = new StatusLine;
+    auto* line = new QVBoxLayout;
+    line->setContentsMargins(36, 0, 36, 0);
+    line->addWidget(m_statusLine);
+    column->addLayout(line);
+
+    auto* reply = new QVBoxLayout;
+    reply->setContentsMargins(36, 4, 36, 16);
+    reply->addWidget(makeReply());
+    column->addLayout(reply);
+
+    ConversationDetail* page = m_detail;
+    page->setMergeOptionsMaker([](MergeChoice& choice, QStringList methods, bool offerAuto, std::optional<QString> branch) {
+        return new MergeOptionsView(choice, std::move(methods), offerAuto, std::move(branch));
+    });
+    m_handledCommand = services.inbox.inboxCommand() ? std::optional(services.inbox.inboxCommand()->id) : std::nullopt;
+    connect(&services.inbox, &Inbox::inboxCommandChanged, this, &PullPage::takeCommand);
+    for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::pullChanged,
+             &ConversationDetail::gateChanged, &ConversationDetail::checksChanged,
+             &ConversationDetail::checksLoadedChanged, &ConversationDetail::reviewsChanged,
+             &ConversationDetail::previewChanged, &ConversationDetail::tabChanged, &ConversationDetail::depsChanged,
+             &ConversationDetail::stackChanged, &ConversationDetail::threadsChanged,
+             &ConversationDetail::behindByChanged})
+        connect(page, changed, this, &PullPage::refreshHeader);
+    for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::pullChanged,
+             &ConversationDetail::gateChanged, &ConversationDetail::depsChanged, &ConversationDetail::stackChanged,
+             &ConversationDetail::threadsChanged})
+        connect(page, changed, this, &PullPage::refreshStatusLine);
+    for (auto changed : {&ConversationDetail::diffChanged, &ConversationDetail::loadErrorChanged,
+             &ConversationDetail::checksChanged, &ConversationDetail::checksLoadedChanged,
+             &ConversationDetail::tabChanged})
+        connect(page, changed, this, &PullPage::refreshBody);
+    connect(page, &ConversationDetail::itemChanged, this, &PullPage::refreshDescription);
+    connect(page, &ConversationDetail::jumpToChanged, this, &PullPage::scrollToJump);
+    connect(page, &ConversationDetail::pullChanged, this, [this] {
+        if (isVisible())
+            markOnScreen();
+    });
+    connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
+    connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
+    refreshHeader();
+    refreshStatusLine();
+    refreshBody();
+}
+
+PullPage::~PullPage()
+{
+    clearOnScreen();
+}
+
+QWidget* PullPage::makeConversation()
+{
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("page-top"));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_description = new QWidget;
+    new QVBoxLayout(m_description);
+    m_description->layout()->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_description);
+    refreshDescription();
+    if (m_detail->isPull()) {
+        m_diffSection = new DiffSection;
+        m_diffSection->setObjectName(QStringLiteral("page-diff"));
+        layout->addSpacing(26);
+        layout->addWidget(m_diffSection);
+    }
+    return column;
+}
+
+void PullPage::refreshDescription()
+{
+    QLayout* layout = m_description->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const Conversation& item = m_detail->item();
+    auto* title = new KitLabel(item.title, {.size = 20, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
+    title->setWordWrap(true);
+    layout->addWidget(title);
+    const QString by = item.author + QStringLiteral(" · #") + QString::number(item.number) + QStringLiteral(" · ")
+        + item.repo;
+    auto* byline = new KitLabel(by, {.size = 12, .colour = Palette::faint});
+    byline->setContentsMargins(0, 6, 0, 14);
+    layout->addWidget(byline);
+    const bool empty = item.body.trimmed().isEmpty();
+    auto* text = new MarkdownView(empty ? QStringLiteral("No description.") : item.body, 12,
+        QUrl(QStringLiteral("https://github.com/") + item.repo + u'/'), false);
+    if (empty) {
+        auto* half = new QGraphicsOpacityEffect(text);
+        half->setOpacity(0.5);
+        text->setGraphicsEffect(half);
+    }
+    Opener* opener = &m_services.opener;
+    connect(text, &MarkdownView::linkActivated, text, [opener](const QString& link) { opener->openLink(link); });
+    layout->addWidget(text);
+}
+
+QWidget* PullPage::makeChecks()
+{
+    auto* pane = new QWidget;
+    pane->setObjectName(QStringLiteral("checks"));
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* back = new PlainButton(0);
+    back->add(new KitLabel(QStringLiteral("← conversation"), {.size = 12, .colour = Palette::dim}));
+    attachTip(back, QStringLiteral("Back to the conversation"), QStringLiteral("v"));
+    ConversationDetail* page = m_detail;
+    connect(back, &QAbstractButton::clicked, this, [page] { page->jump(QStringLiteral("page-top")); });
+    layout->addWidget(back, 0, Qt::AlignLeft);
+    layout->addSpacing(18);
+    m_checksList = new ChecksList;
+    layout->addWidget(m_checksList);
+    return pane;
+}
+
+QWidget* PullPage::makeReply()
+{
+    auto* plate = new ReplyPlate;
+    plate->setObjectName(QStringLiteral("tour.reply"));
+    auto* layout = new QVBoxLayout(plate);
+    layout->setContentsMargins(14, 10, 14, 10);
+    m_reply = new QPlainTextEdit;
+    m_reply->setFrameStyle(QFrame::NoFrame);
+    m_reply->setPlaceholderText(m_detail->isPull() ? QStringLiteral("Reply to this pull request…")
+                                                   : QStringLiteral("Reply to this issue…"));
+    m_reply->setFixedHeight(44);
+    m_reply->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: #E8E8E6; }"));
+    m_reply->setPlainText(m_detail->reply());
+    layout->addWidget(m_reply);
+    ConversationDetail* page = m_detail;
+    connect(m_reply, &QPlainTextEdit::textChanged, this, [this, page] { page->setReply(m_reply->toPlainText()); });
+    connect(page, &ConversationDetail::replyChanged, this, [this, page] {
+        if (m_reply->toPlainText() != page->reply())
+            m_reply->setPlainText(page->reply());
+    });
+    m_reply->installEventFilter(this);
+    connect(page, &ConversationDetail::replyFocusedChanged, plate, [plate, page] {
+        plate->focused = page->replyFocused();
+        plate->update();
+    });
+    return plate;
+}
+
+bool PullPage::showsChecks() const
+{
+    return m_detail->tab() == QStringLiteral("checks");
+}
+
+PageStats::Facts PullPage::statFacts() const
+{
+    QStringList texts;
+    for (const MergeGate::Blocker& blocker : m_detail->blockers())
+        texts << blocker.text;
+    const std::optional<GHUser>& me = m_services.session.me();
+    return {.item = m_detail->item(),
+        .pull = m_detail->pull(),
+        .gate = m_detail->gate(),
+        .checks = m_detail->checks(),
+        .checksLoaded = m_detail->checksLoaded(),
+        .reviews = m_detail->reviews(),
+        .blockerTexts = texts,
+        .blocked = m_detail->hardBlocked(),
+        .me = me ? me->login : QString(),
+        .checksTab = showsChecks()};
+}
+
+QList<StatusStrip::Item> PullPage::stats(bool compact) const
+{
+    const PageStats::Facts facts = statFacts();
+    ConversationDetail* page = m_detail;
+    QList<StatusStrip::Item> items {{PageStats::status(facts, compact), {}}};
+    if (facts.item.isPR) {
+        std::function<void()> toggle;
+        if (facts.checksLoaded)
+            toggle = [page] {
+                page->setTab(page->tab() == QStringLiteral("checks") ? QStringLiteral("conversation")
+                                                                      : QStringLiteral("checks"));
+            };
+        items << StatusStrip::Item {PageStats::checks(facts, compact), toggle};
+        items << StatusStrip::Item {PageStats::reviews(facts, compact), {}};
+    } else {
+        items << StatusStrip::Item {PageStats::comments(facts.item.comments), {}};
+    }
+    // A preview opens only as an https address.
+    if (const std::optional<QString>& preview = page->preview()) {
+        const QUrl url(*preview, QUrl::StrictMode);
+        if (url.isValid() && url.scheme() == QStringLiteral("https"))
+            items << StatusStrip::Item {PageStats::preview(url, compact), [url] { UrlOpener::open(url); }};
+    }
+    // An issue's mission that is not running shows its status and opens it.
+    if (!facts.item.isPR)
+        if (Mission* found = m_services.missions.missionForPull(page->repo().fullName, facts.item.number))
+            if (!found->status().is(Mission::Status::Kind::preparing) && !found->status().is(Mission::Status::Kind::running)) {
+                MissionList* missions = &m_services.missions;
+                Navigation* navigation = &m_services.navigation;
+                items << StatusStrip::Item {PageStats::mission(found->status().word(), found->agent().id),
+                    [missions, navigation, id = found->id()] {
+                        missions->setSelectedMission(id);
+                        navigation->setSection(AppSection::missions);
+                        navigation->setShowWelcome(false);
+                    }};
+            }
+    items << StatusStrip::Item {PageStats::updated(facts.item.updated, m_services.clock.now(), compact), {}};
+    return items;
+}
+
+HeaderActions::Facts PullPage::headerFacts() const
+{
+    const Conversation& item = m_detail->item();
+    HeaderActions::IssueMission mission = HeaderActions::IssueMission::none;
+    if (!item.isPR)
+        if (const Mission* found = m_services.missions.missionForPull(m_detail->repo().fullName, item.number))
+            mission = found->status().is(Mission::Status::Kind::preparing) || found->status().is(Mission::Status::Kind::running)
+                ? HeaderActions::IssueMission::live
+                : HeaderActions::IssueMission::finished;
+    return {.item = item,
+        .repo = m_detail->repo(),
+        .pull = m_detail->pull(),
+        .gate = m_detail->gate(),
+        .behindBy = m_detail->behindBy(),
+        .base = m_detail->baseBranch(),
+        .canMerge = m_detail->canMerge(),
+        .canUpdate = m_detail->canUpdateBranch(),
+        .canSetDraft = m_detail->canSetDraft(),
+        .missionsGated = m_services.navigation.isComingSoon(AppSection::missions),
+        .mission = mission};
+}
+
+void PullPage::refreshHeader()
+{
+    m_strip->refresh();
+    m_actions->setActions(HeaderActions::build(headerFacts()), [this](const QString& id) { runAction(id); });
+}
+
+void PullPage::runAction(const QString& id)
+{
+    ConversationDetail* page = m_detail;
+    PullActions& actions = m_services.actions;
+    const Conversation item = page->item();
+    if (id == QStringLiteral("merge"))
+        page->mergeFromHead();
+    else if (id == QStringLiteral("dequeue"))
+        page->dequeueAction();
+    else if (id == QStringLiteral("automerge"))
+        page->autoMergeOffAction();
+    else if (id == QStringLiteral("update"))
+        page->updateAction();
+    else if (id == QStringLiteral("ready"))
+        spawn(page->setDraft(false), page, QStringLiteral("marking a pull request ready for review"));
+    else if (id == QStringLiteral("mission"))
+        page->startMission();
+    else if (id == QStringLiteral("close"))
+        page->closeItem();
+    else if (id == QStringLiteral("revert"))
+        page->revertAction();
+    else if (id == QStringLiteral("reopen"))
+        spawn(actions.reopen(item), &actions, QStringLiteral("reopening a conversation"));
+}
+
+QList<DropItem> PullPage::moreMenu() const
+{
+    ConversationDetail* page = m_detail;
+    const Conversation item = page->item();
+    const std::optional<GHPull>& pull = page->pull();
+    const std::optional<QString> head = pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
+    const std::optional<QString> folder = pullCheckoutPath(page->repo().fullName, item.number);
+    int messages = 1 + int(page->comments().size());
+    for (const GHReview& review : page->reviews())
+        messages += review.state != QStringLiteral("PENDING");
+    const PageMenu::Facts facts {.item = item,
+        .pull = pull,
+        .unfoldAll = page->unfoldAll(),
+        .messages = messages,
+        .canSetDraft = page->canSetDraft(),
+        .apps = pull && item.state == QStringLiteral("open") ? LocalApp::installed() : QList<LocalApp>(),
+        .fork = LocalCheckout::isFork(head, page->repo().fullName),
+        .hasCheckout = folder && QFileInfo::exists(*folder + QStringLiteral("/.git"))};
+
+    Overlays* overlays = &m_services.overlays;
+    Inbox* inbox = &m_services.inbox;
+    ModelClock* clock = &m_services.clock;
+    QPointer<PullPage> self(const_cast<PullPage*>(this));
+    PageMenu::Actions actions;
+    actions.openOnGitHub = [url = item.url] { openExternal(url); };
+    actions.copyLink = [overlays, url = item.url] {
+        QGuiApplication::clipboard()->clear();
+        QGuiApplication::clipboard()->setText(url);
+        overlays->showToast(QStringLiteral("Copied the link"));
+    };
+    actions.toggleUnfold = [self] {
+        if (!self)
+            return;
+        ConversationDetail& detail = self->detail();
+        detail.setUnfoldAll(!detail.unfoldAll());
+        detail.setUnfolded({});
+        detail.setClosed({});
+    };
+    actions.snoozeTomorrow = [inbox, clock, item] { inbox->hide(item, snoozeDate(clock->now())); };
+    actions.snoozeNextWeek = [inbox, clock, item] { inbox->hide(item, snoozeWeekDate(clock->now())); };
+    actions.done = [inbox, item] { inbox->hide(item, std::nullopt); };
+    actions.copyBranch = [overlays, branch = pull ? pull->head.ref : QString()] {
+        QGuiApplication::clipboard()->clear();
+        QGuiApplication::clipboard()->setText(branch);
+        overlays->showToast(QStringLiteral("Copied ") + branch);
+    };
+    actions.convertToDraft = [self] {
+        if (self)
+            spawn(self->detail().setDraft(true), &self->detail(), QStringLiteral("converting a pull request to a draft"));
+    };
+    actions.checkout = [self](const std::optional<LocalApp>& app) {
+        if (self)
+            self->openCheckout(app);
+    };
+    actions.removeCheckout = [self] {
+        if (self)
+            Q_EMIT self->checkoutRemovalWanted(self->detail().item(), self->detail().repo());
+    };
+    return PageMenu::build(facts, actions);
+}
+
+void PullPage::openCheckout(const std::optional<LocalApp>& app)
+{
+    const std::optional<GHPull>& pull = m_detail->pull();
+    const std::optional<QString> head = pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
+    Overlays* overlays = &m_services.overlays;
+    QPointer<PullPage> self(this);
+    LocalCheckout::open(head, m_detail->repo().fullName, app,
+        [overlays](const ConfirmRequest& card) { overlays->setConfirm(std::make_shared<ConfirmRequest>(card)); },
+        [self, app] {
+            if (self)
+                Q_EMIT self->checkoutWanted(self->detail().item(), self->detail().repo(), app,
+                    LocalCheckout::changedFiles(self->detail().diff()));
+        });
+}
+
+void PullPage::takeCommand()
+{
+    const std::optional<InboxCommand>& command = m_services.inbox.inboxCommand();
+    if (!command || command->id == m_handledCommand)
+        return;
+    m_handledCommand = command->id;
+    if (isVisible())
+        m_detail->handleCommand(command->key);
+}
+
+void PullPage::takeNewerItem()
+{
+    const QString key = m_detail->key();
+    for (const Conversation& listed : m_services.repositories.conversations())
+        if (listed.key() == key)
+            m_detail->setItem(listed);
+    for (const InboxItem& waiting : m_services.inbox.allWaiting())
+        if (waiting.item.key() == key)
+            m_detail->setItem(waiting.item);
+}
+
+void PullPage::refreshStatusLine()
+{
+    const Conversation& item = m_detail->item();
+    StatusLine::Content content;
+    const std::optional<MergeGate>& gate = m_detail->gate();
+    const std::optional<GHPull>& pull = m_detail->pull();
+    if (item.state == QStringLiteral("open") && gate && !gate->queued && gate->removedBecause)
+        content.leftQueue = gate->removedBecause;
+    content.blockers = m_detail->blockers();
+    if (item.isPR && pull && !m_detail->canMerge()) {
+        content.hint = PageStats::mergeState(statFacts()).wide;
+        content.merged = pull->merged || item.merged;
+    }
+    m_statusLine->show(content);
+}
+
+void PullPage::refreshBody()
+{
+    const bool checks = showsChecks();
+    m_conversation->setVisible(!checks);
+    m_checksList->parentWidget()->setVisible(checks);
+    m_checksList->show(m_detail->checks(), m_detail->checksLoaded());
+    if (m_diffSection)
+        m_diffSection->show(m_detail->diff(), m_detail->loadError());
+}
+
+void PullPage::scrollToJump()
+{
+    const std::optional<QString> target = m_detail->takeJump();
+    if (!target)
+        return;
+    QWidget* anchor = nullptr;
+    if (*target == QStringLiteral("page-top"))
+        anchor = m_conversation;
+    else if (*target == QStringLiteral("page-diff"))
+        anchor = m_diffSection;
+    else
+        anchor = m_conversation->findChild<QWidget*>(QStringLiteral("msg-") + *target);
+    if (!anchor)
+        return;
+    const int top = anchor->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+    const bool message = anchor != m_conversation && anchor != m_diffSection;
+    const int offset = message ? int(m_scroll->viewport()->height() * 0.12) : 0;
+    m_scroll->verticalScrollBar()->setValue(std::max(0, top - offset));
+}
+
+bool PullPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_reply && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        m_detail->setReplyFocused(event->type() == QEvent::FocusIn);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PullPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    markOnScreen();
+    if (!m_detail->isRunning())
+        m_detail->start();
+}
+
+void PullPage::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    clearOnScreen();
+    m_detail->stop();
+}
+
+void PullPage::markOnScreen()
+{
+    const std::optional<GHPull>& pull = m_detail->pull();
+    Navigation::OnScreen shown {.repo = m_detail->repo(), .item = m_detail->item()};
+    if (pull) {
+        shown.head = pull->head.ref;
+        shown.fork = LocalCheckout::isFork(pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt,
+            m_detail->repo().fullName);
+    }
+    m_services.navigation.setOnScreen(shown);
+}
+
+void PullPage::clearOnScreen()
+{
+    const std::optional<Navigation::OnScreen>& shown = m_services.navigation.onScreen();
+    if (shown && shown->item.key() == m_detail->item().key())
+        m_services.navigation.setOnScreen(std::nullopt);
+}

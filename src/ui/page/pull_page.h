@@ -1,0 +1,102 @@
+#pragma once
+
+#include "pulls/page/conversation_detail.h"
+#include "ui/kit/drop_state.h"
+#include "ui/page/header_actions.h"
+#include "ui/page/page_stats.h"
+#include "ui/page/status_strip.h"
+#include "workingcopy/local_app.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class ActionBox;
+class ChecksList;
+class DiffSection;
+class QPlainTextEdit;
+class QScrollArea;
+class QStackedWidget;
+class StatusLine;
+class StyledButton;
+
+// The page of one pull request or issue: a header with the status strip and
+// the action box, a scrolling column with the conversation (and, for a pull
+// request, the diff section below it) or the checks, the status line and the
+// reply box. The page owns its state (`ConversationDetail`) for one
+// conversation key; a host makes a new page for another conversation.
+//
+// Shown, it publishes itself as what the window shows and starts the page's
+// task (load, then refresh); hidden, it stops the task and withdraws itself
+// unless another page took over meanwhile.
+//
+// GUI thread only; the services outlive the page.
+class PullPage : public QWidget {
+    Q_OBJECT
+public:
+    PullPage(ConversationDetail::Services services, GHRepo repo, Conversation item, QWidget* parent = nullptr);
+    ~PullPage() override;
+
+    ConversationDetail& detail() { return *m_detail; }
+
+    // What the user sees, for tests and snapshots.
+    StatusStrip* statusStrip() const { return m_strip; }
+    ActionBox* actionBox() const { return m_actions; }
+    StatusLine* statusLine() const { return m_statusLine; }
+    DiffSection* diffSection() const { return m_diffSection; }
+    ChecksList* checksList() const { return m_checksList; }
+    bool showsChecks() const;
+    // The rows of the "more" dropdown as it would open now.
+    QList<DropItem> moreMenu() const;
+
+    // The strip's facts and the header's, as the page reads them now.
+    PageStats::Facts statFacts() const;
+    HeaderActions::Facts headerFacts() const;
+
+Q_SIGNALS:
+    // The user asked to check the pull request out and open it in `app`
+    // (none: the file manager), after the fork warning where one was due;
+    // and to remove that checkout. The working copy carries them out.
+    void checkoutWanted(const Conversation& item, const GHRepo& repo, const std::optional<LocalApp>& app,
+                        const QStringList& changedFiles);
+    void checkoutRemovalWanted(const Conversation& item, const GHRepo& repo);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* makeConversation();
+    QWidget* makeChecks();
+    QWidget* makeReply();
+    QList<StatusStrip::Item> stats(bool compact) const;
+    // The lists were stored again: a newer version of this conversation
+    // there is taken (a changed update time reloads the page).
+    void takeNewerItem();
+    void refreshHeader();
+    void refreshStatusLine();
+    void refreshBody();
+    void refreshDescription();
+    void runAction(const QString& id);
+    void scrollToJump();
+    void markOnScreen();
+    void clearOnScreen();
+    void openCheckout(const std::optional<LocalApp>& app);
+    // Carries out a new key press while the page shows.
+    void takeCommand();
+
+    ConversationDetail::Services m_services;
+    ConversationDetail* m_detail;
+    std::optional<QUuid> m_handledCommand; // the last key press carried out
+
+    StatusStrip* m_strip;
+    ActionBox* m_actions;
+    QScrollArea* m_scroll;
+    QStackedWidget* m_tabs;
+    QWidget* m_conversation = nullptr;
+    QWidget* m_description = nullptr;
+    DiffSection* m_diffSection = nullptr;
+    ChecksList* m_checksList = nullptr;
+    StatusLine* m_statusLine;
+    QPlainTextEdit* m_reply = nullptr;
+};

@@ -1,0 +1,49 @@
+#include "ui/page/status_line.h"
+
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+
+#include <QBoxLayout>
+
+StatusLine::StatusLine(QWidget* parent)
+    : QWidget(parent)
+    , m_column(new QVBoxLayout(this))
+{
+    m_column->setContentsMargins(0, 0, 0, 10);
+    m_column->setSpacing(4);
+}
+
+void StatusLine::show(const Content& content)
+{
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item->layout();
+        delete item;
+    }
+    m_texts.clear();
+    if (content.leftQueue) {
+        const QString text = QStringLiteral("Left the merge queue: ") + *content.leftQueue;
+        auto* line = new KitLabel(text, {.size = 12, .colour = Palette::danger, .mono = false});
+        line->setWordWrap(true);
+        line->setMaximumHeight(line->fontMetrics().lineSpacing() * 2);
+        m_column->addWidget(line);
+        m_texts << text;
+    } else if (!content.blockers.isEmpty()) {
+        for (const MergeGate::Blocker& blocker : content.blockers) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(8);
+            row->addWidget(new KitLabel(QStringLiteral("●"), {.size = 9, .colour = blocker.soft ? Palette::dim : Palette::warn}),
+                0, Qt::AlignTop);
+            auto* text = new KitLabel(blocker.text, {.size = 12, .colour = Palette::soft, .mono = false});
+            text->setWordWrap(true);
+            row->addWidget(text, 1);
+            m_column->addLayout(row);
+            m_texts << blocker.text;
+        }
+    } else if (content.hint) {
+        m_column->addWidget(new KitLabel(*content.hint,
+            {.size = 12, .colour = content.merged ? Palette::good : Palette::faint, .elide = Qt::ElideRight}));
+        m_texts << *content.hint;
+    }
+    setVisible(!m_texts.isEmpty());
+}

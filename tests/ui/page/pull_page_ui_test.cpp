@@ -1,0 +1,241 @@
+// The page of a pull request or issue on the offscreen platform: what its
+// header, status line, diff section and checks show for the page's state,
+// and snapshots under ui-snapshots/page/ for a person to look at.
+
+#include "ui/page/pull_page.h"
+
+#include "model/app_model.h"
+#include "model/navigation.h"
+#include "model/overlays.h"
+#include "model/session.h"
+#include "support/manual_clock.h"
+#include "support/records.h"
+#include "support/ui_snapshot.h"
+#include "ui/page/action_box.h"
+#include "ui/page/checks_list.h"
+#include "ui/page/diff_section.h"
+#include "ui/page/status_line.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime now(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC);
+
+class PullPageTest : public ::testing::Test {
+protected:
+    PullPageTest()
+    {
+        clock.advance(clock.now().msecsTo(now));
+        model.session().setMe(Records::user(QStringLiteral("me")));
+    }
+
+    static GHRepo pushable()
+    {
+        GHRepo repo = Records::repo(QStringLiteral("octo/tidewater"));
+        repo.permissions = GHRepo::Permissions {.admin = false, .push = true};
+        return repo;
+    }
+
+    static Conversation pullItem()
+    {
+        Conversation item = Records::pull(QStringLiteral("octo/tidewater"), 412);
+        item.title = QStringLiteral("Stream diffs off the GUI thread");
+        item.author = QStringLiteral("ann");
+        item.body = QStringLiteral("Parsing a 4,000-line diff blocked the window for a moment.\n\n"
+                                   "- parse in the background\n- keep the last diff while the new one loads\n\n"
+                                   "Closes #398.");
+        item.updated = now.addSecs(-2 * 3600).toString(Qt::ISODate);
+        return item;
+    }
+
+    static GHPull loadedPull()
+    {
+        GHPull pull;
+        pull.number = 412;
+        pull.mergeable = true;
+        pull.mergeableState = QStringLiteral("clean");
+        pull.nodeId = QStringLiteral("PR_412");
+        pull.head.ref = QStringLiteral("diff-stream");
+        pull.head.sha = QStringLiteral("c0ffee");
+        pull.head.repo = GHPull::Ref::Repo {QStringLiteral("octo/tidewater")};
+        pull.base.ref = QStringLiteral("main");
+        pull.base.repo = GHPull::Ref::Repo {QStringLiteral("octo/tidewater")};
+        pull.requestedReviewers = QList<GHUser> {Records::user(QStringLiteral("bob"))};
+        return pull;
+    }
+
+    static QList<DiffLine> someDiff()
+    {
+        return {{"file", 0, 0, "src/pulls/diff/diff_parser.cpp"}, {"hunk", 0, 0, ""}, {"add", 0, 1, "a"},
+            {"add", 0, 2, "b"}, {"del", 3, 0, "c"}, {"file", 0, 0, "src/ui/diff/diff_view.cpp"}, {"hunk", 0, 0, ""},
+            {"add", 0, 4, "d"}};
+    }
+
+    std::unique_ptr<PullPage> page(GHRepo repo, Conversation item)
+    {
+        const ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
+            model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
+            model.featureGate(), model.opener(), clock};
+        auto made = std::make_unique<PullPage>(services, std::move(repo), std::move(item));
+        made->resize(1000, 760);
+        return made;
+    }
+
+    static QStringList strip(PullPage& shown)
+    {
+        QApplication::processEvents();
+        return shown.statusStrip()->shownValues();
+    }
+
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+};
+
+TEST_F(PullPageTest, OpenPullWithChecksRunning)
+{
+    auto shown = page(pushable(), pullItem());
+    shown->show();
+    EXPECT_EQ(strip(*shown), QStringList({"checking", "", "", "2 hours ago"}));
+    EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"close"}));
+    EXPECT_EQ(shown->diffSection()->shownState(), "loading");
+
+    ConversationDetail& detail = shown->detail();
+    detail.setPull(loadedPull());
+    detail.setChecks({PRCheck {.name = "build", .state = PRCheck::State::running},
+                         PRCheck {.name = "lint", .state = PRCheck::State::pass},
+                         PRCheck {.name = "test (ubuntu)", .state = PRCheck::State::running, .title = QString("14 of 212 done")}},
+        QStringLiteral("c0ffee"));
+    detail.setChecksLoaded(true);
+    detail.setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "APPROVED"}});
+    detail.setDiff(someDiff());
+    detail.setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
+    EXPECT_EQ(strip(*shown), QStringList({"ready to merge", "● 2 running", "✓ approved", "pr-412.tidewat…ample.dev ↗",
+                                 "2 hours ago"}));
+    EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"merge", "close"}));
+    EXPECT_EQ(shown->diffSection()->shownState(), "files");
+    EXPECT_FALSE(shown->statusLine()->isVisible()) << "a mergeable pull request without blockers has no status line";
+    saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-checks-running"));
+
+    detail.setTab(QStringLiteral("checks"));
+    EXPECT_TRUE(shown->showsChecks());
+    EXPECT_EQ(shown->checksList()->shownNames(), QStringList({"build", "lint", "test (ubuntu)"}));
+    saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-checks-tab"));
+}
+
+TEST_F(PullPageTest, BlockedPullListsItsBlockers)
+{
+    auto shown = page(pushable(), pullItem());
+    shown->show();
+    ConversationDetail& detail = shown->detail();
+    GHPull pull = loadedPull();
+    pull.mergeableState = QStringLiteral("blocked");
+    detail.setPull(pull);
+    detail.setBehindBy(2);
+    MergeGate gate;
+    gate.state = QStringLiteral("BLOCKED");
+    gate.reviewDecision = QStringLiteral("CHANGES_REQUESTED");
+    gate.changesRequestedBy = {QStringLiteral("cat")};
+    gate.required = {{QStringLiteral("test (ubuntu)"), QStringLiteral("fail")}};
+    detail.setGate(gate);
+    detail.setChecks({PRCheck {.name = "test (ubuntu)", .state = PRCheck::State::fail}}, QStringLiteral("c0ffee"));
+    detail.setChecksLoaded(true);
+    detail.setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "CHANGES_REQUESTED"}});
+    detail.setDiff(someDiff());
+    QApplication::processEvents();
+
+    ASSERT_FALSE(detail.blockers().isEmpty());
+    EXPECT_TRUE(shown->statusLine()->isVisible());
+    QStringList texts;
+    for (const MergeGate::Blocker& blocker : detail.blockers())
+        texts << blocker.text;
+    EXPECT_EQ(shown->statusLine()->shownTexts(), texts);
+    EXPECT_EQ(strip(*shown).mid(0, 3), QStringList({"blocked · " + QString::number(texts.size()), "✕ 1 failing",
+                                           "✕ changes requested"}));
+    EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"update", "close"}));
+    saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-blocked"));
+
+    // Having left the merge queue outranks the blockers.
+    gate.removedBecause = QStringLiteral("a required check failed");
+    detail.setGate(gate);
+    EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"Left the merge queue: a required check failed"}));
+}
+
+TEST_F(PullPageTest, MergedPullShowsItsHintInGreenAndOffersRevert)
+{
+    Conversation item = pullItem();
+    item.state = QStringLiteral("closed");
+    item.merged = true;
+    auto shown = page(pushable(), item);
+    shown->show();
+    ConversationDetail& detail = shown->detail();
+    GHPull pull = loadedPull();
+    pull.merged = true;
+    pull.mergeable.reset();
+    detail.setPull(pull);
+    detail.setChecks({PRCheck {.name = "build", .state = PRCheck::State::fail}}, QStringLiteral("c0ffee"));
+    detail.setChecksLoaded(true);
+    detail.setDiff(someDiff());
+    EXPECT_EQ(strip(*shown).first(), "merged");
+    EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"revert"}));
+    EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"merged"}));
+    saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-merged"));
+}
+
+TEST_F(PullPageTest, IssueHasNoDiffSectionAndCountsComments)
+{
+    Conversation item = Records::issue(QStringLiteral("octo/tidewater"), 398);
+    item.title = QStringLiteral("The window stalls when a big diff opens");
+    item.body = QStringLiteral("Opening #377 freezes the window for about a second.");
+    item.comments = 3;
+    item.updated = now.addDays(-3).toString(Qt::ISODate);
+    auto shown = page(pushable(), item);
+    shown->show();
+    EXPECT_EQ(shown->diffSection(), nullptr);
+    EXPECT_EQ(strip(*shown), QStringList({"waiting on you", "3", "3 days ago"}));
+    EXPECT_FALSE(shown->statusLine()->isVisible());
+    EXPECT_TRUE(shown->actionBox()->shownIds().contains("close"));
+    saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("issue"));
+}
+
+TEST_F(PullPageTest, ANarrowHeaderFallsBackToTheBareForm)
+{
+    auto shown = page(pushable(), pullItem());
+    shown->detail().setPull(loadedPull());
+    shown->resize(420, 600);
+    shown->show();
+    QApplication::processEvents();
+    EXPECT_EQ(shown->statusStrip()->shownForm(), 3);
+    shown->resize(1400, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(shown->statusStrip()->shownForm(), 0);
+}
+
+TEST_F(PullPageTest, AFailedLoadHidesTheDiffPlaceholder)
+{
+    auto shown = page(pushable(), pullItem());
+    shown->detail().setLoadError(QStringLiteral("This diff is too large for GitHub to send. Open it on GitHub to read it."));
+    EXPECT_EQ(shown->diffSection()->shownState(), "failed");
+}
+
+TEST_F(PullPageTest, PublishesItselfWhileShownAndLeavesAnotherPageAlone)
+{
+    auto shown = page(pushable(), pullItem());
+    shown->detail().setPull(loadedPull());
+    shown->show();
+    ASSERT_TRUE(model.navigation().onScreen());
+    EXPECT_EQ(model.navigation().onScreen()->head, "diff-stream");
+    EXPECT_FALSE(model.navigation().onScreen()->fork);
+
+    auto other = page(pushable(), Records::issue(QStringLiteral("octo/tidewater"), 9));
+    other->show();
+    shown->hide();
+    ASSERT_TRUE(model.navigation().onScreen());
+    EXPECT_EQ(model.navigation().onScreen()->item.number, 9);
+    other->hide();
+    EXPECT_FALSE(model.navigation().onScreen());
+}
+
+}
