@@ -163,11 +163,6 @@ QColor CommentRow::nameColour(const CommentAuthor& author)
     return colours[std::size_t(Avatar::tintIndex(author.login))];
 }
 
-int CommentRow::heightForWidth(int width) const
-{
-    return layout()->totalHeightForWidth(width);
-}
-
 void CommentRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -184,8 +179,7 @@ QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment
     const bool canEdit = author.mine && settings.editsLines;
     if (canEdit && content.editingLine == comment.id) {
         LineComposer* editor = area.editor(QStringLiteral("line:%1").arg(comment.id),
-            {.action = QStringLiteral("save")}, comment.body);
-        editor->setParent(parent);
+            {.action = QStringLiteral("save")}, parent, comment.body);
         QObject::connect(editor, &LineComposer::cancelled, &area, &DiffNoteArea::lineEditCancelled);
         QObject::connect(editor, &LineComposer::added, &area,
             [&area, comment](const QString& text) { Q_EMIT area.lineEditSaved(comment, text); });

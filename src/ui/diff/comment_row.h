@@ -64,8 +64,6 @@ public:
     // The name's colour: off-white for the user, else one of five picked by the login.
     static QColor nameColour(const CommentAuthor& author);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

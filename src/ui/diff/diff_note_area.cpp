@@ -101,7 +101,8 @@ LineComposer* DiffNoteArea::editorAt(const QString& key) const
     return m_editors.value(key);
 }
 
-LineComposer* DiffNoteArea::editor(const QString& key, const LineComposer::Inputs& inputs, const QString& draft)
+LineComposer* DiffNoteArea::editor(const QString& key, const LineComposer::Inputs& inputs, QWidget* parent,
+    const QString& draft)
 {
     m_claimed.insert(key);
     LineComposer* made = m_editors.value(key);
@@ -119,6 +120,9 @@ LineComposer* DiffNoteArea::editor(const QString& key, const LineComposer::Input
         updateGeometry();
         Q_EMIT heightChanged();
     });
+    // Moving it hides it; shown again before any layout measures it.
+    made->setParent(parent);
+    made->show();
     return made;
 }
 
@@ -146,8 +150,7 @@ void DiffNoteArea::rebuild()
         for (const PendingComment& comment : std::as_const(m_content.pending))
             items->addWidget(new PendingCommentRow(*this, comment, m_views));
         if (m_content.composing) {
-            LineComposer* composer = editor(QStringLiteral("new"), composerInputs(m_settings, m_content));
-            composer->setParent(m_views);
+            LineComposer* composer = editor(QStringLiteral("new"), composerInputs(m_settings, m_content), m_views);
             items->addWidget(composer);
             connect(composer, &LineComposer::extendRequested, this, &DiffNoteArea::composerWidened);
             connect(composer, &LineComposer::shrinkRequested, this, &DiffNoteArea::composerNarrowed);
@@ -162,14 +165,13 @@ void DiffNoteArea::rebuild()
 
     for (auto it = m_editors.begin(); it != m_editors.end();) {
         if (m_claimed.contains(it.key())) {
-            // Moved into the new views, which show it with them.
-            it.value()->show();
             ++it;
             continue;
         }
         delete it.value();
         it = m_editors.erase(it);
     }
+    m_column->invalidate();
     updateGeometry();
     Q_EMIT heightChanged();
 }
@@ -178,6 +180,8 @@ int DiffNoteArea::heightForWidth(int width) const
 {
     if (m_content.isEmpty() || !m_views)
         return 0;
+    if (!m_column->hasHeightForWidth())
+        return m_column->totalSizeHint().height();
     return m_column->totalHeightForWidth(width);
 }
 

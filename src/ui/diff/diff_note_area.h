@@ -116,8 +116,9 @@ public:
 
     // For the area's own views while they are built: the editor under `key`,
     // the one already shown (keeping its draft) or a new one starting with
-    // `draft`, given `inputs` either way.
-    LineComposer* editor(const QString& key, const LineComposer::Inputs& inputs, const QString& draft = QString());
+    // `draft`, given `inputs` either way and moved into `parent`.
+    LineComposer* editor(const QString& key, const LineComposer::Inputs& inputs, QWidget* parent,
+        const QString& draft = QString());
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

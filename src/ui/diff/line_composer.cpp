@@ -241,7 +241,7 @@ int LineComposer::fieldHeight() const
     return int(std::ceil(shown * metrics.lineSpacing())) + 2;
 }
 
-int LineComposer::heightForWidth(int) const
+int LineComposer::naturalHeight() const
 {
     int controls = 0;
     for (int i = 0; i < m_controls->count(); ++i)
@@ -251,12 +251,12 @@ int LineComposer::heightForWidth(int) const
 
 QSize LineComposer::sizeHint() const
 {
-    return {400, heightForWidth(400)};
+    return {400, naturalHeight()};
 }
 
 QSize LineComposer::minimumSizeHint() const
 {
-    return {0, heightForWidth(0)};
+    return {0, naturalHeight()};
 }
 
 void LineComposer::paintEvent(QPaintEvent*)

@@ -60,8 +60,7 @@ public:
     static QString withSuggestion(const QString& draft, const QStringList& lines);
     static QString openingFence();
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
+    // As high as the field's lines (one to eight) and the controls need, at any width.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -82,6 +81,7 @@ private:
     void refresh();
     void fitNote();
     int fieldHeight() const;
+    int naturalHeight() const;
 
     Inputs m_inputs;
     QPlainTextEdit* m_field = nullptr;

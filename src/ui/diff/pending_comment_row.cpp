@@ -29,8 +29,7 @@ PendingCommentRow::PendingCommentRow(DiffNoteArea& area, const PendingComment& c
     const QString key = QStringLiteral("pending:") + comment.id.toString(QUuid::WithoutBraces);
     m_editing = content.editingPending == comment.id;
     if (m_editing) {
-        LineComposer* editor = area.editor(key, {.action = QStringLiteral("save")}, comment.body);
-        editor->setParent(this);
+        LineComposer* editor = area.editor(key, {.action = QStringLiteral("save")}, this, comment.body);
         column->addWidget(editor);
         const QUuid id = comment.id;
         connect(editor, &LineComposer::cancelled, &area, &DiffNoteArea::pendingEditCancelled);
@@ -57,11 +56,6 @@ PendingCommentRow::PendingCommentRow(DiffNoteArea& area, const PendingComment& c
 
     const CommentAuthor you {QStringLiteral("you"), QStringLiteral("you"), true};
     column->addWidget(new CommentRow({you, area.settings().words.badge}, body, trailing, this));
-}
-
-int PendingCommentRow::heightForWidth(int width) const
-{
-    return layout()->totalHeightForWidth(width);
 }
 
 void PendingCommentRow::paintEvent(QPaintEvent*)

@@ -18,8 +18,6 @@ public:
     const PendingComment& comment() const { return m_comment; }
     bool editing() const { return m_editing; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

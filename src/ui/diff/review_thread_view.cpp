@@ -192,8 +192,8 @@ ReviewThreadView::ReviewThreadView(DiffNoteArea& area, const CommentGroup& group
         column->addWidget(makeReviewCommentRow(area, group.comments[i], int(i), group, this));
     if (m_controls.replying && !group.comments.isEmpty()) {
         LineComposer* editor = area.editor(QStringLiteral("reply:") + group.id,
-            {.prompt = QStringLiteral("reply…"), .note = QStringLiteral("replies now"), .action = QStringLiteral("reply")});
-        editor->setParent(this);
+            {.prompt = QStringLiteral("reply…"), .note = QStringLiteral("replies now"), .action = QStringLiteral("reply")},
+            this);
         column->addWidget(editor);
         connect(editor, &LineComposer::cancelled, &area, &DiffNoteArea::replyCancelled);
         connect(editor, &LineComposer::added, &area, [&area, first = group.comments.first()](const QString& text) {
@@ -258,11 +258,6 @@ QWidget* ReviewThreadView::makeFooter()
         row->addWidget(toggle);
     }
     return footer;
-}
-
-int ReviewThreadView::heightForWidth(int width) const
-{
-    return layout()->totalHeightForWidth(width);
 }
 
 void ReviewThreadView::paintEvent(QPaintEvent*)

@@ -39,8 +39,6 @@ public:
     // The folded summary's text pieces, in order (for tests and the eye).
     static QStringList summaryTexts(const CommentGroup& group);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

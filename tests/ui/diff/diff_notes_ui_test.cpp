@@ -189,16 +189,16 @@ TEST(LineComposerTest, SuggestInsertsTheBlockOnce)
 TEST(LineComposerTest, TheFieldGrowsFromOneToEightLines)
 {
     LineComposer composer({.action = QStringLiteral("add")});
-    composer.resize(500, composer.heightForWidth(500));
+    composer.resize(500, composer.sizeHint().height());
     composer.show();
-    const int one = composer.heightForWidth(500);
+    const int one = composer.sizeHint().height();
     composer.setDraft(QStringLiteral("a\nb\nc"));
-    const int three = composer.heightForWidth(500);
+    const int three = composer.sizeHint().height();
     EXPECT_GT(three, one);
     composer.setDraft(QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh"));
-    const int eight = composer.heightForWidth(500);
+    const int eight = composer.sizeHint().height();
     composer.setDraft(QString(QStringLiteral("line\n")).repeated(20));
-    EXPECT_EQ(composer.heightForWidth(500), eight);
+    EXPECT_EQ(composer.sizeHint().height(), eight);
     EXPECT_GT(eight, three);
 }
 
@@ -206,11 +206,11 @@ TEST(LineComposerTest, TheNoteGivesWayOnANarrowComposer)
 {
     LineComposer composer({.note = QStringLiteral("sent with your review"), .action = QStringLiteral("add to review"),
         .suggestLines = QStringList {"x"}, .range = QStringLiteral("lines 6–7"), .canExtend = true, .canShrink = true});
-    composer.resize(900, composer.heightForWidth(900));
+    composer.resize(900, composer.sizeHint().height());
     composer.show();
     QApplication::processEvents();
     EXPECT_TRUE(composer.showsNote());
-    composer.resize(380, composer.heightForWidth(380));
+    composer.resize(380, composer.sizeHint().height());
     QApplication::processEvents();
     EXPECT_FALSE(composer.showsNote());
     EXPECT_TRUE(composer.showsSuggest());
@@ -312,9 +312,9 @@ TEST(ReviewThreadViewTest, FoldedSummaryAndItsActions)
     ReviewThread resolved = thread("T9", true);
     resolved.resolvedBy = QStringLiteral("dan");
     CommentGroup group {QStringLiteral("T9"), resolved,
-        {reviewComment(1, "", "**Use** `size_t` here"), reviewComment(2, "ann", "ok"), reviewComment(3, "bob", "done")}};
+        {reviewComment(1, "", "**Use** `std::size` here"), reviewComment(2, "ann", "ok"), reviewComment(3, "bob", "done")}};
     EXPECT_EQ(ReviewThreadView::summaryTexts(group),
-        QStringList({"resolved", "by dan", "· ghost +2", "Use size_t here", "show"}));
+        QStringList({"resolved", "by dan", "· ghost +2", "Use std::size here", "show"}));
 
     DiffNoteContent content;
     content.anchor = QStringLiteral("a.c#RIGHT#7");
