@@ -1,0 +1,115 @@
+#include "ui/diff/diff_line_row.h"
+
+#include "ui/diff/diff_layout.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/text_size.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double plusSide = 18;
+constexpr double barWidth = 2;
+
+bool isAdded(const DiffLine& line)
+{
+    return line.kind == DiffKind::add;
+}
+
+bool isRemoved(const DiffLine& line)
+{
+    return line.kind == DiffKind::del;
+}
+
+QColor background(const DiffLineRow& row)
+{
+    if (isAdded(row.line))
+        return Palette::accentTint;
+    if (isRemoved(row.line))
+        return Palette::dangerTint;
+    if (row.hover && row.canComment)
+        return Palette::white(0.03);
+    return Qt::transparent;
+}
+
+}
+
+qint64 shownLineNumber(const DiffLine& line)
+{
+    return isRemoved(line) ? line.oldLine : line.newLine;
+}
+
+QString commentLabel(const DiffLine& line)
+{
+    return QStringLiteral("Comment on line ") + QString::number(shownLineNumber(line));
+}
+
+QRectF commentArea(const QRectF& rect, const DiffLayout& layout)
+{
+    return QRectF(rect.left(), rect.top(), layout.metrics().gutter, rect.height());
+}
+
+QRectF plusButtonRect(const QRectF& rect, const DiffLayout& layout)
+{
+    const double firstLineMiddle = rect.top() + DiffLayout::rowPadding + layout.metrics().lineHeight / 2;
+    return QRectF(rect.left() + layout.metrics().gutter - plusSide, firstLineMiddle - plusSide / 2, plusSide, plusSide);
+}
+
+void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffLayout& layout)
+{
+    const DiffMetrics& m = layout.metrics();
+    const QColor fill = background(row);
+    if (fill.alpha() > 0)
+        painter.fillRect(rect, fill);
+
+    painter.setFont(m.code);
+    const double top = rect.top() + DiffLayout::rowPadding;
+    const QRectF firstLine(rect.left(), top, rect.width(), m.lineHeight);
+
+    if (row.hover && row.canComment) {
+        const QRectF plus = plusButtonRect(rect, layout);
+        QPainterPath square;
+        square.addRoundedRect(plus, 4, 4);
+        painter.fillPath(square, Palette::bright);
+        Icons::paint(painter, plus, QStringLiteral("plus"), scaleFontSize(9), Palette::ink, QFont::Bold);
+    } else {
+        painter.setPen(row.inRange ? Palette::bright : Palette::faded(Palette::faint, 0.8));
+        painter.drawText(QRectF(rect.left(), top, m.gutter, m.lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+            QString::number(shownLineNumber(row.line)));
+    }
+
+    const double markerLeft = rect.left() + m.gutter + DiffLayout::gutterGap;
+    if (isAdded(row.line) || isRemoved(row.line)) {
+        painter.setPen(isAdded(row.line) ? Palette::good : Palette::danger);
+        painter.drawText(QRectF(markerLeft, firstLine.top(), DiffLayout::markerWidth, m.lineHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, isAdded(row.line) ? QStringLiteral("+") : QStringLiteral("\u2212"));
+    }
+
+    // Only the wrapped lines inside the clip are drawn: a very long line
+    // costs what is on screen.
+    const QString code = shownCode(row.line.text);
+    const int perLine = layout.charsPerLine();
+    const double codeLeft = rect.left() + layout.codeLeft();
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : rect;
+    const int lines = wrappedLineCount(code.size(), perLine);
+    const int firstShown = std::max(0, int((clip.top() - top) / m.lineHeight));
+    const int endShown = std::min(lines, int((clip.bottom() - top) / m.lineHeight) + 1);
+    painter.setPen(Palette::soft);
+    for (int i = firstShown; i < endShown; ++i) {
+        const QString piece = code.mid(qsizetype(i) * perLine, perLine);
+        painter.drawText(QRectF(codeLeft, top + i * m.lineHeight, perLine * m.charWidth + m.charWidth, m.lineHeight),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, piece);
+    }
+
+    if (row.flashed)
+        painter.fillRect(rect, Palette::white(0.08));
+    if (row.inRange)
+        painter.fillRect(rect, Palette::white(0.05));
+    if (isAdded(row.line) || isRemoved(row.line))
+        painter.fillRect(QRectF(rect.left(), rect.top(), barWidth, rect.height()),
+            Palette::faded(isAdded(row.line) ? Palette::accent : Palette::danger, 0.5));
+}

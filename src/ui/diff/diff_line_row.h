@@ -1,0 +1,37 @@
+#pragma once
+
+#include "github/diff_line.h"
+
+#include <QRectF>
+#include <QString>
+
+class DiffLayout;
+class QPainter;
+
+// One added, removed or context line as its owner hands it over for painting:
+// the gutter with its number (or, while hovered on a row that takes
+// comments, the plus button), the +/− marker, and the code, wrapped at the
+// layout's width. The owner decides hover, flash and range and receives the
+// clicks (commentArea). A plain value.
+struct DiffLineRow {
+    DiffLine line;
+    bool canComment = false;
+    bool flashed = false; // the target of a jump, briefly highlighted
+    bool inRange = false; // inside the run of lines a comment is being written for
+    bool hover = false;
+};
+
+// The number the gutter shows: the old number of a removed line, the new one
+// of any other.
+qint64 shownLineNumber(const DiffLine& line);
+
+// "Comment on line " and that number.
+QString commentLabel(const DiffLine& line);
+
+// Paints the row into `rect` (the line only, not its note area).
+void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffLayout& layout);
+
+// Where a click asks to comment: the whole gutter.
+QRectF commentArea(const QRectF& rect, const DiffLayout& layout);
+// The plus button shown in the gutter while hovered.
+QRectF plusButtonRect(const QRectF& rect, const DiffLayout& layout);

@@ -1,0 +1,703 @@
+#include "ui/diff/diff_view.h"
+
+#include "model/model_clock.h"
+#include "pulls/diff/diff_anchor.h"
+#include "ui/diff/diff_file_index.h"
+#include "ui/diff/diff_hunk_row.h"
+#include "ui/diff/diff_line_row.h"
+#include "ui/kit/palette.h"
+
+#include <QEasingCurve>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr int foldMillis = 200;
+constexpr int scrollMillis = 300;
+constexpr double compactInset = 8;
+
+// Until a lazily made note area exists, its height is guessed from what it holds.
+constexpr double guessPerThread = 40;
+constexpr double guessPerComment = 60;
+constexpr double guessPerPending = 60;
+constexpr double guessComposer = 130;
+constexpr double noteGap = 8;
+constexpr double notePadding = 8;
+
+QString composeAnchor(const DiffCompose& compose)
+{
+    return compose.path + u'#' + compose.side + u'#' + QString::number(compose.line);
+}
+
+bool inComposeRange(const std::optional<DiffCompose>& compose, const QString& path, const DiffLine& row)
+{
+    if (!compose || !compose->start || compose->path != path)
+        return false;
+    const bool left = row.kind == DiffKind::del;
+    if (compose->side != (left ? QLatin1String("LEFT") : QLatin1String("RIGHT")))
+        return false;
+    const qint64 number = left ? row.oldLine : row.newLine;
+    return number >= *compose->start && number <= compose->line;
+}
+
+}
+
+DiffView::DiffView(ModelClock& clock, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , m_clock(clock)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    m_scroll.setObjectName(QStringLiteral("diffScroll"));
+    m_scroll.setDuration(scrollMillis);
+    m_scroll.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_scroll, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+    rebuildModel();
+    relayout();
+}
+
+void DiffView::setInputs(const Inputs& inputs)
+{
+    m_inputs = inputs;
+    rebuildModel();
+    relayout();
+}
+
+void DiffView::setPending(const QList<PendingComment>& pending)
+{
+    m_pending = pending;
+    rebuildModel();
+    relayout();
+}
+
+void DiffView::rebuildModel()
+{
+    m_model = DiffViewModel::build({m_inputs.lines, m_inputs.reviewComments, m_inputs.threads,
+        takesComments() ? m_pending : QList<PendingComment>()});
+    m_fileNotes = diffFileNotes(m_inputs.reviewComments, m_inputs.threads,
+        takesComments() ? m_pending : QList<PendingComment>());
+    m_metrics = DiffMetrics::measure(largestLineNumber(m_inputs.lines));
+}
+
+double DiffView::sideInset() const
+{
+    return m_inputs.rowsFirst ? compactInset : 0;
+}
+
+double DiffView::contentWidth() const
+{
+    return std::max(0.0, viewport()->width() - 2 * sideInset());
+}
+
+bool DiffView::hasNotes(const QString& anchor) const
+{
+    if (anchor.isEmpty())
+        return false;
+    if (m_model.groups.contains(anchor) || m_model.pending.contains(anchor))
+        return true;
+    return takesComments() && m_state.composing && composeAnchor(*m_state.composing) == anchor;
+}
+
+DiffNoteSettings DiffView::noteSettings() const
+{
+    DiffNoteSettings settings = m_inputs.notes;
+    settings.gutterWidth = m_metrics.gutter;
+    return settings;
+}
+
+DiffNoteArea* DiffView::makeNote(const QString& anchor, int block)
+{
+    auto* area = new DiffNoteArea(noteSettings(), DiffNoteContent::at(m_model, m_state, block, anchor), viewport());
+    m_notes.insert(anchor, area);
+    area->installEventFilter(this);
+    connect(area, &DiffNoteArea::heightChanged, this, [this] {
+        if (!m_refreshing)
+            scheduleRelayout();
+    });
+    connect(area, &DiffNoteArea::resolvedThreadOpened, this,
+        [this](const QString& id) { changeState([&](DiffViewState& s) { s.openResolved.insert(id); }); });
+    connect(area, &DiffNoteArea::resolvedThreadFolded, this,
+        [this](const QString& id) { changeState([&](DiffViewState& s) { s.openResolved.remove(id); }); });
+    connect(area, &DiffNoteArea::replyStarted, this,
+        [this](const QString& id) { changeState([&](DiffViewState& s) { s.replying = id; }); });
+    connect(area, &DiffNoteArea::replyCancelled, this,
+        [this] { changeState([](DiffViewState& s) { s.replying.reset(); }); });
+    connect(area, &DiffNoteArea::replySent, this, &DiffView::replyRequested);
+    connect(area, &DiffNoteArea::resolveRequested, this, [this](const ReviewThread& thread, bool resolve) {
+        if (resolve)
+            changeState([&](DiffViewState& s) { s.openResolved.remove(thread.id); });
+        Q_EMIT resolveRequested(thread, resolve);
+    });
+    connect(area, &DiffNoteArea::suggestionApplied, this, &DiffView::suggestionApplied);
+    connect(area, &DiffNoteArea::lineEditStarted, this,
+        [this](qint64 id) { changeState([&](DiffViewState& s) { s.editingLine = id; }); });
+    connect(area, &DiffNoteArea::lineEditCancelled, this,
+        [this] { changeState([](DiffViewState& s) { s.editingLine.reset(); }); });
+    connect(area, &DiffNoteArea::lineEditSaved, this, &DiffView::lineEditRequested);
+    connect(area, &DiffNoteArea::lineDeleteRequested, this, &DiffView::lineDeleteRequested);
+    connect(area, &DiffNoteArea::pendingEditStarted, this,
+        [this](const QUuid& id) { changeState([&](DiffViewState& s) { s.editingPending = id; }); });
+    connect(area, &DiffNoteArea::pendingEditCancelled, this,
+        [this] { changeState([](DiffViewState& s) { s.editingPending.reset(); }); });
+    connect(area, &DiffNoteArea::pendingEdited, this, [this](const QUuid& id, const QString& body) {
+        m_state.editingPending.reset();
+        changePending([&](QList<PendingComment>& pending) {
+            const auto found = std::find_if(pending.begin(), pending.end(), [&](const PendingComment& p) { return p.id == id; });
+            if (found != pending.end())
+                found->body = body;
+        });
+    });
+    connect(area, &DiffNoteArea::pendingRemoved, this, [this](const QUuid& id) {
+        changePending([&](QList<PendingComment>& pending) {
+            pending.removeIf([&](const PendingComment& p) { return p.id == id; });
+        });
+    });
+    connect(area, &DiffNoteArea::composerWidened, this,
+        [this] { changeState([](DiffViewState& s) { LineRange::widenUp(s.composing); }); });
+    connect(area, &DiffNoteArea::composerNarrowed, this,
+        [this] { changeState([](DiffViewState& s) { LineRange::narrow(s.composing); }); });
+    connect(area, &DiffNoteArea::composerCancelled, this,
+        [this] { changeState([](DiffViewState& s) { s.composing.reset(); }); });
+    connect(area, &DiffNoteArea::composerAdded, this, [this](const QString& text) {
+        changePending([&](QList<PendingComment>& pending) { LineRange::add(m_state.composing, &pending, text); });
+    });
+    connect(area, &DiffNoteArea::linkActivated, this, &DiffView::linkActivated);
+    return area;
+}
+
+// The notes' signals arrive from inside their own handlers: the state changes
+// at once, the areas are rebuilt after the handler has returned.
+void DiffView::changeState(const std::function<void(DiffViewState&)>& change)
+{
+    change(m_state);
+    scheduleRelayout();
+}
+
+void DiffView::changePending(const std::function<void(QList<PendingComment>&)>& change)
+{
+    change(m_pending);
+    Q_EMIT pendingChanged(m_pending);
+    rebuildModel();
+    scheduleRelayout();
+}
+
+void DiffView::scheduleRelayout()
+{
+    if (m_relayoutQueued)
+        return;
+    m_relayoutQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_relayoutQueued = false;
+        relayout();
+    }, Qt::QueuedConnection);
+}
+
+void DiffView::replyFinished(bool sent)
+{
+    if (!sent)
+        return;
+    m_state.replying.reset();
+    relayout();
+}
+
+void DiffView::lineEditFinished(bool saved)
+{
+    if (!saved)
+        return;
+    m_state.editingLine.reset();
+    relayout();
+}
+
+// Every area shows the model and state of now before the layout reads its height.
+void DiffView::refreshNotes()
+{
+    m_refreshing = true;
+    const DiffNoteSettings settings = noteSettings();
+    for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it) {
+        const DiffFileBlock* block = m_model.block(it.key().section(u'#', 0, -3));
+        if (!*it || !block)
+            continue;
+        (*it)->setSettings(settings);
+        (*it)->setContent(DiffNoteContent::at(m_model, m_state, block->id, it.key()));
+    }
+    m_refreshing = false;
+}
+
+double DiffView::noteHeight(const QString& anchor, int block, double width)
+{
+    if (!hasNotes(anchor))
+        return 0;
+    DiffNoteArea* area = m_notes.value(anchor);
+    const bool lazy = DiffLayout::lazyColumn(m_visibleRows) || DiffLayout::lazyFile(m_model.blocks[block]);
+    if (!area && !lazy)
+        area = makeNote(anchor, block);
+    if (area)
+        return area->heightForWidth(int(width));
+    double guess = 0;
+    int items = 0;
+    for (const CommentGroup& group : m_model.groupsAt(anchor)) {
+        guess += guessPerThread + guessPerComment * group.comments.size();
+        ++items;
+    }
+    const qsizetype pending = m_model.pendingAt(anchor).size();
+    guess += guessPerPending * pending;
+    items += int(pending);
+    if (m_state.composing && composeAnchor(*m_state.composing) == anchor) {
+        guess += guessComposer;
+        ++items;
+    }
+    return guess + noteGap * std::max(0, items - 1) + 2 * notePadding;
+}
+
+void DiffView::relayout()
+{
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    m_visibleRows = DiffLayout::visibleRows(m_model, m_state, m_inputs.rowsFirst);
+    refreshNotes();
+    const DiffLayout::NoteHeight notes = [this](const QString& anchor, int block, double width) {
+        return noteHeight(anchor, block, width);
+    };
+    QScrollBar* bar = verticalScrollBar();
+    // A note area made near the screen replaces its guessed height: lay out
+    // once more, keeping the item at the top of the view where it is.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int top = m_layout.itemAt(bar->value());
+        std::optional<std::pair<DiffLayoutItem, double>> kept;
+        if (top >= 0)
+            kept = std::pair(m_layout.items()[top], bar->value() - m_layout.items()[top].top);
+        m_layout = DiffLayout::build({&m_model, &m_state, m_inputs.rowsFirst, contentWidth(), m_metrics, m_reveal, notes});
+        bar->setRange(0, std::max(0, int(std::ceil(m_layout.height())) - viewport()->height()));
+        bar->setPageStep(viewport()->height());
+        bar->setSingleStep(int(m_metrics.lineHeight * 3));
+        if (kept) {
+            const int same = m_layout.find(kept->first.kind, kept->first.block, kept->first.row);
+            if (same >= 0 && m_scroll.state() != QAbstractAnimation::Running)
+                bar->setValue(int(std::round(m_layout.items()[same].top + kept->second)));
+        }
+        if (!placeNotes())
+            break;
+    }
+    m_inLayout = false;
+    viewport()->update();
+}
+
+bool DiffView::placeNotes()
+{
+    const int scroll = verticalScrollBar()->value();
+    const int view = viewport()->height();
+    const int noteWidth = int(contentWidth());
+
+    bool made = false;
+    QSet<QString> placed;
+    const auto [first, end] = m_layout.range(scroll - view, scroll + 2 * view);
+    for (int i = first; i < end; ++i) {
+        const DiffLayoutItem& item = m_layout.items()[i];
+        if (item.kind != DiffLayoutItem::Kind::line || item.note <= 0)
+            continue;
+        const QString& anchor = m_model.rowAnchors[item.block][item.row];
+        DiffNoteArea* area = m_notes.value(anchor);
+        if (!area) {
+            area = makeNote(anchor, item.block);
+            made = true;
+        }
+        area->setGeometry(int(sideInset()), int(item.top + item.lineHeight()) - scroll, noteWidth, int(item.note));
+        area->show();
+        placed.insert(anchor);
+    }
+
+    // Areas far from the screen go when they were made lazily, and hide otherwise.
+    for (auto it = m_notes.begin(); it != m_notes.end();) {
+        if (placed.contains(it.key()) && *it) {
+            ++it;
+            continue;
+        }
+        const DiffFileBlock* block = m_model.block(it.key().section(u'#', 0, -3));
+        const bool lazy = !block || DiffLayout::lazyColumn(m_visibleRows) || DiffLayout::lazyFile(*block);
+        if (!*it || !hasNotes(it.key()) || lazy) {
+            if (*it)
+                (*it)->deleteLater();
+            it = m_notes.erase(it);
+            continue;
+        }
+        (*it)->hide();
+        ++it;
+    }
+    return made;
+}
+
+DiffFileHeader DiffView::header(int blockId) const
+{
+    const DiffFileBlock& block = m_model.blocks[blockId];
+    DiffFileHeader h;
+    h.path = block.path;
+    h.adds = addedLineCount(block.rows);
+    h.dels = deletedLineCount(block.rows);
+    h.folded = m_state.isFolded(block, m_model, m_inputs.rowsFirst);
+    h.generated = isGeneratedFile(block.path);
+    if (m_inputs.viewed.contains(block.path))
+        h.viewedState = m_inputs.viewed.value(block.path);
+    h.notes = m_fileNotes.value(block.path);
+    h.viewedBox = m_inputs.rowsFirst && m_inputs.marksViewed;
+    h.open = m_reveal.value(blockId, h.folded ? 0.0 : 1.0);
+    if (m_hoverItem >= 0 && m_hoverItem < m_layout.items().size()) {
+        const DiffLayoutItem& hovered = m_layout.items()[m_hoverItem];
+        h.hover = hovered.kind == DiffLayoutItem::Kind::header && hovered.block == blockId;
+    }
+    return h;
+}
+
+QRectF DiffView::itemRect(const DiffLayoutItem& item) const
+{
+    return QRectF(0, item.top, contentWidth(), item.kind == DiffLayoutItem::Kind::index ? item.height : item.lineHeight());
+}
+
+void DiffView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const int scroll = verticalScrollBar()->value();
+    const int view = viewport()->height();
+    painter.translate(sideInset(), -scroll);
+    const QRectF visible(-sideInset(), scroll, viewport()->width(), view);
+    painter.setClipRect(visible);
+
+    if (!m_inputs.rowsFirst) {
+        for (int i = 1; i < m_layout.blocks().size(); ++i) {
+            const double top = m_layout.blocks()[i].top;
+            if (top >= scroll && top <= scroll + view)
+                painter.fillRect(QRectF(0, top, contentWidth(), 1), Palette::white(0.06));
+        }
+    }
+
+    const auto [first, end] = m_layout.range(scroll, scroll + view);
+    for (int i = first; i < end; ++i) {
+        const DiffLayoutItem& item = m_layout.items()[i];
+        const QRectF rect = itemRect(item);
+        switch (item.kind) {
+        case DiffLayoutItem::Kind::index: {
+            DiffFileIndex index = DiffFileIndex::of(m_model, m_state, m_inputs.rowsFirst, m_inputs.viewed);
+            if (m_hoverItem == i) {
+                const DiffIndexHit hit = diffIndexHitAt(rect, index, m_hoverPoint);
+                index.hoverButton = hit.button;
+                index.hoverRow = hit.row;
+            }
+            paintDiffFileIndex(painter, rect, index);
+            break;
+        }
+        case DiffLayoutItem::Kind::header:
+            if (m_inputs.rowsFirst)
+                paintQuietFileHeader(painter, rect, header(item.block));
+            else
+                paintButtonFileHeader(painter, rect, header(item.block));
+            break;
+        case DiffLayoutItem::Kind::hunk:
+        case DiffLayoutItem::Kind::line: {
+            // Rows of a file whose fold animates stay inside its shrinking block.
+            const DiffLayoutBlock& block = m_layout.blocks()[item.block];
+            painter.setClipRect(visible.intersected(QRectF(-sideInset(), block.top, viewport()->width(), block.bottom - block.top)));
+            const DiffFileBlock& file = m_model.blocks[item.block];
+            const DiffLine& line = file.rows[item.row];
+            if (item.kind == DiffLayoutItem::Kind::hunk) {
+                paintDiffHunkRow(painter, rect, m_metrics.gutter, line.text);
+            } else {
+                const QString& anchor = m_model.rowAnchors[item.block][item.row];
+                DiffLineRow row {line, takesComments(), m_state.flashed == anchor,
+                    inComposeRange(m_state.composing, file.path, line), m_hoverItem == i && takesComments()};
+                paintDiffLineRow(painter, rect, row, m_layout);
+            }
+            painter.setClipRect(visible);
+            break;
+        }
+        }
+    }
+}
+
+void DiffView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void DiffView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (const std::optional<GHReviewComment> focus = std::exchange(m_focus, std::nullopt))
+        runFocus(*focus);
+    if (const std::optional<DiffNav::Kind> nav = std::exchange(m_nav, std::nullopt))
+        runNav(*nav);
+}
+
+void DiffView::scrollContentsBy(int, int)
+{
+    if (!m_inLayout && placeNotes())
+        relayout();
+    viewport()->update();
+}
+
+bool DiffView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        setHover(-1, {});
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void DiffView::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+// A note area's layout changes after its views show, which comes a turn after
+// they were made: its height is read again then.
+bool DiffView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && qobject_cast<DiffNoteArea*>(watched) && !m_refreshing)
+        scheduleRelayout();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void DiffView::setHover(int item, const QPointF& point)
+{
+    if (item == m_hoverItem && (item < 0 || m_layout.items()[item].kind != DiffLayoutItem::Kind::index))
+        return;
+    m_hoverItem = item;
+    m_hoverPoint = point;
+    viewport()->update();
+}
+
+void DiffView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF point(event->position().x() - sideInset(), event->position().y() + verticalScrollBar()->value());
+    int item = m_layout.itemAt(point.y());
+    if (item >= 0) {
+        const DiffLayoutItem& found = m_layout.items()[item];
+        // A line row takes the hover only where comments can start, and only over the line.
+        const bool overLine = point.y() < found.top + found.lineHeight();
+        if (found.kind == DiffLayoutItem::Kind::hunk || (found.kind == DiffLayoutItem::Kind::line && !overLine))
+            item = -1;
+    }
+    setHover(item, point);
+}
+
+void DiffView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF point(event->position().x() - sideInset(), event->position().y() + verticalScrollBar()->value());
+    const int index = m_layout.itemAt(point.y());
+    if (index < 0)
+        return;
+    const DiffLayoutItem item = m_layout.items()[index];
+    const QRectF rect = itemRect(item);
+    switch (item.kind) {
+    case DiffLayoutItem::Kind::index:
+        clickIndex(rect, point);
+        break;
+    case DiffLayoutItem::Kind::header:
+        clickHeader(item, rect, point);
+        break;
+    case DiffLayoutItem::Kind::line:
+        if (takesComments() && commentArea(rect, m_layout).contains(point))
+            commentOn(item.block, item.row, event->modifiers().testFlag(Qt::ShiftModifier));
+        break;
+    case DiffLayoutItem::Kind::hunk:
+        break;
+    }
+}
+
+void DiffView::clickIndex(const QRectF& rect, const QPointF& point)
+{
+    const DiffFileIndex index = DiffFileIndex::of(m_model, m_state, m_inputs.rowsFirst, m_inputs.viewed);
+    const DiffIndexHit hit = diffIndexHitAt(rect, index, point);
+    if (hit.button) {
+        QList<bool> before;
+        for (const DiffFileBlock& block : m_model.blocks)
+            before.append(m_state.isFolded(block, m_model, m_inputs.rowsFirst));
+        openOrCloseAll(m_state, m_model, m_inputs.rowsFirst);
+        for (const DiffFileBlock& block : m_model.blocks) {
+            const bool folded = m_state.isFolded(block, m_model, m_inputs.rowsFirst);
+            if (folded != before[block.id])
+                animateFold(block.id, !folded);
+        }
+        relayout();
+        return;
+    }
+    if (hit.row < 0)
+        return;
+    const QString path = index.files[hit.row].path;
+    if (index.files[hit.row].folded) {
+        m_state.toggleFold(path);
+        if (const DiffFileBlock* block = m_model.block(path))
+            m_reveal.remove(block->id);
+        relayout();
+    }
+    scrollToId(fileScrollId(path), 0, true);
+}
+
+void DiffView::clickHeader(const DiffLayoutItem& item, const QRectF& rect, const QPointF& point)
+{
+    const DiffFileHeader h = header(item.block);
+    if (viewedBoxRect(rect, h).contains(point)) {
+        Q_EMIT viewedToggled(h.path, !h.isViewed());
+        return;
+    }
+    toggleFold(h.path);
+}
+
+void DiffView::toggleFold(const QString& path)
+{
+    const DiffFileBlock* block = m_model.block(path);
+    if (!block || path.isEmpty())
+        return;
+    m_state.toggleFold(path);
+    animateFold(block->id, !m_state.isFolded(*block, m_model, m_inputs.rowsFirst));
+    relayout();
+}
+
+void DiffView::animateFold(int block, bool opening)
+{
+    const double from = m_reveal.value(block, opening ? 0.0 : 1.0);
+    if (QVariantAnimation* running = m_folds.value(block))
+        running->stop();
+    auto* animation = new QVariantAnimation(this);
+    animation->setObjectName(QStringLiteral("foldReveal"));
+    animation->setDuration(foldMillis);
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    animation->setStartValue(from);
+    animation->setEndValue(opening ? 1.0 : 0.0);
+    m_reveal.insert(block, from);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, block, animation](const QVariant& value) {
+        if (m_folds.value(block) != animation)
+            return;
+        m_reveal.insert(block, value.toDouble());
+        relayout();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, block, animation] {
+        if (m_folds.value(block) != animation)
+            return;
+        m_folds.remove(block);
+        m_reveal.remove(block);
+        relayout();
+    });
+    m_folds.insert(block, animation);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void DiffView::commentOn(int block, int row, bool shift)
+{
+    if (!takesComments())
+        return;
+    const DiffFileBlock& file = m_model.blocks[block];
+    if (const std::optional<QString> toast = LineRange::click(m_state.composing, file.rows[row], file.path, shift, m_model.blocks))
+        Q_EMIT toastWanted(*toast);
+    relayout();
+}
+
+int DiffView::scrollTarget() const
+{
+    if (m_scroll.state() == QAbstractAnimation::Running)
+        return m_scroll.endValue().toInt();
+    return verticalScrollBar()->value();
+}
+
+void DiffView::scrollToId(const QString& scrollId, double fraction, bool animated)
+{
+    const std::optional<double> top = m_layout.topOf(scrollId);
+    if (!top)
+        return;
+    scrollToValue(int(std::round(*top - fraction * viewport()->height())), animated);
+}
+
+void DiffView::scrollToValue(int value, bool animated)
+{
+    QScrollBar* bar = verticalScrollBar();
+    value = std::clamp(value, bar->minimum(), bar->maximum());
+    m_scroll.stop();
+    if (!animated || !isVisible()) {
+        bar->setValue(value);
+        return;
+    }
+    m_scroll.setStartValue(bar->value());
+    m_scroll.setEndValue(value);
+    m_scroll.start();
+}
+
+void DiffView::showComment(const GHReviewComment& comment)
+{
+    if (!m_shown) {
+        m_focus = comment;
+        return;
+    }
+    runFocus(comment);
+}
+
+void DiffView::follow(DiffNav::Kind kind)
+{
+    if (!m_shown) {
+        m_nav = kind;
+        return;
+    }
+    runNav(kind);
+}
+
+void DiffView::runFocus(const GHReviewComment& comment)
+{
+    // The highlight comes with the scroll to the row, not before it.
+    const std::optional<QString> shown = m_state.flashed;
+    const DiffScroll scroll = focusComment(m_state, m_model, m_inputs.rowsFirst, comment);
+    m_state.flashed = shown;
+    if (const DiffFileBlock* block = m_model.block(scroll.path))
+        m_reveal.remove(block->id);
+    relayout();
+    const QString path = scroll.path;
+    m_clock.callAfter(150, this, [this, path] { scrollToId(fileScrollId(path), 0, false); });
+    if (scroll.anchor)
+        flashLater(*scroll.anchor, 350, 1600);
+}
+
+void DiffView::runNav(DiffNav::Kind kind)
+{
+    const std::optional<QString> shown = m_state.flashed;
+    const DiffNavStep step = followNav(m_state, m_model, m_inputs.rowsFirst, kind);
+    m_state.flashed = shown;
+    if (step.toast)
+        Q_EMIT toastWanted(*step.toast);
+    if (!step.scroll)
+        return;
+    if (const DiffFileBlock* block = m_model.block(step.scroll->path))
+        m_reveal.remove(block->id);
+    relayout();
+    const QString path = step.scroll->path;
+    if (!step.scroll->anchor) {
+        scrollToId(fileScrollId(path), 0, true);
+        return;
+    }
+    m_clock.callAfter(50, this, [this, path] { scrollToId(fileScrollId(path), 0, false); });
+    flashLater(*step.scroll->anchor, 200, 1400);
+}
+
+void DiffView::flashLater(const QString& anchor, qint64 after, qint64 hold)
+{
+    m_clock.callAfter(after, this, [this, anchor, hold] {
+        scrollToId(lineScrollId(anchor), 0.2, true);
+        m_state.flash(anchor);
+        viewport()->update();
+        m_clock.callAfter(hold, this, [this, anchor] {
+            m_state.endFlash(anchor);
+            viewport()->update();
+        });
+    });
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "github/diff_line.h"
+#include "github/gh_review.h"
+#include "inbox/inbox_key.h"
+#include "inbox/pending_comment.h"
+#include "pulls/actions/review_thread.h"
+#include "pulls/diff/diff_view_model.h"
+#include "pulls/diff/diff_view_state.h"
+#include "ui/diff/diff_file_header.h"
+#include "ui/diff/diff_layout.h"
+#include "ui/diff/diff_note_area.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QVariantAnimation>
+
+#include <functional>
+#include <optional>
+
+class ModelClock;
+
+// The diff of a pull request or commit: one scrolling, painted view of the
+// changed files one under the other, with the file index, file headers that
+// fold, line rows and, under a row, the note area with its threads, pending
+// comments and the composer. Row geometry is a DiffLayout; only the visible
+// items are painted and only the note areas near the screen exist as widgets.
+// GUI thread.
+class DiffView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // What the embedder gives. Without `notes.takesComments` (no pending
+    // list) no row takes a comment; without `marksViewed` no viewed box
+    // shows. The notes' gutter width is the view's own.
+    struct Inputs {
+        QList<DiffLine> lines;
+        QList<GHReviewComment> reviewComments;
+        QList<ReviewThread> threads;
+        QMap<QString, QString> viewed;
+        bool rowsFirst = false;
+        bool marksViewed = false;
+        DiffNoteSettings notes;
+    };
+
+    explicit DiffView(ModelClock& clock, QWidget* parent = nullptr);
+
+    void setInputs(const Inputs& inputs);
+    const Inputs& inputs() const { return m_inputs; }
+    // The comments held for the next review; every change the notes make to
+    // them is reported with pendingChanged.
+    void setPending(const QList<PendingComment>& pending);
+    const QList<PendingComment>& pending() const { return m_pending; }
+
+    // The embedder's requests: show one review comment; go to the next or
+    // previous open thread or file. A request made before the view is first
+    // shown runs when it shows.
+    void showComment(const GHReviewComment& comment);
+    void follow(DiffNav::Kind kind);
+
+    // Folds or unfolds a file, animated.
+    void toggleFold(const QString& path);
+    // Starts or widens the run of lines a comment is written for, as a click
+    // on the row's gutter does.
+    void commentOn(int block, int row, bool shift);
+
+    const DiffViewModel& model() const { return m_model; }
+    const DiffViewState& state() const { return m_state; }
+    DiffViewState& state() { return m_state; }
+    const DiffLayout& layout() const { return m_layout; }
+    // The header of a block as it is painted now.
+    DiffFileHeader header(int block) const;
+    // Where the view is scrolling to (its value when it is not moving).
+    int scrollTarget() const;
+    // The note area over the row of `anchor`, when it exists.
+    DiffNoteArea* noteArea(const QString& anchor) const { return m_notes.value(anchor); }
+
+    // The embedder's answer to replyRequested and lineEditRequested: the
+    // editor closes only once the text was sent or saved.
+    void replyFinished(bool sent);
+    void lineEditFinished(bool saved);
+
+    // Lays the diff out again after a change to the state or the notes.
+    void relayout();
+
+Q_SIGNALS:
+    void viewedToggled(const QString& path, bool viewed);
+    void toastWanted(const QString& text);
+    void pendingChanged(const QList<PendingComment>& pending);
+    void resolveRequested(const ReviewThread& thread, bool resolve);
+    void replyRequested(const GHReviewComment& comment, const QString& text);
+    void suggestionApplied(const GHReviewComment& comment, const Suggestion& suggestion, const QStringList& current);
+    void lineEditRequested(const GHReviewComment& comment, const QString& text);
+    void lineDeleteRequested(const GHReviewComment& comment, const QString& anchorId);
+    void linkActivated(const QString& address);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // Clicks act on press; the release is taken so it reaches nothing behind.
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void rebuildModel();
+    bool takesComments() const { return m_inputs.notes.takesComments; }
+    DiffNoteSettings noteSettings() const;
+    DiffNoteArea* makeNote(const QString& anchor, int block);
+    void refreshNotes();
+    void scheduleRelayout();
+    void changeState(const std::function<void(DiffViewState&)>& change);
+    void changePending(const std::function<void(QList<PendingComment>&)>& change);
+    double sideInset() const;
+    double contentWidth() const;
+    double noteHeight(const QString& anchor, int block, double width);
+    bool hasNotes(const QString& anchor) const;
+    // Places the note areas near the screen; true when it had to make one.
+    bool placeNotes();
+    void scrollToId(const QString& scrollId, double fraction, bool animated);
+    void scrollToValue(int value, bool animated);
+    void runFocus(const GHReviewComment& comment);
+    void runNav(DiffNav::Kind kind);
+    void flashLater(const QString& anchor, qint64 after, qint64 hold);
+    void animateFold(int block, bool opening);
+    void setHover(int item, const QPointF& point);
+    QRectF itemRect(const DiffLayoutItem& item) const;
+    void clickIndex(const QRectF& rect, const QPointF& point);
+    void clickHeader(const DiffLayoutItem& item, const QRectF& rect, const QPointF& point);
+
+    ModelClock& m_clock;
+    Inputs m_inputs;
+    QList<PendingComment> m_pending;
+    DiffViewModel m_model;
+    DiffViewState m_state;
+    QHash<QString, DiffFileNotes> m_fileNotes;
+    DiffMetrics m_metrics;
+    DiffLayout m_layout;
+    int m_visibleRows = 0;
+    QHash<int, double> m_reveal;
+    QHash<int, QPointer<QVariantAnimation>> m_folds;
+    QVariantAnimation m_scroll;
+    QHash<QString, QPointer<DiffNoteArea>> m_notes;
+    bool m_refreshing = false;
+    bool m_inLayout = false;
+    bool m_relayoutQueued = false;
+    int m_hoverItem = -1;
+    QPointF m_hoverPoint;
+    std::optional<GHReviewComment> m_focus;
+    std::optional<DiffNav::Kind> m_nav;
+    bool m_shown = false;
+};

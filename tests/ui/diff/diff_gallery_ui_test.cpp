@@ -1,0 +1,117 @@
+// Renders the diff view into PNG files under the build folder
+// (ui-snapshots/diff/, or QUILLMORE_SNAPSHOT_DIR), for a person to look at.
+
+#include "ui/diff/diff_view.h"
+
+#include "pulls/diff/diff_anchor.h"
+#include "support/manual_clock.h"
+#include "support/ui_snapshot.h"
+#include "ui/diff/reviewed_diff.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lets the note areas show their views and the view lay them out.
+void settle()
+{
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+}
+
+DiffView::Inputs reviewed(bool rowsFirst)
+{
+    DiffView::Inputs in = ReviewedDiff::inputs(4000, 40);
+    in.rowsFirst = rowsFirst;
+    in.notes.takesComments = true;
+    in.notes.me = QStringLiteral("ann");
+    in.notes.words = LineNoteWords {QStringLiteral("sent with your review"), QStringLiteral("add to review"),
+        QStringLiteral("pending"), true};
+    in.notes.replies = in.notes.resolves = in.notes.applies = true;
+    in.marksViewed = true;
+    return in;
+}
+
+void scrollTo(DiffView& view, const QString& scrollId, double above)
+{
+    view.verticalScrollBar()->setValue(int(view.layout().topOf(scrollId).value() - above));
+    settle();
+}
+
+TEST(DiffGallery, AFourThousandLineDiffWithThreadsAndAPendingComment)
+{
+    ManualClock clock;
+    DiffView view(clock);
+    view.resize(1000, 900);
+    view.setInputs(reviewed(false));
+    const QString path = ReviewedDiff::pathOf(0);
+    view.setPending({ReviewedDiff::pendingOn(path, 48, QStringLiteral("Rename this to `placed` before merging."))});
+    view.show();
+    const GHReviewComment first = view.inputs().reviewComments.first();
+    scrollTo(view, lineScrollId(commentAnchor(first)), 140);
+    saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-4000-threads"));
+}
+
+TEST(DiffGallery, TheFileIndexPanelAndTheFoldedLockFile)
+{
+    ManualClock clock;
+    DiffView view(clock);
+    view.resize(1000, 900);
+    view.setInputs(reviewed(false));
+    view.show();
+    settle();
+    saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-index-panel"));
+    scrollTo(view, fileScrollId(ReviewedDiff::pathOf(3)), 260);
+    saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-folded-generated"));
+}
+
+TEST(DiffGallery, TheCompactPresentationWithViewedFilesAndAnOpenRange)
+{
+    ManualClock clock;
+    DiffView view(clock);
+    view.resize(1000, 900);
+    DiffView::Inputs in = reviewed(true);
+    in.viewed = {{ReviewedDiff::pathOf(1), QStringLiteral("VIEWED")}, {ReviewedDiff::pathOf(2), QStringLiteral("DISMISSED")},
+        {ReviewedDiff::pathOf(5), QStringLiteral("VIEWED")}};
+    view.setInputs(in);
+    view.setPending({ReviewedDiff::pendingOn(ReviewedDiff::pathOf(0), 48, QStringLiteral("Rename this to `placed`.")),
+        ReviewedDiff::pendingOn(ReviewedDiff::pathOf(4), 20, QStringLiteral("And here."))});
+    view.show();
+    view.toggleFold(ReviewedDiff::pathOf(0));
+    for (QVariantAnimation* animation : view.findChildren<QVariantAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->duration());
+    }
+    const DiffLayoutItem line = [&] {
+        for (const DiffLayoutItem& item : view.layout().items()) {
+            if (item.kind == DiffLayoutItem::Kind::line && view.model().blocks[item.block].rows[item.row].newLine == 78)
+                return item;
+        }
+        return DiffLayoutItem {};
+    }();
+    view.commentOn(line.block, line.row - 2, false);
+    view.commentOn(line.block, line.row, true);
+    settle();
+    QTest::mouseMove(view.viewport(), QPoint(300, 44 + 36 * 2 + 18));
+    saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-compact-top"));
+    scrollTo(view, lineScrollId(ReviewedDiff::pathOf(0) + QStringLiteral("#RIGHT#78")), 300);
+    saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-compact-range"));
+}
+
+TEST(DiffGallery, AMegabyteLineIsCutAndWrapped)
+{
+    ManualClock clock;
+    DiffView view(clock);
+    view.resize(900, 500);
+    DiffView::Inputs in;
+    in.lines = {DiffLine {QStringLiteral("file"), 0, 0, QStringLiteral("web/app.js")}, DiffLine {QStringLiteral("hunk"), 0, 0, {}},
+        DiffLine {QStringLiteral("add"), 0, 1, QStringLiteral("var a=1;").repeated(1 << 17)}};
+    view.setInputs(in);
+    view.show();
+    saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-megabyte-line"));
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "ui/diff/diff_layout.h"
+
+#include "ui/diff/reviewed_diff.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ReviewedDiff::filesOf;
+
+DiffLine file(const QString& path)
+{
+    return ReviewedDiff::fileLine(path);
+}
+
+DiffLine ctx(qint64 number, const QString& text = QStringLiteral("x"))
+{
+    return ReviewedDiff::context(number, text);
+}
+
+DiffLine hunk()
+{
+    return DiffLine {QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -1,3 +1,3 @@")};
+}
+
+DiffLine del(qint64 number)
+{
+    return DiffLine {QStringLiteral("del"), number, 0, QStringLiteral("old")};
+}
+
+DiffMetrics fixedMetrics()
+{
+    DiffMetrics m;
+    m.lineHeight = 17;
+    m.charWidth = 8;
+    m.gutter = 35.2;
+    return m;
+}
+
+struct Laid {
+    DiffViewModel model;
+    DiffViewState state;
+    DiffLayout layout;
+};
+
+Laid lay(const QList<DiffLine>& lines, bool rowsFirst, DiffLayout::NoteHeight notes = {}, QHash<int, double> reveal = {},
+    double width = 800)
+{
+    Laid laid;
+    laid.model = DiffViewModel::build({lines, {}, {}, {}});
+    laid.layout = DiffLayout::build({&laid.model, &laid.state, rowsFirst, width, fixedMetrics(), reveal, notes});
+    return laid;
+}
+
+int countOf(const DiffLayout& layout, DiffLayoutItem::Kind kind)
+{
+    return int(std::count_if(layout.items().begin(), layout.items().end(),
+        [kind](const DiffLayoutItem& item) { return item.kind == kind; }));
+}
+
+TEST(DiffLayout, TheIndexStandsAboveFourFilesOrMoreInTheFormOfThePresentation)
+{
+    EXPECT_FALSE(lay(filesOf(3, 2), false).layout.hasIndex());
+    const Laid panel = lay(filesOf(4, 2), false);
+    ASSERT_TRUE(panel.layout.hasIndex());
+    EXPECT_EQ(panel.layout.items().first().kind, DiffLayoutItem::Kind::index);
+    EXPECT_EQ(panel.layout.items().first().height, 34 + 4 * 26 + 8 + 12);
+    const Laid strip = lay(filesOf(4, 2), true);
+    EXPECT_EQ(strip.layout.items().first().height, 32 + 12);
+
+    // Stray lines before the first file form a block that does not count.
+    QList<DiffLine> stray {ctx(1)};
+    stray.append(filesOf(3, 2));
+    const Laid three = lay(stray, false);
+    EXPECT_EQ(three.layout.namedBlockCount(), 3);
+    EXPECT_FALSE(three.layout.hasIndex());
+}
+
+TEST(DiffLayout, SwitchesToLazyNotesPast120ShownRowsAndPast300RowsAFile)
+{
+    struct Case {
+        const char* name;
+        QList<DiffLine> lines;
+        bool rowsFirst;
+        bool lazy;
+    };
+    const QList<Case> cases {
+        {"one file of 120 rows", filesOf(1, 120), false, false},
+        {"one file of 121 rows", filesOf(1, 121), false, true},
+        // Folded by default in the compact presentation, yet every row counts there.
+        {"two folded files of 65 rows, compact", filesOf(2, 65), true, true},
+        {"two files of 65 rows, full", filesOf(2, 65), false, true},
+    };
+    for (const Case& c : cases) {
+        const Laid laid = lay(c.lines, c.rowsFirst);
+        EXPECT_EQ(laid.layout.lazy(), c.lazy) << c.name;
+    }
+
+    // Folding both files in the full presentation lays everything out directly.
+    Laid folded = lay(filesOf(2, 65), false);
+    folded.state.toggled = {QStringLiteral("f0.c"), QStringLiteral("f1.c")};
+    folded.layout = DiffLayout::build({&folded.model, &folded.state, false, 800, fixedMetrics(), {}, {}});
+    EXPECT_EQ(folded.layout.visibleRowCount(), 0);
+    EXPECT_FALSE(folded.layout.lazy());
+
+    const Laid exact = lay(filesOf(1, 300), false);
+    EXPECT_FALSE(exact.layout.lazyRows(0));
+    const Laid over = lay(filesOf(1, 301), false);
+    EXPECT_TRUE(over.layout.lazyRows(0));
+    EXPECT_TRUE(over.layout.lazyNotes(0));
+}
+
+TEST(DiffLayout, AFoldedFileShowsItsHeaderOnlyAndAnOpenOneItsRowsAndAGap)
+{
+    // The lock file folds by default; the other stays open.
+    QList<DiffLine> lines {file(QStringLiteral("yarn.lock")), hunk(), ctx(1), file(QStringLiteral("a.c")), hunk(), ctx(1), del(2)};
+    const Laid laid = lay(lines, false);
+    const QList<DiffLayoutBlock>& blocks = laid.layout.blocks();
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_TRUE(blocks[0].folded);
+    EXPECT_EQ(blocks[0].endItem - blocks[0].firstItem, 1);
+    EXPECT_EQ(blocks[0].bottom - blocks[0].top, 40);
+    EXPECT_FALSE(blocks[1].folded);
+    EXPECT_EQ(blocks[1].endItem - blocks[1].firstItem, 4);
+    const double row = 17 + 7;
+    EXPECT_EQ(blocks[1].bottom - blocks[1].top, 40 + 24 + 2 * row + 12);
+    EXPECT_EQ(laid.layout.height(), blocks[1].bottom);
+}
+
+TEST(DiffLayout, ScrollIdentifiersNameFilesRowsAndHunks)
+{
+    QList<DiffLine> lines {ctx(1), file(QStringLiteral("a.c")), hunk(), ctx(4), del(5), hunk(), ctx(9)};
+    const Laid laid = lay(lines, false);
+    const DiffLayout& layout = laid.layout;
+    const double row = 17 + 7;
+    // The block of stray lines has no header and answers to "file:" alone.
+    EXPECT_EQ(layout.topOf(QStringLiteral("file:")), 0.0);
+    EXPECT_EQ(layout.topOf(QStringLiteral("line:#RIGHT#1")), 0.0);
+    const double a = row + 12;
+    EXPECT_EQ(layout.topOf(QStringLiteral("file:a.c")), a);
+    EXPECT_EQ(layout.topOf(QStringLiteral("hunk:a.c#0")), a + 40);
+    EXPECT_EQ(layout.topOf(QStringLiteral("line:a.c#RIGHT#4")), a + 40 + 24);
+    EXPECT_EQ(layout.topOf(QStringLiteral("line:a.c#LEFT#5")), a + 40 + 24 + row);
+    EXPECT_EQ(layout.topOf(QStringLiteral("hunk:a.c#3")), a + 40 + 24 + 2 * row);
+    for (const char* missing : {"file:b.c", "line:a.c#LEFT#4", "hunk:a.c#1", "hunk:a.c#x", "hunk:", "elsewhere"})
+        EXPECT_EQ(layout.topOf(QString::fromLatin1(missing)), std::nullopt) << missing;
+}
+
+TEST(DiffLayout, LongLinesWrapByCharacterAndAMegabyteLineIsCutBeforeLayout)
+{
+    // 800 wide: the code starts at 35.2 + 10 + 16 and keeps 16 free at its end.
+    const int perLine = int((800 - 35.2 - 26 - 16) / 8);
+    QList<DiffLine> lines {file(QStringLiteral("a.c")), ctx(1, QString(perLine, u'a')), ctx(2, QString(perLine + 1, u'a')),
+        ctx(3, QString(1 << 20, u'x')), ctx(4, QStringLiteral("\t\tx"))};
+    const Laid laid = lay(lines, false);
+    const QList<DiffLayoutItem>& items = laid.layout.items();
+    ASSERT_EQ(items.size(), 5);
+    EXPECT_EQ(laid.layout.charsPerLine(), perLine);
+    EXPECT_EQ(items[1].height, 17 + 7);
+    EXPECT_EQ(items[2].height, 2 * 17 + 7);
+    EXPECT_EQ(items[3].height, std::ceil(double(maxShownChars + 1) / perLine) * 17 + 7);
+    EXPECT_EQ(shownCode(QStringLiteral("\t\tx")), QString(8, u' ') + u'x');
+    EXPECT_EQ(shownCodeLength(QString(1 << 20, u'x')), shownCode(QString(1 << 20, u'x')).size());
+    EXPECT_TRUE(shownCode(QString(1 << 20, u'x')).endsWith(QChar(0x2026)));
+}
+
+TEST(DiffLayout, ANoteAreaTakesItsHeightUnderItsRow)
+{
+    QList<DiffLine> lines {file(QStringLiteral("a.c")), ctx(1), ctx(2), ctx(3)};
+    const DiffLayout::NoteHeight notes = [](const QString& anchor, int, double width) {
+        EXPECT_EQ(width, 800);
+        return anchor == QLatin1String("a.c#RIGHT#2") ? 50.0 : 0.0;
+    };
+    const Laid laid = lay(lines, false, notes);
+    const QList<DiffLayoutItem>& items = laid.layout.items();
+    EXPECT_EQ(items[1].note, 0);
+    EXPECT_EQ(items[2].note, 50);
+    EXPECT_EQ(items[2].height, 24 + 50);
+    EXPECT_EQ(items[3].top, items[2].top + 74);
+    EXPECT_EQ(laid.layout.itemAt(items[2].top + 70), 2);
+    EXPECT_EQ(laid.layout.range(items[1].bottom(), items[3].top), std::pair(2, 3));
+}
+
+TEST(DiffLayout, AFoldInMotionShowsItsShareOfTheRows)
+{
+    const QList<DiffLine> lines = filesOf(1, 10);
+    const Laid half = lay(lines, false, {}, {{0, 0.5}});
+    const double rows = 10 * 24;
+    EXPECT_EQ(half.layout.blocks()[0].bottom, 40 + rows / 2 + 12 * 0.5);
+    // Rows that start below the cut are not there to paint.
+    EXPECT_EQ(half.layout.blocks()[0].endItem, 1 + 5);
+    const Laid closed = lay(lines, false, {}, {{0, 0.0}});
+    EXPECT_EQ(closed.layout.height(), 40);
+}
+
+TEST(DiffLayout, TheGutterFitsTheLargestNumberOfTheDiff)
+{
+    EXPECT_EQ(diffGutterWidth(0, 1), 2 * 7.6 + 20);
+    EXPECT_EQ(diffGutterWidth(99, 1), 2 * 7.6 + 20);
+    EXPECT_EQ(diffGutterWidth(12345, 1), 5 * 7.6 + 20);
+    EXPECT_EQ(diffGutterWidth(100, 2), 3 * 7.6 * 2 + 20);
+    EXPECT_EQ(largestLineNumber({file(QStringLiteral("a")), del(712), ctx(40)}), 712);
+    EXPECT_EQ(largestLineNumber({}), 0);
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+#include "ui/diff/diff_view.h"
+
+#include "pulls/diff/diff_anchor.h"
+#include "support/manual_clock.h"
+#include "support/ui_snapshot.h"
+#include "ui/diff/reviewed_diff.h"
+
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ReviewedDiff::filesOf;
+
+// Runs every fold and scroll animation to its end, as time would.
+void finishAnimations(DiffView& view)
+{
+    for (QVariantAnimation* animation : view.findChildren<QVariantAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->duration());
+    }
+}
+
+// Clicks at a point of the content (x from the content's left edge, y from
+// the top of the diff).
+void clickAt(DiffView& view, QPointF point, Qt::KeyboardModifiers modifiers = {})
+{
+    const double inset = view.inputs().rowsFirst ? 8 : 0;
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers,
+        QPoint(int(point.x() + inset), int(point.y()) - view.verticalScrollBar()->value()));
+}
+
+const DiffLayoutItem& itemOf(const DiffView& view, DiffLayoutItem::Kind kind, int block, int row = -1)
+{
+    for (const DiffLayoutItem& item : view.layout().items()) {
+        if (item.kind == kind && item.block == block && item.row == row)
+            return item;
+    }
+    static const DiffLayoutItem none;
+    ADD_FAILURE() << "no such item";
+    return none;
+}
+
+// The note areas that exist now.
+int noteAreas(DiffView& view)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return int(view.viewport()->findChildren<DiffNoteArea*>(Qt::FindDirectChildrenOnly).size());
+}
+
+struct Fixture {
+    ManualClock clock;
+    DiffView view {clock};
+
+    explicit Fixture(const DiffView::Inputs& inputs, QSize size = {900, 600})
+    {
+        view.resize(size);
+        view.setInputs(inputs);
+    }
+};
+
+TEST(DiffViewUi, TheIndexOfFourFilesFoldsAllAndJumpsToAFile)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(4, 30);
+    Fixture f(in);
+    f.view.show();
+    ASSERT_TRUE(f.view.layout().hasIndex());
+    const DiffLayoutItem index = f.view.layout().items().first();
+    EXPECT_EQ(index.kind, DiffLayoutItem::Kind::index);
+
+    // The heading's button at the panel's right end: "collapse all" while a file is open.
+    clickAt(f.view, {f.view.layout().width() - 30, 17});
+    finishAnimations(f.view);
+    for (const DiffLayoutBlock& block : f.view.layout().blocks())
+        EXPECT_TRUE(block.folded);
+    EXPECT_EQ(f.view.state().toggled.size(), 4);
+    clickAt(f.view, {f.view.layout().width() - 30, 17});
+    finishAnimations(f.view);
+    EXPECT_TRUE(f.view.state().toggled.isEmpty());
+    clickAt(f.view, {f.view.layout().width() - 30, 17});
+    finishAnimations(f.view);
+
+    // A folded file's row in the index opens it at once and scrolls to it.
+    clickAt(f.view, {100, 34 + 2 * 26 + 13});
+    EXPECT_FALSE(f.view.layout().blocks()[2].folded);
+    EXPECT_EQ(f.view.scrollTarget(), int(f.view.layout().topOf(QStringLiteral("file:f2.c")).value()));
+}
+
+TEST(DiffViewUi, AHeaderFoldsItsFileWithTheChevronFollowing)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(2, 20);
+    Fixture f(in);
+    f.view.show();
+    ASSERT_FALSE(f.view.layout().blocks()[0].folded);
+    EXPECT_EQ(f.view.header(0).open, 1);
+
+    clickAt(f.view, {200, 20});
+    EXPECT_TRUE(f.view.state().toggled.contains(QStringLiteral("f0.c")));
+    EXPECT_TRUE(f.view.layout().blocks()[0].folded);
+    // Mid-way the rows are still there, shrinking.
+    f.view.findChild<QVariantAnimation*>(QStringLiteral("foldReveal"))->setCurrentTime(100);
+    const DiffLayoutBlock& moving = f.view.layout().blocks()[0];
+    EXPECT_GT(moving.endItem - moving.firstItem, 1);
+    EXPECT_GT(f.view.header(0).open, 0);
+    EXPECT_LT(f.view.header(0).open, 1);
+    finishAnimations(f.view);
+    const DiffLayoutBlock& block = f.view.layout().blocks()[0];
+    EXPECT_EQ(block.endItem - block.firstItem, 1);
+    EXPECT_EQ(block.bottom - block.top, 40);
+    EXPECT_EQ(f.view.header(0).open, 0);
+
+    clickAt(f.view, {200, 20});
+    finishAnimations(f.view);
+    EXPECT_TRUE(f.view.state().toggled.isEmpty());
+    EXPECT_EQ(f.view.layout().blocks()[0].endItem - f.view.layout().blocks()[0].firstItem, 21);
+}
+
+TEST(DiffViewUi, TheViewedBoxReportsTheOppositeStateAndIsAbsentWithoutTheCallback)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(2, 5);
+    in.rowsFirst = true;
+    in.marksViewed = true;
+    in.viewed = {{QStringLiteral("f1.c"), QStringLiteral("VIEWED")}};
+    Fixture f(in);
+    f.view.show();
+    QSignalSpy spy(&f.view, &DiffView::viewedToggled);
+    const double right = f.view.layout().width() - 10;
+    clickAt(f.view, {right, 18});
+    clickAt(f.view, {right, 36 + 18});
+    ASSERT_EQ(spy.size(), 2);
+    EXPECT_EQ(spy[0], (QVariantList {QStringLiteral("f0.c"), true}));
+    EXPECT_EQ(spy[1], (QVariantList {QStringLiteral("f1.c"), false}));
+    EXPECT_TRUE(f.view.state().toggled.isEmpty());
+    // A viewed file keeps its counts while folded; "changed since" is not viewed.
+    EXPECT_TRUE(f.view.header(1).showsCounts());
+    EXPECT_FALSE(f.view.header(0).showsCounts());
+
+    in.marksViewed = false;
+    f.view.setInputs(in);
+    clickAt(f.view, {right, 18});
+    EXPECT_EQ(spy.size(), 2);
+    EXPECT_TRUE(f.view.state().toggled.contains(QStringLiteral("f0.c")));
+}
+
+TEST(DiffViewUi, AGutterClickStartsACommentAndShiftWidensIt)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(1, 10);
+    in.notes.takesComments = true;
+    Fixture f(in);
+    f.view.show();
+    const DiffLayoutItem five = itemOf(f.view, DiffLayoutItem::Kind::line, 0, 4);
+    clickAt(f.view, {10, five.top + 5});
+    ASSERT_TRUE(f.view.state().composing);
+    EXPECT_EQ(*f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 5, std::nullopt}));
+
+    // The composer's area opens under line 5 and pushes the rows below it down.
+    DiffNoteArea* area = f.view.noteArea(QStringLiteral("f0.c#RIGHT#5"));
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(area->composer());
+    EXPECT_EQ(area->composer()->rangeText(), QStringLiteral("line 5"));
+    const DiffLayoutItem opened = itemOf(f.view, DiffLayoutItem::Kind::line, 0, 4);
+    EXPECT_GT(opened.note, 0);
+    EXPECT_EQ(opened.note, area->heightForWidth(int(f.view.layout().width())));
+    EXPECT_EQ(area->geometry().top(), int(opened.top + opened.lineHeight()));
+    EXPECT_EQ(itemOf(f.view, DiffLayoutItem::Kind::line, 0, 5).top, opened.top + opened.height);
+
+    const DiffLayoutItem seven = itemOf(f.view, DiffLayoutItem::Kind::line, 0, 6);
+    clickAt(f.view, {10, seven.top + 5}, Qt::ShiftModifier);
+    EXPECT_EQ(*f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 7, 5}));
+    ASSERT_TRUE(f.view.noteArea(QStringLiteral("f0.c#RIGHT#7")));
+    EXPECT_EQ(f.view.noteArea(QStringLiteral("f0.c#RIGHT#7"))->composer()->rangeText(), QStringLiteral("lines 5–7"));
+    EXPECT_FALSE(f.view.noteArea(QStringLiteral("f0.c#RIGHT#5")));
+
+    // The code itself takes no comment click; a view without pending comments none at all.
+    f.view.state().composing.reset();
+    clickAt(f.view, {400, five.top + 5});
+    EXPECT_FALSE(f.view.state().composing);
+    in.notes.takesComments = false;
+    f.view.setInputs(in);
+    clickAt(f.view, {10, five.top + 5});
+    EXPECT_FALSE(f.view.state().composing);
+}
+
+TEST(DiffViewUi, ARequestMadeBeforeShowingRunsOnShowWithItsDelaysAndHighlight)
+{
+    const DiffView::Inputs in = ReviewedDiff::inputs(1000, 2);
+    Fixture f(in, {900, 500});
+    QSignalSpy toasts(&f.view, &DiffView::toastWanted);
+
+    f.view.follow(DiffNav::Kind::nextThread);
+    f.clock.advance(1000);
+    EXPECT_EQ(f.view.state().cursor, -1);
+    f.view.show();
+    const QString anchor = commentAnchor(in.reviewComments.first());
+    const QString path = in.reviewComments.first().path;
+    EXPECT_GE(f.view.state().cursor, 0);
+    EXPECT_FALSE(f.view.state().flashed);
+
+    f.clock.advance(50);
+    EXPECT_EQ(f.view.scrollTarget(), int(f.view.layout().topOf(fileScrollId(path)).value()));
+    f.clock.advance(150);
+    EXPECT_EQ(f.view.state().flashed, anchor);
+    EXPECT_EQ(f.view.scrollTarget(), int(std::round(f.view.layout().topOf(lineScrollId(anchor)).value() - 0.2 * f.view.viewport()->height())));
+    f.clock.advance(1399);
+    EXPECT_EQ(f.view.state().flashed, anchor);
+    f.clock.advance(1);
+    EXPECT_FALSE(f.view.state().flashed);
+    EXPECT_TRUE(toasts.isEmpty());
+
+    // The only other open thread, then back to the first with a toast.
+    f.view.follow(DiffNav::Kind::nextThread);
+    f.view.follow(DiffNav::Kind::nextThread);
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0][0].toString(), QStringLiteral("Back to the first thread"));
+}
+
+TEST(DiffViewUi, ShowingACommentOpensItsFoldedFileAndHighlightsItsRow)
+{
+    DiffView::Inputs in = ReviewedDiff::inputs(1000, 1);
+    in.rowsFirst = true;
+    Fixture f(in, {900, 500});
+    f.view.show();
+    const GHReviewComment comment = in.reviewComments.first();
+    const DiffFileBlock* block = f.view.model().block(comment.path);
+    ASSERT_TRUE(f.view.layout().blocks()[block->id].folded);
+
+    f.view.showComment(comment);
+    EXPECT_FALSE(f.view.layout().blocks()[block->id].folded);
+    EXPECT_EQ(f.view.layout().blocks()[block->id].reveal, 1);
+    f.clock.advance(150);
+    EXPECT_EQ(f.view.verticalScrollBar()->value(), int(f.view.layout().topOf(fileScrollId(comment.path)).value()));
+    EXPECT_FALSE(f.view.state().flashed);
+    f.clock.advance(200);
+    EXPECT_EQ(f.view.state().flashed, commentAnchor(comment));
+    f.clock.advance(1600);
+    EXPECT_FALSE(f.view.state().flashed);
+}
+
+TEST(DiffViewUi, BigDiffsMakeNoteAreasNearTheScreenOnlySmallOnesAllAtOnce)
+{
+    Fixture f(ReviewedDiff::inputs(4000, 40), {900, 600});
+    f.view.show();
+    ASSERT_TRUE(f.view.layout().lazy());
+    EXPECT_GT(noteAreas(f.view), 0);
+    EXPECT_LT(noteAreas(f.view), 10);
+
+    f.view.verticalScrollBar()->setValue(f.view.verticalScrollBar()->maximum());
+    EXPECT_LT(noteAreas(f.view), 10);
+    for (const DiffLayoutItem& item : f.view.layout().items()) {
+        if (item.kind == DiffLayoutItem::Kind::line && item.note > 0 && item.bottom() < 1000) {
+            EXPECT_FALSE(f.view.noteArea(f.view.model().rowAnchors[item.block][item.row])) << "a note area at the top stayed";
+        }
+    }
+
+    // Under 121 rows every note area exists at once, also far below the screen.
+    Fixture g(ReviewedDiff::inputs(120, 3), {900, 120});
+    g.view.show();
+    ASSERT_FALSE(g.view.layout().lazy());
+    EXPECT_EQ(noteAreas(g.view), 3);
+}
+
+TEST(DiffViewUi, PendingCommentsAndTheComposersDraftOutliveARedraw)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(1, 10);
+    in.notes.takesComments = true;
+    in.notes.words = LineNoteWords {QStringLiteral("sent with your review"), QStringLiteral("add to review"),
+        QStringLiteral("pending"), true};
+    Fixture f(in);
+    PendingComment held = ReviewedDiff::pendingOn(QStringLiteral("f0.c"), 3, QStringLiteral("held"));
+    f.view.setPending({held});
+    f.view.show();
+    QSignalSpy changes(&f.view, &DiffView::pendingChanged);
+    f.view.commentOn(0, 4, false);
+    DiffNoteArea* area = f.view.noteArea(QStringLiteral("f0.c#RIGHT#5"));
+    ASSERT_TRUE(area && area->composer());
+    area->composer()->setDraft(QStringLiteral("half written"));
+
+    // A review comment arrives on the same line: the held comment and the draft stay.
+    GHReviewComment arrived;
+    arrived.id = 1;
+    arrived.user = GHUser {QStringLiteral("bob"), std::nullopt};
+    arrived.path = QStringLiteral("f0.c");
+    arrived.line = 5;
+    arrived.body = QStringLiteral("Why five?");
+    in.reviewComments = {arrived};
+    f.view.setInputs(in);
+    ASSERT_EQ(f.view.noteArea(QStringLiteral("f0.c#RIGHT#5")), area);
+    EXPECT_EQ(area->content().groups.size(), 1);
+    EXPECT_EQ(area->composer()->draft(), QStringLiteral("half written"));
+    ASSERT_TRUE(f.view.noteArea(QStringLiteral("f0.c#RIGHT#3")));
+    EXPECT_EQ(f.view.noteArea(QStringLiteral("f0.c#RIGHT#3"))->content().pending, QList<PendingComment> {held});
+    EXPECT_EQ(f.view.header(0).notes.pending, 1);
+
+    // Sending adds it to the held comments and closes the composer.
+    area->composer()->send();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changes.size(), 1);
+    const auto pending = changes[0][0].value<QList<PendingComment>>();
+    ASSERT_EQ(pending.size(), 2);
+    EXPECT_EQ(pending[1].body, QStringLiteral("half written"));
+    EXPECT_EQ(pending[1].line, 5);
+    EXPECT_FALSE(f.view.state().composing);
+    EXPECT_EQ(f.view.header(0).notes.pending, 2);
+    ASSERT_TRUE(f.view.noteArea(QStringLiteral("f0.c#RIGHT#5")));
+    EXPECT_EQ(f.view.noteArea(QStringLiteral("f0.c#RIGHT#5"))->content().pending.size(), 1);
+    EXPECT_FALSE(f.view.noteArea(QStringLiteral("f0.c#RIGHT#5"))->composer());
+}
+
+} // namespace
