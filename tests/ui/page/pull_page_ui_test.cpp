@@ -98,7 +98,7 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
 {
     auto shown = page(pushable(), pullItem());
     shown->show();
-    EXPECT_EQ(strip(*shown), QStringList({"checking", "", "", "2 hours ago"}));
+    EXPECT_EQ(strip(*shown), QStringList({"checking", "", "", "2h ago"}));
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"close"}));
     EXPECT_EQ(shown->diffSection()->shownState(), "loading");
 
@@ -112,8 +112,11 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
     detail.setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "APPROVED"}});
     detail.setDiff(someDiff());
     detail.setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
-    EXPECT_EQ(strip(*shown), QStringList({"ready to merge", "● 2 running", "✓ approved", "pr-412.tidewat…ample.dev ↗",
-                                 "2 hours ago"}));
+    shown->resize(1600, 760);
+    EXPECT_EQ(strip(*shown), QStringList({"ready to merge", "● 2 running", "✓ approved", "pr-412.tidewate…xample.dev ↗",
+                                 "2h ago"}));
+    shown->resize(1000, 760);
+    EXPECT_EQ(strip(*shown), QStringList({"ready", "● 2", "✓ approved", "↗", "2h"}));
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"merge", "close"}));
     EXPECT_EQ(shown->diffSection()->shownState(), "files");
     EXPECT_FALSE(shown->statusLine()->isVisible()) << "a mergeable pull request without blockers has no status line";
@@ -121,7 +124,7 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
 
     detail.setTab(QStringLiteral("checks"));
     EXPECT_TRUE(shown->showsChecks());
-    EXPECT_EQ(shown->checksList()->shownNames(), QStringList({"build", "lint", "test (ubuntu)"}));
+    EXPECT_EQ(shown->checksList()->shownNames(), QStringList({"build", "test (ubuntu)", "lint"}));
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-checks-tab"));
 }
 
@@ -194,7 +197,7 @@ TEST_F(PullPageTest, IssueHasNoDiffSectionAndCountsComments)
     auto shown = page(pushable(), item);
     shown->show();
     EXPECT_EQ(shown->diffSection(), nullptr);
-    EXPECT_EQ(strip(*shown), QStringList({"waiting on you", "3", "3 days ago"}));
+    EXPECT_EQ(strip(*shown), QStringList({"waiting on you", "3", "3d ago"}));
     EXPECT_FALSE(shown->statusLine()->isVisible());
     EXPECT_TRUE(shown->actionBox()->shownIds().contains("close"));
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("issue"));
@@ -223,9 +226,11 @@ TEST_F(PullPageTest, AFailedLoadHidesTheDiffPlaceholder)
 TEST_F(PullPageTest, PublishesItselfWhileShownAndLeavesAnotherPageAlone)
 {
     auto shown = page(pushable(), pullItem());
-    shown->detail().setPull(loadedPull());
     shown->show();
     ASSERT_TRUE(model.navigation().onScreen());
+    EXPECT_EQ(model.navigation().onScreen()->head, std::nullopt);
+    // The head branch becomes known.
+    shown->detail().setPull(loadedPull());
     EXPECT_EQ(model.navigation().onScreen()->head, "diff-stream");
     EXPECT_FALSE(model.navigation().onScreen()->fork);
 
