@@ -11,12 +11,16 @@
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
+#include "ui/kit/confirm_request.h"
 #include "ui/page/action_box.h"
 #include "ui/page/checks_list.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/status_line.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +245,48 @@ TEST_F(PullPageTest, PublishesItselfWhileShownAndLeavesAnotherPageAlone)
     EXPECT_EQ(model.navigation().onScreen()->item.number, 9);
     other->hide();
     EXPECT_FALSE(model.navigation().onScreen());
+}
+
+TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
+{
+    // An editor's program on the PATH, so the menu offers it.
+    QTemporaryDir bin;
+    QFile program(bin.filePath(QStringLiteral("code")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+
+    auto shown = page(pushable(), pullItem());
+    GHPull fork = loadedPull();
+    fork.head.repo = GHPull::Ref::Repo {QStringLiteral("mallory/tidewater")};
+    shown->detail().setPull(fork);
+    QSignalSpy wanted(shown.get(), &PullPage::checkoutWanted);
+    const QList<DropItem> menu = shown->moreMenu();
+    qputenv("PATH", path);
+
+    const auto row = [&](const QString& title) {
+        const auto found = std::find_if(menu.begin(), menu.end(), [&](const DropItem& item) { return item.title == title; });
+        EXPECT_NE(found, menu.end()) << title.toStdString();
+        return found == menu.end() ? DropItem {} : *found;
+    };
+    const DropItem editor = row(QStringLiteral("check out in VS Code"));
+    EXPECT_EQ(editor.detail, "fork");
+    editor.action();
+    EXPECT_EQ(wanted.count(), 0) << "nothing opens before the warning is confirmed";
+    const std::shared_ptr<const ConfirmRequest> card = model.overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title, "Open code from @mallory's fork in VS Code?");
+    card->action();
+    ASSERT_EQ(wanted.count(), 1);
+    EXPECT_EQ(wanted[0][2].value<std::optional<LocalApp>>()->id, "code");
+
+    model.overlays().setConfirm(nullptr);
+    row(QStringLiteral("check out in Finder")).action();
+    EXPECT_FALSE(model.overlays().confirm()) << "the file manager runs nothing, so it never warns";
+    EXPECT_EQ(wanted.count(), 2);
 }
 
 }
