@@ -121,6 +121,11 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
                                  "2h ago"}));
     shown->resize(1000, 760);
     EXPECT_EQ(strip(*shown), QStringList({"ready", "● 2", "✓ approved", "↗", "2h"}));
+    // A preview that is not an https address is neither shown nor opened.
+    detail.setPreview(QStringLiteral("http://pr-412.tidewater-preview.example.dev/"));
+    EXPECT_EQ(strip(*shown).size(), 4);
+    EXPECT_FALSE(strip(*shown).join(u' ').contains(QStringLiteral("↗")));
+    detail.setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"merge", "close"}));
     EXPECT_EQ(shown->diffSection()->shownState(), "files");
     EXPECT_FALSE(shown->statusLine()->isVisible()) << "a mergeable pull request without blockers has no status line";
