@@ -3,6 +3,7 @@
 #include "platform/url_opener.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/page/empty_layout.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/fonts.h"
 #include "ui/shell/plain_button.h"
@@ -33,10 +34,7 @@ QPair<QString, QColor> ChecksList::mark(PRCheck::State state)
 
 void ChecksList::show(const QList<PRCheck>& checks, bool loaded)
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(m_rows);
     m_names.clear();
     if (!loaded) {
         auto* spinner = new Spinner;

@@ -3,6 +3,7 @@
 #include "pulls/diff/diff_file_block.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/page/empty_layout.h"
 
 #include <QBoxLayout>
 
@@ -16,11 +17,7 @@ DiffSection::DiffSection(QWidget* parent)
 
 void DiffSection::show(const QList<DiffLine>& diff, const std::optional<QString>& loadError)
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item->layout();
-        delete item;
-    }
+    emptyLayout(m_column);
     if (diff.isEmpty()) {
         m_state = loadError ? QStringLiteral("failed") : QStringLiteral("loading");
         if (!loadError)
@@ -50,10 +47,12 @@ void DiffSection::show(const QList<DiffLine>& diff, const std::optional<QString>
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
         row->addWidget(new KitLabel(block.path, {.size = 13, .colour = Palette::soft, .elide = Qt::ElideMiddle}), 1);
-        row->addWidget(new KitLabel(QStringLiteral("+") + QString::number(addedLineCount(block.rows)),
-            {.size = 12, .colour = Palette::good}));
-        row->addWidget(new KitLabel(QStringLiteral("−") + QString::number(deletedLineCount(block.rows)),
-            {.size = 12, .colour = Palette::danger}));
+        const int adds = addedLineCount(block.rows);
+        const int dels = deletedLineCount(block.rows);
+        row->addWidget(new KitLabel(QStringLiteral("+") + QString::number(adds),
+            {.size = 12, .colour = adds > 0 ? Palette::good : Palette::faint}));
+        row->addWidget(new KitLabel(QStringLiteral("−") + QString::number(dels),
+            {.size = 12, .colour = dels > 0 ? Palette::danger : Palette::faint}));
         m_column->addLayout(row);
     }
 }

@@ -17,6 +17,7 @@
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/page/empty_layout.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/page/action_box.h"
@@ -85,7 +86,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(content);
@@ -129,7 +131,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         connect(page, changed, this, &PullPage::refreshHeader);
     for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::pullChanged,
              &ConversationDetail::gateChanged, &ConversationDetail::depsChanged, &ConversationDetail::stackChanged,
-             &ConversationDetail::threadsChanged})
+             &ConversationDetail::threadsChanged, &ConversationDetail::checksChanged})
         connect(page, changed, this, &PullPage::refreshStatusLine);
     for (auto changed : {&ConversationDetail::diffChanged, &ConversationDetail::loadErrorChanged,
              &ConversationDetail::checksChanged, &ConversationDetail::checksLoadedChanged,
@@ -177,10 +179,7 @@ QWidget* PullPage::makeConversation()
 void PullPage::refreshDescription()
 {
     QLayout* layout = m_description->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    emptyLayout(layout);
     const Conversation& item = m_detail->item();
     auto* title = new KitLabel(item.title, {.size = 20, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
     title->setWordWrap(true);

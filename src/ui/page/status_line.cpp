@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/page/empty_layout.h"
 
 #include <QBoxLayout>
 
@@ -15,11 +16,7 @@ StatusLine::StatusLine(QWidget* parent)
 
 void StatusLine::show(const Content& content)
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item->layout();
-        delete item;
-    }
+    emptyLayout(m_column);
     m_texts.clear();
     if (content.leftQueue) {
         const QString text = QStringLiteral("Left the merge queue: ") + *content.leftQueue;

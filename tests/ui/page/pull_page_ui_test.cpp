@@ -11,12 +11,16 @@
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
+#include "ui/kit/confirm_request.h"
 #include "ui/page/action_box.h"
 #include "ui/page/checks_list.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/status_line.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +102,7 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
 {
     auto shown = page(pushable(), pullItem());
     shown->show();
-    EXPECT_EQ(strip(*shown), QStringList({"checking", "", "", "2 hours ago"}));
+    EXPECT_EQ(strip(*shown), QStringList({"checking", "", "", "2h ago"}));
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"close"}));
     EXPECT_EQ(shown->diffSection()->shownState(), "loading");
 
@@ -112,8 +116,16 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
     detail.setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "APPROVED"}});
     detail.setDiff(someDiff());
     detail.setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
-    EXPECT_EQ(strip(*shown), QStringList({"ready to merge", "● 2 running", "✓ approved", "pr-412.tidewat…ample.dev ↗",
-                                 "2 hours ago"}));
+    shown->resize(1600, 760);
+    EXPECT_EQ(strip(*shown), QStringList({"ready to merge", "● 2 running", "✓ approved", "pr-412.tidewate…xample.dev ↗",
+                                 "2h ago"}));
+    shown->resize(1000, 760);
+    EXPECT_EQ(strip(*shown), QStringList({"ready", "● 2", "✓ approved", "↗", "2h"}));
+    // A preview that is not an https address is neither shown nor opened.
+    detail.setPreview(QStringLiteral("http://pr-412.tidewater-preview.example.dev/"));
+    EXPECT_EQ(strip(*shown).size(), 4);
+    EXPECT_FALSE(strip(*shown).join(u' ').contains(QStringLiteral("↗")));
+    detail.setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"merge", "close"}));
     EXPECT_EQ(shown->diffSection()->shownState(), "files");
     EXPECT_FALSE(shown->statusLine()->isVisible()) << "a mergeable pull request without blockers has no status line";
@@ -121,7 +133,7 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
 
     detail.setTab(QStringLiteral("checks"));
     EXPECT_TRUE(shown->showsChecks());
-    EXPECT_EQ(shown->checksList()->shownNames(), QStringList({"build", "lint", "test (ubuntu)"}));
+    EXPECT_EQ(shown->checksList()->shownNames(), QStringList({"build", "test (ubuntu)", "lint"}));
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-checks-tab"));
 }
 
@@ -194,7 +206,7 @@ TEST_F(PullPageTest, IssueHasNoDiffSectionAndCountsComments)
     auto shown = page(pushable(), item);
     shown->show();
     EXPECT_EQ(shown->diffSection(), nullptr);
-    EXPECT_EQ(strip(*shown), QStringList({"waiting on you", "3", "3 days ago"}));
+    EXPECT_EQ(strip(*shown), QStringList({"waiting on you", "3", "3d ago"}));
     EXPECT_FALSE(shown->statusLine()->isVisible());
     EXPECT_TRUE(shown->actionBox()->shownIds().contains("close"));
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("issue"));
@@ -223,9 +235,11 @@ TEST_F(PullPageTest, AFailedLoadHidesTheDiffPlaceholder)
 TEST_F(PullPageTest, PublishesItselfWhileShownAndLeavesAnotherPageAlone)
 {
     auto shown = page(pushable(), pullItem());
-    shown->detail().setPull(loadedPull());
     shown->show();
     ASSERT_TRUE(model.navigation().onScreen());
+    EXPECT_EQ(model.navigation().onScreen()->head, std::nullopt);
+    // The head branch becomes known.
+    shown->detail().setPull(loadedPull());
     EXPECT_EQ(model.navigation().onScreen()->head, "diff-stream");
     EXPECT_FALSE(model.navigation().onScreen()->fork);
 
@@ -236,6 +250,48 @@ TEST_F(PullPageTest, PublishesItselfWhileShownAndLeavesAnotherPageAlone)
     EXPECT_EQ(model.navigation().onScreen()->item.number, 9);
     other->hide();
     EXPECT_FALSE(model.navigation().onScreen());
+}
+
+TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
+{
+    // An editor's program on the PATH, so the menu offers it.
+    QTemporaryDir bin;
+    QFile program(bin.filePath(QStringLiteral("code")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+
+    auto shown = page(pushable(), pullItem());
+    GHPull fork = loadedPull();
+    fork.head.repo = GHPull::Ref::Repo {QStringLiteral("mallory/tidewater")};
+    shown->detail().setPull(fork);
+    QSignalSpy wanted(shown.get(), &PullPage::checkoutWanted);
+    const QList<DropItem> menu = shown->moreMenu();
+    qputenv("PATH", path);
+
+    const auto row = [&](const QString& title) {
+        const auto found = std::find_if(menu.begin(), menu.end(), [&](const DropItem& item) { return item.title == title; });
+        EXPECT_NE(found, menu.end()) << title.toStdString();
+        return found == menu.end() ? DropItem {} : *found;
+    };
+    const DropItem editor = row(QStringLiteral("check out in VS Code"));
+    EXPECT_EQ(editor.detail, "fork");
+    editor.action();
+    EXPECT_EQ(wanted.count(), 0) << "nothing opens before the warning is confirmed";
+    const std::shared_ptr<const ConfirmRequest> card = model.overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title, "Open code from @mallory's fork in VS Code?");
+    card->action();
+    ASSERT_EQ(wanted.count(), 1);
+    EXPECT_EQ(wanted[0][2].value<std::optional<LocalApp>>()->id, "code");
+
+    model.overlays().setConfirm(nullptr);
+    row(QStringLiteral("check out in Finder")).action();
+    EXPECT_FALSE(model.overlays().confirm()) << "the file manager runs nothing, so it never warns";
+    EXPECT_EQ(wanted.count(), 2);
 }
 
 }
