@@ -500,8 +500,9 @@ void MarkdownView::select(Spot anchor, Spot cursor)
     const QColor ink = palette().color(QPalette::HighlightedText);
     const QList<Segment> all = segments();
     for (int i = 0; i < all.size(); ++i) {
-        const int start = i < from.segment ? 0 : i == from.segment ? from.position : int(all.at(i).text->length());
-        const int end = i > to.segment ? 0 : i == to.segment ? to.position : int(all.at(i).text->length());
+        const bool inside = i >= from.segment && i <= to.segment;
+        const int start = !inside ? 0 : i == from.segment ? from.position : 0;
+        const int end = !inside ? 0 : i == to.segment ? to.position : int(all.at(i).text->length());
         all.at(i).text->setSelection(start, end, fill, ink);
     }
     update();

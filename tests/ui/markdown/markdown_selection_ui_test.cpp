@@ -50,13 +50,15 @@ protected:
         QTest::mouseRelease(view, Qt::LeftButton, {}, to);
     }
 
-    // Pixels of the selection colour over the heading and the paragraph.
-    int selectionPixels() const
+    // Pixels of the selection colour over the heading and the paragraph, or
+    // over the heading alone.
+    int selectionPixels(bool headingOnly = false) const
     {
         QImage image(view->size(), QImage::Format_ARGB32);
         image.fill(Palette::sheet);
         view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        const QRect text = view->blockRects().at(0).united(view->blockRects().at(1)).toAlignedRect();
+        const QRect text = (headingOnly ? view->blockRects().at(0) : view->blockRects().at(0).united(view->blockRects().at(1)))
+                               .toAlignedRect();
         int count = 0;
         for (int y = text.top(); y <= text.bottom(); ++y)
             for (int x = text.left(); x <= text.right(); ++x)
@@ -81,6 +83,7 @@ TEST_F(MarkdownSelection, ADragSelectsAcrossBlocksAndCtrlCCopiesThePlainText)
     const double letter = QFontMetricsF(monoFont(14)).horizontalAdvance(u'M');
     drag(atBottom(2, 590), inBlock(1, 16 * letter));
     EXPECT_EQ(view->selectedText(), QStringLiteral("words\na\tb\nc\td"));
+    EXPECT_LT(selectionPixels(true), 10) << "nothing before the selection is painted as selected";
 
     // A plain click ends the selection.
     QTest::mouseClick(view, Qt::LeftButton, {}, inBlock(1, 5));
