@@ -74,6 +74,7 @@ struct MarkdownView::Segment {
     InlineLayout* text;
     QPointF at;
     QString before;
+    bool onBlock = false; // over the code box, whose fill is the selection colour
 };
 
 // One shown block, ready to lay out and draw.
@@ -186,6 +187,7 @@ struct MarkdownView::Piece {
             break;
         case MarkdownBlock::Kind::Code:
             add(text.get(), at + QPointF(codeInset, codeInset));
+            out.last().onBlock = !chat;
             break;
         case MarkdownBlock::Kind::Table:
             for (const MarkdownTableView::CellText& cell : table->texts())
@@ -503,7 +505,7 @@ void MarkdownView::select(Spot anchor, Spot cursor)
         const bool inside = i >= from.segment && i <= to.segment;
         const int start = !inside ? 0 : i == from.segment ? from.position : 0;
         const int end = !inside ? 0 : i == to.segment ? to.position : int(all.at(i).text->length());
-        all.at(i).text->setSelection(start, end, fill, ink);
+        all.at(i).text->setSelection(start, end, all.at(i).onBlock ? Palette::white(0.1) : fill, ink);
     }
     update();
 }
