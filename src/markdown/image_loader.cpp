@@ -87,11 +87,16 @@ QCoro::Task<bool> ImageLoader::fetchable(QUrl url)
         && std::all_of(addresses.cbegin(), addresses.cend(), [](const QHostAddress& a) { return isPublicAddress(a); });
 }
 
-QCoro::Task<std::optional<QImage>> ImageLoader::load(QUrl url)
+QCoro::Task<std::optional<QImage>> ImageLoader::load(QUrl url, std::optional<Cancellation> cancel)
 {
+    const auto cancelled = [&cancel] { return cancel && cancel->isCancelled(); };
+    ++m_running;
+    const std::unique_ptr<int, void (*)(int*)> ended(&m_running, [](int* running) { --*running; });
     for (int hop = 0; hop <= hopLimit; ++hop) {
+        if (cancelled())
+            co_return std::nullopt;
         const bool allowed = co_await fetchable(url);
-        if (!allowed)
+        if (!allowed || cancelled())
             co_return std::nullopt;
         QTemporaryFile file(temporaryPattern());
         if (!file.open())
@@ -125,7 +130,11 @@ QCoro::Task<std::optional<QImage>> ImageLoader::load(QUrl url)
         };
         connect(raw, &QIODevice::readyRead, raw, drain);
         QTimer::singleShot(wholeTimeoutMs, raw, [raw] { raw->abort(); });
+        if (cancel)
+            cancel->onCancel(raw, [raw] { raw->abort(); });
         co_await raw;
+        if (cancelled())
+            co_return std::nullopt;
         const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (raw->error() == QNetworkReply::NoError && status >= 300 && status < 400) {
             const QUrl next = url.resolved(raw->header(QNetworkRequest::LocationHeader).toUrl());
@@ -144,6 +153,8 @@ QCoro::Task<std::optional<QImage>> ImageLoader::load(QUrl url)
         const QString path = file.fileName();
         QFuture<std::optional<QImage>> decoding = QtConcurrent::run([path] { return thumbnail(path); });
         const std::optional<QImage> picture = co_await decoding;
+        if (cancelled())
+            co_return std::nullopt;
         co_return picture;
     }
     co_return std::nullopt;

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include "core/cancellation.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <optional>
@@ -30,13 +32,17 @@ public:
     static ImageLoader& shared();
 
     // The picture, or none for any failure (not fetchable, status, size,
-    // type, undecodable, too many pixels). Never throws.
-    QCoro::Task<std::optional<QImage>> load(QUrl url);
+    // type, undecodable, too many pixels) and once `cancel` fires: the
+    // transfer is aborted then and its temporary file removed. Never throws.
+    QCoro::Task<std::optional<QImage>> load(QUrl url, std::optional<Cancellation> cancel = std::nullopt);
 
     // A bounded thumbnail of the picture file, decoded without the full-size
     // picture ever being made; none for what is not a raster picture. Any
     // thread.
     static std::optional<QImage> thumbnail(const QString& path);
+
+    // Loads not yet ended, for checks that a cancelled one ends at once.
+    int running() const { return m_running; }
 
     // Counts the origin (scheme, host and port of `origin`) as public: the
     // loopback picture host of tests. Nothing else sets it.
@@ -53,4 +59,5 @@ private:
 
     QNetworkAccessManager m_network;
     QSet<QString> m_exempt;
+    int m_running = 0;
 };

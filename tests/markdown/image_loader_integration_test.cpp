@@ -1,5 +1,6 @@
 #include "markdown/image_loader.h"
 
+#include "picture_files.h"
 #include "picture_host.h"
 #include "support/task_wait.h"
 
@@ -49,35 +50,6 @@ QByteArray pngDeclaring(int width, int height)
     return bytes;
 }
 
-QStringList temporaryFiles()
-{
-    const QFileInfo pattern(ImageLoader::temporaryPattern());
-    return QDir(pattern.path()).entryList({pattern.fileName().replace(QStringLiteral("XXXXXX"), QStringLiteral("*"))},
-        QDir::Files | QDir::Hidden);
-}
-
-// Pictures in flight are written to the temporary folder: each test gets one
-// of its own, so tests running side by side never see each other's files.
-class PrivateTemporaryFolder {
-public:
-    PrivateTemporaryFolder()
-        : m_old(qgetenv("TMPDIR"))
-    {
-        qputenv("TMPDIR", m_folder.path().toLocal8Bit());
-    }
-    ~PrivateTemporaryFolder()
-    {
-        if (m_old.isEmpty())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_old);
-    }
-
-private:
-    QByteArray m_old;
-    QTemporaryDir m_folder;
-};
-
 class ImageLoaderHost : public testing::Test {
 protected:
     PrivateTemporaryFolder temporaryFolder;
@@ -122,6 +94,30 @@ TEST_F(ImageLoaderHost, AbortsAnEndlessStreamPastTheLimit)
     host.serve("/endless.png", {.endless = true});
     EXPECT_FALSE(load(host.url("/endless.png")));
     EXPECT_LT(host.streamed(), 64 * 1024 * 1024) << "the stream ran to the host's own ceiling";
+}
+
+TEST_F(ImageLoaderHost, ACancelledLoadAbortsItsTransferAtOnce)
+{
+    host.serve("/slow.png", {.slow = true});
+    Cancellation cancel;
+    std::optional<std::optional<QImage>> result;
+    [](QCoro::Task<std::optional<QImage>> load, std::optional<std::optional<QImage>>& into) -> QCoro::Task<> {
+        into = co_await std::move(load);
+    }(loader.load(host.url("/slow.png"), cancel), result);
+    ASSERT_TRUE(waitUntil([&] { return host.streamed() > 0; }));
+    EXPECT_FALSE(result) << "still loading";
+    EXPECT_EQ(loader.running(), 1);
+
+    cancel.cancel();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(loader.running(), 0);
+    EXPECT_LT(host.streamed(), ImageLoader::largestFile) << "ended by the cancel, not by the size limit";
+
+    // A load asked for after the cancel never goes out.
+    const int asked = host.requests();
+    EXPECT_FALSE(finish(loader.load(host.url("/slow.png"), cancel)));
+    EXPECT_EQ(host.requests(), asked);
 }
 
 TEST_F(ImageLoaderHost, TakesExactlyTwentyMebibytesAndNoByteMore)

@@ -23,6 +23,9 @@ public:
         QByteArray location; // a redirect's target
         qint64 announced = -1; // a Content-Length header other than the body's
         bool endless = false;
+        // An endless stream sent slowly (16 KiB every 10 ms), so the loader
+        // is still far from its limit when a check stops it.
+        bool slow = false;
     };
 
     PictureHost()
@@ -63,18 +66,19 @@ private:
         if (!reply.location.isEmpty())
             out += "Location: " + reply.location + "\r\n";
         out += "Content-Type: " + reply.type + "\r\n";
-        if (!reply.endless)
+        if (!reply.endless && !reply.slow)
             out += "Content-Length: " + QByteArray::number(reply.announced >= 0 ? reply.announced : reply.body.size()) + "\r\n";
         out += "\r\n";
         socket->write(out);
-        if (!reply.endless) {
+        if (!reply.endless && !reply.slow) {
             socket->write(reply.body);
             if (reply.announced < 0)
                 socket->disconnectFromHost();
             return;
         }
         auto* pump = new QTimer(socket);
-        connect(pump, &QTimer::timeout, socket, [this, socket, pump] {
+        const bool slow = reply.slow;
+        connect(pump, &QTimer::timeout, socket, [this, socket, pump, slow] {
             if (socket->state() != QAbstractSocket::ConnectedState || m_streamed >= streamCeiling) {
                 pump->stop();
                 socket->disconnectFromHost();
@@ -82,11 +86,11 @@ private:
             }
             if (socket->bytesToWrite() > 1024 * 1024)
                 return;
-            const QByteArray chunk(256 * 1024, 'x');
+            const QByteArray chunk(slow ? 16 * 1024 : 256 * 1024, 'x');
             socket->write(chunk);
             m_streamed += chunk.size();
         });
-        pump->start(0);
+        pump->start(slow ? 10 : 0);
     }
 
     QTcpServer m_server;

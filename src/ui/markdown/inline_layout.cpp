@@ -91,7 +91,55 @@ double InlineLayout::firstBaseline() const
 void InlineLayout::draw(QPainter& painter, QPointF topLeft) const
 {
     painter.setPen(m_colour);
-    m_layout->draw(&painter, topLeft);
+    if (m_selection.length > 0)
+        m_layout->draw(&painter, topLeft, {m_selection});
+    else
+        m_layout->draw(&painter, topLeft);
+}
+
+int InlineLayout::positionAt(QPointF point, bool onCharacter) const
+{
+    const int lines = m_layout->lineCount();
+    if (lines == 0 || point.y() < 0)
+        return 0;
+    for (int i = 0; i < lines; ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        // The gap under a line belongs to it.
+        const bool last = i + 1 == lines;
+        if (last || point.y() < m_layout->lineAt(i + 1).y()) {
+            if (last && point.y() >= line.y() + line.height())
+                return int(length());
+            return line.xToCursor(point.x(),
+                onCharacter ? QTextLine::CursorOnCharacter : QTextLine::CursorBetweenCharacters);
+        }
+    }
+    return int(length());
+}
+
+std::pair<int, int> InlineLayout::wordAt(int position) const
+{
+    const QString text = m_layout->text();
+    const auto isWord = [&text](int at) {
+        return at >= 0 && at < text.size() && (text.at(at).isLetterOrNumber() || text.at(at) == u'_');
+    };
+    int start = position;
+    if (!isWord(start))
+        return {position, position};
+    int end = start;
+    while (isWord(start - 1))
+        --start;
+    while (isWord(end))
+        ++end;
+    return {start, end};
+}
+
+void InlineLayout::setSelection(int start, int end, QColor fill, QColor ink)
+{
+    m_selection.start = start;
+    m_selection.length = std::max(0, end - start);
+    m_selection.format = QTextCharFormat();
+    m_selection.format.setBackground(fill);
+    m_selection.format.setForeground(ink);
 }
 
 QString InlineLayout::linkAt(QPointF point) const

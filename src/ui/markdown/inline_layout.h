@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <utility>
 
 class QPainter;
 
@@ -32,6 +33,20 @@ public:
     // The link address under `point` (relative to the top left), or empty.
     QString linkAt(QPointF point) const;
 
+    // The text as shown, with line feeds where the source breaks lines.
+    QString shownText() const { return m_text.plain(); }
+    qsizetype length() const { return m_text.plain().size(); }
+    // The caret position nearest to `point` (relative to the top left), or
+    // with `onCharacter` the character under it: a point above the text
+    // gives its start, one below its end.
+    int positionAt(QPointF point, bool onCharacter = false) const;
+    // The word holding the character at `position` as [start, end); an
+    // empty range when that character is no letter, digit or underscore.
+    std::pair<int, int> wordAt(int position) const;
+    // The selected characters [start, end), painted on `fill` in `ink`;
+    // an empty range selects nothing.
+    void setSelection(int start, int end, QColor fill, QColor ink);
+
 private:
     InlineText m_text;
     std::unique_ptr<QTextLayout> m_layout;
@@ -40,4 +55,5 @@ private:
     Qt::Alignment m_alignment;
     double m_height = 0;
     double m_width = -1;
+    QTextLayout::FormatRange m_selection;
 };

@@ -28,6 +28,11 @@ MarkdownImage::MarkdownImage(const QUrl& url, const QString& alt, QWidget* paren
     setSizePolicy(policy);
 }
 
+MarkdownImage::~MarkdownImage()
+{
+    m_cancel.cancel();
+}
+
 int MarkdownImage::heightForWidth(int width) const
 {
     if (m_image) {
@@ -61,9 +66,11 @@ void MarkdownImage::start()
     QPointer<MarkdownImage> self(this);
     const QUrl url = m_url;
     spawn(
-        [](QPointer<MarkdownImage> view, QUrl address) -> QCoro::Task<> {
-            const std::optional<QImage> picture = co_await ImageLoader::shared().load(address);
-            if (!view)
+        [](QPointer<MarkdownImage> view, QUrl address, Cancellation cancel) -> QCoro::Task<> {
+            const std::optional<QImage> picture = co_await ImageLoader::shared().load(address, cancel);
+            // The abort may resume this inside the view's destructor, while
+            // the pointer still holds.
+            if (!view || cancel.isCancelled())
                 co_return;
             if (picture)
                 view->m_image = picture;
@@ -72,7 +79,7 @@ void MarkdownImage::start()
             view->updateGeometry();
             view->update();
             Q_EMIT view->settled();
-        }(self, url),
+        }(self, url, m_cancel),
         this, QStringLiteral("loading a picture"));
 }
 

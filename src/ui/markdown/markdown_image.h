@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/cancellation.h"
+
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
@@ -10,12 +12,14 @@
 // picture (shrunk to the offered width, never enlarged, rounded corners), or
 // its alt text in the muted colour when there is no picture (nothing at all
 // when the alt text is empty). Loads once when first shown; never retries.
+// Going away stops its download and removes the download's temporary file.
 //
 // GUI thread only.
 class MarkdownImage : public QWidget {
     Q_OBJECT
 public:
     MarkdownImage(const QUrl& url, const QString& alt, QWidget* parent = nullptr);
+    ~MarkdownImage() override;
 
     const QUrl& url() const { return m_url; }
     const std::optional<QImage>& image() const { return m_image; }
@@ -43,4 +47,5 @@ private:
     std::optional<QImage> m_image;
     bool m_failed = false;
     bool m_started = false;
+    Cancellation m_cancel;
 };

@@ -108,3 +108,12 @@ QString MarkdownTableView::linkAt(QPointF point) const
     }
     return {};
 }
+
+QList<MarkdownTableView::CellText> MarkdownTableView::texts() const
+{
+    QList<CellText> texts;
+    for (const Row& row : m_rows)
+        for (size_t i = 0; i < row.cells.size(); ++i)
+            texts.append({row.cells[i].text.get(), row.cells[i].at, i == 0});
+    return texts;
+}

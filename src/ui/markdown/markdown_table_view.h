@@ -29,6 +29,14 @@ public:
     void draw(QPainter& painter, QPointF topLeft) const;
     QString linkAt(QPointF point) const;
 
+    // The cells' texts row by row, each with its top left inside the table.
+    struct CellText {
+        InlineLayout* text;
+        QPointF at;
+        bool rowStart;
+    };
+    QList<CellText> texts() const;
+
     // The column widths at `width`, measured with the cells' font.
     QList<double> widths(double width) const;
 

@@ -4,18 +4,25 @@
 #include "markdown/emoji_codes.h"
 #include "markdown/image_address.h"
 #include "markdown/markdown_cache.h"
+#include "ui/kit/drop_menu.h"
+#include "ui/kit/drop_state.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
+#include "ui/markdown/fold_spring.h"
 #include "ui/markdown/inline_layout.h"
 #include "ui/markdown/markdown_image.h"
 #include "ui/markdown/markdown_table_view.h"
 
+#include <QClipboard>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace {
 
@@ -60,6 +67,15 @@ QColor quoteColour(const std::optional<QString>& kind)
 }
 
 }
+
+// A piece of running text the selection can reach, where it sits in the view
+// and what comes before it in copied text.
+struct MarkdownView::Segment {
+    InlineLayout* text;
+    QPointF at;
+    QString before;
+    bool onBlock = false; // over the code box, whose fill is the selection colour
+};
 
 // One shown block, ready to lay out and draw.
 struct MarkdownView::Piece {
@@ -158,6 +174,41 @@ struct MarkdownView::Piece {
         }
     }
 
+    // Its texts in reading order, at their places in the view (after layout).
+    void texts(QList<Segment>& out) const
+    {
+        const QPointF at(0, top);
+        const auto add = [&out](InlineLayout* text, QPointF where, QString before = QStringLiteral("\n")) {
+            out.append(Segment {text, where, std::move(before)});
+        };
+        switch (kind) {
+        case MarkdownBlock::Kind::Bullet:
+            add(text.get(), at + QPointF(dotWidth + bulletGap, 0));
+            break;
+        case MarkdownBlock::Kind::Code:
+            add(text.get(), at + QPointF(codeInset, codeInset));
+            out.last().onBlock = !chat;
+            break;
+        case MarkdownBlock::Kind::Table:
+            for (const MarkdownTableView::CellText& cell : table->texts())
+                add(cell.text, at + cell.at, cell.rowStart ? QStringLiteral("\n") : QStringLiteral("\t"));
+            break;
+        case MarkdownBlock::Kind::Quote: {
+            const QPointF column = at + QPointF(quoteBar + quoteGap, quoteMargin);
+            if (title)
+                add(title.get(), column);
+            if (text)
+                add(text.get(), column + QPointF(0, title ? title->height() + quoteLines : 0));
+            break;
+        }
+        case MarkdownBlock::Kind::Rule:
+            break;
+        default:
+            if (text)
+                add(text.get(), at);
+        }
+    }
+
     QString linkAt(QPointF point) const
     {
         const QPointF local = point - QPointF(0, top);
@@ -191,6 +242,12 @@ MarkdownView::MarkdownView(const QString& text, int foldAfter, std::optional<QUr
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    // The selection is painted in the kit's selection colours.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Highlight, Palette::selection);
+    colours.setColor(QPalette::HighlightedText, Palette::bright);
+    setPalette(colours);
     m_blocks = MarkdownCache::shared().blocks(m_text);
     rebuild();
     connect(&EmojiCodes::shared(), &EmojiCodes::mapChanged, this, &MarkdownView::rebuild);
@@ -203,8 +260,18 @@ void MarkdownView::expand()
 {
     if (m_expanded)
         return;
+    const double folded = layout(std::max(1, width()));
     m_expanded = true;
     rebuild();
+    // The height grows to the full list on the spring; the blocks below the
+    // growing edge are cut off by the view's own bounds meanwhile.
+    m_revealFrom = folded;
+    m_reveal = 0;
+    FoldSpring::start(this, [this](double reveal) {
+        m_reveal = reveal;
+        updateGeometry();
+        update();
+    });
 }
 
 qsizetype MarkdownView::shownBlocks() const
@@ -220,6 +287,9 @@ QString MarkdownView::foldLabel() const
 
 void MarkdownView::rebuild()
 {
+    m_anchor.reset();
+    m_cursor.reset();
+    m_dragging = false;
     for (const auto& piece : m_pieces)
         delete piece->image;
     m_pieces.clear();
@@ -356,7 +426,8 @@ QList<QRectF> MarkdownView::blockRects() const
 
 int MarkdownView::heightForWidth(int width) const
 {
-    return int(std::ceil(layout(width)));
+    const double full = layout(width);
+    return int(std::ceil(m_reveal < 1 ? m_revealFrom + (full - m_revealFrom) * m_reveal : full));
 }
 
 QSize MarkdownView::sizeHint() const
@@ -394,16 +465,193 @@ QString MarkdownView::linkAt(QPointF point) const
     return {};
 }
 
+QList<MarkdownView::Segment> MarkdownView::segments() const
+{
+    layout(width());
+    QList<Segment> all;
+    for (const auto& piece : m_pieces)
+        piece->texts(all);
+    return all;
+}
+
+MarkdownView::Spot MarkdownView::spotAt(QPointF point) const
+{
+    // The last row of texts beginning at or above the point (texts side by
+    // side, as table cells, share their top), so the space under a text
+    // belongs to it; in that row, the last text beginning left of the point.
+    const QList<Segment> all = segments();
+    int chosen = -1;
+    for (int i = 0; i < all.size() && all.at(i).at.y() <= point.y(); ++i) {
+        const bool rowStart = i == 0 || all.at(i).at.y() != all.at(i - 1).at.y();
+        if (rowStart || all.at(i).at.x() <= point.x())
+            chosen = i;
+    }
+    if (chosen < 0)
+        return {};
+    const Segment& segment = all.at(chosen);
+    return {chosen, segment.text->positionAt(point - segment.at)};
+}
+
+void MarkdownView::select(Spot anchor, Spot cursor)
+{
+    m_anchor = anchor;
+    m_cursor = cursor;
+    const Spot from = std::min(anchor, cursor);
+    const Spot to = std::max(anchor, cursor);
+    const QColor fill = palette().color(QPalette::Highlight);
+    const QColor ink = palette().color(QPalette::HighlightedText);
+    const QList<Segment> all = segments();
+    for (int i = 0; i < all.size(); ++i) {
+        const bool inside = i >= from.segment && i <= to.segment;
+        const int start = !inside ? 0 : i == from.segment ? from.position : 0;
+        const int end = !inside ? 0 : i == to.segment ? to.position : int(all.at(i).text->length());
+        all.at(i).text->setSelection(start, end, all.at(i).onBlock ? Palette::white(0.1) : fill, ink);
+    }
+    update();
+}
+
+void MarkdownView::clearSelection()
+{
+    if (m_anchor)
+        select({}, {});
+    m_anchor.reset();
+    m_cursor.reset();
+}
+
+QString MarkdownView::selectedText() const
+{
+    if (!m_anchor || !m_cursor || *m_anchor == *m_cursor)
+        return {};
+    const Spot from = std::min(*m_anchor, *m_cursor);
+    const Spot to = std::max(*m_anchor, *m_cursor);
+    const QList<Segment> all = segments();
+    QString copied;
+    for (int i = from.segment; i <= to.segment && i < all.size(); ++i) {
+        const QString shown = all.at(i).text->shownText();
+        const int start = i == from.segment ? from.position : 0;
+        const int end = i == to.segment ? to.position : int(shown.size());
+        if (i > from.segment)
+            copied += all.at(i).before;
+        copied += shown.mid(start, end - start);
+    }
+    return copied;
+}
+
+void MarkdownView::selectAll()
+{
+    const QList<Segment> all = segments();
+    if (!all.isEmpty())
+        select({}, {int(all.size() - 1), int(all.last().text->length())});
+}
+
+void MarkdownView::copy() const
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void MarkdownView::openMenu(QPointF point)
+{
+    DropItem copyItem;
+    copyItem.title = QStringLiteral("Copy");
+    copyItem.disabled = selectedText().isEmpty();
+    copyItem.action = [view = QPointer<MarkdownView>(this)] {
+        if (view)
+            view->copy();
+    };
+    DropItem all;
+    all.title = QStringLiteral("Select All");
+    all.action = [view = QPointer<MarkdownView>(this)] {
+        if (view)
+            view->selectAll();
+    };
+    openRightClickMenu(this, this, point, QStringLiteral("markdown-text"), {copyItem, all});
+}
+
+void MarkdownView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        openMenu(event->position());
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressedLink = linkAt(event->position());
+    const Spot spot = spotAt(event->position());
+    if (event->modifiers().testFlag(Qt::ShiftModifier) && m_anchor)
+        select(*m_anchor, spot);
+    else {
+        clearSelection();
+        m_anchor = spot;
+        m_cursor = spot;
+    }
+    m_dragging = true;
+    event->accept();
+}
+
 void MarkdownView::mouseMoveEvent(QMouseEvent* event)
 {
-    setCursor(linkAt(event->position()).isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (m_dragging && m_anchor) {
+        select(*m_anchor, spotAt(event->position()));
+        setCursor(Qt::IBeamCursor);
+        return;
+    }
+    setCursor(linkAt(event->position()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
     QWidget::mouseMoveEvent(event);
 }
 
 void MarkdownView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QString link = event->button() == Qt::LeftButton ? linkAt(event->position()) : QString();
-    if (!link.isEmpty())
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    if (!selectedText().isEmpty()) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
+            clipboard->setText(selectedText(), QClipboard::Selection);
+        return;
+    }
+    const QString link = linkAt(event->position());
+    if (!link.isEmpty() && link == m_pressedLink)
         Q_EMIT linkActivated(link);
-    QWidget::mouseReleaseEvent(event);
+}
+
+void MarkdownView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    const Spot spot = spotAt(event->position());
+    const QList<Segment> all = segments();
+    if (spot.segment >= all.size())
+        return;
+    const Segment& segment = all.at(spot.segment);
+    const auto [start, end] = segment.text->wordAt(segment.text->positionAt(event->position() - segment.at, true));
+    if (start < end)
+        select({spot.segment, start}, {spot.segment, end});
+    else
+        clearSelection();
+    m_dragging = false;
+    m_pressedLink.clear();
+}
+
+void MarkdownView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

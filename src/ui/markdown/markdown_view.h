@@ -25,6 +25,10 @@ class StyledButton;
 // them to Opener::openLink, which opens only http, https and mail links and
 // shows GitHub conversations inside the application.
 //
+// Its text is selectable: a drag selects across blocks, a double click
+// selects a word, and Ctrl+C or the right-click menu's "Copy" puts the plain
+// text on the clipboard. Any redraw of the blocks ends the selection.
+//
 // GUI thread only.
 class MarkdownView : public QWidget {
     Q_OBJECT
@@ -34,7 +38,7 @@ public:
 
     const QString& text() const { return m_text; }
     bool expanded() const { return m_expanded; }
-    // Shows every block.
+    // Shows every block, the height growing on a spring.
     void expand();
 
     // The blocks shown now and the fold button's label (empty without one).
@@ -42,6 +46,12 @@ public:
     QString foldLabel() const;
     // Where each shown block sits at the current width: its top and height.
     QList<QRectF> blockRects() const;
+
+    // The selection as copied: blocks on lines of their own, table cells
+    // apart by tabs; empty without one.
+    QString selectedText() const;
+    void selectAll();
+    void copy() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -54,11 +64,28 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Piece;
+    struct Segment;
+    // A caret position: the index of a piece of running text and the
+    // position inside it.
+    struct Spot {
+        int segment = 0;
+        int position = 0;
+        friend auto operator<=>(const Spot&, const Spot&) = default;
+    };
+
+    QList<Segment> segments() const;
+    Spot spotAt(QPointF point) const;
+    void select(Spot anchor, Spot cursor);
+    void clearSelection();
+    void openMenu(QPointF point);
 
     void rebuild();
     double layout(double width) const;
@@ -72,6 +99,12 @@ private:
     QList<MarkdownBlock> m_blocks;
     std::vector<std::unique_ptr<Piece>> m_pieces;
     StyledButton* m_fold = nullptr;
+    std::optional<Spot> m_anchor;
+    std::optional<Spot> m_cursor;
+    bool m_dragging = false;
+    double m_reveal = 1; // how far the unfolding has come, on the spring
+    double m_revealFrom = 0; // the folded height it started from
+    QString m_pressedLink;
     mutable double m_laidWidth = -1;
     mutable double m_laidHeight = 0;
 };

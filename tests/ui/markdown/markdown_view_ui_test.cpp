@@ -6,11 +6,13 @@
 
 #include "markdown/emoji_codes.h"
 #include "markdown/image_loader.h"
+#include "markdown/picture_files.h"
 #include "markdown/picture_host.h"
 #include "support/api_stand_in.h"
 #include "support/task_wait.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
+#include "ui/markdown/fold_spring.h"
 #include "ui/markdown/markdown_image.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -76,7 +79,20 @@ TEST(MarkdownView, FoldsAfterTheGivenCountUntilTheButtonIsPressed)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(view.shownBlocks(), 10);
     EXPECT_EQ(view.findChild<StyledButton*>(), nullptr);
-    EXPECT_GT(view.heightForWidth(500), folded);
+
+    // The height grows from the folded one on the spring, driven here by hand.
+    auto* spring = view.findChild<QVariantAnimation*>(QStringLiteral("foldSpring"));
+    ASSERT_NE(spring, nullptr);
+    spring->pause();
+    spring->setCurrentTime(0);
+    EXPECT_EQ(view.heightForWidth(500), folded);
+    spring->setCurrentTime(FoldSpring::durationMs / 4);
+    const int growing = view.heightForWidth(500);
+    EXPECT_GT(growing, folded);
+    spring->setCurrentTime(FoldSpring::durationMs);
+    const int full = view.heightForWidth(500);
+    EXPECT_GT(full, growing);
+    EXPECT_EQ(full, int(std::ceil(view.blockRects().last().bottom())));
 
     MarkdownView none(blocks(3), 0, std::nullopt, false);
     EXPECT_EQ(none.shownBlocks(), 0);
@@ -86,6 +102,28 @@ TEST(MarkdownView, FoldsAfterTheGivenCountUntilTheButtonIsPressed)
         EXPECT_EQ(all.foldLabel(), QString());
         EXPECT_EQ(all.findChild<StyledButton*>(), nullptr);
     }
+}
+
+TEST(FoldSpring, RisesFromRestToRestWithTheSlightOvershootOfItsDamping)
+{
+    EXPECT_EQ(FoldSpring::position(0), 0);
+    EXPECT_EQ(FoldSpring::position(1), 1);
+    double highest = 0;
+    double previous = 0;
+    bool rising = true;
+    for (int step = 1; step < 100; ++step) {
+        const double now = FoldSpring::position(step / 100.0);
+        highest = std::max(highest, now);
+        if (step <= 50)
+            rising = rising && now > previous;
+        previous = now;
+    }
+    EXPECT_TRUE(rising);
+    EXPECT_GT(highest, 1.0) << "a damping fraction below 1 overshoots";
+    EXPECT_LT(highest, 1.01);
+    EXPECT_NEAR(FoldSpring::position(0.99), 1, 0.005) << "settled before the end";
+    // Over half of it done within the first quarter, as a 0.5 s response does.
+    EXPECT_GT(FoldSpring::position(0.25), 0.5);
 }
 
 // The space between two blocks beyond the list's own 10 points.
@@ -203,6 +241,28 @@ tidewater --harbour "Port Isaac" --days 3
 See the [documentation](https://tide.example/docs), or the [https://tide.example/faq](https://elsewhere.example/faq) page. Written with love :heart: and ~~too much~~ coffee.
 )");
 
+TEST(MarkdownView, GoingAwayAbortsItsPictureDownload)
+{
+    PrivateTemporaryFolder temporaryFolder;
+    PictureHost host;
+    host.serve("/o/r/main/slow.png", {.slow = true});
+    ImageLoader::shared().exemptOrigin(host.url("/"));
+
+    auto* view = new MarkdownView(QStringLiteral("before\n\n![a slow picture](slow.png)"), 24, host.url("/o/r/main/"), false);
+    showAt(*view, 500);
+    auto* image = view->findChild<MarkdownImage*>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return host.streamed() > 0; }));
+    ASSERT_FALSE(image->failed()) << "the download is still running";
+
+    EXPECT_EQ(ImageLoader::shared().running(), 1);
+
+    delete view;
+    EXPECT_TRUE(waitUntil([&] { return ImageLoader::shared().running() == 0; })) << "the download kept running";
+    EXPECT_LT(host.streamed(), ImageLoader::largestFile) << "ended by the view going away, not by the size limit";
+    EXPECT_EQ(temporaryFiles(), QStringList());
+}
+
 TEST(MarkdownViewGallery, LongReadme)
 {
     EmojiCodes& emoji = EmojiCodes::shared();
@@ -233,6 +293,18 @@ TEST(MarkdownViewGallery, LongReadme)
     MarkdownView folded(readme, 8, std::nullopt, false);
     showAt(folded, 760);
     save(folded, QStringLiteral("readme-folded"));
+
+    // A selection from inside the first paragraph into the code block.
+    MarkdownView selected(readme, 60, std::nullopt, false);
+    showAt(selected, 760);
+    const QList<QRectF> rects = selected.blockRects();
+    const QPoint from(120, int(rects.at(2).top()) + 8);
+    const QPoint to(200, int(rects.at(6).center().y()));
+    QTest::mousePress(&selected, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&selected, to);
+    QTest::mouseRelease(&selected, Qt::LeftButton, {}, to);
+    EXPECT_FALSE(selected.selectedText().isEmpty());
+    save(selected, QStringLiteral("readme-selection"));
 }
 
 }
