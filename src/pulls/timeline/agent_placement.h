@@ -1,0 +1,30 @@
+#pragma once
+
+#include "pulls/timeline/timeline_message.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// Where the agent's entries of a conversation (questions, steps, answers,
+// command runs) sit in the chat: each after the last message dated at or
+// before it. Pure; any thread.
+
+// One entry of the conversation's agent work as the chat shows it: what the
+// user asked the agent, or the agent's answer. `id` is stable across updates.
+struct AgentEntry {
+    enum class Kind { asked, answer };
+    QString id;
+    QDateTime at;
+    Kind kind = Kind::asked;
+    QString agent; // the agent's name
+    QString text;  // the question, or the answer's Markdown
+};
+
+// The entries' ids grouped by the id of the message they follow, each group
+// in the order given. A message time that does not parse counts as the
+// distant past; an entry older than every message follows the first one.
+// Empty when there are no entries or no messages.
+QHash<QString, QList<QString>> agentItemsByMessage(
+    const QList<TimelineMessage>& messages, const QList<AgentEntry>& entries);

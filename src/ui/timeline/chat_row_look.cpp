@@ -1,0 +1,68 @@
+#include "ui/timeline/chat_row_look.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/text_size.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <array>
+
+QColor loginColour(const QString& login)
+{
+    static const std::array<QColor, 5> colours {Palette::rgb(0x7F, 0xD4, 0xDB), Palette::rgb(0x8F, 0xC1, 0xF0),
+        Palette::rgb(0x8F, 0xE0, 0xAE), Palette::rgb(0xC9, 0xA8, 0xF0), Palette::rgb(0xD8, 0xD4, 0x7A)};
+    quint64 sum = 0;
+    for (const char32_t scalar : login.toUcs4())
+        sum += scalar;
+    return colours[sum % colours.size()];
+}
+
+QFont chatNameFont()
+{
+    return monoFont(13);
+}
+
+QFont chatWhenFont()
+{
+    return monoFont(11.5);
+}
+
+QColor ChatRowLook::nameColour() const
+{
+    if (tint)
+        return *tint;
+    if (mine)
+        return Palette::text;
+    return quiet ? Palette::faint : loginColour(login);
+}
+
+double ChatRowLook::nameWidth() const
+{
+    return column * scaleFontSize(13) / 13;
+}
+
+double ChatRowLook::contentLeft() const
+{
+    return nameWidth() + nameGap;
+}
+
+double ChatRowLook::contentRight(double width) const
+{
+    return width - whenGap - QFontMetricsF(chatWhenFont()).horizontalAdvance(when);
+}
+
+void ChatRowLook::paint(QPainter& painter, const QRectF& row, double firstBaseline) const
+{
+    const QFont nameFont = chatNameFont();
+    painter.setFont(nameFont);
+    painter.setPen(nameColour());
+    painter.drawText(QPointF(row.left(), firstBaseline),
+        QFontMetricsF(nameFont).elidedText(name, Qt::ElideMiddle, nameWidth()));
+    const QFont whenFont = chatWhenFont();
+    const QFontMetricsF metrics(whenFont);
+    painter.setFont(whenFont);
+    painter.setPen(Palette::faint);
+    painter.drawText(QPointF(row.right() - metrics.horizontalAdvance(when), firstBaseline), when);
+}

@@ -1,0 +1,1047 @@
+#include "ui/timeline/timeline_view.h"
+
+#include "github/iso_date.h"
+#include "inbox/relative_time.h"
+#include "pulls/timeline/conversation_head.h"
+#include "ui/kit/avatar.h"
+#include "model/model_clock.h"
+#include "model/overlays.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/overlay_layer.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/text_shortening.h"
+#include "ui/kit/text_size.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/kit/tip_state.h"
+#include "ui/markdown/markdown_view.h"
+#include "ui/timeline/chat_row_look.h"
+#include "ui/timeline/line_place.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollBar>
+
+#include <functional>
+
+namespace {
+
+// Layout numbers of the column, in points before the text-size scale.
+namespace Metric {
+constexpr double sideMargin = 32;      // room for cards and need rows pulled out of the column
+constexpr double maxColumn = 820;
+constexpr double topMargin = 24;
+constexpr double titleGap = 12;
+constexpr double leadAbove = 18;
+constexpr double leadRow = 24;
+constexpr double leadLabel = 72;
+constexpr double avatar = 14;
+constexpr double authorGap = 7;
+constexpr double branchGap = 6;
+constexpr double needsAbove = 20;
+constexpr double needRow = 32;
+constexpr double needWiden = 10;
+constexpr double needInset = 10;
+constexpr double needGap = 9;
+constexpr double needGlyph = 12;
+constexpr double needTime = 8;
+constexpr double chipHeight = 18;
+constexpr double chipInset = 6;
+constexpr double chipRadius = 5;
+constexpr double descriptionAbove = 24;
+constexpr double headerAbove = 28;
+constexpr double ruleToLabel = 18;
+constexpr double headerBelow = 8;
+constexpr double headerCountGap = 8;
+constexpr double bodyGap = 8;
+constexpr double cardSide = 12;
+constexpr double cardEnd = 6;
+constexpr double cardRadius = 8;
+constexpr double cardSpace = 4;
+constexpr double quietInset = 8;
+constexpr double foldArea = 30;
+constexpr double hoverRadius = 8;
+constexpr double summaryGap = 6;
+constexpr double outsideIndent = 12;
+constexpr double outsideBar = 2;
+constexpr double outsideGap = 6;
+constexpr double placeIconGap = 6;
+constexpr double placeIcon = 10;
+constexpr double markerLeft = 12;
+constexpr double markerWidth = 2;
+constexpr double markerInset = 6;
+constexpr double errorAbove = 8;
+constexpr double bottomRoom = 32;
+constexpr double agentGap = 10;
+constexpr double lineDetail = 8;
+constexpr int markdownFold = 24;
+constexpr double jumpFraction = 0.12;
+constexpr double nearScreens = 1; // bodies live this many screens above and below the view
+}
+
+const QColor cardFill = Palette::white(0.04);
+const QColor hoverFill = Palette::white(0.035);
+const QColor outsideBarColour = Palette::border;
+
+QColor verdictColour(VerdictTone tone)
+{
+    switch (tone) {
+    case VerdictTone::approved: return Palette::good;
+    case VerdictTone::changesRequested: return Palette::danger;
+    case VerdictTone::dismissed: return Palette::faint;
+    case VerdictTone::commented: return Palette::dim;
+    }
+    return Palette::dim;
+}
+
+QString verdictLine(const Verdict& verdict)
+{
+    if (verdict.tone == VerdictTone::approved)
+        return QStringLiteral("✓ ") + verdict.text;
+    if (verdict.tone == VerdictTone::changesRequested)
+        return QStringLiteral("✕ ") + verdict.text;
+    return verdict.text;
+}
+
+// A speech bubble with two lines of text in it, the mark of a line comment's place.
+void paintTextBubble(QPainter& painter, const QRectF& box, const QColor& colour)
+{
+    painter.save();
+    QPen pen(colour, 1);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF body(box.left() + 0.5, box.top() + 0.5, box.width() - 1, box.height() * 0.72);
+    QPainterPath bubble;
+    bubble.addRoundedRect(body, 1.5, 1.5);
+    bubble.moveTo(body.left() + body.width() * 0.25, body.bottom());
+    bubble.lineTo(body.left() + body.width() * 0.2, box.bottom() - 0.5);
+    bubble.lineTo(body.left() + body.width() * 0.45, body.bottom());
+    painter.drawPath(bubble);
+    const double inset = body.width() * 0.25;
+    painter.drawLine(QPointF(body.left() + inset, body.top() + body.height() * 0.38),
+        QPointF(body.right() - inset, body.top() + body.height() * 0.38));
+    painter.drawLine(QPointF(body.left() + inset, body.top() + body.height() * 0.66),
+        QPointF(body.right() - inset * 1.6, body.top() + body.height() * 0.66));
+    painter.restore();
+}
+
+double lineHeight(const QFont& font)
+{
+    return QFontMetricsF(font).height();
+}
+
+QFont titleFont()
+{
+    return plainFont(22, QFont::Medium);
+}
+
+QFont leadFont()
+{
+    return monoFont(12);
+}
+
+QFont needFont()
+{
+    return monoFont(12);
+}
+
+QFont headerLabelFont()
+{
+    QFont font = monoFont(10.5);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    return font;
+}
+
+QFont placeFont()
+{
+    return monoFont(11.5);
+}
+
+QString bodyKey(const QString& id)
+{
+    return QStringLiteral("msg-") + id;
+}
+
+QString lineBodyKey(qint64 id)
+{
+    return QStringLiteral("line-") + QString::number(id);
+}
+
+// Draws `text` from `x` on `baseline`, cut at the tail to `room`; returns its width.
+double drawCut(QPainter& painter, const QFont& font, const QColor& colour, double x, double baseline, const QString& text,
+    double room)
+{
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, room));
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(QPointF(x, baseline), shown);
+    return metrics.horizontalAdvance(shown);
+}
+
+}
+
+TimelineView::TimelineView(QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , m_now(QDateTime::currentDateTime())
+    , m_title(new QLabel(viewport()))
+{
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_title->setObjectName(QStringLiteral("timelineTitle"));
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Palette::text.name()));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(20);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    followTextSize(this);
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
+        m_measured.clear();
+        relayout();
+    });
+}
+
+TimelineView::~TimelineView() = default;
+
+void TimelineView::setRecords(TimelineRecords records)
+{
+    m_records = std::move(records);
+    rebuild();
+}
+
+void TimelineView::setFolds(TimelineFolds folds)
+{
+    if (folds == m_folds)
+        return;
+    m_folds = std::move(folds);
+    rebuild();
+}
+
+void TimelineView::setAgentEntries(QList<AgentEntry> entries)
+{
+    m_agent = std::move(entries);
+    relayout();
+}
+
+void TimelineView::setNow(const QDateTime& now)
+{
+    m_now = now;
+    relayout();
+}
+
+void TimelineView::rebuild()
+{
+    m_messages = timelineMessages(m_records);
+    m_needs = timelineNeeds(m_messages, m_records);
+    m_rows = timelineRows(m_messages, m_records, m_folds, needTargets(m_needs));
+    relayout();
+}
+
+double TimelineView::columnWidth() const
+{
+    return std::max(200.0, std::min(Metric::maxColumn, viewport()->width() - 2 * Metric::sideMargin));
+}
+
+double TimelineView::columnLeft() const
+{
+    return std::max(Metric::sideMargin, (viewport()->width() - columnWidth()) / 2);
+}
+
+double TimelineView::bodyHeight(const QString& key, const QString& text, bool chat, double width)
+{
+    if (MarkdownView* live = m_bodies.value(key); live && live->text() == text)
+        return live->heightForWidth(int(width));
+    const bool expanded = m_expanded.contains(key);
+    Measured& measured = m_measured[key];
+    if (measured.width != width || measured.text != text || measured.chat != chat || measured.expanded != expanded) {
+        MarkdownView probe(text, Metric::markdownFold, std::nullopt, chat);
+        if (expanded)
+            probe.expand();
+        measured = Measured {text, chat, expanded, width, double(probe.heightForWidth(int(width)))};
+    }
+    return measured.height;
+}
+
+void TimelineView::layoutMessage(Entry& entry, double width)
+{
+    const TimelineRow& row = m_rows.at(entry.index);
+    const TimelineMessage& message = row.message;
+    const QFont nameFont = chatNameFont();
+    const QFontMetricsF nameMetrics(nameFont);
+    const double line = nameMetrics.height();
+    entry.anchor = QStringLiteral("msg-") + message.id;
+
+    if (row.shape == RowShape::description) {
+        const double text = bodyHeight(bodyKey(message.id), message.text, false, width);
+        entry.bodies.append(Body {bodyKey(message.id), message.text, false, message.dim, QRectF(0, 0, width, text)});
+        entry.height = text;
+        if (m_messages.size() >= 2)
+            entry.height += Metric::headerAbove + 1 + Metric::ruleToLabel + lineHeight(headerLabelFont()) + Metric::headerBelow;
+        return;
+    }
+
+    ChatRowLook look;
+    look.when = relativeTimeShort(row.shape == RowShape::botRun ? row.run.last().when : message.when, m_now);
+    const double left = look.contentLeft();
+    const double right = look.contentRight(width);
+    const double contentWidth = std::max(40.0, right - left);
+    double content = line;
+    bool card = false;
+    double vertical = 0;
+
+    if (row.shape == RowShape::botRun) {
+        vertical = Metric::quietInset;
+        entry.hits.append(Hit {Hit::Kind::openRun, QRectF(), message.id, {}, QStringLiteral("Show each bot comment")});
+    } else if (row.shape == RowShape::folded) {
+        const bool bot = fromBot(message.author, m_records.senders);
+        const bool anyOutside = std::any_of(message.lines.cbegin(), message.lines.cend(),
+            [&](const GHReviewComment& c) { return !isPlaced(c, m_records); });
+        card = !bot && (!message.text.isEmpty() || anyOutside);
+        vertical = card ? Metric::cardEnd : (bot || !message.lines.isEmpty() ? Metric::quietInset : 0);
+        if (!(message.isEmpty() && message.lines.isEmpty()))
+            entry.hits.append(Hit {Hit::Kind::unfold, QRectF(), message.id, {}, QStringLiteral("Show the whole message")});
+    } else {
+        double y = 0;
+        if (message.verdict && message.verdict->tone != VerdictTone::commented) {
+            entry.verdictBaseline = nameMetrics.ascent();
+            y += line + Metric::bodyGap;
+        }
+        if (!message.text.isEmpty()) {
+            const double text = bodyHeight(bodyKey(message.id), message.text, true, contentWidth);
+            entry.bodies.append(Body {bodyKey(message.id), message.text, true, message.dim, QRectF(left, y, contentWidth, text)});
+            y += text + Metric::bodyGap;
+        }
+        for (const GHReviewComment& comment : message.lines) {
+            if (isPlaced(comment, m_records))
+                entry.placed.append(comment);
+        }
+        if (!entry.placed.isEmpty()) {
+            const QString label = lineSummaryText(entry.placed);
+            const double labelWidth = nameMetrics.horizontalAdvance(label) + Metric::summaryGap
+                + nameMetrics.horizontalAdvance(QStringLiteral("↓"));
+            entry.summary = QRectF(left, y, std::min(labelWidth, contentWidth), line);
+            y += line + Metric::bodyGap;
+        }
+        const double placeLine = lineHeight(placeFont());
+        for (const GHReviewComment& comment : message.lines) {
+            if (isPlaced(comment, m_records))
+                continue;
+            const double inner = left + Metric::outsideIndent;
+            const double innerWidth = std::max(40.0, contentWidth - Metric::outsideIndent);
+            Outside outside {comment, QRectF(inner, y, innerWidth, placeLine), {}};
+            double bottom = y + placeLine;
+            if (!comment.body.isEmpty()) {
+                const double text = bodyHeight(lineBodyKey(comment.id), comment.body, true, innerWidth);
+                entry.bodies.append(Body {lineBodyKey(comment.id), comment.body, true, false,
+                    QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)});
+                bottom += Metric::outsideGap + text;
+            }
+            outside.bar = QRectF(left, y, Metric::outsideBar, bottom - y);
+            entry.outside.append(outside);
+            y = bottom + Metric::bodyGap;
+        }
+        content = std::max(line, y > 0 ? y - Metric::bodyGap : 0.0);
+        card = !message.text.isEmpty() || !entry.outside.isEmpty();
+        vertical = card ? Metric::cardEnd : 0;
+    }
+
+    const double space = card ? Metric::cardSpace : 0;
+    const double rowHeight = ChatRowLook::padding * 2 + content;
+    const double rowTop = space + vertical + ChatRowLook::padding;
+    entry.row = QRectF(0, rowTop, width, content);
+    entry.firstBaseline = rowTop + nameMetrics.ascent();
+    if (card)
+        entry.card = QRectF(-Metric::cardSide, space, width + 2 * Metric::cardSide, rowHeight + 2 * vertical);
+    entry.height = 2 * space + 2 * vertical + rowHeight;
+
+    // Everything inside the row moves down to the row's top.
+    for (Body& body : entry.bodies)
+        body.rect.translate(0, rowTop);
+    for (Outside& outside : entry.outside) {
+        outside.header.translate(0, rowTop);
+        outside.bar.translate(0, rowTop);
+        entry.hits.append(Hit {Hit::Kind::place, outside.header, message.id, outside.comment, QStringLiteral("Its file in the diff")});
+    }
+    if (entry.verdictBaseline >= 0)
+        entry.verdictBaseline += rowTop;
+    if (entry.summary) {
+        entry.summary->translate(0, rowTop);
+        entry.hits.append(Hit {Hit::Kind::summary, *entry.summary, message.id, entry.placed.first(),
+            QStringLiteral("Down to it in the diff")});
+    }
+    const QRectF whole(-Metric::cardSide / 2, space, width + Metric::cardSide, entry.height - 2 * space);
+    for (Hit& hit : entry.hits) {
+        if (hit.kind == Hit::Kind::openRun || hit.kind == Hit::Kind::unfold)
+            hit.rect = whole;
+    }
+    if (row.foldable)
+        entry.hits.append(Hit {Hit::Kind::fold,
+            QRectF(whole.left(), whole.top(), whole.width(), scaleFontSize(Metric::foldArea)), message.id});
+}
+
+void TimelineView::layoutLead(Entry& entry) const
+{
+    const QFontMetricsF metrics(leadFont());
+    const double left = Metric::leadLabel;
+    if (entry.index == 0 && authorIsBot(m_records.item.author)) {
+        const double name = metrics.horizontalAdvance(authorName(m_records.item.author, m_records.me));
+        const double at = left + Metric::avatar + Metric::authorGap + name + Metric::authorGap;
+        entry.hits.append(Hit {Hit::Kind::tipOnly, QRectF(at, 0, metrics.horizontalAdvance(QStringLiteral("bot")), entry.height),
+            {}, {}, m_records.item.author});
+    }
+    if (entry.index == 2 && m_records.pull) {
+        const double width = metrics.horizontalAdvance(shortenPath(m_records.pull->head.ref))
+            + metrics.horizontalAdvance(QStringLiteral("→")) + metrics.horizontalAdvance(shortenPath(m_records.pull->base.ref))
+            + 2 * Metric::branchGap;
+        entry.hits.append(Hit {Hit::Kind::tipOnly, QRectF(left, 0, width, entry.height), {}, {}, *branchTip(m_records.pull)});
+    }
+}
+
+void TimelineView::layoutAgent(Entry& entry, double width)
+{
+    const AgentEntry& item = m_agent.at(entry.index);
+    entry.anchor = QStringLiteral("msg-") + item.id;
+    const QFontMetricsF metrics(chatNameFont());
+    ChatRowLook look;
+    look.when = item.kind == AgentEntry::Kind::asked ? relativeTimeShort(IsoDate::format(item.at), m_now) : QString();
+    const double left = look.contentLeft();
+    const double contentWidth = std::max(40.0, look.contentRight(width) - left);
+    if (item.kind == AgentEntry::Kind::asked) {
+        const double text = QFontMetricsF(chatNameFont())
+                                .boundingRect(QRectF(0, 0, contentWidth, 1e6), Qt::TextWordWrap, item.text)
+                                .height();
+        const double content = std::max(metrics.height(), text);
+        entry.row = QRectF(0, ChatRowLook::padding, width, content);
+        entry.firstBaseline = ChatRowLook::padding + metrics.ascent();
+        entry.height = content + 2 * ChatRowLook::padding;
+        return;
+    }
+    const QString key = QStringLiteral("agent-") + item.id;
+    const double text = bodyHeight(key, item.text, true, contentWidth);
+    const double footer = lineHeight(chatWhenFont());
+    const double content = text + Metric::agentGap + footer;
+    const double rowTop = Metric::cardSpace + Metric::cardEnd + ChatRowLook::padding;
+    entry.bodies.append(Body {key, item.text, true, false, QRectF(left, rowTop, contentWidth, text)});
+    entry.row = QRectF(0, rowTop, width, content);
+    entry.firstBaseline = rowTop + metrics.ascent();
+    entry.card = QRectF(-Metric::cardSide, Metric::cardSpace, width + 2 * Metric::cardSide,
+        content + 2 * (ChatRowLook::padding + Metric::cardEnd));
+    entry.height = entry.card.height() + 2 * Metric::cardSpace;
+}
+
+void TimelineView::relayout()
+{
+    const double width = columnWidth();
+    m_entries.clear();
+    double y = Metric::topMargin;
+    const auto add = [&](Entry entry, double above) {
+        y += above;
+        entry.top = y;
+        y += entry.height;
+        m_entries.append(std::move(entry));
+    };
+
+    Entry title {.kind = Entry::Kind::title, .anchor = QStringLiteral("head-title")};
+    m_title->setFont(titleFont());
+    m_title->setText(m_records.item.title);
+    title.height = std::ceil(QFontMetricsF(titleFont())
+                                 .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, m_records.item.title)
+                                 .height());
+    add(title, 0);
+    const int leads = m_records.pull ? 3 : 2;
+    for (int i = 0; i < leads; ++i) {
+        Entry lead {.kind = Entry::Kind::lead, .index = i, .height = Metric::leadRow};
+        layoutLead(lead);
+        add(lead, i == 0 ? Metric::leadAbove : 0);
+    }
+    for (qsizetype i = 0; i < m_needs.size(); ++i) {
+        add(Entry {.kind = Entry::Kind::need, .index = i, .height = Metric::needRow, .anchor = QStringLiteral("need-") + m_needs[i].id},
+            i == 0 ? Metric::needsAbove : 0);
+    }
+    const QHash<QString, QList<QString>> placed = agentItemsByMessage(m_messages, m_agent);
+    QHash<QString, qsizetype> agentIndex;
+    for (qsizetype i = 0; i < m_agent.size(); ++i)
+        agentIndex.insert(m_agent[i].id, i);
+    bool first = true;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].shape != RowShape::hidden) {
+            Entry entry {.kind = Entry::Kind::message, .index = i};
+            if (m_rows[i].shape == RowShape::description)
+                entry.kind = Entry::Kind::description;
+            layoutMessage(entry, width);
+            add(std::move(entry), first ? Metric::descriptionAbove : 0);
+            first = false;
+        }
+        // A hidden message's agent work still shows, after the run it belongs to.
+        for (const QString& id : placed.value(m_rows[i].message.id)) {
+            Entry entry {.kind = Entry::Kind::agent, .index = agentIndex.value(id)};
+            layoutAgent(entry, width);
+            add(std::move(entry), 0);
+        }
+    }
+    if (m_records.loadError) {
+        Entry error {.kind = Entry::Kind::loadError};
+        error.height = QFontMetricsF(monoFont(12.5))
+                           .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, *m_records.loadError)
+                           .height();
+        add(error, Metric::errorAbove);
+    }
+    m_contentHeight = y + Metric::bottomRoom;
+    m_tops.clear();
+    for (const Entry& entry : std::as_const(m_entries))
+        m_tops.append(entry.top);
+    m_hovered.reset();
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_contentHeight)) - viewport()->height()));
+    syncBodies();
+    viewport()->update();
+}
+
+void TimelineView::syncBodies()
+{
+    m_syncing = true;
+    const double offset = verticalScrollBar()->value();
+    if (!m_entries.isEmpty()) {
+        const Entry& title = m_entries.first();
+        m_title->setGeometry(QRectF(columnLeft(), title.top - offset, columnWidth(), title.height).toAlignedRect());
+    }
+    const double reach = viewport()->height() * Metric::nearScreens;
+    const double from = offset - reach;
+    const double to = offset + viewport()->height() + reach;
+    const double left = columnLeft();
+    QSet<QString> wanted;
+    auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), from);
+    for (qsizetype i = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), it) - 1);
+         i < m_entries.size() && m_entries[i].top < to; ++i) {
+        const Entry& entry = m_entries[i];
+        if (entry.top + entry.height < from)
+            continue;
+        for (const Body& body : entry.bodies) {
+            wanted.insert(body.key);
+            MarkdownView* view = m_bodies.value(body.key);
+            if (view && view->text() != body.text) {
+                delete view;
+                view = nullptr;
+            }
+            if (!view) {
+                view = new MarkdownView(body.text, Metric::markdownFold, std::nullopt, body.chat, viewport());
+                if (m_expanded.contains(body.key))
+                    view->expand();
+                if (body.dim) {
+                    auto* effect = new QGraphicsOpacityEffect(view);
+                    effect->setOpacity(0.5);
+                    view->setGraphicsEffect(effect);
+                }
+                connect(view, &MarkdownView::linkActivated, this, &TimelineView::linkActivated);
+                m_bodies.insert(body.key, view);
+            }
+            view->setGeometry(QRectF(body.rect.translated(left, entry.top - offset)).toAlignedRect());
+            view->show();
+        }
+    }
+    for (auto body = m_bodies.begin(); body != m_bodies.end();) {
+        if (wanted.contains(body.key())) {
+            ++body;
+            continue;
+        }
+        delete body.value();
+        body = m_bodies.erase(body);
+    }
+    m_syncing = false;
+}
+
+void TimelineView::changeFolds(const std::function<void(TimelineFolds&)>& change)
+{
+    TimelineFolds folds = m_folds;
+    change(folds);
+    setFolds(std::move(folds));
+    Q_EMIT foldsChanged(m_folds);
+}
+
+void TimelineView::jumpTo(const QString& messageId)
+{
+    if (m_folds.closed.contains(messageId))
+        changeFolds([&](TimelineFolds& folds) { folds.closed.remove(messageId); });
+    const std::optional<QRectF> frame = frameOf(QStringLiteral("msg-") + messageId);
+    if (!frame)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() + int(frame->top() - viewport()->height() * Metric::jumpFraction));
+}
+
+QString TimelineView::titleText() const
+{
+    return m_title->text();
+}
+
+std::optional<QRectF> TimelineView::frameOf(const QString& anchor) const
+{
+    const double offset = verticalScrollBar()->value();
+    for (const Entry& entry : m_entries) {
+        if (entry.anchor == anchor && !anchor.isEmpty())
+            return QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height);
+    }
+    return std::nullopt;
+}
+
+QSize TimelineView::sizeHint() const
+{
+    return QSize(760, 900);
+}
+
+std::optional<TimelineView::Hit> TimelineView::hitAt(QPointF point) const
+{
+    const double offset = verticalScrollBar()->value();
+    const QPointF content(point.x() - columnLeft(), point.y() + offset);
+    auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), content.y());
+    if (it == m_tops.cbegin())
+        return std::nullopt;
+    const Entry& entry = m_entries[std::distance(m_tops.cbegin(), it) - 1];
+    if (content.y() >= entry.top + entry.height)
+        return std::nullopt;
+    const QPointF local(content.x(), content.y() - entry.top);
+    const QPointF shift(columnLeft(), entry.top - offset);
+    if (entry.kind == Entry::Kind::need) {
+        const QRectF row(-Metric::needWiden, 0, columnWidth() + 2 * Metric::needWiden, entry.height);
+        if (!row.contains(local))
+            return std::nullopt;
+        return Hit {Hit::Kind::need, row, m_needs[entry.index].id, {},
+            m_needs[entry.index].target ? QStringLiteral("Jump to it") : QStringLiteral("Down to the diff"),
+            row.translated(shift)};
+    }
+    // The narrow targets first: a summary inside a row that also folds.
+    std::optional<Hit> found;
+    for (const Hit& hit : entry.hits) {
+        if (!hit.rect.contains(local))
+            continue;
+        if (hit.kind == Hit::Kind::summary || hit.kind == Hit::Kind::place || hit.kind == Hit::Kind::tipOnly) {
+            found = hit;
+            break;
+        }
+        if (!found)
+            found = hit;
+    }
+    if (found)
+        found->frame = found->rect.translated(shift);
+    return found;
+}
+
+void TimelineView::runHit(const Hit& hit)
+{
+    switch (hit.kind) {
+    case Hit::Kind::fold:
+        changeFolds([&](TimelineFolds& folds) { setFolded(folds, hit.id, true); });
+        break;
+    case Hit::Kind::unfold:
+        changeFolds([&](TimelineFolds& folds) { setFolded(folds, hit.id, false); });
+        break;
+    case Hit::Kind::openRun: {
+        const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(),
+            [&](const TimelineRow& r) { return r.message.id == hit.id; });
+        if (row != m_rows.cend()) {
+            const QList<TimelineMessage> run = row->run;
+            changeFolds([&](TimelineFolds& folds) { openBotRun(folds, run); });
+        }
+        break;
+    }
+    case Hit::Kind::summary:
+    case Hit::Kind::place:
+        if (hit.comment)
+            Q_EMIT lineCommentFocused(*hit.comment);
+        break;
+    case Hit::Kind::tipOnly:
+        break;
+    case Hit::Kind::need: {
+        const auto need = std::find_if(m_needs.cbegin(), m_needs.cend(),
+            [&](const TimelineNeed& n) { return n.id == hit.id; });
+        if (need == m_needs.cend())
+            break;
+        // A copy: the jump rebuilds the needs.
+        const std::optional<QString> target = need->target;
+        if (target)
+            jumpTo(*target);
+        else
+            Q_EMIT diffRequested();
+        break;
+    }
+    }
+}
+
+void TimelineView::clickAt(QPointF point)
+{
+    if (const std::optional<Hit> hit = hitAt(point))
+        runHit(*hit);
+}
+
+void TimelineView::hoverAt(QPointF point)
+{
+    const std::optional<Hit> hit = hitAt(point);
+    const bool changed = hit.has_value() != m_hovered.has_value()
+        || (hit && (hit->kind != m_hovered->kind || hit->id != m_hovered->id || hit->rect != m_hovered->rect));
+    m_hovered = hit;
+    const bool acts = hit && hit->kind != Hit::Kind::tipOnly;
+    viewport()->setCursor(acts ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (!changed)
+        return;
+    ++m_hoverTurn;
+    hideOwnTip();
+    if (hit && !hit->tip.isEmpty())
+        showTipLater(*hit);
+    viewport()->update();
+}
+
+void TimelineView::showTipLater(const Hit& hit)
+{
+    OverlayLayer* layer = OverlayLayer::of(this);
+    if (!layer)
+        return;
+    const QRectF frame = hit.frame;
+    const quint64 turn = m_hoverTurn;
+    const QDateTime start = layer->clock().now();
+    QPointer<OverlayLayer> guard(layer);
+    const QRectF anchor(layer->frameOf(viewport()).topLeft() + frame.topLeft(), frame.size());
+    const std::optional<QRectF> bounds = layer->tipBoundsOf(this);
+    const QString text = hit.tip;
+    layer->clock().callAfter(TipHover::delayMs, this, [this, turn, start, guard, text, anchor, bounds] {
+        if (turn != m_hoverTurn || !guard)
+            return;
+        const QDateTime last = guard->lastInput();
+        if (!(last < start) || last.msecsTo(guard->clock().now()) <= 500)
+            return;
+        guard->state().setTip(std::make_shared<const TipState>(TipState {text, std::nullopt, anchor, bounds}));
+    });
+}
+
+void TimelineView::hideOwnTip()
+{
+    OverlayLayer* layer = OverlayLayer::of(this);
+    if (!layer || !layer->state().tip())
+        return;
+    if (layer->frameOf(viewport()).intersects(layer->state().tip()->anchor))
+        layer->state().setTip(nullptr);
+}
+
+void TimelineView::mouseMoveEvent(QMouseEvent* event)
+{
+    hoverAt(event->position());
+}
+
+void TimelineView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        clickAt(event->position());
+}
+
+bool TimelineView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave && m_hovered) {
+        m_hovered.reset();
+        viewport()->update();
+    }
+    // A body pressed "show more": keep it open while it scrolls away and back.
+    if (event->type() == QEvent::LayoutRequest && !m_syncing) {
+        bool grew = false;
+        for (auto body = m_bodies.cbegin(); body != m_bodies.cend(); ++body) {
+            if (body.value()->expanded() && !m_expanded.contains(body.key())) {
+                m_expanded.insert(body.key());
+                grew = true;
+            }
+        }
+        if (grew)
+            relayout();
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void TimelineView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void TimelineView::scrollContentsBy(int, int)
+{
+    m_hovered.reset();
+    hideOwnTip();
+    syncBodies();
+    viewport()->update();
+}
+
+void TimelineView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF clip = event->rect();
+    const double offset = verticalScrollBar()->value();
+    const double left = columnLeft();
+    auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), clip.top() + offset);
+    for (qsizetype i = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), it) - 1);
+         i < m_entries.size() && m_entries[i].top - offset < clip.bottom(); ++i)
+        paintEntry(painter, m_entries[i], left, m_entries[i].top - offset);
+}
+
+void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, double y) const
+{
+    const double width = columnWidth();
+    switch (entry.kind) {
+    case Entry::Kind::title:
+        return;
+    case Entry::Kind::lead: {
+        const QFont font = leadFont();
+        const QFontMetricsF metrics(font);
+        const double baseline = y + (entry.height - metrics.height()) / 2 + metrics.ascent();
+        const QStringList labels {QStringLiteral("author"), QStringLiteral("opened"), QStringLiteral("branch")};
+        drawCut(painter, font, Palette::faint, x, baseline, labels[entry.index], Metric::leadLabel);
+        double at = x + Metric::leadLabel;
+        if (entry.index == 0) {
+            const QString& login = m_records.item.author;
+            const double size = Metric::avatar;
+            Avatar::paint(painter, QRectF(at, y + (entry.height - size) / 2, size, size), login, false, QImage());
+            at += size + Metric::authorGap;
+            at += drawCut(painter, font, Palette::soft, at, baseline, authorName(login, m_records.me), width)
+                + Metric::authorGap;
+            if (authorIsBot(login))
+                drawCut(painter, font, Palette::faint, at, baseline, QStringLiteral("bot"), width);
+        } else if (entry.index == 1) {
+            drawCut(painter, font, Palette::soft, at, baseline, relativeTimeLong(m_records.item.created, m_now), width);
+        } else if (m_records.pull) {
+            at += drawCut(painter, font, Palette::dim, at, baseline, shortenPath(m_records.pull->head.ref), width)
+                + Metric::branchGap;
+            at += drawCut(painter, font, Palette::faint, at, baseline, QStringLiteral("→"), width) + Metric::branchGap;
+            drawCut(painter, font, Palette::soft, at, baseline, shortenPath(m_records.pull->base.ref), width);
+        }
+        return;
+    }
+    case Entry::Kind::need: {
+        const TimelineNeed& need = m_needs[entry.index];
+        const QRectF row(x - Metric::needWiden, y, width + 2 * Metric::needWiden, entry.height);
+        if (m_hovered && m_hovered->kind == Hit::Kind::need && m_hovered->id == need.id)
+            Surfaces::fill(painter, row, Metric::hoverRadius, hoverFill);
+        const QFont font = needFont();
+        const QFontMetricsF metrics(font);
+        const double baseline = y + (entry.height - metrics.height()) / 2 + metrics.ascent();
+        const QColor accent = need.kind == TimelineNeed::Kind::changeRequest ? Palette::danger : Palette::warn;
+        double at = row.left() + Metric::needInset;
+        const double right = row.right() - Metric::needInset;
+        painter.setFont(font);
+        painter.setPen(accent);
+        painter.drawText(QRectF(at, y, Metric::needGlyph, entry.height), Qt::AlignCenter, need.glyph);
+        at += Metric::needGlyph + Metric::needGap;
+        const QString arrow = need.target ? QStringLiteral("↓") : QStringLiteral("→");
+        const QString when = relativeTimeLong(need.when, m_now);
+        const double tail = metrics.horizontalAdvance(when) + Metric::needGap + metrics.horizontalAdvance(arrow);
+        const double room = right - tail - Metric::needTime;
+        at += drawCut(painter, font, Palette::soft, at, baseline, need.who == m_records.me ? QStringLiteral("you") : need.who,
+                  room - at) + Metric::needGap;
+        at += drawCut(painter, font, Palette::dim, at, baseline, need.what, room - at) + Metric::needGap;
+        if (need.chip) {
+            const QFont chipFont = monoFont(11);
+            const double chipWidth = QFontMetricsF(chipFont).horizontalAdvance(*need.chip) + 2 * Metric::chipInset;
+            const QRectF chip(at, y + (entry.height - Metric::chipHeight) / 2, chipWidth, Metric::chipHeight);
+            Surfaces::fill(painter, chip, Metric::chipRadius, Palette::faded(Palette::danger, 0.1));
+            painter.setFont(chipFont);
+            painter.setPen(Palette::danger);
+            painter.drawText(chip, Qt::AlignCenter, *need.chip);
+            at += chipWidth + Metric::needGap;
+        }
+        if (!need.gist.isEmpty())
+            drawCut(painter, font, Palette::faint, at, baseline, need.gist, room - at);
+        drawCut(painter, font, Palette::faint, right - tail, baseline, when, tail);
+        drawCut(painter, font, Palette::warn, right - metrics.horizontalAdvance(arrow), baseline, arrow, tail);
+        return;
+    }
+    case Entry::Kind::description:
+    case Entry::Kind::message:
+        paintMessage(painter, entry, QPointF(x, y));
+        return;
+    case Entry::Kind::agent:
+        paintAgent(painter, entry, QPointF(x, y));
+        return;
+    case Entry::Kind::loadError:
+        painter.setFont(monoFont(12.5));
+        painter.setPen(Palette::danger);
+        painter.drawText(QRectF(x, y, width, entry.height), Qt::TextWordWrap, *m_records.loadError);
+        return;
+    }
+}
+
+void TimelineView::paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const
+{
+    const AgentEntry& item = m_agent.at(entry.index);
+    const double width = columnWidth();
+    painter.save();
+    painter.translate(origin);
+    ChatRowLook look;
+    if (item.kind == AgentEntry::Kind::asked) {
+        look.login = m_records.me;
+        look.name = QStringLiteral("you");
+        look.mine = true;
+        look.when = relativeTimeShort(IsoDate::format(item.at), m_now);
+        look.paint(painter, entry.row, entry.firstBaseline);
+        const QFont font = chatNameFont();
+        const QFontMetricsF metrics(font);
+        const QString prefix = QStringLiteral("asked ") + item.agent + QStringLiteral(" · ");
+        const double left = look.contentLeft();
+        const double right = look.contentRight(width) - Metric::lineDetail;
+        const double used = drawCut(painter, font, Palette::faint, left, entry.firstBaseline, prefix, right - left);
+        painter.setFont(font);
+        painter.setPen(Palette::soft);
+        painter.drawText(QRectF(left + used, entry.row.top(), std::max(0.0, right - left - used), entry.row.height()),
+            Qt::TextWordWrap, item.text);
+        painter.restore();
+        return;
+    }
+    Surfaces::fill(painter, entry.card, Metric::cardRadius, cardFill);
+    look.login = item.agent;
+    look.name = item.agent;
+    look.tint = Palette::good;
+    look.paint(painter, entry.row, entry.firstBaseline);
+    const Body& body = entry.bodies.first();
+    const QFont footerFont = chatWhenFont();
+    const double baseline = body.rect.bottom() + Metric::agentGap + QFontMetricsF(footerFont).ascent();
+    drawCut(painter, footerFont, Palette::faint, body.rect.left(), baseline,
+        relativeTimeLong(IsoDate::format(item.at), m_now) + QStringLiteral(" · only you can see this"),
+        body.rect.width());
+    painter.restore();
+}
+
+void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPointF& origin) const
+{
+    const TimelineRow& row = m_rows.at(entry.index);
+    const TimelineMessage& message = row.message;
+    const double width = columnWidth();
+    painter.save();
+    painter.translate(origin);
+
+    if (row.needTarget) {
+        const double inset = Metric::markerInset;
+        Surfaces::fill(painter, QRectF(-Metric::markerLeft - Metric::markerWidth, inset, Metric::markerWidth,
+                                    entry.height - 2 * inset), Metric::markerWidth / 2, Palette::warn);
+    }
+
+    if (row.shape == RowShape::description) {
+        if (m_messages.size() >= 2) {
+            const double ruleTop = entry.bodies.first().rect.bottom() + Metric::headerAbove;
+            painter.fillRect(QRectF(0, ruleTop, width, 1), Palette::rule);
+            const QFont font = headerLabelFont();
+            const QFontMetricsF metrics(font);
+            const double baseline = ruleTop + 1 + Metric::ruleToLabel + metrics.ascent();
+            const QString label = QStringLiteral("COMMENTS");
+            painter.setFont(font);
+            painter.setPen(Palette::faint);
+            painter.drawText(QPointF(0, baseline), label);
+            const qsizetype count = laterMessageCount(m_messages);
+            if (count >= 1) {
+                painter.setPen(Palette::dim);
+                painter.drawText(QPointF(metrics.horizontalAdvance(label) + Metric::headerCountGap, baseline),
+                    QString::number(count));
+            }
+        }
+        painter.restore();
+        return;
+    }
+
+    if (!entry.card.isEmpty())
+        Surfaces::fill(painter, entry.card, Metric::cardRadius, cardFill);
+    if (m_hovered && m_hovered->id == message.id
+        && (m_hovered->kind == Hit::Kind::fold || m_hovered->kind == Hit::Kind::unfold
+            || m_hovered->kind == Hit::Kind::openRun))
+        Surfaces::fill(painter, m_hovered->rect, Metric::hoverRadius, hoverFill);
+
+    ChatRowLook look;
+    if (row.shape == RowShape::botRun) {
+        look.name = QStringLiteral("bots");
+        look.quiet = true;
+        look.when = relativeTimeShort(row.run.last().when, m_now);
+    } else {
+        look.login = message.author;
+        look.name = timelineDisplayName(message.author, m_records.me);
+        look.quiet = fromBot(message.author, m_records.senders);
+        look.mine = message.author == m_records.me;
+        look.when = relativeTimeShort(message.when, m_now);
+    }
+    look.paint(painter, entry.row, entry.firstBaseline);
+
+    const QFont font = chatNameFont();
+    const QFontMetricsF metrics(font);
+    const double left = look.contentLeft();
+    const double right = look.contentRight(width) - Metric::lineDetail;
+    const double baseline = entry.firstBaseline;
+
+    if (row.shape == RowShape::botRun) {
+        const QString count = QString::number(row.run.size()) + QStringLiteral(" comments");
+        const double used = drawCut(painter, font, Palette::dim, left, baseline, count, right - left);
+        drawCut(painter, font, Palette::faint, left + used + metrics.horizontalAdvance(u' '), baseline,
+            botRunAuthors(row.run), right - left - used);
+        painter.restore();
+        return;
+    }
+
+    if (row.shape == RowShape::folded) {
+        const OneLine line = oneLineOf(message);
+        double at = left;
+        const double gap = 9;
+        if (line.verdict)
+            at += drawCut(painter, font, verdictColour(line.verdict->tone), at, baseline, verdictLine(*line.verdict), right - at) + gap;
+        if (line.summary)
+            at += drawCut(painter, font, Palette::dim, at, baseline, *line.summary, right - at) + gap;
+        drawCut(painter, font, Palette::faint, at, baseline, line.text, right - at);
+        painter.restore();
+        return;
+    }
+
+    if (entry.verdictBaseline >= 0)
+        drawCut(painter, font, verdictColour(message.verdict->tone), left, entry.verdictBaseline,
+            verdictLine(*message.verdict), right - left);
+    if (entry.summary) {
+        const QRectF& box = *entry.summary;
+        const double textBaseline = box.top() + metrics.ascent();
+        const QString label = lineSummaryText(entry.placed);
+        const bool lit = m_hovered && m_hovered->kind == Hit::Kind::summary && m_hovered->id == message.id;
+        const double used = drawCut(painter, font, lit ? Palette::soft : Palette::faint, box.left(), textBaseline, label,
+            box.width() - metrics.horizontalAdvance(QStringLiteral("↓")) - Metric::summaryGap);
+        drawCut(painter, font, Palette::dim, box.left() + used + Metric::summaryGap, textBaseline, QStringLiteral("↓"),
+            box.width());
+    }
+    const QFont place = placeFont();
+    const QFontMetricsF placeMetrics(place);
+    for (const Outside& outside : entry.outside) {
+        painter.fillRect(outside.bar, outsideBarColour);
+        const double textBaseline = outside.header.top() + placeMetrics.ascent();
+        const bool lit = m_hovered && m_hovered->kind == Hit::Kind::place && m_hovered->rect == outside.header;
+        const QColor colour = lit ? Palette::soft : Palette::faint;
+        const double icon = Metric::placeIcon;
+        paintTextBubble(painter, QRectF(outside.header.left(), outside.header.center().y() - icon / 2, icon, icon), colour);
+        drawCut(painter, place, colour, outside.header.left() + icon + Metric::placeIconGap, textBaseline,
+            linePlace(outside.comment), outside.header.width() - icon - Metric::placeIconGap);
+        const auto thread = [&]() -> std::optional<ReviewThread> {
+            if (!m_records.threads)
+                return std::nullopt;
+            for (const ReviewThread& t : *m_records.threads) {
+                if (t.commentIDs.contains(outside.comment.id))
+                    return t;
+            }
+            return std::nullopt;
+        }();
+        if (thread && (thread->isResolved || thread->isOutdated)) {
+            const QFont stateFont = monoFont(11);
+            const QString state = thread->isResolved ? QStringLiteral("✓ resolved") : QStringLiteral("outdated");
+            const QColor colour = thread->isResolved ? Palette::faded(Palette::good, 0.8) : Palette::faint;
+            drawCut(painter, stateFont, colour,
+                outside.header.right() - QFontMetricsF(stateFont).horizontalAdvance(state), textBaseline, state,
+                outside.header.width());
+        }
+    }
+    painter.restore();
+}

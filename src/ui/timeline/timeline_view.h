@@ -1,0 +1,169 @@
+#pragma once
+
+#include "pulls/timeline/agent_placement.h"
+#include "pulls/timeline/timeline_need.h"
+#include "pulls/timeline/timeline_records.h"
+#include "pulls/timeline/timeline_rows.h"
+
+#include <QAbstractScrollArea>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+
+#include <functional>
+#include <optional>
+
+class MarkdownView;
+class QLabel;
+
+// The conversation tab of a pull request's or issue's page as one painted,
+// scrolling widget: the head (title, author, opened, branch), what waits on
+// the user, and the chat with its folding, bot runs, verdicts and line-comment
+// summaries. It takes plain records (TimelineRecords) from its host, keeps the
+// fold choices (TimelineFolds) and tells the host of each change.
+//
+// Every entry's top and height are kept as data; only the entries in view are
+// painted, and Markdown bodies become MarkdownView children only while their
+// entry is near the view (their heights are measured once per width and text,
+// through the shared parse cache). GUI thread only.
+class TimelineView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TimelineView(QWidget* parent = nullptr);
+    ~TimelineView() override;
+
+    void setRecords(TimelineRecords records);
+    void setFolds(TimelineFolds folds);
+    // The conversation's agent work: each entry follows the message before it in time.
+    void setAgentEntries(QList<AgentEntry> entries);
+    // The time relative ages are counted from.
+    void setNow(const QDateTime& now);
+
+    const TimelineRecords& records() const { return m_records; }
+    const TimelineFolds& folds() const { return m_folds; }
+    const QList<TimelineMessage>& messages() const { return m_messages; }
+    const QList<TimelineNeed>& needs() const { return m_needs; }
+    const QList<TimelineRow>& rows() const { return m_rows; }
+
+    // Opens the message (or leaves a bot run's head as it is) and scrolls its
+    // row to 12 % below the top.
+    void jumpTo(const QString& messageId);
+
+    QString titleText() const;
+
+    // For tests and the host: the frame in viewport coordinates of "msg-" + a
+    // message id, "need-" + a need id, or "head-title"; none when not laid out.
+    std::optional<QRectF> frameOf(const QString& anchor) const;
+    // The Markdown children alive now.
+    qsizetype liveBodies() const { return m_bodies.size(); }
+    double contentHeight() const { return m_contentHeight; }
+
+    // Test hooks: a left click at a point of the viewport, and the pointer resting there.
+    void clickAt(QPointF point);
+    void hoverAt(QPointF point);
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void foldsChanged(const TimelineFolds& folds);
+    // A need without a message was clicked: the host scrolls to its diff.
+    void diffRequested();
+    // A line-comment summary or place was clicked: the diff shows that comment.
+    void lineCommentFocused(const GHReviewComment& comment);
+    void linkActivated(const QString& address);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+public:
+    // One laid-out entry of the column, in content coordinates (x from the
+    // column's left edge). Public for the painters in the .cpp only.
+    struct Body {
+        QString key;
+        QString text;
+        bool chat = true;
+        bool dim = false;
+        QRectF rect;
+    };
+    struct Hit {
+        enum class Kind { fold, unfold, openRun, summary, place, need, tipOnly };
+        Kind kind;
+        QRectF rect;
+        QString id;
+        std::optional<GHReviewComment> comment;
+        QString tip;
+        QRectF frame; // in viewport coordinates, set when found under the pointer
+    };
+    struct Outside {
+        GHReviewComment comment;
+        QRectF header;
+        QRectF bar;
+    };
+    struct Entry {
+        enum class Kind { title, lead, need, description, message, agent, loadError };
+        Kind kind = Kind::message;
+        qsizetype index = 0; // into rows, needs, agent entries or the lead lines
+        double top = 0;
+        double height = 0;
+        QString anchor;
+        QRectF card;   // empty: no card
+        QRectF row;    // the chat row without padding
+        double firstBaseline = 0;
+        double verdictBaseline = -1;
+        std::optional<QRectF> summary;
+        QList<GHReviewComment> placed;
+        QList<Outside> outside;
+        QList<Body> bodies;
+        QList<Hit> hits;
+    };
+
+private:
+    void rebuild();
+    void relayout();
+    void layoutMessage(Entry& entry, double width);
+    void layoutLead(Entry& entry) const;
+    void layoutAgent(Entry& entry, double width);
+    void paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const;
+    double bodyHeight(const QString& key, const QString& text, bool chat, double width);
+    void syncBodies();
+    void changeFolds(const std::function<void(TimelineFolds&)>& change);
+    double columnLeft() const;
+    double columnWidth() const;
+    std::optional<Hit> hitAt(QPointF point) const;
+    void runHit(const Hit& hit);
+    void showTipLater(const Hit& hit);
+    void hideOwnTip();
+    void paintEntry(QPainter& painter, const Entry& entry, double x, double y) const;
+    void paintMessage(QPainter& painter, const Entry& entry, const QPointF& origin) const;
+
+    TimelineRecords m_records;
+    TimelineFolds m_folds;
+    QDateTime m_now;
+    QList<TimelineMessage> m_messages;
+    QList<TimelineNeed> m_needs;
+    QList<TimelineRow> m_rows;
+    QList<AgentEntry> m_agent;
+    QList<Entry> m_entries;
+    QList<double> m_tops;
+    double m_contentHeight = 0;
+    std::optional<Hit> m_hovered;
+    quint64 m_hoverTurn = 0; // bumps on every hover change, so a stale tip wait ends
+
+    struct Measured {
+        QString text;
+        bool chat = true;
+        bool expanded = false;
+        double width = -1;
+        double height = 0;
+    };
+    QHash<QString, Measured> m_measured;
+    QHash<QString, MarkdownView*> m_bodies;
+    QLabel* m_title; // a label, so that the title can be selected and copied
+    QSet<QString> m_expanded; // bodies whose "show more" the user pressed
+    bool m_syncing = false;
+};

@@ -1,0 +1,78 @@
+// Renders the conversation tab into PNG files under the build folder
+// (ui-snapshots/timeline/, or QUILLMORE_SNAPSHOT_DIR), for a person to look at.
+
+#include "support/ui_snapshot.h"
+#include "timeline_sample.h"
+#include "ui/timeline/timeline_view.h"
+
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TimelineGallery, ALongConversationFromTopToBottom)
+{
+    TimelineView view;
+    view.resize(860, 1100);
+    view.setNow(TimelineSample::now);
+    view.setRecords(TimelineSample::conversation(40));
+    view.setAgentEntries({
+        AgentEntry {.id = "q1", .at = TimelineSample::now.addSecs(-45 * 60), .kind = AgentEntry::Kind::asked,
+            .agent = "claude", .text = "which of the two places dan marked is still in the diff?"},
+        AgentEntry {.id = "a1", .at = TimelineSample::now.addSecs(-44 * 60), .kind = AgentEntry::Kind::answer,
+            .agent = "claude",
+            .text = "Only `timeline_view.cpp:188` is still in the diff. The other file moved to "
+                    "`src/pulls/timeline/timeline_rows.cpp`, so its comment shows inline."},
+    });
+    view.show();
+    saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("conversation-top"));
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("conversation-end"));
+}
+
+TEST(TimelineGallery, ABotRunOpened)
+{
+    TimelineView view;
+    view.resize(860, 1100);
+    view.setNow(TimelineSample::now);
+    view.setRecords(TimelineSample::conversation(14));
+    view.show();
+    const std::optional<QRectF> run = view.frameOf(QStringLiteral("msg-c3"));
+    ASSERT_TRUE(run);
+    view.clickAt(run->center());
+    saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("bots-opened"));
+}
+
+TEST(TimelineGallery, EveryMessageWhole)
+{
+    TimelineView view;
+    view.resize(860, 1100);
+    view.setNow(TimelineSample::now);
+    view.setRecords(TimelineSample::conversation(14));
+    TimelineFolds folds;
+    folds.unfoldAll = true;
+    view.setFolds(folds);
+    view.show();
+    view.verticalScrollBar()->setValue(600);
+    saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("all-whole"));
+}
+
+TEST(TimelineGallery, AnIssueWithoutDescriptionAndAFailedLoad)
+{
+    TimelineView view;
+    view.resize(860, 400);
+    TimelineRecords records;
+    records.item = Records::issue(QStringLiteral("octo/site"), 12);
+    records.item.title = QStringLiteral("Crash when opening an empty diff");
+    records.item.author = QStringLiteral("renovate[bot]");
+    records.item.created = TimelineSample::ago(300);
+    records.me = QStringLiteral("me");
+    records.loadError = QStringLiteral("GitHub didn't answer: the network connection was lost.");
+    view.setNow(TimelineSample::now);
+    view.setRecords(records);
+    view.show();
+    saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("issue-empty"));
+}
+
+}

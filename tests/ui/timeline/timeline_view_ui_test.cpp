@@ -1,0 +1,170 @@
+#include "timeline_sample.h"
+#include "ui/timeline/timeline_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TimelineViewTest : public ::testing::Test {
+protected:
+    TimelineView view;
+
+    void open(const TimelineRecords& records)
+    {
+        view.resize(860, 900);
+        view.setNow(TimelineSample::now);
+        view.setRecords(records);
+        view.show();
+        QApplication::processEvents();
+    }
+
+    RowShape shapeOf(const QString& id) const
+    {
+        for (const TimelineRow& row : view.rows()) {
+            if (row.message.id == id)
+                return row.shape;
+        }
+        ADD_FAILURE() << "no message " << id.toStdString();
+        return RowShape::hidden;
+    }
+
+    void clickMessage(const QString& id, double fromTop = 10)
+    {
+        const std::optional<QRectF> frame = view.frameOf(QStringLiteral("msg-") + id);
+        ASSERT_TRUE(frame) << id.toStdString();
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + int(frame->top()) - 40);
+        const QRectF shown = *view.frameOf(QStringLiteral("msg-") + id);
+        view.clickAt(QPointF(shown.center().x(), shown.top() + fromTop));
+    }
+};
+
+TEST_F(TimelineViewTest, ClickingAFoldedMessageOpensItAndItsTopLineFoldsItAgain)
+{
+    open(TimelineSample::conversation(14));
+    QSignalSpy changes(&view, &TimelineView::foldsChanged);
+    ASSERT_EQ(shapeOf("c1"), RowShape::folded);
+    clickMessage("c1");
+    EXPECT_EQ(shapeOf("c1"), RowShape::whole);
+    EXPECT_TRUE(view.folds().unfolded.contains("c1"));
+    clickMessage("c1", 14);
+    EXPECT_EQ(shapeOf("c1"), RowShape::folded);
+    EXPECT_TRUE(view.folds().closed.contains("c1"));
+    EXPECT_EQ(changes.size(), 2);
+}
+
+TEST_F(TimelineViewTest, ABotRunOpensIntoItsMessages)
+{
+    open(TimelineSample::conversation(14));
+    ASSERT_EQ(shapeOf("c3"), RowShape::botRun);
+    ASSERT_EQ(shapeOf("c4"), RowShape::hidden);
+    EXPECT_FALSE(view.frameOf("msg-c4"));
+    clickMessage("c3");
+    EXPECT_EQ(shapeOf("c4"), RowShape::folded);
+    EXPECT_TRUE(view.frameOf("msg-c4"));
+}
+
+TEST_F(TimelineViewTest, NeedsJumpToTheirMessageOrAskForTheDiff)
+{
+    open(TimelineSample::conversation(30));
+    QSignalSpy diff(&view, &TimelineView::diffRequested);
+    QStringList ids;
+    for (const TimelineNeed& need : view.needs())
+        ids << need.id;
+    ASSERT_EQ(ids.first(), QStringLiteral("review"));
+    ASSERT_TRUE(ids.contains(QStringLiteral("xr9000")));
+
+    view.clickAt(view.frameOf("need-review")->center());
+    EXPECT_EQ(diff.size(), 1);
+
+    TimelineFolds folds;
+    folds.closed = {"r9000"};
+    view.setFolds(folds);
+    view.verticalScrollBar()->setValue(0);
+    view.clickAt(view.frameOf("need-xr9000")->center());
+    EXPECT_FALSE(view.folds().closed.contains("r9000"));
+    EXPECT_TRUE(view.viewport()->rect().intersects(view.frameOf("msg-r9000")->toRect()));
+}
+
+TEST_F(TimelineViewTest, AJumpOpensAFoldedMessageAndPutsIt12PercentBelowTheTop)
+{
+    open(TimelineSample::conversation(30));
+    TimelineFolds folds;
+    folds.unfoldAll = true;
+    folds.closed = {"c2"};
+    view.setFolds(folds);
+    ASSERT_EQ(shapeOf("c2"), RowShape::folded);
+    view.jumpTo("c2");
+    EXPECT_EQ(shapeOf("c2"), RowShape::whole);
+    EXPECT_NEAR(view.frameOf("msg-c2")->top(), view.viewport()->height() * 0.12, 1.5);
+}
+
+TEST_F(TimelineViewTest, TheTitleCanBeSelected)
+{
+    open(TimelineSample::conversation(3));
+    const QLabel* title = view.findChild<QLabel*>(QStringLiteral("timelineTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+}
+
+TEST_F(TimelineViewTest, TheSummaryAndAnOutsideCommentFocusTheirComment)
+{
+    open(TimelineSample::conversation(30));
+    QSignalSpy focused(&view, &TimelineView::lineCommentFocused);
+    view.jumpTo("r9000");
+    ASSERT_EQ(shapeOf("r9000"), RowShape::whole);
+    const std::optional<QRectF> frame = view.frameOf("msg-r9000");
+    ASSERT_TRUE(frame);
+    // Scan the row for the two kinds of targets, top to bottom.
+    QList<qint64> ids;
+    // Below the top line, whose click would fold the row.
+    for (double y = frame->top() + 40; y < frame->bottom(); y += 2) {
+        view.clickAt(QPointF(frame->left() + 140, y));
+        if (!focused.isEmpty()) {
+            const qint64 id = focused.takeFirst().at(0).value<GHReviewComment>().id;
+            if (ids.isEmpty() || ids.last() != id)
+                ids << id;
+        }
+    }
+    // The one placed comment, then the two the diff lacks.
+    EXPECT_EQ(ids, (QList<qint64> {9001, 9002, 9003}));
+}
+
+TEST_F(TimelineViewTest, OnlyBodiesNearTheViewAreWidgets)
+{
+    TimelineRecords records = TimelineSample::conversation(300);
+    open(records);
+    TimelineFolds folds;
+    folds.unfoldAll = true;
+    view.setFolds(folds);
+    const qsizetype atTop = view.liveBodies();
+    EXPECT_GT(atTop, 0);
+    EXPECT_LT(atTop, 60);
+    QScrollBar* bar = view.verticalScrollBar();
+    for (int value = 0; value < bar->maximum(); value += bar->pageStep()) {
+        bar->setValue(value);
+        EXPECT_LT(view.liveBodies(), 60);
+    }
+}
+
+TEST_F(TimelineViewTest, AgentEntriesFollowTheMessageBeforeThemInTime)
+{
+    const TimelineRecords records = TimelineSample::conversation(14);
+    open(records);
+    const QDateTime beforeAll = TimelineSample::now.addDays(-30);
+    const QDateTime afterLast = TimelineSample::now.addSecs(-60);
+    view.setAgentEntries({
+        AgentEntry {.id = "late", .at = afterLast, .kind = AgentEntry::Kind::answer, .agent = "claude", .text = "Done."},
+        AgentEntry {.id = "early", .at = beforeAll, .kind = AgentEntry::Kind::asked, .agent = "claude", .text = "why?"},
+    });
+    const QString last = view.messages().last().id;
+    EXPECT_DOUBLE_EQ(view.frameOf("msg-early")->top(), view.frameOf("msg-body")->bottom());
+    EXPECT_DOUBLE_EQ(view.frameOf("msg-late")->top(), view.frameOf("msg-" + last)->bottom());
+}
+
+}
