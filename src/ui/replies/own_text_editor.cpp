@@ -11,8 +11,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextBlock>
-#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -100,10 +99,9 @@ OwnTextEditor::OwnTextEditor(QString original, std::function<void()> onCancel, S
     column->addWidget(m_frame);
     column->addLayout(buttons);
 
-    connect(m_box, &QPlainTextEdit::textChanged, this, [this] {
-        refresh();
-        fitHeight();
-    });
+    connect(m_box, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
+    connect(m_box->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        [this] { fitHeight(); });
     refresh();
     fitHeight();
 }
@@ -123,9 +121,8 @@ void OwnTextEditor::refresh()
 void OwnTextEditor::fitHeight()
 {
     const QFontMetricsF metrics(m_box->font());
-    int lines = 0;
-    for (QTextBlock block = m_box->document()->begin(); block.isValid(); block = block.next())
-        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    // A plain text document measures its height in lines.
+    int lines = int(std::ceil(m_box->document()->documentLayout()->documentSize().height()));
     const int content = int(std::ceil(std::max(1, lines) * metrics.lineSpacing())) + 2 * padding + 2;
     m_frame->setFixedHeight(std::clamp(content, minimumBox, maximumBox));
 }

@@ -22,8 +22,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -115,6 +115,8 @@ ReplyBoxView::ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overl
     m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->document()->setDocumentMargin(0);
     m_field->setTabChangesFocus(true);
+    // Room for a short reply on one line beside the controls.
+    m_field->setMinimumWidth(int(QFontMetricsF(m_field->font()).horizontalAdvance(QString(12, u'm'))));
     m_field->installEventFilter(this);
     keepFocusThroughMenus(m_field, [id = box.repliesId()](const QString& open) { return open == id; });
 
@@ -127,7 +129,7 @@ ReplyBoxView::ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overl
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(9);
     group->addWidget(m_glyph, 0, Qt::AlignTop);
-    group->addWidget(m_field, 1);
+    group->addWidget(m_field, 1, Qt::AlignTop);
 
     m_controls = new QWidget;
     auto* controls = new QHBoxLayout(m_controls);
@@ -137,6 +139,9 @@ ReplyBoxView::ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overl
     m_modeLayout = new QHBoxLayout(m_modeRow);
     m_modeLayout->setContentsMargins(0, 0, 0, 0);
     m_modeLayout->setSpacing(2);
+    // The row keeps its natural width; the field gives way.
+    m_modeRow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_controls->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     controls->addWidget(m_modeRow);
     m_pendingCount = new KitLabel(QString(), {.size = 11.5, .colour = Palette::text});
     controls->addWidget(m_pendingCount);
@@ -164,15 +169,16 @@ ReplyBoxView::ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overl
     column->setSpacing(10);
     column->addLayout(m_firstRow);
     column->addLayout(m_secondRow);
-    m_firstRow->addWidget(m_group, 1);
+    m_firstRow->addWidget(m_group, 1, Qt::AlignVCenter);
     m_firstRow->addWidget(m_controls, 0, Qt::AlignVCenter);
     placeControls();
 
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         if (m_field->toPlainText() != m_box.reply())
             m_box.setReply(m_field->toPlainText());
-        fitField();
     });
+    connect(m_field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        [this] { fitField(); });
     bind(this, &box, &ReplyBox::replyChanged, [this] {
         if (m_field->toPlainText() != m_box.reply())
             m_field->setPlainText(m_box.reply());
@@ -268,9 +274,8 @@ void ReplyBoxView::placeControls()
 void ReplyBoxView::fitField()
 {
     const QFontMetricsF metrics(m_field->font());
-    int lines = 0;
-    for (QTextBlock block = m_field->document()->begin(); block.isValid(); block = block.next())
-        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    // A plain text document measures its height in lines.
+    int lines = int(std::ceil(m_field->document()->documentLayout()->documentSize().height()));
     lines = std::clamp(lines, 1, maxLines);
     m_field->setFixedHeight(int(std::ceil(lines * metrics.lineSpacing())) + 2);
     m_glyph->setFixedHeight(int(std::ceil(metrics.lineSpacing())));
@@ -319,7 +324,8 @@ bool ReplyBoxView::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         case QEvent::Resize:
-            fitField();
+            // The document wraps again once the resize is through.
+            QTimer::singleShot(0, this, [this] { fitField(); });
             m_placeholder->setGeometry(0, 0, std::max(0, m_field->width()),
                 m_placeholder->sizeHint().height());
             break;

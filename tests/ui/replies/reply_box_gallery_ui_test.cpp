@@ -21,7 +21,7 @@ using FixKind = MergeGate::Blocker::Fix::Kind;
 QCoro::Task<> noReload() { co_return; }
 
 // A reply box at the foot of someone else's open pull request, on a page
-// column 720 points wide.
+// column 900 points wide.
 class ReplyBoxGallery : public OpeningTest {
 protected:
     ReplyBoxGallery()
@@ -42,7 +42,7 @@ protected:
         pull.head.ref = QStringLiteral("feature/tide-tables");
         box.setPull(pull);
 
-        page.setFixedWidth(720);
+        page.setFixedWidth(900);
         auto* column = new QVBoxLayout(&page);
         column->setContentsMargins(20, 20, 20, 20);
         view = new ReplyBoxView(box, replies, model.overlays(), navigation);
