@@ -1,0 +1,67 @@
+#pragma once
+
+#include "agents/mission_target.h"
+#include "github/gh_repo.h"
+#include "inbox/conversation.h"
+#include "pulls/replies/shell_run.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class Mission;
+class MissionList;
+class Overlays;
+struct Agent;
+
+// The conversation's agent as the reply box reaches it: a brief for the
+// agent of the conversation's mission, and commands run in that mission's
+// working copy. It keeps the command runs of this session by conversation
+// key. Both verbs say whether they went ahead, so that the box keeps a text
+// that was neither sent nor run; every refusal tells the user on the toast.
+//
+// Threads: GUI thread only; a run's child process runs off it and its result
+// comes back to it.
+class AgentHelp final : public QObject {
+    Q_OBJECT
+public:
+    AgentHelp(MissionList& missions, Overlays& overlays, QObject* parent = nullptr);
+
+    // The runs by conversation key ("owner/name#N"), oldest first.
+    const QHash<QString, QList<ShellRun>>& shellRuns() const { return m_shellRuns; }
+
+    // The mission of this conversation: the one working on pull request
+    // `target` when given, else the one started from issue `number`.
+    Mission* missionFor(const QString& fullName, const std::optional<MissionTarget>& target, qint64 number) const;
+
+    // Hands `brief` to the conversation's agent: a message to a mission that
+    // is on, a follow-up of a finished one, or a new mission with the chosen
+    // agent. False, with a toast, when no agent is installed or the finished
+    // mission has spent its cap.
+    bool sendToAgent(const QString& brief, const GHRepo& repo, const Conversation& item,
+                     const std::optional<MissionTarget>& target);
+
+    // Runs `command` with the user's login shell ("-c") in the working copy
+    // of the conversation's mission and lists the run under `key`. False, with
+    // a toast, when there is no such working copy on this machine.
+    bool runInWorkingCopy(const QString& command, const GHRepo& repo, const Conversation& item,
+                          const std::optional<MissionTarget>& target, const QString& key);
+
+Q_SIGNALS:
+    void shellRunsChanged();
+
+private:
+    const Agent* chosenAgent() const;
+    QCoro::Task<> runCommand(QString command, QString folder, QString key, QUuid id);
+    void finishRun(const QString& key, const QUuid& id, int status, const QString& output);
+
+    MissionList& m_missions;
+    Overlays& m_overlays;
+    QHash<QString, QList<ShellRun>> m_shellRuns;
+};

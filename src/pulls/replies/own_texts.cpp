@@ -1,0 +1,102 @@
+#include "pulls/replies/own_texts.h"
+
+#include "core/property.h"
+#include "core/spawn.h"
+#include "model/overlays.h"
+#include "pulls/actions/number_text.h"
+#include "pulls/actions/pull_actions.h"
+#include "ui/kit/confirm_request.h"
+
+OwnTexts::OwnTexts(PullActions& actions, Overlays& overlays, Conversation item, Reload reload, QObject* parent)
+    : QObject(parent)
+    , m_actions(&actions)
+    , m_overlays(overlays)
+    , m_item(std::move(item))
+    , m_reload(std::move(reload))
+{
+}
+
+void OwnTexts::setEditingText(const std::optional<QString>& value)
+{
+    assignProperty(this, m_editingText, value, &OwnTexts::editingTextChanged);
+}
+
+std::optional<QString> OwnTexts::firstLine(const QString& text)
+{
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines.first();
+}
+
+QCoro::Task<> OwnTexts::reloadIfHere()
+{
+    if (m_reload)
+        co_await m_reload();
+}
+
+QCoro::Task<bool> OwnTexts::save(QString text, OwnText what, QString previous)
+{
+    if (!m_actions)
+        co_return false;
+    const QString label = QStringLiteral("Edited your ") + what.noun() + QStringLiteral(" on ") + numberText(m_item.number);
+    QPointer<OwnTexts> self(this);
+    auto undo = [self, what, previous] {
+        if (self)
+            spawn(self->putBack(what, previous), self, QStringLiteral("putting an edited text back"));
+    };
+    const bool saved = co_await m_actions->perform(label, m_item, undo, [what, text](GitHub gh, QString repo) {
+        return editOwnText(gh, what, repo, text);
+    });
+    if (!saved || !self)
+        co_return saved;
+    co_await reloadIfHere();
+    if (self)
+        setEditingText(std::nullopt);
+    co_return true;
+}
+
+QCoro::Task<bool> OwnTexts::putBack(OwnText what, QString previous)
+{
+    if (!m_actions)
+        co_return false;
+    QPointer<OwnTexts> self(this);
+    const QString label = QStringLiteral("Put the ") + what.noun() + QStringLiteral(" back");
+    const bool done = co_await m_actions->perform(label, m_item, {}, [what, previous](GitHub gh, QString repo) {
+        return editOwnText(gh, what, repo, previous);
+    });
+    if (done && self)
+        co_await reloadIfHere();
+    co_return done;
+}
+
+void OwnTexts::confirmDelete(const QString& id, OwnText what, const QString& text)
+{
+    auto request = std::make_shared<ConfirmRequest>();
+    request->title = QStringLiteral("Delete your ") + what.noun() + u'?';
+    request->subject = firstLine(text);
+    request->message = QStringLiteral("It's removed from GitHub for everyone. This can't be undone.");
+    request->confirm = QStringLiteral("delete");
+    request->destructive = true;
+    request->anchor = QStringLiteral("own-") + id;
+    QPointer<OwnTexts> self(this);
+    request->action = [self, what] {
+        if (self)
+            spawn(self->remove(what), self, QStringLiteral("deleting an own text"));
+    };
+    m_overlays.setConfirm(request);
+}
+
+QCoro::Task<bool> OwnTexts::remove(OwnText what)
+{
+    if (!m_actions)
+        co_return false;
+    QPointer<OwnTexts> self(this);
+    const QString label = QStringLiteral("Deleted your ") + what.noun() + QStringLiteral(" on ") + numberText(m_item.number);
+    const bool done = co_await m_actions->perform(label, m_item, {}, [what](GitHub gh, QString repo) {
+        return deleteOwnText(gh, what, repo);
+    });
+    if (done && self)
+        co_await reloadIfHere();
+    co_return done;
+}

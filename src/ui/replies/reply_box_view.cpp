@@ -1,0 +1,337 @@
+#include "ui/replies/reply_box_view.h"
+
+#include "core/spawn.h"
+#include "model/navigation.h"
+#include "model/overlays.h"
+#include "pulls/replies/reply_box.h"
+#include "ui/kit/bind.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/grain.h"
+#include "ui/kit/keeps_focus_through_menus.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/replies/reply_tone_colour.h"
+#include "ui/replies/saved_replies_button.h"
+#include "ui/replies/send_pill.h"
+
+#include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double fieldSize = 13.5;
+constexpr int maxLines = 6;
+
+// A mode or review button: its label in 11.5-point type, 24 points high,
+// on a faint wash while selected.
+class ModeChip : public QAbstractButton {
+public:
+    ModeChip(const ReplyBox::ModeButton& button, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_selected(button.selected)
+        , m_colour(colourOf(button.tone))
+    {
+        setText(button.label);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        if (button.tip)
+            attachTip(this, *button.tip);
+    }
+
+    QSize sizeHint() const override
+    {
+        return {int(std::ceil(QFontMetricsF(monoFont(11.5)).horizontalAdvance(text()) + 18)), 24};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_selected)
+            Surfaces::fill(painter, QRectF(rect()), 6, Palette::white(0.07));
+        painter.setFont(monoFont(11.5));
+        painter.setPen(m_colour);
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, text());
+    }
+
+private:
+    bool m_selected;
+    QColor m_colour;
+};
+
+// The 1 × 14 rule between the review buttons and the agent modes.
+class ModeRule : public QWidget {
+public:
+    explicit ModeRule(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(17, 14);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(8, 0, 1, 14), Palette::white(0.1));
+    }
+};
+
+}
+
+ReplyBoxView::ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overlays, Navigation& navigation,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_box(box)
+{
+    setAttribute(Qt::WA_Hover);
+
+    m_glyph = new KitLabel(QString(), {.size = fieldSize});
+    m_glyph->setAccessibleName(QString());
+    m_glyph->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_field = new QPlainTextEdit;
+    m_field->setFrameStyle(QFrame::NoFrame);
+    m_field->setFont(monoFont(fieldSize));
+    QPalette colours = m_field->palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, Palette::text);
+    m_field->setPalette(colours);
+    m_field->viewport()->setAutoFillBackground(false);
+    m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_field->document()->setDocumentMargin(0);
+    m_field->setTabChangesFocus(true);
+    // Room for a short reply on one line beside the controls.
+    m_field->setMinimumWidth(int(QFontMetricsF(m_field->font()).horizontalAdvance(QString(12, u'm'))));
+    m_field->installEventFilter(this);
+    keepFocusThroughMenus(m_field, [id = box.repliesId()](const QString& open) { return open == id; });
+
+    m_placeholder = new KitLabel(QString(), {.size = fieldSize, .colour = Palette::faint, .elide = Qt::ElideRight},
+        m_field->viewport());
+    m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_group = new QWidget;
+    auto* group = new QHBoxLayout(m_group);
+    group->setContentsMargins(0, 0, 0, 0);
+    group->setSpacing(9);
+    group->addWidget(m_glyph, 0, Qt::AlignTop);
+    group->addWidget(m_field, 1, Qt::AlignTop);
+
+    m_controls = new QWidget;
+    auto* controls = new QHBoxLayout(m_controls);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(12);
+    m_modeRow = new QWidget;
+    m_modeLayout = new QHBoxLayout(m_modeRow);
+    m_modeLayout->setContentsMargins(0, 0, 0, 0);
+    m_modeLayout->setSpacing(2);
+    // The row keeps its natural width; the field gives way.
+    m_modeRow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_controls->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    controls->addWidget(m_modeRow);
+    m_pendingCount = new KitLabel(QString(), {.size = 11.5, .colour = Palette::text});
+    controls->addWidget(m_pendingCount);
+    m_replies = new SavedRepliesButton(
+        box.repliesId(), [&box] { return box.reply(); }, [&box](const QString& text) { box.setReply(text); }, replies,
+        overlays,
+        [&navigation] {
+            navigation.setSection(AppSection::settings);
+            navigation.setShowWelcome(false);
+        });
+    bind(this, &box, &ReplyBox::repliesRequestChanged, [this] { m_replies->setOpenRequest(m_box.repliesRequest()); });
+    controls->addWidget(m_replies);
+    auto* send = new SendPill;
+    m_send = send;
+    connect(send, &QAbstractButton::clicked, this, &ReplyBoxView::send);
+    m_sendTip = attachTip(send, QString(), QStringLiteral("Ctrl↵"));
+    controls->addWidget(send);
+
+    m_firstRow = new QHBoxLayout;
+    m_firstRow->setSpacing(12);
+    m_secondRow = new QHBoxLayout;
+    m_secondRow->setSpacing(12);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addLayout(m_firstRow);
+    column->addLayout(m_secondRow);
+    m_firstRow->addWidget(m_group, 1, Qt::AlignVCenter);
+    m_firstRow->addWidget(m_controls, 0, Qt::AlignVCenter);
+    placeControls();
+
+    connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_field->toPlainText() != m_box.reply())
+            m_box.setReply(m_field->toPlainText());
+    });
+    connect(m_field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+        [this] { fitField(); });
+    bind(this, &box, &ReplyBox::replyChanged, [this] {
+        if (m_field->toPlainText() != m_box.reply())
+            m_field->setPlainText(m_box.reply());
+    });
+    bind(this, &box, &ReplyBox::replyFocusedChanged, [this] {
+        if (m_box.replyFocused() && !m_field->hasFocus())
+            m_field->setFocus(Qt::OtherFocusReason);
+    });
+    bind(this, &box, &ReplyBox::changed, [this] { refresh(); });
+    Grain::follow(this);
+    fitField();
+}
+
+void ReplyBoxView::send() { spawn(m_box.send(), &m_box, QStringLiteral("sending a reply")); }
+
+void ReplyBoxView::refresh()
+{
+    const ReplyBox::Glyph glyph = m_box.glyph();
+    m_glyph->setText(glyph.text);
+    m_glyph->setColour(colourOf(glyph.tone));
+    const QString placeholder = m_box.placeholder();
+    m_placeholder->setText(placeholder);
+    m_placeholder->setVisible(m_box.reply().isEmpty());
+    m_placeholder->setGeometry(0, 0, std::max(0, m_field->width()), m_placeholder->sizeHint().height());
+    m_field->setAccessibleName(m_box.reply().isEmpty() ? placeholder : QString());
+    const std::optional<QString> count = m_box.pendingCount();
+    m_pendingCount->setText(count.value_or(QString()));
+    m_pendingCount->setVisible(count.has_value());
+    static_cast<SendPill*>(m_send)->setLook(m_box.sendLabel(), colourOf(m_box.sendTone()), m_box.canSend());
+    m_sendTip->setText(m_box.sendTip());
+    rebuildModeRow();
+    if (m_long != m_box.isLong()) {
+        m_long = m_box.isLong();
+        placeControls();
+    }
+    m_controls->setVisible(m_long || m_box.active());
+    update();
+}
+
+void ReplyBoxView::rebuildModeRow()
+{
+    const QList<ReplyBox::ModeButton> row = m_box.modeRow();
+    if (m_shownRow && *m_shownRow == row)
+        return;
+    m_shownRow = row;
+    // A chip may be the one whose click asked for this.
+    while (QLayoutItem* item = m_modeLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_modeButtons.clear();
+    for (const ReplyBox::ModeButton& button : row) {
+        if (button.kind == ReplyBox::ModeButton::Kind::rule) {
+            m_modeLayout->addWidget(new ModeRule(m_modeRow));
+            continue;
+        }
+        auto* chip = new ModeChip(button, m_modeRow);
+        connect(chip, &QAbstractButton::clicked, this, [this, button] {
+            if (button.kind == ReplyBox::ModeButton::Kind::review)
+                m_box.chooseReviewEvent(button.event);
+            else
+                m_box.chooseMode(button.mode);
+        });
+        m_modeLayout->addWidget(chip);
+        m_modeButtons.append(chip);
+    }
+    m_modeRow->setVisible(!row.isEmpty());
+}
+
+void ReplyBoxView::placeControls()
+{
+    m_firstRow->removeWidget(m_controls);
+    m_secondRow->removeWidget(m_controls);
+    while (QLayoutItem* item = m_secondRow->takeAt(0))
+        delete item;
+    if (m_long) {
+        m_firstRow->setContentsMargins(16, 14, 18, 0);
+        m_secondRow->setContentsMargins(12, 0, 10, 10);
+        m_secondRow->addSpacing(8);
+        m_secondRow->addStretch(1);
+        m_secondRow->addWidget(m_controls, 0, Qt::AlignVCenter);
+    } else {
+        m_firstRow->setContentsMargins(16, 10, 10, 10);
+        m_secondRow->setContentsMargins(0, 0, 0, 0);
+        m_firstRow->addWidget(m_controls, 0, Qt::AlignVCenter);
+    }
+    layout()->setSpacing(m_long ? 10 : 0);
+}
+
+void ReplyBoxView::fitField()
+{
+    const QFontMetricsF metrics(m_field->font());
+    // A plain text document measures its height in lines.
+    int lines = int(std::ceil(m_field->document()->documentLayout()->documentSize().height()));
+    lines = std::clamp(lines, 1, maxLines);
+    m_field->setFixedHeight(int(std::ceil(lines * metrics.lineSpacing())) + 2);
+    m_glyph->setFixedHeight(int(std::ceil(metrics.lineSpacing())));
+}
+
+void ReplyBoxView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool active = m_box.active();
+    if (active) {
+        Surfaces::fill(painter, frame, 14, Palette::rgb(23, 23, 23));
+        painter.save();
+        painter.setClipPath(Surfaces::rounded(frame, 14));
+        Grain::paint(painter, frame, 0.08);
+        painter.restore();
+    }
+    const double outline = m_field->hasFocus() ? 0.2 : active ? 0.06 : 0.05;
+    Surfaces::outline(painter, frame, 14, Palette::white(outline));
+}
+
+void ReplyBoxView::mousePressEvent(QMouseEvent* event)
+{
+    m_box.focus();
+    QWidget::mousePressEvent(event);
+}
+
+bool ReplyBoxView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_box.setReplyFocused(true);
+            break;
+        case QEvent::FocusOut:
+            m_box.setReplyFocused(false);
+            break;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && (key->modifiers() & Qt::ControlModifier)) {
+                send();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Resize:
+            // The document wraps again once the resize is through.
+            QTimer::singleShot(0, this, [this] { fitField(); });
+            m_placeholder->setGeometry(0, 0, std::max(0, m_field->width()),
+                m_placeholder->sizeHint().height());
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

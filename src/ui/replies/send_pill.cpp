@@ -1,0 +1,65 @@
+#include "ui/replies/send_pill.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+const QString key = QStringLiteral("Ctrl↵");
+constexpr double pillHeight = 28;
+constexpr double padding = 12;
+constexpr double gap = 7;
+
+QFont pillFont() { return monoFont(12, QFont::Medium); }
+
+}
+
+SendPill::SendPill(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void SendPill::setLook(const QString& label, const QColor& colour, bool ready)
+{
+    if (label == text() && colour == m_colour && ready == m_ready)
+        return;
+    setText(label);
+    m_colour = colour;
+    m_ready = ready;
+    updateGeometry();
+    update();
+}
+
+QSize SendPill::sizeHint() const
+{
+    const QFontMetricsF metrics(pillFont());
+    const double width = metrics.horizontalAdvance(text()) + gap + metrics.horizontalAdvance(key) + 2 * padding;
+    return {int(std::ceil(width)), int(pillHeight)};
+}
+
+void SendPill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(rect());
+    const double radius = frame.height() / 2;
+    Surfaces::fill(painter, frame, radius, m_ready ? m_colour : Palette::white(0.07));
+    const QColor ink = m_ready ? Palette::ink : Palette::dim;
+    painter.setFont(pillFont());
+    const QRectF inner = frame.adjusted(padding, 0, -padding, 0);
+    painter.setPen(ink);
+    painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text());
+    QColor keyInk = ink;
+    keyInk.setAlphaF(0.55);
+    painter.setPen(keyInk);
+    painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, key);
+}

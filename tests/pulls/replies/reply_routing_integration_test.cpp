@@ -1,0 +1,165 @@
+#include "model/mission_maker.h"
+#include "model/opening_support.h"
+#include "model/test_section_switches.h"
+
+#include "pulls/replies/agent_help.h"
+#include "pulls/replies/reply_box.h"
+
+#include "process/shell_env.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QCoro::Task<> noReload() { co_return; }
+
+// An open pull request of someone else whose mission may have a working copy
+// in a temporary folder. The user's login shell is a script that notes its
+// arguments in "shell-args" beside it and hands them to /bin/sh.
+class ReplyRouting : public OpeningTest {
+protected:
+    ReplyRouting()
+        : previousShell(qgetenv("SHELL"))
+    {
+        QFile shell(shells.filePath(QStringLiteral("login-shell")));
+        shell.open(QIODevice::WriteOnly);
+        shell.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/shell-args\"\nexec /bin/sh \"$@\"\n");
+        shell.close();
+        shell.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("SHELL", QFile::encodeName(shell.fileName()));
+        ShellEnv::shared().forgetForTesting();
+        Conversation item = conversation(5);
+        item.author = QStringLiteral("octocat");
+        box.setItem(item);
+        box.setRepo(repo(QStringLiteral("octo/app")));
+        box.setMe(QStringLiteral("me"));
+        box.setCanStartMission(true);
+        box.setAgentName(QStringLiteral("Claude Code"));
+        box.setMissionTarget(MissionTarget {QStringLiteral("feature/tide"), 5, item.url, std::nullopt});
+    }
+    Mission* missionWithWorkingCopy()
+    {
+        auto* mission = new Mission(Mission::Options {
+            .prompt = QStringLiteral("Fix the login page"),
+            .agent = Records::agent(QStringLiteral("claude")),
+            .repo = Records::repo(QStringLiteral("octo/app")),
+            .slug = QStringLiteral("fix-login"),
+            .branch = QStringLiteral("mission/fix-login"),
+            .target = box.missionTarget(),
+        }, &model.missions());
+        MissionAccess(mission).setWorktree(folder.path());
+        model.missions().setMissions({mission});
+        return mission;
+    }
+
+    QString type(ReplyMode mode, const QString& text)
+    {
+        box.setReplyMode(mode);
+        box.setReply(text);
+        finish(box.send());
+        return box.reply();
+    }
+
+    ~ReplyRouting() override
+    {
+        qputenv("SHELL", previousShell);
+        ShellEnv::shared().forgetForTesting();
+    }
+
+    QList<ShellRun> runs() const { return agent.shellRuns().value(QStringLiteral("octo/app#5")); }
+
+    QTemporaryDir folder;
+    QTemporaryDir shells;
+    QByteArray previousShell;
+    AgentHelp agent {model.missions(), model.overlays()};
+    ReplyBox box {model.pullActions(), agent, navigation, model.featureGate(), model.overlays(), [] { return noReload(); }};
+};
+
+TEST_F(ReplyRouting, ACommandRunsWithTheLoginShellInTheWorkingCopyAndEmptiesTheBox)
+{
+    missionWithWorkingCopy();
+    struct Case {
+        const char* name;
+        ReplyMode mode;
+        QString typed;
+        QString command;
+    };
+    const Case cases[] = {
+        {"shell mode", ReplyMode::shell, "pwd > shell.txt", "pwd > shell.txt"},
+        {"a dollar in ask mode", ReplyMode::ask, "$   echo ask > ask.txt \t", "echo ask > ask.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(type(c.mode, c.typed), QString());
+        ASSERT_FALSE(runs().isEmpty());
+        EXPECT_EQ(runs().last().command, c.command);
+        EXPECT_EQ(runs().last().folder, folder.path());
+        ASSERT_TRUE(waitUntil([&] { return !runs().last().running; }));
+        EXPECT_EQ(runs().last().status, 0) << runs().last().output.toStdString();
+    }
+    QFile shell(folder.filePath(QStringLiteral("shell.txt")));
+    ASSERT_TRUE(shell.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(shell.readAll()), folder.path() + u'\n');
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("ask.txt"))));
+    QFile args(shells.filePath(QStringLiteral("shell-args")));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    const QString noted = QString::fromUtf8(args.readAll());
+    EXPECT_TRUE(noted.contains(QStringLiteral("-c\npwd > shell.txt\n"))) << noted.toStdString();
+    EXPECT_TRUE(noted.contains(QStringLiteral("-c\necho ask > ask.txt\n"))) << noted.toStdString();
+}
+
+TEST_F(ReplyRouting, TheTypedTextStaysWhenNothingRan)
+{
+    TestSectionSwitches comingSoon;
+    comingSoon.read = true;
+    comingSoon.off = {QStringLiteral("soon-missions")};
+    TestSectionSwitches missionsOff;
+    missionsOff.off = {QStringLiteral("missions")};
+
+    struct Case {
+        const char* name;
+        bool mission;
+        const SectionSwitches* sections;
+        const SectionSwitches* features;
+        ReplyMode mode;
+        QString typed;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"a dollar alone", true, nullptr, nullptr, ReplyMode::ask, "$  ", ""},
+        {"no working copy", false, nullptr, nullptr, ReplyMode::shell, "ls",
+         "There's no working copy for #5 on this Mac. Ask the agent to bring it back first."},
+        {"missions coming soon", true, &comingSoon, nullptr, ReplyMode::shell, "ls", "Missions are coming soon."},
+        {"missions switched off", true, nullptr, &missionsOff, ReplyMode::shell, "ls",
+         "Running missions is turned off for now, while we fix a problem."},
+        {"asking while missions are switched off", true, nullptr, &missionsOff, ReplyMode::ask, "why?",
+         "Running missions is turned off for now, while we fix a problem."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.missions().setMissions({});
+        if (c.mission)
+            missionWithWorkingCopy();
+        navigation.setSectionSwitches(c.sections);
+        model.featureGate().setSwitches(c.features);
+        model.overlays().dismissToast();
+        EXPECT_EQ(type(c.mode, c.typed), c.typed);
+        EXPECT_EQ(model.overlays().toast().value_or(QString()), c.toast);
+    }
+    navigation.setSectionSwitches(nullptr);
+    model.featureGate().setSwitches(nullptr);
+    EXPECT_TRUE(runs().isEmpty());
+    EXPECT_TRUE(apiStandIn().requests().isEmpty()) << "nothing went to GitHub";
+}
+
+TEST_F(ReplyRouting, AskingARunningMissionHandsItTheText)
+{
+    Mission* mission = missionWithWorkingCopy();
+    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::running));
+    EXPECT_EQ(type(ReplyMode::ask, QStringLiteral("  why is this slow?\n")), QString());
+    EXPECT_EQ(mission->queued(), QStringList {QStringLiteral("why is this slow?")}) << "not writable now: queued";
+    EXPECT_EQ(model.missions().missions().size(), 1) << "no new mission";
+}
+
+}
