@@ -34,7 +34,8 @@ template <class T>
 QCoro::Task<std::optional<T>> fetchOrNothing(GitHub gh, QString path, GitHub::Query query)
 {
     try {
-        co_return co_await gh.get<T>(path, query);
+        auto pending1 = gh.get<T>(path, query);
+        co_return co_await std::move(pending1);
     } catch (...) {
         co_return std::nullopt;
     }

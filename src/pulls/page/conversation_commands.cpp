@@ -2,6 +2,7 @@
 
 #include "pulls/page/conversation_detail.h"
 
+#include "agents/mission.h"
 #include "core/property.h"
 #include "core/spawn.h"
 #include "inbox/inbox.h"
@@ -123,6 +124,14 @@ std::optional<QString> ConversationDetail::takeJump()
     }
     setJumpTo(std::nullopt);
     return target;
+}
+
+QCoro::Task<> ConversationDetail::followMissionDiff(Cancellation cancel)
+{
+    if (Mission* mission = itemMission()) {
+        auto pending1 = mission->followDiff(cancel);
+        co_await std::move(pending1);
+    }
 }
 
 void ConversationDetail::closeItem()

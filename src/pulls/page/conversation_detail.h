@@ -226,6 +226,9 @@ public:
     void restoreDraft();
     void handleCommand(InboxKey key);
     void jump(const QString& anchor);
+    // Follows the live diff of the item's mission while it runs; ends at
+    // once without one, else when the run is over or `cancel` fires.
+    QCoro::Task<> followMissionDiff(Cancellation cancel);
     // Takes a pending `jumpTo` off (opening a folded message) and gives it
     // to the view to scroll to.
     std::optional<QString> takeJump();

@@ -76,9 +76,11 @@ QCoro::Task<> ConversationDetail::sendResolved(ReviewThread thread, bool resolve
         if (self)
             self->setResolved(thread, !resolve);
     };
-    co_await m_services.actions.perform(label, m_item, undo, [id = thread.id, resolve](GitHub gh, QString) -> QCoro::Task<> {
-        co_await PullMutations::resolveThread(gh, id, resolve);
+    auto pending1 = m_services.actions.perform(label, m_item, undo, [id = thread.id, resolve](GitHub gh, QString) -> QCoro::Task<> {
+        QCoro::Task<> sent = PullMutations::resolveThread(gh, id, resolve);
+        co_await std::move(sent);
     });
+    co_await std::move(pending1);
     if (self)
         co_await reloadThreads();
 }
@@ -86,7 +88,8 @@ QCoro::Task<> ConversationDetail::sendResolved(ReviewThread thread, bool resolve
 QCoro::Task<bool> ConversationDetail::sendLineReply(GHReviewComment comment, QString text)
 {
     QPointer self(this);
-    const bool sent = co_await m_services.actions.replyToComment(m_item, comment, text);
+    auto pending2 = m_services.actions.replyToComment(m_item, comment, text);
+    const bool sent = co_await std::move(pending2);
     if (sent && self)
         co_await reloadThreads();
     co_return sent;
@@ -131,9 +134,10 @@ QCoro::Task<> ConversationDetail::runSuggestion(GHReviewComment comment, Suggest
     const qint64 first = comment.startLine && *comment.startLine <= last ? *comment.startLine : last;
     const QString label = QStringLiteral("Committed the suggestion to ") + pull.head.ref;
     QPointer self(this);
-    const bool committed = co_await m_services.actions.applySuggestion(
+    auto pending3 = m_services.actions.applySuggestion(
         label, m_item, pull.head.repo->fullName, comment, pull, first, last, replaced, suggestion.lines,
         suggestionAuthor(comment), threadForComment(comment));
+    const bool committed = co_await std::move(pending3);
     if (!committed || !self)
         co_return;
     co_await reloadPull();
@@ -161,7 +165,8 @@ QCoro::Task<> ConversationDetail::sendViewed(GitHub gh, QString nodeId, QString 
     Overlays& overlays = m_services.overlays;
     std::exception_ptr failure;
     try {
-        co_await ::markFileViewed(gh, nodeId, path, viewed);
+        auto pending4 = ::markFileViewed(gh, nodeId, path, viewed);
+        co_await std::move(pending4);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -199,7 +204,8 @@ QCoro::Task<> ConversationDetail::refreshDependencyReview(Cancellation cancel)
         co_return;
     if (!m_depsKey)
         setDeps(DependencyReview::Loading {});
-    const DependencyReview::State result = co_await DependencyReview::load(client(cancel), m_repo, base, head);
+    auto pending5 = DependencyReview::load(client(cancel), m_repo, base, head);
+    const DependencyReview::State result = co_await std::move(pending5);
     if (cancel.isCancelled())
         co_return;
     if (!m_pull || m_pull->head.sha != head)

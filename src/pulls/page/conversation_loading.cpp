@@ -70,10 +70,11 @@ constexpr int diffLineLimit = 4000;
 
 std::optional<GitHub> ConversationDetail::client(const Cancellation& cancel) const
 {
-    const std::optional<GitHub>& gh = m_services.session.gh();
-    if (!gh)
+    // Requests run to their end even after a stop; what they bring is then
+    // dropped by the caller's check of `cancel`.
+    if (cancel.isCancelled())
         return std::nullopt;
-    return gh->cancelledBy(cancel);
+    return m_services.session.gh();
 }
 
 void ConversationDetail::start()
@@ -94,10 +95,12 @@ QCoro::Task<> ConversationDetail::pageTask(Cancellation cancel)
 {
     setChecksLoaded(false);
     m_services.inbox.rememberRecent(m_item);
-    co_await loadWith(cancel);
+    auto pending1 = loadWith(cancel);
+    co_await std::move(pending1);
     if (cancel.isCancelled())
         co_return;
-    co_await watchPull(cancel);
+    auto pending2 = watchPull(cancel);
+    co_await std::move(pending2);
 }
 
 QCoro::Task<> ConversationDetail::load()
@@ -170,49 +173,53 @@ QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
         // Follow-ups, one after another, each reading the pull request stored now.
         if (m_pull && m_pull->head.sha) {
             const QString sha = *m_pull->head.sha;
-            const QList<PRCheck> checks = co_await loadCommitChecks(*gh, m_repo.fullName, sha);
+            auto pending3 = loadCommitChecks(*gh, m_repo.fullName, sha);
+            const QList<PRCheck> checks = co_await std::move(pending3);
             if (cancel.isCancelled())
                 co_return;
             setChecks(checks, sha);
         }
         if (m_pull) {
-            const int behind = co_await loadBehindBy(*gh, *m_pull);
+            auto pending4 = loadBehindBy(*gh, *m_pull);
+            const int behind = co_await std::move(pending4);
             if (cancel.isCancelled())
                 co_return;
             setBehindBy(behind);
         }
         if (isOpen() && m_pull) {
-            const Outcome<std::optional<MergeGate>> gate
-                = co_await attempt(loadMergeGate(*gh, m_repo.fullName, m_item.number, m_pull->base.ref));
+            auto pending5 = attempt(loadMergeGate(*gh, m_repo.fullName, m_item.number, m_pull->base.ref));
+            const Outcome<std::optional<MergeGate>> gate = co_await std::move(pending5);
             if (cancel.isCancelled())
                 co_return;
             if (const auto* value = std::get_if<std::optional<MergeGate>>(&gate); value && *value)
                 storeGate(*value);
         }
         if (isOpen()) {
-            const QList<StackPull> lists
-                = co_await Stacks::loadPulls(*gh, m_repo.fullName, true, m_services.clock);
+            auto pending6 = Stacks::loadPulls(*gh, m_repo.fullName, true, m_services.clock);
+            const QList<StackPull> lists = co_await std::move(pending6);
             if (cancel.isCancelled())
                 co_return;
             setStack(Stacks::chain(m_item.number, lists, m_repo.defaultBranch));
         }
-        co_await refreshDependencyReview(cancel);
+        auto pending7 = refreshDependencyReview(cancel);
+        co_await std::move(pending7);
         if (cancel.isCancelled())
             co_return;
-        const Outcome<QList<ReviewThread>> threads
-            = co_await attempt(fetchReviewThreads(*gh, m_repo.fullName, m_item.number));
+        auto pending8 = attempt(fetchReviewThreads(*gh, m_repo.fullName, m_item.number));
+        const Outcome<QList<ReviewThread>> threads = co_await std::move(pending8);
         if (cancel.isCancelled())
             co_return;
         if (const auto* value = std::get_if<QList<ReviewThread>>(&threads))
             setThreads(*value);
-        const Outcome<QMap<QString, QString>> viewed
-            = co_await attempt(fetchViewedFiles(*gh, m_repo.fullName, m_item.number));
+        auto pending9 = attempt(fetchViewedFiles(*gh, m_repo.fullName, m_item.number));
+        const Outcome<QMap<QString, QString>> viewed = co_await std::move(pending9);
         if (cancel.isCancelled())
             co_return;
         if (const auto* value = std::get_if<QMap<QString, QString>>(&viewed))
             setViewedFiles(*value);
         if (m_repo.permissions && m_repo.permissions->push.value_or(false)) {
-            co_await m_services.actions.loadRepoSettings(m_repo.fullName);
+            auto pending10 = m_services.actions.loadRepoSettings(m_repo.fullName);
+            co_await std::move(pending10);
             if (cancel.isCancelled())
                 co_return;
         }
@@ -239,8 +246,9 @@ QCoro::Task<> ConversationDetail::reloadPullWith(Cancellation cancel)
     const std::optional<GitHub> gh = client(cancel);
     if (!gh)
         co_return;
-    const Outcome<GHPull> pulled = co_await attempt(gh->get<GHPull>(
+    auto pending11 = attempt(gh->get<GHPull>(
         QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls/") + QString::number(m_item.number)));
+    const Outcome<GHPull> pulled = co_await std::move(pending11);
     if (cancel.isCancelled())
         co_return;
     const auto* pull = std::get_if<GHPull>(&pulled);
@@ -249,17 +257,19 @@ QCoro::Task<> ConversationDetail::reloadPullWith(Cancellation cancel)
     const GHPull fresh = *pull;
     setPull(fresh);
     if (fresh.head.sha) {
-        const QList<PRCheck> checks = co_await loadCommitChecks(*gh, m_repo.fullName, *fresh.head.sha);
+        auto pending12 = loadCommitChecks(*gh, m_repo.fullName, *fresh.head.sha);
+        const QList<PRCheck> checks = co_await std::move(pending12);
         if (cancel.isCancelled())
             co_return;
         setChecks(checks, fresh.head.sha);
     }
-    const int behind = co_await loadBehindBy(*gh, fresh);
+    auto pending13 = loadBehindBy(*gh, fresh);
+    const int behind = co_await std::move(pending13);
     if (cancel.isCancelled())
         co_return;
     setBehindBy(behind);
-    const Outcome<std::optional<MergeGate>> gate
-        = co_await attempt(loadMergeGate(*gh, m_repo.fullName, m_item.number, fresh.base.ref));
+    auto pending14 = attempt(loadMergeGate(*gh, m_repo.fullName, m_item.number, fresh.base.ref));
+    const Outcome<std::optional<MergeGate>> gate = co_await std::move(pending14);
     if (cancel.isCancelled())
         co_return;
     if (const auto* value = std::get_if<std::optional<MergeGate>>(&gate); value && *value)
@@ -294,7 +304,8 @@ QCoro::Task<int> ConversationDetail::loadBehindBy(GitHub gh, GHPull pull)
     query.insert(QStringLiteral("per_page"), QStringLiteral("1")); // the counts, not the commits
     const QString path = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/compare/") + pull.base.ref
         + QStringLiteral("...") + *pull.head.sha;
-    const Outcome<GHBehind> counts = co_await attempt(gh.get<GHBehind>(path, query));
+    auto pending15 = attempt(gh.get<GHBehind>(path, query));
+    const Outcome<GHBehind> counts = co_await std::move(pending15);
     const auto* value = std::get_if<GHBehind>(&counts);
     co_return value ? int(value->behindBy) : 0;
 }
@@ -316,14 +327,16 @@ QCoro::Task<> ConversationDetail::watchPull(Cancellation cancel)
         co_return;
     for (;;) {
         const bool wasRunning = runningChecks() > 0;
-        co_await m_services.clock.sleep(refreshInterval(), this);
+        auto pending16 = m_services.clock.sleep(refreshInterval(), this);
+        co_await std::move(pending16);
         if (cancel.isCancelled())
             co_return;
         const std::optional<GitHub> gh = client(cancel);
         if (!gh)
             co_return;
-        const Outcome<GHPull> pulled = co_await attempt(gh->get<GHPull>(
+        auto pending17 = attempt(gh->get<GHPull>(
             QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls/") + QString::number(m_item.number)));
+        const Outcome<GHPull> pulled = co_await std::move(pending17);
         if (cancel.isCancelled())
             co_return;
         const auto* pull = std::get_if<GHPull>(&pulled);
@@ -333,7 +346,8 @@ QCoro::Task<> ConversationDetail::watchPull(Cancellation cancel)
         setPull(fresh);
         if (fresh.head.sha) {
             const QString sha = *fresh.head.sha;
-            const QList<PRCheck> checks = co_await loadCommitChecks(*gh, m_repo.fullName, sha);
+            auto pending18 = loadCommitChecks(*gh, m_repo.fullName, sha);
+            const QList<PRCheck> checks = co_await std::move(pending18);
             if (cancel.isCancelled())
                 co_return;
             const bool sameHead = wasRunning && m_checksSHA == sha;
@@ -341,8 +355,8 @@ QCoro::Task<> ConversationDetail::watchPull(Cancellation cancel)
             if (sameHead && !checks.isEmpty() && runningChecks() == 0)
                 announceFinishedChecks();
         }
-        const Outcome<std::optional<MergeGate>> gate
-            = co_await attempt(loadMergeGate(*gh, m_repo.fullName, m_item.number, fresh.base.ref));
+        auto pending19 = attempt(loadMergeGate(*gh, m_repo.fullName, m_item.number, fresh.base.ref));
+        const Outcome<std::optional<MergeGate>> gate = co_await std::move(pending19);
         if (cancel.isCancelled())
             co_return;
         if (const auto* value = std::get_if<std::optional<MergeGate>>(&gate); value && *value)

@@ -107,17 +107,20 @@ QCoro::Task<> ConversationDetail::runMerge(bool autoMerge, QString method, bool 
     PullActions& actions = m_services.actions;
     Overlays& overlays = m_services.overlays;
     if (autoMerge && nodeId) {
-        co_await actions.enableAutoMerge(item, *nodeId, method);
+        auto pending1 = actions.enableAutoMerge(item, *nodeId, method);
+        co_await std::move(pending1);
         co_return;
     }
     const std::optional<QString> sentMethod = methods.isEmpty() ? std::nullopt : std::optional(method);
     const std::optional<QString> deleting = deleteBranch ? branch : std::nullopt;
     const std::optional<QString> expectedHead = m_mergeSHA;
     auto deleted = std::make_shared<bool>(false);
-    const bool merged = co_await actions.perform(std::nullopt, item, {},
+    auto pending2 = actions.perform(std::nullopt, item, {},
         [sentMethod, expectedHead, item, deleting, deleted](GitHub gh, QString repo) -> QCoro::Task<> {
-            *deleted = co_await PullActions::merge(gh, repo, sentMethod, expectedHead, item, deleting);
+            QCoro::Task<bool> merging = PullActions::merge(gh, repo, sentMethod, expectedHead, item, deleting);
+            *deleted = co_await std::move(merging);
         });
+    const bool merged = co_await std::move(pending2);
     if (!merged)
         co_return;
     QString text = QStringLiteral("Merged #") + QString::number(item.number) + QStringLiteral(" into ") + base;
@@ -170,11 +173,13 @@ QCoro::Task<> ConversationDetail::runUpdate(QString base, std::optional<QString>
 {
     QPointer self(this);
     ModelClock& clock = m_services.clock;
-    const bool updated = co_await m_services.actions.updateBranch(m_item, base, head);
+    auto pending3 = m_services.actions.updateBranch(m_item, base, head);
+    const bool updated = co_await std::move(pending3);
     if (!updated || !self)
         co_return;
     // GitHub needs a moment before the new head shows.
-    co_await clock.sleep(updateSettleMs, this);
+    auto pending4 = clock.sleep(updateSettleMs, this);
+    co_await std::move(pending4);
     if (self)
         co_await reloadPull();
 }
@@ -228,13 +233,16 @@ QCoro::Task<> ConversationDetail::runRevert(QString nodeId)
     QString repo = m_item.repo;
     if (repo.isEmpty())
         repo = m_repo.fullName;
-    const std::optional<qint64> number
-        = co_await DraftAndRevert::revert(m_services.actions, m_services.overlays, m_item, nodeId);
+    auto pending5 = DraftAndRevert::revert(m_services.actions, m_services.overlays, m_item, nodeId);
+    const std::optional<qint64> number = co_await std::move(pending5);
     if (!number)
         co_return;
-    const std::optional<Conversation> opened = co_await opener.fetchConversation(repo, *number);
-    if (opened)
-        co_await opener.openConversation(*opened);
+    auto pending6 = opener.fetchConversation(repo, *number);
+    const std::optional<Conversation> opened = co_await std::move(pending6);
+    if (opened) {
+        auto pending7 = opener.openConversation(*opened);
+        co_await std::move(pending7);
+    }
 }
 
 QCoro::Task<bool> ConversationDetail::setDraft(bool draft)
@@ -242,7 +250,8 @@ QCoro::Task<bool> ConversationDetail::setDraft(bool draft)
     if (!m_pull || !m_pull->nodeId)
         co_return false;
     QPointer self(this);
-    const bool done = co_await DraftAndRevert::setPullDraft(m_services.actions, m_item, *m_pull->nodeId, draft);
+    auto pending8 = DraftAndRevert::setPullDraft(m_services.actions, m_item, *m_pull->nodeId, draft);
+    const bool done = co_await std::move(pending8);
     if (done && self)
         co_await reloadPull();
     co_return done;

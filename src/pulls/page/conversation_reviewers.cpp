@@ -156,14 +156,16 @@ QCoro::Task<QList<ReviewerPerson>> ConversationDetail::loadReviewerPeople()
         co_return people;
     const QString base = QStringLiteral("repos/") + m_repo.fullName;
     try {
-        const QList<GHUser> users = co_await gh->getAllPages<GHUser>(base + QStringLiteral("/assignees"), {}, assigneePages);
+        auto pending1 = gh->getAllPages<GHUser>(base + QStringLiteral("/assignees"), {}, assigneePages);
+        const QList<GHUser> users = co_await std::move(pending1);
         for (const GHUser& user : users)
             people.append({user.login, user.login, user.avatarUrl, std::nullopt});
     } catch (...) {
         // The card works with the people it already lists.
     }
     try {
-        const QList<GHTeam> teams = co_await gh->getAllPages<GHTeam>(base + QStringLiteral("/teams"), {}, teamPages);
+        auto pending2 = gh->getAllPages<GHTeam>(base + QStringLiteral("/teams"), {}, teamPages);
+        const QList<GHTeam> teams = co_await std::move(pending2);
         for (const GHTeam& team : teams)
             people.append({QStringLiteral("team:") + team.slug, team.name, std::nullopt, std::nullopt});
     } catch (...) {
@@ -180,8 +182,9 @@ QCoro::Task<> ConversationDetail::sendReviewers(QStringList ask, QStringList rel
     if (copilotAdded) {
         const std::optional<GHUser>& me = m_services.session.me();
         const CopilotReview::Asker asker {m_services.session.gh(), me ? me->login : QString(), m_repo.fullName};
-        const bool asked = co_await CopilotReview::request(m_item, asker, Defaults::shared(), m_services.clock,
+        auto pending3 = CopilotReview::request(m_item, asker, Defaults::shared(), m_services.clock,
                                                            m_services.overlays);
+        const bool asked = co_await std::move(pending3);
         if (!self)
             co_return;
         if (ask.isEmpty() && release.isEmpty()) {
@@ -195,7 +198,8 @@ QCoro::Task<> ConversationDetail::sendReviewers(QStringList ask, QStringList rel
     QStringList askUsers, askTeams, releaseUsers, releaseTeams;
     splitReviewerIds(ask, askUsers, askTeams);
     splitReviewerIds(release, releaseUsers, releaseTeams);
-    const bool updated = co_await m_services.actions.updateReviewers(m_item, askUsers, askTeams, releaseUsers, releaseTeams);
+    auto pending4 = m_services.actions.updateReviewers(m_item, askUsers, askTeams, releaseUsers, releaseTeams);
+    const bool updated = co_await std::move(pending4);
     if (updated && self)
         co_await reloadPull();
 }

@@ -56,9 +56,11 @@ QCoro::Task<bool> setPullDraft(PullActions& actions, Conversation conversation, 
         if (weak)
             spawn(setPullDraft(*weak, conversation, nodeId, !draft), weak, QStringLiteral("undoing a draft switch"));
     };
-    co_return co_await actions.perform(label, conversation, undo, [nodeId, draft](GitHub gh, QString) -> QCoro::Task<> {
-        co_await gh.mutate(draftDocument(draft), idVariables(nodeId));
+    auto pending1 = actions.perform(label, conversation, undo, [nodeId, draft](GitHub gh, QString) -> QCoro::Task<> {
+        QCoro::Task<> sent = gh.mutate(draftDocument(draft), idVariables(nodeId));
+        co_await std::move(sent);
     });
+    co_return co_await std::move(pending1);
 }
 
 QCoro::Task<std::optional<qint64>> revert(PullActions& actions, Overlays& overlays, Conversation conversation,
@@ -66,12 +68,14 @@ QCoro::Task<std::optional<qint64>> revert(PullActions& actions, Overlays& overla
 {
     auto number = std::make_shared<std::optional<qint64>>();
     QPointer<Overlays> weakOverlays(&overlays);
-    const bool sent = co_await actions.perform(std::nullopt, conversation, {},
+    auto pending2 = actions.perform(std::nullopt, conversation, {},
         [nodeId, number](GitHub gh, QString) -> QCoro::Task<> {
-            const RevertReply reply = co_await gh.query<RevertReply>(revertDocument(), idVariables(nodeId));
+            QCoro::Task<RevertReply> asking = gh.query<RevertReply>(revertDocument(), idVariables(nodeId));
+            const RevertReply reply = co_await std::move(asking);
             if (reply.revertPullRequest.revertPullRequest)
                 *number = reply.revertPullRequest.revertPullRequest->number;
         });
+    const bool sent = co_await std::move(pending2);
     if (!sent || !*number)
         co_return std::nullopt;
     if (weakOverlays)

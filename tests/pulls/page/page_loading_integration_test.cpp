@@ -1,0 +1,181 @@
+#include "page_fixture.h"
+
+#include "github/github_error.h"
+
+namespace {
+
+using Loading = PageTest;
+
+TEST_F(Loading, TheFiveFirstRequestsLeaveTogetherThenTheFollowUpsOneAfterAnother)
+{
+    StandInGate gate;
+    for (const QString path : {QStringLiteral("/repos/octo/app/issues/5/comments"), QStringLiteral("/repos/octo/app/pulls/5/reviews"),
+                               QStringLiteral("/repos/octo/app/pulls/5/comments")})
+        routeList(path, QJsonArray {}).holdUntil(gate);
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls/5"), [this](const RecordedRequest& request) {
+        return request.header("Accept").contains("diff") ? StandIn::statusOnly(200, diffText)
+                                                          : StandIn::json(200, pullJson());
+    }).holdUntil(gate);
+    makePage(pr);
+    QCoro::Task<> loading = page->load();
+    ASSERT_TRUE(waitUntil([] { return pageRequests().size() == 5; }));
+    settle();
+    EXPECT_EQ(pageRequests().size(), 5) << "no follow-up leaves before the five have answered";
+    QStringList first = pageRequests();
+    first.sort();
+    EXPECT_EQ(first, (QStringList {"GET /repos/octo/app/issues/5/comments", "GET /repos/octo/app/pulls/5",
+                          "GET /repos/octo/app/pulls/5 (diff)", "GET /repos/octo/app/pulls/5/comments",
+                          "GET /repos/octo/app/pulls/5/reviews"}));
+    gate.open();
+    finish(std::move(loading));
+
+    // One after another; the checks' two sources and the gate's query with
+    // its branch rules go out in pairs.
+    const QStringList followUps = pageRequests().mid(5);
+    const QStringList order {"GET /repos/octo/app/commits/abc/check-runs", "GET /repos/octo/app/compare/main...abc",
+        "POST /graphql gate", "POST /graphql stack", "POST /graphql threads", "POST /graphql viewed",
+        "GET /repos/octo/app"};
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        ASSERT_TRUE(followUps.contains(order[i])) << order[i].toStdString();
+        if (i > 0)
+            EXPECT_LT(followUps.indexOf(order[i - 1]), followUps.indexOf(order[i])) << order[i].toStdString();
+    }
+    EXPECT_EQ(followUps.size(), order.size() + 2) << "with the commit's statuses and the base branch's rules";
+    EXPECT_EQ(page->pull()->head.sha, QStringLiteral("abc"));
+    EXPECT_EQ(page->diff().size(), 4);
+    EXPECT_EQ(page->checksSHA(), QStringLiteral("abc"));
+    EXPECT_EQ(page->checks().size(), 1);
+    EXPECT_EQ(page->behindBy(), 2);
+    ASSERT_TRUE(page->gate());
+    EXPECT_EQ(page->gate()->state, QStringLiteral("CLEAN"));
+    EXPECT_EQ(page->threads(), QList<ReviewThread> {});
+    EXPECT_EQ(page->viewedFiles().value("a.txt"), QStringLiteral("VIEWED"));
+    EXPECT_TRUE(page->checksLoaded());
+    EXPECT_EQ(page->loadError(), std::nullopt);
+    EXPECT_TRUE(model.repositories().repoSettings().contains(QStringLiteral("octo/app")));
+}
+
+TEST_F(Loading, AnIssueAsksOnlyForItsCommentsAndAClosedPullSkipsGateAndStack)
+{
+    makePage(conversation(5, QStringLiteral("open"), false));
+    loadPage();
+    EXPECT_EQ(pageRequests(), QStringList {"GET /repos/octo/app/issues/5/comments"});
+    EXPECT_FALSE(page->pull());
+    EXPECT_FALSE(page->checksLoaded());
+    EXPECT_EQ(page->refreshInterval(), 10'000) << "no pull request: the loop would hurry, but it never runs";
+    finish(page->watchPull(Cancellation()));
+    EXPECT_EQ(pageRequests().size(), 1) << "the refresh loop ends at once for an issue";
+
+    apiStandIn().clearRequests();
+    makePage(conversation(5, QStringLiteral("closed")));
+    loadPage();
+    const QStringList lines = pageRequests();
+    EXPECT_FALSE(lines.contains("POST /graphql gate"));
+    EXPECT_FALSE(lines.contains("POST /graphql stack"));
+    EXPECT_FALSE(lines.contains("GET /repos/octo/app/compare/main...abc")) << "a closed pull request is not behind";
+    EXPECT_TRUE(lines.contains("POST /graphql threads"));
+    EXPECT_TRUE(lines.contains("POST /graphql viewed"));
+    EXPECT_TRUE(lines.contains("GET /repos/octo/app/commits/abc/check-runs"));
+    EXPECT_FALSE(page->gate());
+    EXPECT_TRUE(page->checksLoaded());
+    const qsizetype before = apiStandIn().requests().size();
+    finish(page->watchPull(Cancellation()));
+    EXPECT_EQ(apiStandIn().requests().size(), before) << "no refresh loop for a closed pull request";
+}
+
+TEST_F(Loading, TheFirstFailureOfPullThenDiffThenCommentsBecomesTheLoadError)
+{
+    const StandInReply ok = StandIn::json(200, pullJson());
+    const StandInReply broken = StandIn::errorReply(500, QStringLiteral("pull broke"));
+    const StandInReply tooLarge = StandIn::errorReply(406, QStringLiteral("too large"));
+    const StandInReply diffBroken = StandIn::errorReply(502, QStringLiteral("diff broke"));
+    const QString tooLargeText = QStringLiteral("This diff is too large for GitHub to send. Open it on GitHub to read it.");
+    struct Case {
+        const char* name;
+        StandInReply pull;
+        StandInReply diff;
+        bool commentsFail;
+        std::optional<QString> error;
+    };
+    const Case cases[] = {
+        {"all well", ok, StandIn::statusOnly(200, diffText), false, std::nullopt},
+        {"the pull first, even with a loaded diff", broken, StandIn::statusOnly(200, diffText), true, "GitHub: pull broke (500)"},
+        {"the pull before a too-large diff", broken, tooLarge, false, "GitHub: pull broke (500)"},
+        {"a too-large diff has its own words", ok, tooLarge, true, tooLargeText},
+        {"the diff's own error", ok, diffBroken, true, "GitHub: diff broke (502)"},
+        {"the comments last", ok, StandIn::statusOnly(200, diffText), true, "GitHub: comments broke (500)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        routePull(c.pull);
+        routeDiff(c.diff);
+        routeList(QStringLiteral("/repos/octo/app/issues/5/comments"), QJsonArray {});
+        if (c.commentsFail)
+            apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/5/comments"),
+                StandIn::errorReply(500, QStringLiteral("comments broke")));
+        makePage(pr);
+        loadPage();
+        EXPECT_EQ(page->loadError(), c.error);
+    }
+}
+
+TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)
+{
+    routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
+        QJsonArray {QJsonObject {{"id", 1}, {"body", "hello"}, {"user", QJsonObject {{"login", "ana"}}},
+            {"created_at", "2026-01-01T09:00:00Z"}}});
+    makePage(pr);
+    loadPage();
+    ASSERT_EQ(page->comments().size(), 1);
+    const QList<DiffLine> diff = page->diff();
+    const std::optional<GHPull> pull = page->pull();
+
+    const StandInReply down = StandIn::errorReply(503, QStringLiteral("down"));
+    routePull(down);
+    routeDiff(down);
+    for (const QString path : {QStringLiteral("/repos/octo/app/issues/5/comments"), QStringLiteral("/repos/octo/app/pulls/5/reviews"),
+                               QStringLiteral("/repos/octo/app/pulls/5/comments")})
+        apiStandIn().route("GET", path, down);
+    apiStandIn().route("POST", QStringLiteral("/graphql"), down);
+    loadPage();
+    EXPECT_EQ(page->loadError(), QStringLiteral("GitHub: down (503)"));
+    EXPECT_EQ(page->comments().size(), 1);
+    EXPECT_EQ(page->diff(), diff);
+    EXPECT_EQ(page->pull(), pull);
+    EXPECT_TRUE(page->gate());
+    EXPECT_EQ(page->viewedFiles().size(), 1);
+}
+
+TEST_F(Loading, WhatAStoppedPageFetchesIsDropped)
+{
+    StandInGate gate;
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls/5"), [this](const RecordedRequest& request) {
+        return request.header("Accept").contains("diff") ? StandIn::statusOnly(200, diffText)
+                                                          : StandIn::json(200, pullJson());
+    }).holdUntil(gate);
+    makePage(pr);
+    page->start();
+    ASSERT_TRUE(waitUntil([] { return pageRequests().contains("GET /repos/octo/app/pulls/5"); }));
+    page->stop();
+    gate.open();
+    settle();
+    settle();
+    EXPECT_FALSE(page->pull());
+    EXPECT_TRUE(page->diff().isEmpty());
+    EXPECT_FALSE(page->isRunning());
+    EXPECT_FALSE(pageRequests().contains("GET /repos/octo/app/commits/abc/check-runs"));
+}
+
+TEST_F(Loading, AReloadOfAnotherConversationIsRefused)
+{
+    makePage(pr);
+    Conversation other = conversation(6);
+    EXPECT_FALSE(page->setItem(other));
+    EXPECT_EQ(page->item().number, 5);
+    Conversation newer = pr;
+    newer.updated = QStringLiteral("2026-01-02T10:00:00Z");
+    EXPECT_TRUE(page->setItem(newer));
+    ASSERT_TRUE(waitUntil([this] { return page->checksLoaded(); })) << "a newer version loads the page again";
+}
+
+} // namespace
