@@ -17,7 +17,6 @@
 #include "pulls/actions/pull_actions.h"
 #include "pulls/diff/condensed_title.h"
 #include "pulls/merge_choice.h"
-#include "pulls/page/draft_and_revert.h"
 #include "pulls/page/merge_card_texts.h"
 #include "ui/kit/confirm_request.h"
 
@@ -233,7 +232,7 @@ QCoro::Task<> ConversationDetail::runRevert(QString nodeId)
     QString repo = m_item.repo;
     if (repo.isEmpty())
         repo = m_repo.fullName;
-    auto pending5 = DraftAndRevert::revert(m_services.actions, m_services.overlays, m_item, nodeId);
+    auto pending5 = m_services.actions.revert(m_item, nodeId);
     const std::optional<qint64> number = co_await std::move(pending5);
     if (!number)
         co_return;
@@ -250,7 +249,7 @@ QCoro::Task<bool> ConversationDetail::setDraft(bool draft)
     if (!m_pull || !m_pull->nodeId)
         co_return false;
     QPointer self(this);
-    auto pending8 = DraftAndRevert::setPullDraft(m_services.actions, m_item, *m_pull->nodeId, draft);
+    auto pending8 = m_services.actions.setPullDraft(m_item, *m_pull->nodeId, draft);
     const bool done = co_await std::move(pending8);
     if (done && self)
         co_await reloadPull();

@@ -1,6 +1,5 @@
 #include "page_fixture.h"
 
-#include "pulls/page/draft_and_revert.h"
 #include "support/graphql_schema.h"
 #include "ui/kit/confirm_request.h"
 
