@@ -40,6 +40,12 @@ const QHash<QString, QString>& files()
         {QStringLiteral("terminal.fill"), QStringLiteral("square-terminal")},
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
         {QStringLiteral("xmark"), QStringLiteral("x")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("triangle-alert")},
+        {QStringLiteral("quote.opening"), QStringLiteral("quote")},
+        {QStringLiteral("checkmark.square.fill"), QStringLiteral("square-check")},
+        {QStringLiteral("square"), QStringLiteral("square")},
+        {QStringLiteral("arrow.turn.down.right"), QStringLiteral("corner-down-right")},
+        {QStringLiteral("arrow.triangle.pull"), QStringLiteral("git-pull-request")},
     };
     return table;
 }
