@@ -47,9 +47,10 @@ QWidget* signedText(const QString& sign, const QString& text, const QColor& colo
     auto* mark = new KitLabel(sign, {.size = size, .colour = colour});
     mark->setFixedWidth(12);
     layout->addWidget(mark, 0, Qt::AlignTop);
-    auto* words = new KitLabel(text, {.size = size, .colour = colour});
-    words->setWordWrap(true);
-    layout->addWidget(words, 1);
+    // One line each: a long command or output line is cut, its row stays short.
+    auto* words = new KitLabel(text, {.size = size, .colour = colour, .elide = Qt::ElideRight});
+    words->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(words, 1, Qt::AlignTop);
     return row;
 }
 
@@ -64,7 +65,8 @@ public:
                           0, Qt::AlignTop);
         auto* words = new KitLabel(line.text, {.size = 13, .colour = Palette::text});
         words->setWordWrap(true);
-        layout->addWidget(words, 1);
+        words->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        layout->addWidget(words, 1, Qt::AlignTop);
     }
 
 protected:
@@ -157,6 +159,8 @@ MissionLogRows::MissionLogRows(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
+    // Rows keep their own height; room left over stays below them.
+    layout->addStretch(1);
 }
 
 void MissionLogRows::setRows(const QList<MissionLog::Row>& rows)
@@ -182,7 +186,8 @@ void MissionLogRows::setRows(const QList<MissionLog::Row>& rows)
             shown = saidRow(std::get<MissionLog::Said>(row));
         }
         shown->setObjectName(MissionLog::rowId(row));
-        layout()->addWidget(shown);
+        auto* column = static_cast<QVBoxLayout*>(layout());
+        column->insertWidget(column->count() - 1, shown);
         m_rows.append(shown);
         m_ids.append(MissionLog::rowId(row));
     }
