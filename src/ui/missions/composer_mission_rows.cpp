@@ -11,7 +11,6 @@
 #include "ui/missions/send_pill.h"
 
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 
 ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
@@ -62,8 +61,10 @@ ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
     TipHover* pillTip = attachTip(m_pill, state.sendTip(), QStringLiteral("⌘↩"));
     connect(&state, &ComposerState::changed, m_pill, [this, pillTip] { pillTip->setText(m_state.sendTip()); });
     controls->addWidget(m_pill);
-    m_fade = new QGraphicsOpacityEffect(m_controls);
-    m_controls->setGraphicsEffect(m_fade);
+    // Unseen controls keep their place.
+    QSizePolicy keep = m_controls->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_controls->setSizePolicy(keep);
 
     m_secondRow = new QWidget;
     m_second = new QHBoxLayout(m_secondRow);
@@ -92,8 +93,7 @@ void ComposerMissionRows::follow()
     // Wrapped text leaves more room above and none below.
     m_first->setContentsMargins(16, wraps ? 14 : 10, wraps ? 18 : 10, wraps ? 0 : 10);
     const bool lit = m_state.lit();
-    m_fade->setOpacity(lit || wraps ? 1 : 0);
-    m_controls->setAttribute(Qt::WA_TransparentForMouseEvents, !(lit || wraps));
+    m_controls->setVisible(lit || wraps);
     const bool live = m_state.continuingLive();
     m_plan->setVisible(!live);
     m_stop->setVisible(live);

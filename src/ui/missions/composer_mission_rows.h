@@ -5,7 +5,6 @@
 class ComposerField;
 class ComposerState;
 class KitLabel;
-class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class SendPill;
 
@@ -39,7 +38,6 @@ private:
     QWidget* m_secondRow;
     QHBoxLayout* m_second;
     QWidget* m_controls;
-    QGraphicsOpacityEffect* m_fade;
     QWidget* m_modelGroup;
     QWidget* m_plan;
     QWidget* m_stop;

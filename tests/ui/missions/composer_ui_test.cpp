@@ -224,7 +224,8 @@ TEST_F(ComposerViewTest, UnderAMissionTheControlsShowWhileLitAndWrapPastALongLin
     view->field()->clearFocus();
     QApplication::processEvents();
     EXPECT_FALSE(view->state().lit());
-    EXPECT_TRUE(rows->controls()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(rows->controls()->isVisibleTo(rows)) << "unseen, and so not clickable";
+    EXPECT_GT(rows->controls()->width(), 0) << "but in its place";
     saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("mission-place-quiet"));
 
     view->field()->setFocus();
