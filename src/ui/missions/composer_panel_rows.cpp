@@ -137,10 +137,10 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
     header->setContentsMargins(22, 10, 22, 8);
     header->setSpacing(6);
     m_header = new KitLabel(QString(), {.size = 12.5, .colour = Palette::faint, .elide = Qt::ElideRight});
-    m_header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    header->addWidget(m_header, 1);
+    header->addWidget(m_header);
     m_headerDrop = xmark(QStringLiteral("Start a new mission instead"), [&state] { state.dropContinue(); });
     header->addWidget(m_headerDrop);
+    header->addStretch(1);
     header->addSpacing(8);
     m_plan = ComposerPickers::planFirst(state);
     header->addWidget(m_plan);
@@ -166,6 +166,8 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
     m_placeRow = new QHBoxLayout;
     m_placeRow->setContentsMargins(0, 0, 0, 0);
     footer->addLayout(m_placeRow, 1);
+    // An empty place part counts for nothing: this keeps the buttons right.
+    footer->addStretch(0);
     footer->addSpacing(12);
     auto* stop = new StyledButton(QStringLiteral("stop and send"), ChipButtonStyle {});
     stop->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
