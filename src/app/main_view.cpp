@@ -15,6 +15,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/page/pull_page.h"
+#include "ui/missions/mission_sheet.h"
 #include "ui/shell/card_environment.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/top_bar.h"
@@ -117,6 +118,7 @@ MainView::MainView(AppModel& model, QWidget* parent)
     connect(&model.overlays(), &Overlays::showSearchChanged, this, &MainView::showSheets);
     connect(&model.overlays(), &Overlays::showNewRepoChanged, this, &MainView::showSheets);
     bind(this, &model.bulkMerge(), &BulkMerge::itemsChanged, [this] { showSheets(); });
+    connect(&model.composer(), &MissionComposer::showSheetChanged, this, &MainView::showSheets);
 }
 
 void MainView::present(QPointer<CentredSheet>& sheet, bool wanted, const std::function<CentredSheet*()>& make)
@@ -149,6 +151,17 @@ void MainView::showSheets()
         return new CentredSheet(new BulkMergePanel(m_model.session(), m_model.repositories(), m_model.overlays(),
                                     m_model.bulkMerge(), m_model.pullActions(), m_model.clock(), *updates),
             this);
+    });
+    present(m_missionSheet, m_model.composer().showSheet(), [this] {
+        const Repositories& repositories = m_model.repositories();
+        GHRepo repo = repositories.repos().value(0);
+        for (const GHRepo& candidate : repositories.repos()) {
+            if (repositories.selectedRepo() == candidate.fullName)
+                repo = candidate;
+        }
+        const ComposerServices services {m_model.session(), m_model.repositories(), m_model.navigation(),
+            m_model.missions(), m_model.composer(), m_model.overlays(), m_model.featureGate()};
+        return new CentredSheet(new MissionSheet(services, repo), this);
     });
 }
 

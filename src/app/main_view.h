@@ -18,9 +18,9 @@ class TopBar;
 // one large card with the screen of the current section above the status
 // bar, inset 8 points from the window's sides and bottom; over all of it
 // the sheets (the search palette 64 points below the top, the new
-// repository panel, bulk merging) and the new-thread panel on its dark
-// cover while one is open. A screen that draws
-// its own cards gets neither the card's look nor the status bar. Changing the
+// repository panel, bulk merging, the new-mission sheet) and the new-thread
+// panel on its dark cover while one is open. A screen that draws its own
+// cards gets neither the card's look nor the status bar. Changing the
 // section closes an open dropdown.
 //
 // GUI thread; only the shell makes it (it reads the model's state objects).
@@ -49,6 +49,8 @@ public:
     CentredSheet* searchSheet() const { return m_searchSheet; }
     CentredSheet* newRepoSheet() const { return m_newRepoSheet; }
     CentredSheet* bulkMergeSheet() const { return m_bulkMergeSheet; }
+    // The new-mission sheet (MissionComposer::showSheet).
+    CentredSheet* missionSheet() const { return m_missionSheet; }
 
 private:
     void showScreen();
@@ -72,4 +74,5 @@ private:
     QPointer<CentredSheet> m_searchSheet;
     QPointer<CentredSheet> m_newRepoSheet;
     QPointer<CentredSheet> m_bulkMergeSheet;
+    QPointer<CentredSheet> m_missionSheet;
 };

@@ -7,19 +7,24 @@
 #include "core/spawn.h"
 #include "missions/mission_list.h"
 #include "missions/mission_slug.h"
+#include "model/feature_gate.h"
 #include "model/navigation.h"
+#include "model/overlays.h"
 #include "model/opener.h"
 #include "model/repositories.h"
 #include "model/session.h"
 
 MissionComposer::MissionComposer(Session& session, Repositories& repositories, Navigation& navigation,
-                                 MissionList& missions, Opener& opener, QObject* parent)
+                                 MissionList& missions, Opener& opener, Overlays& overlays, const FeatureGate& gate,
+                                 QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
     , m_navigation(navigation)
     , m_missions(missions)
     , m_opener(opener)
+    , m_overlays(overlays)
+    , m_gate(gate)
 {
 }
 
@@ -104,18 +109,65 @@ void MissionComposer::openMission(Mission* mission)
     open();
 }
 
-void MissionComposer::send(const QString& text, const Agent& agent, bool interrupt, bool outsideTextConfirmed)
+std::optional<Conversation> MissionComposer::countedAttachment() const
 {
+    if (m_attached && m_issue && m_attached->number == m_issue->number)
+        return m_attached;
+    return std::nullopt;
+}
+
+std::optional<QString> MissionComposer::outsideText() const
+{
+    if (m_quotes)
+        return m_quotes;
+    if (const std::optional<Conversation> attached = countedAttachment()) {
+        const QString login = m_session.me() ? m_session.me()->login : QString();
+        if (std::optional<QString> source = issueBrief(*attached, login).outsideSource)
+            return source;
+    }
+    if (const Mission* mission = m_missions.missionWithId(m_continuing))
+        return mission->untrusted();
+    return std::nullopt;
+}
+
+Agent MissionComposer::receivingAgent(const Agent& chosen) const
+{
+    const Mission* mission = m_missions.missionWithId(m_continuing);
+    return mission && MissionList::isActive(*mission) ? mission->agent() : chosen;
+}
+
+MissionComposer::Sent MissionComposer::send(const QString& text, const Agent& agent, bool interrupt,
+                                            bool outsideTextConfirmed)
+{
+    if (!m_gate.allows(Feature::missions, std::nullopt))
+        return Sent::refused;
+    Mission* mission = m_missions.missionWithId(m_continuing);
+    const bool active = mission && MissionList::isActive(*mission);
+    std::optional<GHRepo> repo;
+    if (!mission) {
+        // Refusals leave the composer as it was, so that the person can try again.
+        if (!m_navigation.ensureSectionAvailable(AppSection::missions))
+            return Sent::refused;
+        if (m_target)
+            repo = m_target->repo;
+        else if (m_issue)
+            repo = m_issue->repo;
+        else if (m_repo)
+            repo = m_repo;
+        else
+            repo = m_repositories.currentRepo();
+        if (!repo) {
+            m_overlays.showToast(QStringLiteral("No repository to start the mission in: add one first."));
+            return Sent::refused;
+        }
+    } else if (!active && m_missions.capRefuses(*mission, agent)) {
+        return Sent::refused;
+    }
+
     const std::optional<Target> target = m_target;
     const std::optional<Issue> issue = m_issue;
-    const std::optional<QUuid> continued = m_continuing;
     std::optional<QString> outside = m_quotes;
-    // The attached conversation counts only as the issue the mission is about.
-    std::optional<Conversation> attached;
-    if (m_attached && issue && m_attached->number == issue->number)
-        attached = m_attached;
-    setAttached(std::nullopt);
-
+    const std::optional<Conversation> attached = countedAttachment();
     QString prompt = text;
     if (attached) {
         const QString login = m_session.me() ? m_session.me()->login : QString();
@@ -126,35 +178,20 @@ void MissionComposer::send(const QString& text, const Agent& agent, bool interru
             outside = brief.outsideSource;
     }
 
+    setAttached(std::nullopt);
     setTarget(std::nullopt);
     setIssue(std::nullopt);
     setContinuing(std::nullopt);
     setQuotes(std::nullopt);
 
-    Mission* mission = m_missions.missionWithId(continued);
-    if (mission && MissionList::isActive(*mission)) {
+    if (active) {
         setContinuing(mission->id());
-        m_missions.message(mission, prompt, outside, interrupt, outsideTextConfirmed);
-        return;
+        return m_missions.message(mission, prompt, outside, interrupt, outsideTextConfirmed) ? Sent::toMission
+                                                                                             : Sent::refused;
     }
-    if (mission) {
-        m_missions.followUp(mission, prompt, agent, outside, outsideTextConfirmed);
-        return;
-    }
-
-    if (!m_navigation.ensureSectionAvailable(AppSection::missions))
-        return;
-    std::optional<GHRepo> repo;
-    if (target)
-        repo = target->repo;
-    else if (issue)
-        repo = issue->repo;
-    else if (m_repo)
-        repo = m_repo;
-    else
-        repo = m_repositories.currentRepo();
-    if (!repo)
-        return;
+    if (mission)
+        return m_missions.followUp(mission, prompt, agent, outside, outsideTextConfirmed) ? Sent::toMission
+                                                                                           : Sent::refused;
 
     const MissionName name = missionName(prompt);
     m_missions.startMission(
@@ -171,4 +208,5 @@ void MissionComposer::send(const QString& text, const Agent& agent, bool interru
             .planning = planFirst(repo->fullName),
         },
         outsideTextConfirmed);
+    return Sent::newMission;
 }

@@ -10,10 +10,12 @@
 
 #include <optional>
 
+class FeatureGate;
 class Mission;
 class MissionList;
 class Navigation;
 class Opener;
+class Overlays;
 class Repositories;
 class Session;
 
@@ -41,8 +43,12 @@ public:
         friend bool operator==(const Issue&, const Issue&) = default;
     };
 
+    // What became of a send: refused (nothing changed but a toast or a log
+    // line saying why), a new mission, or text for an existing mission.
+    enum class Sent { refused, newMission, toMission };
+
     MissionComposer(Session& session, Repositories& repositories, Navigation& navigation, MissionList& missions,
-                    Opener& opener, QObject* parent = nullptr);
+                    Opener& opener, Overlays& overlays, const FeatureGate& gate, QObject* parent = nullptr);
 
     bool showSheet() const { return m_showSheet; }
     void setShowSheet(bool value);
@@ -76,19 +82,27 @@ public:
     // place, or the section still coming soon), else in the side panel of
     // its repository, which starts opening when it doesn't show.
     void openMission(Mission* mission);
-    // Sends `text` (trimmed by the caller, may be empty). Clears the issue,
-    // target, attachment, quotes and mission to continue, then: a mission to
-    // continue that is running gets the text (`interrupt`: stop and send once
-    // stopped); one that has finished runs a follow-up with `agent`;
-    // otherwise a new mission of the target's, the issue's, the composer's or
-    // the shown repository starts (none without one, or while missions are
-    // held back). An attached issue counts when it is the composer's issue:
-    // its brief (empty text) or its context follows the text. Text written by
-    // other people (the quotes, an attached issue by someone else) marks the
-    // mission untrusted on every path, and reaches an agent that runs
-    // commands without asking only with `outsideTextConfirmed`. Returns at
-    // once.
-    void send(const QString& text, const Agent& agent, bool interrupt, bool outsideTextConfirmed = false);
+    // Sends `text` (trimmed by the caller, may be empty). Missions switched
+    // off by the organisation, held back, a new mission without a repository
+    // to work in, or a follow-up over the spending cap refuse with a toast
+    // and change nothing. Otherwise the issue, target, attachment, quotes and
+    // mission to continue are cleared, then: a mission to continue that is
+    // running gets the text (`interrupt`: stop and send once stopped); one
+    // that has finished runs a follow-up with `agent`; otherwise a new
+    // mission of the target's, the issue's, the composer's or the shown
+    // repository starts. An attached issue counts when it is the composer's
+    // issue: its brief (empty text) or its context follows the text. Text
+    // written by other people (outsideText) marks the mission untrusted on
+    // every path, and reaches an agent that runs commands without asking only
+    // with `outsideTextConfirmed`, which the mission's log records; without
+    // it the engine refuses and logs why. Returns at once.
+    Sent send(const QString& text, const Agent& agent, bool interrupt, bool outsideTextConfirmed = false);
+    // Who wrote the outside text the next send would carry: the quotes, else
+    // the author of the attached issue when someone else, else what the
+    // mission to continue already carries; none when nothing outside goes.
+    std::optional<QString> outsideText() const;
+    // The agent the next send reaches: a running mission's own, else `chosen`.
+    Agent receivingAgent(const Agent& chosen) const;
 
 Q_SIGNALS:
     void showSheetChanged();
@@ -108,6 +122,8 @@ private:
     Navigation& m_navigation;
     MissionList& m_missions;
     Opener& m_opener;
+    Overlays& m_overlays;
+    const FeatureGate& m_gate;
 
     bool m_showSheet = false;
     bool m_focused = false;
@@ -119,4 +135,7 @@ private:
     std::optional<Issue> m_issue;
     std::optional<QUuid> m_continuing;
     std::optional<QString> m_quotes;
+
+    // The attached conversation, when it counts (it is the composer's issue).
+    std::optional<Conversation> countedAttachment() const;
 };

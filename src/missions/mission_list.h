@@ -104,19 +104,21 @@ public:
     // ---- The engine's side ----
     // A new mission made from `options`, put at the front of `missions` and
     // saved before its agent starts (`outsideTextConfirmed` goes to the
-    // start). Returns it at once; the run's own failures go to its log.
+    // start, and the log records it for outside text). Returns it at once;
+    // the run's own failures go to its log.
     Mission* startMission(const Mission::Options& options, bool outsideTextConfirmed);
     // A follow-up of a finished mission with `agent` (its model as chosen
     // for the repository) within the spending cap, else a toast. `outside`
     // labels text written by other people: it marks the mission untrusted,
     // and reaches an agent that runs commands without asking only with
     // `outsideTextConfirmed`; a refusal says why in the mission's log.
-    void followUp(Mission* mission, const QString& text, const Agent& agent, const std::optional<QString>& outside,
+    // False when refused.
+    bool followUp(Mission* mission, const QString& text, const Agent& agent, const std::optional<QString>& outside,
                   bool outsideTextConfirmed);
     // A message to a mission that is on: sent at once when the agent takes
     // it, else once the run ends; with `interrupt`, after stopping the run.
-    // `outside` as for followUp.
-    void message(Mission* mission, const QString& text, const std::optional<QString>& outside, bool interrupt,
+    // `outside` as for followUp; false when the engine refused the text.
+    bool message(Mission* mission, const QString& text, const std::optional<QString>& outside, bool interrupt,
                  bool outsideTextConfirmed);
     // Goes ahead with the plan `mission` brought back (`editedPlan` when the
     // person changed it), with its own agent and model, within the spending
@@ -140,6 +142,11 @@ public:
     // name; else the one remembered for the repository and agent.
     static std::optional<QString> chosenModel(const QString& fullName, const Agent& agent);
 
+    // Whether the spending cap refuses another run of `mission` by `agent`,
+    // after showing the toast that says so. Only a cap above 0 counts, and
+    // only for an agent that takes a spending limit.
+    bool capRefuses(const Mission& mission, const Agent& agent);
+
 Q_SIGNALS:
     void agentsChanged();
     void agentIDChanged();
@@ -154,7 +161,6 @@ Q_SIGNALS:
 
 private:
     void adopt(Mission* mission);
-    bool capRefuses(const Mission& mission, const Agent& agent);
 
     Session& m_session;
     Repositories& m_repositories;

@@ -37,6 +37,23 @@ bool takeQuote(Mission& mission, const Agent& agent, const std::optional<QString
     return true;
 }
 
+// Whether the engine will refuse `agent` a run of `mission` for the outside
+// text the mission carries already.
+bool heldBack(const Mission& mission, const Agent& agent, bool confirmed)
+{
+    return mission.untrusted() && !confirmed && runsCommandsWithoutAsking(agent);
+}
+
+// The person's "run anyway", in the mission's own log.
+void recordConfirmation(Mission& mission, const Agent& agent, const QString& label)
+{
+    if (!runsCommandsWithoutAsking(agent))
+        return;
+    mission.addLine(QStringLiteral("you confirmed it: ") + agent.name + QStringLiteral(" works on text from ") + label
+                        + QStringLiteral(" although it runs commands without asking"),
+                    Mission::Line::Kind::info);
+}
+
 QCoro::Task<> runFollowUp(QPointer<Mission> mission, QString text, Agent agent, std::optional<QString> model,
                           bool confirmed)
 {
@@ -57,9 +74,6 @@ std::optional<QString> MissionList::chosenModel(const QString& fullName, const A
     return missionModel(fullName, agent.id);
 }
 
-// Whether the spending cap refuses another run of `mission` by `agent`, and
-// then the toast that says so. Only a cap above 0 counts, and only for an
-// agent that takes a spending limit.
 bool MissionList::capRefuses(const Mission& mission, const Agent& agent)
 {
     const double cap = Defaults::shared().doubleValue(QStringLiteral("missionCap"));
@@ -73,6 +87,8 @@ bool MissionList::capRefuses(const Mission& mission, const Agent& agent)
 Mission* MissionList::startMission(const Mission::Options& options, bool outsideTextConfirmed)
 {
     auto* created = new Mission(options, this);
+    if (outsideTextConfirmed && options.untrusted)
+        recordConfirmation(*created, options.agent, *options.untrusted);
     // In the list and in the file before its agent starts.
     setMissions(QList<Mission*> {created} + m_missions);
     save();
@@ -80,31 +96,41 @@ Mission* MissionList::startMission(const Mission::Options& options, bool outside
     return created;
 }
 
-void MissionList::followUp(Mission* mission, const QString& text, const Agent& agent,
+bool MissionList::followUp(Mission* mission, const QString& text, const Agent& agent,
                            const std::optional<QString>& outside, bool outsideTextConfirmed)
 {
     if (capRefuses(*mission, agent) || !takeQuote(*mission, agent, outside, outsideTextConfirmed))
-        return;
+        return false;
+    // A refusal of the engine's own is logged by the run.
+    const bool refused = heldBack(*mission, agent, outsideTextConfirmed);
+    if (outsideTextConfirmed && mission->untrusted())
+        recordConfirmation(*mission, agent, *mission->untrusted());
     const std::optional<QString> model = chosenModel(mission->repo().fullName, agent);
     spawn(runFollowUp(QPointer<Mission>(mission), text, agent, model, outsideTextConfirmed), this,
         QStringLiteral("a mission's follow-up"));
+    return !refused;
 }
 
-void MissionList::message(Mission* mission, const QString& text, const std::optional<QString>& outside,
+bool MissionList::message(Mission* mission, const QString& text, const std::optional<QString>& outside,
                           bool interrupt, bool outsideTextConfirmed)
 {
+    const Agent& agent = mission->agent();
+    const bool refused = !outsideTextConfirmed && (outside || mission->untrusted()) && runsCommandsWithoutAsking(agent);
+    if (outsideTextConfirmed && (outside || mission->untrusted()))
+        recordConfirmation(*mission, agent, mission->untrusted().value_or(outside.value_or(QString())));
     // The engine's own path for quotes keeps them from a run that was given
     // allowed commands.
     if (outside && !interrupt) {
         mission->sendQuoted(text, *outside, outsideTextConfirmed);
-        return;
+        return !refused;
     }
-    if (!takeQuote(*mission, mission->agent(), outside, outsideTextConfirmed))
-        return;
+    if (!takeQuote(*mission, agent, outside, outsideTextConfirmed))
+        return false;
     if (interrupt)
         mission->queue(text, outsideTextConfirmed);
     else
         mission->send(text, outsideTextConfirmed);
+    return !refused;
 }
 
 void MissionList::continueMission(Mission* mission, const std::optional<QString>& editedPlan,

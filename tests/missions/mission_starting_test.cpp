@@ -211,16 +211,19 @@ TEST_F(MissionStartingTest, TheModelIsTheOneTheExtraArgumentsNameElseTheRemember
     }
 }
 
-TEST_F(MissionStartingTest, WithoutARepositoryNothingStartsAndTheComposerIsClear)
+TEST_F(MissionStartingTest, WithoutARepositoryNothingStartsAndTheComposerKeepsWhatItHeld)
 {
     model.repositories().setRepos({});
     model.composer().setQuotes(QStringLiteral("@ci"));
-    model.composer().setContinuing(QUuid::createUuid()); // names no mission: ignored
-    model.composer().send(QStringLiteral("Fix the login page"), Records::agent("aider"), false);
+    const QUuid nobody = QUuid::createUuid();
+    model.composer().setContinuing(nobody); // names no mission: ignored
+    EXPECT_EQ(model.composer().send(QStringLiteral("Fix the login page"), Records::agent("aider"), false),
+              MissionComposer::Sent::refused);
     EXPECT_TRUE(model.missions().missions().isEmpty());
     EXPECT_TRUE(missionsFileEntries().isEmpty());
-    expectComposerClear();
-    EXPECT_FALSE(model.composer().continuing());
+    EXPECT_EQ(model.overlays().toast(), QStringLiteral("No repository to start the mission in: add one first."));
+    EXPECT_EQ(model.composer().quotes(), QStringLiteral("@ci"));
+    EXPECT_EQ(model.composer().continuing(), nobody);
 }
 
 struct MessageCase {
@@ -290,7 +293,7 @@ TEST_F(MissionStartingTest, TheSpendingCapRefusesAFollowUpWithAToastAndLeavesThe
     EXPECT_EQ(mission->log().size(), lines);
     EXPECT_TRUE(mission->followUps().isEmpty());
     EXPECT_FALSE(mission->untrusted());
-    EXPECT_FALSE(model.composer().continuing()) << "a refused follow-up leaves the composer clear";
+    EXPECT_EQ(model.composer().continuing(), mission->id()) << "a refused follow-up leaves the composer as it was";
     EXPECT_EQ(model.missions().missions().size(), 1);
 }
 

@@ -50,6 +50,12 @@ const QHash<QString, QString>& files()
         {QStringLiteral("play"), QStringLiteral("play")},
         {QStringLiteral("xmark.circle"), QStringLiteral("circle-x")},
         {QStringLiteral("arrow.uturn.backward.circle"), QStringLiteral("undo-2")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("triangle-alert")},
+        {QStringLiteral("quote.opening"), QStringLiteral("quote")},
+        {QStringLiteral("checkmark.square.fill"), QStringLiteral("square-check")},
+        {QStringLiteral("square"), QStringLiteral("square")},
+        {QStringLiteral("arrow.turn.down.right"), QStringLiteral("corner-down-right")},
+        {QStringLiteral("arrow.triangle.pull"), QStringLiteral("git-pull-request")},
     };
     return table;
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// A key's name on a faint rounded cap, 20 points high, in small grey type:
+// "esc", "⌘", "↵". `width`: fixed; otherwise 6 points either side of the name.
+QWidget* keyCap(const QString& key, int width = 0);
