@@ -12,6 +12,7 @@
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/diff_view.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QScrollBar>
@@ -104,6 +105,17 @@ TEST_F(DiffSectionTest, TheViewShowsThePageDiffAndItsThreads)
     ASSERT_TRUE(thread);
     EXPECT_EQ(thread->content().groups.size(), 1);
     saveSnapshot(window, QStringLiteral("page"), QStringLiteral("diff-section-thread"));
+
+    // Resolving in the diff flips the page's thread at once.
+    QAbstractButton* resolve = nullptr;
+    for (QAbstractButton* button : thread->findChildren<QAbstractButton*>())
+        if (button->text() == QStringLiteral("resolve"))
+            resolve = button;
+    ASSERT_TRUE(resolve);
+    resolve->click();
+    ASSERT_TRUE(detail.threads());
+    EXPECT_TRUE(detail.threads()->first().isResolved);
+    EXPECT_TRUE(view().inputs().threads.first().isResolved);
 
     // A closed pull request takes no new line comments, replies or resolves.
     ASSERT_TRUE(detail.setItem(item(QStringLiteral("closed"))));
