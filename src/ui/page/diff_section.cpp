@@ -1,58 +1,148 @@
 #include "ui/page/diff_section.h"
 
-#include "pulls/diff/diff_file_block.h"
+#include "core/spawn.h"
+#include "model/opener.h"
+#include "model/overlays.h"
+#include "model/session.h"
+#include "ui/diff/diff_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
-#include "ui/page/empty_layout.h"
 
 #include <QBoxLayout>
+#include <QEvent>
+#include <QPointer>
 
-DiffSection::DiffSection(QWidget* parent)
-    : QWidget(parent)
-    , m_column(new QVBoxLayout(this))
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The view never grows past this share of the window, so a long diff scrolls
+// inside it rather than making the page as tall as every row.
+constexpr double windowShare = 0.85;
+constexpr int smallest = 160;
+
+QCoro::Task<> sendReply(QPointer<ConversationDetail> detail, QPointer<DiffView> view, GHReviewComment comment,
+                        QString text)
 {
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(6);
+    bool sent = false;
+    if (detail)
+        sent = co_await detail->sendLineReply(std::move(comment), std::move(text));
+    if (view)
+        view->replyFinished(sent);
 }
 
-void DiffSection::show(const QList<DiffLine>& diff, const std::optional<QString>& loadError)
+} // namespace
+
+DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Services services, QWidget* parent)
+    : QWidget(parent)
+    , m_detail(detail)
+    , m_services(services)
+    , m_loading(new KitLabel(QStringLiteral("Loading the diff…"), {.size = 13, .colour = Palette::faint}))
+    , m_view(new DiffView(services.clock))
 {
-    emptyLayout(m_column);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_loading);
+    column->addWidget(m_view);
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+
+    connect(m_view, &DiffView::pendingChanged, &detail, &ConversationDetail::setPending);
+    connect(m_view, &DiffView::viewedToggled, &detail, &ConversationDetail::markFileViewed);
+    connect(m_view, &DiffView::resolveRequested, &detail, &ConversationDetail::setResolved);
+    connect(m_view, &DiffView::suggestionApplied, &detail, &ConversationDetail::confirmSuggestion);
+    connect(m_view, &DiffView::replyRequested, this, [this](const GHReviewComment& comment, const QString& text) {
+        spawn(sendReply(&m_detail, m_view, comment, text), this, QStringLiteral("replying to a line comment"));
+    });
+    Overlays* overlays = &services.overlays;
+    connect(m_view, &DiffView::toastWanted, this, [overlays](const QString& text) { overlays->showToast(text); });
+    Opener* opener = &services.opener;
+    connect(m_view, &DiffView::linkActivated, this, [opener](const QString& address) { opener->openLink(address); });
+
+    connect(&detail, &ConversationDetail::diffNavChanged, this, &DiffSection::followNav);
+    connect(&detail, &ConversationDetail::focusCommentChanged, this, &DiffSection::focusComment);
+    for (auto changed : {&ConversationDetail::threadsChanged, &ConversationDetail::reviewCommentsChanged,
+                         &ConversationDetail::viewedFilesChanged, &ConversationDetail::diffChanged,
+                         &ConversationDetail::loadErrorChanged, &ConversationDetail::itemChanged,
+                         &ConversationDetail::pullChanged})
+        connect(&detail, changed, this, &DiffSection::refresh);
+    connect(&detail, &ConversationDetail::pendingChanged, this, [this] {
+        if (m_view->pending() != m_detail.pending())
+            m_view->setPending(m_detail.pending());
+    });
+    refresh();
+}
+
+void DiffSection::refresh()
+{
+    const QList<DiffLine>& diff = m_detail.diff();
     if (diff.isEmpty()) {
-        m_state = loadError ? QStringLiteral("failed") : QStringLiteral("loading");
-        if (!loadError)
-            m_column->addWidget(new KitLabel(QStringLiteral("Loading the diff…"), {.size = 13, .colour = Palette::faint}));
+        m_state = m_detail.loadError() ? QStringLiteral("failed") : QStringLiteral("loading");
+        m_loading->setVisible(!m_detail.loadError());
+        m_view->setVisible(false);
         return;
     }
-    m_state = QStringLiteral("files");
-    const QList<DiffFileBlock> blocks = diffFileBlocks(diff);
-    int added = 0;
-    int deleted = 0;
-    for (const DiffFileBlock& block : blocks) {
-        added += addedLineCount(block.rows);
-        deleted += deletedLineCount(block.rows);
-    }
-    auto* summary = new QHBoxLayout;
-    summary->setSpacing(10);
-    summary->addWidget(new KitLabel(QStringLiteral("files"), {.size = 11, .weight = QFont::Medium, .colour = Palette::faint,
-                                                                 .tracking = 1.6, .upper = true}));
-    summary->addWidget(new KitLabel(QString::number(blocks.size()), {.size = 12, .colour = Palette::dim}));
-    summary->addWidget(new KitLabel(QStringLiteral("+") + QString::number(added), {.size = 12, .colour = Palette::good}));
-    summary->addWidget(new KitLabel(QStringLiteral("−") + QString::number(deleted), {.size = 12, .colour = Palette::danger}));
-    summary->addStretch(1);
-    m_column->addLayout(summary);
-    for (const DiffFileBlock& block : blocks) {
-        if (block.path.isEmpty())
-            continue;
-        auto* row = new QHBoxLayout;
-        row->setSpacing(10);
-        row->addWidget(new KitLabel(block.path, {.size = 13, .colour = Palette::soft, .elide = Qt::ElideMiddle}), 1);
-        const int adds = addedLineCount(block.rows);
-        const int dels = deletedLineCount(block.rows);
-        row->addWidget(new KitLabel(QStringLiteral("+") + QString::number(adds),
-            {.size = 12, .colour = adds > 0 ? Palette::good : Palette::faint}));
-        row->addWidget(new KitLabel(QStringLiteral("−") + QString::number(dels),
-            {.size = 12, .colour = dels > 0 ? Palette::danger : Palette::faint}));
-        m_column->addLayout(row);
-    }
+    m_state = QStringLiteral("diff");
+    m_loading->setVisible(false);
+    const bool writes = m_detail.canWriteLineComments();
+    DiffView::Inputs in;
+    in.lines = diff;
+    in.reviewComments = m_detail.reviewComments();
+    in.threads = m_detail.threads().value_or(QList<ReviewThread> {});
+    in.viewed = m_detail.viewedFiles();
+    in.marksViewed = m_detail.canMarkFilesViewed();
+    const std::optional<GHUser>& me = m_services.session.me();
+    in.notes.me = me ? me->login : QString();
+    in.notes.words = LineNoteWords {QStringLiteral("sent with your review"), QStringLiteral("add to review"),
+                                    QStringLiteral("pending"), true};
+    in.notes.replies = writes;
+    in.notes.resolves = writes;
+    in.notes.applies = writes && m_detail.pull().has_value();
+    in.notes.takesComments = writes;
+    if (m_view->pending() != m_detail.pending())
+        m_view->setPending(m_detail.pending());
+    // The pull request is read again every minute; an unchanged diff keeps
+    // the view as it is.
+    const DiffView::Inputs& was = m_view->inputs();
+    if (m_view->isHidden() || was.lines != in.lines || was.reviewComments != in.reviewComments
+        || was.threads != in.threads || was.viewed != in.viewed || was.marksViewed != in.marksViewed
+        || was.notes != in.notes)
+        m_view->setInputs(in);
+    m_view->setVisible(true);
+    fitHeight();
+}
+
+void DiffSection::fitHeight()
+{
+    const int content = int(std::ceil(m_view->layout().height())) + 2 * m_view->frameWidth();
+    const int cap = std::max(smallest, int(std::floor((window() ? window()->height() : content) * windowShare)));
+    const int height = std::min(std::max(content, 1), cap);
+    if (m_view->height() != height || m_view->minimumHeight() != height)
+        m_view->setFixedHeight(height);
+}
+
+bool DiffSection::eventFilter(QObject* watched, QEvent* event)
+{
+    // A new width lays the rows out again; showing may meet a new window.
+    if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitHeight();
+    // Every new layout is painted: a fold, an opened composer or a note that
+    // grew changes the diff's height, fitted once the paint is over.
+    if (watched == m_view->viewport() && event->type() == QEvent::Paint)
+        QMetaObject::invokeMethod(this, &DiffSection::fitHeight, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void DiffSection::followNav()
+{
+    if (const std::optional<DiffNav>& nav = m_detail.diffNav())
+        m_view->follow(nav->kind);
+}
+
+void DiffSection::focusComment()
+{
+    if (const std::optional<GHReviewComment>& comment = m_detail.focusComment())
+        m_view->showComment(*comment);
 }

@@ -1,30 +1,41 @@
 #pragma once
 
-#include "github/diff_line.h"
+#include "pulls/page/conversation_detail.h"
 
-#include <QList>
 #include <QString>
 #include <QWidget>
 
-#include <optional>
-
-class QVBoxLayout;
+class DiffView;
+class KitLabel;
 
 // The diff section under a pull request's conversation: "Loading the diff…"
 // while the diff loads, nothing after a load that failed, and otherwise the
-// diff's files, each with its added and deleted line counts, until the
-// painted diff view takes this place. GUI thread only.
+// painted diff over the page's diff, threads and pending comments, its
+// requests carried out by the page's state. The view is as tall as the diff
+// up to the window's height and scrolls itself beyond that. GUI thread only.
 class DiffSection : public QWidget {
     Q_OBJECT
 public:
-    explicit DiffSection(QWidget* parent = nullptr);
+    DiffSection(ConversationDetail& detail, ConversationDetail::Services services, QWidget* parent = nullptr);
 
-    void show(const QList<DiffLine>& diff, const std::optional<QString>& loadError);
+    // Shows the page's state as it is now.
+    void refresh();
 
-    // "loading", "failed" or "files", for tests.
+    // "loading", "failed" or "diff", for tests.
     QString shownState() const { return m_state; }
+    DiffView* view() const { return m_view; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QVBoxLayout* m_column;
+    void fitHeight();
+    void followNav();
+    void focusComment();
+
+    ConversationDetail& m_detail;
+    ConversationDetail::Services m_services;
+    KitLabel* m_loading;
+    DiffView* m_view;
     QString m_state;
 };

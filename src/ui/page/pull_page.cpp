@@ -168,7 +168,7 @@ QWidget* PullPage::makeConversation()
     layout->addWidget(m_description);
     refreshDescription();
     if (m_detail->isPull()) {
-        m_diffSection = new DiffSection;
+        m_diffSection = new DiffSection(*m_detail, m_services);
         m_diffSection->setObjectName(QStringLiteral("page-diff"));
         layout->addSpacing(26);
         layout->addWidget(m_diffSection);
@@ -484,8 +484,6 @@ void PullPage::refreshBody()
     m_conversation->setVisible(!checks);
     m_checksList->parentWidget()->setVisible(checks);
     m_checksList->show(m_detail->checks(), m_detail->checksLoaded());
-    if (m_diffSection)
-        m_diffSection->show(m_detail->diff(), m_detail->loadError());
 }
 
 void PullPage::scrollToJump()

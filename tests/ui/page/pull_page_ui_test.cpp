@@ -127,7 +127,7 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
     EXPECT_FALSE(strip(*shown).join(u' ').contains(QStringLiteral("↗")));
     detail.setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"merge", "close"}));
-    EXPECT_EQ(shown->diffSection()->shownState(), "files");
+    EXPECT_EQ(shown->diffSection()->shownState(), "diff");
     EXPECT_FALSE(shown->statusLine()->isVisible()) << "a mergeable pull request without blockers has no status line";
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-checks-running"));
 

@@ -1,0 +1,189 @@
+// The pull request page's diff section over the page's state: what the
+// painted diff is given, the requests it carries back, its height in the
+// page's column, and the composer under a row.
+
+#include "ui/page/diff_section.h"
+
+#include "model/app_model.h"
+#include "model/session.h"
+#include "support/manual_clock.h"
+#include "support/records.h"
+#include "support/ui_snapshot.h"
+#include "ui/diff/diff_note_area.h"
+#include "ui/diff/diff_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QList<DiffLine> twoFiles()
+{
+    return {{"file", 0, 0, "src/a.c"}, {"hunk", 0, 0, "@@ -1,2 +1,3 @@"}, {"context", 1, 1, "int a;"},
+        {"add", 0, 2, "int b;"}, {"context", 2, 3, "int c;"}, {"file", 0, 0, "src/b.c"},
+        {"hunk", 0, 0, "@@ -4 +4 @@"}, {"del", 4, 0, "old();"}, {"add", 0, 4, "fresh();"}};
+}
+
+QList<DiffLine> longFile(int rows)
+{
+    QList<DiffLine> lines {{"file", 0, 0, "src/long.c"}, {"hunk", 0, 0, "@@ -0,0 +1 @@"}};
+    for (int i = 1; i <= rows; ++i)
+        lines.append({"add", 0, i, QStringLiteral("line_%1();").arg(i)});
+    return lines;
+}
+
+GHReviewComment commentOnB()
+{
+    GHReviewComment comment;
+    comment.id = 7;
+    comment.user = Records::user(QStringLiteral("bob"));
+    comment.path = QStringLiteral("src/b.c");
+    comment.line = 4;
+    comment.body = QStringLiteral("Does fresh() still close the file?");
+    return comment;
+}
+
+class DiffSectionTest : public ::testing::Test {
+protected:
+    DiffSectionTest()
+    {
+        model.session().setMe(Records::user(QStringLiteral("me")));
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(20, 20, 20, 20);
+        column->addWidget(section);
+        column->addStretch(1);
+        window.resize(900, 700);
+    }
+
+    static Conversation item(const QString& state = QStringLiteral("open"))
+    {
+        Conversation made = Records::pull(QStringLiteral("octo/tidewater"), 412);
+        made.state = state;
+        return made;
+    }
+
+    DiffView& view() { return *section->view(); }
+
+    // The height the view takes for its diff laid out now.
+    int diffHeight() { return int(std::ceil(view().layout().height())) + 2 * view().frameWidth(); }
+
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
+        model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
+        model.featureGate(), model.opener(), clock};
+    ConversationDetail detail {services, Records::repo(QStringLiteral("octo/tidewater")), item()};
+    QWidget window;
+    DiffSection* section = new DiffSection(detail, services);
+};
+
+TEST_F(DiffSectionTest, TheViewShowsThePageDiffAndItsThreads)
+{
+    window.show();
+    EXPECT_EQ(section->shownState(), "loading");
+    EXPECT_FALSE(view().isVisible());
+
+    detail.setDiff(twoFiles());
+    detail.setReviewComments({commentOnB()});
+    detail.setThreads(QList<ReviewThread> {ReviewThread {.id = QStringLiteral("T1"), .canResolve = true,
+        .canReply = true, .commentIDs = {7}}});
+    QApplication::processEvents();
+    EXPECT_EQ(section->shownState(), "diff");
+    ASSERT_TRUE(view().isVisible());
+    EXPECT_EQ(view().inputs().lines, twoFiles());
+    EXPECT_EQ(view().inputs().reviewComments, QList<GHReviewComment> {commentOnB()});
+    EXPECT_EQ(view().inputs().threads.size(), 1);
+    EXPECT_TRUE(view().inputs().notes.takesComments);
+    EXPECT_TRUE(view().inputs().notes.replies && view().inputs().notes.resolves);
+    DiffNoteArea* thread = view().noteArea(QStringLiteral("src/b.c#RIGHT#4"));
+    ASSERT_TRUE(thread);
+    EXPECT_EQ(thread->content().groups.size(), 1);
+    saveSnapshot(window, QStringLiteral("page"), QStringLiteral("diff-section-thread"));
+
+    // Resolving in the diff flips the page's thread at once.
+    QAbstractButton* resolve = nullptr;
+    for (QAbstractButton* button : thread->findChildren<QAbstractButton*>())
+        if (button->text() == QStringLiteral("resolve"))
+            resolve = button;
+    ASSERT_TRUE(resolve);
+    resolve->click();
+    ASSERT_TRUE(detail.threads());
+    EXPECT_TRUE(detail.threads()->first().isResolved);
+    EXPECT_TRUE(view().inputs().threads.first().isResolved);
+
+    // A closed pull request takes no new line comments, replies or resolves.
+    ASSERT_TRUE(detail.setItem(item(QStringLiteral("closed"))));
+    EXPECT_FALSE(view().inputs().notes.takesComments);
+    EXPECT_FALSE(view().inputs().notes.replies || view().inputs().notes.resolves);
+}
+
+TEST_F(DiffSectionTest, ACommentWrittenInTheDiffIsHeldByThePage)
+{
+    detail.setDiff(twoFiles());
+    window.show();
+    QApplication::processEvents();
+    const int before = view().height();
+    EXPECT_EQ(before, diffHeight());
+
+    view().commentOn(0, 2, false);
+    QApplication::processEvents();
+    DiffNoteArea* area = view().noteArea(QStringLiteral("src/a.c#RIGHT#2"));
+    ASSERT_TRUE(area && area->composer());
+    // The composer shows at its natural height, and the view grows to keep
+    // the whole diff in the page's column.
+    LineComposer* composer = area->composer();
+    EXPECT_TRUE(composer->isVisible());
+    EXPECT_GE(composer->height(), composer->sizeHint().height());
+    EXPECT_GE(area->height(), composer->height());
+    EXPECT_EQ(view().height(), diffHeight());
+    EXPECT_GT(view().height(), before + composer->height() / 2);
+    saveSnapshot(window, QStringLiteral("page"), QStringLiteral("diff-section-composer"));
+
+    composer->setDraft(QStringLiteral("Name this one."));
+    composer->send();
+    QApplication::processEvents();
+    ASSERT_EQ(detail.pending().size(), 1);
+    EXPECT_EQ(detail.pending().first().body, QStringLiteral("Name this one."));
+    EXPECT_EQ(detail.pending().first().line, 2);
+
+    // The page dropping its held comments (a review sent) empties the view's.
+    detail.setPending({});
+    EXPECT_TRUE(view().pending().isEmpty());
+}
+
+TEST_F(DiffSectionTest, ALongDiffScrollsInsideAViewAsTallAsMostOfTheWindow)
+{
+    detail.setDiff(longFile(300));
+    window.show();
+    QApplication::processEvents();
+    EXPECT_GT(diffHeight(), window.height());
+    EXPECT_EQ(view().height(), int(std::floor(window.height() * 0.85)));
+    EXPECT_GT(view().verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(DiffSectionTest, ThePageKeysMoveTheView)
+{
+    detail.setDiff(twoFiles());
+    detail.setReviewComments({commentOnB()});
+    detail.setThreads(QList<ReviewThread> {ReviewThread {.id = QStringLiteral("T1"), .commentIDs = {7}}});
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(view().state().cursor, -1);
+    detail.setDiffNav(DiffNav {DiffNav::Kind::nextThread, QUuid::createUuid()});
+    QApplication::processEvents();
+    EXPECT_GE(view().state().cursor, 0);
+
+    view().state().flashed.reset();
+    detail.setFocusComment(commentOnB());
+    QApplication::processEvents();
+    clock.advance(400);
+    EXPECT_EQ(view().state().flashed, QStringLiteral("src/b.c#RIGHT#4"));
+}
+
+} // namespace
