@@ -19,13 +19,13 @@
 #include "ui/kit/palette.h"
 #include "ui/page/empty_layout.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/markdown/markdown_view.h"
 #include "ui/page/action_box.h"
 #include "ui/page/checks_list.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/local_checkout.h"
 #include "ui/page/page_menu.h"
 #include "ui/page/status_line.h"
+#include "ui/timeline/timeline_view.h"
 #include "ui/pulls/merge_options_view.h"
 #include "ui/shell/panel_header.h"
 #include "ui/shell/plain_button.h"
@@ -33,12 +33,13 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QFileInfo>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 
@@ -137,7 +138,18 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
              &ConversationDetail::checksChanged, &ConversationDetail::checksLoadedChanged,
              &ConversationDetail::tabChanged})
         connect(page, changed, this, &PullPage::refreshBody);
-    connect(page, &ConversationDetail::itemChanged, this, &PullPage::refreshDescription);
+    for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::commentsChanged,
+             &ConversationDetail::reviewsChanged, &ConversationDetail::reviewCommentsChanged,
+             &ConversationDetail::pullChanged, &ConversationDetail::diffKeysChanged,
+             &ConversationDetail::diffChanged, &ConversationDetail::loadErrorChanged,
+             &ConversationDetail::threadsChanged})
+        connect(page, changed, this, &PullPage::refreshTimeline);
+    connect(&services.session, &Session::meChanged, this, &PullPage::refreshTimeline);
+    connect(&services.inbox, &Inbox::sendersChanged, this, &PullPage::refreshTimeline);
+    for (auto changed : {&ConversationDetail::unfoldedChanged, &ConversationDetail::closedChanged,
+             &ConversationDetail::openBotRunsChanged, &ConversationDetail::unfoldAllChanged,
+             &ConversationDetail::editingTextChanged})
+        connect(page, changed, this, &PullPage::refreshFolds);
     connect(page, &ConversationDetail::jumpToChanged, this, &PullPage::scrollToJump);
     connect(page, &ConversationDetail::pullChanged, this, [this] {
         if (isVisible())
@@ -162,11 +174,20 @@ QWidget* PullPage::makeConversation()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_description = new QWidget;
-    new QVBoxLayout(m_description);
-    m_description->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_description);
-    refreshDescription();
+    m_timeline = new TimelineView;
+    m_timeline->installEventFilter(this);
+    layout->addWidget(m_timeline);
+    ConversationDetail* page = m_detail;
+    Opener* opener = &m_services.opener;
+    connect(m_timeline, &TimelineView::foldsChanged, this, &PullPage::takeFolds);
+    connect(m_timeline, &TimelineView::linkActivated, this, [opener](const QString& link) { opener->openLink(link); });
+    connect(m_timeline, &TimelineView::diffRequested, this, [page] { page->jump(QStringLiteral("page-diff")); });
+    connect(m_timeline, &TimelineView::lineCommentFocused, this, [page](const GHReviewComment& comment) {
+        page->setFocusComment(comment);
+        page->jump(QStringLiteral("page-diff"));
+    });
+    refreshFolds();
+    refreshTimeline();
     if (m_detail->isPull()) {
         m_diffSection = new DiffSection(*m_detail, m_services);
         m_diffSection->setObjectName(QStringLiteral("page-diff"));
@@ -176,30 +197,49 @@ QWidget* PullPage::makeConversation()
     return column;
 }
 
-void PullPage::refreshDescription()
+void PullPage::refreshTimeline()
 {
-    QLayout* layout = m_description->layout();
-    emptyLayout(layout);
-    const Conversation& item = m_detail->item();
-    auto* title = new KitLabel(item.title, {.size = 20, .weight = QFont::Medium, .colour = Palette::text, .mono = false});
-    title->setWordWrap(true);
-    layout->addWidget(title);
-    const QString by = item.author + QStringLiteral(" · #") + QString::number(item.number) + QStringLiteral(" · ")
-        + item.repo;
-    auto* byline = new KitLabel(by, {.size = 12, .colour = Palette::faint});
-    byline->setContentsMargins(0, 6, 0, 14);
-    layout->addWidget(byline);
-    const bool empty = item.body.trimmed().isEmpty();
-    auto* text = new MarkdownView(empty ? QStringLiteral("No description.") : item.body, 12,
-        QUrl(QStringLiteral("https://github.com/") + item.repo + u'/'), false);
-    if (empty) {
-        auto* half = new QGraphicsOpacityEffect(text);
-        half->setOpacity(0.5);
-        text->setGraphicsEffect(half);
-    }
-    Opener* opener = &m_services.opener;
-    connect(text, &MarkdownView::linkActivated, text, [opener](const QString& link) { opener->openLink(link); });
-    layout->addWidget(text);
+    const ConversationDetail& page = *m_detail;
+    const std::optional<GHUser>& me = m_services.session.me();
+    m_timeline->setNow(m_services.clock.now());
+    m_timeline->setRecords({.item = page.item(),
+        .comments = page.comments(),
+        .reviews = page.reviews(),
+        .reviewComments = page.reviewComments(),
+        .me = me ? me->login : QString(),
+        .senders = m_services.inbox.senders(),
+        .pull = page.pull(),
+        .diffLoaded = !page.diff().isEmpty(),
+        .diffKeys = page.diffKeys(),
+        .loadError = page.loadError(),
+        .threads = page.threads()});
+    fitTimeline();
+}
+
+void PullPage::refreshFolds()
+{
+    const ConversationDetail& page = *m_detail;
+    m_timeline->setFolds({.unfolded = page.unfolded(),
+        .closed = page.closed(),
+        .openBotRuns = page.openBotRuns(),
+        .unfoldAll = page.unfoldAll(),
+        .editingText = page.editingText()});
+    fitTimeline();
+}
+
+void PullPage::takeFolds(const TimelineFolds& folds)
+{
+    ConversationDetail* page = m_detail;
+    page->setUnfolded(folds.unfolded);
+    page->setClosed(folds.closed);
+    page->setOpenBotRuns(folds.openBotRuns);
+    page->setUnfoldAll(folds.unfoldAll);
+    page->setEditingText(folds.editingText);
+}
+
+void PullPage::fitTimeline()
+{
+    m_timeline->setFixedHeight(int(std::ceil(m_timeline->contentHeight())));
 }
 
 QWidget* PullPage::makeChecks()
@@ -491,23 +531,29 @@ void PullPage::scrollToJump()
     const std::optional<QString> target = m_detail->takeJump();
     if (!target)
         return;
+    // A message just opened has grown the column: lay it out before measuring.
+    m_scroll->widget()->layout()->activate();
     QWidget* anchor = nullptr;
     if (*target == QStringLiteral("page-top"))
         anchor = m_conversation;
     else if (*target == QStringLiteral("page-diff"))
         anchor = m_diffSection;
-    else
-        anchor = m_conversation->findChild<QWidget*>(QStringLiteral("msg-") + *target);
-    if (!anchor)
+    if (anchor) {
+        m_scroll->verticalScrollBar()->setValue(anchor->mapTo(m_scroll->widget(), QPoint(0, 0)).y());
         return;
-    const int top = anchor->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
-    const bool message = anchor != m_conversation && anchor != m_diffSection;
-    const int offset = message ? int(m_scroll->viewport()->height() * 0.12) : 0;
-    m_scroll->verticalScrollBar()->setValue(std::max(0, top - offset));
+    }
+    const std::optional<QRectF> frame = m_timeline->frameOf(QStringLiteral("msg-") + *target);
+    if (!frame)
+        return;
+    const int top = m_timeline->viewport()->mapTo(m_scroll->widget(), frame->topLeft().toPoint()).y();
+    m_scroll->verticalScrollBar()->setValue(std::max(0, top - int(m_scroll->viewport()->height() * 0.12)));
 }
 
 bool PullPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // The timeline lays itself out again in its own resize handling, after this filter.
+    if (watched == m_timeline && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &PullPage::fitTimeline, Qt::QueuedConnection);
     if (watched == m_reply && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         m_detail->setReplyFocused(event->type() == QEvent::FocusIn);
     return QWidget::eventFilter(watched, event);

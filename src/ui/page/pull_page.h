@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pulls/page/conversation_detail.h"
+#include "pulls/timeline/timeline_records.h"
 #include "ui/kit/drop_state.h"
 #include "ui/page/header_actions.h"
 #include "ui/page/page_stats.h"
@@ -18,6 +19,7 @@ class QScrollArea;
 class QStackedWidget;
 class StatusLine;
 class StyledButton;
+class TimelineView;
 
 // The page of one pull request or issue: a header with the status strip and
 // the action box, a scrolling column with the conversation (and, for a pull
@@ -43,6 +45,7 @@ public:
     ActionBox* actionBox() const { return m_actions; }
     StatusLine* statusLine() const { return m_statusLine; }
     DiffSection* diffSection() const { return m_diffSection; }
+    TimelineView* timeline() const { return m_timeline; }
     ChecksList* checksList() const { return m_checksList; }
     bool showsChecks() const;
     // The rows of the "more" dropdown as it would open now.
@@ -76,7 +79,11 @@ private:
     void refreshHeader();
     void refreshStatusLine();
     void refreshBody();
-    void refreshDescription();
+    void refreshTimeline();
+    void refreshFolds();
+    void takeFolds(const TimelineFolds& folds);
+    // The timeline grows to its content: the page's column does the scrolling.
+    void fitTimeline();
     void runAction(const QString& id);
     void scrollToJump();
     void markOnScreen();
@@ -94,7 +101,7 @@ private:
     QScrollArea* m_scroll;
     QStackedWidget* m_tabs;
     QWidget* m_conversation = nullptr;
-    QWidget* m_description = nullptr;
+    TimelineView* m_timeline = nullptr;
     DiffSection* m_diffSection = nullptr;
     ChecksList* m_checksList = nullptr;
     StatusLine* m_statusLine;
