@@ -56,7 +56,9 @@ ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
     connect(stop, &QAbstractButton::clicked, this, [&state] { state.stopAndSend(); });
     m_stop = stop;
     controls->addWidget(m_stop);
-    m_pill = new SendPill(state.pillLabel(), state.canSend(), Palette::text, [&state] { state.send(); });
+    m_pill = new SendPill;
+    m_pill->setLook(state.pillLabel(), Palette::text, state.canSend());
+    connect(m_pill, &QAbstractButton::clicked, &state, [&state] { state.send(); });
     confirmAnchor(m_pill, {QStringLiteral("run-mission")});
     TipHover* pillTip = attachTip(m_pill, state.sendTip(), QStringLiteral("⌘↩"));
     connect(&state, &ComposerState::changed, m_pill, [this, pillTip] { pillTip->setText(m_state.sendTip()); });
@@ -99,8 +101,7 @@ void ComposerMissionRows::follow()
     m_stop->setVisible(live);
     const std::optional<Agent> agent = m_state.agent();
     m_modelGroup->setVisible(agent && !agent->modelFlags.isEmpty());
-    m_pill->setLabel(m_state.pillLabel());
-    m_pill->setReady(m_state.canSend());
+    m_pill->setLook(m_state.pillLabel(), Palette::text, m_state.canSend());
     m_glyph->setColour(m_state.focused() ? Palette::text : Palette::faint);
     m_field->setCaption(m_state.hint());
 }

@@ -5,76 +5,61 @@
 #include "ui/kit/surfaces.h"
 
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
 
 namespace {
 
-const QString keyCap = QStringLiteral("⌘↩");
-constexpr double sides = 11;
+const QString key = QStringLiteral("Ctrl↵");
+constexpr double pillHeight = 28;
+constexpr double padding = 12;
 constexpr double gap = 7;
 
+QFont pillFont() { return monoFont(12, QFont::Medium); }
+
 }
 
-SendPill::SendPill(QString label, bool ready, QColor colour, std::function<void()> action, QWidget* parent)
-    : QWidget(parent)
-    , m_label(std::move(label))
-    , m_ready(ready)
-    , m_colour(std::move(colour))
-    , m_action(std::move(action))
+SendPill::SendPill(QWidget* parent)
+    : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(m_label);
-    followTextSize(this);
 }
 
-void SendPill::setLabel(const QString& label)
+void SendPill::setLook(const QString& label, const QColor& colour, bool ready)
 {
-    if (label == m_label)
+    if (label == text() && colour == m_colour && ready == m_ready)
         return;
-    m_label = label;
-    setAccessibleName(label);
-    updateGeometry();
-    update();
-}
-
-void SendPill::setReady(bool ready)
-{
-    if (ready == m_ready)
-        return;
+    setText(label);
+    m_colour = colour;
     m_ready = ready;
+    updateGeometry();
     update();
 }
 
 QSize SendPill::sizeHint() const
 {
-    const QFontMetricsF metrics(monoFont(12, QFont::Medium));
-    return {int(std::ceil(metrics.horizontalAdvance(m_label) + gap + metrics.horizontalAdvance(keyCap) + 2 * sides)),
-            28};
+    const QFontMetricsF metrics(pillFont());
+    const double width = metrics.horizontalAdvance(text()) + gap + metrics.horizontalAdvance(key) + 2 * padding;
+    return {int(std::ceil(width)), int(pillHeight)};
 }
 
 void SendPill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = rect();
-    Surfaces::fill(painter, frame, 7, m_ready ? m_colour : Palette::white(0.07));
+    const QRectF frame(rect());
+    const double radius = frame.height() / 2;
+    Surfaces::fill(painter, frame, radius, m_ready ? m_colour : Palette::white(0.07));
     const QColor ink = m_ready ? Palette::ink : Palette::dim;
-    const QFont font = monoFont(12, QFont::Medium);
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
+    painter.setFont(pillFont());
+    const QRectF inner = frame.adjusted(padding, 0, -padding, 0);
     painter.setPen(ink);
-    const QRectF text = frame.adjusted(sides, 0, -sides, 0);
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, m_label);
-    painter.setPen(Palette::faded(ink, 0.55));
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignRight, keyCap);
-}
-
-void SendPill::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_action();
+    painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text());
+    QColor keyInk = ink;
+    keyInk.setAlphaF(0.55);
+    painter.setPen(keyInk);
+    painter.drawText(inner, Qt::AlignRight | Qt::AlignVCenter, key);
 }

@@ -1,34 +1,27 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QColor>
-#include <QWidget>
 
-#include <functional>
-
-// The small send button: the label and the key cap "⌘↩" side by side in
-// monospaced medium type, 28 points high. Ready: near-black on a rounded
-// fill of the given colour; otherwise grey on white at 7 %. It can be
-// pressed either way: callers check readiness themselves. GUI thread only.
-class SendPill : public QWidget {
+// The small send button: the label and the key "Ctrl↵" side by side in
+// medium fixed-pitch type, 28 points high; near-black on a capsule of its
+// colour when ready, grey on a faint wash otherwise. It stays pressable
+// either way: callers check readiness themselves. GUI thread only.
+class SendPill : public QAbstractButton {
     Q_OBJECT
 public:
-    SendPill(QString label, bool ready, QColor colour, std::function<void()> action, QWidget* parent = nullptr);
+    explicit SendPill(QWidget* parent = nullptr);
 
-    void setLabel(const QString& label);
-    void setReady(bool ready);
-    QString label() const { return m_label; }
+    void setLook(const QString& label, const QColor& colour, bool ready);
     bool ready() const { return m_ready; }
-    void click() { m_action(); }
+    QColor colour() const { return m_colour; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QString m_label;
-    bool m_ready;
     QColor m_colour;
-    std::function<void()> m_action;
+    bool m_ready = false;
 };

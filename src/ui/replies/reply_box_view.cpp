@@ -14,7 +14,7 @@
 #include "ui/kit/tip_hover.h"
 #include "ui/replies/reply_tone_colour.h"
 #include "ui/replies/saved_replies_button.h"
-#include "ui/replies/send_pill.h"
+#include "ui/missions/send_pill.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>

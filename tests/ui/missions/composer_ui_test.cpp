@@ -232,7 +232,7 @@ TEST_F(ComposerViewTest, UnderAMissionTheControlsShowWhileLitAndWrapPastALongLin
     QTest::keyClicks(view->field(), QStringLiteral("check the footer too"));
     EXPECT_TRUE(view->state().lit());
     EXPECT_FALSE(rows->controlsOnSecondRow());
-    EXPECT_EQ(rows->pill()->label(), QStringLiteral("send"));
+    EXPECT_EQ(rows->pill()->text(), QStringLiteral("send"));
     EXPECT_TRUE(rows->pill()->ready());
     EXPECT_TRUE(rows->stopAndSendButton()->isVisibleTo(rows));
     saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("mission-place-typing"));

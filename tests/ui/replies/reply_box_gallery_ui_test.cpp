@@ -8,7 +8,7 @@
 #include "ui/kit/styled_button.h"
 #include "ui/replies/next_step_footer.h"
 #include "ui/replies/reply_box_view.h"
-#include "ui/replies/send_pill.h"
+#include "ui/missions/send_pill.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
