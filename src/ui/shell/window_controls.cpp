@@ -41,9 +41,9 @@ Face faceOf(WindowControls::Kind kind)
 
 // One button's face: the glyph in grey, or in its tint on a faint plate under
 // the pointer.
-class GlyphButton : public QAbstractButton {
+class WindowControlButton : public QAbstractButton {
 public:
-    GlyphButton(Face face, QWidget* parent)
+    WindowControlButton(Face face, QWidget* parent)
         : QAbstractButton(parent)
         , m_face(std::move(face))
     {
@@ -90,7 +90,7 @@ WindowControls::WindowControls(QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     for (Kind kind : {Kind::close, Kind::minimize, Kind::zoom}) {
-        auto* button = new GlyphButton(faceOf(kind), this);
+        auto* button = new WindowControlButton(faceOf(kind), this);
         row->addWidget(button);
         connect(button, &QAbstractButton::clicked, this, [this, kind] {
             perform(kind, window(), QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
