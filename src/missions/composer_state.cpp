@@ -402,8 +402,8 @@ QString ComposerState::hint() const
 QString ComposerState::footerKeyHint() const
 {
     if (continuing())
-        return QStringLiteral("⌘↵ send");
-    return m_planOn ? QStringLiteral("⌘↵ plan") : QStringLiteral("⌘↵ run");
+        return QStringLiteral("Ctrl↵ send");
+    return m_planOn ? QStringLiteral("Ctrl↵ plan") : QStringLiteral("Ctrl↵ run");
 }
 
 bool ComposerState::wraps() const { return m_text.size() > 36 || m_text.contains(u'\n'); }

@@ -286,21 +286,21 @@ TEST_F(ComposerStateTest, LabelsTipsAndHintsFollowTheMissionAndPlanFirst)
         const char* keys;
     } cases[] = {
         {"running, steerable", Place::mission, steerable, false, "Send →", "Send it to Claude Code now", "send",
-         "Tell Claude Code something while it works.", "⌘↵ send"},
+         "Tell Claude Code something while it works.", "Ctrl↵ send"},
         {"running, not steerable", Place::mission, queued, true, "Queue →", "Send it when this run ends", "queue",
-         "Waits until this run ends, then goes as a follow-up.", "⌘↵ send"},
+         "Waits until this run ends, then goes as a follow-up.", "Ctrl↵ send"},
         {"plan ready", Place::mission, plan, false, "Continue →", "Send the follow-up", "continue",
-         "Say what to change, for a new plan.", "⌘↵ send"},
+         "Say what to change, for a new plan.", "Ctrl↵ send"},
         {"plan ready, plan first", Place::mission, plan, true, "Plan →", "Ask for a plan first", "plan",
-         "Say what to change, for a new plan.", "⌘↵ send"},
+         "Say what to change, for a new plan.", "Ctrl↵ send"},
         {"done, under it", Place::mission, done, false, "Continue →", "Send the follow-up", "continue",
-         "Follow up: what next?", "⌘↵ send"},
+         "Follow up: what next?", "Ctrl↵ send"},
         {"done, in the panel", Place::panel, done, false, "Continue →", "Send the follow-up", "continue",
-         "What next?", "⌘↵ send"},
+         "What next?", "Ctrl↵ send"},
         {"new, in the panel", Place::panel, nullptr, false, "Run mission →", "Run mission", "run mission",
-         "Describe the outcome.", "⌘↵ run"},
+         "Describe the outcome.", "Ctrl↵ run"},
         {"new, plan first", Place::panel, nullptr, true, "Plan →", "Ask for a plan first", "plan",
-         "Describe the outcome.", "⌘↵ plan"},
+         "Describe the outcome.", "Ctrl↵ plan"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

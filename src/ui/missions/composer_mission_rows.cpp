@@ -60,7 +60,7 @@ ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
     m_pill->setLook(state.pillLabel(), Palette::text, state.canSend());
     connect(m_pill, &QAbstractButton::clicked, &state, [&state] { state.send(); });
     confirmAnchor(m_pill, {QStringLiteral("run-mission")});
-    TipHover* pillTip = attachTip(m_pill, state.sendTip(), QStringLiteral("⌘↩"));
+    TipHover* pillTip = attachTip(m_pill, state.sendTip(), QStringLiteral("Ctrl↵"));
     connect(&state, &ComposerState::changed, m_pill, [this, pillTip] { pillTip->setText(m_state.sendTip()); });
     controls->addWidget(m_pill);
     // Unseen controls keep their place.

@@ -147,7 +147,7 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
     header->addSpacing(6);
     auto* keys = new QHBoxLayout;
     keys->setSpacing(4);
-    keys->addWidget(keyCap(QStringLiteral("⌘"), 22));
+    keys->addWidget(keyCap(QStringLiteral("Ctrl")));
     keys->addWidget(keyCap(QStringLiteral("↵"), 22));
     header->addLayout(keys);
     column->addLayout(header);
@@ -185,7 +185,7 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
         },
         [&state] { state.send(); });
     confirmAnchor(m_send, {QStringLiteral("run-mission")});
-    TipHover* sendTip = attachTip(m_send, state.sendTip(), QStringLiteral("⌘↩"));
+    TipHover* sendTip = attachTip(m_send, state.sendTip(), QStringLiteral("Ctrl↵"));
     connect(&state, &ComposerState::changed, m_send, [this, sendTip] {
         sendTip->setText(m_state.sendTip());
         m_send->updateGeometry();

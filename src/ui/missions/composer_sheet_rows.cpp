@@ -143,7 +143,7 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
             const QFontMetricsF label(monoFont(12.5, QFont::Medium));
             const QFontMetricsF keys(monoFont(11));
             return QSize(int(std::ceil(14 + label.horizontalAdvance(state.runLabel()) + 8
-                                       + keys.horizontalAdvance(QStringLiteral("⌘↩")) + 14)),
+                                       + keys.horizontalAdvance(QStringLiteral("Ctrl↵")) + 14)),
                          30);
         },
         [&state](QPainter& painter, const QRectF& frame) {
@@ -154,11 +154,11 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
             painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, state.runLabel());
             painter.setFont(monoFont(11));
             painter.setPen(Palette::faded(Palette::ink, 0.55));
-            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("⌘↩"));
+            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("Ctrl↵"));
         },
         [&state] { state.submitChosen(); });
     confirmAnchor(m_run, {QStringLiteral("run-mission")});
-    TipHover* runTip = attachTip(m_run, state.chosenStart().tip, QStringLiteral("⌘↩"));
+    TipHover* runTip = attachTip(m_run, state.chosenStart().tip, QStringLiteral("Ctrl↵"));
     connect(&state, &ComposerState::changed, m_run, [this, runTip] {
         runTip->setText(m_state.chosenStart().tip);
         m_run->updateGeometry();
@@ -167,7 +167,7 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     row->addWidget(m_run);
     column->addWidget(pickers);
 
-    // ⌘↩ runs while the sheet shows, wherever the focus is inside it.
+    // Ctrl↵ runs while the sheet shows, wherever the focus is inside it.
     auto* run = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     run->setContext(Qt::WidgetWithChildrenShortcut);
     connect(run, &QShortcut::activated, this, [this] { m_state.submitChosen(); });
