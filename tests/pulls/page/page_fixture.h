@@ -38,7 +38,13 @@ protected:
             [this](const RecordedRequest& request) { return graphQL(request); });
     }
 
-    ~PageTest() override { page.reset(); }
+    ~PageTest() override
+    {
+        page.reset();
+        // The routes call back into this fixture: let late requests arrive
+        // while it is still whole, not in the base's destructor.
+        settle();
+    }
 
     // The page of `item` in octo/app, made once.
     ConversationDetail& makePage(const Conversation& item)
