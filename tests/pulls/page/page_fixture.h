@@ -35,15 +35,17 @@ protected:
         apiStandIn().route("GET", QStringLiteral("/repos/octo/app/rules/branches/main"), StandIn::json(200, QJsonArray {}));
         apiStandIn().route("GET", QStringLiteral("/repos/octo/app"), StandIn::json(200, repoJson()));
         apiStandIn().route("POST", QStringLiteral("/graphql"),
-            [this](const RecordedRequest& request) { return graphQL(request); });
+            [this, alive = alive](const RecordedRequest& request) {
+                return *alive ? graphQL(request) : StandIn::json(404, QJsonObject {});
+            });
     }
 
     ~PageTest() override
     {
         page.reset();
-        // The routes call back into this fixture: let late requests arrive
-        // while it is still whole, not in the base's destructor.
-        settle();
+        // The base's destructor still lets late requests arrive; the routes
+        // must not call into this fixture by then.
+        *alive = false;
     }
 
     // The page of `item` in octo/app, made once.
@@ -89,7 +91,9 @@ protected:
     void routeDiff(const StandInReply& reply)
     {
         diffReply = reply;
-        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls/5"), [this](const RecordedRequest& request) {
+        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls/5"), [this, alive = alive](const RecordedRequest& request) {
+            if (!*alive)
+                return StandIn::json(404, QJsonObject {});
             if (request.header("Accept").contains("diff"))
                 return diffReply;
             const StandInReply reply = pullReplies.value(std::min<qsizetype>(pullAnswers, pullReplies.size() - 1));
@@ -194,6 +198,8 @@ protected:
     QString toast() { return model.overlays().toast().value_or(QString()); }
 
     Conversation pr = conversation(5);
+    // Shared with the routes, which outlive this fixture inside the stand-in.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     std::unique_ptr<ConversationDetail> page;
     QList<StandInReply> pullReplies;
     qsizetype pullAnswers = 0;
