@@ -1,0 +1,157 @@
+#include "missions/mission_page_texts.h"
+
+#include "agents/mission.h"
+#include "missions/mission_list.h"
+#include "ui/kit/text_shortening.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace MissionPageTexts {
+
+namespace {
+
+using Kind = Mission::Status::Kind;
+
+
+}
+
+QString elapsed(const QDateTime& from, const QDateTime& to)
+{
+    const qint64 seconds = std::max<qint64>(0, from.msecsTo(to) / 1000);
+    return QString::asprintf("%02lld:%02lld", seconds / 60, seconds % 60);
+}
+
+QString runElapsed(const Mission& mission, const QDateTime& now)
+{
+    return elapsed(mission.startedAt(), mission.endedAt().value_or(now));
+}
+
+QString statusValue(const Mission& mission)
+{
+    return mission.statusTitle().toLower();
+}
+
+Tone statusTone(const Mission& mission)
+{
+    switch (mission.status().kind) {
+    case Kind::stopped:
+        return Tone::secondary;
+    case Kind::failed:
+        return Tone::failure;
+    default:
+        return Tone::success;
+    }
+}
+
+std::optional<QString> costValue(const Mission& mission)
+{
+    if (mission.cost() <= 0)
+        return std::nullopt;
+    return QString::asprintf("$%.2f", mission.cost());
+}
+
+QString timeLabel(const Mission& mission, const QDateTime& at)
+{
+    const std::optional<QDateTime>& ended = mission.endedAt();
+    if (!mission.followUps().isEmpty() || (ended && ended->msecsTo(at) > 5000))
+        return QLocale::system().toString(at.toLocalTime().time(), QLocale::ShortFormat);
+    return elapsed(mission.startedAt(), at);
+}
+
+QString diffStat(const Mission& mission)
+{
+    return u'+' + QString::number(mission.added()) + QStringLiteral(" \u2212") + QString::number(mission.removed());
+}
+
+QString base(const Mission& mission)
+{
+    return mission.target() ? mission.target()->branch : mission.repo().defaultBranch;
+}
+
+QString repoName(const Mission& mission)
+{
+    return keepEnds(mission.repo().name, 28, 16, 11);
+}
+
+bool showsComposer(const Mission& mission, bool onePlace)
+{
+    return onePlace && (MissionList::isActive(mission) || mission.canContinue() || mission.planReady());
+}
+
+QString workingText(const Mission& mission)
+{
+    return mission.agent().name + QStringLiteral(" is ")
+        + (mission.planning() ? QStringLiteral("planning") : QStringLiteral("working")) + QStringLiteral("…");
+}
+
+QString messageTip(const Mission& mission)
+{
+    if (mission.agent().steerable)
+        return QStringLiteral("Tell ") + mission.agent().name + QStringLiteral(" something while it works");
+    return QStringLiteral("Queue a message for when it finishes");
+}
+
+QString runPlanTip(const Mission& mission)
+{
+    return mission.agent().name + QStringLiteral(" makes the change");
+}
+
+Lead lead(const Mission& mission)
+{
+    switch (mission.status().kind) {
+    case Kind::preparing:
+    case Kind::running:
+        return Lead::working;
+    case Kind::stopped:
+        return Lead::stopped;
+    case Kind::failed:
+        return Lead::failed;
+    case Kind::published:
+        return mission.prURL() ? Lead::pullRequest : Lead::none;
+    case Kind::done:
+        break;
+    }
+    if (mission.planReady())
+        return Lead::runPlan;
+    if (mission.changedFiles().isEmpty())
+        return mission.prURL() ? Lead::pullRequest : Lead::nothingChanged;
+    if (!mission.prURL() || mission.target() || mission.uncommitted())
+        return Lead::push;
+    return Lead::pullRequest;
+}
+
+QString pushLabel(const Mission& mission, bool compact)
+{
+    if (mission.target())
+        return QStringLiteral("Push to #") + QString::number(mission.target()->pr) + QStringLiteral(" →");
+    if (mission.prURL())
+        return compact ? QStringLiteral("Push →") : QStringLiteral("Push to pull request →");
+    return compact ? QStringLiteral("Open PR →") : QStringLiteral("Open pull request →");
+}
+
+QString pushBranch(const Mission& mission)
+{
+    return mission.target() ? mission.target()->branch : mission.branch();
+}
+
+QString notesBarText(qsizetype count)
+{
+    return QString::number(count) + QStringLiteral(" note") + (count == 1 ? QString() : QStringLiteral("s"))
+        + QStringLiteral(" for the agent");
+}
+
+QString contextLine(const Mission& mission)
+{
+    // The branch grows out of the base.
+    const QString separator = QStringLiteral(" ") + QChar(0x2190) + QStringLiteral(" ");
+    return mission.agentLabel() + QStringLiteral(" · ") + base(mission) + separator + mission.branch();
+}
+
+QString anchorId(const QString& word, const Mission& mission)
+{
+    return word + u'-' + mission.id().toString(QUuid::WithoutBraces).toUpper();
+}
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/kit/confirm_request.h"
+
+#include <functional>
+#include <variant>
+
+class Mission;
+
+// What the push of a mission's work asks before anything leaves this
+// computer: the card naming the files it commits, those left out because
+// their names look like secrets, a secret-looking line among the kept ones,
+// and where the work goes; or, when only secret-looking files changed, the
+// toast that says nothing can be pushed. `push` runs once confirmed. Plain
+// values; GUI thread (it reads a Mission).
+struct PushRefusal {
+    QString toast;
+};
+std::variant<ConfirmRequest, PushRefusal> pushConfirmation(const Mission& mission, std::function<void()> push);

@@ -1,0 +1,108 @@
+#include "ui/missions/mission_header.h"
+
+#include "agents/mission.h"
+#include "missions/mission_list.h"
+#include "missions/mission_page_actions.h"
+#include "missions/mission_page_texts.h"
+#include "ui/kit/button_styles.h"
+#include "ui/kit/confirm_anchor.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/styled_button.h"
+#include "ui/kit/ticker.h"
+#include "ui/page/status_strip.h"
+#include "ui/shell/panel_header.h"
+
+#include <QBoxLayout>
+
+namespace {
+
+QColor statusColour(MissionPageTexts::Tone tone)
+{
+    switch (tone) {
+    case MissionPageTexts::Tone::secondary:
+        return Palette::dim;
+    case MissionPageTexts::Tone::failure:
+        return Palette::danger;
+    default:
+        return Palette::good;
+    }
+}
+
+}
+
+MissionHeader::MissionHeader(MissionPageActions& actions, QWidget* parent)
+    : QWidget(parent)
+    , m_actions(actions)
+    , m_mission(actions.mission())
+    , m_now(QDateTime::currentDateTimeUtc())
+    , m_stats(nullptr)
+    , m_chip(new StyledButton(QString(), ChipButtonStyle {}))
+{
+    m_stats = new StatusStrip([this](bool compact) {
+        QList<StatusStrip::Item> items;
+        if (!m_mission)
+            return items;
+        const Mission& mission = *m_mission;
+        items.append({{{.label = QStringLiteral("status"),
+                        .value = MissionPageTexts::statusValue(mission),
+                        .colour = statusColour(MissionPageTexts::statusTone(mission))}}, {}});
+        if (compact)
+            return items;
+        items.append({{{.label = QStringLiteral("elapsed"),
+                        .value = MissionPageTexts::runElapsed(mission, m_now),
+                        .colour = Palette::text}}, {}});
+        if (const std::optional<QString> cost = MissionPageTexts::costValue(mission))
+            items.append({{{.label = QStringLiteral("cost"), .value = *cost, .colour = Palette::text}}, {}});
+        return items;
+    });
+    auto* chipBox = new QWidget;
+    auto* chipRow = new QHBoxLayout(chipBox);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->addWidget(m_chip);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PanelHeader(false, m_stats, chipBox));
+
+    connect(m_chip, &QAbstractButton::clicked, this, [this] {
+        if (!m_mission)
+            return;
+        if (MissionList::isActive(*m_mission))
+            m_actions.stop();
+        else
+            m_actions.askDiscard();
+    });
+    if (m_mission) {
+        confirmAnchor(m_chip, {MissionPageTexts::anchorId(QStringLiteral("discard"), *m_mission)});
+        for (auto signal : {&Mission::statusChanged, &Mission::worktreeChanged, &Mission::costChanged,
+                 &Mission::startedAtChanged, &Mission::endedAtChanged, &Mission::planChanged,
+                 &Mission::changedFilesChanged, &Mission::prURLChanged, &Mission::uncommittedChanged}) {
+            connect(m_mission.data(), signal, this, [this] {
+                updateChip();
+                m_stats->refresh();
+            });
+        }
+    }
+    new Ticker(this, 1000, [this](const QDateTime& now) {
+        m_now = now;
+        m_stats->refresh();
+    });
+    updateChip();
+}
+
+void MissionHeader::updateChip()
+{
+    if (!m_mission) {
+        m_chip->hide();
+        return;
+    }
+    if (MissionList::isActive(*m_mission)) {
+        m_chip->setText(QStringLiteral("■ stop"));
+        m_chip->show();
+    } else if (m_mission->worktree()) {
+        m_chip->setText(QStringLiteral("✕ discard"));
+        m_chip->show();
+    } else {
+        m_chip->hide();
+    }
+    m_chip->updateGeometry();
+}

@@ -1,0 +1,158 @@
+#include "ui/missions/mission_view.h"
+
+#include "agents/mission.h"
+#include "missions/live_diff_task.h"
+#include "missions/mission_page_state.h"
+#include "missions/mission_page_texts.h"
+#include "model/navigation.h"
+#include "ui/kit/fade_edges.h"
+#include "ui/missions/composer_view.h"
+#include "ui/missions/mission_footer.h"
+#include "ui/missions/mission_header.h"
+#include "ui/missions/mission_upper_sections.h"
+#include "ui/missions/plan_review_card.h"
+
+#include <QBoxLayout>
+#include <QScrollArea>
+
+namespace {
+
+MissionPageServices pageServices(const ComposerServices& services, Opener& opener)
+{
+    return {services.missions, services.composer, services.navigation, services.overlays, opener, services.gate};
+}
+
+}
+
+MissionView::MissionView(ComposerServices services, Opener& opener, Mission* mission, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_mission(mission)
+    , m_state(new MissionPageState(this))
+    , m_actions(new MissionPageActions(pageServices(services, opener), mission, *m_state, this))
+    , m_diffTask(new LiveDiffTask(mission, {}, this))
+    , m_header(new MissionHeader(*m_actions))
+    , m_scroll(new QScrollArea)
+    , m_column(new QVBoxLayout)
+    , m_upper(new MissionUpperSections(mission))
+    , m_planSlot(new QWidget)
+    , m_lowerSlot(new QVBoxLayout)
+    , m_footer(new MissionFooter(*m_actions))
+    , m_page(new QVBoxLayout(this))
+{
+    m_page->setContentsMargins(0, 0, 0, 0);
+    m_page->setSpacing(0);
+    m_page->addWidget(m_header);
+
+    // 22 points here and the column's own 14 put the content 36 points in, like the footer.
+    auto* scrollBox = new QWidget;
+    auto* scrollSides = new QHBoxLayout(scrollBox);
+    scrollSides->setContentsMargins(22, 0, 22, 0);
+    scrollSides->addWidget(m_scroll);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    content->setLayout(m_column);
+    m_column->setContentsMargins(14, 14, 14, 14);
+    m_column->setSpacing(0);
+    m_column->addWidget(m_upper);
+    auto* planSides = new QVBoxLayout(m_planSlot);
+    planSides->setContentsMargins(0, 18 + 6, 0, 6);
+    m_column->addWidget(m_planSlot);
+    m_lowerSlot->setContentsMargins(0, 0, 0, 0);
+    m_lowerSlot->setSpacing(0);
+    m_column->addLayout(m_lowerSlot);
+    m_column->addStretch(1);
+    m_scroll->setWidget(content);
+    fadeEdges(m_scroll, 22, 24);
+    m_page->addWidget(scrollBox, 1);
+    m_page->addWidget(m_footer);
+
+    if (mission) {
+        for (auto signal : {&Mission::statusChanged, &Mission::planningChanged, &Mission::planChanged,
+                 &Mission::changedFilesChanged, &Mission::addedChanged, &Mission::removedChanged,
+                 &Mission::prURLChanged, &Mission::uncommittedChanged, &Mission::busyChanged,
+                 &Mission::worktreeChanged, &Mission::agentChanged, &Mission::modelChanged})
+            connect(mission, signal, this, &MissionView::refresh);
+    }
+    connect(&services.navigation, &Navigation::onePlaceSettingChanged, this, &MissionView::refresh);
+    refresh();
+}
+
+QString MissionView::timeLabel(const QDateTime& at) const
+{
+    return m_mission ? MissionPageTexts::timeLabel(*m_mission, at) : QString();
+}
+
+QString MissionView::diffStat() const
+{
+    return m_mission ? MissionPageTexts::diffStat(*m_mission) : QString();
+}
+
+void MissionView::toggleFolded(const QString& id)
+{
+    QSet<QString> folded = m_state->foldedMessages();
+    if (!folded.remove(id))
+        folded.insert(id);
+    m_state->setFoldedMessages(folded);
+}
+
+void MissionView::showEvent(QShowEvent* event)
+{
+    m_diffTask->setShown(true);
+    QWidget::showEvent(event);
+}
+
+void MissionView::hideEvent(QHideEvent* event)
+{
+    m_diffTask->setShown(false);
+    QWidget::hideEvent(event);
+}
+
+void MissionView::refresh()
+{
+    updatePlanCard();
+    m_footer->refresh();
+    updateComposer();
+}
+
+void MissionView::updatePlanCard()
+{
+    const bool waiting = m_mission && m_mission->planReady() && m_mission->plan();
+    if (!waiting) {
+        // Deleted later: its own button may be what ran the plan.
+        if (m_planCard) {
+            m_planCard->hide();
+            m_planCard->deleteLater();
+        }
+        m_planCard = nullptr;
+        m_planSlot->hide();
+        return;
+    }
+    if (m_planCard) {
+        m_planCard->setPlan(*m_mission->plan());
+    } else {
+        m_planCard = new PlanReviewCard(*m_actions, *m_mission->plan());
+        m_planSlot->layout()->addWidget(m_planCard);
+    }
+    m_planSlot->show();
+}
+
+void MissionView::updateComposer()
+{
+    const bool wanted = m_mission && m_actions->showsComposer();
+    if (wanted == (m_composer != nullptr))
+        return;
+    if (!wanted) {
+        m_composer->hide();
+        m_composer->deleteLater();
+        m_composer = nullptr;
+        return;
+    }
+    m_composer = new ComposerView(m_services, ComposerState::Place::mission, m_mission->repo(), m_mission);
+    m_page->addWidget(m_composer);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "missions/composer_state.h"
+#include "missions/mission_page_actions.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+class ComposerView;
+class LiveDiffTask;
+class MissionFooter;
+class MissionHeader;
+class MissionPageState;
+class MissionUpperSections;
+class Opener;
+class PlanReviewCard;
+class QScrollArea;
+class QVBoxLayout;
+
+// The page of one mission, top to bottom: the header (status, elapsed time,
+// cost; stop or discard), the scrolling column (title and facts, the plan
+// card while a plan waits for review, then the runs, steps and changes laid
+// into lowerSlot), the footer (notes, the action row, the context line) and,
+// while missions live in one place and the mission can still take messages,
+// the mission's own message box. While shown it keeps the live mission's diff
+// fresh. Its view state (MissionPageState) starts empty with each page and
+// is never stored. GUI thread only.
+class MissionView : public QWidget {
+    Q_OBJECT
+public:
+    MissionView(ComposerServices services, Opener& opener, Mission* mission, QWidget* parent = nullptr);
+
+    Mission* mission() const { return m_mission; }
+    MissionPageState& pageState() const { return *m_state; }
+    MissionPageActions& actions() const { return *m_actions; }
+    MissionHeader* header() const { return m_header; }
+    MissionUpperSections* upperSections() const { return m_upper; }
+    // The plan card while the mission's plan waits for review, else none.
+    PlanReviewCard* planReview() const { return m_planCard; }
+    // Where the column's lower half goes, under the upper sections and the plan card.
+    QVBoxLayout* lowerSlot() const { return m_lowerSlot; }
+    QScrollArea* scroll() const { return m_scroll; }
+    MissionFooter* footer() const { return m_footer; }
+    // The mission's own message box while the page carries one, else none.
+    ComposerView* composer() const { return m_composer; }
+    LiveDiffTask& diffTask() const { return *m_diffTask; }
+
+    bool showsComposer() const { return m_actions->showsComposer(); }
+    // The label of a log entry or run written at `at`.
+    QString timeLabel(const QDateTime& at) const;
+    QString diffStat() const;
+    // Folds an agent message that is open and opens one that is folded.
+    void toggleFolded(const QString& id);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void refresh();
+    void updatePlanCard();
+    void updateComposer();
+
+    ComposerServices m_services;
+    QPointer<Mission> m_mission;
+    MissionPageState* m_state;
+    MissionPageActions* m_actions;
+    LiveDiffTask* m_diffTask;
+    MissionHeader* m_header;
+    QScrollArea* m_scroll;
+    QVBoxLayout* m_column;
+    MissionUpperSections* m_upper;
+    QWidget* m_planSlot;
+    PlanReviewCard* m_planCard = nullptr;
+    QVBoxLayout* m_lowerSlot;
+    MissionFooter* m_footer;
+    ComposerView* m_composer = nullptr;
+    QVBoxLayout* m_page;
+};
