@@ -110,12 +110,13 @@ TEST_F(MissionPageTest, WhileEditingTheActionRowRunsThePlanAsWrittenAndAnUnchang
     Mission* second = startPlanning();
     ASSERT_TRUE(waitUntil([&] { return runIsOver(second); }, 30000)) << logOf(second);
     ASSERT_EQ(second->plan(), plan);
+    const std::optional<QString> asWritten = second->goAheadText(second->agent(), std::nullopt);
     view = show(second);
     press(view->planReview()->editButton());
     view->planReview()->editor()->setPlainText(QStringLiteral("\n  ") + plan + QStringLiteral("\n\n"));
     press(view->planReview()->runButton());
     ASSERT_TRUE(waitUntil([&] { return !second->followUps().isEmpty(); }));
-    EXPECT_EQ(second->followUps().constLast(), *second->goAheadText(second->agent(), std::nullopt))
+    EXPECT_EQ(second->followUps().constLast(), asWritten)
         << "white space at the ends is no edit";
     ASSERT_TRUE(waitUntil([&] { return runIsOver(second); }, 30000)) << logOf(second);
 }
