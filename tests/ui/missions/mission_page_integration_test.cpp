@@ -18,7 +18,6 @@
 
 namespace {
 
-using Kind = Mission::Status::Kind;
 
 // Real missions of fake agents on real git, seen through their page.
 class MissionPageTest : public ModelMissionFixture {
@@ -125,7 +124,7 @@ TEST_F(MissionPageTest, StopEndsTheRunAtOnceAndTheDiffStopsBeingFollowed)
 {
     addAgent({.standardOutput = QByteArray("working\n"), .sleepAfterOutputSeconds = 600});
     Mission* mission = start(QStringLiteral("Fix the login page"));
-    ASSERT_TRUE(waitUntil([&] { return mission->process() && mission->status().is(Kind::running); }, 30000))
+    ASSERT_TRUE(waitUntil([&] { return mission->process() && mission->status().is(Status::running); }, 30000))
         << logOf(mission);
     MissionView* view = show(mission);
     EXPECT_TRUE(view->diffTask().running()) << "a live mission's diff is followed while its page shows";
@@ -138,7 +137,7 @@ TEST_F(MissionPageTest, StopEndsTheRunAtOnceAndTheDiffStopsBeingFollowed)
     StyledButton* chip = view->header()->chip();
     EXPECT_EQ(chip->text(), QStringLiteral("■ stop"));
     press(chip);
-    EXPECT_TRUE(mission->status().is(Kind::stopped));
+    EXPECT_TRUE(mission->status().is(Status::stopped));
     EXPECT_FALSE(model.overlays().confirm()) << "stop doesn't ask";
     EXPECT_FALSE(view->diffTask().running());
     ASSERT_TRUE(waitUntil([&] { return runIsOver(mission); }, 30000));

@@ -105,6 +105,8 @@ TEST_F(MissionViewTest, TheHeaderTicksEverySecondOnTheModelClockAndStopsWithTheR
     MissionAccess(mission).setEndedAt(clock.now());
     MissionAccess(mission).setStatus(Mission::Status::of(Kind::stopped));
     clock.advance(5000);
+    // The new statistic widens the strip at the next layout pass.
+    QApplication::processEvents();
     EXPECT_EQ(stats->shownValues(),
               (QStringList {QStringLiteral("stopped"), QStringLiteral("75:04"), QStringLiteral("$0.00")}));
 
