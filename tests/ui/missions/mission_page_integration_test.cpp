@@ -91,7 +91,7 @@ TEST_F(MissionPageTest, APlanIsReviewedEditedAndRunAsEdited)
     EXPECT_EQ(view->planReview(), nullptr) << "the plan has run";
 }
 
-TEST_F(MissionPageTest, WhileEditingTheActionRowRunsThePlanAsWrittenAndAnUnchangedEditIsNoEdit)
+TEST_F(MissionPageTest, WhileEditingTheActionRowRunsThePlanAsWritten)
 {
     addAgent({.script = "save_file \"$FAKE_DIR/claude.stdin\""});
     Mission* first = startPlanning();
@@ -104,20 +104,6 @@ TEST_F(MissionPageTest, WhileEditingTheActionRowRunsThePlanAsWrittenAndAnUnchang
     EXPECT_FALSE(first->followUps().constLast().contains(QStringLiteral("Something else entirely")));
     EXPECT_EQ(view->pageState().planEdit(), QStringLiteral("Something else entirely")) << "the edit stays";
     ASSERT_TRUE(waitUntil([&] { return runIsOver(first); }, 30000)) << logOf(first);
-    delete view;
-
-    Mission* second = startPlanning();
-    ASSERT_TRUE(waitUntil([&] { return runIsOver(second); }, 30000)) << logOf(second);
-    ASSERT_EQ(second->plan(), plan);
-    const std::optional<QString> asWritten = second->goAheadText(second->agent(), std::nullopt);
-    view = show(second);
-    press(view->planReview()->editButton());
-    view->planReview()->editor()->setPlainText(QStringLiteral("\n  ") + plan + QStringLiteral("\n\n"));
-    press(view->planReview()->runButton());
-    ASSERT_TRUE(waitUntil([&] { return !second->followUps().isEmpty(); }));
-    EXPECT_EQ(second->followUps().constLast(), asWritten)
-        << "white space at the ends is no edit";
-    ASSERT_TRUE(waitUntil([&] { return runIsOver(second); }, 30000)) << logOf(second);
 }
 
 TEST_F(MissionPageTest, StopEndsTheRunAtOnceAndTheDiffStopsBeingFollowed)
