@@ -68,6 +68,8 @@ MissionColumn::MissionColumn(Setup setup, QWidget* parent)
     , m_historyHeader(new MissionSectionHeader(QStringLiteral("history")))
     , m_runsColumn(new QVBoxLayout)
 {
+    if (!m_timeLabel)
+        m_timeLabel = [](const QDateTime&) { return QString(); };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(columnSide - cardReach, 24, columnSide - cardReach, 32);
     column->setSpacing(0);

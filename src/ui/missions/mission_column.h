@@ -35,7 +35,7 @@ public:
         MissionPageState& state;
         Session& session;
         ModelClock& clock;
-        // The time label of an entry of the log.
+        // The time label of an entry of the log; none labels nothing.
         std::function<QString(const QDateTime&)> timeLabel;
         QWidget* upper = nullptr;      // the title and facts, made by the page
         QWidget* planReview = nullptr; // the plan review card, made by the page

@@ -306,6 +306,7 @@ TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksAndANoteOnTheDiffLandsI
         return runs.size() == 1 && runs[0]->isOpen() && lineTexts(runs[0]).contains(QStringLiteral("bash make test"));
     })) << logOf(mission);
     EXPECT_TRUE(column->stateLine()->text().startsWith(QStringLiteral("Claude Code is working…")));
+    EXPECT_EQ(column->historyHeader()->detail(), QStringLiteral("1 run"));
     EXPECT_EQ(column->findChild<KitLabel*>(QStringLiteral("noChanges"))->givenText(),
               QStringLiteral("Nothing has changed yet. Files show up here as Claude Code changes them."));
 
