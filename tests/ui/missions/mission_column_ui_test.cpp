@@ -261,7 +261,8 @@ protected:
             opening += lines[i] + '\n';
         QByteArray rest;
         for (int i = 8; i < lines.size(); ++i)
-            rest += lines[i] + '\n';
+            if (!lines[i].isEmpty())
+                rest += lines[i] + '\n';
         addAgent({.name = QStringLiteral("claude"),
                   .standardOutput = opening,
                   .script = "while [ ! -e \"$FAKE_DIR/go\" ]; do sleep 0.05; done\n"
