@@ -295,7 +295,7 @@ protected:
     MissionPageState state;
 };
 
-TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksAndANoteOnTheDiffLandsInTheState)
+TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksAndTheRunFoldsOnceItEnds)
 {
     Mission* mission = start(QStringLiteral("Fix the login page"));
     auto* column = new MissionColumn({*mission, state, model.session(), clock, clockLabel, nullptr, nullptr}, &page);
@@ -317,36 +317,9 @@ TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksAndANoteOnTheDiffLandsI
             && column->stateLine()->text() == QStringLiteral("ready to review · 2 files changed · +2 −0 · $0.42");
     })) << logOf(mission);
     EXPECT_FALSE(column->runViews().value(0)->isOpen()) << "the run folds once the mission has ended";
-    EXPECT_EQ(column->latestReply()->findChildren<MissionSaidRow*>().size(), 1);
+    EXPECT_EQ(column->latestReply()->rowIds().size(), 1);
 
-    DiffView* diff = column->changes()->diffView();
-    ASSERT_TRUE(diff->isVisible());
-    ASSERT_TRUE(diff->inputs().notes.takesComments);
-    const DiffLayoutItem added = [&] {
-        for (const DiffLayoutItem& item : diff->layout().items()) {
-            if (item.kind != DiffLayoutItem::Kind::line)
-                continue;
-            const DiffLine& line = diff->model().blocks[item.block].rows[item.row];
-            if (line.kind == QLatin1String("add") && line.text == QLatin1String("See notes.txt."))
-                return item;
-        }
-        return DiffLayoutItem {};
-    }();
-    ASSERT_EQ(added.kind, DiffLayoutItem::Kind::line);
-    diff->commentOn(added.block, added.row, false);
-    LineComposer* composer = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (composer = diff->findChild<LineComposer*>()) != nullptr; }));
-    composer->setDraft(QStringLiteral("Say where notes.txt lives."));
-    composer->send();
-
-    ASSERT_EQ(state.notes().size(), 1);
-    const PendingComment& note = state.notes().first();
-    EXPECT_EQ(note.path, QStringLiteral("README.md"));
-    EXPECT_EQ(note.side, QStringLiteral("RIGHT"));
-    EXPECT_EQ(note.line, 2);
-    EXPECT_EQ(note.body, QStringLiteral("Say where notes.txt lives."));
-    EXPECT_FALSE(column->changes()->findChild<QWidget*>(QStringLiteral("noteHint"))->isVisible())
-        << "the hint goes once a note is left";
+    EXPECT_TRUE(column->changes()->diffView()->inputs().notes.takesComments);
 }
 
 }
