@@ -1,57 +1,43 @@
 #include "ui/missions/mission_log_rows.h"
 
-#include "ui/kit/fonts.h"
-#include "ui/kit/icons.h"
+#include "pulls/diff/markdown_one_line.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/missions/chat_line_row.h"
+#include "ui/missions/mission_said_row.h"
 
 #include <QBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
 using Kind = MissionLine::Kind;
 
-constexpr int nestedIndent = 22;
+constexpr int agentLineLimit = 400;
 
-// The colour and sign of a line shown on its own.
-struct LineLook {
-    QColor colour;
+struct Glyph {
     QString sign;
+    QColor sign_colour;
+    QColor text;
 };
 
-LineLook lookOf(Kind kind)
+Glyph glyphOf(Kind kind)
 {
     switch (kind) {
-    case Kind::success: return {Palette::good, QStringLiteral("✓")};
-    case Kind::error: return {Palette::danger, QStringLiteral("✕")};
-    case Kind::step: return {Palette::dim, QStringLiteral("·")};
-    case Kind::agent: return {Palette::soft, QString()};
-    case Kind::prompt: return {Palette::text, QStringLiteral("›")};
-    case Kind::output: return {Palette::dim, QString()};
-    case Kind::outputError: return {Palette::faded(Palette::danger, 0.8), QString()};
-    case Kind::info: return {Palette::faint, QString()};
+    case Kind::step: return {QStringLiteral("$"), Palette::faint, Palette::text};
+    case Kind::success: return {QStringLiteral("✓"), Palette::good, Palette::good};
+    case Kind::error: return {QStringLiteral("✕"), Palette::danger, Palette::danger};
+    case Kind::outputError: return {QStringLiteral("·"), Palette::faint, Palette::danger};
+    case Kind::output: return {QStringLiteral("·"), Palette::faint, Palette::dim};
+    case Kind::info: return {QStringLiteral("·"), Palette::faint, Palette::faint};
+    case Kind::agent:
+    case Kind::prompt: break;
     }
-    return {Palette::dim, QString()};
-}
-
-// A text beside a fixed sign column.
-QWidget* signedText(const QString& sign, const QString& text, const QColor& colour, double size, int indent)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(indent, 3, 0, 3);
-    layout->setSpacing(8);
-    auto* mark = new KitLabel(sign, {.size = size, .colour = colour});
-    mark->setFixedWidth(12);
-    layout->addWidget(mark, 0, Qt::AlignTop);
-    // One line each: a long command or output line is cut, its row stays short.
-    auto* words = new KitLabel(text, {.size = size, .colour = colour, .elide = Qt::ElideRight});
-    words->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(words, 1, Qt::AlignTop);
-    return row;
+    return {QStringLiteral("·"), Palette::faint, Palette::soft};
 }
 
 class PromptRow : public QWidget {
@@ -78,119 +64,156 @@ protected:
     }
 };
 
-class StepsRow : public QWidget {
-public:
-    StepsRow(const MissionLog::Steps& steps, std::function<void()> toggle)
-        : m_summary(MissionLog::stepsSummary(steps.lines))
-        , m_open(steps.open)
-        , m_toggle(std::move(toggle))
-    {
-        setFixedHeight(26);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(m_summary.title);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (m_hover)
-            Surfaces::fill(painter, rect(), 6, Palette::white(0.03));
-        Icons::paint(painter, QRectF(0, 0, 12, height()),
-                     m_open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"), 8, Palette::faint,
-                     QFont::Bold);
-        const QFont font = monoFont(12.5);
-        painter.setFont(font);
-        painter.setPen(Palette::soft);
-        const QRectF text(20, 0, width() - 20, height());
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, m_summary.title);
-        const double after = 20 + QFontMetricsF(font).horizontalAdvance(m_summary.title + QStringLiteral("   "));
-        painter.setPen(Palette::faint);
-        painter.drawText(QRectF(after, 0, width() - after, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         m_summary.detail);
-    }
-    void enterEvent(QEnterEvent*) override
-    {
-        m_hover = true;
-        update();
-    }
-    void leaveEvent(QEvent*) override
-    {
-        m_hover = false;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_toggle();
-    }
-
-private:
-    MissionLog::Summary m_summary;
-    bool m_open;
-    std::function<void()> m_toggle;
-    bool m_hover = false;
-};
-
-QWidget* saidRow(const MissionLog::Said& said)
+bool sameLine(const MissionLine& a, const MissionLine& b)
 {
-    auto* row = new QWidget;
-    auto* layout = new QVBoxLayout(row);
-    layout->setContentsMargins(0, 6, 0, 6);
-    layout->setSpacing(4);
-    const QString who = said.who.value_or(QStringLiteral("agent"));
-    layout->addWidget(new KitLabel(said.answered ? who : who + QStringLiteral(" · working"),
-                                   {.size = 11, .colour = said.answered ? Palette::good : Palette::faint}));
-    QStringList texts;
-    for (const MissionLine& line : said.lines)
-        texts.append(line.text);
-    auto* words = new KitLabel(texts.join(QStringLiteral("\n\n")), {.size = 13, .colour = Palette::text});
-    words->setWordWrap(true);
-    layout->addWidget(words);
-    return row;
+    return a.id == b.id && a.at == b.at && a.text == b.text && a.kind == b.kind && a.plain == b.plain;
 }
 
+bool sameLines(const QList<MissionLine>& a, const QList<MissionLine>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameLine);
+}
+
+bool sameRow(const MissionLog::Row& a, const MissionLog::Row& b)
+{
+    if (a.index() != b.index())
+        return false;
+    if (const auto* prompt = std::get_if<MissionLog::Prompt>(&a))
+        return sameLine(prompt->line, std::get<MissionLog::Prompt>(b).line);
+    if (const auto* steps = std::get_if<MissionLog::Steps>(&a)) {
+        const auto& other = std::get<MissionLog::Steps>(b);
+        return steps->open == other.open && sameLines(steps->lines, other.lines);
+    }
+    if (const auto* single = std::get_if<MissionLog::Single>(&a)) {
+        const auto& other = std::get<MissionLog::Single>(b);
+        return single->nested == other.nested && sameLine(single->line, other.line);
+    }
+    const auto& said = std::get<MissionLog::Said>(a);
+    const auto& other = std::get<MissionLog::Said>(b);
+    return said.who == other.who && said.answered == other.answered && sameLines(said.lines, other.lines);
+}
+
+ChatRowLook quietLook(const QString& when)
+{
+    ChatRowLook look;
+    look.quiet = true;
+    look.when = when;
+    return look;
+}
+
+}
+
+bool MissionLogRows::Shown::sameAs(const Shown& other) const
+{
+    return id == other.id && when == other.when && folded == other.folded && sameRow(row, other.row);
 }
 
 MissionLogRows::MissionLogRows(QWidget* parent)
     : QWidget(parent)
+    , m_words {[](const QDateTime&) { return QString(); },
+               [](const std::optional<QString>& who) { return who.value_or(QStringLiteral("agent")); }}
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    // Rows keep their own height; room left over stays below them.
-    layout->addStretch(1);
+    layout->setSpacing(0);
 }
 
-void MissionLogRows::setRows(const QList<MissionLog::Row>& rows)
+void MissionLogRows::setWords(Words words)
 {
-    for (QWidget* row : m_rows) {
-        layout()->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    m_rows.clear();
-    m_ids.clear();
-    for (const MissionLog::Row& row : rows) {
-        QWidget* shown = nullptr;
-        if (const auto* prompt = std::get_if<MissionLog::Prompt>(&row)) {
-            shown = new PromptRow(prompt->line);
-        } else if (const auto* steps = std::get_if<MissionLog::Steps>(&row)) {
-            const QUuid first = steps->lines.first().id;
-            shown = new StepsRow(*steps, [this, first] { Q_EMIT groupToggled(first); });
-        } else if (const auto* single = std::get_if<MissionLog::Single>(&row)) {
-            const LineLook look = lookOf(single->line.kind);
-            shown = signedText(look.sign, single->line.text, look.colour, 12.5, single->nested ? nestedIndent : 0);
-        } else {
-            shown = saidRow(std::get<MissionLog::Said>(row));
-        }
-        shown->setObjectName(MissionLog::rowId(row));
-        auto* column = static_cast<QVBoxLayout*>(layout());
-        column->insertWidget(column->count() - 1, shown);
-        m_rows.append(shown);
-        m_ids.append(MissionLog::rowId(row));
-    }
+    m_words = std::move(words);
 }
 
-QStringList MissionLogRows::rowIds() const { return m_ids; }
+QWidget* MissionLogRows::make(const Shown& shown)
+{
+    if (const auto* prompt = std::get_if<MissionLog::Prompt>(&shown.row))
+        return new PromptRow(prompt->line);
+    if (const auto* steps = std::get_if<MissionLog::Steps>(&shown.row)) {
+        const MissionLog::Summary summary = MissionLog::stepsSummary(steps->lines);
+        auto* row = new ChatLineRow({.chat = quietLook(shown.when),
+                                     .parts = {{summary.title, Palette::dim}, {summary.detail, Palette::faint}}});
+        const QUuid first = steps->lines.first().id;
+        row->setClick([this, first] { Q_EMIT groupToggled(first); });
+        attachTip(row, steps->open ? QStringLiteral("Fold the steps") : QStringLiteral("Show every step"));
+        return row;
+    }
+    if (const auto* single = std::get_if<MissionLog::Single>(&shown.row)) {
+        const MissionLine& line = single->line;
+        const Glyph glyph = glyphOf(line.kind);
+        const QString text = line.kind == Kind::agent ? markdownOneLine(line.text, agentLineLimit) : line.text;
+        return new ChatLineRow({.chat = quietLook(shown.when),
+                                .parts = {{glyph.sign, glyph.sign_colour},
+                                          {text, single->nested ? Palette::dim : glyph.text}},
+                                .size = single->nested ? 12.0 : 13.0,
+                                .gap = 8});
+    }
+    const auto& said = std::get<MissionLog::Said>(shown.row);
+    ChatRowLook look;
+    look.login = m_words.speaker(said.who);
+    look.name = look.login;
+    look.when = shown.when;
+    auto* row = new MissionSaidRow(said, look, shown.folded);
+    const QString id = shown.id;
+    connect(row, &MissionSaidRow::foldToggled, this, [this, id] { Q_EMIT replyFoldToggled(id); });
+    return row;
+}
+
+void MissionLogRows::setRows(const QList<MissionLog::Row>& rows, const QSet<QString>& folded)
+{
+    QList<Shown> next;
+    next.reserve(rows.size());
+    for (const MissionLog::Row& row : rows) {
+        const QString id = MissionLog::rowId(row);
+        const MissionLine& first = std::visit(
+            [](const auto& r) -> const MissionLine& {
+                if constexpr (requires { r.lines; })
+                    return r.lines.first();
+                else
+                    return r.line;
+            },
+            row);
+        next.append(Shown {id, row, m_words.when(first.at), folded.contains(id), nullptr});
+    }
+    // Rows are keyed by id: a kept row may move, as when a group opens above it.
+    QHash<QString, qsizetype> places;
+    for (qsizetype i = 0; i < next.size(); ++i)
+        places.insert(next[i].id, i);
+    QHash<QString, QWidget*> kept;
+    for (const Shown& was : std::as_const(m_shown)) {
+        const qsizetype place = places.value(was.id, -1);
+        if (place >= 0 && next[place].sameAs(was))
+            kept.insert(was.id, was.widget);
+    }
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    for (const Shown& was : std::as_const(m_shown)) {
+        if (kept.value(was.id) == was.widget)
+            continue;
+        column->removeWidget(was.widget);
+        was.widget->setObjectName(QString());
+        was.widget->hide();
+        was.widget->deleteLater();
+    }
+    m_made = 0;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        Shown& shown = next[i];
+        shown.widget = kept.value(shown.id);
+        if (!shown.widget) {
+            shown.widget = make(shown);
+            shown.widget->setObjectName(shown.id);
+            ++m_made;
+        }
+        if (column->indexOf(shown.widget) != i) {
+            column->removeWidget(shown.widget);
+            column->insertWidget(int(i), shown.widget);
+        }
+        shown.widget->show();
+    }
+    m_shown = std::move(next);
+}
+
+QStringList MissionLogRows::rowIds() const
+{
+    QStringList ids;
+    for (const Shown& shown : m_shown)
+        ids.append(shown.id);
+    return ids;
+}

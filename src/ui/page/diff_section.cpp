@@ -4,6 +4,7 @@
 #include "model/opener.h"
 #include "model/overlays.h"
 #include "model/session.h"
+#include "ui/diff/diff_height.h"
 #include "ui/diff/diff_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -12,15 +13,8 @@
 #include <QEvent>
 #include <QPointer>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
-
-// The view never grows past this share of the window, so a long diff scrolls
-// inside it rather than making the page as tall as every row.
-constexpr double windowShare = 0.85;
-constexpr int smallest = 160;
 
 QCoro::Task<> sendReply(QPointer<ConversationDetail> detail, QPointer<DiffView> view, GHReviewComment comment,
                         QString text)
@@ -116,11 +110,7 @@ void DiffSection::refresh()
 
 void DiffSection::fitHeight()
 {
-    const int content = int(std::ceil(m_view->layout().height())) + 2 * m_view->frameWidth();
-    const int cap = std::max(smallest, int(std::floor((window() ? window()->height() : content) * windowShare)));
-    const int height = std::min(std::max(content, 1), cap);
-    if (m_view->height() != height || m_view->minimumHeight() != height)
-        m_view->setFixedHeight(height);
+    fitDiffHeight(*m_view);
 }
 
 bool DiffSection::eventFilter(QObject* watched, QEvent* event)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/timeline/chat_row_look.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+// A chat entry whose content is one line: the author column and the time on
+// the right (ChatRowLook), then a few texts side by side, the last one cut
+// with "…" where the line is too narrow, and an optional trailing text before
+// the time. Painted, with a fixed height, so a long log of these lays out no
+// text until a row is on screen. With a click action it is a fold row: the
+// pointer highlights it and a left click runs the action. GUI thread only.
+class ChatLineRow : public QWidget {
+    Q_OBJECT
+public:
+    struct Part {
+        QString text;
+        QColor colour;
+    };
+    struct Look {
+        ChatRowLook chat;
+        QList<Part> parts;
+        double size = 13; // nominal text size
+        double gap = 9;   // between parts
+        QString trailing; // muted, before the time
+    };
+
+    // Content inset at each side: the message cards and fold rows of the
+    // missions views reach that far beyond the column's text.
+    static constexpr double sideInset = 12;
+
+    explicit ChatLineRow(Look look, QWidget* parent = nullptr);
+
+    const Look& look() const { return m_look; }
+    void setClick(std::function<void()> action);
+    // The last part as painted at the current width.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    double lineHeight() const;
+
+    Look m_look;
+    std::function<void()> m_click;
+    bool m_hover = false;
+};

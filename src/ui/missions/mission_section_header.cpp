@@ -1,0 +1,35 @@
+#include "ui/missions/mission_section_header.h"
+
+#include "ui/kit/hairline.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+
+#include <QBoxLayout>
+
+MissionSectionHeader::MissionSectionHeader(const QString& title, QWidget* parent)
+    : QWidget(parent)
+    , m_detail(new KitLabel(QString(), {.size = 10.5, .colour = Palette::dim}))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(18);
+    column->addWidget(new Hairline(Palette::rule));
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    line->addWidget(new KitLabel(title, {.size = 10.5, .colour = Palette::faint, .tracking = 1, .upper = true}));
+    m_detail->setObjectName(QStringLiteral("sectionDetail"));
+    line->addWidget(m_detail);
+    line->addStretch(1);
+    column->addLayout(line);
+}
+
+void MissionSectionHeader::setDetail(const QString& detail)
+{
+    m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
+}
+
+QString MissionSectionHeader::detail() const
+{
+    return m_detail->givenText();
+}
