@@ -188,7 +188,7 @@ void MissionsScreen::refresh()
             auto* header = new KitLabel(
                 MissionListing::sectionWord(*entry.header), {.size = 11, .colour = Palette::faint});
             header->setObjectName(QStringLiteral("missionSectionHeader"));
-            header->setContentsMargins(12, m_entries->isEmpty() ? 2 : 14, 0, 4);
+            header->setContentsMargins(12, entry.mission == listed.first() ? 2 : 14, 0, 4);
             m_entries->addWidget(header);
             m_sectionHeaders.append(header);
         }
