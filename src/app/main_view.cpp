@@ -16,6 +16,7 @@
 #include "ui/kit/surfaces.h"
 #include "ui/page/pull_page.h"
 #include "ui/missions/mission_sheet.h"
+#include "ui/missions/missions_screen.h"
 #include "ui/shell/card_environment.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/top_bar.h"
@@ -113,6 +114,7 @@ MainView::MainView(AppModel& model, QWidget* parent)
     bind(this, &navigation, &Navigation::sectionChanged, [this] { showScreen(); });
     connect(&repositories, &Repositories::reposChanged, this, [this] { showScreen(); });
     connect(&repositories, &Repositories::selectedRepoChanged, this, [this] { showScreen(); });
+    connect(&model.missions(), &MissionList::selectedMissionChanged, this, [this] { showScreen(); });
     connect(&navigation, &Navigation::sectionChanged, this, [&model] { model.overlays().setDropdown(nullptr); });
     m_newThread = new NewThreadCover(model.compose(), model.session(), model.overlays(), this);
     connect(&model.overlays(), &Overlays::showSearchChanged, this, &MainView::showSheets);
@@ -172,10 +174,13 @@ void MainView::showScreen()
     // The conversations screen is made for one repository and switches its tabs itself.
     const std::optional<GHRepo> repo = m_model.repositories().currentRepo();
     const QString shownRepo = repo ? repo->fullName : QString();
-    if (m_screenWidget && screen == m_screen && (screen != Screen::inbox || shownRepo == m_shownRepo))
+    const bool comingSoon = screen == Screen::missions && showsMissionsComingSoon();
+    if (m_screenWidget && screen == m_screen && (screen != Screen::inbox || shownRepo == m_shownRepo)
+        && comingSoon == m_missionsComingSoon)
         return;
     m_screen = screen;
     m_shownRepo = shownRepo;
+    m_missionsComingSoon = comingSoon;
     delete m_screenWidget;
     delete m_statusBar;
     m_statusBar = nullptr;
@@ -200,6 +205,11 @@ ConversationHost::PageMaker MainView::pageMaker()
     };
 }
 
+bool MainView::showsMissionsComingSoon() const
+{
+    return m_model.navigation().isComingSoon(AppSection::missions) && !m_model.missions().selectedMission();
+}
+
 QWidget* MainView::makeScreen(Screen screen)
 {
     Repositories& repositories = m_model.repositories();
@@ -214,8 +224,12 @@ QWidget* MainView::makeScreen(Screen screen)
         screen->addComposeViews(m_model.compose());
         return screen;
     }
-    case Screen::settings:
     case Screen::missions:
+        if (m_missionsComingSoon)
+            break;
+        return new MissionsScreen({m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer()},
+            {}, this);
+    case Screen::settings:
     case Screen::code:
     case Screen::changes:
         break;

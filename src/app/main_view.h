@@ -55,6 +55,9 @@ public:
 private:
     void showScreen();
     QWidget* makeScreen(Screen screen);
+    // While missions are held back as coming soon, the missions section shows
+    // its screen only for a selected mission.
+    bool showsMissionsComingSoon() const;
     // Makes the page of one conversation for the inbox's detail pane.
     ConversationHost::PageMaker pageMaker();
     // Opens or closes every sheet as the model's state says.
@@ -69,6 +72,7 @@ private:
     StatusBar* m_statusBar = nullptr;
     Screen m_screen = Screen::inbox;
     QString m_shownRepo; // the repository the conversations screen was made for
+    bool m_missionsComingSoon = false; // the missions section shows its coming-soon content
     QWidget* m_screenWidget = nullptr;
     NewThreadCover* m_newThread = nullptr;
     QPointer<CentredSheet> m_searchSheet;

@@ -3,6 +3,7 @@
 #include "agents/clone_finder.h"
 #include "agents/mission.h"
 #include "agents/mission_record.h"
+#include "github/diff_line.h"
 #include "github/gh_repo.h"
 #include "model/app_model.h"
 #include "support/records.h"
@@ -106,6 +107,17 @@ inline void saveNow(AppModel& model)
 {
     model.missions().save();
     model.fileWriter().flush();
+}
+
+// A diff of `added` added and `removed` deleted lines, as a mission's diff.
+inline QList<DiffLine> diffLines(int added, int removed)
+{
+    QList<DiffLine> diff;
+    for (int i = 0; i < added; ++i)
+        diff.append(DiffLine {QString(DiffKind::add), 0, i + 1, QStringLiteral("+x")});
+    for (int i = 0; i < removed; ++i)
+        diff.append(DiffLine {QString(DiffKind::del), i + 1, 0, QStringLiteral("-x")});
+    return diff;
 }
 
 inline QString idOf(const Mission* mission) { return mission->id().toString(QUuid::WithoutBraces).toUpper(); }

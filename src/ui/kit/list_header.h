@@ -23,6 +23,7 @@ public:
 
     void setContent(Content content);
 
+    const Content& content() const { return m_content; }
     // What is drawn now, for tests: the title as shown, and whether the note shows.
     QString shownTitle() const;
     bool showsNote() const;

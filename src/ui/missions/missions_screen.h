@@ -1,0 +1,87 @@
+#pragma once
+
+#include "missions/mission_listing.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class ListHeader;
+class Mission;
+class MissionComposer;
+class MissionList;
+class MissionRowView;
+class Navigation;
+class Overlays;
+class PlainButton;
+class QVBoxLayout;
+class Repositories;
+struct DropItem;
+
+// The missions section's screen on the split screen: the list column (the
+// header that counts the missions, the new-mission control while missions
+// live in one place, then the missions by section, or flat while they live
+// beside each repository) and the right pane with the page of the shown
+// mission. It keeps no state of its own: what it shows follows the missions,
+// the selection, the preferred pane, the one-place setting and the managed
+// "DisableMissions" key, which replaces only the pane with a notice.
+//
+// Batches are not built yet: none is listed or counted, no mission belongs to
+// one, and the place of the new-batch form is an empty pane.
+//
+// The page of a mission is made by `makePage`, afresh whenever another
+// mission shows; without one the pane stays empty. GUI thread only; the state
+// objects outlive it.
+class MissionsScreen : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        MissionList& missions;
+        Navigation& navigation;
+        Repositories& repositories;
+        Overlays& overlays;
+        MissionComposer& composer;
+    };
+    using PageMaker = std::function<QWidget*(Mission&)>;
+
+    MissionsScreen(Services services, PageMaker makePage, QWidget* parent = nullptr);
+
+    // A row's right-click menu: "Delete…", disabled with "stop it first"
+    // while the mission is at work.
+    QList<DropItem> rowMenu(Mission& mission);
+    // Opens the confirmation card at the mission's row; confirming deletes it.
+    void confirmDelete(Mission& mission);
+
+    // What shows now, for tests.
+    ListHeader* header() const { return m_header; }
+    PlainButton* newMissionButton() const { return m_newMission; }
+    // The rows in list order.
+    QList<MissionRowView*> rows() const;
+    // The section headers' words in list order.
+    QStringList sectionHeaders() const;
+    MissionListing::Pane paneKind() const { return m_paneKind; }
+    QWidget* paneWidget() const { return m_paneWidget; }
+
+    // The anchor id of a mission's row: "mission-row-" and the id's upper-case text.
+    static QString rowAnchor(const Mission& mission);
+
+private:
+    void refresh();
+    MissionRowView* rowFor(Mission* mission, bool sectioned);
+    void showPane(const QList<Mission*>& listed, Mission* shown, bool comingSoon);
+    QWidget* makePane(MissionListing::Pane kind, Mission* shown);
+    void select(Mission& mission);
+
+    Services m_services;
+    PageMaker m_makePage;
+    ListHeader* m_header;
+    PlainButton* m_newMission;
+    QVBoxLayout* m_entries;
+    QList<QWidget*> m_sectionHeaders;
+    QHash<Mission*, MissionRowView*> m_rows;
+    QVBoxLayout* m_pane;
+    QWidget* m_paneWidget = nullptr;
+    MissionListing::Pane m_paneKind = MissionListing::Pane::empty;
+    QUuid m_paneMission;
+};

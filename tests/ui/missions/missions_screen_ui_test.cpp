@@ -1,0 +1,323 @@
+#include "ui/missions/missions_screen.h"
+
+#include "app/main_view.h"
+#include "missions/missions_support.h"
+#include "missions/mission_composer.h"
+#include "model/fresh_stored_state.h"
+#include "model/test_section_switches.h"
+#include "support/mission_access.h"
+#include "support/ui_snapshot.h"
+#include "support/wait.h"
+#include "ui/inbox/screen_for_repo.h"
+#include "ui/kit/confirm_request.h"
+#include "ui/kit/drop_state.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/list_header.h"
+#include "ui/missions/mission_row_view.h"
+#include "ui/shell/shell_fixture.h"
+
+namespace {
+
+using Kind = Mission::Status::Kind;
+using Pane = MissionListing::Pane;
+
+const QString site = QStringLiteral("octo/site");
+const QString offKey = QStringLiteral("DisableMissions");
+
+class MissionsScreenTest : private FreshStoredState, public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        Defaults::shared().remove(offKey);
+        showOnlyRepository(model, site);
+        model.session().setMe(Records::user(QStringLiteral("me")));
+    }
+    void TearDown() override { Defaults::shared().remove(offKey); }
+
+    // A mission with `status` that started `secondsAgo` before the model's now.
+    Mission* mission(Kind status, const QString& prompt, qint64 secondsAgo)
+    {
+        Mission* made = missions_support::addMissionTo(model, prompt);
+        const MissionAccess access(made);
+        access.setStatus(Mission::Status::of(status));
+        access.setStartedAt(clock.now().addSecs(-secondsAgo));
+        if (status != Kind::running && status != Kind::preparing)
+            access.setEndedAt(clock.now().addSecs(-secondsAgo + 600));
+        return made;
+    }
+
+    // Running, planned, failed, done: one of each section, and a second finished one.
+    void addFourKinds()
+    {
+        running = mission(Kind::running, QStringLiteral("Make the settings page load its sections lazily"), 3725);
+        planned = mission(Kind::done, QStringLiteral("Move the docs to the new theme"), 5400);
+        MissionAccess(planned).setPlanning(true);
+        MissionAccess(planned).setPlan(QStringLiteral("1. Move the pages\n2. Fix the links"));
+        failed = mission(Kind::failed, QStringLiteral("Upgrade the test runner"), 3 * 3600);
+        MissionAccess(failed).setStatus(Mission::Status::failed(QStringLiteral("the agent exited with code 1")));
+        review = mission(Kind::done, QStringLiteral("Fix the double submit on the login page"), 2 * 3600);
+        MissionAccess(review).setChangedFiles({QStringLiteral("src/login.ts")});
+        MissionAccess(review).setDiff(missions_support::diffLines(14, 3));
+        done = mission(Kind::done, QStringLiteral("Tidy the README's install section"), 26 * 3600);
+        MissionAccess(done).setChangedFiles({QStringLiteral("README.md")});
+        MissionAccess(done).setPrURL(QStringLiteral("https://github.com/octo/site/pull/41"));
+        MissionAccess(done).setDiff(missions_support::diffLines(6, 9));
+        stopped = mission(Kind::stopped, QStringLiteral("Try a smaller bundle"), 3 * 86400);
+        MissionAccess(stopped).setDiff(missions_support::diffLines(12, 0));
+    }
+
+    MissionsScreen* showScreen()
+    {
+        const MissionsScreen::Services services {model.missions(), model.navigation(), model.repositories(),
+            model.overlays(), model.composer()};
+        screen = place(new MissionsScreen(services, [this](Mission& shown) {
+            pagesMade.append(shown.id());
+            auto* page = new KitLabel(shown.title(), {.size = 15, .colour = Palette::text});
+            page->setObjectName(QStringLiteral("page"));
+            page->setAlignment(Qt::AlignCenter);
+            return page;
+        }));
+        return screen;
+    }
+
+    QStringList rowTitles() const
+    {
+        QStringList titles;
+        for (const MissionRowView* row : screen->rows())
+            titles.append(row->mission().title());
+        return titles;
+    }
+    QStringList rowsOn() const
+    {
+        QStringList titles;
+        for (const MissionRowView* row : screen->rows()) {
+            if (row->on())
+                titles.append(row->mission().title());
+        }
+        return titles;
+    }
+    MissionRowView* rowOf(const Mission* shown) const
+    {
+        for (MissionRowView* row : screen->rows()) {
+            if (&row->mission() == shown)
+                return row;
+        }
+        return nullptr;
+    }
+    QString pageTitle() const
+    {
+        const auto* page = qobject_cast<const KitLabel*>(screen->paneWidget());
+        return page ? page->givenText() : QString();
+    }
+
+    Mission* running = nullptr;
+    Mission* planned = nullptr;
+    Mission* failed = nullptr;
+    Mission* review = nullptr;
+    Mission* done = nullptr;
+    Mission* stopped = nullptr;
+    MissionsScreen* screen = nullptr;
+    QList<QUuid> pagesMade;
+};
+
+TEST_F(MissionsScreenTest, ListsRunningPlannedDoneAndFailedMissionsBySection)
+{
+    addFourKinds();
+    showScreen();
+
+    const ListHeader::Content& header = screen->header()->content();
+    EXPECT_EQ(header.title, QStringLiteral("Missions"));
+    EXPECT_EQ(header.count, 1);
+    EXPECT_EQ(header.word, QStringLiteral("running"));
+    EXPECT_TRUE(header.highlight);
+    EXPECT_EQ(screen->sectionHeaders(), (QStringList {"waiting on you", "running", "to review", "done"}));
+    EXPECT_EQ(rowTitles(), (QStringList {planned->title(), running->title(), review->title(), failed->title(),
+                               done->title(), stopped->title()}));
+    EXPECT_TRUE(screen->newMissionButton()->isVisible());
+
+    // Nothing selected: the first listed mission's page, its row drawn selected.
+    EXPECT_EQ(screen->paneKind(), Pane::mission);
+    EXPECT_EQ(pageTitle(), planned->title());
+    EXPECT_EQ(rowsOn(), QStringList {planned->title()});
+
+    EXPECT_EQ(rowOf(running)->glyphText(), QString());
+    EXPECT_EQ(rowOf(running)->timeText(), QStringLiteral("62:05"));
+    EXPECT_EQ(rowOf(running)->countsText(), QString());
+    EXPECT_EQ(rowOf(failed)->glyphText(), QStringLiteral("✕"));
+    EXPECT_EQ(rowOf(review)->metaText(), QStringLiteral("site · claude")) << "the header says ready to review";
+    EXPECT_EQ(rowOf(review)->countsText(), QStringLiteral("+14 −3"));
+    EXPECT_EQ(rowOf(done)->metaText(), QStringLiteral("site · claude · up to date"));
+    EXPECT_EQ(rowOf(stopped)->glyphText(), QStringLiteral("■"));
+    EXPECT_EQ(rowOf(stopped)->countsText(), QStringLiteral("+12 −0"));
+    EXPECT_EQ(rowOf(review)->timeText(), QStringLiteral("1h ago")) << "its end, not its start";
+    saveSnapshot(*screen, QStringLiteral("missions"), QStringLiteral("missions-screen"));
+
+    // The clock of a running row moves on; a run that ends moves its row to its section.
+    clock.advance(1000);
+    QApplication::processEvents();
+    EXPECT_EQ(rowOf(running)->timeText(), QStringLiteral("62:06"));
+    MissionAccess(running).setChangedFiles({QStringLiteral("src/settings.ts")});
+    MissionAccess(running).setDiff(missions_support::diffLines(40, 2));
+    MissionAccess(running).setStatus(Mission::Status::of(Kind::done));
+    MissionAccess(running).setEndedAt(clock.now());
+    EXPECT_EQ(screen->sectionHeaders(), (QStringList {"waiting on you", "to review", "done"}));
+    EXPECT_EQ(rowTitles().indexOf(running->title()), 1) << "the newest start of its section";
+    EXPECT_EQ(rowOf(running)->timeText(), QStringLiteral("just now"));
+    EXPECT_EQ(rowOf(running)->countsText(), QStringLiteral("+40 −2"));
+    EXPECT_EQ(screen->header()->content().count, 6);
+    EXPECT_EQ(screen->header()->content().word, QStringLiteral("total"));
+}
+
+TEST_F(MissionsScreenTest, BesideEachRepositoryTheListIsFlatWithoutTheNewMissionControl)
+{
+    addFourKinds();
+    model.navigation().setOnePlaceSetting(false);
+    showScreen();
+    EXPECT_TRUE(screen->sectionHeaders().isEmpty());
+    EXPECT_EQ(rowTitles().first(), running->title()) << "at work leads, however old";
+    EXPECT_EQ(rowTitles().mid(1), (QStringList {planned->title(), review->title(), failed->title(),
+                                      done->title(), stopped->title()}));
+    EXPECT_FALSE(screen->newMissionButton()->isVisible());
+    EXPECT_EQ(rowOf(review)->metaText(), QStringLiteral("site · claude · ready to review"));
+    saveSnapshot(*screen, QStringLiteral("missions"), QStringLiteral("missions-screen-flat"));
+
+    // Missions still held back: grouped again.
+    TestSectionSwitches switches;
+    model.navigation().setSectionSwitches(&switches);
+    model.navigation().setOnePlaceSetting(true);
+    model.navigation().setOnePlaceSetting(false);
+    EXPECT_EQ(screen->sectionHeaders().size(), 4);
+    EXPECT_FALSE(screen->newMissionButton()->isVisible());
+    model.navigation().setSectionSwitches(nullptr);
+}
+
+TEST_F(MissionsScreenTest, PressingARowShowsThatMissionsPageAfresh)
+{
+    addFourKinds();
+    model.missions().setSelectedMission(done->id());
+    model.missions().setMissionsPane(MissionsPane::batches);
+    showScreen();
+    EXPECT_EQ(pageTitle(), done->title()) << "no batch to show: the selected mission";
+    EXPECT_TRUE(rowsOn().isEmpty()) << "the batch pane is preferred";
+
+    click(rowOf(failed));
+    EXPECT_EQ(model.missions().selectedMission(), failed->id());
+    EXPECT_EQ(model.missions().missionsPane(), MissionsPane::missions);
+    EXPECT_EQ(pageTitle(), failed->title());
+    EXPECT_EQ(rowsOn(), QStringList {failed->title()});
+    EXPECT_EQ(pagesMade, (QList<QUuid> {done->id(), failed->id()}));
+
+    // A change of the mission keeps its page; another mission makes a new one.
+    MissionAccess(failed).setEndedAt(clock.now());
+    EXPECT_EQ(pagesMade.size(), 2);
+    click(rowOf(done));
+    click(rowOf(failed));
+    EXPECT_EQ(pagesMade, (QList<QUuid> {done->id(), failed->id(), done->id(), failed->id()}));
+
+    // A selection that names no listed mission falls back to the first.
+    model.missions().setSelectedMission(QUuid::createUuid());
+    EXPECT_EQ(pageTitle(), planned->title());
+    EXPECT_EQ(rowsOn(), QStringList {planned->title()});
+}
+
+TEST_F(MissionsScreenTest, DeletingAsksAtTheRowAndOnlyForAMissionNotAtWork)
+{
+    addFourKinds();
+    showScreen();
+
+    const QList<DropItem> busy = screen->rowMenu(*running);
+    ASSERT_EQ(busy.size(), 1);
+    EXPECT_EQ(busy[0].title, QStringLiteral("Delete…"));
+    EXPECT_TRUE(busy[0].disabled);
+    EXPECT_EQ(busy[0].detail, QStringLiteral("stop it first"));
+
+    // A right-click on the row opens its menu there.
+    MissionRowView* row = rowOf(review);
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, row->mapTo(&window, row->rect().center()));
+    QApplication::processEvents();
+    ASSERT_TRUE(model.overlays().dropdown());
+    EXPECT_EQ(model.overlays().dropdown()->id, QStringLiteral("mission:") + missions_support::idOf(review));
+    const DropItem item = model.overlays().dropdown()->items.value(0);
+    EXPECT_FALSE(item.disabled);
+    EXPECT_FALSE(item.detail);
+    model.overlays().setDropdown(nullptr);
+    item.action();
+
+    const std::shared_ptr<const ConfirmRequest> card = model.overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title, QStringLiteral("Delete this mission?"));
+    EXPECT_EQ(card->subject, review->title());
+    EXPECT_EQ(card->message, QStringLiteral("Removes it from the list."));
+    EXPECT_EQ(card->confirm, QStringLiteral("delete"));
+    EXPECT_TRUE(card->destructive);
+    EXPECT_EQ(card->anchor, QStringLiteral("mission-row-") + missions_support::idOf(review));
+    saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("missions-delete-card"));
+
+    model.overlays().setConfirm(nullptr);
+    card->action();
+    ASSERT_TRUE(waitUntil([&] { return !model.missions().missions().contains(review); }));
+    QApplication::processEvents();
+    EXPECT_FALSE(rowTitles().contains(review->title()));
+    EXPECT_EQ(rowTitles().size(), 5);
+}
+
+TEST_F(MissionsScreenTest, TheOrganisationsSwitchReplacesOnlyThePane)
+{
+    addFourKinds();
+    showScreen();
+    const QList<std::pair<std::optional<QJsonValue>, Pane>> cases {
+        {QJsonValue(true), Pane::off},
+        {QJsonValue(false), Pane::mission},
+        {QJsonValue(1), Pane::off},
+        {std::nullopt, Pane::mission},
+    };
+    for (const auto& [value, pane] : cases) {
+        if (value)
+            Defaults::shared().set(offKey, *value);
+        else
+            Defaults::shared().remove(offKey);
+        EXPECT_EQ(screen->paneKind(), pane) << (value ? value->toVariant().toString().toStdString() : "absent");
+        EXPECT_EQ(screen->rows().size(), 6);
+    }
+    Defaults::shared().set(offKey, true);
+    QApplication::processEvents();
+    const QStringList texts = textsOf<KitLabel>(screen, QStringLiteral("missionsOffText"));
+    EXPECT_EQ(texts, (QStringList {"Missions are off.", "Your organization turned them off in Quillmore."}));
+    saveSnapshot(*screen, QStringLiteral("missions"), QStringLiteral("missions-off"));
+}
+
+TEST_F(MissionsScreenTest, WithoutMissionsTheNewMissionControlOpensTheComposer)
+{
+    showScreen();
+    const ListHeader::Content& header = screen->header()->content();
+    EXPECT_FALSE(header.count);
+    EXPECT_EQ(header.word, QStringLiteral("none yet"));
+    EXPECT_FALSE(header.highlight);
+    EXPECT_EQ(screen->paneKind(), Pane::newBatch);
+    saveSnapshot(*screen, QStringLiteral("missions"), QStringLiteral("missions-empty"));
+
+    click(screen->newMissionButton());
+    EXPECT_TRUE(model.composer().showSheet());
+}
+
+TEST_F(MissionsScreenTest, TheMainViewShowsTheScreenForTheMissionsSection)
+{
+    addFourKinds();
+    auto* main = place(new MainView(model));
+    model.navigation().setSection(AppSection::missions);
+    EXPECT_NE(qobject_cast<MissionsScreen*>(main->screenWidget()), nullptr);
+
+    // Held back as coming soon: the screen only for a selected mission.
+    TestSectionSwitches switches;
+    model.navigation().setSectionSwitches(&switches);
+    model.navigation().setSection(AppSection::inbox);
+    model.navigation().setSection(AppSection::missions);
+    EXPECT_EQ(qobject_cast<MissionsScreen*>(main->screenWidget()), nullptr);
+    model.missions().setSelectedMission(failed->id());
+    ASSERT_NE(qobject_cast<MissionsScreen*>(main->screenWidget()), nullptr);
+    model.missions().setSelectedMission(std::nullopt);
+    EXPECT_EQ(qobject_cast<MissionsScreen*>(main->screenWidget()), nullptr);
+    model.navigation().setSectionSwitches(nullptr);
+}
+
+}
