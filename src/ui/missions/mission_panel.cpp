@@ -151,7 +151,7 @@ void MissionPanel::watchMissions()
     for (Mission* mission : m_services.composer.missions.missions()) {
         for (auto signal : {&Mission::statusChanged, &Mission::logChanged, &Mission::followUpsChanged,
                  &Mission::changedFilesChanged, &Mission::planChanged, &Mission::planningChanged,
-                 &Mission::uncommittedChanged, &Mission::prURLChanged})
+                 &Mission::uncommittedChanged, &Mission::prURLChanged, &Mission::diffProblemChanged})
             m_watches.append(connect(mission, signal, this, &MissionPanel::scheduleSync));
     }
 }

@@ -203,7 +203,7 @@ MissionThread::MissionThread(Mission* mission, MissionList& missions, MissionThr
     for (auto signal : {&Mission::followUpsChanged, &Mission::statusChanged, &Mission::logChanged,
              &Mission::changedFilesChanged, &Mission::prURLChanged, &Mission::planChanged, &Mission::planningChanged,
              &Mission::worktreeChanged, &Mission::costChanged, &Mission::startedAtChanged, &Mission::endedAtChanged,
-             &Mission::agentChanged, &Mission::modelChanged, &Mission::uncommittedChanged})
+             &Mission::agentChanged, &Mission::modelChanged, &Mission::uncommittedChanged, &Mission::diffProblemChanged})
         connect(mission, signal, this, &MissionThread::refresh);
     connect(&missions, &MissionList::selectedMissionChanged, this, qOverload<>(&QWidget::update));
     new Ticker(this, 1000, [this](const QDateTime& now) { refreshStatus(now); });

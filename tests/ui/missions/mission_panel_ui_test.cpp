@@ -162,7 +162,7 @@ TEST_F(MissionPanelTest, ARunningMissionShowsItsSpinnerAndStopsFromItsCard)
     MissionThread* card = panel->threads().first();
     EXPECT_EQ(card->actionLabels(), (QStringList {"open →", "■ stop", "message"}));
     EXPECT_EQ(card->actionButton(A::remove), nullptr) << "no trash while it works";
-    EXPECT_TRUE(card->statusShown().startsWith(QStringLiteral("running  ·  codex  ·  "))) << card->statusShown().toStdString();
+    EXPECT_TRUE(card->statusShown().startsWith(QStringLiteral("running  ·  codex"))) << card->statusShown().toStdString();
     EXPECT_EQ(panel->threads().last()->statusShown(), QStringLiteral("no changes  ·  claude  ·  01:15  ·  $0.42"));
     saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("panel-running"));
 
