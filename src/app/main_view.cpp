@@ -15,6 +15,8 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/page/pull_page.h"
+#include "platform/defaults.h"
+#include "ui/missions/mission_panel.h"
 #include "ui/missions/mission_sheet.h"
 #include "ui/missions/missions_screen.h"
 #include "ui/shell/card_environment.h"
@@ -23,6 +25,9 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 // The large card: a faint white wash, rounded 14, with a hairline border;
 // nothing while the screen in it draws its own cards.
@@ -97,14 +102,16 @@ MainView::MainView(AppModel& model, QWidget* parent)
     column->addWidget(m_topBar);
 
     auto* area = new QWidget(this);
-    auto* areaLayout = new QVBoxLayout(area);
+    m_area = area;
+    auto* areaLayout = new QHBoxLayout(area);
     areaLayout->setContentsMargins(8, 0, 8, 8);
+    areaLayout->setSpacing(8);
     column->addWidget(area, 1);
     // Without the missions panel beside it the main card is the rightmost.
     CardEnvironment::set(area, false, true);
 
     m_card = new MainCard(area);
-    areaLayout->addWidget(m_card);
+    areaLayout->addWidget(m_card, 1);
     m_cardColumn = new QVBoxLayout(m_card);
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
     m_cardColumn->setSpacing(0);
@@ -121,6 +128,56 @@ MainView::MainView(AppModel& model, QWidget* parent)
     connect(&model.overlays(), &Overlays::showNewRepoChanged, this, &MainView::showSheets);
     bind(this, &model.bulkMerge(), &BulkMerge::itemsChanged, [this] { showSheets(); });
     connect(&model.composer(), &MissionComposer::showSheetChanged, this, &MainView::showSheets);
+    connect(&navigation, &Navigation::showMissionPanelChanged, this, &MainView::placeMissionPanel);
+    connect(&navigation, &Navigation::onePlaceSettingChanged, this, &MainView::placeMissionPanel);
+    // The section gate is asked again whenever the section changes.
+    connect(&navigation, &Navigation::sectionChanged, this, &MainView::placeMissionPanel);
+    connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
+        if (key == QStringLiteral("missionPanelWidth"))
+            placeMissionPanel();
+    });
+    placeMissionPanel();
+}
+
+MainView::PanelFit MainView::panelFit(double contentWidth, double savedWidth)
+{
+    constexpr double least = 300;
+    if (contentWidth - 360 < 950)
+        return {int(least), true};
+    const double limit = std::clamp(contentWidth - 950, least, 640.0);
+    return {int(std::lround(std::min(std::max(least, savedWidth), limit))), false};
+}
+
+MissionPanel* MainView::missionPanel() const { return m_missionPanel; }
+
+void MainView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeMissionPanel();
+}
+
+void MainView::placeMissionPanel()
+{
+    const Navigation& navigation = m_model.navigation();
+    const bool shown = navigation.showMissionPanel() && !navigation.onePlaceSetting()
+        && !navigation.isComingSoon(AppSection::missions);
+    if (!shown) {
+        delete m_missionPanel;
+        CardEnvironment::set(m_area, false, true);
+        return;
+    }
+    if (!m_missionPanel) {
+        const ComposerServices services {m_model.session(), m_model.repositories(), m_model.navigation(),
+            m_model.missions(), m_model.composer(), m_model.overlays(), m_model.featureGate()};
+        m_missionPanel = new MissionPanel({services, m_model.opener()}, m_area);
+        m_area->layout()->addWidget(m_missionPanel);
+    }
+    const QMargins margins = m_area->layout()->contentsMargins();
+    const double contentWidth = width() - margins.left() - margins.right();
+    const PanelFit fit
+        = panelFit(contentWidth, Defaults::shared().doubleValue(QStringLiteral("missionPanelWidth"), 360));
+    m_missionPanel->setFixedWidth(fit.width);
+    CardEnvironment::set(m_area, fit.tight, false);
 }
 
 void MainView::present(QPointer<CentredSheet>& sheet, bool wanted, const std::function<CentredSheet*()>& make)

@@ -9,6 +9,7 @@
 
 class AppModel;
 class MainCard;
+class MissionPanel;
 class NewThreadCover;
 class QVBoxLayout;
 class StatusBar;
@@ -33,6 +34,16 @@ public:
     static Screen screenFor(AppSection section, bool hasRepository);
     static constexpr int searchTop = 64;
 
+    // The missions side panel's width in a content area `contentWidth` wide,
+    // from the width the person chose (`missionPanelWidth`): at least 300 and
+    // at most the room the main card leaves; 300 and `tight` in a narrow area.
+    struct PanelFit {
+        int width = 0;
+        bool tight = false;
+        friend bool operator==(const PanelFit&, const PanelFit&) = default;
+    };
+    static PanelFit panelFit(double contentWidth, double savedWidth);
+
     explicit MainView(AppModel& model, QWidget* parent = nullptr);
 
     Screen screen() const { return m_screen; }
@@ -51,6 +62,12 @@ public:
     CentredSheet* bulkMergeSheet() const { return m_bulkMergeSheet; }
     // The new-mission sheet (MissionComposer::showSheet).
     CentredSheet* missionSheet() const { return m_missionSheet; }
+    // The missions side panel, none while it is not shown (missions kept in
+    // one place, the panel turned off or the section coming soon).
+    MissionPanel* missionPanel() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showScreen();
@@ -64,6 +81,8 @@ private:
     void showSheets();
     // Makes the sheet while `wanted` and there is none; dismisses it once not.
     void present(QPointer<CentredSheet>& sheet, bool wanted, const std::function<CentredSheet*()>& make);
+    // Shows, hides and sizes the missions side panel as the settings say.
+    void placeMissionPanel();
 
     AppModel& m_model;
     TopBar* m_topBar;
@@ -79,4 +98,6 @@ private:
     QPointer<CentredSheet> m_newRepoSheet;
     QPointer<CentredSheet> m_bulkMergeSheet;
     QPointer<CentredSheet> m_missionSheet;
+    QWidget* m_area;
+    QPointer<MissionPanel> m_missionPanel;
 };
