@@ -18,6 +18,7 @@
 #include "platform/defaults.h"
 #include "ui/missions/mission_panel.h"
 #include "ui/missions/mission_sheet.h"
+#include "ui/missions/mission_view.h"
 #include "ui/missions/missions_screen.h"
 #include "ui/shell/card_environment.h"
 #include "ui/shell/status_bar.h"
@@ -285,7 +286,13 @@ QWidget* MainView::makeScreen(Screen screen)
         if (m_missionsComingSoon)
             break;
         return new MissionsScreen({m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer()},
-            {}, this);
+            [this](Mission& mission) -> QWidget* {
+                return new MissionView({m_model.session(), m_model.repositories(), m_model.navigation(),
+                                           m_model.missions(), m_model.composer(), m_model.overlays(),
+                                           m_model.featureGate()},
+                    m_model.opener(), m_model.clock(), &mission);
+            },
+            this);
     case Screen::settings:
     case Screen::code:
     case Screen::changes:

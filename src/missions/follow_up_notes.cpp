@@ -2,32 +2,6 @@
 
 #include <algorithm>
 
-QStringList noteLines(const PendingComment& note, const QList<DiffLine>& diff)
-{
-    constexpr qsizetype quoted = 6;
-    const int first = note.startLine.value_or(note.line);
-    const int last = note.line;
-    const bool oldSide = note.side == QLatin1String("LEFT");
-    QStringList texts;
-    QString file;
-    for (const DiffLine& line : diff) {
-        if (line.kind == DiffKind::file) {
-            file = line.text;
-            continue;
-        }
-        if (line.kind == DiffKind::hunk || file != note.path)
-            continue;
-        if (oldSide != (line.kind == DiffKind::del))
-            continue;
-        const qint64 number = oldSide ? line.oldLine : line.newLine;
-        if (number >= first && number <= last)
-            texts.append(line.text);
-        if (texts.size() == quoted)
-            break;
-    }
-    return texts;
-}
-
 QString noteText(int position, const PendingComment& note, const QList<DiffLine>& diff)
 {
     QString text = QString::number(position + 1) + QStringLiteral(". ") + note.path;

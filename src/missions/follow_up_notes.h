@@ -2,6 +2,7 @@
 
 #include "github/diff_line.h"
 #include "inbox/pending_comment.h"
+#include "missions/note_lines.h"
 
 #include <QList>
 #include <QString>
@@ -10,12 +11,6 @@
 // Notes left on lines of a mission's diff, turned into the text of a
 // follow-up the person can still edit before sending. Plain functions; any
 // thread.
-
-// The texts of the diff lines a note covers, in diff order, at most six: on
-// the "LEFT" side only removed lines by their old numbers, on any other side
-// added and unchanged lines by their new numbers, all within the note's file
-// from its start line (else its line) to its line.
-QStringList noteLines(const PendingComment& note, const QList<DiffLine>& diff);
 
 // One note's part: "<position + 1>. <path>, line <n>" (", lines <a>–<b>" for
 // a range, " (a removed line)" for the old side), the quoted lines, then the

@@ -7,6 +7,7 @@
 #include "model/navigation.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/missions/composer_view.h"
+#include "ui/missions/mission_column.h"
 #include "ui/missions/mission_footer.h"
 #include "ui/missions/mission_header.h"
 #include "ui/missions/mission_upper_sections.h"
@@ -24,7 +25,8 @@ MissionPageServices pageServices(const ComposerServices& services, Opener& opene
 
 }
 
-MissionView::MissionView(ComposerServices services, Opener& opener, Mission* mission, QWidget* parent)
+MissionView::MissionView(ComposerServices services, Opener& opener, ModelClock& clock, Mission* mission,
+                         QWidget* parent)
     : QWidget(parent)
     , m_services(services)
     , m_mission(mission)
@@ -33,10 +35,8 @@ MissionView::MissionView(ComposerServices services, Opener& opener, Mission* mis
     , m_diffTask(new LiveDiffTask(mission, {}, this))
     , m_header(new MissionHeader(*m_actions))
     , m_scroll(new QScrollArea)
-    , m_column(new QVBoxLayout)
     , m_upper(new MissionUpperSections(mission))
     , m_planSlot(new QWidget)
-    , m_lowerSlot(new QVBoxLayout)
     , m_footer(new MissionFooter(*m_actions))
     , m_page(new QVBoxLayout(this))
 {
@@ -54,20 +54,20 @@ MissionView::MissionView(ComposerServices services, Opener& opener, Mission* mis
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    content->setLayout(m_column);
-    m_column->setContentsMargins(14, 14, 14, 14);
-    m_column->setSpacing(0);
-    m_column->addWidget(m_upper);
     auto* planSides = new QVBoxLayout(m_planSlot);
-    planSides->setContentsMargins(0, 18 + 6, 0, 6);
-    m_column->addWidget(m_planSlot);
-    m_lowerSlot->setContentsMargins(0, 0, 0, 0);
-    m_lowerSlot->setSpacing(0);
-    m_column->addLayout(m_lowerSlot);
-    m_column->addStretch(1);
-    m_scroll->setWidget(content);
+    planSides->setContentsMargins(0, 0, 0, 0);
+    if (mission) {
+        m_columnView = new MissionColumn({.mission = *mission,
+            .state = *m_state,
+            .session = services.session,
+            .clock = clock,
+            .timeLabel = [this](const QDateTime& at) { return timeLabel(at); },
+            .upper = m_upper,
+            .planReview = m_planSlot});
+        m_scroll->setWidget(m_columnView);
+        // setWidget turns the fill on; the page's own background shows through.
+        m_columnView->setAutoFillBackground(false);
+    }
     fadeEdges(m_scroll, 22, 24);
     m_page->addWidget(scrollBox, 1);
     m_page->addWidget(m_footer);

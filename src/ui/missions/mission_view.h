@@ -9,10 +9,12 @@
 
 class ComposerView;
 class LiveDiffTask;
+class MissionColumn;
 class MissionFooter;
 class MissionHeader;
 class MissionPageState;
 class MissionUpperSections;
+class ModelClock;
 class Opener;
 class PlanReviewCard;
 class QScrollArea;
@@ -20,8 +22,8 @@ class QVBoxLayout;
 
 // The page of one mission, top to bottom: the header (status, elapsed time,
 // cost; stop or discard), the scrolling column (title and facts, the plan
-// card while a plan waits for review, then the runs, steps and changes laid
-// into lowerSlot), the footer (notes, the action row, the context line) and,
+// card while a plan waits for review, then the runs, steps and changes), the
+// footer (notes, the action row, the context line) and,
 // while missions live in one place and the mission can still take messages,
 // the mission's own message box. While shown it keeps the live mission's diff
 // fresh. Its view state (MissionPageState) starts empty with each page and
@@ -29,7 +31,8 @@ class QVBoxLayout;
 class MissionView : public QWidget {
     Q_OBJECT
 public:
-    MissionView(ComposerServices services, Opener& opener, Mission* mission, QWidget* parent = nullptr);
+    MissionView(ComposerServices services, Opener& opener, ModelClock& clock, Mission* mission,
+                QWidget* parent = nullptr);
 
     Mission* mission() const { return m_mission; }
     MissionPageState& pageState() const { return *m_state; }
@@ -38,8 +41,8 @@ public:
     MissionUpperSections* upperSections() const { return m_upper; }
     // The plan card while the mission's plan waits for review, else none.
     PlanReviewCard* planReview() const { return m_planCard; }
-    // Where the column's lower half goes, under the upper sections and the plan card.
-    QVBoxLayout* lowerSlot() const { return m_lowerSlot; }
+    // The scrolling column: the sections above, then the runs, steps and changes.
+    MissionColumn* column() const { return m_columnView; }
     QScrollArea* scroll() const { return m_scroll; }
     MissionFooter* footer() const { return m_footer; }
     // The mission's own message box while the page carries one, else none.
@@ -69,11 +72,10 @@ private:
     LiveDiffTask* m_diffTask;
     MissionHeader* m_header;
     QScrollArea* m_scroll;
-    QVBoxLayout* m_column;
     MissionUpperSections* m_upper;
     QWidget* m_planSlot;
+    MissionColumn* m_columnView = nullptr;
     PlanReviewCard* m_planCard = nullptr;
-    QVBoxLayout* m_lowerSlot;
     MissionFooter* m_footer;
     ComposerView* m_composer = nullptr;
     QVBoxLayout* m_page;

@@ -46,7 +46,7 @@ protected:
     {
         auto* view = new MissionView({model.session(), model.repositories(), model.navigation(), model.missions(),
                                       model.composer(), model.overlays(), model.featureGate()},
-                                     model.opener(), mission);
+                                     model.opener(), model.clock(), mission);
         content->addWidget(view);
         window.show();
         QApplication::processEvents();
