@@ -19,12 +19,12 @@
 #include "ui/inbox/conversations_screen.h"
 
 #include "bench_home.h"
+#include "busy_time.h"
 #include "waiting_items.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -69,17 +69,6 @@ void writeInboxCache()
     model.inbox().setEverywhereLoaded(true);
     model.inbox().saveInboxCache();
     model.fileWriter().flush();
-}
-
-// Times `step` and what the event loop then has to do for it (layout, paint).
-template<typename Step>
-double busyMilliseconds(Step step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    QCoreApplication::processEvents();
-    return timer.nsecsElapsed() / 1e6;
 }
 
 void BM_InboxFromCacheAndScroll(benchmark::State& state)

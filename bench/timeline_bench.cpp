@@ -11,27 +11,17 @@
 #include "ui/timeline/timeline_sample.h"
 
 #include "bench_home.h"
+#include "busy_time.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 namespace {
 
 constexpr int messageCount = 300;
-
-template<typename Step>
-double busyMilliseconds(Step step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    QCoreApplication::processEvents();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 void BM_TimelineBuildAndScroll(benchmark::State& state)
 {
