@@ -1,6 +1,6 @@
 #include "missions/mission_thread_texts.h"
 
-#include <QTextBoundaryFinder>
+#include "core/character_count.h"
 
 #include <algorithm>
 
@@ -9,15 +9,6 @@ namespace MissionThreadTexts {
 namespace {
 
 using Kind = Mission::Status::Kind;
-
-int graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 QString plural(qsizetype count, const QString& word)
 {
@@ -36,7 +27,7 @@ int estimatedLines(const QString& text)
 {
     int lines = 0;
     for (const QString& piece : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        lines += std::max(1, (graphemeCount(piece) + charactersPerLine - 1) / charactersPerLine);
+        lines += static_cast<int>(std::max<qsizetype>(1, (characterCount(piece) + charactersPerLine - 1) / charactersPerLine));
     return lines;
 }
 

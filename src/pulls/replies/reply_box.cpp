@@ -1,5 +1,6 @@
 #include "pulls/replies/reply_box.h"
 
+#include "core/character_count.h"
 #include "core/property.h"
 #include "core/text_cutting.h"
 #include "model/feature_gate.h"
@@ -9,23 +10,12 @@
 #include "pulls/replies/agent_help.h"
 #include "ui/kit/drop_state.h"
 
-#include <QTextBoundaryFinder>
 
 namespace {
 
 const QString comment = QStringLiteral("COMMENT");
 const QString approve = QStringLiteral("APPROVE");
 const QString requestChanges = QStringLiteral("REQUEST_CHANGES");
-
-// Characters as the reader counts them: an emoji or an accented letter is one.
-int characterCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
 
 ReplyTone eventTone(const QString& event)
 {

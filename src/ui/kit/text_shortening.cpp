@@ -31,12 +31,6 @@ QString joined(const QStringList& pieces, qsizetype from, qsizetype count)
 
 }
 
-qsizetype characterCount(const QString& text)
-{
-    // A character is at least one UTF-16 unit, so an empty text needs no count.
-    return text.isEmpty() ? 0 : characters(text).size();
-}
-
 QString keepEnds(const QString& text, int limit, int head, int tail)
 {
     const QStringList pieces = characters(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/character_count.h"
+
 #include <QString>
 
 // Shortening of names and paths to a number of characters, keeping the end,
@@ -25,5 +27,3 @@ QString shortenPath(const QString& path);
 // tail when 0); unchanged otherwise.
 QString keepEnds(const QString& text, int limit, int head, int tail);
 
-// The number of characters the reader sees.
-qsizetype characterCount(const QString& text);
