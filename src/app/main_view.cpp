@@ -172,6 +172,8 @@ void MainView::placeMissionPanel()
             m_model.missions(), m_model.composer(), m_model.overlays(), m_model.featureGate()};
         m_missionPanel = new MissionPanel({services, m_model.opener()}, m_area);
         m_area->layout()->addWidget(m_missionPanel);
+        // A layout shows a late child only on the next pass of the event loop.
+        m_missionPanel->show();
     }
     const QMargins margins = m_area->layout()->contentsMargins();
     const double contentWidth = width() - margins.left() - margins.right();

@@ -123,8 +123,10 @@ TEST_F(MissionPanelTest, AMissionStartedInThePanelRunsShowsItsWorkAndAsksBeforeI
     settle();
     EXPECT_EQ(panel->threads(), QList<MissionThread*> {thread}) << "the card stays the mission's";
     EXPECT_EQ(thread->actionLabels(), (QStringList {"review 2 files →", "continue", ""}));
-    EXPECT_TRUE(thread->statusShown().startsWith(QStringLiteral("ready to review  ·  claude  ·  ")))
+    // A card this narrow shows the form without the agent.
+    EXPECT_TRUE(thread->statusShown().startsWith(QStringLiteral("ready to review  ·  ")))
         << thread->statusShown().toStdString();
+    EXPECT_TRUE(thread->statusShown().endsWith(QStringLiteral("  ·  $0.42"))) << thread->statusShown().toStdString();
     EXPECT_EQ(thread->tailShown().size(), 2);
     saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("panel-finished"));
 
@@ -190,12 +192,13 @@ TEST_F(MissionPanelTest, ThePanelFollowsTheEndUntilThePersonScrollsAway)
     Mission* newest = panel->threads().last()->mission();
 
     bar->setValue(bar->maximum() - 150);
+    const int left = bar->value();
     EXPECT_FALSE(panel->following());
     addLines(newest, 1);
     settle();
     clock.advance(1000);
     settle();
-    EXPECT_EQ(bar->value(), bar->maximum() - 150) << "it stays where the person left it";
+    EXPECT_EQ(bar->value(), left) << "it stays where the person left it";
 
     madeUp(QStringLiteral("One more"), MStatus::Kind::preparing);
     settle();
