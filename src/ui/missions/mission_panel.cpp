@@ -89,7 +89,6 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(0);
@@ -103,6 +102,8 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
     end->setFixedHeight(1);
     contentColumn->addWidget(end);
     m_scroll->setWidget(content);
+    // setWidget turns the fill on; the panel's own background shows through.
+    content->setAutoFillBackground(false);
     m_column->addWidget(m_scroll, 1);
 
     m_empty = makeEmptyState(stackHolder);
