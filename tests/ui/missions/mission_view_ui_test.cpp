@@ -5,6 +5,7 @@
 #include "missions/mission_page_state.h"
 #include "model/fresh_stored_state.h"
 #include "model/section_gate.h"
+#include "model/test_section_switches.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
@@ -29,20 +30,6 @@ using Kind = Mission::Status::Kind;
 
 const QString site = QStringLiteral("octo/site");
 const QString plan = QStringLiteral("1. Add a guard to the submit handler\n2. Cover it with a test");
-
-// Remote switches with some keys off.
-class OffSwitches final : public SectionSwitches {
-public:
-    explicit OffSwitches(QStringList off)
-        : m_off(std::move(off))
-    {
-    }
-    bool hasRead() const override { return true; }
-    bool isKeyOff(const QString& key) const override { return m_off.contains(key); }
-
-private:
-    QStringList m_off;
-};
 
 class MissionViewTest : private FreshStoredState, public ShellFixture {
 protected:
@@ -305,7 +292,9 @@ TEST_F(MissionViewTest, ThePlanCardEditsAndARefusedRunKeepsTheEditAndSaysWhy)
     saveSnapshot(*view, QStringLiteral("missions"), QStringLiteral("mission-page-plan-editing"));
 
     // The organisation switched missions off: neither run goes, and the edit stays.
-    const OffSwitches off({QStringLiteral("missions")});
+    TestSectionSwitches off;
+    off.read = true;
+    off.off = {QStringLiteral("missions")};
     model.featureGate().setSwitches(&off);
     const qsizetype lines = mission->log().size();
     click(card->runButton());
