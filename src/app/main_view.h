@@ -52,11 +52,13 @@ public:
     // The new-mission sheet (MissionComposer::showSheet).
     CentredSheet* missionSheet() const { return m_missionSheet; }
 
+    // Makes the page of one conversation for the inbox's detail pane, its
+    // finished checks and checkout requests wired to the model.
+    ConversationHost::PageMaker pageMaker();
+
 private:
     void showScreen();
     QWidget* makeScreen(Screen screen);
-    // Makes the page of one conversation for the inbox's detail pane.
-    ConversationHost::PageMaker pageMaker();
     // Opens or closes every sheet as the model's state says.
     void showSheets();
     // Makes the sheet while `wanted` and there is none; dismisses it once not.

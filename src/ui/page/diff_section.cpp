@@ -17,11 +17,6 @@
 
 namespace {
 
-// The view never grows past this share of the window, so a long diff scrolls
-// inside it rather than making the page as tall as every row.
-constexpr double windowShare = 0.85;
-constexpr int smallest = 160;
-
 QCoro::Task<> sendReply(QPointer<ConversationDetail> detail, QPointer<DiffView> view, GHReviewComment comment,
                         QString text)
 {
@@ -60,6 +55,8 @@ DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Service
     connect(m_view, &DiffView::toastWanted, this, [overlays](const QString& text) { overlays->showToast(text); });
     Opener* opener = &services.opener;
     connect(m_view, &DiffView::linkActivated, this, [opener](const QString& address) { opener->openLink(address); });
+    connect(m_view, &DiffView::scrollRequested, this,
+        [this](int top, bool animated) { Q_EMIT scrollRequested(m_view->y() + top, animated); });
 
     connect(&detail, &ConversationDetail::diffNavChanged, this, &DiffSection::followNav);
     connect(&detail, &ConversationDetail::focusCommentChanged, this, &DiffSection::focusComment);
@@ -116,16 +113,19 @@ void DiffSection::refresh()
 
 void DiffSection::fitHeight()
 {
-    const int content = int(std::ceil(m_view->layout().height())) + 2 * m_view->frameWidth();
-    const int cap = std::max(smallest, int(std::floor((window() ? window()->height() : content) * windowShare)));
-    const int height = std::min(std::max(content, 1), cap);
+    const int height = std::max(1, int(std::ceil(m_view->layout().height())) + 2 * m_view->frameWidth());
     if (m_view->height() != height || m_view->minimumHeight() != height)
         m_view->setFixedHeight(height);
 }
 
+void DiffSection::setOuterView(int top, int height)
+{
+    m_view->setOuterView(top - m_view->y(), height);
+}
+
 bool DiffSection::eventFilter(QObject* watched, QEvent* event)
 {
-    // A new width lays the rows out again; showing may meet a new window.
+    // A new width lays the rows out again.
     if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         fitHeight();
     // Every new layout is painted: a fold, an opened composer or a note that
