@@ -9,6 +9,7 @@
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "ui/kit/confirm_layer.h"
+#include "ui/kit/confirm_request.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/page/triage_reviewers.h"
 #include "ui/pulls/reviewer_picker.h"
