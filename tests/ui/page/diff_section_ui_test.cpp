@@ -164,7 +164,7 @@ TEST_F(DiffSectionTest, ALongDiffIsAsTallAsItsRowsAndLeavesScrollingToThePage)
     detail.setDiff(lines);
     window.show();
     QApplication::processEvents();
-    EXPECT_GT(diffHeight(), window.height());
+    EXPECT_GT(diffHeight(), 2000);
     EXPECT_EQ(view().height(), diffHeight());
     EXPECT_EQ(view().verticalScrollBar()->maximum(), 0);
 

@@ -16,6 +16,7 @@
 #include "ui/shell/shell_fixture.h"
 #include "ui/timeline/timeline_view.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesid
     EXPECT_EQ(row->parentWidget(), page->timeline()->viewport());
 
     ASSERT_NE(row->editControl(), nullptr);
-    click(row->editControl());
+    qobject_cast<QAbstractButton*>(row->editControl())->click();
     const std::shared_ptr<const ConfirmRequest> card = model.overlays().confirm();
     ASSERT_TRUE(card);
     EXPECT_EQ(card->title, QStringLiteral("Reviewers for #412"));
@@ -148,7 +149,7 @@ TEST_F(PullPageReviewersTest, WhoMayNotChangeThemSeesTheChipsAloneAndNobodyListe
         EXPECT_EQ(!row->isHidden(), c.visible);
         EXPECT_EQ(row->editControl() != nullptr, c.editable);
         if (c.editable && !c.withPeople) {
-            click(row->editControl());
+            qobject_cast<QAbstractButton*>(row->editControl())->click();
             ASSERT_TRUE(model.overlays().confirm());
             EXPECT_EQ(model.overlays().confirm()->anchor, QStringLiteral("triage-reviewers"));
             model.overlays().setConfirm(nullptr);
