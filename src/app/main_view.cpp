@@ -4,6 +4,7 @@
 
 #include "app/centred_sheet.h"
 #include "app/no_repo_view.h"
+#include "core/spawn.h"
 #include "model/app_model.h"
 #include "ui/bulk/bulk_merge_panel.h"
 #include "ui/compose/new_thread_cover.h"
@@ -261,7 +262,22 @@ ConversationHost::PageMaker MainView::pageMaker()
         const ConversationDetail::Services services {model->session(), model->repositories(), model->navigation(),
             model->overlays(), model->inbox(), model->missions(), model->composer(), model->pullActions(),
             model->featureGate(), model->opener(), model->clock()};
-        return new PullPage(services, repo, item);
+        auto* page = new PullPage(services, repo, item);
+        QObject::connect(&page->detail(), &ConversationDetail::checksFinished, &model->notifier(),
+            &Notifier::checksFailed);
+        PullCheckouts* checkouts = &model->pullCheckouts();
+        QObject::connect(page, &PullPage::checkoutWanted, checkouts,
+            [checkouts](const Conversation& item, const GHRepo& repo, const std::optional<LocalApp>& app,
+                const QStringList& files) {
+                spawn(checkouts->openCheckout(item, repo, app, files), checkouts,
+                    QStringLiteral("checking out a pull request"));
+            });
+        QObject::connect(page, &PullPage::checkoutRemovalWanted, checkouts,
+            [checkouts](const Conversation& item, const GHRepo& repo) {
+                spawn(checkouts->removeCheckout(item, repo), checkouts,
+                    QStringLiteral("removing a pull request's checkout"));
+            });
+        return page;
     };
 }
 

@@ -66,6 +66,10 @@ public:
     // one place, the panel turned off or the section coming soon).
     MissionPanel* missionPanel() const;
 
+    // Makes the page of one conversation for the inbox's detail pane, its
+    // finished checks and checkout requests wired to the model.
+    ConversationHost::PageMaker pageMaker();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -75,8 +79,6 @@ private:
     // While missions are held back as coming soon, the missions section shows
     // its screen only for a selected mission.
     bool showsMissionsComingSoon() const;
-    // Makes the page of one conversation for the inbox's detail pane.
-    ConversationHost::PageMaker pageMaker();
     // Opens or closes every sheet as the model's state says.
     void showSheets();
     // Makes the sheet while `wanted` and there is none; dismisses it once not.

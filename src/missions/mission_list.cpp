@@ -76,6 +76,16 @@ Mission* MissionList::missionForPull(const QString& fullName, qint64 number) con
     return nullptr;
 }
 
+Mission* MissionList::missionForPullRequest(const QString& fullName, qint64 number) const
+{
+    for (Mission* mission : m_missions) {
+        if (mission->repo().fullName == fullName && mission->target() && mission->target()->pr == number
+            && (isActive(*mission) || mission->worktree() || mission->prURL()))
+            return mission;
+    }
+    return nullptr;
+}
+
 Mission* MissionList::missionWithId(const std::optional<QUuid>& id) const
 {
     if (!id)

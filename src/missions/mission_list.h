@@ -67,6 +67,8 @@ public:
     // `fullName` started from conversation `number` that is active, has a
     // worktree or has a pull request; none otherwise.
     Mission* missionForPull(const QString& fullName, qint64 number) const;
+    // The same for the mission that works on pull request `number` (its target).
+    Mission* missionForPullRequest(const QString& fullName, qint64 number) const;
     // The web addresses of the pull requests the missions opened.
     QSet<QString> pullRequestURLs() const;
     // The mission of `missions` with the id; none without one.

@@ -20,12 +20,14 @@
 #include "pulls/actions/pull_actions.h"
 #include "pulls/stack_bases.h"
 #include "system/notifier.h"
+#include "workingcopy/pull_checkouts.h"
 
 #include <QObject>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class ModelClock;
@@ -53,6 +55,8 @@ public:
         std::optional<QStringList> showcase; // showcaseRepos()
         std::optional<GhOptions> ghOptions;  // how start-up finds gh; GhOptions {}
         NetworkMonitor* network = nullptr;   // a SystemNetworkMonitor; not owned
+        // Whether the user is in the application; the application's state when absent.
+        std::function<bool()> appActive;
     };
 
     // Makes every state object, each reading back what the last run left.
@@ -64,6 +68,7 @@ public:
     ModelClock& clock() const { return *m_clock; }
     JsonFileWriter& fileWriter() { return m_writer; }
     Notifier& notifier() { return m_notifier; }
+    PullCheckouts& pullCheckouts() { return m_pullCheckouts; }
     Session& session() { return m_session; }
     Overlays& overlays() { return m_overlays; }
     Repositories& repositories() { return m_repositories; }
@@ -133,6 +138,7 @@ private:
     MissionComposer m_composer;
     Compose m_compose;
     PullActions m_pullActions;
+    PullCheckouts m_pullCheckouts;
     Attention m_attention;
     BulkMerge m_bulkMerge;
     FeatureGate m_featureGate;

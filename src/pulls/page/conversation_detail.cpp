@@ -229,6 +229,15 @@ Mission* ConversationDetail::itemMission() const
     return m_services.missions.missionForPull(m_repo.fullName, m_item.number);
 }
 
+Mission* ConversationDetail::runningMission() const
+{
+    Mission* mission = isPull() ? m_services.missions.missionForPullRequest(m_repo.fullName, m_item.number)
+                                : itemMission();
+    if (!mission || !MissionList::isActive(*mission) || mission->idle())
+        return nullptr;
+    return mission;
+}
+
 bool ConversationDetail::canStartMission() const
 {
     if (!isOpen() || (isPull() && !m_pull))

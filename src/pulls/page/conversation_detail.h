@@ -23,6 +23,7 @@
 #include <QMap>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class FeatureGate;
@@ -183,6 +185,9 @@ public:
     static QString deletedForkName();
     bool canPushBranch() const;
     bool canPushMission(const Mission& mission) const;
+    // The conversation's mission (working on the pull request, or started
+    // from the issue) while it prepares or runs and is not idle; else none.
+    Mission* runningMission() const;
     // Threads neither resolved nor outdated; absent before threads load.
     std::optional<int> unresolvedCount() const;
     // Stack blocker, the gate's blockers in its order, dependency blocker.
@@ -271,8 +276,19 @@ public:
     QList<ReviewerPerson> reviewerPeople() const;
     // The ids the card starts ticked.
     QSet<QString> requestedReviewerIds() const;
-    // The assignable users (3 pages) and teams (1 page), each empty on failure.
-    QCoro::Task<QList<ReviewerPerson>> loadReviewerPeople();
+    // Makes the picker shown inside the reviewer card (a view, given by the
+    // host), which keeps the choice for as long as it shows.
+    using ReviewerPickerMaker = std::function<QWidget*(std::shared_ptr<ReviewerChoice> choice)>;
+    void setReviewerPickerMaker(ReviewerPickerMaker maker);
+    // Opens the reviewer card at the reviewers of the triage row, its people
+    // growing by the assignable users and teams once fetched. Nothing before
+    // the pull request loads.
+    void editReviewers();
+    // Fills the choice with the assignable users (3 pages) and teams (1
+    // page), each empty on failure; without a client it stays loading.
+    QCoro::Task<> loadReviewerPeople(QPointer<ReviewerChoice> choice);
+    // The card's confirm: sends what changed, nothing when nothing did.
+    void applyReviewers(const ReviewerChoice& choice);
     // Asks the ids in `ask` and withdraws those in `release` ("team:" ids
     // are teams), Copilot first when newly ticked; reloads after a success.
     QCoro::Task<> sendReviewers(QStringList ask, QStringList release);
@@ -345,6 +361,7 @@ private:
     Conversation m_item;
     TaskSlot m_task;
     MergeOptionsMaker m_mergeOptionsMaker;
+    ReviewerPickerMaker m_reviewerPickerMaker;
     Cancellation m_life; // fired when the page stops or goes
 
     QString m_tab = QStringLiteral("conversation");

@@ -2,12 +2,14 @@
 
 #include "pulls/page/conversation_detail.h"
 
+#include "core/spawn.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "platform/defaults.h"
 #include "pulls/actions/pull_actions.h"
 #include "pulls/reviews/copilot_review.h"
+#include "ui/kit/confirm_request.h"
 
 #include <QPointer>
 
@@ -19,8 +21,7 @@ const QString copilotId = QStringLiteral("copilot");
 
 bool isCopilot(const QString& login)
 {
-    return login == QLatin1String("copilot-pull-request-reviewer[bot]")
-        || login == QLatin1String("copilot-pull-request-reviewer") || login == QLatin1String("Copilot");
+    return isHostedReviewerLogin(login);
 }
 
 // The latest verdict per reviewer, by login lower-cased. A later plain
@@ -148,30 +149,75 @@ QSet<QString> ConversationDetail::requestedReviewerIds() const
     return ids;
 }
 
-QCoro::Task<QList<ReviewerPerson>> ConversationDetail::loadReviewerPeople()
+void ConversationDetail::setReviewerPickerMaker(ReviewerPickerMaker maker)
+{
+    m_reviewerPickerMaker = std::move(maker);
+}
+
+void ConversationDetail::editReviewers()
+{
+    if (!m_pull)
+        return;
+    const std::optional<GHUser>& me = m_services.session.me();
+    // The card holds the choice; the fetch fills it while it lasts.
+    auto choice = std::make_shared<ReviewerChoice>(reviewerPeople(), requestedReviewerIds(), m_item.author,
+                                                   me ? me->login : QString());
+    spawn(loadReviewerPeople(choice.get()), this, QStringLiteral("loading the people to ask for a review"));
+    auto card = std::make_shared<ConfirmRequest>();
+    card->title = QStringLiteral("Reviewers for #") + QString::number(m_item.number);
+    card->subject = m_item.title;
+    card->message = QStringLiteral("Ticked people are asked to review. Untick to take a request back.");
+    card->confirm = QStringLiteral("request");
+    card->anchor = QStringLiteral("triage-reviewers");
+    if (m_reviewerPickerMaker) {
+        card->content = [maker = m_reviewerPickerMaker, choice] { return maker(choice); };
+    }
+    card->label = [choice] { return choice->verb(); };
+    card->action = [self = QPointer(this), choice] {
+        if (self)
+            self->applyReviewers(*choice);
+    };
+    m_services.overlays.setConfirm(card);
+}
+
+QCoro::Task<> ConversationDetail::loadReviewerPeople(QPointer<ReviewerChoice> choice)
 {
     const std::optional<GitHub> gh = m_services.session.gh();
-    QList<ReviewerPerson> people;
     if (!gh)
-        co_return people;
+        co_return;
     const QString base = QStringLiteral("repos/") + m_repo.fullName;
+    QList<GHUser> users;
+    QList<GHTeam> teams;
     try {
         auto pending1 = gh->getAllPages<GHUser>(base + QStringLiteral("/assignees"), {}, assigneePages);
-        const QList<GHUser> users = co_await std::move(pending1);
-        for (const GHUser& user : users)
-            people.append({user.login, user.login, user.avatarUrl, std::nullopt});
+        users = co_await std::move(pending1);
     } catch (...) {
         // The card works with the people it already lists.
     }
     try {
         auto pending2 = gh->getAllPages<GHTeam>(base + QStringLiteral("/teams"), {}, teamPages);
-        const QList<GHTeam> teams = co_await std::move(pending2);
-        for (const GHTeam& team : teams)
-            people.append({QStringLiteral("team:") + team.slug, team.name, std::nullopt, std::nullopt});
+        teams = co_await std::move(pending2);
     } catch (...) {
         // As above: teams are left out.
     }
-    co_return people;
+    if (choice)
+        choice->fill(users, teams);
+}
+
+void ConversationDetail::applyReviewers(const ReviewerChoice& choice)
+{
+    QStringList ask;
+    QStringList release;
+    for (const ReviewerPerson& person : choice.adding())
+        ask.append(person.id);
+    for (const ReviewerPerson& person : choice.removing()) {
+        // A Copilot review, once asked, cannot be taken back here.
+        if (person.id != copilotId)
+            release.append(person.id);
+    }
+    if (ask.isEmpty() && release.isEmpty())
+        return;
+    spawn(sendReviewers(ask, release), this, QStringLiteral("changing the reviewers"));
 }
 
 QCoro::Task<> ConversationDetail::sendReviewers(QStringList ask, QStringList release)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pulls/actions/reviewer_choice.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,15 +19,8 @@ struct PageReviewer {
     friend bool operator==(const PageReviewer&, const PageReviewer&) = default;
 };
 
-// One person or team the reviewer card offers. A plain value; any thread.
-struct ReviewerPerson {
-    QString id;   // the login, "team:" + slug, or "copilot"
-    QString name; // the login, the team's name, or "Copilot"
-    std::optional<QString> avatar;
-    // "requested", "approved", "changes requested", "dismissed", "commented";
-    // for Copilot "reviewing", "reviewed" or "automated reviewer"; absent for
-    // people the card fetched.
-    std::optional<QString> note;
-
-    friend bool operator==(const ReviewerPerson&, const ReviewerPerson&) = default;
-};
+// One person or team the reviewer card offers: its id is the login,
+// "team:" + a slug, or "copilot"; before the fetch its note is the standing
+// ("requested", "approved", "changes requested", "dismissed", "commented";
+// for Copilot "reviewing", "reviewed" or "automated reviewer").
+using ReviewerPerson = ReviewerChoice::Person;

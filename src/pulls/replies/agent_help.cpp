@@ -31,12 +31,7 @@ Mission* AgentHelp::missionFor(const QString& fullName, const std::optional<Miss
 {
     if (!target)
         return m_missions.missionForPull(fullName, number);
-    for (Mission* mission : m_missions.missions()) {
-        if (mission->repo().fullName == fullName && mission->target() && mission->target()->pr == target->pr
-            && (MissionList::isActive(*mission) || mission->worktree() || mission->prURL()))
-            return mission;
-    }
-    return nullptr;
+    return m_missions.missionForPullRequest(fullName, target->pr);
 }
 
 const Agent* AgentHelp::chosenAgent() const

@@ -278,10 +278,11 @@ void DiffView::relayout()
         if (top >= 0)
             kept = std::pair(m_layout.items()[top], bar->value() - m_layout.items()[top].top);
         m_layout = DiffLayout::build({&m_model, &m_state, m_inputs.rowsFirst, contentWidth(), m_metrics, m_reveal, notes});
-        bar->setRange(0, std::max(0, int(std::ceil(m_layout.height())) - viewport()->height()));
+        // Embedded, the page scrolls: the view's own bar never moves.
+        bar->setRange(0, m_outer ? 0 : std::max(0, int(std::ceil(m_layout.height())) - viewport()->height()));
         bar->setPageStep(viewport()->height());
         bar->setSingleStep(int(m_metrics.lineHeight * 3));
-        if (kept) {
+        if (kept && !m_outer) {
             const int same = m_layout.find(kept->first.kind, kept->first.block, kept->first.row);
             if (same >= 0 && m_scroll.state() != QAbstractAnimation::Running)
                 bar->setValue(int(std::round(m_layout.items()[same].top + kept->second)));
@@ -296,12 +297,13 @@ void DiffView::relayout()
 bool DiffView::placeNotes()
 {
     const int scroll = verticalScrollBar()->value();
-    const int view = viewport()->height();
+    const int top = viewTop();
+    const int view = viewHeight();
     const int noteWidth = int(contentWidth());
 
     bool made = false;
     QSet<QString> placed;
-    const auto [first, end] = m_layout.range(scroll - view, scroll + 2 * view);
+    const auto [first, end] = m_layout.range(top - view, top + 2 * view);
     for (int i = first; i < end; ++i) {
         const DiffLayoutItem& item = m_layout.items()[i];
         if (item.kind != DiffLayoutItem::Kind::line || item.note <= 0)
@@ -367,20 +369,21 @@ void DiffView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     const int scroll = verticalScrollBar()->value();
-    const int view = viewport()->height();
+    const int from = viewTop();
+    const int view = viewHeight();
     painter.translate(sideInset(), -scroll);
-    const QRectF visible(-sideInset(), scroll, viewport()->width(), view);
+    const QRectF visible(-sideInset(), from, viewport()->width(), view);
     painter.setClipRect(visible);
 
     if (!m_inputs.rowsFirst) {
         for (int i = 1; i < m_layout.blocks().size(); ++i) {
             const double top = m_layout.blocks()[i].top;
-            if (top >= scroll && top <= scroll + view)
+            if (top >= from && top <= from + view)
                 painter.fillRect(QRectF(0, top, contentWidth(), 1), Palette::white(0.06));
         }
     }
 
-    const auto [first, end] = m_layout.range(scroll, scroll + view);
+    const auto [first, end] = m_layout.range(from, from + view);
     for (int i = first; i < end; ++i) {
         const DiffLayoutItem& item = m_layout.items()[i];
         const QRectF rect = itemRect(item);
@@ -618,7 +621,39 @@ void DiffView::scrollToId(const QString& scrollId, double fraction, bool animate
     const std::optional<double> top = m_layout.topOf(scrollId);
     if (!top)
         return;
-    scrollToValue(int(std::round(*top - fraction * viewport()->height())), animated);
+    const int target = int(std::round(*top - fraction * viewHeight()));
+    if (m_outer) {
+        Q_EMIT scrollRequested(target, animated);
+        return;
+    }
+    scrollToValue(target, animated);
+}
+
+void DiffView::setOuterView(int top, int height)
+{
+    const std::pair<int, int> outer(top, height);
+    if (m_outer == outer)
+        return;
+    const bool first = !m_outer;
+    m_outer = outer;
+    if (first) {
+        verticalScrollBar()->setValue(0); // the page scrolls from now on
+        relayout();
+        return;
+    }
+    if (!m_inLayout && placeNotes())
+        relayout();
+    viewport()->update();
+}
+
+int DiffView::viewTop() const
+{
+    return m_outer ? m_outer->first : verticalScrollBar()->value();
+}
+
+int DiffView::viewHeight() const
+{
+    return m_outer ? m_outer->second : viewport()->height();
 }
 
 void DiffView::scrollToValue(int value, bool animated)

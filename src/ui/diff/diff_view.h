@@ -84,6 +84,13 @@ public:
     // Lays the diff out again after a change to the state or the notes.
     void relayout();
 
+    // Embedded in a scrolling page, the view is as tall as its layout and
+    // the page shows the part from `top`, `height` high (in the view's
+    // coordinates): only that part is painted and has note areas near it,
+    // and the view's own scrolls become scrollRequested. Without a call the
+    // view scrolls itself.
+    void setOuterView(int top, int height);
+
 Q_SIGNALS:
     void viewedToggled(const QString& path, bool viewed);
     void toastWanted(const QString& text);
@@ -94,6 +101,9 @@ Q_SIGNALS:
     void lineEditRequested(const GHReviewComment& comment, const QString& text);
     void lineDeleteRequested(const GHReviewComment& comment, const QString& anchorId);
     void linkActivated(const QString& address);
+    // Embedded: the page should bring `top` (in the view's coordinates) to
+    // the top of what it shows.
+    void scrollRequested(int top, bool animated);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -124,6 +134,9 @@ private:
     bool placeNotes();
     void scrollToId(const QString& scrollId, double fraction, bool animated);
     void scrollToValue(int value, bool animated);
+    // The part of the layout on screen: the page's when embedded, else the view's own.
+    int viewTop() const;
+    int viewHeight() const;
     void runFocus(const GHReviewComment& comment);
     void runNav(DiffNav::Kind kind);
     void flashLater(const QString& anchor, qint64 after, qint64 hold);
@@ -154,4 +167,5 @@ private:
     std::optional<GHReviewComment> m_focus;
     std::optional<DiffNav::Kind> m_nav;
     bool m_shown = false;
+    std::optional<std::pair<int, int>> m_outer; // top and height the page shows
 };

@@ -54,6 +54,8 @@ DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Service
     connect(m_view, &DiffView::toastWanted, this, [overlays](const QString& text) { overlays->showToast(text); });
     Opener* opener = &services.opener;
     connect(m_view, &DiffView::linkActivated, this, [opener](const QString& address) { opener->openLink(address); });
+    connect(m_view, &DiffView::scrollRequested, this,
+        [this](int top, bool animated) { Q_EMIT scrollRequested(m_view->y() + top, animated); });
 
     connect(&detail, &ConversationDetail::diffNavChanged, this, &DiffSection::followNav);
     connect(&detail, &ConversationDetail::focusCommentChanged, this, &DiffSection::focusComment);
@@ -113,9 +115,14 @@ void DiffSection::fitHeight()
     fitDiffHeight(*m_view);
 }
 
+void DiffSection::setOuterView(int top, int height)
+{
+    m_view->setOuterView(top - m_view->y(), height);
+}
+
 bool DiffSection::eventFilter(QObject* watched, QEvent* event)
 {
-    // A new width lays the rows out again; showing may meet a new window.
+    // A new width lays the rows out again.
     if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         fitHeight();
     // Every new layout is painted: a fold, an opened composer or a note that

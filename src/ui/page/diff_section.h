@@ -11,8 +11,9 @@ class KitLabel;
 // The diff section under a pull request's conversation: "Loading the diff…"
 // while the diff loads, nothing after a load that failed, and otherwise the
 // painted diff over the page's diff, threads and pending comments, its
-// requests carried out by the page's state. The view is as tall as the diff
-// up to the window's height and scrolls itself beyond that. GUI thread only.
+// requests carried out by the page's state. The view is as tall as the diff:
+// the page's scroll area shows it, tells it which part is on screen and
+// carries out its scrolls. GUI thread only.
 class DiffSection : public QWidget {
     Q_OBJECT
 public:
@@ -21,9 +22,16 @@ public:
     // Shows the page's state as it is now.
     void refresh();
 
+    // The part of the section the page shows, in the section's coordinates.
+    void setOuterView(int top, int height);
+
     // "loading", "failed" or "diff", for tests.
     QString shownState() const { return m_state; }
     DiffView* view() const { return m_view; }
+
+Q_SIGNALS:
+    // The page should bring `top` (in the section's coordinates) to the top of what it shows.
+    void scrollRequested(int top, bool animated);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,8 @@
 
 #include <QMap>
 
+#include <algorithm>
+
 namespace PageStats {
 
 namespace {
@@ -224,6 +226,16 @@ Stat mission(const QString& statusWord, const QString& agentId)
         : word == QStringLiteral("stopped")                ? Palette::dim
                                                            : Palette::good;
     return {content(QStringLiteral("mission"), word, colour), QStringLiteral("Open the mission"), agentId};
+}
+
+Stat working(const QString& agentId, const QDateTime& startedAt, const QDateTime& now)
+{
+    const qint64 seconds = std::max<qint64>(0, startedAt.secsTo(now));
+    const QString clock = QStringLiteral("working %1:%2")
+                              .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+                              .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return {content(agentId, clock, Palette::good), QStringLiteral("To ") + agentId + QStringLiteral("'s run in the thread"),
+        std::nullopt};
 }
 
 Stat updated(const QString& time, const QDateTime& now, bool compact)

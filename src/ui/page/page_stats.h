@@ -76,6 +76,10 @@ Stat preview(const QUrl& preview, bool compact);
 // The mission slot of an issue whose mission is not running: its status word
 // ("failed" red, "stopped" grey, green otherwise), the agent in the tip.
 Stat mission(const QString& statusWord, const QString& agentId);
+// The mission slot while the conversation's mission runs: the agent as the
+// label and "working MM:SS" since `startedAt` (never below zero) in green;
+// its tip points to the run in the thread.
+Stat working(const QString& agentId, const QDateTime& startedAt, const QDateTime& now);
 // "updated" and how long ago; without " ago" in the compact form.
 Stat updated(const QString& time, const QDateTime& now, bool compact);
 

@@ -25,6 +25,8 @@
 #include "ui/page/local_checkout.h"
 #include "ui/page/page_menu.h"
 #include "ui/page/status_line.h"
+#include "ui/page/triage_reviewers.h"
+#include "ui/pulls/reviewer_picker.h"
 #include "ui/timeline/timeline_view.h"
 #include "ui/pulls/merge_options_view.h"
 #include "ui/shell/panel_header.h"
@@ -38,7 +40,9 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,6 +74,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     : QWidget(parent)
     , m_services(services)
     , m_detail(new ConversationDetail(services, std::move(repo), std::move(item), this))
+    , m_columnScroll(new QVariantAnimation(this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -101,6 +106,14 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     stack->addStretch(1);
     m_scroll->setWidget(content);
     fadeEdges(m_scroll, 22, 32);
+    // The column's one scroll drives what the timeline and the diff build and paint.
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &PullPage::showOuterViews);
+    connect(bar, &QScrollBar::rangeChanged, this, &PullPage::showOuterViews);
+    m_scroll->viewport()->installEventFilter(this);
+    m_columnScroll->setDuration(300);
+    m_columnScroll->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_columnScroll, &QVariantAnimation::valueChanged, bar, [bar](const QVariant& value) { bar->setValue(value.toInt()); });
     auto* body = new QVBoxLayout;
     body->setContentsMargins(36 - 14, 0, 36 - 14, 0);
     body->addWidget(m_scroll);
@@ -118,6 +131,12 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     column->addLayout(reply);
 
     ConversationDetail* page = m_detail;
+    page->setReviewerPickerMaker([](std::shared_ptr<ReviewerChoice> choice) {
+        auto* picker = new ReviewerPicker(*choice, 28);
+        // The picker reads the choice for as long as it is shown.
+        connect(picker, &QObject::destroyed, picker, [choice] {});
+        return picker;
+    });
     page->setMergeOptionsMaker([](MergeChoice& choice, QStringList methods, bool offerAuto, std::optional<QString> branch) {
         return new MergeOptionsView(choice, std::move(methods), offerAuto, std::move(branch));
     });
@@ -145,6 +164,9 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
              &ConversationDetail::threadsChanged})
         connect(page, changed, this, &PullPage::refreshTimeline);
     connect(&services.session, &Session::meChanged, this, &PullPage::refreshTimeline);
+    for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::pullChanged,
+             &ConversationDetail::reviewsChanged})
+        connect(page, changed, this, &PullPage::refreshReviewers);
     connect(&services.inbox, &Inbox::sendersChanged, this, &PullPage::refreshTimeline);
     for (auto changed : {&ConversationDetail::unfoldedChanged, &ConversationDetail::closedChanged,
              &ConversationDetail::openBotRunsChanged, &ConversationDetail::unfoldAllChanged,
@@ -160,6 +182,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     refreshHeader();
     refreshStatusLine();
     refreshBody();
+    showOuterViews();
 }
 
 PullPage::~PullPage()
@@ -175,9 +198,14 @@ QWidget* PullPage::makeConversation()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_timeline = new TimelineView;
+    // Nothing of it shows until the column says which part does.
+    m_timeline->setOuterView(0, 0);
     m_timeline->installEventFilter(this);
     layout->addWidget(m_timeline);
     ConversationDetail* page = m_detail;
+    m_reviewers = new TriageReviewers;
+    connect(m_reviewers, &TriageReviewers::editRequested, page, &ConversationDetail::editReviewers);
+    refreshReviewers();
     Opener* opener = &m_services.opener;
     connect(m_timeline, &TimelineView::foldsChanged, this, &PullPage::takeFolds);
     connect(m_timeline, &TimelineView::linkActivated, this, [opener](const QString& link) { opener->openLink(link); });
@@ -191,6 +219,11 @@ QWidget* PullPage::makeConversation()
     if (m_detail->isPull()) {
         m_diffSection = new DiffSection(*m_detail, m_services);
         m_diffSection->setObjectName(QStringLiteral("page-diff"));
+        m_diffSection->setOuterView(0, 0);
+        m_diffSection->installEventFilter(this);
+        connect(m_diffSection, &DiffSection::scrollRequested, this, [this](int top, bool animated) {
+            scrollColumnTo(m_diffSection->mapTo(m_scroll->widget(), QPoint(0, top)).y(), animated);
+        });
         layout->addSpacing(26);
         layout->addWidget(m_diffSection);
     }
@@ -237,9 +270,53 @@ void PullPage::takeFolds(const TimelineFolds& folds)
     page->setEditingText(folds.editingText);
 }
 
+void PullPage::refreshReviewers()
+{
+    m_reviewers->setReviewers(m_detail->reviewers(), m_detail->canEditReviewers());
+    m_timeline->setHeadRow(m_reviewers);
+    fitTimeline();
+}
+
 void PullPage::fitTimeline()
 {
     m_timeline->setFixedHeight(int(std::ceil(m_timeline->contentHeight())));
+}
+
+void PullPage::showOuterViews()
+{
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int height = m_scroll->viewport()->height();
+    QWidget* column = m_scroll->widget();
+    m_timeline->setOuterView(top - m_timeline->mapTo(column, QPoint(0, 0)).y(), height);
+    if (m_diffSection)
+        m_diffSection->setOuterView(top - m_diffSection->mapTo(column, QPoint(0, 0)).y(), height);
+}
+
+void PullPage::scrollColumnTo(int top, bool animated)
+{
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int value = std::clamp(top, bar->minimum(), bar->maximum());
+    m_columnScroll->stop();
+    if (!animated || !isVisible()) {
+        bar->setValue(value);
+        return;
+    }
+    m_columnScroll->setStartValue(bar->value());
+    m_columnScroll->setEndValue(value);
+    m_columnScroll->start();
+}
+
+void PullPage::tickMission()
+{
+    const bool running = m_detail->runningMission() != nullptr;
+    if (running || m_missionShown)
+        m_strip->refresh();
+    m_missionShown = running;
+    QPointer<PullPage> self(this);
+    m_services.clock.callAfter(1000, this, [self, turn = m_tickTurn] {
+        if (self && self->isVisible() && self->m_tickTurn == turn)
+            self->tickMission();
+    });
 }
 
 QWidget* PullPage::makeChecks()
@@ -335,8 +412,11 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
         if (url.isValid() && url.scheme() == QStringLiteral("https"))
             items << StatusStrip::Item {PageStats::preview(url, compact), [url] { UrlOpener::open(url); }};
     }
-    // An issue's mission that is not running shows its status and opens it.
-    if (!facts.item.isPR)
+    // A running mission's time goes on; an issue's mission that is not
+    // running shows its status and opens it.
+    if (const Mission* running = page->runningMission())
+        items << StatusStrip::Item {PageStats::working(running->agent().id, running->startedAt(), m_services.clock.now()), {}};
+    else if (!facts.item.isPR)
         if (Mission* found = m_services.missions.missionForPull(page->repo().fullName, facts.item.number))
             if (!found->status().is(Mission::Status::Kind::preparing) && !found->status().is(Mission::Status::Kind::running)) {
                 MissionList* missions = &m_services.missions;
@@ -554,6 +634,9 @@ bool PullPage::eventFilter(QObject* watched, QEvent* event)
     // The timeline lays itself out again in its own resize handling, after this filter.
     if (watched == m_timeline && event->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, &PullPage::fitTimeline, Qt::QueuedConnection);
+    if ((watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        || (watched == m_diffSection && event->type() == QEvent::Move))
+        showOuterViews();
     if (watched == m_reply && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         m_detail->setReplyFocused(event->type() == QEvent::FocusIn);
     return QWidget::eventFilter(watched, event);
@@ -565,6 +648,8 @@ void PullPage::showEvent(QShowEvent* event)
     markOnScreen();
     if (!m_detail->isRunning())
         m_detail->start();
+    ++m_tickTurn;
+    tickMission();
 }
 
 void PullPage::hideEvent(QHideEvent* event)

@@ -20,6 +20,8 @@ class QStackedWidget;
 class StatusLine;
 class StyledButton;
 class TimelineView;
+class TriageReviewers;
+class QVariantAnimation;
 
 // The page of one pull request or issue: a header with the status strip and
 // the action box, a scrolling column with the conversation (and, for a pull
@@ -46,6 +48,8 @@ public:
     StatusLine* statusLine() const { return m_statusLine; }
     DiffSection* diffSection() const { return m_diffSection; }
     TimelineView* timeline() const { return m_timeline; }
+    TriageReviewers* reviewersRow() const { return m_reviewers; }
+    QScrollArea* scrollArea() const { return m_scroll; }
     ChecksList* checksList() const { return m_checksList; }
     bool showsChecks() const;
     // The rows of the "more" dropdown as it would open now.
@@ -82,8 +86,16 @@ private:
     void refreshTimeline();
     void refreshFolds();
     void takeFolds(const TimelineFolds& folds);
+    void refreshReviewers();
     // The timeline grows to its content: the page's column does the scrolling.
     void fitTimeline();
+    // Tells the timeline and the diff which part of them the column shows.
+    void showOuterViews();
+    // Brings content y `top` of the column to the top, animated or at once.
+    void scrollColumnTo(int top, bool animated);
+    // While shown, redraws the strip every second of the model clock when
+    // the conversation's mission runs, so its time goes on.
+    void tickMission();
     void runAction(const QString& id);
     void scrollToJump();
     void markOnScreen();
@@ -102,6 +114,10 @@ private:
     QStackedWidget* m_tabs;
     QWidget* m_conversation = nullptr;
     TimelineView* m_timeline = nullptr;
+    TriageReviewers* m_reviewers = nullptr;
+    QVariantAnimation* m_columnScroll;
+    bool m_missionShown = false; // the last strip showed a running mission
+    quint64 m_tickTurn = 0;       // a new showing ends the ticks of the last
     DiffSection* m_diffSection = nullptr;
     ChecksList* m_checksList = nullptr;
     StatusLine* m_statusLine;

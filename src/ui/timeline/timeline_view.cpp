@@ -40,6 +40,7 @@ constexpr double topMargin = 24;
 constexpr double titleGap = 12;
 constexpr double leadAbove = 18;
 constexpr double leadRow = 24;
+constexpr double headRowAbove = 14;
 constexpr double leadLabel = 72;
 constexpr double avatar = 14;
 constexpr double authorGap = 7;
@@ -237,6 +238,41 @@ void TimelineView::setNow(const QDateTime& now)
 {
     m_now = now;
     relayout();
+}
+
+void TimelineView::setHeadRow(QWidget* row)
+{
+    if (row && row->parentWidget() != viewport())
+        row->setParent(viewport());
+    if (m_headRow && m_headRow != row)
+        m_headRow->hide();
+    m_headRow = row;
+    relayout();
+}
+
+void TimelineView::setOuterView(double top, double height)
+{
+    const std::pair<double, double> outer(top, height);
+    if (m_outer == outer)
+        return;
+    const bool first = !m_outer;
+    m_outer = outer;
+    if (first) {
+        relayout(); // gives up the view's own scroll
+        return;
+    }
+    syncBodies();
+    viewport()->update();
+}
+
+double TimelineView::viewTop() const
+{
+    return m_outer ? m_outer->first : verticalScrollBar()->value();
+}
+
+double TimelineView::viewHeight() const
+{
+    return m_outer ? m_outer->second : viewport()->height();
 }
 
 void TimelineView::rebuild()
@@ -464,6 +500,8 @@ void TimelineView::relayout()
         layoutLead(lead);
         add(lead, i == 0 ? Metric::leadAbove : 0);
     }
+    if (m_headRow && !m_headRow->isHidden())
+        add(Entry {.kind = Entry::Kind::headRow, .height = double(m_headRow->sizeHint().height())}, Metric::headRowAbove);
     for (qsizetype i = 0; i < m_needs.size(); ++i) {
         add(Entry {.kind = Entry::Kind::need, .index = i, .height = Metric::needRow, .anchor = QStringLiteral("need-") + m_needs[i].id},
             i == 0 ? Metric::needsAbove : 0);
@@ -502,7 +540,8 @@ void TimelineView::relayout()
         m_tops.append(entry.top);
     m_hovered.reset();
     verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_contentHeight)) - viewport()->height()));
+    // Embedded, the page scrolls: the view's own bar never moves.
+    verticalScrollBar()->setRange(0, m_outer ? 0 : std::max(0, int(std::ceil(m_contentHeight)) - viewport()->height()));
     syncBodies();
     viewport()->update();
 }
@@ -515,9 +554,13 @@ void TimelineView::syncBodies()
         const Entry& title = m_entries.first();
         m_title->setGeometry(QRectF(columnLeft(), title.top - offset, columnWidth(), title.height).toAlignedRect());
     }
-    const double reach = viewport()->height() * Metric::nearScreens;
-    const double from = offset - reach;
-    const double to = offset + viewport()->height() + reach;
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (entry.kind == Entry::Kind::headRow && m_headRow)
+            m_headRow->setGeometry(QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
+    }
+    const double reach = viewHeight() * Metric::nearScreens;
+    const double from = viewTop() - reach;
+    const double to = viewTop() + viewHeight() + reach;
     const double left = columnLeft();
     QSet<QString> wanted;
     auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), from);
@@ -782,8 +825,13 @@ void TimelineView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF clip = event->rect();
     const double offset = verticalScrollBar()->value();
+    QRectF clip = event->rect();
+    // Embedded, the rows outside the page's view are not drawn.
+    if (m_outer)
+        clip = clip.intersected(QRectF(clip.left(), m_outer->first - offset, clip.width(), m_outer->second));
+    if (clip.isEmpty())
+        return;
     const double left = columnLeft();
     auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), clip.top() + offset);
     for (qsizetype i = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), it) - 1);
@@ -796,6 +844,7 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
     const double width = columnWidth();
     switch (entry.kind) {
     case Entry::Kind::title:
+    case Entry::Kind::headRow:
         return;
     case Entry::Kind::lead: {
         const QFont font = leadFont();

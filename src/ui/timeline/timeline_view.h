@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
@@ -38,6 +39,15 @@ public:
     void setAgentEntries(QList<AgentEntry> entries);
     // The time relative ages are counted from.
     void setNow(const QDateTime& now);
+    // A row of the host's shown under the head's lead lines (the reviewers),
+    // as tall as its size hint; setting it again lays the column out anew
+    // after the row changed. None: no row.
+    void setHeadRow(QWidget* row);
+    // Embedded in a scrolling page, the view is as tall as its content and
+    // the page shows the part from `top`, `height` high (in the view's
+    // coordinates): bodies are made near that part only, and only it is
+    // painted. Without a call the view scrolls itself.
+    void setOuterView(double top, double height);
 
     const TimelineRecords& records() const { return m_records; }
     const TimelineFolds& folds() const { return m_folds; }
@@ -105,7 +115,7 @@ public:
         QRectF bar;
     };
     struct Entry {
-        enum class Kind { title, lead, need, description, message, agent, loadError };
+        enum class Kind { title, lead, headRow, need, description, message, agent, loadError };
         Kind kind = Kind::message;
         qsizetype index = 0; // into rows, needs, agent entries or the lead lines
         double top = 0;
@@ -131,6 +141,9 @@ private:
     void paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const;
     double bodyHeight(const QString& key, const QString& text, bool chat, double width);
     void syncBodies();
+    // The part of the content on screen: the page's when embedded, else the view's own.
+    double viewTop() const;
+    double viewHeight() const;
     void changeFolds(const std::function<void(TimelineFolds&)>& change);
     double columnLeft() const;
     double columnWidth() const;
@@ -164,6 +177,8 @@ private:
     QHash<QString, Measured> m_measured;
     QHash<QString, MarkdownView*> m_bodies;
     QLabel* m_title; // a label, so that the title can be selected and copied
+    QPointer<QWidget> m_headRow;
+    std::optional<std::pair<double, double>> m_outer; // top and height the page shows
     QSet<QString> m_expanded; // bodies whose "show more" the user pressed
     bool m_syncing = false;
 };

@@ -3,6 +3,11 @@
 #include "support/graphql_schema.h"
 #include "ui/kit/confirm_request.h"
 
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
 namespace {
 
 class PageActions : public PageTest {
@@ -177,11 +182,13 @@ TEST_F(PageActions, ReviewersComeFromThreePagesOfAssigneesAndTheTeams)
     });
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/teams"),
         StandIn::json(200, QJsonArray {QJsonObject {{"slug", "core"}, {"name", "Core"}}}));
-    const QList<ReviewerPerson> people = finish(page->loadReviewerPeople());
+    ReviewerChoice choice({}, {}, QStringLiteral("author"), QStringLiteral("me"));
+    finish(page->loadReviewerPeople(&choice));
     QStringList ids;
-    for (const ReviewerPerson& p : people)
+    for (const ReviewerPerson& p : choice.people())
         ids.append(p.id);
     EXPECT_EQ(ids, (QStringList {"user1", "user2", "user3", "team:core"}));
+    EXPECT_FALSE(choice.loading());
 
     apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls/5/requested_reviewers"), StandIn::json(201, QJsonObject {}));
     const int reads = pullReads();
@@ -192,6 +199,47 @@ TEST_F(PageActions, ReviewersComeFromThreePagesOfAssigneesAndTheTeams)
     EXPECT_EQ(body(posts.first()).value("team_reviewers").toArray(), QJsonArray {"core"});
     EXPECT_EQ(toast(), QStringLiteral("Asked 2 reviewers to review #5"));
     EXPECT_EQ(pullReads(), reads + 1);
+}
+
+TEST_F(PageActions, TheReviewerCardTicksTheFetchedPeopleAndSendsOnlyWhatChanged)
+{
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/assignees"),
+        StandIn::json(200, QJsonArray {QJsonObject {{"login", "bo"}}, QJsonObject {{"login", "ana"}}}));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/teams"), StandIn::errorReply(403, QStringLiteral("Forbidden")));
+    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls/5/requested_reviewers"), StandIn::json(201, QJsonObject {}));
+    QPointer<ReviewerChoice> shown;
+    page->setReviewerPickerMaker([&shown](std::shared_ptr<ReviewerChoice> choice) {
+        shown = choice.get();
+        return new QWidget;
+    });
+    page->editReviewers();
+    ASSERT_TRUE(model.overlays().confirm());
+    EXPECT_EQ(card().title, QStringLiteral("Reviewers for #5"));
+    EXPECT_EQ(card().subject, page->item().title);
+    EXPECT_EQ(card().message, QStringLiteral("Ticked people are asked to review. Untick to take a request back."));
+    EXPECT_EQ(card().anchor, QStringLiteral("triage-reviewers"));
+    std::unique_ptr<QWidget> picker(card().content());
+    ASSERT_TRUE(shown);
+    // The teams could not be read: the users alone join the people listed.
+    ASSERT_TRUE(waitUntil([&] { return !shown->loading(); }));
+    QStringList ids;
+    for (const ReviewerPerson& person : shown->people())
+        ids.append(person.id);
+    EXPECT_EQ(ids.mid(ids.size() - 2), (QStringList {"ana", "bo"}));
+    EXPECT_EQ(card().label(), QStringLiteral("done"));
+
+    // Unchanged: nothing is sent and nothing read again.
+    const int reads = pullReads();
+    card().action();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(apiStandIn().requestsTo("/repos/octo/app/pulls/5/requested_reviewers").isEmpty());
+
+    shown->toggle(QStringLiteral("ana"));
+    EXPECT_EQ(card().label(), QStringLiteral("request"));
+    ASSERT_TRUE(confirmUntil([&] { return pullReads() == reads + 1; }));
+    const QList<RecordedRequest> posts = apiStandIn().requestsTo("/repos/octo/app/pulls/5/requested_reviewers");
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(body(posts.first()).value("reviewers").toArray(), QJsonArray {"ana"});
 }
 
 TEST_F(PageActions, ACommittedSuggestionIsRefusedWhenItsLinesChanged)

@@ -157,14 +157,29 @@ TEST_F(DiffSectionTest, ACommentWrittenInTheDiffIsHeldByThePage)
     EXPECT_TRUE(view().pending().isEmpty());
 }
 
-TEST_F(DiffSectionTest, ALongDiffScrollsInsideAViewAsTallAsMostOfTheWindow)
+TEST_F(DiffSectionTest, ALongDiffIsAsTallAsItsRowsAndLeavesScrollingToThePage)
 {
-    detail.setDiff(longFile(300));
+    QList<DiffLine> lines = longFile(300);
+    lines += twoFiles();
+    detail.setDiff(lines);
     window.show();
     QApplication::processEvents();
-    EXPECT_GT(diffHeight(), window.height());
-    EXPECT_EQ(view().height(), int(std::floor(window.height() * 0.85)));
-    EXPECT_GT(view().verticalScrollBar()->maximum(), 0);
+    EXPECT_GT(diffHeight(), 2000);
+    EXPECT_EQ(view().height(), diffHeight());
+    EXPECT_EQ(view().verticalScrollBar()->maximum(), 0);
+
+    // Told which part the page shows, a jump becomes the page's to carry out.
+    QList<int> asked;
+    QObject::connect(section, &DiffSection::scrollRequested, section, [&](int top, bool) { asked.append(top); });
+    section->setOuterView(0, 400);
+    detail.setFocusComment(commentOnB());
+    QApplication::processEvents();
+    clock.advance(200);
+    ASSERT_FALSE(asked.isEmpty());
+    const std::optional<double> fileTop = view().layout().topOf(fileScrollId(QStringLiteral("src/b.c")));
+    ASSERT_TRUE(fileTop);
+    EXPECT_EQ(asked.last(), view().y() + int(std::round(*fileTop)));
+    EXPECT_EQ(view().verticalScrollBar()->value(), 0);
 }
 
 TEST_F(DiffSectionTest, ThePageKeysMoveTheView)

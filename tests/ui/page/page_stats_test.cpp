@@ -224,6 +224,19 @@ TEST(MissionStat, StatusWordInItsColour)
     EXPECT_EQ(PageStats::mission("published", "claude").content.colour, Palette::good);
 }
 
+TEST(MissionStat, ARunningMissionCountsMinutesAndSecondsFromItsStart)
+{
+    const QDateTime started(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC);
+    const QList<QPair<qint64, QString>> cases {{0, "working 00:00"}, {65, "working 01:05"},
+        {-30, "working 00:00"}, {6000, "working 100:00"}};
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(PageStats::working("claude", started, started.addSecs(seconds)).content.value, text) << seconds;
+    const PageStats::Stat stat = PageStats::working("claude", started, started);
+    EXPECT_EQ(stat.content.label, "claude");
+    EXPECT_EQ(stat.content.colour, Palette::good);
+    EXPECT_EQ(stat.tip, "To claude's run in the thread");
+}
+
 TEST(DurationText, SecondsMinutesHours)
 {
     const QList<QPair<double, QString>> cases {{0, "0s"}, {59.4, "59s"}, {59.5, "1m"}, {60, "1m"}, {61, "1m 1s"},

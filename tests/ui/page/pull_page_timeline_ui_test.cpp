@@ -1,7 +1,8 @@
 // The page's conversation column on the offscreen platform: the timeline shows
 // what the page's state holds, grows to its content so that the page scrolls
-// it together with the diff below, keeps the user's folds in the page's state
-// and carries out jumps to a message.
+// it together with the diff below (one scroll, which decides what both build
+// and paint), keeps the user's folds in the page's state and carries out
+// jumps to a message.
 
 #include "ui/page/pull_page.h"
 
@@ -10,6 +11,7 @@
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
+#include "ui/diff/diff_view.h"
 #include "ui/page/diff_section.h"
 #include "ui/timeline/timeline_sample.h"
 #include "ui/timeline/timeline_view.h"
@@ -176,6 +178,65 @@ TEST_F(PullPageTimelineTest, JumpingToAClosedMessageOpensItAndScrollsItNearTheTo
     const QScrollBar* bar = scroll->verticalScrollBar();
     EXPECT_TRUE(diffAt == 0 || (bar->value() == bar->maximum() && diffAt > 0)) << diffAt;
     EXPECT_LE(diffAt + page->diffSection()->height(), scroll->viewport()->height());
+}
+
+TEST_F(PullPageTimelineTest, ALongPageScrollsOnceAndBuildsOnlyTheBodiesNearWhatShows)
+{
+    auto page = shownPage(160);
+    QList<DiffLine> diff;
+    for (const QString& file : {QStringLiteral("src/first.c"), QStringLiteral("src/second.c")}) {
+        diff.append({"file", 0, 0, file});
+        diff.append({"hunk", 0, 0, "@@ -0,0 +1,300 @@"});
+        for (int i = 1; i <= 300; ++i)
+            diff.append({"add", 0, i, QStringLiteral("step_%1();").arg(i)});
+    }
+    page->detail().setDiff(diff);
+    settle();
+    TimelineView* timeline = page->timeline();
+    DiffView* view = page->diffSection()->view();
+    QScrollArea* scroll = pageScroll(*page);
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+
+    // Neither nests a scroll: both are as tall as their content, inside the column's one.
+    EXPECT_EQ(timeline->height(), int(std::ceil(timeline->contentHeight())));
+    EXPECT_EQ(view->height(), int(std::ceil(view->layout().height())) + 2 * view->frameWidth());
+    EXPECT_GT(view->height(), 2 * scroll->viewport()->height());
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(timeline->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(bar->maximum(), timeline->height() + view->height() - scroll->viewport()->height());
+
+    // At the top only the bodies within a screen of the view exist.
+    const qsizetype total = timeline->messages().size();
+    EXPECT_GT(timeline->liveBodies(), 0);
+    EXPECT_LT(timeline->liveBodies(), total / 4) << "of " << total;
+
+    // Down in the diff none of the conversation's bodies are kept.
+    page->detail().jump(QStringLiteral("page-diff"));
+    QApplication::processEvents();
+    bar->setValue(bar->value() + 2 * scroll->viewport()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(timeline->liveBodies(), 0);
+    saveSnapshot(*page, QStringLiteral("page"), QStringLiteral("long-page-in-diff"));
+
+    // A jump inside the diff moves the column, not the diff.
+    bar->setValue(0);
+    GHReviewComment comment;
+    comment.id = 77;
+    comment.user = Records::user(QStringLiteral("bob"));
+    comment.path = QStringLiteral("src/second.c");
+    comment.line = 250;
+    comment.body = QStringLiteral("Is this step still needed?");
+    page->detail().setReviewComments({comment});
+    settle();
+    page->detail().setFocusComment(comment);
+    QApplication::processEvents();
+    clock.advance(200);
+    QApplication::processEvents();
+    const std::optional<double> second = view->layout().topOf(fileScrollId(QStringLiteral("src/second.c")));
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    const int fileAt = view->mapTo(scroll->viewport(), QPoint(0, int(second.value_or(-1000)))).y();
+    EXPECT_NEAR(fileAt, 0, 2);
 }
 
 }

@@ -4,11 +4,14 @@
 
 #include "ui/page/pull_page.h"
 
+#include "agents/mission.h"
+#include "missions/mission_list.h"
 #include "model/app_model.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "support/manual_clock.h"
+#include "support/mission_access.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "ui/kit/confirm_request.h"
@@ -135,6 +138,34 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
     EXPECT_TRUE(shown->showsChecks());
     EXPECT_EQ(shown->checksList()->shownNames(), QStringList({"build", "test (ubuntu)", "lint"}));
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-checks-tab"));
+}
+
+TEST_F(PullPageTest, ARunningMissionsTimeGoesOnWithEverySecondOfTheModelClock)
+{
+    auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix the flaky test"),
+                                    .agent = Records::agent(QStringLiteral("claude")),
+                                    .repo = pushable(),
+                                    .slug = QStringLiteral("fix-flaky"),
+                                    .branch = QStringLiteral("diff-stream"),
+                                    .target = MissionTarget {.branch = QStringLiteral("diff-stream"), .pr = 412}},
+        &model.missions());
+    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::running));
+    MissionAccess(mission).setStartedAt(now.addSecs(-65));
+    model.missions().setMissions({mission});
+
+    auto shown = page(pushable(), pullItem());
+    shown->show();
+    EXPECT_TRUE(strip(*shown).contains("working 01:05")) << strip(*shown).join(u'|').toStdString();
+    clock.advance(1000);
+    EXPECT_TRUE(strip(*shown).contains("working 01:06"));
+    clock.advance(60'000);
+    EXPECT_TRUE(strip(*shown).contains("working 02:06"));
+
+    // Once the run is over the slot goes at the next tick; a pull request's finished mission shows nothing.
+    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    clock.advance(1000);
+    for (const QString& value : strip(*shown))
+        EXPECT_FALSE(value.startsWith(QStringLiteral("working"))) << value.toStdString();
 }
 
 TEST_F(PullPageTest, BlockedPullListsItsBlockers)

@@ -1,0 +1,51 @@
+#include "app/main_view.h"
+
+#include "model/app_model.h"
+#include "model/fresh_stored_state.h"
+#include "model/overlays.h"
+#include "platform/defaults.h"
+#include "support/manual_clock.h"
+#include "support/records.h"
+#include "support/wait.h"
+#include "ui/page/pull_page.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The pages the inbox shows are wired to the model: finished checks reach the
+// desktop notifier, checkout requests the local checkouts.
+class MainViewPagesTest : private FreshStoredState, public ::testing::Test {
+protected:
+    MainViewPagesTest() { Defaults::shared().set(QStringLiteral("notify.on"), true); }
+    ~MainViewPagesTest() override { Defaults::shared().remove(QStringLiteral("notify.on")); }
+
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}, .appActive = [] { return false; }}};
+    MainView view {model};
+};
+
+TEST_F(MainViewPagesTest, APagesFinishedChecksReachTheNotifierAndItsCheckoutTheWorkingCopy)
+{
+    const GHRepo repo = Records::repo(QStringLiteral("octo/site"));
+    std::unique_ptr<QWidget> made(view.pageMaker()(repo, Records::pull(QStringLiteral("octo/site"), 12)));
+    auto* page = qobject_cast<PullPage*>(made.get());
+    ASSERT_NE(page, nullptr);
+
+    QList<ChecksNotice> notices;
+    QObject::connect(&model.notifier(), &Notifier::checksFinished, page,
+        [&](const ChecksNotice& notice) { notices.append(notice); });
+    Q_EMIT page->detail().checksFinished(QStringLiteral("octo/site"), 12, QStringLiteral("Fix it"), true);
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, QStringLiteral("Checks failed"));
+
+    // A repository without a clone address git may use fails with the checkout's words.
+    Q_EMIT page->checkoutWanted(page->detail().item(), repo, std::nullopt, {});
+    EXPECT_TRUE(waitUntil([&] {
+        return model.overlays().toast().value_or(QString()).startsWith(QStringLiteral("Couldn't check out #12: "));
+    }));
+}
+
+}

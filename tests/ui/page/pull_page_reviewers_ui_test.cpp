@@ -1,0 +1,161 @@
+// The reviewers under a pull request's head: the chips the page's state
+// gives, the control that opens the reviewer card, and the card itself
+// beside that control.
+
+#include "ui/page/pull_page.h"
+
+#include "model/overlays.h"
+#include "model/session.h"
+#include "support/records.h"
+#include "support/ui_snapshot.h"
+#include "ui/kit/confirm_layer.h"
+#include "ui/kit/confirm_request.h"
+#include "ui/kit/overlay_layer.h"
+#include "ui/page/triage_reviewers.h"
+#include "ui/pulls/reviewer_picker.h"
+#include "ui/shell/shell_fixture.h"
+#include "ui/timeline/timeline_view.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+namespace {
+
+GHReview review(const QString& login, const QString& state)
+{
+    GHReview made;
+    made.user = Records::user(login);
+    made.state = state;
+    return made;
+}
+
+class PullPageReviewersTest : public ShellFixture {
+protected:
+    PullPageReviewersTest() { model.session().setMe(Records::user(QStringLiteral("me"))); }
+
+    PullPage* shownPage(bool push, const QString& state = QStringLiteral("open"))
+    {
+        GHRepo repo = Records::repo(QStringLiteral("octo/site"));
+        repo.permissions = GHRepo::Permissions {.admin = false, .push = push};
+        Conversation item = Records::pull(QStringLiteral("octo/site"), 412);
+        item.title = QStringLiteral("Keep bot noise out of the timeline");
+        item.author = QStringLiteral("ann");
+        item.state = state;
+        const ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
+            model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
+            model.featureGate(), model.opener(), clock};
+        PullPage* made = place(new PullPage(services, repo, item));
+        made->detail().stop();
+        return made;
+    }
+
+    static GHPull pull()
+    {
+        GHPull made;
+        made.head.ref = QStringLiteral("ann/quiet-bots");
+        made.base.ref = QStringLiteral("main");
+        made.requestedReviewers
+            = QList<GHUser> {Records::user("zoe"), Records::user("copilot-pull-request-reviewer[bot]")};
+        made.requestedTeams = QList<GHTeam> {GHTeam {.slug = QStringLiteral("core"), .name = QStringLiteral("Core")}};
+        return made;
+    }
+
+    static void settle()
+    {
+        for (int turn = 0; turn < 4; ++turn)
+            QApplication::processEvents();
+    }
+};
+
+TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesideThem)
+{
+    PullPage* page = shownPage(true);
+    TriageReviewers* row = page->reviewersRow();
+    EXPECT_TRUE(row->isHidden()) << "nothing before the pull request loads";
+
+    page->detail().setReviews({review("bo", "CHANGES_REQUESTED"), review("ann", "APPROVED"), review("cy", "APPROVED"),
+        review("dee", "COMMENTED")});
+    page->detail().setPull(pull());
+    settle();
+    ASSERT_FALSE(row->isHidden());
+    EXPECT_EQ(row->chipTexts(), (QStringList {"zoe •", "Copilot •", "@core •", "bo ✕", "cy ✓", "dee ·"}))
+        << "requested first, then the latest reviews by login; the author's own left out";
+
+    // Under the lead lines of the head, inside the timeline.
+    const std::optional<QRectF> title = page->timeline()->frameOf(QStringLiteral("head-title"));
+    ASSERT_TRUE(title);
+    EXPECT_GT(row->geometry().top(), title->bottom() + 3 * 24);
+    EXPECT_EQ(row->parentWidget(), page->timeline()->viewport());
+
+    ASSERT_NE(row->editControl(), nullptr);
+    qobject_cast<QAbstractButton*>(row->editControl())->click();
+    const std::shared_ptr<const ConfirmRequest> card = model.overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title, QStringLiteral("Reviewers for #412"));
+    EXPECT_EQ(card->label(), QStringLiteral("done"));
+    settle();
+    QWidget* shown = layer->confirmLayer()->card();
+    ASSERT_NE(shown, nullptr);
+    auto* picker = shown->findChild<ReviewerPicker*>();
+    ASSERT_NE(picker, nullptr);
+    QStringList names;
+    for (const ReviewerRow* person : picker->rows())
+        names.append(person->person().name);
+    EXPECT_EQ(names, (QStringList {"Copilot", "zoe", "Core", "bo", "cy", "dee"}));
+    // The card opens next to the chips, not over the middle of the window.
+    const QRect chips(row->mapTo(&window, QPoint(0, 0)), row->size());
+    const QRect beside(shown->mapTo(&window, QPoint(0, 0)), shown->size());
+    EXPECT_LT(std::max(beside.top() - chips.bottom(), chips.top() - beside.bottom()), 40);
+
+    // Ticking someone who reviewed asks again.
+    for (ReviewerRow* person : picker->rows()) {
+        if (person->person().id == QStringLiteral("dee")) {
+            person->click(); // the list is made again
+            break;
+        }
+    }
+    EXPECT_EQ(card->label(), QStringLiteral("re-request"));
+    settle();
+    saveSnapshot(window, QStringLiteral("page"), QStringLiteral("reviewer-card"));
+}
+
+TEST_F(PullPageReviewersTest, WhoMayNotChangeThemSeesTheChipsAloneAndNobodyListedShowsTheAddControl)
+{
+    struct Case {
+        const char* name;
+        bool push;
+        QString state;
+        bool withPeople;
+        bool visible;
+        bool editable;
+    };
+    const QList<Case> cases {
+        {"no push permission", false, "open", true, true, false},
+        {"closed", true, "closed", true, true, false},
+        {"nobody, may edit", true, "open", false, true, true},
+        {"nobody, may not edit", false, "open", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PullPage* page = shownPage(c.push, c.state);
+        GHPull loaded = pull();
+        if (!c.withPeople) {
+            loaded.requestedReviewers.reset();
+            loaded.requestedTeams.reset();
+        }
+        page->detail().setPull(loaded);
+        settle();
+        TriageReviewers* row = page->reviewersRow();
+        EXPECT_EQ(!row->isHidden(), c.visible);
+        EXPECT_EQ(row->editControl() != nullptr, c.editable);
+        if (c.editable && !c.withPeople) {
+            qobject_cast<QAbstractButton*>(row->editControl())->click();
+            ASSERT_TRUE(model.overlays().confirm());
+            EXPECT_EQ(model.overlays().confirm()->anchor, QStringLiteral("triage-reviewers"));
+            model.overlays().setConfirm(nullptr);
+        }
+        delete page;
+    }
+}
+
+}
