@@ -81,7 +81,7 @@ void MissionChanges::refresh(const QString& login)
     if (m_diff->isHidden() || was.lines != in.lines || was.rowsFirst != in.rowsFirst || was.notes != in.notes)
         m_diff->setInputs(in);
     m_diff->show();
-    fitDiffHeight(*m_diff);
+    fitDiffHeight(*m_diff, DiffFit::CappedToWindow);
 }
 
 bool MissionChanges::eventFilter(QObject* watched, QEvent* event)
@@ -89,8 +89,8 @@ bool MissionChanges::eventFilter(QObject* watched, QEvent* event)
     // A fold, an opened note or a new width changes the diff's height, fitted
     // once the paint is over.
     if (watched == m_diff && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-        fitDiffHeight(*m_diff);
+        fitDiffHeight(*m_diff, DiffFit::CappedToWindow);
     if (watched == m_diff->viewport() && event->type() == QEvent::Paint)
-        QMetaObject::invokeMethod(this, [this] { fitDiffHeight(*m_diff); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { fitDiffHeight(*m_diff, DiffFit::CappedToWindow); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }

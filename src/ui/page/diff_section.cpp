@@ -112,7 +112,7 @@ void DiffSection::refresh()
 
 void DiffSection::fitHeight()
 {
-    fitDiffHeight(*m_view);
+    fitDiffHeight(*m_view, DiffFit::Whole);
 }
 
 void DiffSection::setOuterView(int top, int height)
