@@ -110,6 +110,11 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     QScrollBar* bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &PullPage::showOuterViews);
     connect(bar, &QScrollBar::rangeChanged, this, &PullPage::showOuterViews);
+    connect(bar, &QScrollBar::rangeChanged, this, &PullPage::keepJump);
+    connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != m_pinnedValue)
+            m_pinnedJump.reset();
+    });
     m_scroll->viewport()->installEventFilter(this);
     m_columnScroll->setDuration(300);
     m_columnScroll->setEasingCurve(QEasingCurve::OutCubic);
@@ -297,6 +302,7 @@ void PullPage::scrollColumnTo(int top, bool animated)
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int value = std::clamp(top, bar->minimum(), bar->maximum());
     m_columnScroll->stop();
+    m_pinnedJump.reset();
     if (!animated || !isVisible()) {
         bar->setValue(value);
         return;
@@ -608,25 +614,33 @@ void PullPage::refreshBody()
 
 void PullPage::scrollToJump()
 {
-    const std::optional<QString> target = m_detail->takeJump();
-    if (!target)
+    m_pinnedJump = m_detail->takeJump();
+    keepJump();
+}
+
+void PullPage::keepJump()
+{
+    if (!m_pinnedJump)
         return;
     // A message just opened has grown the column: lay it out before measuring.
     m_scroll->widget()->layout()->activate();
-    QWidget* anchor = nullptr;
-    if (*target == QStringLiteral("page-top"))
-        anchor = m_conversation;
-    else if (*target == QStringLiteral("page-diff"))
-        anchor = m_diffSection;
-    if (anchor) {
-        m_scroll->verticalScrollBar()->setValue(anchor->mapTo(m_scroll->widget(), QPoint(0, 0)).y());
+    std::optional<int> top;
+    if (*m_pinnedJump == QStringLiteral("page-top"))
+        top = m_conversation->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+    else if (*m_pinnedJump == QStringLiteral("page-diff") && m_diffSection)
+        top = m_diffSection->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+    else if (const std::optional<QRectF> frame = m_timeline->frameOf(QStringLiteral("msg-") + *m_pinnedJump)) {
+        const int at = m_timeline->viewport()->mapTo(m_scroll->widget(), frame->topLeft().toPoint()).y();
+        top = std::max(0, at - int(m_scroll->viewport()->height() * 0.12));
+    }
+    if (!top) {
+        m_pinnedJump.reset();
         return;
     }
-    const std::optional<QRectF> frame = m_timeline->frameOf(QStringLiteral("msg-") + *target);
-    if (!frame)
-        return;
-    const int top = m_timeline->viewport()->mapTo(m_scroll->widget(), frame->topLeft().toPoint()).y();
-    m_scroll->verticalScrollBar()->setValue(std::max(0, top - int(m_scroll->viewport()->height() * 0.12)));
+    m_columnScroll->stop();
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    m_pinnedValue = std::clamp(*top, bar->minimum(), bar->maximum());
+    bar->setValue(*top);
 }
 
 bool PullPage::eventFilter(QObject* watched, QEvent* event)

@@ -98,6 +98,9 @@ private:
     void tickMission();
     void runAction(const QString& id);
     void scrollToJump();
+    // Scrolls to the pinned jump again: what lays itself out after the jump
+    // (the timeline's height, the diff, the foot) must not carry it away.
+    void keepJump();
     void markOnScreen();
     void clearOnScreen();
     void openCheckout(const std::optional<LocalApp>& app);
@@ -116,6 +119,8 @@ private:
     TimelineView* m_timeline = nullptr;
     TriageReviewers* m_reviewers = nullptr;
     QVariantAnimation* m_columnScroll;
+    std::optional<QString> m_pinnedJump; // until the column scrolls elsewhere
+    int m_pinnedValue = 0;               // where the pinned jump put the column
     bool m_missionShown = false; // the last strip showed a running mission
     quint64 m_tickTurn = 0;       // a new showing ends the ticks of the last
     DiffSection* m_diffSection = nullptr;
