@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pulls/page/conversation_detail.h"
+#include "pulls/replies/next_steps.h"
 #include "pulls/timeline/timeline_records.h"
 #include "ui/kit/drop_state.h"
 #include "ui/page/header_actions.h"
@@ -14,17 +15,19 @@
 class ActionBox;
 class ChecksList;
 class DiffSection;
-class QPlainTextEdit;
+class NextStepFooter;
 class QScrollArea;
 class QStackedWidget;
+class ReplyBoxView;
+class StackMove;
 class StatusLine;
 class StyledButton;
 class TimelineView;
 
 // The page of one pull request or issue: a header with the status strip and
 // the action box, a scrolling column with the conversation (and, for a pull
-// request, the diff section below it) or the checks, the status line and the
-// reply box. The page owns its state (`ConversationDetail`) for one
+// request, the diff section below it) or the checks; at the bottom the status
+// line, the blockers with their next steps, and the reply box. The page owns its state (`ConversationDetail`) for one
 // conversation key; a host makes a new page for another conversation.
 //
 // Shown, it publishes itself as what the window shows and starts the page's
@@ -47,6 +50,8 @@ public:
     DiffSection* diffSection() const { return m_diffSection; }
     TimelineView* timeline() const { return m_timeline; }
     ChecksList* checksList() const { return m_checksList; }
+    NextStepFooter* footer() const { return m_footer; }
+    ReplyBoxView* replyBox() const { return m_replyBox; }
     bool showsChecks() const;
     // The rows of the "more" dropdown as it would open now.
     QList<DropItem> moreMenu() const;
@@ -71,7 +76,9 @@ protected:
 private:
     QWidget* makeConversation();
     QWidget* makeChecks();
-    QWidget* makeReply();
+    QWidget* makeBottom();
+    NextStepVerbs nextStepVerbs();
+    NextStepPage nextStepPage() const;
     QList<StatusStrip::Item> stats(bool compact) const;
     // The lists were stored again: a newer version of this conversation
     // there is taken (a changed update time reloads the page).
@@ -84,6 +91,8 @@ private:
     void takeFolds(const TimelineFolds& folds);
     // The timeline grows to its content: the page's column does the scrolling.
     void fitTimeline();
+    // The ages of the messages follow the model clock, once a minute.
+    void tickAges();
     void runAction(const QString& id);
     void scrollToJump();
     void markOnScreen();
@@ -104,6 +113,8 @@ private:
     TimelineView* m_timeline = nullptr;
     DiffSection* m_diffSection = nullptr;
     ChecksList* m_checksList = nullptr;
-    StatusLine* m_statusLine;
-    QPlainTextEdit* m_reply = nullptr;
+    StatusLine* m_statusLine = nullptr;
+    NextStepFooter* m_footer = nullptr;
+    ReplyBoxView* m_replyBox = nullptr;
+    StackMove* m_stackMove;
 };
