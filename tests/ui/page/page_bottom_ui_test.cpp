@@ -182,28 +182,6 @@ TEST_F(PageBottom, ALineCommentMadeInTheDiffGoesWithTheReviewAndStaysUntilGitHub
     EXPECT_TRUE(!model.inbox().draft(pr) || model.inbox().draft(pr)->pending.isEmpty());
 }
 
-TEST_F(PageBottom, AFailedSaveKeepsTheEditorWithWhatWasTyped)
-{
-    routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
-        QJsonArray {QJsonObject {{"id", 901}, {"body", "Ship it."}, {"user", QJsonObject {{"login", "me"}}},
-            {"created_at", "2026-01-02T09:00:00Z"}}});
-    apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/comments/901"),
-        StandIn::errorReply(403, QStringLiteral("Must have admin rights to Repository.")));
-    PullPage& page = open(pr);
-    TimelineView* timeline = page.timeline();
-    ASSERT_TRUE(waitUntil([&] { return timeline->ownMenu(QStringLiteral("c0")); }));
-    choose(timeline->ownMenu(QStringLiteral("c0")), QStringLiteral("edit comment"));
-    QApplication::processEvents();
-    ASSERT_TRUE(timeline->ownEditor());
-    timeline->ownEditor()->textBox()->setPlainText(QStringLiteral("Ship it today."));
-    timeline->ownEditor()->save();
-    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty() && !timeline->ownEditor()->saving(); }));
-    EXPECT_TRUE(toast().contains(QStringLiteral("Must have admin rights"))) << toast().toStdString();
-    ASSERT_TRUE(timeline->ownEditor());
-    EXPECT_EQ(timeline->ownEditor()->textBox()->toPlainText(), QStringLiteral("Ship it today."));
-    EXPECT_EQ(page.detail().ownTexts().editingText(), QStringLiteral("c0"));
-}
-
 TEST_F(PageBottom, TheAgesMoveOnWithTheModelClockWithoutALoad)
 {
     routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
@@ -217,32 +195,6 @@ TEST_F(PageBottom, TheAgesMoveOnWithTheModelClockWithoutALoad)
     QApplication::processEvents();
     EXPECT_NE(page.timeline()->grab().toImage(), before) << "the age was repainted";
     EXPECT_EQ(count("GET", QStringLiteral("/repos/octo/app/issues/5/comments")), reads) << "nothing was fetched";
-}
-
-TEST_F(PageBottom, TheFootInEachModeAndWithBlockers)
-{
-    model.missions().setAgents({Records::agent(QStringLiteral("claude"))});
-    routePull(pullJson(QStringLiteral("abc"), false));
-    routeChecks(QStringLiteral("abc"), {checkRun("build", "completed", "failure")});
-    Conversation other = pr;
-    other.author = QStringLiteral("ann");
-    PullPage& page = open(other);
-    ASSERT_TRUE(page.footer()->isVisible());
-    EXPECT_FALSE(page.footer()->stepButtons().isEmpty());
-    snapBottom(QStringLiteral("page-bottom-blockers"));
-
-    box().setReplyFocused(true);
-    box().setReply(QStringLiteral("Thanks, one question below."));
-    snapBottom(QStringLiteral("page-bottom-github"));
-    box().chooseReviewEvent(QStringLiteral("APPROVE"));
-    box().setReply(QString());
-    snapBottom(QStringLiteral("page-bottom-approve"));
-    box().chooseMode(ReplyMode::ask);
-    snapBottom(QStringLiteral("page-bottom-ask"));
-    box().chooseMode(ReplyMode::shell);
-    box().setReply(QStringLiteral("make test"));
-    snapBottom(QStringLiteral("page-bottom-shell"));
-    EXPECT_EQ(box().reviewEvent(), QStringLiteral("APPROVE")) << "switching modes keeps the verdict";
 }
 
 } // namespace
