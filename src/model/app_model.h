@@ -18,6 +18,8 @@
 #include "model/session.h"
 #include "platform/json_file_writer.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/replies/agent_help.h"
+#include "pulls/replies/saved_replies.h"
 #include "pulls/stack_bases.h"
 #include "system/notifier.h"
 #include "workingcopy/pull_checkouts.h"
@@ -37,7 +39,7 @@ class NetworkMonitor;
 // starts and it lives for the whole run. It creates the state objects (the
 // core ones: Session, Repositories, Navigation, Overlays; the features:
 // Inbox, Notifications, MissionList, MissionComposer, Compose, PullActions,
-// StackBases, Attention, BulkMerge; the FeatureGate; and the Opener, whose
+// StackBases, Attention, BulkMerge, AgentHelp, SavedReplies; the FeatureGate; and the Opener, whose
 // verbs reach across them), owns the file writer, the notifier, the clock and
 // the poll, wires the reactions between the objects with signal connections
 // (in its constructor, the one place), and runs start-up and shut-down. It
@@ -85,6 +87,8 @@ public:
     BulkMerge& bulkMerge() { return m_bulkMerge; }
     FeatureGate& featureGate() { return m_featureGate; }
     StackBases& stackBases() { return m_stackBases; }
+    AgentHelp& agentHelp() { return m_agentHelp; }
+    SavedReplies& savedReplies() { return m_savedReplies; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -143,5 +147,7 @@ private:
     BulkMerge m_bulkMerge;
     FeatureGate m_featureGate;
     StackBases m_stackBases;
+    AgentHelp m_agentHelp;
+    SavedReplies m_savedReplies;
     TaskSlot m_poll;
 };

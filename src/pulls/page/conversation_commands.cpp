@@ -9,6 +9,7 @@
 #include "model/overlays.h"
 #include "model/showcase.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/replies/reply_box.h"
 
 #include <QTimer>
 #include <QUuid>
@@ -22,26 +23,30 @@ const QString pageDiff = QStringLiteral("page-diff");
 
 void ConversationDetail::restoreDraft()
 {
-    if (!m_reply.isEmpty() || !m_pending.isEmpty())
+    ReplyBox& box = *m_replyBox;
+    if (!box.reply().isEmpty() || !box.pending().isEmpty())
         return;
     const std::optional<ReplyDraft> draft = m_services.inbox.draft(m_item);
     if (!draft)
         return;
-    // Both at once, then one save of the pair.
-    assignProperty(this, m_reply, draft->reply, &ConversationDetail::replyChanged);
-    assignProperty(this, m_pending, draft->pending, &ConversationDetail::pendingChanged);
+    // Taking the stored draft back is no change to store again.
+    m_restoringDraft = true;
+    box.setReply(draft->reply);
+    box.setPending(draft->pending);
+    m_restoringDraft = false;
 }
 
 void ConversationDetail::saveDraft()
 {
-    m_services.inbox.setDraft(m_reply, m_pending, key());
+    if (!m_restoringDraft)
+        m_services.inbox.setDraft(m_replyBox->reply(), m_replyBox->pending(), key());
 }
 
 void ConversationDetail::handleCommand(InboxKey key)
 {
     switch (key) {
     case InboxKey::reply:
-        setReplyFocused(true);
+        m_replyBox->focus();
         break;
     case InboxKey::merge:
         if (canMerge())

@@ -10,6 +10,10 @@
 #include "model/session.h"
 #include "pulls/diff/diff_anchor.h"
 #include "pulls/page/commit_checks.h"
+#include "pulls/replies/own_texts.h"
+#include "pulls/replies/reply_box.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -25,6 +29,13 @@ int countChecks(const QList<PRCheck>& checks, PRCheck::State state)
     return int(std::count_if(checks.begin(), checks.end(), [state](const PRCheck& c) { return c.state == state; }));
 }
 
+// The full load after a post or an edit, unless the page went meanwhile.
+QCoro::Task<> reloadPage(QPointer<ConversationDetail> page)
+{
+    if (page)
+        co_await page->load();
+}
+
 } // namespace
 
 ConversationDetail::ConversationDetail(Services services, GHRepo repo, Conversation item, QObject* parent)
@@ -34,6 +45,31 @@ ConversationDetail::ConversationDetail(Services services, GHRepo repo, Conversat
     , m_item(std::move(item))
     , m_task(this, QStringLiteral("the conversation page"))
 {
+    auto reload = [self = QPointer<ConversationDetail>(this)] { return reloadPage(self); };
+    m_replyBox = new ReplyBox(services.actions, services.agentHelp, services.navigation, services.features,
+        services.overlays, reload, this);
+    m_ownTexts = new OwnTexts(services.actions, services.overlays, m_item, reload, this);
+    connect(m_replyBox, &ReplyBox::replyChanged, this, &ConversationDetail::saveDraft);
+    connect(m_replyBox, &ReplyBox::pendingChanged, this, &ConversationDetail::saveDraft);
+    for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::pullChanged})
+        connect(this, changed, this, &ConversationDetail::feedReplyBox);
+    connect(&services.session, &Session::meChanged, this, &ConversationDetail::feedReplyBox);
+    for (auto changed : {&MissionList::agentsChanged, &MissionList::agentIDChanged, &MissionList::missionsChanged})
+        connect(&services.missions, changed, this, &ConversationDetail::feedReplyBox);
+    feedReplyBox();
+}
+
+void ConversationDetail::feedReplyBox()
+{
+    ReplyBox& box = *m_replyBox;
+    const std::optional<GHUser>& me = m_services.session.me();
+    box.setItem(m_item);
+    box.setRepo(m_repo);
+    box.setPull(m_pull);
+    box.setMe(me ? me->login : QString());
+    box.setCanStartMission(canStartMission());
+    box.setAgentName(agentName());
+    box.setMissionTarget(missionTarget());
 }
 
 ConversationDetail::~ConversationDetail()
@@ -61,12 +97,6 @@ bool ConversationDetail::isOpen() const
 
 void ConversationDetail::setTab(const QString& value) { assignProperty(this, m_tab, value, &ConversationDetail::tabChanged); }
 
-void ConversationDetail::setReply(const QString& value)
-{
-    if (assignProperty(this, m_reply, value, &ConversationDetail::replyChanged))
-        saveDraft();
-}
-
 void ConversationDetail::setComments(const QList<GHComment>& value)
 {
     assignProperty(this, m_comments, value, &ConversationDetail::commentsChanged);
@@ -75,11 +105,6 @@ void ConversationDetail::setComments(const QList<GHComment>& value)
 void ConversationDetail::setPreview(const std::optional<QString>& value)
 {
     assignProperty(this, m_preview, value, &ConversationDetail::previewChanged);
-}
-
-void ConversationDetail::setEditingText(const std::optional<QString>& value)
-{
-    assignProperty(this, m_editingText, value, &ConversationDetail::editingTextChanged);
 }
 
 void ConversationDetail::setReviews(const QList<GHReview>& value)
@@ -151,22 +176,6 @@ void ConversationDetail::setReviewComments(const QList<GHReviewComment>& value)
     assignProperty(this, m_reviewComments, value, &ConversationDetail::reviewCommentsChanged);
 }
 
-void ConversationDetail::setPending(const QList<PendingComment>& value)
-{
-    if (assignProperty(this, m_pending, value, &ConversationDetail::pendingChanged))
-        saveDraft();
-}
-
-void ConversationDetail::setReviewEvent(const QString& value)
-{
-    assignProperty(this, m_reviewEvent, value, &ConversationDetail::reviewEventChanged);
-}
-
-void ConversationDetail::setReplyMode(ReplyMode value)
-{
-    assignProperty(this, m_replyMode, value, &ConversationDetail::replyModeChanged);
-}
-
 void ConversationDetail::setOpenAgentDiffs(const QSet<QString>& value)
 {
     assignProperty(this, m_openAgentDiffs, value, &ConversationDetail::openAgentDiffsChanged);
@@ -192,17 +201,6 @@ void ConversationDetail::setLoadError(const std::optional<QString>& value)
 void ConversationDetail::setMergeSHA(const std::optional<QString>& value)
 {
     assignProperty(this, m_mergeSHA, value, &ConversationDetail::mergeSHAChanged);
-}
-
-void ConversationDetail::setReplyFocused(bool value)
-{
-    assignProperty(this, m_replyFocused, value, &ConversationDetail::replyFocusedChanged);
-}
-
-void ConversationDetail::askForSavedReplies()
-{
-    ++m_repliesRequest;
-    Q_EMIT repliesRequestChanged();
 }
 
 void ConversationDetail::setDeps(const DependencyReview::State& value)

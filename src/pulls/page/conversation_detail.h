@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 
+class AgentHelp;
 class FeatureGate;
 class MergeChoice;
 class QWidget;
@@ -45,8 +46,11 @@ class ModelClock;
 class Navigation;
 class Opener;
 class Overlays;
+class OwnTexts;
 class PullActions;
+class ReplyBox;
 class Repositories;
+class SavedReplies;
 class Session;
 
 // The page of one pull request or issue: everything it fetched from GitHub
@@ -80,10 +84,9 @@ public:
         FeatureGate& features;
         Opener& opener;
         ModelClock& clock;
+        AgentHelp& agentHelp;
+        SavedReplies& savedReplies;
     };
-
-    // What the reply box does.
-    enum class ReplyMode { github, agent, command };
 
     ConversationDetail(Services services, GHRepo repo, Conversation item, QObject* parent = nullptr);
     ~ConversationDetail() override;
@@ -103,15 +106,11 @@ public:
     // ---- State ----
     QString tab() const { return m_tab; } // "conversation" or "checks"
     void setTab(const QString& value);
-    QString reply() const { return m_reply; }
-    void setReply(const QString& value); // also saves the draft
     const QList<GHComment>& comments() const { return m_comments; }
     void setComments(const QList<GHComment>& value);
     const std::optional<QString>& checksSHA() const { return m_checksSHA; }
     const std::optional<QString>& preview() const { return m_preview; }
     void setPreview(const std::optional<QString>& value);
-    const std::optional<QString>& editingText() const { return m_editingText; }
-    void setEditingText(const std::optional<QString>& value);
     const QList<GHReview>& reviews() const { return m_reviews; }
     void setReviews(const QList<GHReview>& value);
     // Failing first, then running, neutral, passed, skipped; by name within one.
@@ -145,12 +144,6 @@ public:
     void setFocusComment(const std::optional<GHReviewComment>& value);
     const QList<GHReviewComment>& reviewComments() const { return m_reviewComments; }
     void setReviewComments(const QList<GHReviewComment>& value);
-    const QList<PendingComment>& pending() const { return m_pending; }
-    void setPending(const QList<PendingComment>& value); // also saves the draft
-    QString reviewEvent() const { return m_reviewEvent; } // "COMMENT", "APPROVE", "REQUEST_CHANGES"
-    void setReviewEvent(const QString& value);
-    ReplyMode replyMode() const { return m_replyMode; }
-    void setReplyMode(ReplyMode value);
     const QSet<QString>& openAgentDiffs() const { return m_openAgentDiffs; }
     void setOpenAgentDiffs(const QSet<QString>& value);
     const std::optional<GHPull>& pull() const { return m_pull; }
@@ -161,10 +154,6 @@ public:
     void setLoadError(const std::optional<QString>& value);
     const std::optional<QString>& mergeSHA() const { return m_mergeSHA; }
     void setMergeSHA(const std::optional<QString>& value);
-    bool replyFocused() const { return m_replyFocused; }
-    void setReplyFocused(bool value);
-    int repliesRequest() const { return m_repliesRequest; }
-    void askForSavedReplies();
     const std::optional<MergeGate>& gate() const { return m_gate; }
     void setGate(const std::optional<MergeGate>& value); // toasts a removal from the queue
     const DependencyReview::State& deps() const { return m_deps; }
@@ -175,6 +164,13 @@ public:
     void setDepsOpen(bool value);
     const QList<StackPull>& stack() const { return m_stack; }
     void setStack(const QList<StackPull>& value);
+
+    // The reply box: its text, mode, verdict and the pending line comments
+    // the diff adds to; every change of the text or the pending comments is
+    // stored as the conversation's draft.
+    ReplyBox& replyBox() const { return *m_replyBox; }
+    // The user's own texts: which one is in its editor, saves and deletes.
+    OwnTexts& ownTexts() const { return *m_ownTexts; }
 
     // ---- Derived values ----
     bool canStartMission() const;
@@ -296,11 +292,9 @@ public:
 Q_SIGNALS:
     void itemChanged();
     void tabChanged();
-    void replyChanged();
     void commentsChanged();
     void checksChanged(); // checks and checksSHA
     void previewChanged();
-    void editingTextChanged();
     void reviewsChanged();
     void behindByChanged();
     void unfoldedChanged();
@@ -315,16 +309,11 @@ Q_SIGNALS:
     void checksLoadedChanged();
     void focusCommentChanged();
     void reviewCommentsChanged();
-    void pendingChanged();
-    void reviewEventChanged();
-    void replyModeChanged();
     void openAgentDiffsChanged();
     void pullChanged();
     void diffChanged();
     void loadErrorChanged();
     void mergeSHAChanged();
-    void replyFocusedChanged();
-    void repliesRequestChanged();
     void gateChanged();
     void depsChanged();
     void depsKeyChanged();
@@ -343,6 +332,8 @@ private:
     QCoro::Task<QList<PRCheck>> loadChecksOf(GitHub gh, QString sha);
     QCoro::Task<int> loadBehindBy(GitHub gh, GHPull pull);
     void saveDraft();
+    // Hands the reply box what it reads of the page and the model.
+    void feedReplyBox();
     void storeGate(const std::optional<MergeGate>& gate);
     void announceFinishedChecks();
     QCoro::Task<> runMerge(bool autoMerge, QString method, bool deleteBranch, QStringList methods,
@@ -363,13 +354,14 @@ private:
     MergeOptionsMaker m_mergeOptionsMaker;
     ReviewerPickerMaker m_reviewerPickerMaker;
     Cancellation m_life; // fired when the page stops or goes
+    ReplyBox* m_replyBox;
+    OwnTexts* m_ownTexts;
+    bool m_restoringDraft = false;
 
     QString m_tab = QStringLiteral("conversation");
-    QString m_reply;
     QList<GHComment> m_comments;
     std::optional<QString> m_checksSHA;
     std::optional<QString> m_preview;
-    std::optional<QString> m_editingText;
     QList<GHReview> m_reviews;
     QList<PRCheck> m_checks;
     int m_behindBy = 0;
@@ -385,16 +377,11 @@ private:
     bool m_checksLoaded = false;
     std::optional<GHReviewComment> m_focusComment;
     QList<GHReviewComment> m_reviewComments;
-    QList<PendingComment> m_pending;
-    QString m_reviewEvent = QStringLiteral("COMMENT");
-    ReplyMode m_replyMode = ReplyMode::github;
     QSet<QString> m_openAgentDiffs;
     std::optional<GHPull> m_pull;
     QList<DiffLine> m_diff;
     std::optional<QString> m_loadError;
     std::optional<QString> m_mergeSHA;
-    bool m_replyFocused = false;
-    int m_repliesRequest = 0;
     std::optional<MergeGate> m_gate;
     DependencyReview::State m_deps;
     std::optional<QString> m_depsKey;

@@ -15,12 +15,6 @@ SavedReplies::SavedReplies(Defaults& defaults, QObject* parent)
 {
 }
 
-SavedReplies& SavedReplies::shared()
-{
-    static SavedReplies* replies = new SavedReplies(Defaults::shared());
-    return *replies;
-}
-
 QStringList SavedReplies::defaults()
 {
     return {QStringLiteral("Looks good to me, thanks!"), QStringLiteral("nit: "),

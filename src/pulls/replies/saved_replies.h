@@ -17,9 +17,6 @@ class SavedReplies final : public QObject {
 public:
     explicit SavedReplies(Defaults& defaults, QObject* parent = nullptr);
 
-    // The application's one list, over Defaults::shared(), made on first use.
-    static SavedReplies& shared();
-
     const QStringList& all() const { return m_all; }
     // Stores the list at once.
     void setAll(const QStringList& value);

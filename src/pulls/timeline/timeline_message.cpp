@@ -138,3 +138,18 @@ QString timelineDisplayName(const QString& author, const QString& me)
         return QStringLiteral("Copilot");
     return author.endsWith(botSuffix) ? author.chopped(botSuffix.size()) : author;
 }
+
+std::optional<OwnText> ownTextOf(const TimelineMessage& message, qint64 number)
+{
+    if (!message.own)
+        return std::nullopt;
+    if (message.id == QLatin1String("body"))
+        return OwnText::description(number);
+    if (!message.recordId)
+        return std::nullopt;
+    if (message.id.startsWith(u'c'))
+        return OwnText::comment(*message.recordId);
+    if (message.id.startsWith(u'r'))
+        return OwnText::review(number, *message.recordId);
+    return std::nullopt;
+}

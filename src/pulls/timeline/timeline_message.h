@@ -2,6 +2,7 @@
 
 #include "github/gh_review.h"
 #include "inbox/senders.h"
+#include "pulls/replies/own_text.h"
 #include "pulls/timeline/timeline_records.h"
 
 #include <QList>
@@ -41,6 +42,10 @@ struct TimelineMessage {
 
     friend bool operator==(const TimelineMessage&, const TimelineMessage&) = default;
 };
+
+// What the user may edit of a message of conversation `number`: the
+// description, a comment or a review they wrote; none for others' messages.
+std::optional<OwnText> ownTextOf(const TimelineMessage& message, qint64 number);
 
 // The timeline in display order: the description first, then comments,
 // reviews and stray line comments, oldest first by their time text (a stable

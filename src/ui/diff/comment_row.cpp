@@ -14,9 +14,10 @@
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/replies/own_text_menu.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
+#include <QPointer>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -200,20 +201,16 @@ QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment
 
     QWidget* menu = nullptr;
     if (canEdit) {
-        auto* more = new GlyphButton({.symbol = QStringLiteral("ellipsis"), .side = 10, .colour = Palette::faint});
-        attachTip(more, QStringLiteral("Edit or delete"));
-        const QString anchorId = QStringLiteral("own-line-%1").arg(comment.id);
-        QObject::connect(more, &QAbstractButton::clicked, &area, [&area, more, comment, anchorId] {
-            QMenu choices(more);
-            QAction* edit = choices.addAction(QStringLiteral("Edit"));
-            QAction* remove = area.settings().deletesLines ? choices.addAction(QStringLiteral("Delete")) : nullptr;
-            QAction* chosen = choices.exec(more->mapToGlobal(QPoint(0, more->height())));
-            if (chosen && chosen == edit)
-                Q_EMIT area.lineEditStarted(comment.id);
-            else if (chosen && chosen == remove)
-                Q_EMIT area.lineDeleteRequested(comment, anchorId);
-        });
-        menu = more;
+        QPointer<DiffNoteArea> owner(&area);
+        menu = new OwnTextMenu(OwnText::line(comment.id), QStringLiteral("line-%1").arg(comment.id),
+            [owner, comment] {
+                if (owner)
+                    Q_EMIT owner->lineEditStarted(comment.id);
+            },
+            [owner, comment] {
+                if (owner)
+                    Q_EMIT owner->lineDeleteRequested(comment, QStringLiteral("own-line-%1").arg(comment.id));
+            });
     }
     QWidget* trailing = menu ? makeTrailingControls(menu, {}, nullptr) : nullptr;
     return new CommentRow({author, relativeTimeShort(comment.createdAt)}, body, trailing, parent);

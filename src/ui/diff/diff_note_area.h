@@ -43,8 +43,7 @@ struct DiffNoteSettings {
     bool replies = false;       // the embedder sends replies
     bool resolves = false;      // the embedder resolves and reopens threads
     bool applies = false;       // the embedder commits suggestions
-    bool editsLines = false;    // the embedder edits the user's own review comments
-    bool deletesLines = false;  // the embedder deletes them
+    bool editsLines = false;    // the embedder edits and deletes the user's own review comments
     bool takesComments = false; // the view keeps pending comments
 
     friend bool operator==(const DiffNoteSettings&, const DiffNoteSettings&) = default;

@@ -5,6 +5,8 @@
 #include "model/overlays.h"
 #include "model/session.h"
 #include "ui/diff/diff_height.h"
+#include "pulls/replies/own_texts.h"
+#include "pulls/replies/reply_box.h"
 #include "ui/diff/diff_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -26,6 +28,15 @@ QCoro::Task<> sendReply(QPointer<ConversationDetail> detail, QPointer<DiffView> 
         view->replyFinished(sent);
 }
 
+QCoro::Task<> saveLine(QPointer<OwnTexts> texts, QPointer<DiffView> view, GHReviewComment comment, QString text)
+{
+    bool saved = false;
+    if (texts)
+        saved = co_await texts->save(std::move(text), OwnText::line(comment.id), comment.body);
+    if (view)
+        view->lineEditFinished(saved);
+}
+
 } // namespace
 
 DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Services services, QWidget* parent)
@@ -43,12 +54,21 @@ DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Service
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
 
-    connect(m_view, &DiffView::pendingChanged, &detail, &ConversationDetail::setPending);
+    ReplyBox* box = &detail.replyBox();
+    connect(m_view, &DiffView::pendingChanged, box, &ReplyBox::setPending);
     connect(m_view, &DiffView::viewedToggled, &detail, &ConversationDetail::markFileViewed);
     connect(m_view, &DiffView::resolveRequested, &detail, &ConversationDetail::setResolved);
     connect(m_view, &DiffView::suggestionApplied, &detail, &ConversationDetail::confirmSuggestion);
     connect(m_view, &DiffView::replyRequested, this, [this](const GHReviewComment& comment, const QString& text) {
         spawn(sendReply(&m_detail, m_view, comment, text), this, QStringLiteral("replying to a line comment"));
+    });
+    OwnTexts* texts = &detail.ownTexts();
+    connect(m_view, &DiffView::lineEditRequested, this, [this, texts](const GHReviewComment& comment, const QString& text) {
+        spawn(saveLine(texts, m_view, comment, text), this, QStringLiteral("editing a line comment"));
+    });
+    connect(m_view, &DiffView::lineDeleteRequested, texts, [texts](const GHReviewComment& comment) {
+        texts->confirmDelete(QStringLiteral("line-") + QString::number(comment.id), OwnText::line(comment.id),
+            comment.body);
     });
     Overlays* overlays = &services.overlays;
     connect(m_view, &DiffView::toastWanted, this, [overlays](const QString& text) { overlays->showToast(text); });
@@ -64,9 +84,9 @@ DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Service
                          &ConversationDetail::loadErrorChanged, &ConversationDetail::itemChanged,
                          &ConversationDetail::pullChanged})
         connect(&detail, changed, this, &DiffSection::refresh);
-    connect(&detail, &ConversationDetail::pendingChanged, this, [this] {
-        if (m_view->pending() != m_detail.pending())
-            m_view->setPending(m_detail.pending());
+    connect(box, &ReplyBox::pendingChanged, this, [this] {
+        if (m_view->pending() != m_detail.replyBox().pending())
+            m_view->setPending(m_detail.replyBox().pending());
     });
     refresh();
 }
@@ -97,8 +117,9 @@ void DiffSection::refresh()
     in.notes.resolves = writes;
     in.notes.applies = writes && m_detail.pull().has_value();
     in.notes.takesComments = writes;
-    if (m_view->pending() != m_detail.pending())
-        m_view->setPending(m_detail.pending());
+    in.notes.editsLines = !in.notes.me.isEmpty();
+    if (m_view->pending() != m_detail.replyBox().pending())
+        m_view->setPending(m_detail.replyBox().pending());
     // The pull request is read again every minute; an unchanged diff keeps
     // the view as it is.
     const DiffView::Inputs& was = m_view->inputs();

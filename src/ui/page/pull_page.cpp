@@ -14,6 +14,9 @@
 #include "model/showcase.h"
 #include "platform/url_opener.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/replies/own_texts.h"
+#include "pulls/replies/reply_box.h"
+#include "pulls/replies/stack_move.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -27,6 +30,8 @@
 #include "ui/page/status_line.h"
 #include "ui/page/triage_reviewers.h"
 #include "ui/pulls/reviewer_picker.h"
+#include "ui/replies/next_step_footer.h"
+#include "ui/replies/reply_box_view.h"
 #include "ui/timeline/timeline_view.h"
 #include "ui/pulls/merge_options_view.h"
 #include "ui/shell/panel_header.h"
@@ -36,39 +41,24 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPlainTextEdit>
+#include <QShortcut>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
+#include <QUuid>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The reply area's plate: the rounded field the reply box sits on.
-class ReplyPlate : public QWidget {
-public:
-    explicit ReplyPlate(QWidget* parent = nullptr)
-        : QWidget(parent)
-    {
-    }
-    bool focused = false;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setBrush(Palette::white(0.02));
-        painter.setPen(QPen(Palette::white(focused ? 0.2 : 0.05), 1));
-        painter.drawRoundedRect(box, 14, 14);
-    }
-};
-
+QCoro::Task<> reloadAfterMove(QPointer<ConversationDetail> page)
+{
+    if (page)
+        co_await page->load();
 }
+
+} // namespace
 
 PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversation item, QWidget* parent)
     : QWidget(parent)
@@ -76,6 +66,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     , m_detail(new ConversationDetail(services, std::move(repo), std::move(item), this))
     , m_columnScroll(new QVariantAnimation(this))
 {
+    m_stackMove = new StackMove(services.session, services.repositories, services.opener, services.overlays,
+        [detail = QPointer<ConversationDetail>(m_detail)] { return reloadAfterMove(detail); }, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -124,16 +116,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     body->addWidget(m_scroll);
     column->addLayout(body, 1);
 
-    m_statusLine = new StatusLine;
-    auto* line = new QVBoxLayout;
-    line->setContentsMargins(36, 0, 36, 0);
-    line->addWidget(m_statusLine);
-    column->addLayout(line);
-
-    auto* reply = new QVBoxLayout;
-    reply->setContentsMargins(36, 4, 36, 16);
-    reply->addWidget(makeReply());
-    column->addLayout(reply);
+    column->addWidget(makeBottom());
 
     ConversationDetail* page = m_detail;
     page->setReviewerPickerMaker([](std::shared_ptr<ReviewerChoice> choice) {
@@ -156,7 +139,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         connect(page, changed, this, &PullPage::refreshHeader);
     for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::pullChanged,
              &ConversationDetail::gateChanged, &ConversationDetail::depsChanged, &ConversationDetail::stackChanged,
-             &ConversationDetail::threadsChanged, &ConversationDetail::checksChanged})
+             &ConversationDetail::threadsChanged, &ConversationDetail::checksChanged,
+             &ConversationDetail::diffChanged, &ConversationDetail::behindByChanged})
         connect(page, changed, this, &PullPage::refreshStatusLine);
     for (auto changed : {&ConversationDetail::diffChanged, &ConversationDetail::loadErrorChanged,
              &ConversationDetail::checksChanged, &ConversationDetail::checksLoadedChanged,
@@ -175,8 +159,9 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     connect(&services.inbox, &Inbox::sendersChanged, this, &PullPage::refreshTimeline);
     for (auto changed : {&ConversationDetail::unfoldedChanged, &ConversationDetail::closedChanged,
              &ConversationDetail::openBotRunsChanged, &ConversationDetail::unfoldAllChanged,
-             &ConversationDetail::editingTextChanged})
+             })
         connect(page, changed, this, &PullPage::refreshFolds);
+    connect(&page->ownTexts(), &OwnTexts::editingTextChanged, this, &PullPage::refreshFolds);
     connect(page, &ConversationDetail::jumpToChanged, this, &PullPage::scrollToJump);
     connect(page, &ConversationDetail::pullChanged, this, [this] {
         if (isVisible())
@@ -188,6 +173,13 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     refreshStatusLine();
     refreshBody();
     showOuterViews();
+    tickAges();
+}
+
+void PullPage::tickAges()
+{
+    m_timeline->setNow(m_services.clock.now());
+    m_services.clock.callAfter(60'000, this, [this] { tickAges(); });
 }
 
 PullPage::~PullPage()
@@ -215,6 +207,12 @@ QWidget* PullPage::makeConversation()
     connect(m_timeline, &TimelineView::foldsChanged, this, &PullPage::takeFolds);
     connect(m_timeline, &TimelineView::linkActivated, this, [opener](const QString& link) { opener->openLink(link); });
     connect(m_timeline, &TimelineView::diffRequested, this, [page] { page->jump(QStringLiteral("page-diff")); });
+    OwnTexts* texts = &page->ownTexts();
+    m_timeline->setOwnSave([texts](OwnText what, QString text, QString previous) {
+        return texts->save(std::move(text), what, std::move(previous));
+    });
+    connect(m_timeline, &TimelineView::ownDeleteRequested, texts, &OwnTexts::confirmDelete);
+    connect(m_timeline, &TimelineView::contentHeightChanged, this, &PullPage::fitTimeline);
     connect(m_timeline, &TimelineView::lineCommentFocused, this, [page](const GHReviewComment& comment) {
         page->setFocusComment(comment);
         page->jump(QStringLiteral("page-diff"));
@@ -261,7 +259,7 @@ void PullPage::refreshFolds()
         .closed = page.closed(),
         .openBotRuns = page.openBotRuns(),
         .unfoldAll = page.unfoldAll(),
-        .editingText = page.editingText()});
+        .editingText = page.ownTexts().editingText()});
     fitTimeline();
 }
 
@@ -272,7 +270,7 @@ void PullPage::takeFolds(const TimelineFolds& folds)
     page->setClosed(folds.closed);
     page->setOpenBotRuns(folds.openBotRuns);
     page->setUnfoldAll(folds.unfoldAll);
-    page->setEditingText(folds.editingText);
+    page->ownTexts().setEditingText(folds.editingText);
 }
 
 void PullPage::refreshReviewers()
@@ -344,32 +342,72 @@ QWidget* PullPage::makeChecks()
     return pane;
 }
 
-QWidget* PullPage::makeReply()
+QWidget* PullPage::makeBottom()
 {
-    auto* plate = new ReplyPlate;
-    plate->setObjectName(QStringLiteral("tour.reply"));
-    auto* layout = new QVBoxLayout(plate);
-    layout->setContentsMargins(14, 10, 14, 10);
-    m_reply = new QPlainTextEdit;
-    m_reply->setFrameStyle(QFrame::NoFrame);
-    m_reply->setPlaceholderText(m_detail->isPull() ? QStringLiteral("Reply to this pull request…")
-                                                   : QStringLiteral("Reply to this issue…"));
-    m_reply->setFixedHeight(44);
-    m_reply->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: #E8E8E6; }"));
-    m_reply->setPlainText(m_detail->reply());
-    layout->addWidget(m_reply);
+    auto* bottom = new QWidget;
+    bottom->setObjectName(QStringLiteral("page-bottom"));
+    auto* column = new QVBoxLayout(bottom);
+    column->setContentsMargins(36, 0, 36, 16);
+    column->setSpacing(0);
+    m_statusLine = new StatusLine;
+    column->addWidget(m_statusLine);
+    m_footer = new NextStepFooter(m_services.overlays, m_services.features, nextStepVerbs());
+    m_footer->hide();
+    column->addWidget(m_footer);
+    column->addSpacing(4);
+    ReplyBox& box = m_detail->replyBox();
+    m_replyBox = new ReplyBoxView(box, m_services.savedReplies, m_services.overlays, m_services.navigation);
+    m_replyBox->setObjectName(QStringLiteral("tour.reply"));
+    column->addWidget(m_replyBox);
+    // The saved replies open from anywhere on the page.
+    auto* replies = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+R")), this);
+    replies->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(replies, &QShortcut::activated, &box, &ReplyBox::askForSavedReplies);
+    return bottom;
+}
+
+NextStepVerbs PullPage::nextStepVerbs()
+{
+    QPointer<PullPage> self(this);
     ConversationDetail* page = m_detail;
-    connect(m_reply, &QPlainTextEdit::textChanged, this, [this, page] { page->setReply(m_reply->toPlainText()); });
-    connect(page, &ConversationDetail::replyChanged, this, [this, page] {
-        if (m_reply->toPlainText() != page->reply())
-            m_reply->setPlainText(page->reply());
-    });
-    m_reply->installEventFilter(this);
-    connect(page, &ConversationDetail::replyFocusedChanged, plate, [plate, page] {
-        plate->focused = page->replyFocused();
-        plate->update();
-    });
-    return plate;
+    StackMove* move = m_stackMove;
+    NextStepVerbs verbs;
+    verbs.openPull = [move](qint64 number) {
+        spawn(move->openStackPull(number), move, QStringLiteral("opening a stacked pull request"));
+    };
+    verbs.update = [page] { page->updateAction(); };
+    verbs.openCheckout = [self](const std::optional<QString>& name) {
+        if (!self)
+            return;
+        std::optional<LocalApp> app;
+        for (const LocalApp& installed : LocalApp::installed())
+            if (name && installed.name == *name)
+                app = installed;
+        self->openCheckout(app);
+    };
+    verbs.showChecks = [page] { page->setTab(QStringLiteral("checks")); };
+    verbs.nextThread = [page] {
+        page->setTab(QStringLiteral("conversation"));
+        page->setDiffNav(DiffNav {DiffNav::Kind::nextThread, QUuid::createUuid()});
+    };
+    verbs.showDependencies = [page] {
+        page->setDepsOpen(true);
+        page->jump(QStringLiteral("page-diff"));
+    };
+    verbs.confirmMove = [move] { move->confirmMove(); };
+    return verbs;
+}
+
+NextStepPage PullPage::nextStepPage() const
+{
+    const ConversationDetail& page = *m_detail;
+    const std::optional<LocalApp> app = LocalApp::preferred(LocalApp::installed(), std::nullopt);
+    return {.item = page.item(),
+        .repo = page.repo(),
+        .pull = page.pull(),
+        .canUpdate = page.canUpdateBranch(),
+        .hasDiff = !page.diff().isEmpty(),
+        .preferredApp = app ? std::optional(app->name) : std::nullopt};
 }
 
 bool PullPage::showsChecks() const
@@ -596,12 +634,16 @@ void PullPage::refreshStatusLine()
     const std::optional<GHPull>& pull = m_detail->pull();
     if (item.state == QStringLiteral("open") && gate && !gate->queued && gate->removedBecause)
         content.leftQueue = gate->removedBecause;
-    content.blockers = m_detail->blockers();
-    if (item.isPR && pull && !m_detail->canMerge()) {
+    // The blockers show with their next steps instead of the hint; a removal
+    // from the merge queue shows alone.
+    const QList<MergeGate::Blocker> blockers = content.leftQueue ? QList<MergeGate::Blocker> {} : m_detail->blockers();
+    if (blockers.isEmpty() && item.isPR && pull && !m_detail->canMerge()) {
         content.hint = PageStats::mergeState(statFacts()).wide;
         content.merged = pull->merged || item.merged;
     }
     m_statusLine->show(content);
+    m_stackMove->setPage(item, m_detail->repo(), pull);
+    m_footer->setBlockers(blockers, nextStepPage());
 }
 
 void PullPage::refreshBody()
@@ -651,8 +693,6 @@ bool PullPage::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_scroll->viewport() && event->type() == QEvent::Resize)
         || (watched == m_diffSection && event->type() == QEvent::Move))
         showOuterViews();
-    if (watched == m_reply && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
-        m_detail->setReplyFocused(event->type() == QEvent::FocusIn);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pulls/page/conversation_detail.h"
+#include "pulls/replies/next_steps.h"
 #include "pulls/timeline/timeline_records.h"
 #include "ui/kit/drop_state.h"
 #include "ui/page/header_actions.h"
@@ -14,9 +15,11 @@
 class ActionBox;
 class ChecksList;
 class DiffSection;
-class QPlainTextEdit;
+class NextStepFooter;
 class QScrollArea;
 class QStackedWidget;
+class ReplyBoxView;
+class StackMove;
 class StatusLine;
 class StyledButton;
 class TimelineView;
@@ -25,8 +28,8 @@ class QVariantAnimation;
 
 // The page of one pull request or issue: a header with the status strip and
 // the action box, a scrolling column with the conversation (and, for a pull
-// request, the diff section below it) or the checks, the status line and the
-// reply box. The page owns its state (`ConversationDetail`) for one
+// request, the diff section below it) or the checks; at the bottom the status
+// line, the blockers with their next steps, and the reply box. The page owns its state (`ConversationDetail`) for one
 // conversation key; a host makes a new page for another conversation.
 //
 // Shown, it publishes itself as what the window shows and starts the page's
@@ -51,6 +54,8 @@ public:
     TriageReviewers* reviewersRow() const { return m_reviewers; }
     QScrollArea* scrollArea() const { return m_scroll; }
     ChecksList* checksList() const { return m_checksList; }
+    NextStepFooter* footer() const { return m_footer; }
+    ReplyBoxView* replyBox() const { return m_replyBox; }
     bool showsChecks() const;
     // The rows of the "more" dropdown as it would open now.
     QList<DropItem> moreMenu() const;
@@ -75,7 +80,9 @@ protected:
 private:
     QWidget* makeConversation();
     QWidget* makeChecks();
-    QWidget* makeReply();
+    QWidget* makeBottom();
+    NextStepVerbs nextStepVerbs();
+    NextStepPage nextStepPage() const;
     QList<StatusStrip::Item> stats(bool compact) const;
     // The lists were stored again: a newer version of this conversation
     // there is taken (a changed update time reloads the page).
@@ -96,6 +103,8 @@ private:
     // While shown, redraws the strip every second of the model clock when
     // the conversation's mission runs, so its time goes on.
     void tickMission();
+    // The ages of the messages follow the model clock, once a minute.
+    void tickAges();
     void runAction(const QString& id);
     void scrollToJump();
     // Scrolls to the pinned jump again: what lays itself out after the jump
@@ -125,6 +134,8 @@ private:
     quint64 m_tickTurn = 0;       // a new showing ends the ticks of the last
     DiffSection* m_diffSection = nullptr;
     ChecksList* m_checksList = nullptr;
-    StatusLine* m_statusLine;
-    QPlainTextEdit* m_reply = nullptr;
+    StatusLine* m_statusLine = nullptr;
+    NextStepFooter* m_footer = nullptr;
+    ReplyBoxView* m_replyBox = nullptr;
+    StackMove* m_stackMove;
 };

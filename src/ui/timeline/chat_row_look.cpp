@@ -48,9 +48,14 @@ double ChatRowLook::contentLeft() const
     return nameWidth() + nameGap;
 }
 
+double ChatRowLook::trailingLeft(double width) const
+{
+    return width - QFontMetricsF(chatWhenFont()).horizontalAdvance(when) - (trailing > 0 ? trailingGap + trailing : 0);
+}
+
 double ChatRowLook::contentRight(double width) const
 {
-    return width - whenGap - QFontMetricsF(chatWhenFont()).horizontalAdvance(when);
+    return trailingLeft(width) - whenGap;
 }
 
 void ChatRowLook::paint(QPainter& painter, const QRectF& row, double firstBaseline) const

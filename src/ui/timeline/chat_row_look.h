@@ -21,6 +21,7 @@ struct ChatRowLook {
     QString when;    // already formatted
     double column = 96; // the name column at the default text size
     std::optional<QColor> tint;
+    double trailing = 0; // the width of the trailing view before the age; 0 without one
 
     // The name colour: the tint, off-white for the user's own rows, one of
     // five colours by the login for others, dark grey for quiet rows.
@@ -28,6 +29,8 @@ struct ChatRowLook {
     double nameWidth() const;
     double contentLeft() const;
     double contentRight(double width) const;
+    // Where the trailing view starts, 8 points before the age.
+    double trailingLeft(double width) const;
 
     // Paints the name on the first line's baseline and the age on the right
     // of `row` (the row without its 5-point padding).
@@ -36,6 +39,7 @@ struct ChatRowLook {
     static constexpr double padding = 5;
     static constexpr double nameGap = 12;
     static constexpr double whenGap = 16;
+    static constexpr double trailingGap = 8;
 };
 
 // The colour a login's name takes: the sum of its Unicode scalar values

@@ -2,6 +2,7 @@
 
 #include "github/iso_date.h"
 #include "inbox/relative_time.h"
+#include "pulls/replies/own_texts.h"
 #include "pulls/timeline/conversation_head.h"
 #include "ui/kit/avatar.h"
 #include "model/model_clock.h"
@@ -15,6 +16,8 @@
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/tip_state.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/replies/own_text_editor.h"
+#include "ui/replies/own_text_menu.h"
 #include "ui/timeline/chat_row_look.h"
 #include "ui/timeline/line_place.h"
 
@@ -66,6 +69,8 @@ constexpr double cardEnd = 6;
 constexpr double cardRadius = 8;
 constexpr double cardSpace = 4;
 constexpr double quietInset = 8;
+constexpr double menuWidth = 22;  // the own-text menu's frame
+constexpr double menuHeight = 18;
 constexpr double foldArea = 30;
 constexpr double hoverRadius = 8;
 constexpr double summaryGap = 6;
@@ -165,6 +170,16 @@ QFont placeFont()
     return monoFont(11.5);
 }
 
+QCoro::Task<bool> notSaved()
+{
+    co_return false;
+}
+
+QString lineTextId(qint64 id)
+{
+    return QStringLiteral("line-") + QString::number(id);
+}
+
 QString bodyKey(const QString& id)
 {
     return QStringLiteral("msg-") + id;
@@ -237,7 +252,32 @@ void TimelineView::setAgentEntries(QList<AgentEntry> entries)
 void TimelineView::setNow(const QDateTime& now)
 {
     m_now = now;
-    relayout();
+    // An age that takes another width moves the content beside it.
+    const QFontMetricsF metrics(chatWhenFont());
+    for (const Entry& entry : std::as_const(m_entries)) {
+        const QStringList ages = agesOf(entry);
+        for (qsizetype i = 0; i < ages.size() && i < entry.ages.size(); ++i) {
+            if (metrics.horizontalAdvance(ages[i]) != metrics.horizontalAdvance(entry.ages[i])) {
+                relayout();
+                return;
+            }
+        }
+    }
+    viewport()->update();
+}
+
+QStringList TimelineView::agesOf(const Entry& entry) const
+{
+    if (entry.kind == Entry::Kind::message) {
+        const TimelineRow& row = m_rows.at(entry.index);
+        return {relativeTimeShort(row.shape == RowShape::botRun ? row.run.last().when : row.message.when, m_now)};
+    }
+    if (entry.kind == Entry::Kind::agent) {
+        const AgentEntry& item = m_agent.at(entry.index);
+        if (item.kind == AgentEntry::Kind::asked)
+            return {relativeTimeShort(IsoDate::format(item.at), m_now)};
+    }
+    return {};
 }
 
 void TimelineView::setHeadRow(QWidget* row)
@@ -280,7 +320,61 @@ void TimelineView::rebuild()
     m_messages = timelineMessages(m_records);
     m_needs = timelineNeeds(m_messages, m_records);
     m_rows = timelineRows(m_messages, m_records, m_folds, needTargets(m_needs));
+    syncEditor();
     relayout();
+}
+
+std::optional<TimelineView::Own> TimelineView::editedText() const
+{
+    if (!m_folds.editingText)
+        return std::nullopt;
+    const QString& id = *m_folds.editingText;
+    for (const TimelineMessage& message : m_messages) {
+        if (message.id == id) {
+            if (const std::optional<OwnText> own = ownTextOf(message, m_records.item.number))
+                return Own {id, *own, message.text, OwnTexts::previousText(message.text, message.dim), {}};
+            return std::nullopt;
+        }
+        for (const GHReviewComment& comment : message.lines) {
+            if (lineTextId(comment.id) == id && comment.user && !m_records.me.isEmpty()
+                && comment.user->login == m_records.me)
+                return Own {id, OwnText::line(comment.id), comment.body, comment.body, {}};
+        }
+    }
+    return std::nullopt;
+}
+
+void TimelineView::syncEditor()
+{
+    const std::optional<Own> target = editedText();
+    if (target && m_editor && m_editorId == target->id)
+        return;
+    // The editor may be the one whose cancel led here.
+    if (m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater();
+        m_editor = nullptr;
+    }
+    m_editorId.clear();
+    if (!target)
+        return;
+    auto cancel = [this] { changeFolds([](TimelineFolds& folds) { folds.editingText.reset(); }); };
+    auto save = [save = m_ownSave, what = target->what, previous = target->original](QString text) {
+        return save ? save(what, std::move(text), previous) : notSaved();
+    };
+    m_editor = new OwnTextEditor(target->original, cancel, save, viewport());
+    m_editor->installEventFilter(this);
+    m_editorId = target->id;
+}
+
+OwnTextEditor* TimelineView::ownEditor() const
+{
+    return m_editor;
+}
+
+double TimelineView::editorHeight(const QString& id) const
+{
+    return m_editor && m_editorId == id ? m_editor->sizeHint().height() : 0;
 }
 
 double TimelineView::columnWidth() const
@@ -317,9 +411,25 @@ void TimelineView::layoutMessage(Entry& entry, double width)
     const double line = nameMetrics.height();
     entry.anchor = QStringLiteral("msg-") + message.id;
 
+    const std::optional<OwnText> own
+        = row.shape == RowShape::botRun ? std::nullopt : ownTextOf(message, m_records.item.number);
+    const bool editing = own && m_folds.editingText == message.id;
+    const auto ownOf = [&](const QRectF& rect) {
+        return Own {message.id, *own, message.text, OwnTexts::previousText(message.text, message.dim), rect};
+    };
+
     if (row.shape == RowShape::description) {
-        const double text = bodyHeight(bodyKey(message.id), message.text, false, width);
-        entry.bodies.append(Body {bodyKey(message.id), message.text, false, message.dim, QRectF(0, 0, width, text)});
+        double text = 0;
+        if (editing) {
+            text = editorHeight(message.id);
+            entry.editor = ownOf(QRectF(0, 0, width, text));
+        } else {
+            const double room = own ? width - Metric::menuWidth - ChatRowLook::trailingGap : width;
+            text = bodyHeight(bodyKey(message.id), message.text, false, room);
+            entry.bodies.append(Body {bodyKey(message.id), message.text, false, message.dim, QRectF(0, 0, room, text)});
+            if (own)
+                entry.menus.append(ownOf(QRectF(width - Metric::menuWidth, 0, Metric::menuWidth, Metric::menuHeight)));
+        }
         entry.height = text;
         if (m_messages.size() >= 2)
             entry.height += Metric::headerAbove + 1 + Metric::ruleToLabel + lineHeight(headerLabelFont()) + Metric::headerBelow;
@@ -328,6 +438,13 @@ void TimelineView::layoutMessage(Entry& entry, double width)
 
     ChatRowLook look;
     look.when = relativeTimeShort(row.shape == RowShape::botRun ? row.run.last().when : message.when, m_now);
+    entry.ages = {look.when};
+    if (own && !editing) {
+        look.trailing = Metric::menuWidth;
+        entry.trailing = look.trailing;
+        entry.menus.append(ownOf(QRectF(look.trailingLeft(width), (line - Metric::menuHeight) / 2, Metric::menuWidth,
+            Metric::menuHeight)));
+    }
     const double left = look.contentLeft();
     const double right = look.contentRight(width);
     const double contentWidth = std::max(40.0, right - left);
@@ -352,7 +469,11 @@ void TimelineView::layoutMessage(Entry& entry, double width)
             entry.verdictBaseline = nameMetrics.ascent();
             y += line + Metric::bodyGap;
         }
-        if (!message.text.isEmpty()) {
+        if (editing) {
+            const double text = editorHeight(message.id);
+            entry.editor = ownOf(QRectF(left, y, contentWidth, text));
+            y += text + Metric::bodyGap;
+        } else if (!message.text.isEmpty()) {
             const double text = bodyHeight(bodyKey(message.id), message.text, true, contentWidth);
             entry.bodies.append(Body {bodyKey(message.id), message.text, true, message.dim, QRectF(left, y, contentWidth, text)});
             y += text + Metric::bodyGap;
@@ -374,9 +495,23 @@ void TimelineView::layoutMessage(Entry& entry, double width)
                 continue;
             const double inner = left + Metric::outsideIndent;
             const double innerWidth = std::max(40.0, contentWidth - Metric::outsideIndent);
-            Outside outside {comment, QRectF(inner, y, innerWidth, placeLine), {}};
+            const QString lineId = lineTextId(comment.id);
+            const bool ownLine = comment.user && !m_records.me.isEmpty() && comment.user->login == m_records.me;
+            const bool editingLine = ownLine && m_folds.editingText == lineId;
+            const double headerWidth
+                = ownLine && !editingLine ? innerWidth - Metric::menuWidth - ChatRowLook::trailingGap : innerWidth;
+            Outside outside {comment, QRectF(inner, y, headerWidth, placeLine), {}};
+            if (ownLine && !editingLine)
+                entry.menus.append(Own {lineId, OwnText::line(comment.id), comment.body, comment.body,
+                    QRectF(inner + innerWidth - Metric::menuWidth, y + (placeLine - Metric::menuHeight) / 2,
+                        Metric::menuWidth, Metric::menuHeight)});
             double bottom = y + placeLine;
-            if (!comment.body.isEmpty()) {
+            if (editingLine) {
+                const double text = editorHeight(lineId);
+                entry.editor = Own {lineId, OwnText::line(comment.id), comment.body, comment.body,
+                    QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)};
+                bottom += Metric::outsideGap + text;
+            } else if (!comment.body.isEmpty()) {
                 const double text = bodyHeight(lineBodyKey(comment.id), comment.body, true, innerWidth);
                 entry.bodies.append(Body {lineBodyKey(comment.id), comment.body, true, false,
                     QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)});
@@ -403,6 +538,10 @@ void TimelineView::layoutMessage(Entry& entry, double width)
     // Everything inside the row moves down to the row's top.
     for (Body& body : entry.bodies)
         body.rect.translate(0, rowTop);
+    for (Own& spot : entry.menus)
+        spot.rect.translate(0, rowTop);
+    if (entry.editor)
+        entry.editor->rect.translate(0, rowTop);
     for (Outside& outside : entry.outside) {
         outside.header.translate(0, rowTop);
         outside.bar.translate(0, rowTop);
@@ -450,6 +589,8 @@ void TimelineView::layoutAgent(Entry& entry, double width)
     const QFontMetricsF metrics(chatNameFont());
     ChatRowLook look;
     look.when = item.kind == AgentEntry::Kind::asked ? relativeTimeShort(IsoDate::format(item.at), m_now) : QString();
+    if (!look.when.isEmpty())
+        entry.ages = {look.when};
     const double left = look.contentLeft();
     const double contentWidth = std::max(40.0, look.contentRight(width) - left);
     if (item.kind == AgentEntry::Kind::asked) {
@@ -534,16 +675,23 @@ void TimelineView::relayout()
                            .height();
         add(error, Metric::errorAbove);
     }
+    const double was = m_contentHeight;
     m_contentHeight = y + Metric::bottomRoom;
     m_tops.clear();
-    for (const Entry& entry : std::as_const(m_entries))
+    m_ownTexts.clear();
+    for (const Entry& entry : std::as_const(m_entries)) {
         m_tops.append(entry.top);
+        for (const Own& spot : entry.menus)
+            m_ownTexts.insert(spot.id, spot);
+    }
     m_hovered.reset();
     verticalScrollBar()->setPageStep(viewport()->height());
     // Embedded, the page scrolls: the view's own bar never moves.
     verticalScrollBar()->setRange(0, m_outer ? 0 : std::max(0, int(std::ceil(m_contentHeight)) - viewport()->height()));
     syncBodies();
     viewport()->update();
+    if (m_contentHeight != was)
+        Q_EMIT contentHeightChanged();
 }
 
 void TimelineView::syncBodies()
@@ -563,6 +711,17 @@ void TimelineView::syncBodies()
     const double to = viewTop() + viewHeight() + reach;
     const double left = columnLeft();
     QSet<QString> wanted;
+    QSet<QString> wantedMenus;
+    bool editorPlaced = false;
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (entry.editor && m_editor && entry.editor->id == m_editorId) {
+            m_editor->setGeometry(QRectF(entry.editor->rect.translated(left, entry.top - offset)).toAlignedRect());
+            m_editor->show();
+            editorPlaced = true;
+        }
+    }
+    if (m_editor && !editorPlaced)
+        m_editor->hide();
     auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), from);
     for (qsizetype i = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), it) - 1);
          i < m_entries.size() && m_entries[i].top < to; ++i) {
@@ -591,6 +750,33 @@ void TimelineView::syncBodies()
             view->setGeometry(QRectF(body.rect.translated(left, entry.top - offset)).toAlignedRect());
             view->show();
         }
+        for (const Own& spot : entry.menus) {
+            wantedMenus.insert(spot.id);
+            OwnTextMenu* menu = m_menus.value(spot.id);
+            if (!menu) {
+                const QString id = spot.id;
+                auto edit = [this, id] { changeFolds([&](TimelineFolds& folds) { folds.editingText = id; }); };
+                auto remove = [this, id] {
+                    const auto own = m_ownTexts.constFind(id);
+                    if (own != m_ownTexts.cend())
+                        Q_EMIT ownDeleteRequested(id, own->what, own->text);
+                };
+                menu = new OwnTextMenu(spot.what, id, edit, remove, viewport());
+                m_menus.insert(id, menu);
+            }
+            menu->setGeometry(QRectF(spot.rect.translated(left, entry.top - offset)).toAlignedRect());
+            menu->show();
+        }
+    }
+    // A menu may be the one whose edit item led here.
+    for (auto menu = m_menus.begin(); menu != m_menus.end();) {
+        if (wantedMenus.contains(menu.key())) {
+            ++menu;
+            continue;
+        }
+        menu.value()->hide();
+        menu.value()->deleteLater();
+        menu = m_menus.erase(menu);
     }
     for (auto body = m_bodies.begin(); body != m_bodies.end();) {
         if (wanted.contains(body.key())) {
@@ -783,6 +969,14 @@ void TimelineView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         clickAt(event->position());
+}
+
+bool TimelineView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The editor grows with its text: the rows below make room.
+    if (watched == m_editor && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool TimelineView::viewportEvent(QEvent* event)
@@ -981,7 +1175,8 @@ void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPo
 
     if (row.shape == RowShape::description) {
         if (m_messages.size() >= 2) {
-            const double ruleTop = entry.bodies.first().rect.bottom() + Metric::headerAbove;
+            const double ruleTop
+                = (entry.editor ? entry.editor->rect.bottom() : entry.bodies.first().rect.bottom()) + Metric::headerAbove;
             painter.fillRect(QRectF(0, ruleTop, width, 1), Palette::rule);
             const QFont font = headerLabelFont();
             const QFontMetricsF metrics(font);
@@ -1019,6 +1214,7 @@ void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPo
         look.quiet = fromBot(message.author, m_records.senders);
         look.mine = message.author == m_records.me;
         look.when = relativeTimeShort(message.when, m_now);
+        look.trailing = entry.trailing;
     }
     look.paint(painter, entry.row, entry.firstBaseline);
 

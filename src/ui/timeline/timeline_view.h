@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pulls/replies/own_text.h"
 #include "pulls/timeline/agent_placement.h"
 #include "pulls/timeline/timeline_need.h"
 #include "pulls/timeline/timeline_records.h"
@@ -11,16 +12,21 @@
 #include <QPointer>
 #include <QSet>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
 class MarkdownView;
+class OwnTextEditor;
+class OwnTextMenu;
 class QLabel;
 
 // The conversation tab of a pull request's or issue's page as one painted,
 // scrolling widget: the head (title, author, opened, branch), what waits on
 // the user, and the chat with its folding, bot runs, verdicts and line-comment
-// summaries. It takes plain records (TimelineRecords) from its host, keeps the
+// summaries. The user's own texts carry their edit menu; the one named by the
+// folds' `editingText` shows its inline editor instead of the text. It takes plain records (TimelineRecords) from its host, keeps the
 // fold choices (TimelineFolds) and tells the host of each change.
 //
 // Every entry's top and height are kept as data; only the entries in view are
@@ -30,14 +36,21 @@ class QLabel;
 class TimelineView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // Saves an edit of an own text: what it is, the new (trimmed) text and the
+    // text it replaces; true once saved. The host ends the editing.
+    using OwnSave = std::function<QCoro::Task<bool>(OwnText what, QString text, QString previous)>;
+
     explicit TimelineView(QWidget* parent = nullptr);
     ~TimelineView() override;
+
+    void setOwnSave(OwnSave save) { m_ownSave = std::move(save); }
 
     void setRecords(TimelineRecords records);
     void setFolds(TimelineFolds folds);
     // The conversation's agent work: each entry follows the message before it in time.
     void setAgentEntries(QList<AgentEntry> entries);
-    // The time relative ages are counted from.
+    // The time relative ages are counted from. Repaints the ages; lays the
+    // rows out again only when an age's width changed.
     void setNow(const QDateTime& now);
     // A row of the host's shown under the head's lead lines (the reviewers),
     // as tall as its size hint; setting it again lays the column out anew
@@ -66,6 +79,10 @@ public:
     std::optional<QRectF> frameOf(const QString& anchor) const;
     // The Markdown children alive now.
     qsizetype liveBodies() const { return m_bodies.size(); }
+    // The menu of the own text with this page id while it is near the view.
+    OwnTextMenu* ownMenu(const QString& id) const { return m_menus.value(id); }
+    // The inline editor while an own text is edited.
+    OwnTextEditor* ownEditor() const;
     double contentHeight() const { return m_contentHeight; }
 
     // Test hooks: a left click at a point of the viewport, and the pointer resting there.
@@ -81,6 +98,10 @@ Q_SIGNALS:
     // A line-comment summary or place was clicked: the diff shows that comment.
     void lineCommentFocused(const GHReviewComment& comment);
     void linkActivated(const QString& address);
+    // The delete item of an own text's menu: its page id, what it is and its text.
+    void ownDeleteRequested(const QString& id, const OwnText& what, const QString& text);
+    // The content's height changed (an editor grew, a body opened).
+    void contentHeightChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,6 +110,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     // One laid-out entry of the column, in content coordinates (x from the
@@ -108,6 +130,14 @@ public:
         std::optional<GHReviewComment> comment;
         QString tip;
         QRectF frame; // in viewport coordinates, set when found under the pointer
+    };
+    // An own text in an entry: its menu's frame, or where its editor stands.
+    struct Own {
+        QString id; // the page id: a message id, or "line-" + a line comment's id
+        OwnText what;
+        QString text;     // as shown, for the delete confirmation
+        QString original; // what its editor starts from
+        QRectF rect;
     };
     struct Outside {
         GHReviewComment comment;
@@ -130,6 +160,10 @@ public:
         QList<Outside> outside;
         QList<Body> bodies;
         QList<Hit> hits;
+        QList<Own> menus;
+        std::optional<Own> editor;
+        double trailing = 0; // the chat row's trailing view
+        QStringList ages;    // the age texts laid out
     };
 
 private:
@@ -144,6 +178,11 @@ private:
     // The part of the content on screen: the page's when embedded, else the view's own.
     double viewTop() const;
     double viewHeight() const;
+    // Makes, keeps or drops the inline editor for the folds' editingText.
+    void syncEditor();
+    std::optional<Own> editedText() const;
+    double editorHeight(const QString& id) const;
+    QStringList agesOf(const Entry& entry) const;
     void changeFolds(const std::function<void(TimelineFolds&)>& change);
     double columnLeft() const;
     double columnWidth() const;
@@ -181,4 +220,9 @@ private:
     std::optional<std::pair<double, double>> m_outer; // top and height the page shows
     QSet<QString> m_expanded; // bodies whose "show more" the user pressed
     bool m_syncing = false;
+    QHash<QString, OwnTextMenu*> m_menus;
+    QHash<QString, Own> m_ownTexts; // by page id, as last laid out
+    QPointer<OwnTextEditor> m_editor;
+    QString m_editorId;
+    OwnSave m_ownSave;
 };

@@ -3,6 +3,7 @@
 #include "inbox/inbox.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
+#include "pulls/replies/reply_box.h"
 
 #include <QCoreApplication>
 
@@ -17,18 +18,18 @@ TEST_F(PageCommands, ASavedDraftComesBackOnlyIntoAnEmptyBox)
                            item.key());
     auto p = page(item);
     p->restoreDraft();
-    EXPECT_EQ(p->reply(), QStringLiteral("half a reply"));
-    EXPECT_EQ(p->pending().size(), 2);
+    EXPECT_EQ(p->replyBox().reply(), QStringLiteral("half a reply"));
+    EXPECT_EQ(p->replyBox().pending().size(), 2);
 
     auto typed = page(item);
-    typed->setReply(QStringLiteral("x"));
-    typed->setPending({});
+    typed->replyBox().setReply(QStringLiteral("x"));
+    typed->replyBox().setPending({});
     model.inbox().setDraft(QStringLiteral("half a reply"), {Records::pendingComment()}, item.key());
     typed->restoreDraft();
-    EXPECT_EQ(typed->reply(), QStringLiteral("x"));
-    EXPECT_TRUE(typed->pending().isEmpty());
+    EXPECT_EQ(typed->replyBox().reply(), QStringLiteral("x"));
+    EXPECT_TRUE(typed->replyBox().pending().isEmpty());
 
-    typed->setReply(QStringLiteral("xy"));
+    typed->replyBox().setReply(QStringLiteral("xy"));
     ASSERT_TRUE(model.inbox().draft(item));
     EXPECT_EQ(model.inbox().draft(item)->reply, QStringLiteral("xy")) << "every change is saved under the page's key";
 }
@@ -43,7 +44,7 @@ TEST_F(PageCommands, KeysActOnlyWhereTheyMeanSomething)
     onIssue->handleCommand(InboxKey::nextFile);
     EXPECT_FALSE(onIssue->diffNav());
     onIssue->handleCommand(InboxKey::reply);
-    EXPECT_TRUE(onIssue->replyFocused());
+    EXPECT_TRUE(onIssue->replyBox().replyFocused());
 
     auto p = page(openPull());
     p->setPull(pull());

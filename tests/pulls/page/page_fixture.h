@@ -53,7 +53,7 @@ protected:
     {
         ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
-            model.featureGate(), model.opener(), clock};
+            model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         page = std::make_unique<ConversationDetail>(services, shownRepo(), item);
         return *page;
     }

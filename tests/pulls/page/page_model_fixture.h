@@ -20,7 +20,7 @@ protected:
         repo.permissions = GHRepo::Permissions {false, push};
         ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
-            model.featureGate(), model.opener(), clock};
+            model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         return std::make_unique<ConversationDetail>(services, repo, item);
     }
 

@@ -68,7 +68,7 @@ DiffNoteSettings settings()
     s.me = QStringLiteral("ann");
     s.words = {QStringLiteral("sent with your review"), QStringLiteral("add to review"), QStringLiteral("pending"), true};
     s.gutterWidth = 35.2;
-    s.replies = s.resolves = s.applies = s.editsLines = s.deletesLines = s.takesComments = true;
+    s.replies = s.resolves = s.applies = s.editsLines = s.takesComments = true;
     return s;
 }
 

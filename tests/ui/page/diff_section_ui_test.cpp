@@ -2,6 +2,7 @@
 // painted diff is given, the requests it carries back, its height in the
 // page's column, and the composer under a row.
 
+#include "pulls/replies/reply_box.h"
 #include "ui/page/diff_section.h"
 
 #include "model/app_model.h"
@@ -77,7 +78,7 @@ protected:
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
     ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
         model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
-        model.featureGate(), model.opener(), clock};
+        model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
     ConversationDetail detail {services, Records::repo(QStringLiteral("octo/tidewater")), item()};
     QWidget window;
     DiffSection* section = new DiffSection(detail, services);
@@ -148,12 +149,12 @@ TEST_F(DiffSectionTest, ACommentWrittenInTheDiffIsHeldByThePage)
     composer->setDraft(QStringLiteral("Name this one."));
     composer->send();
     QApplication::processEvents();
-    ASSERT_EQ(detail.pending().size(), 1);
-    EXPECT_EQ(detail.pending().first().body, QStringLiteral("Name this one."));
-    EXPECT_EQ(detail.pending().first().line, 2);
+    ASSERT_EQ(detail.replyBox().pending().size(), 1);
+    EXPECT_EQ(detail.replyBox().pending().first().body, QStringLiteral("Name this one."));
+    EXPECT_EQ(detail.replyBox().pending().first().line, 2);
 
     // The page dropping its held comments (a review sent) empties the view's.
-    detail.setPending({});
+    detail.replyBox().setPending({});
     EXPECT_TRUE(view().pending().isEmpty());
 }
 

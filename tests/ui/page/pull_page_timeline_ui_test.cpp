@@ -43,7 +43,7 @@ protected:
         repo.permissions = GHRepo::Permissions {.admin = false, .push = true};
         const ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
-            model.featureGate(), model.opener(), clock};
+            model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         auto made = std::make_unique<PullPage>(services, repo, sample.item);
         made->resize(1000, 760);
         made->show();

@@ -19,6 +19,8 @@
 #include "ui/page/checks_list.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/status_line.h"
+#include "ui/kit/styled_button.h"
+#include "ui/replies/next_step_footer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -85,7 +87,7 @@ protected:
     {
         const ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
-            model.featureGate(), model.opener(), clock};
+            model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         auto made = std::make_unique<PullPage>(services, std::move(repo), std::move(item));
         made->resize(1000, 760);
         return made;
@@ -190,11 +192,15 @@ TEST_F(PullPageTest, BlockedPullListsItsBlockers)
     QApplication::processEvents();
 
     ASSERT_FALSE(detail.blockers().isEmpty());
-    EXPECT_TRUE(shown->statusLine()->isVisible());
+    EXPECT_FALSE(shown->statusLine()->isVisible()) << "the blockers show with their next steps instead of the hint";
+    ASSERT_TRUE(shown->footer()->isVisible());
+    QStringList steps;
+    for (const StyledButton* button : shown->footer()->stepButtons())
+        steps << button->text();
+    EXPECT_TRUE(steps.contains(QStringLiteral("see checks"))) << steps.join(u',').toStdString();
     QStringList texts;
     for (const MergeGate::Blocker& blocker : detail.blockers())
         texts << blocker.text;
-    EXPECT_EQ(shown->statusLine()->shownTexts(), texts);
     EXPECT_EQ(strip(*shown).mid(0, 3), QStringList({"blocked · " + QString::number(texts.size()), "✕ 1 failing",
                                            "✕ changes requested"}));
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"update", "close"}));
@@ -204,6 +210,7 @@ TEST_F(PullPageTest, BlockedPullListsItsBlockers)
     gate.removedBecause = QStringLiteral("a required check failed");
     detail.setGate(gate);
     EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"Left the merge queue: a required check failed"}));
+    EXPECT_FALSE(shown->footer()->isVisible());
 }
 
 TEST_F(PullPageTest, MergedPullShowsItsHintInGreenAndOffersRevert)

@@ -1,7 +1,10 @@
 #include "timeline_sample.h"
 #include "ui/timeline/timeline_view.h"
+#include "ui/replies/own_text_editor.h"
+#include "ui/replies/own_text_menu.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -165,6 +168,105 @@ TEST_F(TimelineViewTest, AgentEntriesFollowTheMessageBeforeThemInTime)
     const QString last = view.messages().last().id;
     EXPECT_DOUBLE_EQ(view.frameOf("msg-early")->top(), view.frameOf("msg-body")->bottom());
     EXPECT_DOUBLE_EQ(view.frameOf("msg-late")->top(), view.frameOf("msg-" + last)->bottom());
+}
+
+
+QCoro::Task<bool> refused()
+{
+    co_return false;
+}
+
+TEST_F(TimelineViewTest, EachOwnTextOpensItsEditorFromWhatIsOnGitHub)
+{
+    TimelineRecords records;
+    records.item = Records::pull(QStringLiteral("octo/site"), 412);
+    records.item.author = QStringLiteral("me");
+    records.item.body.clear();
+    records.item.created = TimelineSample::ago(600);
+    records.me = QStringLiteral("me");
+    records.pull = GHPull {};
+    records.diffLoaded = true;
+    GHComment comment;
+    comment.id = 300;
+    comment.user = Records::user(QStringLiteral("me"));
+    comment.body = QStringLiteral("Ship it.");
+    comment.createdAt = TimelineSample::ago(300);
+    GHComment theirs = comment;
+    theirs.id = 301;
+    theirs.user = Records::user(QStringLiteral("ann"));
+    records.comments = {comment, theirs};
+    GHReview review;
+    review.id = 50;
+    review.user = Records::user(QStringLiteral("me"));
+    review.state = QStringLiteral("COMMENTED");
+    review.submittedAt = TimelineSample::ago(200);
+    records.reviews = {review};
+    // On a line the loaded diff no longer has: drawn in the timeline.
+    GHReviewComment line;
+    line.id = 7001;
+    line.user = Records::user(QStringLiteral("me"));
+    line.body = QStringLiteral("Rename this.");
+    line.path = QStringLiteral("src/gone.cpp");
+    line.line = 3;
+    line.createdAt = TimelineSample::ago(200);
+    line.pullRequestReviewId = 50;
+    records.reviewComments = {line};
+    open(records);
+
+    EXPECT_TRUE(view.ownMenu(QStringLiteral("body")));
+    EXPECT_TRUE(view.ownMenu(QStringLiteral("c0")));
+    EXPECT_FALSE(view.ownMenu(QStringLiteral("c1"))) << "another's comment";
+    EXPECT_FALSE(view.ownMenu(QStringLiteral("r50"))) << "a review without text has nothing to edit";
+    EXPECT_TRUE(view.ownMenu(QStringLiteral("line-7001")));
+
+    struct Saved {
+        OwnText what;
+        QString text;
+        QString previous;
+    };
+    std::optional<Saved> saved;
+    view.setOwnSave([&saved](OwnText what, QString text, QString previous) {
+        saved = Saved {what, text, previous};
+        return refused();
+    });
+    struct Case {
+        const char* id;
+        OwnText what;
+        QString original;
+    };
+    const Case cases[] = {
+        {"body", OwnText::description(412), QString()}, // the placeholder of an empty description is not its text
+        {"c0", OwnText::comment(300), QStringLiteral("Ship it.")},
+        {"line-7001", OwnText::line(7001), QStringLiteral("Rename this.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        saved.reset();
+        view.setFolds(TimelineFolds {.editingText = QString::fromLatin1(c.id)});
+        QApplication::processEvents();
+        OwnTextEditor* editor = view.ownEditor();
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_FALSE(view.ownMenu(QString::fromLatin1(c.id))) << "the menu hides while its text is edited";
+        EXPECT_EQ(editor->textBox()->toPlainText(), c.original);
+        editor->textBox()->setPlainText(QStringLiteral("\n  New words  \n"));
+        editor->save();
+        QApplication::processEvents();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->what, c.what);
+        EXPECT_EQ(saved->text, QStringLiteral("New words"));
+        EXPECT_EQ(saved->previous, c.original);
+        EXPECT_EQ(view.ownEditor(), editor) << "a refused save keeps the editor and its text";
+        EXPECT_EQ(editor->textBox()->toPlainText(), QStringLiteral("\n  New words  \n"));
+    }
+
+    QSignalSpy changes(&view, &TimelineView::foldsChanged);
+    view.ownEditor()->cancel();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_FALSE(view.folds().editingText);
+    QApplication::processEvents();
+    EXPECT_FALSE(view.ownEditor());
+    EXPECT_TRUE(view.ownMenu(QStringLiteral("line-7001")));
 }
 
 }
