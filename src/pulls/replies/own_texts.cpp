@@ -45,9 +45,10 @@ QCoro::Task<bool> OwnTexts::save(QString text, OwnText what, QString previous)
         if (self)
             spawn(self->putBack(what, previous), self, QStringLiteral("putting an edited text back"));
     };
-    const bool saved = co_await m_actions->perform(label, m_item, undo, [what, text](GitHub gh, QString repo) {
+    QCoro::Task<bool> editing = m_actions->perform(label, m_item, undo, [what, text](GitHub gh, QString repo) {
         return editOwnText(gh, what, repo, text);
     });
+    const bool saved = co_await std::move(editing);
     if (!saved || !self)
         co_return saved;
     co_await reloadIfHere();
@@ -62,9 +63,10 @@ QCoro::Task<bool> OwnTexts::putBack(OwnText what, QString previous)
         co_return false;
     QPointer<OwnTexts> self(this);
     const QString label = QStringLiteral("Put the ") + what.noun() + QStringLiteral(" back");
-    const bool done = co_await m_actions->perform(label, m_item, {}, [what, previous](GitHub gh, QString repo) {
+    QCoro::Task<bool> puttingBack = m_actions->perform(label, m_item, {}, [what, previous](GitHub gh, QString repo) {
         return editOwnText(gh, what, repo, previous);
     });
+    const bool done = co_await std::move(puttingBack);
     if (done && self)
         co_await reloadIfHere();
     co_return done;
@@ -93,9 +95,10 @@ QCoro::Task<bool> OwnTexts::remove(OwnText what)
         co_return false;
     QPointer<OwnTexts> self(this);
     const QString label = QStringLiteral("Deleted your ") + what.noun() + QStringLiteral(" on ") + numberText(m_item.number);
-    const bool done = co_await m_actions->perform(label, m_item, {}, [what](GitHub gh, QString repo) {
+    QCoro::Task<bool> deleting = m_actions->perform(label, m_item, {}, [what](GitHub gh, QString repo) {
         return deleteOwnText(gh, what, repo);
     });
+    const bool done = co_await std::move(deleting);
     if (done && self)
         co_await reloadIfHere();
     co_return done;

@@ -15,15 +15,16 @@
 #include <QEvent>
 #include <QPointer>
 
-
 namespace {
 
 QCoro::Task<> sendReply(QPointer<ConversationDetail> detail, QPointer<DiffView> view, GHReviewComment comment,
                         QString text)
 {
     bool sent = false;
-    if (detail)
-        sent = co_await detail->sendLineReply(std::move(comment), std::move(text));
+    if (detail) {
+        QCoro::Task<bool> sending = detail->sendLineReply(std::move(comment), std::move(text));
+        sent = co_await std::move(sending);
+    }
     if (view)
         view->replyFinished(sent);
 }
@@ -31,8 +32,10 @@ QCoro::Task<> sendReply(QPointer<ConversationDetail> detail, QPointer<DiffView> 
 QCoro::Task<> saveLine(QPointer<OwnTexts> texts, QPointer<DiffView> view, GHReviewComment comment, QString text)
 {
     bool saved = false;
-    if (texts)
-        saved = co_await texts->save(std::move(text), OwnText::line(comment.id), comment.body);
+    if (texts) {
+        QCoro::Task<bool> saving = texts->save(std::move(text), OwnText::line(comment.id), comment.body);
+        saved = co_await std::move(saving);
+    }
     if (view)
         view->lineEditFinished(saved);
 }

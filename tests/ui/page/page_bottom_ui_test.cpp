@@ -182,6 +182,78 @@ TEST_F(PageBottom, ALineCommentMadeInTheDiffGoesWithTheReviewAndStaysUntilGitHub
     EXPECT_TRUE(!model.inbox().draft(pr) || model.inbox().draft(pr)->pending.isEmpty());
 }
 
+TEST_F(PageBottom, AnOwnCommentIsEditedWithUndoAndDeletedFromTheTimeline)
+{
+    routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
+        QJsonArray {QJsonObject {{"id", 901}, {"body", "\n\nShip it after the freeze."},
+            {"user", QJsonObject {{"login", "me"}}}, {"created_at", "2026-01-02T09:00:00Z"}},
+            QJsonObject {{"id", 902}, {"body", "Someone else's."}, {"user", QJsonObject {{"login", "ann"}}},
+                {"created_at", "2026-01-02T10:00:00Z"}}});
+    apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/comments/901"), StandIn::json(200, QJsonObject {}));
+    apiStandIn().route("DELETE", QStringLiteral("/repos/octo/app/issues/comments/901"), StandIn::statusOnly(204));
+    PullPage& page = open(pr);
+    TimelineView* timeline = page.timeline();
+    ASSERT_TRUE(waitUntil([&] { return timeline->messages().size() == 3; }));
+    QApplication::processEvents();
+    EXPECT_TRUE(timeline->ownMenu(QStringLiteral("c0")));
+    EXPECT_FALSE(timeline->ownMenu(QStringLiteral("c1"))) << "another's comment has no menu";
+
+    choose(timeline->ownMenu(QStringLiteral("c0")), QStringLiteral("edit comment"));
+    QApplication::processEvents();
+    OwnTextEditor* editor = timeline->ownEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(timeline->ownMenu(QStringLiteral("c0"))) << "the menu hides while its text is edited";
+    EXPECT_EQ(editor->textBox()->toPlainText(), QStringLiteral("\n\nShip it after the freeze."));
+    editor->textBox()->setPlainText(QStringLiteral("Ship it after the freeze lifts.  "));
+    editor->save();
+    ASSERT_TRUE(waitUntil([&] { return !timeline->ownEditor(); })) << "the editor closes after the reload";
+    EXPECT_EQ(sent("PATCH", QStringLiteral("/repos/octo/app/issues/comments/901")),
+        QJsonObject({{"body", "Ship it after the freeze lifts."}}));
+    EXPECT_EQ(toast(), QStringLiteral("Edited your comment on #5"));
+
+    ASSERT_TRUE(model.overlays().toastUndo());
+    apiStandIn().clearRequests();
+    model.overlays().toastUndo()();
+    ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("Put the comment back"); }));
+    EXPECT_EQ(sent("PATCH", QStringLiteral("/repos/octo/app/issues/comments/901")),
+        QJsonObject({{"body", "\n\nShip it after the freeze."}}));
+    EXPECT_FALSE(model.overlays().toastUndo()) << "the undo has no undo of its own";
+
+    ASSERT_TRUE(waitUntil([&] { return timeline->ownMenu(QStringLiteral("c0")); }));
+    choose(timeline->ownMenu(QStringLiteral("c0")), QStringLiteral("delete"));
+    ASSERT_TRUE(model.overlays().confirm());
+    const ConfirmRequest card = *model.overlays().confirm();
+    EXPECT_EQ(card.title, QStringLiteral("Delete your comment?"));
+    EXPECT_EQ(card.subject, QStringLiteral("Ship it after the freeze."));
+    EXPECT_EQ(card.anchor, QStringLiteral("own-c0"));
+    EXPECT_EQ(count("DELETE", QStringLiteral("/repos/octo/app/issues/comments/901")), 0) << "nothing before the answer";
+    card.action();
+    ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("Deleted your comment on #5"); }));
+    EXPECT_EQ(count("DELETE", QStringLiteral("/repos/octo/app/issues/comments/901")), 1);
+}
+
+TEST_F(PageBottom, AFailedSaveKeepsTheEditorWithWhatWasTyped)
+{
+    routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
+        QJsonArray {QJsonObject {{"id", 901}, {"body", "Ship it."}, {"user", QJsonObject {{"login", "me"}}},
+            {"created_at", "2026-01-02T09:00:00Z"}}});
+    apiStandIn().route("PATCH", QStringLiteral("/repos/octo/app/issues/comments/901"),
+        StandIn::errorReply(403, QStringLiteral("Must have admin rights to Repository.")));
+    PullPage& page = open(pr);
+    TimelineView* timeline = page.timeline();
+    ASSERT_TRUE(waitUntil([&] { return timeline->ownMenu(QStringLiteral("c0")); }));
+    choose(timeline->ownMenu(QStringLiteral("c0")), QStringLiteral("edit comment"));
+    QApplication::processEvents();
+    ASSERT_TRUE(timeline->ownEditor());
+    timeline->ownEditor()->textBox()->setPlainText(QStringLiteral("Ship it today."));
+    timeline->ownEditor()->save();
+    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty() && !timeline->ownEditor()->saving(); }));
+    EXPECT_TRUE(toast().contains(QStringLiteral("Must have admin rights"))) << toast().toStdString();
+    ASSERT_TRUE(timeline->ownEditor());
+    EXPECT_EQ(timeline->ownEditor()->textBox()->toPlainText(), QStringLiteral("Ship it today."));
+    EXPECT_EQ(page.detail().ownTexts().editingText(), QStringLiteral("c0"));
+}
+
 TEST_F(PageBottom, TheAgesMoveOnWithTheModelClockWithoutALoad)
 {
     routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),

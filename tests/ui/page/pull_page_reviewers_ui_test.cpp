@@ -43,7 +43,7 @@ protected:
         item.state = state;
         const ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
-            model.featureGate(), model.opener(), clock};
+            model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         PullPage* made = place(new PullPage(services, repo, item));
         made->detail().stop();
         return made;
