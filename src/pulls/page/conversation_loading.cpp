@@ -16,6 +16,8 @@
 #include "pulls/reviews/viewed_files.h"
 #include "pulls/stacks.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 #include <variant>
 
@@ -327,7 +329,9 @@ QCoro::Task<> ConversationDetail::watchPull(Cancellation cancel)
         co_return;
     for (;;) {
         const bool wasRunning = runningChecks() > 0;
-        auto pending16 = m_services.clock.sleep(refreshInterval(), this);
+        // The wait outlives a closed page: the cancellation, fired when the
+        // page goes, ends this frame instead of leaving it waiting for good.
+        auto pending16 = m_services.clock.sleep(refreshInterval(), QCoreApplication::instance());
         co_await std::move(pending16);
         if (cancel.isCancelled())
             co_return;

@@ -20,6 +20,7 @@
 #include "pulls/page/merge_card_texts.h"
 #include "ui/kit/confirm_request.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <memory>
@@ -176,8 +177,9 @@ QCoro::Task<> ConversationDetail::runUpdate(QString base, std::optional<QString>
     const bool updated = co_await std::move(pending3);
     if (!updated || !self)
         co_return;
-    // GitHub needs a moment before the new head shows.
-    auto pending4 = clock.sleep(updateSettleMs, this);
+    // GitHub needs a moment before the new head shows. The wait outlives a
+    // closed page, so that this frame ends instead of waiting for good.
+    auto pending4 = clock.sleep(updateSettleMs, QCoreApplication::instance());
     co_await std::move(pending4);
     if (self)
         co_await reloadPull();

@@ -6,6 +6,7 @@
 #include "ui/shell/plain_button.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -104,6 +105,7 @@ void StatusStrip::refresh()
     for (const auto& form : forms) {
         auto* shown = new StripForm(m_build(form.compact), form.spacing, form.bare, this);
         shown->hide();
+        shown->installEventFilter(this);
         m_forms << shown;
     }
     choose();
@@ -142,4 +144,15 @@ QSize StatusStrip::minimumSizeHint() const
 void StatusStrip::resizeEvent(QResizeEvent*)
 {
     choose();
+}
+
+bool StatusStrip::eventFilter(QObject* watched, QEvent* event)
+{
+    // A statistic that grew after the choice (a label measured again once
+    // shown) may no longer fit the chosen form.
+    if (event->type() == QEvent::LayoutRequest && m_forms.contains(static_cast<QWidget*>(watched))) {
+        choose();
+        updateGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
 }

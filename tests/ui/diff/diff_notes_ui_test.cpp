@@ -7,9 +7,9 @@
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/line_composer.h"
 #include "ui/diff/pending_comment_row.h"
-#include "ui/diff/note_glyph.h"
 #include "ui/diff/review_thread_view.h"
 #include "ui/kit/styled_button.h"
+#include "ui/replies/own_text_menu.h"
 
 #include "support/ui_snapshot.h"
 
@@ -426,8 +426,8 @@ TEST(DiffNoteAreaTest, OnlyTheSignedInUsersCommentsCanBeEdited)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_FALSE(rows[0]->frame().author.mine);
     EXPECT_TRUE(rows[1]->frame().author.mine);
-    EXPECT_EQ(rows[0]->findChildren<GlyphButton*>().size(), 0);
-    EXPECT_EQ(rows[1]->findChildren<GlyphButton*>().size(), 1);
+    EXPECT_EQ(rows[0]->findChildren<OwnTextMenu*>().size(), 0);
+    EXPECT_EQ(rows[1]->findChildren<OwnTextMenu*>().size(), 1);
 
     DiffNoteSettings nobody = settings();
     nobody.me.clear();

@@ -10,7 +10,9 @@
 #include "support/ui_snapshot.h"
 #include "ui/kit/confirm_layer.h"
 #include "ui/kit/confirm_request.h"
+#include "ui/kit/header_stat.h"
 #include "ui/kit/overlay_layer.h"
+#include "ui/page/status_strip.h"
 #include "ui/page/triage_reviewers.h"
 #include "ui/pulls/reviewer_picker.h"
 #include "ui/shell/shell_fixture.h"
@@ -77,6 +79,10 @@ TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesid
         review("dee", "COMMENTED")});
     page->detail().setPull(pull());
     settle();
+    // The strip, laid out again once its labels show, squeezes no statistic.
+    for (const HeaderStat* stat : page->findChild<StatusStrip*>()->findChildren<HeaderStat*>())
+        if (stat->isVisible())
+            EXPECT_GE(stat->width(), stat->sizeHint().width()) << stat->shownValue().toStdString();
     ASSERT_FALSE(row->isHidden());
     EXPECT_EQ(row->chipTexts(), (QStringList {"zoe •", "Copilot •", "@core •", "bo ✕", "cy ✓", "dee ·"}))
         << "requested first, then the latest reviews by login; the author's own left out";
