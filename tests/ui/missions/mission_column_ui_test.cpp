@@ -295,7 +295,7 @@ protected:
     MissionPageState state;
 };
 
-TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksAndTheRunFoldsOnceItEnds)
+TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksTheRunFoldsOnceItEndsAndANoteOnTheDiffLandsInTheState)
 {
     Mission* mission = start(QStringLiteral("Fix the login page"));
     auto* column = new MissionColumn({*mission, state, model.session(), clock, clockLabel, nullptr, nullptr}, &page);
@@ -319,7 +319,41 @@ TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksAndTheRunFoldsOnceItEnd
     EXPECT_FALSE(column->runViews().value(0)->isOpen()) << "the run folds once the mission has ended";
     EXPECT_EQ(column->latestReply()->rowIds().size(), 1);
 
-    EXPECT_TRUE(column->changes()->diffView()->inputs().notes.takesComments);
+    DiffView* diff = column->changes()->diffView();
+    ASSERT_TRUE(diff->isVisible());
+    ASSERT_TRUE(diff->inputs().notes.takesComments);
+    // Two changed files start folded: the person opens one first.
+    const auto added = [&]() -> std::optional<DiffLayoutItem> {
+        for (const DiffLayoutItem& item : diff->layout().items()) {
+            if (item.kind != DiffLayoutItem::Kind::line)
+                continue;
+            const DiffLine& line = diff->model().blocks[item.block].rows[item.row];
+            if (line.kind == QLatin1String("add") && line.text == QLatin1String("See notes.txt."))
+                return item;
+        }
+        return std::nullopt;
+    };
+    EXPECT_FALSE(added()) << "folded files show no lines";
+    diff->commentOn(-1, -1, false);
+    EXPECT_FALSE(diff->state().composing) << "no line, no note";
+    diff->toggleFold(QStringLiteral("README.md"));
+    ASSERT_TRUE(waitUntil([&] { return added().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return diff->height() >= int(diff->layout().height()); }))
+        << "the diff grows to show the opened file";
+    diff->commentOn(added()->block, added()->row, false);
+    LineComposer* composer = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (composer = diff->findChild<LineComposer*>()) != nullptr; }));
+    composer->setDraft(QStringLiteral("Say where notes.txt lives."));
+    composer->send();
+
+    ASSERT_EQ(state.notes().size(), 1);
+    const PendingComment& note = state.notes().first();
+    EXPECT_EQ(note.path, QStringLiteral("README.md"));
+    EXPECT_EQ(note.side, QStringLiteral("RIGHT"));
+    EXPECT_EQ(note.line, 2);
+    EXPECT_EQ(note.body, QStringLiteral("Say where notes.txt lives."));
+    EXPECT_FALSE(column->changes()->findChild<QWidget*>(QStringLiteral("noteHint"))->isVisible())
+        << "the hint goes once a note is left";
 }
 
 }
