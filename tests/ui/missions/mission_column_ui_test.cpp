@@ -246,6 +246,14 @@ TEST_F(MissionColumnPageTest, Snapshots)
     note.body = QStringLiteral("Reset `sending` in a finally block of its own, so a thrown error cannot leave it set.");
     state.setNotes({note});
     show();
+    // Two files start folded; the one with the note is opened, as a click on its row does.
+    DiffView* diff = column->changes()->diffView();
+    diff->toggleFold(QStringLiteral("src/login.ts"));
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<DiffLayoutBlock>& blocks = diff->layout().blocks();
+        const bool unfolded = !blocks.isEmpty() && !blocks.first().folded && blocks.first().reveal == 1;
+        return unfolded && diff->height() >= int(diff->layout().height());
+    })) << diff->height() << " of " << diff->layout().height();
     saveSnapshot(*column, QStringLiteral("missions"), QStringLiteral("mission-column-two-runs"));
 }
 
