@@ -1,6 +1,7 @@
 #include "ui/missions/mission_column.h"
 
 #include "agents/mission.h"
+#include "missions/mission_coalescer.h"
 #include "missions/mission_column_words.h"
 #include "missions/mission_log.h"
 #include "missions/mission_page_state.h"
@@ -101,12 +102,7 @@ MissionColumn::MissionColumn(Setup setup, QWidget* parent)
     m_latest->setWords(words);
     connect(m_latest, &MissionLogRows::replyFoldToggled, this, &MissionColumn::toggleReply);
 
-    for (auto changed : {&Mission::changed, &Mission::logChanged, &Mission::statusChanged, &Mission::diffChanged,
-                         &Mission::changedFilesChanged, &Mission::queuedChanged, &Mission::costChanged,
-                         &Mission::planChanged, &Mission::planningChanged, &Mission::agentChanged,
-                         &Mission::followUpsChanged, &Mission::startedAtChanged, &Mission::endedAtChanged,
-                         &Mission::worktreeChanged, &Mission::prURLChanged})
-        connect(&m_mission, changed, this, &MissionColumn::scheduleRefresh);
+    connect(&MissionCoalescer::of(m_mission), &MissionCoalescer::changed, this, &MissionColumn::scheduleRefresh);
     // The person's own clicks show at once.
     for (auto changed : {&MissionPageState::openedStepsChanged, &MissionPageState::foldedMessagesChanged,
                          &MissionPageState::openRunsChanged, &MissionPageState::notesChanged})

@@ -1,5 +1,6 @@
 #include "ui/missions/mission_thread.h"
 
+#include "missions/mission_coalescer.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "ui/kit/confirm_anchor.h"
@@ -200,11 +201,7 @@ MissionThread::MissionThread(Mission* mission, MissionList& missions, MissionThr
     m_actions->setMinimumSize(1, int(ButtonLook {}.height));
     column->addWidget(m_actions);
 
-    for (auto signal : {&Mission::followUpsChanged, &Mission::statusChanged, &Mission::logChanged,
-             &Mission::changedFilesChanged, &Mission::prURLChanged, &Mission::planChanged, &Mission::planningChanged,
-             &Mission::worktreeChanged, &Mission::costChanged, &Mission::startedAtChanged, &Mission::endedAtChanged,
-             &Mission::agentChanged, &Mission::modelChanged, &Mission::uncommittedChanged, &Mission::diffProblemChanged})
-        connect(mission, signal, this, &MissionThread::refresh);
+    connect(&MissionCoalescer::of(*mission), &MissionCoalescer::changed, this, &MissionThread::refresh);
     connect(&missions, &MissionList::selectedMissionChanged, this, qOverload<>(&QWidget::update));
     new Ticker(this, 1000, [this](const QDateTime& now) { refreshStatus(now); });
     refresh();

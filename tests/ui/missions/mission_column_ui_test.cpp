@@ -215,6 +215,7 @@ TEST_F(MissionColumnPageTest, MissionChangesShowWithinASecondAndNotBefore)
     EXPECT_TRUE(lineTexts(run(1)).contains(QStringLiteral("pushed to origin"))) << "a click redraws at once";
 
     mission->addLine(QStringLiteral("one more"), Kind::success);
+    QApplication::processEvents();
     clock.advance(999);
     EXPECT_FALSE(lineTexts(run(1)).contains(QStringLiteral("one more")));
     clock.advance(1);
@@ -229,6 +230,7 @@ TEST_F(MissionColumnPageTest, NoHintAndNoNotesWhenTheMissionCannotContinue)
     EXPECT_FALSE(column->changes()->diffView()->inputs().notes.takesComments);
 
     MissionAccess(mission).setWorktree(QStringLiteral("/nowhere/again"));
+    QApplication::processEvents();
     clock.advance(1000);
     EXPECT_TRUE(column->changes()->findChild<QWidget*>(QStringLiteral("noteHint"))->isVisible());
     EXPECT_TRUE(column->changes()->diffView()->inputs().notes.takesComments);

@@ -184,6 +184,7 @@ TEST_F(MissionViewTest, BesideTheRepositoryThePageOffersChipsAndTheContextLineIn
 
     MissionAccess(mission).setWorktree(QStringLiteral("/tmp/quillmore-no-such-worktree"));
     MissionAccess(mission).setStatus(Mission::Status::of(Kind::stopped));
+    QApplication::processEvents();
     EXPECT_EQ(footer->actionRow()->texts(), (QStringList {QStringLiteral("Stopped."), QStringLiteral("continue")}));
 
     // In one place the page has its own box, and neither chip nor context line.
@@ -223,6 +224,7 @@ TEST_F(MissionViewTest, ThePushButtonFitsItsFormIsHeldWhileBusyAndAsksFirst)
     model.overlays().setConfirm(nullptr);
 
     access.setBusy(true);
+    QApplication::processEvents();
     EXPECT_FALSE(row->button(QStringLiteral("Push to pull request →"))->isEnabled());
 
     window.resize(300, 720);
