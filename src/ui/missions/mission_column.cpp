@@ -140,7 +140,7 @@ void MissionColumn::refresh()
     const QString me = login();
     m_stateLine->refresh(m_mission);
 
-    const QList<MissionLog::Row> rows = MissionLog::rows(m_mission.log(), live, m_state.openedSteps());
+    const QList<MissionLog::Row> rows = m_fold.rows(m_mission.log(), live, m_state.openedSteps());
     const auto latest = std::find_if(rows.rbegin(), rows.rend(), [](const MissionLog::Row& row) {
         return std::holds_alternative<MissionLog::Said>(row);
     });
@@ -205,7 +205,7 @@ void MissionColumn::toggleRun(const QString& id)
 void MissionColumn::toggleGroup(QUuid firstLine)
 {
     // A group opens with every one of its lines and closes with none left.
-    const QList<MissionLog::Row> rows = MissionLog::rows(m_mission.log(), isLive(m_mission), m_state.openedSteps());
+    const QList<MissionLog::Row> rows = m_fold.rows(m_mission.log(), isLive(m_mission), m_state.openedSteps());
     for (const MissionLog::Row& row : rows) {
         const auto* steps = std::get_if<MissionLog::Steps>(&row);
         if (!steps || steps->lines.first().id != firstLine)
