@@ -112,12 +112,17 @@ std::optional<QString> runAgentName(const MissionLine& line)
     return std::nullopt;
 }
 
-QList<Row> rows(const QList<MissionLine>& log, bool live, const QSet<QUuid>& opened)
+namespace {
+
+// Folds log[from, end) after the runs before `from`: every run a prompt
+// closes, with its prompt, into `out`; returns where the last run starts.
+qsizetype settleRuns(const QList<MissionLine>& log, qsizetype from, std::optional<QString>& who,
+                     const QSet<QUuid>& opened, QList<Row>& out)
 {
-    QList<Row> out;
-    std::optional<QString> who;
     QList<MissionLine> run;
-    for (const MissionLine& line : log) {
+    qsizetype runStart = from;
+    for (qsizetype i = from; i < log.size(); ++i) {
+        const MissionLine& line = log[i];
         if (line.kind != Kind::prompt) {
             run.append(line);
             continue;
@@ -127,11 +132,49 @@ QList<Row> rows(const QList<MissionLine>& log, bool live, const QSet<QUuid>& ope
         foldRun(run, who, false, opened, out);
         out.append(Prompt {line});
         run.clear();
+        runStart = i + 1;
     }
+    return runStart;
+}
+
+// Folds the last run, log[from, end), after `who`.
+void foldLastRun(const QList<MissionLine>& log, qsizetype from, std::optional<QString> who, bool live,
+                 const QSet<QUuid>& opened, QList<Row>& out)
+{
+    const QList<MissionLine> run = log.mid(from);
     if (std::optional<QString> name = firstAgentName(run))
         who = name;
     foldRun(run, who, live, opened, out);
+}
+
+}
+
+QList<Row> rows(const QList<MissionLine>& log, bool live, const QSet<QUuid>& opened)
+{
+    QList<Row> out;
+    std::optional<QString> who;
+    const qsizetype last = settleRuns(log, 0, who, opened, out);
+    foldLastRun(log, last, who, live, opened, out);
     return out;
+}
+
+const QList<Row>& Fold::rows(const QList<MissionLine>& log, bool live, const QSet<QUuid>& opened)
+{
+    const bool grown = opened == m_opened && log.size() >= m_settledLines
+        && (m_settledLines == 0 || log[m_settledLines - 1].id == m_lastSettled);
+    if (!grown) {
+        m_settled.clear();
+        m_settledLines = 0;
+        m_who.reset();
+        m_opened = opened;
+    }
+    const qsizetype from = m_settledLines;
+    m_settledLines = settleRuns(log, m_settledLines, m_who, opened, m_settled);
+    m_lastSettled = m_settledLines > 0 ? log[m_settledLines - 1].id : QUuid();
+    m_rows = m_settled;
+    foldLastRun(log, m_settledLines, m_who, live, opened, m_rows);
+    m_folded = log.size() - from;
+    return m_rows;
 }
 
 Summary stepsSummary(const QList<MissionLine>& lines)

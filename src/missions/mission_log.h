@@ -48,6 +48,26 @@ QString rowId(const Row& row);
 // line ids of unfolded groups (any member opens its group).
 QList<Row> rows(const QList<MissionLine>& log, bool live, const QSet<QUuid>& opened);
 
+// The rows of a growing log, kept between calls: the runs a prompt has closed
+// never change again, so only the lines after the last prompt are folded anew.
+// `rows` gives what MissionLog::rows gives for the same arguments; a change
+// of `opened`, or a log that is not the last one grown, folds from the start.
+class Fold {
+public:
+    const QList<Row>& rows(const QList<MissionLine>& log, bool live, const QSet<QUuid>& opened);
+    // How many log lines the last call folded.
+    qsizetype foldedByLastCall() const { return m_folded; }
+
+private:
+    QList<Row> m_settled; // the rows of the lines before m_settledLines
+    qsizetype m_settledLines = 0; // up to and including the last prompt
+    QUuid m_lastSettled;
+    std::optional<QString> m_who;
+    QSet<QUuid> m_opened;
+    QList<Row> m_rows;
+    qsizetype m_folded = 0;
+};
+
 struct Summary {
     QString title;
     QString detail;

@@ -142,6 +142,53 @@ TEST(MissionLogTest, AnyMemberOpensItsGroupAndGroupIdsStayAsTheGroupGrows)
     EXPECT_NE(MissionLog::rowId(two[0]), MissionLog::rowId(two[2]));
 }
 
+// Every row's id, the reply's author and whether it answered: all a fold decides.
+QStringList described(const QList<MissionLog::Row>& rows)
+{
+    QStringList out;
+    for (const MissionLog::Row& row : rows) {
+        QString text = MissionLog::rowId(row);
+        if (const auto* said = std::get_if<MissionLog::Said>(&row))
+            text += u' ' + said->who.value_or(QStringLiteral("-")) + (said->answered ? u'!' : u'?');
+        if (const auto* steps = std::get_if<MissionLog::Steps>(&row))
+            text += steps->open ? QStringLiteral(" open") : QString();
+        out.append(text);
+    }
+    return QStringList {shape(rows)} + out;
+}
+
+TEST(MissionLogTest, AGrowingLogFoldsOnlyItsLastRunAndGivesTheWholeFoldsRows)
+{
+    QList<MissionLine> whole = finishedRun();
+    QList<MissionLine> second = finishedRun();
+    second[1] = line(Kind::step, QStringLiteral("Codex is planning"));
+    whole += second;
+    whole += {line(Kind::prompt, QStringLiteral("And the tests")), line(Kind::step, QStringLiteral("read a")),
+              line(Kind::step, QStringLiteral("read b")), line(Kind::agent, QStringLiteral("Reading.")),
+              line(Kind::step, QStringLiteral("read c")), line(Kind::step, QStringLiteral("read d")),
+              line(Kind::step, QStringLiteral("read e"))};
+
+    MissionLog::Fold fold;
+    QList<MissionLine> log;
+    for (const MissionLine& next : whole) {
+        log.append(next);
+        for (const bool live : {true, false}) {
+            const QList<MissionLog::Row>& rows = fold.rows(log, live, {});
+            ASSERT_EQ(described(rows), described(MissionLog::rows(log, live, {}))) << log.size() << " lines";
+        }
+    }
+    EXPECT_EQ(fold.foldedByLastCall(), 6) << "only the lines after the last prompt";
+
+    // Opening a group, or a log that is not the one seen grown, folds from the start.
+    const QSet<QUuid> opened {whole[2].id};
+    EXPECT_EQ(described(fold.rows(log, true, opened)), described(MissionLog::rows(log, true, opened)));
+    EXPECT_EQ(fold.foldedByLastCall(), log.size());
+    const QList<MissionLine> other = finishedRun();
+    EXPECT_EQ(described(fold.rows(other, false, opened)), described(MissionLog::rows(other, false, opened)));
+    log.removeAt(5);
+    EXPECT_EQ(described(fold.rows(log, false, opened)), described(MissionLog::rows(log, false, opened)));
+}
+
 TEST(MissionLogTest, StepSummariesCountToolsByTheirExactName)
 {
     const auto steps = [](std::initializer_list<const char*> texts) {

@@ -601,7 +601,9 @@ void DiffView::animateFold(int block, bool opening)
 
 void DiffView::commentOn(int block, int row, bool shift)
 {
-    if (!takesComments())
+    // Indices from a layout item that is not a row (or from an older model) name no line.
+    if (!takesComments() || block < 0 || block >= m_model.blocks.size() || row < 0
+        || row >= m_model.blocks[block].rows.size())
         return;
     const DiffFileBlock& file = m_model.blocks[block];
     if (const std::optional<QString> toast = LineRange::click(m_state.composing, file.rows[row], file.path, shift, m_model.blocks))

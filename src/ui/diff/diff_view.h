@@ -62,7 +62,7 @@ public:
     // Folds or unfolds a file, animated.
     void toggleFold(const QString& path);
     // Starts or widens the run of lines a comment is written for, as a click
-    // on the row's gutter does.
+    // on the row's gutter does; indices that name no row do nothing.
     void commentOn(int block, int row, bool shift);
 
     const DiffViewModel& model() const { return m_model; }

@@ -1,6 +1,7 @@
 #include "ui/missions/mission_column.h"
 
 #include "agents/mission.h"
+#include "missions/mission_coalescer.h"
 #include "missions/mission_column_words.h"
 #include "missions/mission_log.h"
 #include "missions/mission_page_state.h"
@@ -101,12 +102,7 @@ MissionColumn::MissionColumn(Setup setup, QWidget* parent)
     m_latest->setWords(words);
     connect(m_latest, &MissionLogRows::replyFoldToggled, this, &MissionColumn::toggleReply);
 
-    for (auto changed : {&Mission::changed, &Mission::logChanged, &Mission::statusChanged, &Mission::diffChanged,
-                         &Mission::changedFilesChanged, &Mission::queuedChanged, &Mission::costChanged,
-                         &Mission::planChanged, &Mission::planningChanged, &Mission::agentChanged,
-                         &Mission::followUpsChanged, &Mission::startedAtChanged, &Mission::endedAtChanged,
-                         &Mission::worktreeChanged, &Mission::prURLChanged})
-        connect(&m_mission, changed, this, &MissionColumn::scheduleRefresh);
+    connect(&MissionCoalescer::of(m_mission), &MissionCoalescer::changed, this, &MissionColumn::scheduleRefresh);
     // The person's own clicks show at once.
     for (auto changed : {&MissionPageState::openedStepsChanged, &MissionPageState::foldedMessagesChanged,
                          &MissionPageState::openRunsChanged, &MissionPageState::notesChanged})
@@ -144,7 +140,7 @@ void MissionColumn::refresh()
     const QString me = login();
     m_stateLine->refresh(m_mission);
 
-    const QList<MissionLog::Row> rows = MissionLog::rows(m_mission.log(), live, m_state.openedSteps());
+    const QList<MissionLog::Row> rows = m_fold.rows(m_mission.log(), live, m_state.openedSteps());
     const auto latest = std::find_if(rows.rbegin(), rows.rend(), [](const MissionLog::Row& row) {
         return std::holds_alternative<MissionLog::Said>(row);
     });
@@ -209,7 +205,7 @@ void MissionColumn::toggleRun(const QString& id)
 void MissionColumn::toggleGroup(QUuid firstLine)
 {
     // A group opens with every one of its lines and closes with none left.
-    const QList<MissionLog::Row> rows = MissionLog::rows(m_mission.log(), isLive(m_mission), m_state.openedSteps());
+    const QList<MissionLog::Row> rows = m_fold.rows(m_mission.log(), isLive(m_mission), m_state.openedSteps());
     for (const MissionLog::Row& row : rows) {
         const auto* steps = std::get_if<MissionLog::Steps>(&row);
         if (!steps || steps->lines.first().id != firstLine)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "missions/mission_log.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QWidget>
@@ -24,8 +26,9 @@ class Session;
 // notes on diff lines, and the history of runs with their steps and replies.
 //
 // It follows the mission's changes at most once a second (on the model
-// clock), and each redraw keeps every section and row that did not change;
-// a click on a fold redraws at once. Folded runs make no rows at all. The
+// clock), folding only the log's lines since the last prompt it saw, and each
+// redraw keeps every section and row that did not change; a click on a fold
+// redraws at once. Folded runs make no rows at all. The
 // fold state and the notes live in the page's MissionPageState. GUI thread.
 class MissionColumn : public QWidget {
     Q_OBJECT
@@ -72,6 +75,7 @@ private:
     MissionChanges* m_changes;
     MissionSectionHeader* m_historyHeader;
     QVBoxLayout* m_runsColumn;
+    MissionLog::Fold m_fold;
     QList<MissionRunView*> m_runs;
     QHash<QString, MissionRunView*> m_runsById;
     bool m_refreshDue = false;

@@ -44,6 +44,9 @@ MissionRowView::MissionRowView(Mission& mission, bool sectioned, QWidget* parent
     , m_removed(label(11, Palette::danger))
 {
     setObjectName(QStringLiteral("missionRow"));
+    // A button keeps its natural width by default; a row takes its column's
+    // width and the title gives way with "…".
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     row()->setContentsMargins(12, 0, 10, 0);
     m_glyph->setFixedWidth(14);
     m_glyph->setAlignment(Qt::AlignCenter);
@@ -117,6 +120,10 @@ void MissionRowView::refresh()
 }
 
 QString MissionRowView::glyphText() const { return m_glyph->givenText(); }
+
+QString MissionRowView::shownTitle() const { return m_title->shownText(); }
+
+QRect MissionRowView::timeGeometry() const { return QRect(m_time->mapTo(this, QPoint()), m_time->size()); }
 
 QString MissionRowView::timeText() const { return m_time->givenText(); }
 

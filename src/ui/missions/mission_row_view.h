@@ -23,6 +23,10 @@ public:
 
     // What shows now, for tests.
     QString glyphText() const;
+    // The title as drawn at the row's width, "…" where it is cut.
+    QString shownTitle() const;
+    // The time's place in the row.
+    QRect timeGeometry() const;
     QString timeText() const;
     QString metaText() const;
     // "+12 −0", empty while no counts show.

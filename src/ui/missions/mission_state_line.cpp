@@ -2,10 +2,9 @@
 
 #include "agents/mission.h"
 #include "missions/mission_column_words.h"
-#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
-#include "ui/kit/spinner.h"
+#include "ui/missions/mission_status_head.h"
 
 #include <QBoxLayout>
 
@@ -30,21 +29,15 @@ QColor statusColour(Kind kind)
 
 MissionStateLine::MissionStateLine(QWidget* parent)
     : QWidget(parent)
-    , m_spinner(new Spinner)
-    , m_lead(new KitLabel(QString(), {.size = 13, .colour = Palette::dim}))
+    , m_head(new MissionStatusHead({.size = 13, .spinner = Palette::dim, .dot = false, .spinnerGap = 10}))
     , m_counts(new KitLabel(QString(), {.size = 13, .colour = Palette::faint, .elide = Qt::ElideRight}))
 {
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(10);
-    m_spinner->setFont(monoFont(13));
-    QPalette colours = m_spinner->palette();
-    colours.setColor(QPalette::WindowText, Palette::dim);
-    m_spinner->setPalette(colours);
-    m_lead->setObjectName(QStringLiteral("stateLead"));
+    m_head->setObjectName(QStringLiteral("stateLead"));
     m_counts->setObjectName(QStringLiteral("stateCounts"));
-    line->addWidget(m_spinner);
-    line->addWidget(m_lead);
+    line->addWidget(m_head);
     line->addWidget(m_counts, 1);
 }
 
@@ -52,19 +45,15 @@ void MissionStateLine::refresh(const Mission& mission)
 {
     const Kind kind = mission.status().kind;
     const bool live = kind == Kind::preparing || kind == Kind::running;
-    m_spinner->setVisible(live);
-    if (live) {
-        m_lead->setText(MissionColumnWords::working(mission.agent().name, mission.planning()));
-        m_lead->setColour(Palette::dim);
-    } else {
-        m_lead->setText(mission.statusTitle().toLower());
-        m_lead->setColour(statusColour(kind));
-    }
+    if (live)
+        m_head->setStatus(true, MissionColumnWords::working(mission.agent().name, mission.planning()), Palette::dim);
+    else
+        m_head->setStatus(false, mission.statusTitle().toLower(), statusColour(kind));
     m_counts->setText(MissionColumnWords::stateCounts(mission.changedFiles().size(), mission.added(),
                                                       mission.removed(), mission.cost()));
 }
 
 QString MissionStateLine::text() const
 {
-    return m_lead->givenText() + QStringLiteral(" · ") + m_counts->givenText();
+    return m_head->word() + QStringLiteral(" · ") + m_counts->givenText();
 }

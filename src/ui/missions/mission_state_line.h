@@ -4,7 +4,7 @@
 
 class KitLabel;
 class Mission;
-class Spinner;
+class MissionStatusHead;
 
 // The line under a mission's title that says where it stands: a spinner and
 // "<agent> is working…" while it is live, else its status in the status's
@@ -21,7 +21,6 @@ public:
     QString text() const;
 
 private:
-    Spinner* m_spinner;
-    KitLabel* m_lead;
+    MissionStatusHead* m_head;
     KitLabel* m_counts;
 };

@@ -1,5 +1,6 @@
 #include "ui/missions/mission_thread.h"
 
+#include "missions/mission_coalescer.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "ui/kit/confirm_anchor.h"
@@ -8,12 +9,12 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
-#include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/missions/mission_status_head.h"
 #include "ui/shell/plain_button.h"
 
 #include <QBoxLayout>
@@ -71,87 +72,62 @@ protected:
 
 }
 
-// The status line: the spinner of a live mission or the status dot, the
-// status word in its colour, then the details in muted text; the wide form
-// (with the agent) when it fits at its natural width, else the narrow one.
+// The status line: the status head (the spinner of a live mission or the
+// status dot, and the status word in its colour), then the details in muted
+// text; the wide form (with the agent) when it fits at its natural width,
+// else the narrow one.
 class MissionStatusLine final : public QWidget {
 public:
     explicit MissionStatusLine(QWidget* parent)
         : QWidget(parent)
-        , m_spinner(new Spinner(this))
+        , m_head(new MissionStatusHead({.size = smallSize, .spinner = Palette::accent, .dot = true, .spinnerGap = 6},
+              this))
     {
-        m_spinner->setFont(monoFont(smallSize));
-        QPalette colours = m_spinner->palette();
-        colours.setColor(QPalette::WindowText, Palette::accent);
-        m_spinner->setPalette(colours);
         followTextSize(this);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     }
 
     void setLine(bool live, const QString& word, QColor colour, QString wide, QString narrow)
     {
-        m_live = live;
-        m_word = word;
-        m_colour = colour;
+        m_head->setStatus(live, word, colour);
         m_wide = std::move(wide);
         m_narrow = std::move(narrow);
-        m_spinner->setVisible(live);
         setFixedHeight(QFontMetrics(monoFont(smallSize)).height());
+        placeHead();
         update();
     }
 
-    QString shown() const { return m_word + details(); }
+    QString shown() const { return m_head->word() + details(); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { placeSpinner(); }
+    void resizeEvent(QResizeEvent*) override { placeHead(); }
 
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const QFont font = monoFont(smallSize);
         painter.setFont(font);
         const QFontMetricsF metrics(font);
-        double x = leading();
-        if (!m_live) {
-            const double dotTop = (height() - dotSide) / 2.0;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(m_colour);
-            painter.drawEllipse(QRectF(0, dotTop, dotSide, dotSide));
-        }
+        const double x = m_head->sizeHint().width();
         const double baseline = (height() - metrics.height()) / 2.0 + metrics.ascent();
-        painter.setPen(m_colour);
-        painter.drawText(QPointF(x, baseline), m_word);
-        x += metrics.horizontalAdvance(m_word);
         painter.setPen(Palette::faint);
         painter.drawText(QPointF(x, baseline), metrics.elidedText(details(), Qt::ElideRight, width() - x));
     }
 
 private:
-    static constexpr double dotSide = 5;
-
-    double leading() const
-    {
-        if (m_live)
-            return m_spinner->sizeHint().width() + 6;
-        return dotSide + 7;
-    }
     QString details() const
     {
         const QFontMetricsF metrics(monoFont(smallSize));
-        const double natural = leading() + metrics.horizontalAdvance(m_word + m_wide);
+        const double natural = m_head->sizeHint().width() + metrics.horizontalAdvance(m_wide);
         return natural <= width() ? m_wide : m_narrow;
     }
-    void placeSpinner()
+    void placeHead()
     {
-        const QSize size = m_spinner->sizeHint();
-        m_spinner->setGeometry(0, (height() - size.height()) / 2, size.width(), size.height());
+        const QSize size = m_head->sizeHint();
+        m_head->setGeometry(0, (height() - size.height()) / 2, size.width(), size.height());
     }
 
-    Spinner* m_spinner;
-    bool m_live = false;
-    QString m_word;
-    QColor m_colour;
+    MissionStatusHead* m_head;
     QString m_wide;
     QString m_narrow;
 };
@@ -200,11 +176,7 @@ MissionThread::MissionThread(Mission* mission, MissionList& missions, MissionThr
     m_actions->setMinimumSize(1, int(ButtonLook {}.height));
     column->addWidget(m_actions);
 
-    for (auto signal : {&Mission::followUpsChanged, &Mission::statusChanged, &Mission::logChanged,
-             &Mission::changedFilesChanged, &Mission::prURLChanged, &Mission::planChanged, &Mission::planningChanged,
-             &Mission::worktreeChanged, &Mission::costChanged, &Mission::startedAtChanged, &Mission::endedAtChanged,
-             &Mission::agentChanged, &Mission::modelChanged, &Mission::uncommittedChanged, &Mission::diffProblemChanged})
-        connect(mission, signal, this, &MissionThread::refresh);
+    connect(&MissionCoalescer::of(*mission), &MissionCoalescer::changed, this, &MissionThread::refresh);
     connect(&missions, &MissionList::selectedMissionChanged, this, qOverload<>(&QWidget::update));
     new Ticker(this, 1000, [this](const QDateTime& now) { refreshStatus(now); });
     refresh();

@@ -2,6 +2,7 @@
 
 #include "agents/mission.h"
 #include "missions/live_diff_task.h"
+#include "missions/mission_coalescer.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
 #include "model/navigation.h"
@@ -73,11 +74,7 @@ MissionView::MissionView(ComposerServices services, Opener& opener, ModelClock& 
     m_page->addWidget(m_footer);
 
     if (mission) {
-        for (auto signal : {&Mission::statusChanged, &Mission::planningChanged, &Mission::planChanged,
-                 &Mission::changedFilesChanged, &Mission::addedChanged, &Mission::removedChanged,
-                 &Mission::prURLChanged, &Mission::uncommittedChanged, &Mission::busyChanged,
-                 &Mission::worktreeChanged, &Mission::agentChanged, &Mission::modelChanged})
-            connect(mission, signal, this, &MissionView::refresh);
+        connect(&MissionCoalescer::of(*mission), &MissionCoalescer::changed, this, &MissionView::refresh);
     }
     connect(&services.navigation, &Navigation::onePlaceSettingChanged, this, &MissionView::refresh);
     refresh();

@@ -8,16 +8,19 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
+#include "ui/compose/painted_button.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/confirm_request.h"
 #include "ui/kit/drop_menu.h"
 #include "ui/kit/drop_state.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/missions/mission_row_view.h"
 #include "ui/shell/plain_button.h"
@@ -34,15 +37,20 @@ const QString offKey = QStringLiteral("DisableMissions");
 
 QString idText(const Mission& mission) { return mission.id().toString(QUuid::WithoutBraces).toUpper(); }
 
-// "＋ new mission … Ctrl+J": opens the composer, as the menu's New Mission does.
+// "+ new mission … Ctrl+J": opens the composer, as the menu's New Mission does.
 PlainButton* makeNewMissionButton(MissionComposer& composer)
 {
     auto* button = new PlainButton(10, 0, 36);
     button->setObjectName(QStringLiteral("newMission"));
     button->row()->setContentsMargins(12, 0, 10, 0);
-    auto* plus = new KitLabel(QStringLiteral("＋"), {.size = 12.5, .colour = Palette::text});
+    // Painted: the fixed-pitch faces have no full-width plus.
+    auto* plus = new PaintedButton([] { return QSize(14, 14); },
+        [](QPainter& painter, const QRectF& frame) {
+            Icons::paint(painter, frame, QStringLiteral("plus"), scaleFontSize(12.5), Palette::text);
+        },
+        [] {});
+    plus->setObjectName(QStringLiteral("newMissionPlus"));
     plus->setFixedWidth(14);
-    plus->setAlignment(Qt::AlignCenter);
     button->add(plus);
     button->add(new KitLabel(QStringLiteral("new mission"), {.size = 12.5, .colour = Palette::soft}));
     button->addStretch(8);

@@ -215,6 +215,7 @@ TEST_F(MissionColumnPageTest, MissionChangesShowWithinASecondAndNotBefore)
     EXPECT_TRUE(lineTexts(run(1)).contains(QStringLiteral("pushed to origin"))) << "a click redraws at once";
 
     mission->addLine(QStringLiteral("one more"), Kind::success);
+    QApplication::processEvents();
     clock.advance(999);
     EXPECT_FALSE(lineTexts(run(1)).contains(QStringLiteral("one more")));
     clock.advance(1);
@@ -229,6 +230,7 @@ TEST_F(MissionColumnPageTest, NoHintAndNoNotesWhenTheMissionCannotContinue)
     EXPECT_FALSE(column->changes()->diffView()->inputs().notes.takesComments);
 
     MissionAccess(mission).setWorktree(QStringLiteral("/nowhere/again"));
+    QApplication::processEvents();
     clock.advance(1000);
     EXPECT_TRUE(column->changes()->findChild<QWidget*>(QStringLiteral("noteHint"))->isVisible());
     EXPECT_TRUE(column->changes()->diffView()->inputs().notes.takesComments);
@@ -246,6 +248,14 @@ TEST_F(MissionColumnPageTest, Snapshots)
     note.body = QStringLiteral("Reset `sending` in a finally block of its own, so a thrown error cannot leave it set.");
     state.setNotes({note});
     show();
+    // Two files start folded; the one with the note is opened, as a click on its row does.
+    DiffView* diff = column->changes()->diffView();
+    diff->toggleFold(QStringLiteral("src/login.ts"));
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<DiffLayoutBlock>& blocks = diff->layout().blocks();
+        const bool unfolded = !blocks.isEmpty() && !blocks.first().folded && blocks.first().reveal == 1;
+        return unfolded && diff->height() >= int(diff->layout().height());
+    })) << diff->height() << " of " << diff->layout().height();
     saveSnapshot(*column, QStringLiteral("missions"), QStringLiteral("mission-column-two-runs"));
 }
 
@@ -295,7 +305,7 @@ protected:
     MissionPageState state;
 };
 
-TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksAndTheRunFoldsOnceItEnds)
+TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksTheRunFoldsOnceItEndsAndANoteOnTheDiffLandsInTheState)
 {
     Mission* mission = start(QStringLiteral("Fix the login page"));
     auto* column = new MissionColumn({*mission, state, model.session(), clock, clockLabel, nullptr, nullptr}, &page);
@@ -319,7 +329,41 @@ TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksAndTheRunFoldsOnceItEnd
     EXPECT_FALSE(column->runViews().value(0)->isOpen()) << "the run folds once the mission has ended";
     EXPECT_EQ(column->latestReply()->rowIds().size(), 1);
 
-    EXPECT_TRUE(column->changes()->diffView()->inputs().notes.takesComments);
+    DiffView* diff = column->changes()->diffView();
+    ASSERT_TRUE(diff->isVisible());
+    ASSERT_TRUE(diff->inputs().notes.takesComments);
+    // Two changed files start folded: the person opens one first.
+    const auto added = [&]() -> std::optional<DiffLayoutItem> {
+        for (const DiffLayoutItem& item : diff->layout().items()) {
+            if (item.kind != DiffLayoutItem::Kind::line)
+                continue;
+            const DiffLine& line = diff->model().blocks[item.block].rows[item.row];
+            if (line.kind == QLatin1String("add") && line.text == QLatin1String("See notes.txt."))
+                return item;
+        }
+        return std::nullopt;
+    };
+    EXPECT_FALSE(added()) << "folded files show no lines";
+    diff->commentOn(-1, -1, false);
+    EXPECT_FALSE(diff->state().composing) << "no line, no note";
+    diff->toggleFold(QStringLiteral("README.md"));
+    ASSERT_TRUE(waitUntil([&] { return added().has_value(); }));
+    EXPECT_TRUE(waitUntil([&] { return diff->height() >= int(diff->layout().height()); }))
+        << "the diff grows to show the opened file";
+    diff->commentOn(added()->block, added()->row, false);
+    LineComposer* composer = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (composer = diff->findChild<LineComposer*>()) != nullptr; }));
+    composer->setDraft(QStringLiteral("Say where notes.txt lives."));
+    composer->send();
+
+    ASSERT_EQ(state.notes().size(), 1);
+    const PendingComment& note = state.notes().first();
+    EXPECT_EQ(note.path, QStringLiteral("README.md"));
+    EXPECT_EQ(note.side, QStringLiteral("RIGHT"));
+    EXPECT_EQ(note.line, 2);
+    EXPECT_EQ(note.body, QStringLiteral("Say where notes.txt lives."));
+    EXPECT_FALSE(column->changes()->findChild<QWidget*>(QStringLiteral("noteHint"))->isVisible())
+        << "the hint goes once a note is left";
 }
 
 }

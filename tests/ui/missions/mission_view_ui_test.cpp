@@ -9,6 +9,8 @@
 #include "support/mission_access.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
+#include "support/wait.h"
+#include "ui/diff/diff_view.h"
 #include "ui/inbox/screen_for_repo.h"
 #include "ui/kit/confirm_request.h"
 #include "ui/kit/kit_label.h"
@@ -184,6 +186,7 @@ TEST_F(MissionViewTest, BesideTheRepositoryThePageOffersChipsAndTheContextLineIn
 
     MissionAccess(mission).setWorktree(QStringLiteral("/tmp/quillmore-no-such-worktree"));
     MissionAccess(mission).setStatus(Mission::Status::of(Kind::stopped));
+    QApplication::processEvents();
     EXPECT_EQ(footer->actionRow()->texts(), (QStringList {QStringLiteral("Stopped."), QStringLiteral("continue")}));
 
     // In one place the page has its own box, and neither chip nor context line.
@@ -223,6 +226,7 @@ TEST_F(MissionViewTest, ThePushButtonFitsItsFormIsHeldWhileBusyAndAsksFirst)
     model.overlays().setConfirm(nullptr);
 
     access.setBusy(true);
+    QApplication::processEvents();
     EXPECT_FALSE(row->button(QStringLiteral("Push to pull request →"))->isEnabled());
 
     window.resize(300, 720);
@@ -253,12 +257,19 @@ TEST_F(MissionViewTest, NotesGoToTheMissionsOwnBoxAsTextToSendAndLeaveTheList)
     note.line = 7;
     note.side = QStringLiteral("RIGHT");
     note.body = QStringLiteral("Log it too.");
-    view->pageState().setNotes({note, note});
+    PendingComment second = note;
+    second.id = QUuid::createUuid();
+    view->pageState().setNotes({note, second});
     EXPECT_TRUE(footer->notesBar()->isVisible());
     EXPECT_EQ(footer->notesText()->givenText(), QStringLiteral("2 notes for the agent"));
     ASSERT_NE(view->composer(), nullptr);
     view->composer()->state().setText(QStringLiteral("Also rename it."));
     EXPECT_EQ(footer->handOver()->text(), QStringLiteral("Add to the box ↓"));
+    // The notes' rows make the diff taller; the page's layout follows in the event loop.
+    const DiffView* diff = view->findChild<DiffView*>(QStringLiteral("missionDiff"));
+    ASSERT_NE(diff, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return diff->geometry().bottom() <= diff->parentWidget()->height(); }))
+        << "the changes hold both notes whole";
     saveSnapshot(*view, QStringLiteral("missions"), QStringLiteral("mission-page-notes"));
 
     click(footer->handOver());

@@ -151,6 +151,14 @@ TEST_F(MissionsScreenTest, ListsRunningPlannedDoneAndFailedMissionsBySection)
     EXPECT_EQ(rowOf(stopped)->countsText(), QStringLiteral("+12 −0"));
     EXPECT_EQ(rowOf(review)->timeText(), QStringLiteral("1h ago")) << "its end, not its start";
     saveSnapshot(*screen, QStringLiteral("missions"), QStringLiteral("missions-screen"));
+    // Every row fits its column: the time and counts at its right end show, a long title ends in "…".
+    const QWidget* viewport = rowOf(running)->parentWidget()->parentWidget();
+    for (const MissionRowView* row : screen->rows()) {
+        EXPECT_LE(row->mapTo(viewport, QPoint(row->width(), 0)).x(), viewport->width()) << row->mission().title().toStdString();
+        EXPECT_LE(row->timeGeometry().right(), row->width() - 10) << row->mission().title().toStdString();
+    }
+    EXPECT_TRUE(rowOf(running)->shownTitle().endsWith(QStringLiteral("…"))) << rowOf(running)->shownTitle().toStdString();
+    EXPECT_EQ(rowOf(stopped)->shownTitle(), stopped->title());
 
     // The clock of a running row moves on; a run that ends moves its row to its section.
     clock.advance(1000);
