@@ -4,11 +4,13 @@
 
 namespace MissionColumnWords {
 
-QString stateCounts(qsizetype changedFiles, int added, int removed, double cost)
+QString stateCounts(qsizetype changedFiles, int added, int removed, double cost, const QString& statusWord)
 {
+    const QString none = QStringLiteral("no changes");
     QStringList parts;
     if (changedFiles == 0) {
-        parts.append(QStringLiteral("no changes"));
+        if (statusWord != none)
+            parts.append(none);
     } else {
         parts.append(QString::number(changedFiles) + (changedFiles == 1 ? QStringLiteral(" file") : QStringLiteral(" files"))
                      + QStringLiteral(" changed"));

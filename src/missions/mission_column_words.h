@@ -10,8 +10,9 @@
 namespace MissionColumnWords {
 
 // "3 files changed · +12 −3 · $0.42"; "no changes" with nothing changed (and
-// no line counts then); the cost only when above 0.
-QString stateCounts(qsizetype changedFiles, int added, int removed, double cost);
+// no line counts then), unless the line's status word already says so; the
+// cost only when above 0.
+QString stateCounts(qsizetype changedFiles, int added, int removed, double cost, const QString& statusWord = {});
 
 // "Claude Code is working…", or "… is planning…" for a plan-only run.
 QString working(const QString& agentName, bool planning);

@@ -13,15 +13,19 @@ TEST(MissionColumnWordsTest, StateLineCounts)
         int added;
         int removed;
         double cost;
+        QString status;
         QString text;
     } cases[] = {
-        {0, 0, 0, 0, QStringLiteral("no changes")},
-        {0, 0, 0, 0.5, QStringLiteral("no changes · $0.50")},
-        {1, 12, 3, 0, QStringLiteral("1 file changed · +12 −3")},
-        {4, 7, 0, 0.004, QStringLiteral("4 files changed · +7 −0 · $0.00")},
+        {0, 0, 0, 0, QStringLiteral("stopped"), QStringLiteral("no changes")},
+        {0, 0, 0, 0.5, QStringLiteral("failed"), QStringLiteral("no changes · $0.50")},
+        // The status word says it already.
+        {0, 0, 0, 0, QStringLiteral("no changes"), QString()},
+        {0, 0, 0, 0.5, QStringLiteral("no changes"), QStringLiteral("$0.50")},
+        {1, 12, 3, 0, QStringLiteral("ready to review"), QStringLiteral("1 file changed · +12 −3")},
+        {4, 7, 0, 0.004, QStringLiteral("up to date"), QStringLiteral("4 files changed · +7 −0 · $0.00")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(stateCounts(c.files, c.added, c.removed, c.cost), c.text);
+        EXPECT_EQ(stateCounts(c.files, c.added, c.removed, c.cost, c.status), c.text);
 }
 
 TEST(MissionColumnWordsTest, WhoAReplyIsFrom)

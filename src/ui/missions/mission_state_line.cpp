@@ -45,15 +45,15 @@ void MissionStateLine::refresh(const Mission& mission)
 {
     const Kind kind = mission.status().kind;
     const bool live = kind == Kind::preparing || kind == Kind::running;
-    if (live)
-        m_head->setStatus(true, MissionColumnWords::working(mission.agent().name, mission.planning()), Palette::dim);
-    else
-        m_head->setStatus(false, mission.statusTitle().toLower(), statusColour(kind));
+    const QString word = live ? MissionColumnWords::working(mission.agent().name, mission.planning())
+                              : mission.statusTitle().toLower();
+    m_head->setStatus(live, word, live ? Palette::dim : statusColour(kind));
     m_counts->setText(MissionColumnWords::stateCounts(mission.changedFiles().size(), mission.added(),
-                                                      mission.removed(), mission.cost()));
+                                                      mission.removed(), mission.cost(), word));
 }
 
 QString MissionStateLine::text() const
 {
-    return m_head->word() + QStringLiteral(" · ") + m_counts->givenText();
+    const QString counts = m_counts->givenText();
+    return counts.isEmpty() ? m_head->word() : m_head->word() + QStringLiteral(" · ") + counts;
 }
