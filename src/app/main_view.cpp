@@ -4,6 +4,7 @@
 
 #include "app/centred_sheet.h"
 #include "app/no_repo_view.h"
+#include "app/panel_resize_handle.h"
 #include "core/spawn.h"
 #include "model/app_model.h"
 #include "ui/bulk/bulk_merge_panel.h"
@@ -146,11 +147,21 @@ MainView::PanelFit MainView::panelFit(double contentWidth, double savedWidth)
     constexpr double least = 300;
     if (contentWidth - 360 < 950)
         return {int(least), true};
-    const double limit = std::clamp(contentWidth - 950, least, 640.0);
-    return {int(std::lround(std::min(std::max(least, savedWidth), limit))), false};
+    return {int(std::lround(std::min(std::max(least, savedWidth), panelLimit(contentWidth)))), false};
+}
+
+double MainView::panelLimit(double contentWidth)
+{
+    return std::clamp(contentWidth - 950, 300.0, 640.0);
 }
 
 MissionPanel* MainView::missionPanel() const { return m_missionPanel; }
+
+double MainView::contentWidth() const
+{
+    const QMargins margins = m_area->layout()->contentsMargins();
+    return width() - margins.left() - margins.right();
+}
 
 void MainView::resizeEvent(QResizeEvent* event)
 {
@@ -164,6 +175,7 @@ void MainView::placeMissionPanel()
     const bool shown = navigation.showMissionPanel() && !navigation.onePlaceSetting()
         && !navigation.isComingSoon(AppSection::missions);
     if (!shown) {
+        delete m_panelHandle;
         delete m_missionPanel;
         CardEnvironment::set(m_area, false, true);
         return;
@@ -175,9 +187,10 @@ void MainView::placeMissionPanel()
         m_area->layout()->addWidget(m_missionPanel);
         // A layout shows a late child only on the next pass of the event loop.
         m_missionPanel->show();
+        m_panelHandle = new PanelResizeHandle(m_missionPanel, [this] { return panelLimit(contentWidth()); }, m_area);
+        m_panelHandle->show();
     }
-    const QMargins margins = m_area->layout()->contentsMargins();
-    const double contentWidth = width() - margins.left() - margins.right();
+    const double contentWidth = this->contentWidth();
     const PanelFit fit
         = panelFit(contentWidth, Defaults::shared().doubleValue(QStringLiteral("missionPanelWidth"), 360));
     m_missionPanel->setFixedWidth(fit.width);

@@ -10,6 +10,7 @@
 class AppModel;
 class MainCard;
 class MissionPanel;
+class PanelResizeHandle;
 class NewThreadCover;
 class QVBoxLayout;
 class StatusBar;
@@ -43,6 +44,8 @@ public:
         friend bool operator==(const PanelFit&, const PanelFit&) = default;
     };
     static PanelFit panelFit(double contentWidth, double savedWidth);
+    // The widest the panel may be in a content area `contentWidth` wide.
+    static double panelLimit(double contentWidth);
 
     explicit MainView(AppModel& model, QWidget* parent = nullptr);
 
@@ -76,6 +79,8 @@ protected:
 private:
     void showScreen();
     QWidget* makeScreen(Screen screen);
+    // The width of the area the card and the panel share.
+    double contentWidth() const;
     // While missions are held back as coming soon, the missions section shows
     // its screen only for a selected mission.
     bool showsMissionsComingSoon() const;
@@ -102,4 +107,5 @@ private:
     QPointer<CentredSheet> m_missionSheet;
     QWidget* m_area;
     QPointer<MissionPanel> m_missionPanel;
+    QPointer<PanelResizeHandle> m_panelHandle; // over the panel's leading edge while it shows
 };

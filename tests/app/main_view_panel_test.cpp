@@ -1,4 +1,5 @@
 #include "app/main_view.h"
+#include "app/panel_resize_handle.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,30 @@ TEST(MainViewPanel, ThePanelTakesThePersonsWidthWithinTheRoomTheCardLeaves)
         EXPECT_EQ(fit.width, c.fit.width) << c.content << " " << c.saved;
         EXPECT_EQ(fit.tight, c.fit.tight) << c.content << " " << c.saved;
     }
+}
+
+TEST(MainViewPanel, ADragMovesTheLeadingEdgeWithinTheLeastAndTheLimit)
+{
+    struct Case {
+        double from;
+        double translation;
+        double limit;
+        int width;
+    } cases[] = {
+        {400, 30, 640, 370},    // to the right: narrower
+        {400, -100, 640, 500},  // to the left: wider
+        {400, -1000, 450, 450}, // stops at the limit
+        {400, 500, 640, 300},   // and at the least
+        {360, -0.5, 640, 361},  // halves round away from zero
+        {360, 0.4, 640, 360},
+        {300, -50, 300, 300},   // a window with no room to give
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PanelResizeHandle::draggedWidth(c.from, c.translation, c.limit), c.width)
+            << c.from << " " << c.translation << " " << c.limit;
+    EXPECT_EQ(MainView::panelLimit(1400), 450);
+    EXPECT_EQ(MainView::panelLimit(1590), 640);
+    EXPECT_EQ(MainView::panelLimit(2400), 640);
 }
 
 }
