@@ -7,7 +7,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
-#include "model/section_gate.h"
+#include "model/test_section_switches.h"
 #include "support/api_stand_in.h"
 #include "support/merge_gate_replies.h"
 #include "support/records.h"
@@ -24,19 +24,6 @@ namespace {
 const QString site = QStringLiteral("octo/site");
 
 // Remote switches with some keys off.
-class OffSwitches final : public SectionSwitches {
-public:
-    explicit OffSwitches(QStringList off)
-        : m_off(std::move(off))
-    {
-    }
-    bool hasRead() const override { return true; }
-    bool isKeyOff(const QString& key) const override { return m_off.contains(key); }
-
-private:
-    QStringList m_off;
-};
-
 Conversation byBot(qint64 number, const QString& title)
 {
     Conversation made = Records::pull(site, number);
@@ -113,7 +100,9 @@ TEST_F(BulkMergeTest, OneDependencyUpdateGetsNoButtonTwoGetOneThatOffersThem)
 
 TEST_F(BulkMergeTest, WithMergingSwitchedOffThePanelDoesNotOpenAndACardSaysWhy)
 {
-    const OffSwitches off({QStringLiteral("merge")});
+    TestSectionSwitches off;
+    off.read = true;
+    off.off = {QStringLiteral("merge")};
     model.featureGate().setSwitches(&off);
     ConversationsScreen* screen = showScreen(twoUpdates);
     const std::optional<ConversationList::Entry> header = botsHeader(screen);
