@@ -8,6 +8,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/markdown/markdown_view.h"
@@ -37,10 +38,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::white(0.03));
-        painter.drawRoundedRect(QRectF(rect()), 6, 6);
+        Surfaces::fill(painter, QRectF(rect()), 6, Palette::white(0.03));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/kit/header_stat.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/shell/plain_button.h"
 
@@ -68,11 +69,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::white(0.03));
-        const int width = std::min(idealWidth(), this->width());
-        painter.drawRoundedRect(QRectF(0, 0, width, height()), 8, 8);
+        Surfaces::fill(painter, QRectF(0, 0, std::min(idealWidth(), width()), height()), 8, Palette::white(0.03));
     }
 
 private:
