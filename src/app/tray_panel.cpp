@@ -2,11 +2,13 @@
 
 #include "ui/inbox/menu_bar_content.h"
 #include "ui/inbox/menu_bar_list.h"
+#include "ui/kit/palette.h"
 
 #include <QBoxLayout>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 
 QPoint trayPanelPosition(const QRect& icon, const QSize& panel, const QRect& screen)
@@ -26,7 +28,8 @@ TrayPanel::TrayPanel(MenuBarContent* content)
 {
     setObjectName(QStringLiteral("trayPanel"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    // A hairline edge keeps the dark panel apart from a dark window below it.
+    column->setContentsMargins(1, 1, 1, 1);
     column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(content);
 }
@@ -47,6 +50,13 @@ void TrayPanel::toggleBeside(const QRect& icon)
     show();
     activateWindow();
     m_content->list()->setFocus();
+}
+
+void TrayPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(Palette::border);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TrayPanel::keyPressEvent(QKeyEvent* event)

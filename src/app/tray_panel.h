@@ -13,7 +13,7 @@ class MenuBarContent;
 QPoint trayPanelPosition(const QRect& icon, const QSize& panel, const QRect& screen);
 
 // The frameless popup that drops from the tray icon and holds the tray's
-// content; it closes on a click elsewhere, on Escape, and whenever the
+// content inside a hairline edge; it closes on a click elsewhere, on Escape, and whenever the
 // content hides its window. Its size follows the content's. GUI thread.
 class TrayPanel final : public QWidget {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
     void toggleBeside(const QRect& icon);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

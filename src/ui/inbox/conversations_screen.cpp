@@ -333,14 +333,15 @@ void ConversationsScreen::refresh()
         } else {
             // A sync that fails while loading is told at the foot, as the
             // split's status bar would.
+            // Placed before its parts are made, so they tick on the window's clock.
             m_idle = new QWidget;
+            m_stack->addWidget(m_idle);
             auto* idleColumn = new QVBoxLayout(m_idle);
             idleColumn->setContentsMargins(0, 0, 0, 0);
             idleColumn->setSpacing(0);
             idleColumn->addWidget(
-                new IdleView(m_repositories, m_navigation, m_overlays, wanted == View::idleEverywhere), 1);
-            idleColumn->addWidget(new StatusBar(m_repositories, m_navigation, m_missions, true));
-            m_stack->addWidget(m_idle);
+                new IdleView(m_repositories, m_navigation, m_overlays, wanted == View::idleEverywhere, m_idle), 1);
+            idleColumn->addWidget(new StatusBar(m_repositories, m_navigation, m_missions, true, m_idle));
             m_stack->setCurrentWidget(m_idle);
         }
     }
