@@ -35,9 +35,9 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     add(file, QStringLiteral("New Repository on GitHub…"), ShellShortcuts::newRepository,
         [&overlays] { overlays.setShowNewRepo(true); });
     Compose& compose = model.compose();
-    add(file, QStringLiteral("New Issue"), ShellShortcuts::newIssue,
+    m_newIssue = add(file, QStringLiteral("New Issue"), ShellShortcuts::newIssue,
         [&compose] { compose.openNewThread(NewThread::issue()); });
-    add(file, QStringLiteral("New Pull Request"), ShellShortcuts::newPullRequest,
+    m_newPull = add(file, QStringLiteral("New Pull Request"), ShellShortcuts::newPullRequest,
         [&compose] { compose.openNewThread(NewThread::pull()); });
 
     QMenu* view = m_bar->addMenu(QStringLiteral("View"));
@@ -93,6 +93,8 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     for (auto changed : {&Navigation::showListPanelChanged, &Navigation::showMissionPanelChanged,
              &Navigation::onePlaceSettingChanged})
         connect(&navigation, changed, this, &AppMenus::refresh);
+    for (auto changed : {&Repositories::reposChanged, &Repositories::selectedRepoChanged})
+        connect(&repositories, changed, this, &AppMenus::refresh);
     connect(m_go, &QMenu::aboutToShow, this, &AppMenus::refresh);
     refresh();
     // Without a global menu bar the window shows none; the shortcuts stay.
@@ -138,4 +140,9 @@ void AppMenus::refresh()
     m_newMission->setVisible(missionsAvailable);
     m_newMission->setEnabled(missionsAvailable);
     m_newMission->setShortcut(beside ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J) : ShellShortcuts::missions);
+
+    // A pull request needs push access, as the "+" menu says.
+    const std::optional<GHRepo> repo = m_model.repositories().currentRepo();
+    m_newIssue->setEnabled(repo.has_value());
+    m_newPull->setEnabled(repo && repo->permissions && repo->permissions->push.value_or(false));
 }

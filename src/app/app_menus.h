@@ -43,4 +43,6 @@ private:
     QAction* m_sidebar = nullptr;
     QAction* m_missionPanel = nullptr;
     QAction* m_newMission = nullptr;
+    QAction* m_newIssue = nullptr;
+    QAction* m_newPull = nullptr;
 };

@@ -330,9 +330,13 @@ QWidget* MainView::makeScreen(Screen screen)
         break;
     }
     const bool settings = screen == Screen::settings;
-    return new EmptyPane({.title = title(navigation.section()),
-                             .message = {},
-                             .lastSync = settings ? std::nullopt : repositories.lastSync(),
-                             .action = {}},
+    auto* empty = new EmptyPane({.title = title(navigation.section()),
+                                    .message = {},
+                                    .lastSync = settings ? std::nullopt : repositories.lastSync(),
+                                    .action = {}},
         this);
+    if (!settings)
+        connect(&repositories, &Repositories::lastSyncChanged, empty,
+            [empty, &repositories] { empty->setLastSync(repositories.lastSync()); });
+    return empty;
 }

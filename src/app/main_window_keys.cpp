@@ -1,6 +1,7 @@
 #include "app/main_window_keys.h"
 
 #include "app/typing_box_area.h"
+#include "inbox/inbox_key.h"
 #include "model/app_model.h"
 
 #include <QApplication>
@@ -43,14 +44,33 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     auto* widget = static_cast<QWidget*>(watched);
     if (focus ? widget != focus : !widget->isWindow())
         return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    const bool typing = focus && isTextEditor(focus);
+    // The inbox keys act on the main window; the tray's panel has keys of its own.
+    const bool inMainWindow = widget->window()->objectName().startsWith(QLatin1String("main"));
+    return removeSelectedSavedSearch(key) || undoToast(key, typing) || (inMainWindow && publishInboxKey(key, typing));
+}
+
+bool MainWindowKeys::removeSelectedSavedSearch(const QKeyEvent& key)
+{
+    Inbox& inbox = m_model.inbox();
+    if (key.key() != Qt::Key_Backspace || !(key.modifiers() & Qt::ControlModifier)
+        || !m_model.overlays().showSearch() || !inbox.searchSelectedSaved)
+        return false;
+    const SavedSearch saved = *inbox.searchSelectedSaved;
+    inbox.removeSavedSearch(saved);
+    return true;
+}
+
+bool MainWindowKeys::undoToast(const QKeyEvent& key, bool typing)
+{
     Overlays& overlays = m_model.overlays();
     const UndoKey press {.section = m_model.navigation().section(),
         .undoOffered = bool(overlays.toastUndo()),
         .overlayShowing = overlays.overlayShowing(),
-        .modifiers = key->modifiers(),
-        .key = key->key(),
-        .typing = focus && isTextEditor(focus)};
+        .modifiers = key.modifiers(),
+        .key = key.key(),
+        .typing = typing};
     if (!isUndoKey(press))
         return false;
     const std::function<void()> undo = overlays.toastUndo();
@@ -58,5 +78,20 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
         overlays.dismissToast();
         undo();
     }
+    return true;
+}
+
+bool MainWindowKeys::publishInboxKey(const QKeyEvent& key, bool typing)
+{
+    const Overlays& overlays = m_model.overlays();
+    const InboxKeyPress press {.modifiers = key.modifiers(), .textHasFocus = typing, .text = key.text()};
+    const InboxKeyGate gate {.ready = m_model.session().phase().kind == Session::Phase::Kind::ready,
+        .inInbox = m_model.navigation().section() == AppSection::inbox,
+        .conversationsLoaded = m_model.repositories().conversationsLoaded(),
+        .overlayShowing = overlays.overlayShowing() || overlays.confirm() || m_model.navigation().showWelcome()};
+    const std::optional<InboxKey> command = inboxKey(press, gate);
+    if (!command)
+        return false;
+    m_model.inbox().publishInboxCommand(*command);
     return true;
 }

@@ -5,11 +5,14 @@
 #include <QObject>
 
 class AppModel;
+class QKeyEvent;
 
 // The application's one watcher of key and mouse presses, which sees each
-// before any view: a left click may end text editing (typing_box_area.h), and
-// "z" takes back the action of a toast that offers undo. Installed once, on
-// the application, for the whole run.
+// before any view: a left click may end text editing (typing_box_area.h);
+// Ctrl+Backspace removes the saved search selected in the search palette;
+// "z" takes back the action of a toast that offers undo outside the inbox;
+// and the inbox's single keys (inbox_key.h) are published as commands.
+// Installed once, on the application, for the whole run.
 //
 // GUI thread; the model outlives the watcher.
 class MainWindowKeys final : public QObject {
@@ -35,5 +38,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool removeSelectedSavedSearch(const QKeyEvent& key);
+    bool undoToast(const QKeyEvent& key, bool typing);
+    bool publishInboxKey(const QKeyEvent& key, bool typing);
+
     AppModel& m_model;
 };

@@ -13,10 +13,11 @@ class MainWindowKeys;
 class RootView;
 class SingleInstance;
 class TrayIcon;
+class TrayPanel;
 
 // The running application: the one model and everything around it: the
-// main window, its menus, the key watcher, the tray icon, and the answer to
-// another launch. It brings the main window forward whenever the model asks,
+// main window, its menus, the key watcher, the tray icon with its panel, and
+// the answer to another launch. It brings the main window forward whenever the model asks,
 // quits after the last window closes only when the tray icon is off (or
 // there is no tray), and shuts the model down when the application quits.
 //
@@ -31,6 +32,7 @@ public:
     RootView& window() const { return *m_window; }
     AppMenus& menus() const { return *m_menus; }
     TrayIcon& tray() const { return *m_tray; }
+    TrayPanel& trayPanel() const { return *m_trayPanel; }
 
     // Shows the main window and starts the model (once; later calls only show).
     void start();
@@ -45,10 +47,14 @@ public:
 
 private:
     void followQuitPolicy();
+    // The search palette over the main window, brought forward, once
+    // start-up is through and no welcome screen shows.
+    void openSearch();
 
     std::unique_ptr<AppModel> m_model;
     RootView* m_window;
     AppMenus* m_menus;
     MainWindowKeys* m_keys;
     TrayIcon* m_tray;
+    TrayPanel* m_trayPanel;
 };

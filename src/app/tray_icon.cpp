@@ -8,8 +8,6 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 
-#include <QApplication>
-#include <QMenu>
 #include <QPainter>
 #include <QSystemTrayIcon>
 
@@ -58,16 +56,12 @@ TrayIcon::TrayIcon(Inbox& inbox, ModelClock& clock, QObject* parent)
     , m_inbox(inbox)
     , m_clock(clock)
     , m_icon(new QSystemTrayIcon(this))
-    , m_menu(new QMenu)
 {
-    connect(this, &QObject::destroyed, m_menu, &QObject::deleteLater);
-    m_menu->addAction(QStringLiteral("Open Quillmore"), this, &TrayIcon::openWindowRequested);
-    m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Quit Quillmore"), qApp, &QApplication::quit);
-    m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        if (reason == QSystemTrayIcon::DoubleClick)
             Q_EMIT openWindowRequested();
+        else if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+            Q_EMIT panelRequested(m_icon->geometry());
     });
     for (auto changed : {&Inbox::allWaitingChanged, &Inbox::everywhereLoadedChanged, &Inbox::hiddenChanged,
              &Inbox::sendersChanged})

@@ -10,7 +10,6 @@
 
 class Inbox;
 class ModelClock;
-class QMenu;
 class QSystemTrayIcon;
 
 // The count the tray icon shows: the waiting items written by people (not
@@ -24,8 +23,8 @@ int waitingFromPeople(bool everywhereLoaded, const QList<InboxItem>& allWaiting,
 QImage trayImage(int count, int size, const QColor& colour);
 
 // The application's icon in the desktop's tray (the stand-in for a menu-bar
-// extra): the mark with the number of waiting items from people, and a menu
-// that opens the main window or quits. A click opens the main window. It
+// extra): the mark with the number of waiting items from people. A click
+// asks for the tray's panel, a double click for the main window. It
 // shows while the setting "menuBarIcon" is on (default on); without a tray
 // the application works as with the icon switched off.
 //
@@ -41,6 +40,9 @@ public:
 Q_SIGNALS:
     // The user asked for the main window.
     void openWindowRequested();
+    // The user clicked the icon, which lies at `icon` (global coordinates;
+    // empty when the tray doesn't tell).
+    void panelRequested(const QRect& icon);
 
 private:
     void refresh();
@@ -49,6 +51,5 @@ private:
     Inbox& m_inbox;
     ModelClock& m_clock;
     QSystemTrayIcon* m_icon;
-    QMenu* m_menu;
     int m_count = -1;
 };

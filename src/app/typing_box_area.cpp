@@ -48,7 +48,7 @@ void endTypingOnOutsideClick(QWidget* window, const QPoint& point, const Overlay
     if (!editor || !isTextEditor(editor))
         return;
     if (overlays.showSearch() || overlays.dropdown() || overlays.showNewRepo() || overlays.showFeedback()
-        || overlays.confirm())
+        || overlays.formShowing() || overlays.confirm())
         return;
     QWidget* hit = window->childAt(point);
     for (QWidget* on = hit; on; on = on->parentWidget()) {

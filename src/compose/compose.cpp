@@ -117,7 +117,7 @@ QCoro::Task<bool> Compose::createPullRequest(QString head, QString base, QString
 QCoro::Task<std::optional<GHCreated>> Compose::postCreation(GitHub gh, QString path, QJsonObject request)
 {
     QPointer<Compose> self(this);
-    m_overlays.setBusy(true);
+    m_overlays.beginWrite();
     std::optional<GHCreated> created;
     std::exception_ptr failure;
     try {
@@ -127,7 +127,7 @@ QCoro::Task<std::optional<GHCreated>> Compose::postCreation(GitHub gh, QString p
     }
     if (!self)
         co_return std::nullopt;
-    m_overlays.setBusy(false);
+    m_overlays.endWrite();
     if (failure)
         m_overlays.showToast(errorSentence(failure));
     co_return created;

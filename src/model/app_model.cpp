@@ -60,6 +60,11 @@ AppModel::AppModel(Setup setup, QObject* parent)
     connect(&m_inbox, &Inbox::waitingStored, &m_stackBases, &StackBases::schedule);
     connect(&m_composer, &MissionComposer::focusedChanged, this,
         [this] { m_overlays.setComposerFocused(m_composer.focused()); });
+    // The new-thread form and the bulk merge cover the window like the sheets.
+    const auto followForms
+        = [this] { m_overlays.setFormShowing(m_compose.newThread().has_value() || m_bulkMerge.items().has_value()); };
+    connect(&m_compose, &Compose::newThreadChanged, this, followForms);
+    connect(&m_bulkMerge, &BulkMerge::itemsChanged, this, followForms);
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);
     connect(&m_missions, &MissionList::missionEnded, &m_notifier, &Notifier::notifyMissionEnded);
     // Each stored refresh of the waiting items may ask about attention again.
@@ -67,7 +72,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
         [this] { spawn(m_attention.load(false), &m_attention, QStringLiteral("loading what needs attention")); });
     // A bulk merge ends with the shown repository and the inbox refreshed.
     connect(&m_bulkMerge, &BulkMerge::finished, this,
-        [this] { spawn(refreshAfterMerges(), this, QStringLiteral("refreshing after merges")); });
+        [this] { spawn(syncAndRefreshWaiting(), this, QStringLiteral("refreshing after merges")); });
     // Each opening of the palette starts from an empty text.
     connect(&m_overlays, &Overlays::showSearchChanged, &m_searchPalette, [this] {
         if (m_overlays.showSearch())
@@ -107,7 +112,7 @@ QCoro::Task<> AppModel::poll(QPointer<AppModel> model, Cancellation cancel)
     }
 }
 
-QCoro::Task<> AppModel::refreshAfterMerges()
+QCoro::Task<> AppModel::syncAndRefreshWaiting()
 {
     QPointer<AppModel> self(this);
     co_await m_repositories.sync();

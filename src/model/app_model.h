@@ -113,6 +113,10 @@ public:
     void stopPolling();
     bool isPolling() const { return m_poll.isRunning(); }
 
+    // A sync, then the waiting searches (after a bulk merge, or asked for
+    // from the tray's panel). Never throws.
+    QCoro::Task<> syncAndRefreshWaiting();
+
     // The application is quitting: the poll ends, every mission stops
     // (MissionList::shutDown), a pending save of the drafts is written, and
     // the writer finishes every write asked. Blocks the GUI thread for that
@@ -121,8 +125,6 @@ public:
 
 private:
     static QCoro::Task<> poll(QPointer<AppModel> model, Cancellation cancel);
-    // After a bulk merge: a sync, then the waiting searches.
-    QCoro::Task<> refreshAfterMerges();
     // What a satisfied network path restarts: a start-up that failed offline,
     // else a sync that did.
     void networkCameBack();

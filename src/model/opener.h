@@ -58,9 +58,13 @@ public:
     QList<Conversation> waitingThreads() const;
     // Opens `target` of repository `fullName` in the Code section, opening
     // the repository first when it is not the current one; each call makes a
-    // new `codeRequest`. While Code is held back it opens the target's web
-    // page instead. A name that is not "owner/name" does nothing.
+    // new `codeRequest`. While Code is held back, or can't show targets yet,
+    // it opens the target's web page instead. A name that is not
+    // "owner/name" does nothing.
     QCoro::Task<> openInCode(QString fullName, CodeTarget target);
+    // Whether the Code section can show what openInCode asks for; off until
+    // the shell has a code browser to show it with.
+    void setCodeShowsTargets(bool value) { m_codeShowsTargets = value; }
     // Conversation `number` of `fullName`, fetched from GitHub; none without
     // a client, for a name that is not "owner/name" or a number below 1, and
     // when the request fails (no message). Never throws.
@@ -83,7 +87,8 @@ public:
     // README; `description` as given, also when empty), with `busy` on
     // meanwhile: POST "user/repos", then the repository list is reloaded,
     // the new one opened (not awaited), the Code section shown (the inbox
-    // while Code is held back) and "Created owner/name on GitHub" toasted.
+    // while Code is held back or shows no targets) and "Created owner/name on
+    // GitHub" toasted.
     // True then. A failure of the request or the reload toasts the error's
     // sentence and gives false; so does a missing client, silently. Never
     // throws.
@@ -114,4 +119,5 @@ private:
     Notifications& m_notifications;
     const MissionList& m_missions;
     ModelClock& m_clock;
+    bool m_codeShowsTargets = false;
 };

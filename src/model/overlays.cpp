@@ -20,6 +20,18 @@ void Overlays::setShowFeedback(bool value)
 }
 void Overlays::setBusy(bool value) { assignProperty(this, m_busy, value, &Overlays::busyChanged); }
 
+void Overlays::beginWrite()
+{
+    ++m_writes;
+    setBusy(true);
+}
+
+void Overlays::endWrite()
+{
+    m_writes = qMax(0, m_writes - 1);
+    setBusy(m_writes > 0);
+}
+
 void Overlays::setDropdown(const std::shared_ptr<const DropState>& value)
 {
     assignProperty(this, m_dropdown, value, &Overlays::dropdownChanged);
@@ -44,9 +56,16 @@ void Overlays::setComposerFocused(bool value)
     updateOverlayShowing();
 }
 
+void Overlays::setFormShowing(bool value)
+{
+    m_formShowing = value;
+    updateOverlayShowing();
+}
+
 void Overlays::updateOverlayShowing()
 {
-    const bool showing = m_showSearch || m_showNewRepo || m_showFeedback || m_dropdown || m_composerFocused;
+    const bool showing
+        = m_showSearch || m_showNewRepo || m_showFeedback || m_formShowing || m_dropdown || m_composerFocused;
     assignProperty(this, m_overlayShowing, showing, &Overlays::overlayShowingChanged);
 }
 

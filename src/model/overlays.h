@@ -38,6 +38,10 @@ public:
     // running; views that start such actions hold their controls back.
     bool busy() const { return m_busy; }
     void setBusy(bool value);
+    // A write action starts or ends: busy stays on while any of them runs,
+    // so one that ends early gives no controls back to another.
+    void beginWrite();
+    void endWrite();
     const std::shared_ptr<const DropState>& dropdown() const { return m_dropdown; }
     void setDropdown(const std::shared_ptr<const DropState>& value);
     const std::shared_ptr<const ConfirmRequest>& confirm() const { return m_confirm; }
@@ -53,10 +57,14 @@ public:
     // Whether the mission composer's text field has the keyboard; the root
     // keeps it equal to MissionComposer::focused.
     void setComposerFocused(bool value);
+    // Whether a form that covers the window is open: a new issue or pull
+    // request, or the bulk merge; the root keeps it equal to those features.
+    bool formShowing() const { return m_formShowing; }
+    void setFormShowing(bool value);
 
     // Derived and observed: true while something takes the keyboard: the
-    // search palette, the new-repository sheet, the feedback panel, a
-    // dropdown, or the composer's text field with the focus. The confirmation
+    // search palette, the new-repository sheet, the feedback panel, a form
+    // (formShowing), a dropdown, or the composer's text field with the focus. The confirmation
     // card, the hover tip and the toast by themselves don't count.
     bool overlayShowing() const { return m_overlayShowing; }
 
@@ -88,11 +96,13 @@ private:
     bool m_showNewRepo = false;
     bool m_showFeedback = false;
     bool m_busy = false;
+    int m_writes = 0;
     std::shared_ptr<const DropState> m_dropdown;
     std::shared_ptr<const ConfirmRequest> m_confirm;
     std::shared_ptr<const TipState> m_tip;
     std::optional<QString> m_toast;
     std::function<void()> m_toastUndo;
     bool m_composerFocused = false;
+    bool m_formShowing = false;
     bool m_overlayShowing = false;
 };

@@ -16,7 +16,7 @@ QCoro::Task<bool> Opener::createRepo(QString name, QString description, bool isP
         co_return false;
     QPointer<Opener> self(this);
     const GitHub gh = *m_session.gh();
-    m_overlays.setBusy(true);
+    m_overlays.beginWrite();
     const QJsonObject body {
         {QStringLiteral("name"), name},
         {QStringLiteral("description"), description},
@@ -34,13 +34,14 @@ QCoro::Task<bool> Opener::createRepo(QString name, QString description, bool isP
     }
     if (!self)
         co_return false;
-    m_overlays.setBusy(false);
+    m_overlays.endWrite();
     if (failure) {
         m_overlays.showToast(errorSentence(failure));
         co_return false;
     }
     spawn(openRepo(created->fullName), this, QStringLiteral("opening the new repository"));
-    m_navigation.setSection(m_navigation.isComingSoon(AppSection::code) ? AppSection::inbox : AppSection::code);
+    const bool codeShows = m_codeShowsTargets && !m_navigation.isComingSoon(AppSection::code);
+    m_navigation.setSection(codeShows ? AppSection::code : AppSection::inbox);
     m_overlays.showToast(QStringLiteral("Created ") + created->fullName + QStringLiteral(" on GitHub"));
     co_return true;
 }

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 QCoro::Task<std::optional<QString>> Repositories::loadExtraRepo(QString fullName)
 {
     if (repoNamed(fullName))
@@ -79,4 +81,12 @@ QCoro::Task<> Repositories::loadRepos()
             kept.append(repo);
     }
     setRepos(kept);
+    // A first run has nothing picked: take the first repository with open
+    // work, so the shown lists (and the inbox cache, which needs a pick)
+    // start from something.
+    if (!m_selectedRepo && !kept.isEmpty()) {
+        const auto withWork = std::find_if(
+            kept.cbegin(), kept.cend(), [](const GHRepo& repo) { return repo.openIssuesCount > 0; });
+        setSelectedRepo((withWork != kept.cend() ? *withWork : kept.first()).fullName);
+    }
 }

@@ -1,3 +1,5 @@
+#include "app_shell_fixture.h"
+
 #include "app/app_menus.h"
 #include "app/main_view.h"
 #include "app/main_window.h"
@@ -38,80 +40,7 @@
 
 namespace {
 
-using Kind = Session::Phase::Kind;
-
-// The texts a screen shows, as given to its labels.
-QStringList textsOf(const QWidget* screen)
-{
-    QStringList texts;
-    for (const KitLabel* label : screen->findChildren<KitLabel*>())
-        texts.append(label->givenText());
-    return texts;
-}
-
-// The whole application against the API stand-in, with a fake gh that prints
-// a token and a fake login shell. GitHub knows "mona" with mona/app and
-// mona/lib, one open issue each.
-class AppShellTest : public ::testing::Test {
-protected:
-    AppShellTest()
-    {
-        apiStandIn().clearRequests();
-        QFile::remove(inboxCachePath());
-        Defaults::shared().remove(QStringLiteral("repo"));
-        Defaults::shared().remove(QStringLiteral("recentRepos"));
-        ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_shell\n"});
-        apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
-        apiStandIn().route("GET", QStringLiteral("/user/repos"),
-            StandIn::json(200, QJsonArray {Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z")),
-                                   Records::repoJson(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"))}));
-        for (const QString& name : {QStringLiteral("mona/app"), QStringLiteral("mona/lib")})
-            apiStandIn().route("GET", QStringLiteral("/repos/%1/issues").arg(name),
-                StandIn::json(200, QJsonArray {Records::issueJson(2, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), name)}));
-        apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
-        apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
-        apiStandIn().route("GET", QStringLiteral("/emojis"), StandIn::json(200, QJsonObject {}));
-    }
-
-    void makeApp()
-    {
-        app = std::make_unique<QuillmoreApp>(AppModel::Setup {
-            .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}, .network = &network});
-    }
-
-    RootView& window() { return app->window(); }
-    Session& session() { return app->model().session(); }
-    Navigation& navigation() { return app->model().navigation(); }
-    Overlays& overlays() { return app->model().overlays(); }
-
-    void startAndWaitFor(Kind kind)
-    {
-        app->start();
-        ASSERT_TRUE(waitUntil([&] { return session().phase().kind == kind && !session().retrying(); }));
-    }
-
-    // A key press as the window system delivers it: to the focused widget.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : &window(), key, modifiers);
-    }
-
-    // The main window shown, active and drawn, as the user sees it.
-    void activate()
-    {
-        window().show();
-        QApplication::setActiveWindow(&window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    }
-
-    FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
-    QString ghPath;
-    ManualClock clock;
-    TestNetworkMonitor network;
-    std::unique_ptr<QuillmoreApp> app;
-};
+using Kind = AppShellTest::Kind;
 
 TEST_F(AppShellTest, StartsOnTheLoadingScreenAndReachesTheMainWindow)
 {
@@ -342,6 +271,13 @@ ShortcutCase textCase(const char* name, QKeySequence keys, int before, int after
     c.keys = keys;
     return c;
 }
+GHRepo pushable(const QString& fullName, bool push)
+{
+    GHRepo repo = Records::repo(fullName);
+    repo.permissions = GHRepo::Permissions {};
+    repo.permissions->push = push;
+    return repo;
+}
 auto besideMissions = [](AppModel& model) {
     model.navigation().setOnePlaceSetting(false);
     model.navigation().setShowMissionPanel(true);
@@ -387,8 +323,14 @@ INSTANTIATE_TEST_SUITE_P(Menus, ShortcutTest,
             [](AppModel& m) { m.repositories().setRepos({Records::repo(QStringLiteral("mona/app"))}); },
             [](AppModel& m) { return m.compose().newThread() == NewThread::issue(); }},
         ShortcutCase {"new pull request", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
-            [](AppModel& m) { m.repositories().setRepos({Records::repo(QStringLiteral("mona/app"))}); },
+            [](AppModel& m) { m.repositories().setRepos({pushable(QStringLiteral("mona/app"), true)}); },
             [](AppModel& m) { return m.compose().newThread() == NewThread::pull(); }},
+        ShortcutCase {"new pull request without push", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+            [](AppModel& m) { m.repositories().setRepos({pushable(QStringLiteral("mona/app"), false)}); },
+            [](AppModel& m) { return !m.compose().newThread(); }},
+        ShortcutCase {"new pull request with permissions unknown", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+            [](AppModel& m) { m.repositories().setRepos({Records::repo(QStringLiteral("mona/app"))}); },
+            [](AppModel& m) { return !m.compose().newThread() && !m.overlays().overlayShowing(); }},
         ShortcutCase {"new issue without repositories", QKeySequence(Qt::CTRL | Qt::Key_N), noArrangement,
             [](AppModel& m) { return !m.compose().newThread(); }},
         textCase("bigger text", QKeySequence(Qt::CTRL | Qt::Key_Equal), 1, 2),

@@ -158,7 +158,10 @@ TEST_F(OpenRepoTest, ReopeningTheShownRepositoryDropsAnEarlierOpening)
     EXPECT_TRUE(repos.recentRepos().isEmpty());
 }
 
-class OpenInCodeTest : public OpeningTest { };
+class OpenInCodeTest : public OpeningTest {
+protected:
+    OpenInCodeTest() { opener.setCodeShowsTargets(true); }
+};
 
 TEST_F(OpenInCodeTest, TheShownRepositoryIsNotReloadedAndEachCallIsANewRequest)
 {
@@ -198,6 +201,19 @@ TEST_F(OpenInCodeTest, WhileCodeIsHeldBackOnlyTheWebPageOpens)
     finish(opener.openInCode(QStringLiteral("octo/lib"), CodeTarget::commit(QStringLiteral("abc"))));
 
     EXPECT_EQ(opened(), QStringList({"https://github.com/octo/lib/commit/abc"}));
+    EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/app"));
+    EXPECT_EQ(navigation.section(), AppSection::inbox);
+    EXPECT_FALSE(navigation.codeRequest());
+}
+
+TEST_F(OpenInCodeTest, WithoutACodeBrowserOnlyTheWebPageOpens)
+{
+    opener.setCodeShowsTargets(false);
+    show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
+
+    finish(opener.openInCode(QStringLiteral("octo/lib"), CodeTarget::run(77)));
+
+    EXPECT_EQ(opened(), QStringList({"https://github.com/octo/lib/actions/runs/77"}));
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/app"));
     EXPECT_EQ(navigation.section(), AppSection::inbox);
     EXPECT_FALSE(navigation.codeRequest());

@@ -13,6 +13,7 @@ protected:
 TEST_F(CreateRepoTest, SendsTheExactBodyThenReloadsAndOpensTheNewRepository)
 {
     signIn();
+    opener.setCodeShowsTargets(true);
     show({"me/old"}, QStringLiteral("me/old"), {});
     apiStandIn().route("POST", QStringLiteral("/user/repos"), StandIn::json(201, Records::repoJson(QStringLiteral("me/tidewater"), 77)));
     apiStandIn().route("GET", QStringLiteral("/user/repos"),
@@ -46,6 +47,18 @@ TEST_F(CreateRepoTest, AFailureIsToldAndNothingElseChanges)
     EXPECT_FALSE(model.overlays().busy());
     EXPECT_EQ(QJsonDocument::fromJson(apiStandIn().lastRequest().body).object().value("description"), QString());
     EXPECT_EQ(requestLines(), QStringList({"POST /user/repos"}));
+}
+
+TEST_F(CreateRepoTest, BusyStaysOnWhileAnotherWriteStillRuns)
+{
+    signIn();
+    show({"me/old"}, QStringLiteral("me/old"), {});
+    apiStandIn().route("POST", QStringLiteral("/user/repos"), StandIn::errorReply(422, QStringLiteral("bad name")));
+    model.overlays().beginWrite(); // a pull request action, still sending
+    EXPECT_FALSE(finish(opener.createRepo(QStringLiteral("old"), QString(), false)));
+    EXPECT_TRUE(model.overlays().busy());
+    model.overlays().endWrite();
+    EXPECT_FALSE(model.overlays().busy());
 }
 
 TEST_F(CreateRepoTest, WithoutAClientNothingIsSentOrSaid)

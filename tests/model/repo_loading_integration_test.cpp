@@ -82,7 +82,6 @@ TEST_F(LoadReposTest, TheUsersListIsAskedForPagedAndAFailureKeepsTheLastOne)
     auto model = makeModel({});
     finish(model->repositories().loadRepos());
     EXPECT_EQ(names(model->repositories().repos()), QStringList({"me/new", "me/old"}));
-    EXPECT_FALSE(model->repositories().selectedRepo());
     EXPECT_EQ(apiStandIn().lastRequest().rawQuery,
         "affiliation=owner%2Ccollaborator%2Corganization_member&page=1&per_page=100&sort=pushed");
 
@@ -90,6 +89,33 @@ TEST_F(LoadReposTest, TheUsersListIsAskedForPagedAndAFailureKeepsTheLastOne)
     const GitHubError error = failureOf<GitHubError>(model->repositories().loadRepos());
     EXPECT_TRUE(error.as<GitHubError::Http>());
     EXPECT_EQ(names(model->repositories().repos()), QStringList({"me/new", "me/old"}));
+}
+
+TEST_F(LoadReposTest, WithNothingPickedTheFirstRepositoryWithOpenWorkIsPicked)
+{
+    const auto repo = [](const char* name, int openWork) {
+        QJsonObject json = Records::repoJson(QString::fromLatin1(name), 1);
+        json.insert(QStringLiteral("open_issues_count"), openWork);
+        return json;
+    };
+    const struct {
+        const char* what;
+        QJsonArray listed;
+        std::optional<QString> selected;
+        QString expected;
+    } cases[] = {
+        {"the first with work", {repo("me/quiet", 0), repo("me/busy", 3), repo("me/later", 1)}, std::nullopt, "me/busy"},
+        {"none with work: the first", {repo("me/quiet", 0), repo("me/still", 0)}, std::nullopt, "me/quiet"},
+        {"a pick is kept", {repo("me/quiet", 0), repo("me/busy", 3)}, QStringLiteral("me/quiet"), "me/quiet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, c.listed));
+        auto model = makeModel({});
+        model->repositories().setSelectedRepo(c.selected);
+        finish(model->repositories().loadRepos());
+        EXPECT_EQ(model->repositories().selectedRepo(), c.expected);
+    }
 }
 
 TEST_F(LoadReposTest, NothingHappensWithoutAClient)

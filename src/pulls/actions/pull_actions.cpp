@@ -24,13 +24,13 @@ PullActions::PullActions(Session& session, Repositories& repositories, Overlays&
 void PullActions::beginRun()
 {
     ++m_running;
-    m_overlays.setBusy(true);
+    m_overlays.beginWrite();
 }
 
 void PullActions::endRun()
 {
     --m_running;
-    m_overlays.setBusy(m_running > 0);
+    m_overlays.endWrite();
 }
 
 QCoro::Task<bool> PullActions::perform(std::optional<QString> label, Conversation conversation,

@@ -20,7 +20,9 @@
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
 #include "ui/shell/idle_view.h"
+#include "ui/shell/status_bar.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/empty_pane.h"
 #include "ui/shell/split_screen.h"
 
 #include <QClipboard>
@@ -111,6 +113,10 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     connect(&m_inbox, &Inbox::inboxCommandChanged, this, &ConversationsScreen::onInboxCommand);
     connect(&m_repositories, &Repositories::conversationsChanged, this, redraw);
     connect(&m_repositories, &Repositories::conversationsLoadedChanged, this, redraw);
+    connect(&m_repositories, &Repositories::lastSyncChanged, this, [this] {
+        if (auto* empty = qobject_cast<EmptyPane*>(m_detailPage))
+            empty->setLastSync(m_repositories.lastSync());
+    });
     connect(&m_repositories, &Repositories::stackBasesChanged, this, redraw);
     connect(&m_navigation, &Navigation::listTabChanged, this, redraw);
     connect(&m_navigation, &Navigation::selectionChanged, this, redraw);
@@ -325,8 +331,17 @@ void ConversationsScreen::refresh()
         if (wanted == View::split) {
             m_stack->setCurrentWidget(m_split);
         } else {
-            m_idle = new IdleView(m_repositories, m_navigation, m_overlays, wanted == View::idleEverywhere);
+            // A sync that fails while loading is told at the foot, as the
+            // split's status bar would.
+            // Placed before its parts are made, so they tick on the window's clock.
+            m_idle = new QWidget;
             m_stack->addWidget(m_idle);
+            auto* idleColumn = new QVBoxLayout(m_idle);
+            idleColumn->setContentsMargins(0, 0, 0, 0);
+            idleColumn->setSpacing(0);
+            idleColumn->addWidget(
+                new IdleView(m_repositories, m_navigation, m_overlays, wanted == View::idleEverywhere, m_idle), 1);
+            idleColumn->addWidget(new StatusBar(m_repositories, m_navigation, m_missions, true, m_idle));
             m_stack->setCurrentWidget(m_idle);
         }
     }

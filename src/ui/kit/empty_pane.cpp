@@ -80,6 +80,7 @@ EmptyPane::EmptyPane(EmptyContext context, QWidget* parent)
     outer->addWidget(message);
     outer->addSpacing(8 + 4);
     auto* sync = new SyncLine(context.lastSync, this);
+    m_syncLine = sync;
     sync->setObjectName(QStringLiteral("syncLine"));
     sync->setFont(monoFont(11.5));
     QPalette faint = sync->palette();
@@ -98,3 +99,5 @@ EmptyPane::EmptyPane(EmptyContext context, QWidget* parent)
     }
     outer->addStretch(1);
 }
+
+void EmptyPane::setLastSync(const std::optional<QDateTime>& lastSync) { m_syncLine->setLastSync(lastSync); }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class SyncLine;
+
 // The texts of an empty main area.
 struct EmptyContext {
     QString title;
@@ -26,6 +28,12 @@ class EmptyPane : public QWidget {
     Q_OBJECT
 public:
     explicit EmptyPane(EmptyContext context, QWidget* parent = nullptr);
+
+    // A newer good refresh; the sync line counts from it.
+    void setLastSync(const std::optional<QDateTime>& lastSync);
+
+private:
+    SyncLine* m_syncLine;
 };
 
 // The line drawing of a card in an empty pane: an outlined circle and bars.
