@@ -28,6 +28,7 @@ struct Hit {
         message,  // a line of a commit message
         title,    // a pull request's title
         body,     // a line of a pull request's body
+        path,     // a file's path, with the secret in it masked
     };
 
     QString path;               // the file; empty before any file header, and for messages and pull requests
@@ -130,6 +131,10 @@ private:
 // lines, at most one hit per line (the first in table order). "file" records
 // set the path of the lines after them.
 QList<Hit> scan(const QList<DiffLine>& lines);
+
+// The first secret in a file's path (its folders' and its own name), or none.
+// The hit's path has every match masked, so that showing it shows no secret.
+std::optional<Hit> scanPath(const QString& path, const QString& commit = {});
 
 // Where the hit is and what it looks like, for the person: "path:line looks
 // like label", the line left out when there is none, with the commit when it
