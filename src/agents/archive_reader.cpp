@@ -179,6 +179,8 @@ Listing readTar(QByteArrayView bytes)
         }
         if (type != '0' && type != '\0' && type != '7')
             continue; // folders, links, devices: no content of their own
+        if (name.startsWith(QLatin1String("./")))
+            name.remove(0, 2);
         const bool fits = *size <= memberBytes;
         listing.members.append({name, fits ? data.toByteArray() : QByteArray(), fits});
     }

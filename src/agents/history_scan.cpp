@@ -244,6 +244,7 @@ void HistoryScan::piece(QByteArrayView bytes, bool first, bool last)
         // The next line starts just past this one's 0x0A byte.
         const qsizetype length = (first ? bytes.size() : m_offset + bytes.size()) - m_contentStart;
         m_nextPairStart = ((m_pairStart - length - 1) % 2 + 2) % 2;
+        m_nextPairKnown = m_pairKnown;
     }
     if (last) {
         m_buffer.clear();
@@ -320,13 +321,14 @@ void HistoryScan::startAddedLine(QByteArrayView content)
     // low byte of characters such as U+4E0A alike: where the pairs start is
     // carried from the line before. A hunk's first line follows a cut that is
     // most likely a low byte (little-endian: after it comes its high byte); as
-    // that is not sure, both ways are read.
+    // that is not sure, both ways are read, there and in the lines after.
     m_pairKnown = true;
     if (m_number == 1)
         m_pairStart = m_encoding == Encoding::plain ? 0 : (m_encoding == Encoding::utf8Bom ? 3 : 2);
-    else if (m_nextPairStart)
+    else if (m_nextPairStart) {
         m_pairStart = *m_nextPairStart;
-    else {
+        m_pairKnown = m_nextPairKnown;
+    } else {
         m_pairStart = m_encoding == Encoding::utf16le ? 1 : 0;
         m_pairKnown = m_encoding != Encoding::utf16le && m_encoding != Encoding::utf16be;
     }

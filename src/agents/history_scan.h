@@ -114,6 +114,7 @@ private:
     // Where it starts in the next added line of the hunk, carried across
     // git's cuts at 0x0A bytes; none at a hunk's start.
     std::optional<qsizetype> m_nextPairStart;
+    bool m_nextPairKnown = true;
 
     Where m_where = Where::top;
     QString m_commit;

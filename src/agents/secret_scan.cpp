@@ -415,7 +415,7 @@ std::optional<Hit> scanPath(const QString& path, const QString& commit)
     hit.line.reset();
     hit.path = path;
     for (const Pattern& pattern : patterns()) {
-        if (pattern.label == hit.what)
+        if (pattern.scope == Scope::anywhere)
             hit.path.replace(pattern.expression, QStringLiteral("…"));
     }
     return hit;

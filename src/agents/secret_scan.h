@@ -14,8 +14,8 @@
 
 // The guards that keep secrets from leaving this computer with an agent's
 // work: one judges a file by its name, the other looks for the shapes of
-// well-known service tokens and keys in the lines a change adds, in commit
-// messages and in a pull request's text. Well-known example values and
+// well-known service tokens and keys in the lines a change adds, in the paths
+// of the files it adds, in commit messages and in a pull request's text. Well-known example values and
 // placeholders are not secrets. Pure and reentrant: any thread, nothing here
 // fails.
 namespace SecretScan {
@@ -72,8 +72,10 @@ struct Pattern {
 const QList<Pattern>& patterns();
 
 // Whether a matched secret is a placeholder or a documented example: one
-// repeated character, "your-…-here", "<…>", "${…}", "{{…}}", "$NAME", or a
-// value marked EXAMPLE as the services' own documentation marks them.
+// repeated character, "your-…-here", "<…>", "${…}", "{{…}}", "$NAME", a
+// format field ("{…}", "%s"), a word such as "password", a value marked
+// EXAMPLE as the services' own documentation marks them, or a sample token a
+// service's documentation prints.
 bool isPlaceholder(QStringView secret);
 
 // What a file's name says about it. Key and certificate files and .npmrc

@@ -234,6 +234,12 @@ TEST(HistoryScanTest, ReadsUtf16ByItsByteOrderMarkAndTextAmongNulsWithoutThem)
     log += changedFile("late.txt", hunk);
     log += newFile("tool.bin", gitLines(binary));
     log += newFile("cut.txt", gitLines(cut));
+    // A later hunk of a marked file: its first line follows a cut that may be
+    // inside a character (U+0A05 has 0x0A as its high byte, so the pairs start
+    // right away here) and is read both ways.
+    const QByteArray later = "\x05\x0A" + utf16(" key = " + aws(25) + "\n", true);
+    log += changedFile("marked.txt", "@@ -1 +1 @@\n-old\n+\xFF\xFE" + utf16("one", true) + "\n@@ -9,0 +10 @@\n+" +
+                                         gitLines(later)[1] + '\n');
 
     using P = Hit::Place;
     expectHits(log,
@@ -241,7 +247,8 @@ TEST(HistoryScanTest, ReadsUtf16ByItsByteOrderMarkAndTextAmongNulsWithoutThem)
                 {P::file, QStringLiteral("big.txt"), 2, awsLabel, first},
                 {P::file, QStringLiteral("late.txt"), 10, awsLabel, first},
                 {P::file, QStringLiteral("tool.bin"), 2, githubLabel, first},
-                {P::file, QStringLiteral("cut.txt"), 3, githubLabel, first}},
+                {P::file, QStringLiteral("cut.txt"), 3, githubLabel, first},
+                {P::file, QStringLiteral("marked.txt"), 10, awsLabel, first}},
                3);
 }
 
