@@ -368,14 +368,18 @@ void HistoryScan::headerRead()
     m_blob.clear();
     m_archive = false;
     bool added = false;
+    bool link = false; // a submodule's commit, no blob
     for (const QByteArray& line : m_header.split('\n')) {
         added = added || line.startsWith("new file mode ");
+        link = link || line.endsWith(" 160000");
         if (line.startsWith("index ")) {
             const QByteArray ids = line.sliced(6).split(' ').first();
             if (const qsizetype dots = ids.indexOf(".."); dots >= 0)
                 m_blob = QString::fromLatin1(ids.sliced(dots + 2));
         }
     }
+    if (link)
+        m_blob.clear();
     m_header.clear();
     // A name the push adds to a tree; the names already there are not new.
     if (added) {
@@ -396,7 +400,7 @@ void HistoryScan::endFile()
     if (m_file) {
         if (const std::optional<Hit> file = m_file->end())
             take({*file});
-        if (m_archive || ArchiveReader::looksLikeArchive(m_path))
+        if (!m_blob.isEmpty() && (m_archive || ArchiveReader::looksLikeArchive(m_path)))
             m_archives.append({m_path, m_blob, m_commit});
     } else if (!m_header.isEmpty()) {
         headerRead();

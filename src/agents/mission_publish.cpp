@@ -100,7 +100,8 @@ struct Found {
     qint64 count = 0;
 };
 
-// An archive's blob, whole, when it is no larger than the reader takes.
+// An archive's blob, whole; nothing when it is larger than the reader takes
+// (it is not read then), none when git fails.
 QCoro::Task<std::optional<QByteArray>> archiveBytes(QString folder, QString blob)
 {
     constexpr qsizetype limit = ArchiveReader::totalBytes;
@@ -113,9 +114,9 @@ QCoro::Task<std::optional<QByteArray>> archiveBytes(QString folder, QString blob
     const std::optional<QString> noFolder;
     const Shell::Environment stored = storedObjects();
     const Shell::Result read = co_await Shell::stream(arguments, noFolder, runTimeoutSeconds, stored, sink);
-    if (read.status != 0 || bytes->size() > limit)
+    if (read.status != 0)
         co_return std::nullopt;
-    co_return std::move(*bytes);
+    co_return bytes->size() > limit ? QByteArray() : std::move(*bytes);
 }
 
 // Everything that looks like a secret in the commits `revisions` name, in
@@ -148,8 +149,9 @@ QCoro::Task<std::optional<Found>> secretsIn(QString folder, QStringList revision
     }
     for (const HistoryScan::Archive& archive : scan->archives()) {
         const std::optional<QByteArray> bytes = co_await archiveBytes(folder, archive.blob);
-        if (bytes)
-            scan->scanArchive(archive, *bytes);
+        if (!bytes)
+            co_return std::nullopt;
+        scan->scanArchive(archive, *bytes);
     }
     if (text) {
         scan->scanText(SecretScan::Hit::Place::title, text->title);

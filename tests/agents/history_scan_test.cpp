@@ -145,7 +145,10 @@ TEST(HistoryScanTest, ReadsACommitObjectsHeadersAndItsWholeMessagePastANul)
 TEST(HistoryScanTest, ListsTheArchivesAFileNameOrFirstBytesAnnounce)
 {
     const QByteArray log = commit(first) + newFile("dist/site.ZIP", {"PK"}) + newFile("data.bin", {"PK\x03\x04x"}) +
-                           newFile("dump.tgz", {"x"}) + newFile("notes.txt", {"PK"});
+                           newFile("dump.tgz", {"x"}) + newFile("notes.txt", {"PK"}) +
+                           // A submodule's commit has no blob to read.
+                           "diff --git a/lib.zip b/lib.zip\nnew file mode 160000\nindex 0000000..abcdef0\n--- /dev/null\n"
+                           "+++ b/lib.zip\n@@ -0,0 +1 @@\n+Subproject commit abcdef0\n";
     HistoryScan scan;
     scan.feed(log);
     scan.finish();
