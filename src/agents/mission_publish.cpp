@@ -8,6 +8,9 @@
 #include "process/git_command.h"
 
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 #include <memory>
@@ -151,7 +154,11 @@ QCoro::Task<std::optional<Found>> secretsIn(QString folder, QStringList revision
         const std::optional<QByteArray> bytes = co_await archiveBytes(folder, archive.blob);
         if (!bytes)
             co_return std::nullopt;
-        scan->scanArchive(archive, *bytes);
+        // Unpacking can take a while: off the GUI thread. A named future, as
+        // GCC 12 destroys a temporary lambda twice across co_await.
+        QFuture<void> unpacking =
+            QtConcurrent::run([scan, archive, packed = *bytes] { scan->scanArchive(archive, packed); });
+        co_await unpacking;
     }
     if (text) {
         scan->scanText(SecretScan::Hit::Place::title, text->title);
