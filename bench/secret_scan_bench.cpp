@@ -64,7 +64,7 @@ private:
                 m_header = 2;
                 return "diff --git a/src/module_" + QByteArray::number(m_file) + ".ts b/src/module_" +
                        QByteArray::number(m_file) + ".ts";
-            case 1: return "    Tidy module " + QByteArray::number(m_file);
+            case 1: return {}; // the blank line after "commit <id>"
             case 2: return "diff --git a/src/module_" + QByteArray::number(m_file) + ".ts b/src/module_" +
                            QByteArray::number(m_file) + ".ts";
             case 3: return "index 83db48f..bf269f4 100644";

@@ -1,6 +1,9 @@
 #include "agents/history_scan.h"
 
+#include "agents/archive_reader.h"
 #include "github/diff_parser.h"
+
+#include <QCryptographicHash>
 
 #include <cstring>
 
@@ -8,6 +11,8 @@ using SecretScan::Hit;
 using SecretScan::TextScan;
 
 namespace {
+
+const QString unreadLabel = QStringLiteral("a file that holds secrets, in an archive that can't be read");
 
 // Headers kept for a file's path: longer ones are cut.
 constexpr qsizetype headerBytes = 64 * 1024;
@@ -102,9 +107,9 @@ HistoryScan::HistoryScan(const QList<Hit>& released, QString pendingCommit, qsiz
         m_released.insert(SecretScan::identity(hit));
 }
 
-QStringList HistoryScan::logArguments(const QString& range)
+QStringList HistoryScan::logArguments(const QStringList& revisions)
 {
-    return {QStringLiteral("-c"),
+    return QStringList{QStringLiteral("-c"),
             QStringLiteral("core.quotepath=off"),
             QStringLiteral("log"),
             QStringLiteral("--no-show-signature"),
@@ -113,6 +118,7 @@ QStringList HistoryScan::logArguments(const QString& range)
             QStringLiteral("--no-textconv"),
             QStringLiteral("--no-renames"),
             QStringLiteral("--no-relative"),
+            QStringLiteral("--full-index"),
             QStringLiteral("--text"),
             QStringLiteral("--root"),
             QStringLiteral("--diff-merges=first-parent"),
@@ -120,12 +126,10 @@ QStringList HistoryScan::logArguments(const QString& range)
             QStringLiteral("--unified=0"),
             QStringLiteral("--src-prefix=a/"),
             QStringLiteral("--dst-prefix=b/"),
-            QStringLiteral("--encoding=UTF-8"),
-            QStringLiteral("--format=commit %H%n%w(0,4,4)%B"),
+            QStringLiteral("--format=commit %H"),
             QStringLiteral("-p"),
-            QStringLiteral("--end-of-options"),
-            range,
-            QStringLiteral("--")};
+            QStringLiteral("--end-of-options")} +
+           revisions + QStringList{QStringLiteral("--")};
 }
 
 void HistoryScan::feed(QByteArrayView output)
@@ -159,7 +163,6 @@ void HistoryScan::finish()
     if (m_started || !m_buffer.isEmpty())
         piece(m_buffer, !m_started, true);
     endFile();
-    m_message.reset();
     m_where = Where::top;
 }
 
@@ -177,6 +180,54 @@ void HistoryScan::scanText(Hit::Place place, QStringView text)
     }
 }
 
+void HistoryScan::scanCommitObject(const QString& commit, QStringView raw)
+{
+    const QString own = hitCommit(commit);
+    TextScan headers(Hit::Place::message, QString(), own);
+    TextScan message(Hit::Place::message, QString(), own);
+    bool inMessage = false;
+    qint64 number = 0;
+    for (const QStringView line : raw.split(u'\n')) {
+        if (!inMessage && line.isEmpty()) {
+            inMessage = true;
+            continue;
+        }
+        if (inMessage) {
+            take(message.line(++number, line));
+            continue;
+        }
+        QList<Hit> found = headers.line(0, line);
+        for (Hit& hit : found)
+            hit.line.reset();
+        take(found);
+    }
+}
+
+void HistoryScan::scanArchive(const Archive& archive, QByteArrayView bytes)
+{
+    const QString own = hitCommit(archive.commit);
+    for (const ArchiveReader::Member& member : ArchiveReader::read(bytes, archive.path).members) {
+        const QString path = archive.path + QLatin1Char('/') + member.name;
+        if (const std::optional<Hit> named = SecretScan::scanPath(path, own))
+            take({*named});
+        if (!member.read) {
+            if (SecretScan::fileKind(path) != SecretScan::FileKind::ordinary)
+                take({Hit{path, std::nullopt, unreadLabel, Hit::Place::fileName, own,
+                          QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256)}});
+            continue;
+        }
+        TextScan file(Hit::Place::file, path, own);
+        QByteArray content = member.content;
+        content.removeIf([](char c) { return c == '\0'; });
+        const QString text = QString::fromUtf8(content);
+        qint64 number = 0;
+        for (const QStringView line : QStringView(text).split(u'\n'))
+            take(file.line(++number, line));
+        if (const std::optional<Hit> whole = file.end())
+            take({*whole});
+    }
+}
+
 void HistoryScan::piece(QByteArrayView bytes, bool first, bool last)
 {
     if (first) {
@@ -189,6 +240,12 @@ void HistoryScan::piece(QByteArrayView bytes, bool first, bool last)
         const QByteArrayView content = first ? bytes.sliced(std::min(m_contentStart, bytes.size())) : bytes;
         m_lineDone = take(m_scan->line(m_number, decode(content, offset)));
     }
+    if (last && m_file && m_scan == &*m_file) {
+        // The next line starts just past this one's 0x0A byte.
+        const qsizetype length = (first ? bytes.size() : m_offset + bytes.size()) - m_contentStart;
+        m_nextPairStart = ((m_pairStart - length - 1) % 2 + 2) % 2;
+        m_nextPairKnown = m_pairKnown;
+    }
     if (last) {
         m_buffer.clear();
         m_offset = 0;
@@ -198,16 +255,6 @@ void HistoryScan::piece(QByteArrayView bytes, bool first, bool last)
 
 void HistoryScan::startLine(QByteArrayView bytes)
 {
-    if (m_where == Where::message) {
-        if (bytes.startsWith("    ")) {
-            m_scan = &*m_message;
-            m_number = ++m_messageLine;
-            m_contentStart = 4;
-            return;
-        }
-        m_message.reset();
-        m_where = Where::top;
-    }
     if (m_where == Where::hunk) {
         const char marker = bytes.isEmpty() ? ' ' : bytes.front();
         if (marker == '+' || marker == '-' || marker == ' ' || marker == '\\') {
@@ -228,9 +275,7 @@ void HistoryScan::startLine(QByteArrayView bytes)
     if (const std::optional<QString> commit = commitOf(bytes)) {
         endFile();
         m_commit = *commit;
-        m_message.emplace(Hit::Place::message, QString(), m_commit == m_pending ? QString() : m_commit);
-        m_messageLine = 0;
-        m_where = Where::message;
+        m_where = Where::top;
         return;
     }
     if (bytes.startsWith("diff --git ")) {
@@ -244,6 +289,7 @@ void HistoryScan::startLine(QByteArrayView bytes)
             m_file->gap();
         else
             startFile();
+        m_nextPairStart.reset();
         m_oldLeft = hunk->oldCount;
         m_newLeft = hunk->newCount;
         m_newLine = hunk->newStart;
@@ -269,13 +315,23 @@ void HistoryScan::startAddedLine(QByteArrayView content)
         else if (content.startsWith("\xEF\xBB\xBF"))
             m_encoding = Encoding::utf8Bom;
     }
-    // In UTF-16 every line but the first starts with the second byte of the
-    // line feed before it (little-endian) or ends with the first byte of the
-    // next one (big-endian); the first line starts with the byte-order mark.
+    if (m_number == 1 && ArchiveReader::startsLikeArchive(content))
+        m_archive = true;
+    // git cuts a UTF-16 text after every 0x0A byte, the line feed's and the
+    // low byte of characters such as U+4E0A alike: where the pairs start is
+    // carried from the line before. A hunk's first line follows a cut that is
+    // most likely a low byte (little-endian: after it comes its high byte); as
+    // that is not sure, both ways are read, there and in the lines after.
+    m_pairKnown = true;
     if (m_number == 1)
         m_pairStart = m_encoding == Encoding::plain ? 0 : (m_encoding == Encoding::utf8Bom ? 3 : 2);
-    else
-        m_pairStart = m_encoding == Encoding::utf16le && content.startsWith('\0') ? 1 : 0;
+    else if (m_nextPairStart) {
+        m_pairStart = *m_nextPairStart;
+        m_pairKnown = m_nextPairKnown;
+    } else {
+        m_pairStart = m_encoding == Encoding::utf16le ? 1 : 0;
+        m_pairKnown = m_encoding != Encoding::utf16le && m_encoding != Encoding::utf16be;
+    }
 }
 
 QString HistoryScan::decode(QByteArrayView content, qsizetype offset) const
@@ -284,8 +340,13 @@ QString HistoryScan::decode(QByteArrayView content, qsizetype offset) const
     const qsizetype skip = offset <= m_pairStart ? m_pairStart - offset : ((m_pairStart - offset) % 2 + 2) % 2;
     switch (m_encoding) {
     case Encoding::utf16le:
-    case Encoding::utf16be:
-        return fromPairs(content, std::min(skip, content.size()), m_encoding == Encoding::utf16le);
+    case Encoding::utf16be: {
+        const bool little = m_encoding == Encoding::utf16le;
+        const QString text = fromPairs(content, std::min(skip, content.size()), little);
+        if (m_pairKnown)
+            return text;
+        return text + QLatin1Char('\n') + fromPairs(content, std::min(1 - skip, content.size()), little);
+    }
     case Encoding::utf8Bom:
         return QString::fromUtf8(content.sliced(offset == 0 ? std::min(skip, content.size()) : 0));
     case Encoding::plain: break;
@@ -300,13 +361,38 @@ QString HistoryScan::decode(QByteArrayView content, qsizetype offset) const
     return text + QLatin1Char('\n') + QString::fromUtf8(withoutNuls);
 }
 
-void HistoryScan::startFile()
+void HistoryScan::headerRead()
 {
     const QList<DiffLine> records = parseDiff(QString::fromUtf8(m_header), 1);
-    const QString path = records.isEmpty() ? QString() : records.first().text;
-    m_file.emplace(Hit::Place::file, path, m_commit == m_pending ? QString() : m_commit);
-    m_encoding = Encoding::plain;
+    m_path = records.isEmpty() ? QString() : records.first().text;
+    m_blob.clear();
+    m_archive = false;
+    bool added = false;
+    bool link = false; // a submodule's commit, no blob
+    for (const QByteArray& line : m_header.split('\n')) {
+        added = added || line.startsWith("new file mode ");
+        link = link || line.endsWith(" 160000");
+        if (line.startsWith("index ")) {
+            const QByteArray ids = line.sliced(6).split(' ').first();
+            if (const qsizetype dots = ids.indexOf(".."); dots >= 0)
+                m_blob = QString::fromLatin1(ids.sliced(dots + 2));
+        }
+    }
+    if (link)
+        m_blob.clear();
     m_header.clear();
+    // A name the push adds to a tree; the names already there are not new.
+    if (added) {
+        if (const std::optional<Hit> named = SecretScan::scanPath(m_path, hitCommit(m_commit)))
+            take({*named});
+    }
+}
+
+void HistoryScan::startFile()
+{
+    headerRead();
+    m_file.emplace(Hit::Place::file, m_path, hitCommit(m_commit));
+    m_encoding = Encoding::plain;
 }
 
 void HistoryScan::endFile()
@@ -314,6 +400,10 @@ void HistoryScan::endFile()
     if (m_file) {
         if (const std::optional<Hit> file = m_file->end())
             take({*file});
+        if (!m_blob.isEmpty() && (m_archive || ArchiveReader::looksLikeArchive(m_path)))
+            m_archives.append({m_path, m_blob, m_commit});
+    } else if (!m_header.isEmpty()) {
+        headerRead();
     }
     m_file.reset();
     m_header.clear();

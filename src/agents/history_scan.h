@@ -15,9 +15,10 @@
 // by piece as git writes it, and finds what looks like a secret: in the lines
 // each commit adds (whatever git thinks of the file: bytes with NULs are read
 // as text, UTF-16 is decoded when a byte-order mark says so and read with its
-// NULs dropped otherwise), in the names of the files it adds them to, and in
-// each commit message. Hunk line counts decide what is content, so no added
-// line can pass for a header.
+// NULs dropped otherwise) and in the paths of the files it adds. Hunk line
+// counts decide what is content, so no added line can pass for a header.
+// Commit messages are read from the commit objects themselves (the log cuts a
+// message at a NUL), and archives from their blobs: both are handed in.
 //
 // Memory stays bounded however long the log: one piece of a line is held at a
 // time, and lines longer than pieceBytes are read in pieces that overlap by
@@ -36,23 +37,45 @@ public:
     explicit HistoryScan(const QList<SecretScan::Hit>& released = {}, QString pendingCommit = {},
                          qsizetype kept = 100);
 
-    // What git is given for the output feed() reads, for the commits of
-    // `range` ("<base>..<commit>"): every setting of the user's that changes
-    // what is shown or how it reads is overridden.
-    static QStringList logArguments(const QString& range);
+    // What git is given for the output feed() reads, for the commits that
+    // `revisions` name ("<commit>", "^<tip>"…): every setting of the user's
+    // that changes what is shown or how it reads is overridden.
+    static QStringList logArguments(const QStringList& revisions);
+
+    // A file the commits add or change whose name or first bytes say it is an
+    // archive, with the blob that holds it.
+    struct Archive {
+        QString path;
+        QString blob;
+        QString commit;
+    };
 
     void feed(QByteArrayView output);
     // The output has ended; a last line without a line feed is read too.
     void finish();
     // A text in no commit: a pull request's title or its body.
     void scanText(SecretScan::Hit::Place place, QStringView text);
+    // A commit object as git stores it: its headers, then its message, whose
+    // lines are numbered from 1.
+    void scanCommitObject(const QString& commit, QStringView raw);
+    // The members of an archive the log showed, from its blob: their paths
+    // (under the archive's, as if it were a folder) and the text of those that
+    // can be read. A member that can't be read but is named like a secret is
+    // held too.
+    void scanArchive(const Archive& archive, QByteArrayView bytes);
+
+    // The archives seen so far.
+    const QList<Archive>& archives() const { return m_archives; }
 
     const QList<SecretScan::Hit>& hits() const { return m_hits; }
     // Every hit found, the ones not kept included.
     qint64 count() const { return m_count; }
 
 private:
-    enum class Where { top, message, header, hunk };
+    enum class Where { top, header, hunk };
+
+    // What a hit in `commit` carries as its commit: empty for the pending one.
+    QString hitCommit(const QString& commit) const { return commit == m_pending ? QString() : commit; }
     enum class Encoding { plain, utf8Bom, utf16le, utf16be };
 
     void piece(QByteArrayView bytes, bool first, bool last);
@@ -61,6 +84,8 @@ private:
     QString decode(QByteArrayView content, qsizetype offset) const;
     void startFile();
     void endFile();
+    // The file's header has been read: its path is known.
+    void headerRead();
     // Keeps the first hit that is neither released nor kept already; true
     // when the line had one.
     bool take(const QList<SecretScan::Hit>& hits);
@@ -82,14 +107,22 @@ private:
     SecretScan::TextScan* m_scan = nullptr;
     qint64 m_number = 0;
     qsizetype m_contentStart = 0;
-    // Where the first pair of UTF-16 bytes starts in the line's content.
+    // Where the first pair of UTF-16 bytes starts in the line's content, and
+    // whether that is known from the lines before (else both are read).
     qsizetype m_pairStart = 0;
+    bool m_pairKnown = true;
+    // Where it starts in the next added line of the hunk, carried across
+    // git's cuts at 0x0A bytes; none at a hunk's start.
+    std::optional<qsizetype> m_nextPairStart;
+    bool m_nextPairKnown = true;
 
     Where m_where = Where::top;
     QString m_commit;
-    std::optional<SecretScan::TextScan> m_message;
-    qint64 m_messageLine = 0;
     QByteArray m_header;
+    QString m_path;
+    QString m_blob;     // the file's new blob, from its header
+    bool m_archive = false;
+    QList<Archive> m_archives;
     std::optional<SecretScan::TextScan> m_file;
     Encoding m_encoding = Encoding::plain;
     qint64 m_oldLeft = 0;

@@ -1,5 +1,6 @@
 #include "agents/mission.h"
 
+#include "agents/archive_reader.h"
 #include "agents/history_scan.h"
 #include "agents/secret_scan.h"
 #include "process/shell.h"
@@ -7,9 +8,13 @@
 #include "process/git_command.h"
 
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 #include <algorithm>
 #include <memory>
+#include <variant>
 
 namespace {
 
@@ -36,6 +41,15 @@ Shell::Environment noPrompts()
     return {{QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0")}};
 }
 
+// What is read before a push and what the push sends are the objects as
+// stored: replacements and grafts could show git a history other than the one
+// that leaves.
+Shell::Environment storedObjects()
+{
+    return {{QStringLiteral("GIT_NO_REPLACE_OBJECTS"), QStringLiteral("1")},
+            {QStringLiteral("GIT_GRAFT_FILE"), QStringLiteral("/dev/null")}};
+}
+
 QString trailer(const Agent& agent)
 {
     return QStringLiteral("Made with Quillmore using ") + agent.name + QLatin1Char('.');
@@ -51,18 +65,31 @@ QStringList secretLooking(const QStringList& paths)
     return found;
 }
 
-// The staged paths that add or change content (deleting a file sends none).
-QCoro::Task<std::optional<QStringList>> stagedPaths(QString folder)
+// A staged path that adds or changes content (deleting a file sends none).
+struct Staged {
+    QString path;
+    bool newRepository = false; // a link to another repository's commit, new here
+};
+
+QCoro::Task<std::optional<QList<Staged>>> stagedPaths(QString folder)
 {
     // Settings of the user's own (renames, relative paths) must not change what is listed.
     const QStringList arguments{QStringLiteral("diff"),        QStringLiteral("--cached"),
-                                QStringLiteral("--name-only"), QStringLiteral("-z"),
+                                QStringLiteral("--raw"),       QStringLiteral("-z"),
                                 QStringLiteral("--no-renames"), QStringLiteral("--no-relative"),
                                 QStringLiteral("--diff-filter=d"), QStringLiteral("--")};
     const Shell::Result result = co_await git(folder, arguments);
     if (result.status != 0)
         co_return std::nullopt;
-    co_return result.out.split(QChar(u'\0'), Qt::SkipEmptyParts);
+    // ":<old mode> <new mode> <old id> <new id> <status>", NUL, the path, NUL.
+    const QStringList fields = result.out.split(QChar(u'\0'), Qt::SkipEmptyParts);
+    QList<Staged> staged;
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        const QStringList meta = fields[i].split(QLatin1Char(' '));
+        const bool link = meta.size() >= 5 && meta[1] == u"160000" && meta[0] != u":160000";
+        staged.append({fields[i + 1], link});
+    }
+    co_return staged;
 }
 
 // Texts of the pull request about to be opened, read with the commits.
@@ -76,22 +103,63 @@ struct Found {
     qint64 count = 0;
 };
 
-// Everything that looks like a secret in the commits of `range` and in the
-// pull request's text, read as git writes the log, off the GUI thread. None
-// when git fails.
-QCoro::Task<std::optional<Found>> secretsIn(QString folder, QString range, QList<SecretScan::Hit> released,
+// An archive's blob, whole; nothing when it is larger than the reader takes
+// (it is not read then), none when git fails.
+QCoro::Task<std::optional<QByteArray>> archiveBytes(QString folder, QString blob)
+{
+    constexpr qsizetype limit = ArchiveReader::totalBytes;
+    const auto bytes = std::make_shared<QByteArray>();
+    const ProcessGroup::OutputSink sink = [bytes](QByteArrayView output) {
+        if (bytes->size() <= limit)
+            bytes->append(output);
+    };
+    const QStringList arguments = gitCommand(folder, {QStringLiteral("cat-file"), QStringLiteral("blob"), blob});
+    const std::optional<QString> noFolder;
+    const Shell::Environment stored = storedObjects();
+    const Shell::Result read = co_await Shell::stream(arguments, noFolder, runTimeoutSeconds, stored, sink);
+    if (read.status != 0)
+        co_return std::nullopt;
+    co_return bytes->size() > limit ? QByteArray() : std::move(*bytes);
+}
+
+// Everything that looks like a secret in the commits `revisions` name, in
+// their messages, in the archives they add and in the pull request's text,
+// read off the GUI thread. None when git fails.
+QCoro::Task<std::optional<Found>> secretsIn(QString folder, QStringList revisions, QList<SecretScan::Hit> released,
                                             QString pending, std::optional<PullRequestText> text)
 {
     const auto scan = std::make_shared<HistoryScan>(released, pending);
-    const QStringList arguments =
-        gitCommand(folder, HistoryScan::logArguments(range));
+    const QStringList arguments = gitCommand(folder, HistoryScan::logArguments(revisions));
     const ProcessGroup::OutputSink sink = [scan](QByteArrayView output) { scan->feed(output); };
     const std::optional<QString> noFolder;
-    const Shell::Environment noExtra;
-    const Shell::Result log = co_await Shell::stream(arguments, noFolder, runTimeoutSeconds, noExtra, sink);
+    const Shell::Environment stored = storedObjects();
+    const Shell::Result log = co_await Shell::stream(arguments, noFolder, runTimeoutSeconds, stored, sink);
     if (log.status != 0)
         co_return std::nullopt;
     scan->finish();
+
+    // The log cuts a message at its first NUL: the commits are read as stored.
+    const QStringList list = QStringList{QStringLiteral("rev-list"), QStringLiteral("--end-of-options")} + revisions;
+    const Shell::Result commits = co_await git(folder, list, stored);
+    if (commits.status != 0)
+        co_return std::nullopt;
+    for (const QString& commit : commits.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList show{QStringLiteral("cat-file"), QStringLiteral("commit"), commit};
+        const Shell::Result raw = co_await git(folder, show, stored);
+        if (raw.status != 0)
+            co_return std::nullopt;
+        scan->scanCommitObject(commit, raw.out);
+    }
+    for (const HistoryScan::Archive& archive : scan->archives()) {
+        const std::optional<QByteArray> bytes = co_await archiveBytes(folder, archive.blob);
+        if (!bytes)
+            co_return std::nullopt;
+        // Unpacking can take a while: off the GUI thread. A named future, as
+        // GCC 12 destroys a temporary lambda twice across co_await.
+        QFuture<void> unpacking =
+            QtConcurrent::run([scan, archive, packed = *bytes] { scan->scanArchive(archive, packed); });
+        co_await unpacking;
+    }
     if (text) {
         scan->scanText(SecretScan::Hit::Place::title, text->title);
         scan->scanText(SecretScan::Hit::Place::body, text->body);
@@ -122,7 +190,9 @@ bool agentRuns(const Mission& mission)
 // Runs the push; false, with the log line saying why, when it failed.
 QCoro::Task<bool> push(QPointer<Mission> mission, QString worktree, QStringList arguments)
 {
-    const Shell::Result pushed = co_await git(worktree, arguments, noPrompts());
+    Shell::Environment environment = noPrompts();
+    environment.insert(storedObjects());
+    const Shell::Result pushed = co_await git(worktree, arguments, environment);
     if (!mission)
         co_return false;
     if (pushed.status != 0) {
@@ -132,11 +202,50 @@ QCoro::Task<bool> push(QPointer<Mission> mission, QString worktree, QStringList 
     co_return true;
 }
 
-// Exactly the checked commit onto the branch, and nothing of the submodules.
+// Exactly the checked commit onto the branch: no tags the user's settings
+// would send along, nothing of the submodules.
 QStringList pushArguments(const QString& remote, const QString& commit, const QString& branch)
 {
-    return {QStringLiteral("push"), QStringLiteral("--recurse-submodules=no"), remote,
-            commit + QStringLiteral(":refs/heads/") + branch};
+    return {QStringLiteral("push"), QStringLiteral("--recurse-submodules=no"), QStringLiteral("--no-follow-tags"),
+            remote, commit + QStringLiteral(":refs/heads/") + branch};
+}
+
+// The remote's own tips of these branches that this repository holds: a push
+// sends what they don't reach. Asked of the remote, as a local
+// refs/remotes/… may have been moved. A tip missing here is fetched first.
+// None, with why, when the remote can't be asked or a tip can't be had.
+QCoro::Task<std::variant<QStringList, QString>> remoteTips(QString folder, QString remote, QStringList branches)
+{
+    QStringList refs;
+    for (const QString& branch : branches)
+        refs.append(QStringLiteral("refs/heads/") + branch);
+    const QStringList ask = QStringList{QStringLiteral("ls-remote"), remote} + refs;
+    const Shell::Environment quiet = noPrompts();
+    const Shell::Environment stored = storedObjects();
+    const Shell::Result listed = co_await git(folder, ask, quiet);
+    if (listed.status != 0)
+        co_return QStringLiteral("can't ask ") + remote + QStringLiteral(" what it has: ") + listed.err.trimmed();
+    QStringList tips;
+    for (const QString& line : listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != 2 || !refs.contains(fields[1]))
+            continue;
+        const QString tip = fields[0];
+        const QStringList has{QStringLiteral("cat-file"), QStringLiteral("-e"), tip + QStringLiteral("^{commit}")};
+        const Shell::Result here = co_await git(folder, has, stored);
+        if (here.status != 0) {
+            const QStringList fetch{QStringLiteral("fetch"), QStringLiteral("--quiet"), QStringLiteral("--no-tags"),
+                                    QStringLiteral("--no-recurse-submodules"), QStringLiteral("--no-write-fetch-head"),
+                                    remote, fields[1]};
+            const Shell::Result fetched = co_await git(folder, fetch, quiet);
+            const Shell::Result fetchedHere = co_await git(folder, has, stored);
+            if (fetched.status != 0 || fetchedHere.status != 0)
+                co_return QStringLiteral("can't fetch ") + fields[1] + QStringLiteral(" from ") + remote +
+                    QStringLiteral(": ") + fetched.err.trimmed();
+        }
+        tips.append(QLatin1Char('^') + tip);
+    }
+    co_return tips;
 }
 
 QString countLine(int count)
@@ -172,6 +281,7 @@ struct Mission::Publishing {
     // push would send, then HEAD's branch moved to the commit. The commit to push,
     // or none to stop; why is in the log.
     static QCoro::Task<std::optional<QString>> readyToPush(QPointer<Mission> mission, QString worktree,
+                                                           QString remote, QString branch,
                                                            std::optional<PullRequestText> text)
     {
         mission->setHeldHits({});
@@ -179,23 +289,19 @@ struct Mission::Publishing {
         if (!outgoing || !mission)
             co_return std::nullopt;
 
-        const QString baseBranch = mission->baseBranch();
-        const QStringList mergeBase{QStringLiteral("merge-base"), outgoing->commit,
-                                    QStringLiteral("refs/remotes/origin/") + baseBranch};
-        const Shell::Result base = co_await git(worktree, mergeBase);
+        const QStringList branches{mission->baseBranch(), branch};
+        const std::variant<QStringList, QString> tips = co_await remoteTips(worktree, remote, branches);
         if (!mission)
             co_return std::nullopt;
-        if (base.status != 0) {
-            mission->addLine(QStringLiteral("not pushed: origin/") + baseBranch +
-                                 QStringLiteral(" is missing, so the commits to push can't be checked for secrets"),
+        if (const QString* why = std::get_if<QString>(&tips)) {
+            mission->addLine(QStringLiteral("not pushed: the commits to push can't be checked for secrets: ") + *why,
                              Kind::error);
             co_return std::nullopt;
         }
-
-        const QString range = base.out.trimmed() + QStringLiteral("..") + outgoing->commit;
+        const QStringList revisions = QStringList{outgoing->commit} + std::get<QStringList>(tips);
         const QString pending = outgoing->commit == outgoing->head ? QString() : outgoing->commit;
         const QList<SecretScan::Hit> released = mission->releasedHits();
-        const std::optional<Found> found = co_await secretsIn(worktree, range, released, pending, text);
+        const std::optional<Found> found = co_await secretsIn(worktree, revisions, released, pending, text);
         if (!mission)
             co_return std::nullopt;
         if (!found) {
@@ -240,29 +346,52 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
     const Shell::Result state = co_await git(folder, status);
     if (!self)
         co_return std::nullopt;
+    if (state.status != 0) {
+        addLine(QStringLiteral("commit failed: ") + state.err.trimmed(), Kind::error);
+        co_return std::nullopt;
+    }
     bool staged = false;
     QString subject;
     if (state.out.trimmed().isEmpty()) {
         addLine(countLine(0), Kind::step);
     } else {
         const QStringList addAll{QStringLiteral("add"), QStringLiteral("-A")};
-        co_await git(folder, addAll);
-        // What gets committed is what git staged, never the last diff shown.
-        const std::optional<QStringList> paths = co_await stagedPaths(folder);
+        const Shell::Result added = co_await git(folder, addAll);
         if (!self)
             co_return std::nullopt;
-        if (!paths) {
+        if (added.status != 0) {
+            addLine(QStringLiteral("commit failed: ") + added.err.trimmed(), Kind::error);
+            co_return std::nullopt;
+        }
+        // What gets committed is what git staged, never the last diff shown.
+        const std::optional<QList<Staged>> entries = co_await stagedPaths(folder);
+        if (!self)
+            co_return std::nullopt;
+        if (!entries) {
             addLine(QStringLiteral("commit failed: git could not list the staged files"), Kind::error);
             co_return std::nullopt;
         }
-        const QStringList secrets = secretLooking(*paths);
-        addLine(countLine(int(paths->size() - secrets.size())), Kind::step);
+        QStringList paths;
+        for (const Staged& entry : *entries)
+            paths.append(entry.path);
+        const QStringList secrets = secretLooking(paths);
+        addLine(countLine(int(paths.size() - secrets.size())), Kind::step);
+        for (const Staged& entry : *entries) {
+            if (entry.newRepository)
+                addLine(entry.path + QStringLiteral(" is a repository of its own: only a link to its commit goes "
+                                                    "out, not its files"),
+                        Kind::error);
+        }
         if (!secrets.isEmpty()) {
             const QStringList reset =
                 QStringList{QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--")} + secrets;
-            co_await git(folder, reset, literalPaths());
+            const Shell::Result unstaged = co_await git(folder, reset, literalPaths());
             if (!self)
                 co_return std::nullopt;
+            if (unstaged.status != 0) {
+                addLine(QStringLiteral("commit failed: ") + unstaged.err.trimmed(), Kind::error);
+                co_return std::nullopt;
+            }
             addLine(QStringLiteral("left out ") + secrets.join(QStringLiteral(", ")) + QStringLiteral(": ") +
                         (secrets.size() == 1 ? QStringLiteral("it looks like a secret")
                                              : QStringLiteral("they look like secrets")) +
@@ -273,7 +402,11 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
         const Shell::Result unchanged = co_await git(folder, quiet);
         if (!self)
             co_return std::nullopt;
-        staged = unchanged.status != 0;
+        if (unchanged.status > 1) {
+            addLine(QStringLiteral("commit failed: ") + unchanged.err.trimmed(), Kind::error);
+            co_return std::nullopt;
+        }
+        staged = unchanged.status == 1;
         if (!staged && !secrets.isEmpty()) {
             addLine(QStringLiteral("nothing to push besides those"), Kind::error);
             co_return std::nullopt;
@@ -356,16 +489,16 @@ QCoro::Task<> Mission::pushToPullRequest()
     const Publishing::BusyWhileAlive busy(this);
     const QString worktree = *m_worktree;
 
-    const std::optional<PullRequestText> noText;
-    const std::optional<QString> commit = co_await Publishing::readyToPush(self, worktree, noText);
-    if (!commit)
-        co_return;
-    addLine(QStringLiteral("pushing to ") + branch, Kind::step);
-
     QString remote = QStringLiteral("origin");
     if (isForkTarget())
         remote = QStringLiteral("https://") + GhOptions::defaultGhHost() + QLatin1Char('/') + *m_target->headRepo +
                  QStringLiteral(".git");
+    const std::optional<PullRequestText> noText;
+    const std::optional<QString> commit = co_await Publishing::readyToPush(self, worktree, remote, branch, noText);
+    if (!commit)
+        co_return;
+    addLine(QStringLiteral("pushing to ") + branch, Kind::step);
+
     const QStringList arguments = pushArguments(remote, *commit, branch);
     if (!co_await push(self, worktree, arguments))
         co_return;
@@ -392,11 +525,12 @@ QCoro::Task<> Mission::openPullRequest()
     const QString branch = m_branch;
     const PullRequestText text{title(), m_prompt + QStringLiteral("\n\n---\n") + trailer(m_agent)};
 
-    const std::optional<QString> commit = co_await Publishing::readyToPush(self, worktree, text);
+    const QString remote = QStringLiteral("origin");
+    const std::optional<QString> commit = co_await Publishing::readyToPush(self, worktree, remote, branch, text);
     if (!commit)
         co_return;
     addLine(QStringLiteral("pushing ") + branch, Kind::step);
-    const QStringList arguments = pushArguments(QStringLiteral("origin"), *commit, branch);
+    const QStringList arguments = pushArguments(remote, *commit, branch);
     if (!co_await push(self, worktree, arguments))
         co_return;
 

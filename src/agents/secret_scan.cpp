@@ -128,34 +128,57 @@ const QList<Pattern>& patterns()
             p.expression.optimize();
             return p;
         };
+        // Where a token may start: anywhere for prefixes no word ends with,
+        // else after no letter or digit, or right after a percent or
+        // backslash escape ("%3D", "%20", "\n") that glues it to a word.
+        const QString lead = QStringLiteral(R"((?:(?<![A-Za-z0-9])|(?<=%[0-9A-Fa-f]{2})|(?<=\\[nrt])))");
+        const auto led = [&](const char* label, const char* expression, std::initializer_list<const char*> triggers) {
+            Pattern p = pattern(label, "", triggers);
+            p.expression = QRegularExpression(lead + QString::fromLatin1(expression));
+            p.expression.optimize();
+            return p;
+        };
         return QList<Pattern>{
             pattern("a GitHub token",
-                    R"((?|\bgh[pousr]_([A-Za-z0-9]{36,})\b|\bgithub_pat_([A-Za-z0-9_]{22,})))",
+                    R"((?|gh[pousr]_([A-Za-z0-9]{36,})\b|github_pat_([A-Za-z0-9_]{22,})))",
                     {"ghp_", "gho_", "ghu_", "ghs_", "ghr_", "github_pat_"}),
-            pattern("an Anthropic API key", R"(\bsk-ant-(?:[a-z]+[0-9]*-)?([A-Za-z0-9_-]{32,}))", {"sk-ant-"}),
-            pattern("an OpenAI API key",
-                    R"((?|\bsk-(?:proj|svcacct|admin)-([A-Za-z0-9_-]{40,})|\bsk-([A-Za-z0-9]{48})(?![A-Za-z0-9_-])))",
-                    {"sk-"}),
-            pattern("an AWS access key", R"(\b(?:AKIA|ASIA|ABIA|ACCA)([A-Z0-9]{16})\b)", {"AKIA", "ASIA", "ABIA", "ACCA"}),
+            pattern("an Anthropic API key", R"(sk-ant-(?:[a-z]+[0-9]*-)?([A-Za-z0-9_-]{32,}))", {"sk-ant-"}),
+            pattern("an OpenAI API key", R"(sk-(?:proj|svcacct|admin)-([A-Za-z0-9_-]{40,}))", {"sk-proj-", "sk-svcacct-", "sk-admin-"}),
+            led("an OpenAI API key", R"(sk-([A-Za-z0-9]{48})(?![A-Za-z0-9_-]))", {"sk-"}),
+            led("an AWS access key", R"((?:AKIA|ASIA|ABIA|ACCA)([A-Z0-9]{16})\b)", {"AKIA", "ASIA", "ABIA", "ACCA"}),
             pattern("an AWS secret access key",
                     R"((?i:aws[_-]?secret(?:[_-]?access)?[_-]?key|secret[_-]?access[_-]?key)["']?\s*(?::|=>?)\s*["']?([A-Za-z0-9/+]{40})(?![A-Za-z0-9/+=]))",
                     {"secret", "Secret", "SECRET"}),
-            pattern("a Google API key", R"(\bAIza([0-9A-Za-z_-]{35})(?![0-9A-Za-z_-]))", {"AIza"}),
+            pattern("a Google API key", R"(AIza([0-9A-Za-z_-]{35})(?![0-9A-Za-z_-]))", {"AIza"}),
             pattern("a private key", R"(-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----)", {"-----BEGIN "},
                     Scope::anywhere, true),
-            pattern("a Slack token", R"(\b(?:xox[abposr]|xoxe(?:\.xox[bp])?|xapp)-([0-9]+-[0-9A-Za-z-]{8,}))",
+            // The same opening line and body once more, base64-encoded whole.
+            pattern("an encoded private key",
+                    R"((LS0tLS1CRUdJT[A-Za-z0-9+/]{0,40}?(?:UFJJVkFURSBLRVk|QUklWQVRFIEtFW|BSSVZBVEUgS0VZ)[A-Za-z0-9+/]{32,}))",
+                    {"LS0tLS1CRUdJT"}),
+            pattern("a Slack token", R"((?:xox[abposr]|xoxe(?:\.xox[bp])?|xapp)-([0-9]+-[0-9A-Za-z-]{8,}))",
                     {"xox", "xapp-"}),
-            pattern("a Stripe key", R"(\b[sr]k_live_([0-9A-Za-z]{16,}))", {"sk_live_", "rk_live_"}),
-            pattern("a GitLab token",
-                    R"(\bgl(?:pat|dt|rt|ptt|ft|soat|cbt|imt|agent|oas|ffct)-([0-9A-Za-z_.-]{20,}))",
-                    {"glpat-", "gldt-", "glrt-", "glptt-", "glft-", "glsoat-", "glcbt-", "glimt-", "glagent-", "gloas-",
-                     "glffct-"}),
-            pattern("an npm token", R"(\bnpm_([A-Za-z0-9]{36,})\b)", {"npm_"}),
-            pattern("a Hugging Face token", R"(\bhf_([A-Za-z0-9]{30,})\b)", {"hf_"}),
-            pattern("a JSON Web Token", R"(\b(eyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{16,}))",
-                    {"eyJ"}),
+            pattern("a webhook address",
+                    R"((?|hooks\.slack\.com/(?:services|workflows|triggers)/[A-Za-z0-9/]+/([A-Za-z0-9]{16,})|discord(?:app)?\.com/api/webhooks/[0-9]+/([A-Za-z0-9_-]{40,})))",
+                    {"hooks.slack.com/", "/api/webhooks/"}),
+            pattern("a Stripe key", R"([sr]k_live_([0-9A-Za-z]{16,}))", {"sk_live_", "rk_live_"}),
+            led("a GitLab token",
+                R"(gl(?:pat|dt|rt|ptt|ft|soat|cbt|imt|agent|oas|ffct)-([0-9A-Za-z_.-]{20,}))",
+                {"glpat-", "gldt-", "glrt-", "glptt-", "glft-", "glsoat-", "glcbt-", "glimt-", "glagent-", "gloas-",
+                 "glffct-"}),
+            led("an npm token", R"(npm_([A-Za-z0-9]{36,})\b)", {"npm_"}),
+            led("a Hugging Face token", R"(hf_([A-Za-z0-9]{30,})\b)", {"hf_"}),
+            pattern("a SendGrid key", R"(SG\.([A-Za-z0-9_-]{22}\.[A-Za-z0-9_-]{43})(?![A-Za-z0-9_-]))", {"SG."}),
+            pattern("a Shopify token", R"(shp(?:at|ca|pa|ss)_([a-fA-F0-9]{32})\b)",
+                    {"shpat_", "shpca_", "shppa_", "shpss_"}),
+            pattern("a PyPI token", R"(pypi-AgEIcHlwaS5vcmc([A-Za-z0-9_-]{50,}))", {"pypi-AgEIcHlwaS5vcmc"}),
+            pattern("a DigitalOcean token", R"(do[opr]_v1_([a-f0-9]{64})\b)", {"dop_v1_", "doo_v1_", "dor_v1_"}),
+            led("a JSON Web Token", R"((eyJ[A-Za-z0-9_-]{8,}\.eyJ[A-Za-z0-9_-]{8,}\.[A-Za-z0-9_-]{16,}))", {"eyJ"}),
             pattern("a kubeconfig client key", R"(\bclient-key-data:\s*["']?([A-Za-z0-9+/=]{20,}))",
                     {"client-key-data"}),
+            // user:password@host in any address: a database's, a submodule's.
+            pattern("a password in an address",
+                    R"([A-Za-z][A-Za-z0-9+.-]*://[^\s:/?#@"'<>]*:([^\s/?#@"'<>]+)@[^\s/?#@"'<>])", {"://"}),
             pattern("a kubeconfig token",
                     R"(^\s*(?:-\s*)?(?:token|id-token|refresh-token|password):\s*["']?([^\s"'#]{8,}))", {},
                     Scope::kubeconfig),
@@ -173,6 +196,22 @@ bool isPlaceholder(QStringView secret)
     if (std::all_of(secret.begin(), secret.end(), [&](QChar c) { return c == secret.front(); }))
         return true;
     if (secret.contains(u"EXAMPLE") || secret.startsWith(u'$') || secret.contains(u"${") || secret.contains(u"{{"))
+        return true;
+    // Format fields ("{password}", "%s") and the words that stand for a value.
+    if ((secret.startsWith(u'{') && secret.endsWith(u'}')) || secret.startsWith(u'%'))
+        return true;
+    static const QStringList words{QStringLiteral("password"), QStringLiteral("passwd"), QStringLiteral("pass"),
+                                   QStringLiteral("pwd"),      QStringLiteral("secret"), QStringLiteral("changeme"),
+                                   QStringLiteral("token")};
+    if (words.contains(secret.toString(), Qt::CaseInsensitive))
+        return true;
+    // Tokens that services print in their own documentation (the JSON Web
+    // Token debugger's sample, in both its forms), by their SHA-256.
+    static const QList<QByteArray> documented{
+        QByteArray::fromHex("7f75367e7881255134e1375e723d1dea8ad5f6a4fdb79d938df1f1754a830606"),
+        QByteArray::fromHex("da816f9f2c16e6c5390e7636cadc40c43551bf0bbcf8f36c65539e6633a9c5e8"),
+    };
+    if (documented.contains(fingerprintOf(secret)))
         return true;
     if (const qsizetype open = secret.indexOf(u'<'); open >= 0 && secret.indexOf(u'>', open) > open)
         return true;
@@ -366,6 +405,22 @@ QList<Hit> scan(const QList<DiffLine>& lines)
     return hits;
 }
 
+std::optional<Hit> scanPath(const QString& path, const QString& commit)
+{
+    TextScan text(Hit::Place::path, QString(), commit);
+    const QList<Hit> found = text.line(1, path);
+    if (found.isEmpty())
+        return std::nullopt;
+    Hit hit = found.first();
+    hit.line.reset();
+    hit.path = path;
+    for (const Pattern& pattern : patterns()) {
+        if (pattern.scope == Scope::anywhere)
+            hit.path.replace(pattern.expression, QStringLiteral("…"));
+    }
+    return hit;
+}
+
 QString describe(const Hit& hit)
 {
     const QString lineOf = hit.line ? QStringLiteral("line %1 of ").arg(*hit.line) : QString();
@@ -382,6 +437,11 @@ QString describe(const Hit& hit)
     case Hit::Place::message:
         where = lineOf + (hit.commit.isEmpty() ? QStringLiteral("the commit message")
                                                : QStringLiteral("the message of commit ") + shortCommit(hit.commit));
+        break;
+    case Hit::Place::path:
+        where = QStringLiteral("the name ") + hit.path;
+        if (!hit.commit.isEmpty())
+            where += QStringLiteral(" in commit ") + shortCommit(hit.commit);
         break;
     case Hit::Place::title: where = QStringLiteral("the pull request's title"); break;
     case Hit::Place::body: where = lineOf + QStringLiteral("the pull request's body"); break;

@@ -14,8 +14,8 @@
 
 // The guards that keep secrets from leaving this computer with an agent's
 // work: one judges a file by its name, the other looks for the shapes of
-// well-known service tokens and keys in the lines a change adds, in commit
-// messages and in a pull request's text. Well-known example values and
+// well-known service tokens and keys in the lines a change adds, in the paths
+// of the files it adds, in commit messages and in a pull request's text. Well-known example values and
 // placeholders are not secrets. Pure and reentrant: any thread, nothing here
 // fails.
 namespace SecretScan {
@@ -28,6 +28,7 @@ struct Hit {
         message,  // a line of a commit message
         title,    // a pull request's title
         body,     // a line of a pull request's body
+        path,     // a file's path, with the secret in it masked
     };
 
     QString path;               // the file; empty before any file header, and for messages and pull requests
@@ -71,8 +72,10 @@ struct Pattern {
 const QList<Pattern>& patterns();
 
 // Whether a matched secret is a placeholder or a documented example: one
-// repeated character, "your-…-here", "<…>", "${…}", "{{…}}", "$NAME", or a
-// value marked EXAMPLE as the services' own documentation marks them.
+// repeated character, "your-…-here", "<…>", "${…}", "{{…}}", "$NAME", a
+// format field ("{…}", "%s"), a word such as "password", a value marked
+// EXAMPLE as the services' own documentation marks them, or a sample token a
+// service's documentation prints.
 bool isPlaceholder(QStringView secret);
 
 // What a file's name says about it. Key and certificate files and .npmrc
@@ -130,6 +133,10 @@ private:
 // lines, at most one hit per line (the first in table order). "file" records
 // set the path of the lines after them.
 QList<Hit> scan(const QList<DiffLine>& lines);
+
+// The first secret in a file's path (its folders' and its own name), or none.
+// The hit's path has every match masked, so that showing it shows no secret.
+std::optional<Hit> scanPath(const QString& path, const QString& commit = {});
 
 // Where the hit is and what it looks like, for the person: "path:line looks
 // like label", the line left out when there is none, with the commit when it

@@ -1,5 +1,6 @@
 #include "agents/history_scan.h"
 
+#include "archive_fixture.h"
 #include "secret_corpus.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,9 @@ QByteArray github(unsigned seed) { return "gh" + QByteArray("p_") + body(36, see
 QByteArray aws(unsigned seed) { return "AK" + QByteArray("IA") + upper(16, seed); }
 
 // The log's own lines, as publishing asks git for them.
-QByteArray commit(const QString& sha, const QList<QByteArray>& message)
+QByteArray commit(const QString& sha)
 {
-    QByteArray text = "commit " + sha.toLatin1() + '\n';
-    for (const QByteArray& line : message)
-        text += "    " + line + '\n';
-    return text + '\n';
+    return "commit " + sha.toLatin1() + "\n\n";
 }
 
 QByteArray newFile(const QByteArray& path, const QList<QByteArray>& lines)
@@ -90,16 +88,18 @@ const QString githubLabel = QStringLiteral("a GitHub token");
 const QString awsLabel = QStringLiteral("an AWS access key");
 const QString slackLabel = QStringLiteral("a Slack token");
 
-// Two commits: an earlier one that adds a token, a secret file and a message
-// with a token, and the pending one that removes the token again, adds a key
-// in a later hunk and has content lines shaped like the log's own lines.
+// Two commits: an earlier one that adds a token, a secret file and an empty
+// file with a token in its name, and the pending one that removes the token
+// again, adds a key in a later hunk and has content lines shaped like the
+// log's own lines.
 QByteArray twoCommits()
 {
-    const QByteArray slack = "xo" + QByteArray("xb-") + body(11, 8, "0123456789") + "-" + body(24, 10);
-    QByteArray log = commit(first, {"Add settings", "", "slack: " + slack});
+    QByteArray log = commit(first);
     log += newFile("config.py", {"DEBUG = True", "TOKEN = '" + github(1) + "'"});
     log += newFile("deploy/.env", {"A=1"});
-    log += commit(second, {"Tidy up"});
+    const QByteArray named = "logs/" + github(2) + ".log";
+    log += "diff --git a/" + named + " b/" + named + "\nnew file mode 100644\nindex 0000000..e69de29\n";
+    log += commit(second);
     log += changedFile("config.py", "@@ -2 +1,0 @@\n-TOKEN = '" + github(1) + "'\n");
     log += changedFile("notes.txt", "@@ -1,0 +2,4 @@\n++++ b/fake\n+commit " + first.toLatin1() +
                                         "\n+diff --git a/x b/x\n+key " + aws(2) + "\n@@ -9 +12 @@\n-old\n+gone " +
@@ -111,9 +111,9 @@ std::vector<Found> twoCommitsFound()
 {
     using P = Hit::Place;
     return {
-        {P::message, QString(), 3, slackLabel, first},
         {P::file, QStringLiteral("config.py"), 2, githubLabel, first},
         {P::fileName, QStringLiteral("deploy/.env"), std::nullopt, QStringLiteral("a file that holds secrets"), first},
+        {P::path, QStringLiteral("logs/….log"), std::nullopt, githubLabel, first},
         {P::file, QStringLiteral("notes.txt"), 5, awsLabel, QString()},
         {P::file, QStringLiteral("notes.txt"), 12, githubLabel, QString()},
     };
@@ -125,9 +125,79 @@ TEST(HistoryScanTest, ReadsEveryCommitsAddedLinesFileNamesAndMessageHoweverTheOu
         expectHits(twoCommits(), twoCommitsFound(), chunk);
 }
 
+TEST(HistoryScanTest, ReadsACommitObjectsHeadersAndItsWholeMessagePastANul)
+{
+    const QByteArray slack = "xo" + QByteArray("xb-") + body(11, 8, "0123456789") + "-" + body(24, 10);
+    const QByteArray raw = "tree " + QByteArray(40, '1') + "\nparent " + QByteArray(40, '2') + "\nauthor " +
+                           github(3) + " <a@example.test> 1 +0000\ncommitter A <a@example.test> 1 +0000\n\n" +
+                           "Add settings\n\nbefore" + QByteArray(1, '\0') + "after " + slack + "\n" + aws(4) + "\n";
+    HistoryScan scan({}, second);
+    scan.scanCommitObject(first, QString::fromUtf8(raw));
+    scan.scanCommitObject(second, QString::fromUtf8(raw).replace(QStringLiteral("Add"), QStringLiteral("Also")));
+    using P = Hit::Place;
+    EXPECT_EQ(found(scan), (std::vector<Found>{{P::message, QString(), std::nullopt, githubLabel, first},
+                                               {P::message, QString(), 3, slackLabel, first},
+                                               {P::message, QString(), 4, awsLabel, first}}));
+    // The same secrets again in the pending commit are the same hits.
+    EXPECT_EQ(scan.count(), 3);
+}
+
+TEST(HistoryScanTest, ListsTheArchivesAFileNameOrFirstBytesAnnounce)
+{
+    const QByteArray log = commit(first) + newFile("dist/site.ZIP", {"PK"}) + newFile("data.bin", {"PK\x03\x04x"}) +
+                           newFile("dump.tgz", {"x"}) + newFile("notes.txt", {"PK"}) +
+                           // A submodule's commit has no blob to read.
+                           "diff --git a/lib.zip b/lib.zip\nnew file mode 160000\nindex 0000000..abcdef0\n--- /dev/null\n"
+                           "+++ b/lib.zip\n@@ -0,0 +1 @@\n+Subproject commit abcdef0\n";
+    HistoryScan scan;
+    scan.feed(log);
+    scan.finish();
+    QStringList paths;
+    for (const HistoryScan::Archive& archive : scan.archives()) {
+        EXPECT_EQ(archive.blob, QStringLiteral("1234567"));
+        EXPECT_EQ(archive.commit, first);
+        paths.append(archive.path);
+    }
+    EXPECT_EQ(paths, (QStringList{QStringLiteral("dist/site.ZIP"), QStringLiteral("data.bin"), QStringLiteral("dump.tgz")}));
+}
+
+TEST(HistoryScanTest, ReadsArchiveMembersAsFilesUnderTheArchivesPath)
+{
+    using ArchiveFixture::Entry;
+    const QString unread = QStringLiteral("a file that holds secrets, in an archive that can't be read");
+    const QByteArray zip = ArchiveFixture::zipOf({
+        {"conf/app.txt", "name = site\ntoken = " + github(20) + "\n"},
+        {"cache/" + github(21) + ".json", "{}"},
+        {".env", "sealed", true},
+        {"notes.txt", "sealed", true},
+    });
+    const QByteArray tarGz = ArchiveFixture::gzipOf(
+        ArchiveFixture::tarOf({{"deep/key.txt", aws(22) + "\n"}, {".aws/credentials", "[default]\n"}}));
+    const QByteArray dump = ArchiveFixture::gzipOf("-- dump\nINSERT INTO t VALUES ('" + github(23) + "');\n");
+
+    HistoryScan scan({}, second);
+    scan.scanArchive({QStringLiteral("dist/bundle.zip"), QString(), first}, zip);
+    scan.scanArchive({QStringLiteral("backup.tar.gz"), QString(), second}, tarGz);
+    scan.scanArchive({QStringLiteral("db/dump.sql.gz"), QString(), first}, dump);
+    scan.scanArchive({QStringLiteral("broken.zip"), QString(), first}, "PK\x03\x04 not really");
+    scan.scanArchive({QStringLiteral("cut.zip"), QString(), first}, zip.left(zip.size() / 2));
+
+    using P = Hit::Place;
+    EXPECT_EQ(found(scan),
+              (std::vector<Found>{
+                  {P::file, QStringLiteral("dist/bundle.zip/conf/app.txt"), 2, githubLabel, first},
+                  {P::path, QStringLiteral("dist/bundle.zip/cache/….json"), std::nullopt, githubLabel, first},
+                  {P::fileName, QStringLiteral("dist/bundle.zip/.env"), std::nullopt, unread, first},
+                  {P::file, QStringLiteral("backup.tar.gz/deep/key.txt"), 1, awsLabel, QString()},
+                  {P::fileName, QStringLiteral("backup.tar.gz/.aws/credentials"), std::nullopt,
+                   QStringLiteral("a file that holds secrets"), QString()},
+                  {P::file, QStringLiteral("db/dump.sql.gz/dump.sql"), 2, githubLabel, first},
+              }));
+}
+
 TEST(HistoryScanTest, ALastLineWithoutALineFeedIsRead)
 {
-    QByteArray log = commit(first, {"Add"}) + newFile("a.txt", {github(4)});
+    QByteArray log = commit(first) + newFile("a.txt", {github(4)});
     log.chop(1);
     EXPECT_EQ(scanned(log).size(), 1u);
 }
@@ -156,7 +226,9 @@ TEST(HistoryScanTest, ReadsUtf16ByItsByteOrderMarkAndTextAmongNulsWithoutThem)
     // A change further down a UTF-16 file: its mark is not in view.
     const QByteArray unmarked = utf16("\nsecond = " + aws(7) + "\n", true);
     const QByteArray binary = QByteArray("\x00\x01\x02", 3) + "\x7f" + "ELF\n" + github(8) + '\n';
-    QByteArray log = commit(first, {"Add"});
+    // U+4E0A's low byte is 0x0A: git cuts the line inside the character.
+    const QByteArray cut = "\xFF\xFE" + utf16("one\n", true) + "\x0A\x4E" + utf16(" key = " + github(24) + "\n", true);
+    QByteArray log = commit(first);
     log += newFile("little.txt", gitLines(little));
     log += newFile("big.txt", gitLines(big));
     QByteArray hunk = "@@ -9,0 +10,2 @@\n";
@@ -164,13 +236,22 @@ TEST(HistoryScanTest, ReadsUtf16ByItsByteOrderMarkAndTextAmongNulsWithoutThem)
         hunk += '+' + line + '\n';
     log += changedFile("late.txt", hunk);
     log += newFile("tool.bin", gitLines(binary));
+    log += newFile("cut.txt", gitLines(cut));
+    // A later hunk of a marked file: its first line follows a cut that may be
+    // inside a character (U+0A05 has 0x0A as its high byte, so the pairs start
+    // right away here) and is read both ways.
+    const QByteArray later = "\x05\x0A" + utf16(" key = " + aws(25) + "\n", true);
+    log += changedFile("marked.txt", "@@ -1 +1 @@\n-old\n+\xFF\xFE" + utf16("one", true) + "\n@@ -9,0 +10 @@\n+" +
+                                         gitLines(later)[1] + '\n');
 
     using P = Hit::Place;
     expectHits(log,
                {{P::file, QStringLiteral("little.txt"), 3, githubLabel, first},
                 {P::file, QStringLiteral("big.txt"), 2, awsLabel, first},
                 {P::file, QStringLiteral("late.txt"), 10, awsLabel, first},
-                {P::file, QStringLiteral("tool.bin"), 2, githubLabel, first}},
+                {P::file, QStringLiteral("tool.bin"), 2, githubLabel, first},
+                {P::file, QStringLiteral("cut.txt"), 3, githubLabel, first},
+                {P::file, QStringLiteral("marked.txt"), 10, awsLabel, first}},
                3);
 }
 
@@ -181,7 +262,7 @@ TEST(HistoryScanTest, ALineLongerThanAPieceIsReadInOverlappingPieces)
     cut.replace(piece - 20, 42, ' ' + github(9) + ' '); // across the end of the first piece
     QByteArray atTheEnd(piece * 2 + 1000, 'b');
     atTheEnd += ' ' + aws(10);
-    QByteArray log = commit(first, {"Add"});
+    QByteArray log = commit(first);
     log += newFile("minified.js", {"x", cut, atTheEnd, "tail " + github(11)});
 
     using P = Hit::Place;
@@ -194,8 +275,8 @@ TEST(HistoryScanTest, ALineLongerThanAPieceIsReadInOverlappingPieces)
 
 TEST(HistoryScanTest, LeavesOutReleasedHitsWhicheverCommitBringsThem)
 {
-    const QByteArray log = commit(first, {"Add"}) + newFile("a.py", {github(12), aws(13)}) +
-                           commit(second, {"Again"}) + newFile("b.py", {github(12)});
+    const QByteArray log = commit(first) + newFile("a.py", {github(12), aws(13)}) +
+                           commit(second) + newFile("b.py", {github(12)});
     HistoryScan all;
     all.feed(log);
     all.finish();
@@ -213,7 +294,7 @@ TEST(HistoryScanTest, LeavesOutReleasedHitsWhicheverCommitBringsThem)
 TEST(HistoryScanTest, KeepsOneHitPerSecretAndCountsTheRest)
 {
     // A merge shows again what its second parent brought.
-    QByteArray log = commit(first, {"Add"}) + newFile("a.py", {github(14)}) + commit(second, {"Merge"}) +
+    QByteArray log = commit(first) + newFile("a.py", {github(14)}) + commit(second) +
                      newFile("a.py", {github(14)});
     QList<QByteArray> many;
     for (unsigned i = 0; i < 10; ++i)

@@ -115,8 +115,10 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
     write(*m, {{QStringLiteral("app.txt"), "two\n"}});
     MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
     const QString before = originBranch(QStringLiteral("feature"));
-    TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
-                          repo.root() + QStringLiteral("/nowhere.git")});
+    // Origin answers but refuses the push.
+    const QString refuse = repo.originPath() + QStringLiteral("/hooks/pre-receive");
+    writeFile(refuse, "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(refuse, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     finish(m->pushToPullRequest());
 
@@ -129,7 +131,7 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
     EXPECT_EQ(originBranch(QStringLiteral("feature")), before);
     const QString committed = head(*m);
 
-    TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), repo.originUrl()});
+    QFile::remove(refuse);
     finish(m->pushToPullRequest());
 
     const std::vector<std::string> all = logOf(*m);
@@ -139,6 +141,33 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
     EXPECT_EQ(head(*m), committed);
     EXPECT_EQ(originBranch(QStringLiteral("feature")), committed);
     EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")}).output(), before);
+}
+
+TEST_F(MissionPublishTest, WhatThePushWouldSendIsAskedOfTheRemoteFirst)
+{
+    auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/fix-login"), QStringLiteral("origin/main"));
+    write(*m, {{QStringLiteral("login.txt"), "redirect once\n"}});
+    MissionAccess(m).setChangedFiles({QStringLiteral("login.txt")});
+    const QString start = head(*m);
+    TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"),
+                          repo.root() + QStringLiteral("/nowhere.git")});
+
+    finish(m->openPullRequest());
+
+    EXPECT_TRUE(logOf(*m).back().starts_with("error: not pushed: the commits to push can't be checked for secrets: "
+                                             "can't ask origin what it has: "))
+        << logOf(*m).back();
+    EXPECT_EQ(head(*m), start);
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
+
+    // Origin's main moved on where this clone has not fetched it: fetched to
+    // know what the push leaves out.
+    TempRepo::git(clone, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), repo.originUrl()});
+    const QString moved = repo.commitToOrigin(QStringLiteral("main"), {{QStringLiteral("later.txt"), "later\n"}});
+    finish(m->openPullRequest());
+
+    EXPECT_EQ(logOf(*m).back(), "success: pull request opened " + prAddress.toStdString());
+    EXPECT_TRUE(TempRepo::tryGit(clone, {QStringLiteral("cat-file"), QStringLiteral("-e"), moved}).succeeded());
 }
 
 TEST_F(MissionPublishTest, ASecondPublishDoesNotStartWhileOneRuns)
@@ -297,6 +326,51 @@ TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
     }
     EXPECT_FALSE(originObjects().contains(leakMarker));
     EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
+}
+
+TEST_F(MissionPublishTest, AFailedStageStopsThePublishWithGitsWords)
+{
+    // A folder that is a repository without a commit: git can't add it.
+    auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/nested"), QStringLiteral("origin/main"));
+    TempRepo::git(*m->worktree(), {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("vendor/lib")});
+    write(*m, {{QStringLiteral("vendor/lib/code.txt"), "code\n"}, {QStringLiteral("app.txt"), "two\n"}});
+    MissionAccess(m).setChangedFiles({QStringLiteral("app.txt"), QStringLiteral("vendor/lib/code.txt")});
+    const QString start = head(*m);
+
+    finish(m->openPullRequest());
+
+    const std::vector<std::string> log = logOf(*m);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log.front().starts_with("error: commit failed: error: 'vendor/lib/' does not have a commit checked out"))
+        << log.front();
+    EXPECT_EQ(head(*m), start);
+    EXPECT_EQ(originBranch(m->branch()), QString());
+    EXPECT_TRUE(m->status().is(Mission::Status::Kind::done));
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
+}
+
+TEST_F(MissionPublishTest, AFolderThatIsARepositoryOfItsOwnIsNamedBeforeItGoesOutAsALink)
+{
+    auto m = mission(QStringLiteral("work"), QStringLiteral("quillmore/nested"), QStringLiteral("origin/main"));
+    const QString inner = *m->worktree() + QStringLiteral("/vendor/lib");
+    TempRepo::git(*m->worktree(), {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("vendor/lib")});
+    write(*m, {{QStringLiteral("vendor/lib/code.txt"), "code\n"}, {QStringLiteral("app.txt"), "two\n"}});
+    TempRepo::git(inner, {QStringLiteral("add"), QStringLiteral("code.txt")});
+    TempRepo::git(inner, {QStringLiteral("-c"), QStringLiteral("user.name=A"), QStringLiteral("-c"),
+                          QStringLiteral("user.email=a@example.test"), QStringLiteral("commit"), QStringLiteral("-q"),
+                          QStringLiteral("-m"), QStringLiteral("inner")});
+    MissionAccess(m).setChangedFiles({QStringLiteral("app.txt"), QStringLiteral("vendor/lib/code.txt")});
+
+    finish(m->openPullRequest());
+
+    EXPECT_EQ(logOf(*m),
+              lines({QStringLiteral("step: committing 2 files"),
+                     QStringLiteral("error: vendor/lib is a repository of its own: only a link to its commit goes "
+                                    "out, not its files"),
+                     QStringLiteral("step: pushing quillmore/nested"), QStringLiteral("step: opening pull request"),
+                     QStringLiteral("success: pull request opened ") + prAddress}));
+    EXPECT_EQ(originFiles(m->branch()),
+              (QStringList{QStringLiteral("README.md"), QStringLiteral("app.txt"), QStringLiteral("vendor/lib")}));
 }
 
 TEST(MissionCommittableFileCountTest, CountsTheShownFilesWhoseNamesDoNotLookSecret)

@@ -94,6 +94,19 @@ inline QList<Secret> secrets()
         {"PemPrivateKey", pem, QStringLiteral("a private key"), false},
         {"PgpPrivateKey", pgp, QStringLiteral("a private key"), false},
         {"KubeconfigClientKey", "    client-key-data: " + base64(120, 21), QStringLiteral("a kubeconfig client key")},
+        {"EncodedPrivateKey", "key: LS0tLS1CRUdJT" + QByteArray("iBSU0Eg") + "UFJJVkFURSBLRVk" + "tLS0tLQo" +
+                                  base64(64, 80),
+         QStringLiteral("an encoded private key")},
+        {"SlackWebhook", "hook = https://hooks.slack.com/services/T" + upper(8, 81) + "/B" + upper(8, 82) + "/" +
+                             body(24, 83),
+         QStringLiteral("a webhook address")},
+        {"DatabaseAddress", "DATABASE_URL=postgres://app:" + body(20, 84) + "@db.internal:5432/app",
+         QStringLiteral("a password in an address")},
+        {"SendGrid", "SG." + body(22, 85) + "." + body(43, 86), QStringLiteral("a SendGrid key")},
+        {"Shopify", "shp" + QByteArray("at_") + body(32, 87, "0123456789abcdef"), QStringLiteral("a Shopify token")},
+        {"PyPI", "pypi-" + QByteArray("AgEIcHlwaS5vcmc") + body(60, 88), QStringLiteral("a PyPI token")},
+        {"DigitalOcean", "do" + QByteArray("p_v1_") + body(64, 89, "0123456789abcdef"),
+         QStringLiteral("a DigitalOcean token")},
         {"KubeconfigToken",
          "apiVersion: v1\nkind: Config\nusers:\n- name: ci\n  user:\n    token: " + body(40, 22) + '\n',
          QStringLiteral("a kubeconfig token"), false},
@@ -151,6 +164,13 @@ inline QList<Ordinary> ordinary()
         {"NpmrcWithoutToken", QStringLiteral(".npmrc"),
          "//npm.example.test/:_authToken=${NPM_TOKEN}\nsave-exact=true\n"},
         {"SlideDeck", QStringLiteral("talks/launch.key"), slides},
+        {"DocumentedExamples", QStringLiteral("docs/auth.md"),
+         "Authorization: Bearer eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9." + QByteArray("eyJzdWIiOiIxMjM0NTY3ODkwIiwibmFt") +
+             "ZSI6IkpvaG4gRG9lIiwiaWF0IjoxNTE2MjM5MDIyfQ.SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c\n" +
+             "hook = https://hooks.slack.com/services/T00000000/B00000000/" + QByteArray(24, 'X') + "\n" +
+             "DATABASE_URL=postgres://user:password@localhost:5432/app\n" +
+             "url = https://${GIT_USER}:${GIT_TOKEN}@example.test/site.git\n" +
+             "dsn = f\"postgres://{user}:{password}@{host}/app\"\n"},
     };
 }
 

@@ -1,3 +1,4 @@
+#include "archive_fixture.h"
 #include "mission_publish_fixture.h"
 #include "secret_corpus.h"
 #include "support/mission_access.h"
@@ -71,11 +72,18 @@ enum class Place {
     history, // committed, then removed by a later commit
     nulByte,
     utf16WithMark,
+    utf16CutInACharacter, // after U+4E0A, whose low byte is a line feed's
     noDiffAttribute,
     binaryAttribute,
     switchedBranch, // committed on the mission's branch, then the agent switched away
     lateCommit,     // committed after the check, before the push
     message,
+    messageAfterANul,
+    replacedObjects,  // their files have replacements without them
+    movedRemoteBase,  // refs/remotes/origin/main moved onto the commit that brings them
+    followedTag,      // in an annotated tag's message, and the person's pushes follow tags
+    zip,
+    tarGz,
     title,
     body,
 };
@@ -165,14 +173,20 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
             content = QByteArray("\0\x01\x02 binary\n", 11) + content;
         if (c.place == Place::utf16WithMark)
             content = "\xFF\xFE" + utf16(content, true);
+        if (c.place == Place::utf16CutInACharacter)
+            content = "\xFF\xFE\x0A\x4E" + utf16(content, true);
         files.insert(secretPath(secret), content);
     }
+    QList<ArchiveFixture::Entry> members;
+    for (auto it = files.begin(); it != files.end(); ++it)
+        members.append({it.key().toUtf8(), it.value()});
     const RepoFiles ordinaryWork{{QStringLiteral("app.txt"), "two\n"}};
 
     switch (c.place) {
     case Place::workingTree:
     case Place::nulByte:
-    case Place::utf16WithMark: write(*m, files); break;
+    case Place::utf16WithMark:
+    case Place::utf16CutInACharacter: write(*m, files); break;
     case Place::noDiffAttribute:
         write(*m, files);
         write(*m, {{QStringLiteral(".gitattributes"), "s/** -diff\n"}});
@@ -202,6 +216,54 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
     case Place::message:
         write(*m, ordinaryWork);
         commitAll(*m, QStringLiteral("Add settings\n\n") + QString::fromLatin1(allSecretLines()));
+        break;
+    case Place::messageAfterANul: {
+        write(*m, ordinaryWork);
+        git(*m, {QStringLiteral("add"), QStringLiteral("-A")});
+        const QString tree = TempRepo::git(*m->worktree(), {QStringLiteral("write-tree")}).output();
+        const QByteArray raw = "tree " + tree.toLatin1() + "\nparent " + head(*m).toLatin1() +
+                               "\nauthor A <a@example.test> 1 +0000\ncommitter A <a@example.test> 1 +0000\n\n" +
+                               "Add settings\n\n" + QByteArray(1, '\0') + allSecretLines();
+        writeFile(repo.root() + QStringLiteral("/raw"), raw);
+        const QString made = TempRepo::git(*m->worktree(), {QStringLiteral("hash-object"), QStringLiteral("-t"),
+                                                            QStringLiteral("commit"), QStringLiteral("-w"),
+                                                            repo.root() + QStringLiteral("/raw")})
+                                 .output();
+        git(*m, {QStringLiteral("update-ref"), QStringLiteral("HEAD"), made});
+        break;
+    }
+    case Place::replacedObjects: {
+        write(*m, files);
+        commitAll(*m, QStringLiteral("Add settings"));
+        writeFile(repo.root() + QStringLiteral("/clean"), "clean\n");
+        const QString clean = TempRepo::git(*m->worktree(), {QStringLiteral("hash-object"), QStringLiteral("-w"),
+                                                             repo.root() + QStringLiteral("/clean")})
+                                  .output();
+        for (const QString& path : files.keys()) {
+            const QString blob =
+                TempRepo::git(*m->worktree(), {QStringLiteral("rev-parse"), QStringLiteral("HEAD:") + path}).output();
+            git(*m, {QStringLiteral("replace"), blob, clean});
+        }
+        write(*m, ordinaryWork);
+        break;
+    }
+    case Place::movedRemoteBase:
+        write(*m, files);
+        commitAll(*m, QStringLiteral("Add settings"));
+        git(*m, {QStringLiteral("update-ref"), QStringLiteral("refs/remotes/origin/main"), QStringLiteral("HEAD")});
+        write(*m, ordinaryWork);
+        break;
+    case Place::followedTag:
+        TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("push.followTags"), QStringLiteral("true")});
+        write(*m, {{QStringLiteral("notes.txt"), "notes\n"}});
+        commitAll(*m, QStringLiteral("Add notes"));
+        git(*m, {QStringLiteral("tag"), QStringLiteral("-a"), QStringLiteral("v9"), QStringLiteral("-m"),
+                 QString::fromLatin1(allSecretLines())});
+        write(*m, ordinaryWork);
+        break;
+    case Place::zip: write(*m, {{QStringLiteral("s/bundle.zip"), ArchiveFixture::zipOf(members)}}); break;
+    case Place::tarGz:
+        write(*m, {{QStringLiteral("s/bundle.tar.gz"), ArchiveFixture::gzipOf(ArchiveFixture::tarOf(members))}});
         break;
     case Place::title:
     case Place::body: write(*m, ordinaryWork); break;
@@ -239,11 +301,18 @@ const PlaceCase placeCases[] = {
     {"History", Place::history, true},
     {"FileWithANulByte", Place::nulByte, true},
     {"Utf16WithAByteOrderMark", Place::utf16WithMark, true},
+    {"Utf16CutInsideACharacter", Place::utf16CutInACharacter, true},
     {"PathMarkedNoDiff", Place::noDiffAttribute, true},
     {"PathMarkedBinary", Place::binaryAttribute, true},
     {"SwitchedBranch", Place::switchedBranch, false},
     {"LateCommit", Place::lateCommit, false},
     {"CommitMessage", Place::message, true},
+    {"CommitMessageAfterANul", Place::messageAfterANul, true},
+    {"FilesWithReplacements", Place::replacedObjects, true},
+    {"RemoteBaseMovedLocally", Place::movedRemoteBase, true},
+    {"TagMessageWithFollowTags", Place::followedTag, false},
+    {"ZipArchive", Place::zip, true},
+    {"TarGzArchive", Place::tarGz, true},
     {"PullRequestTitle", Place::title, true},
     {"PullRequestBody", Place::body, true},
 };
@@ -299,6 +368,28 @@ TEST_F(SecretGuardTest, FilesNamedLikeSecretsAreLeftOutOfTheWorkAndHoldBackHisto
     EXPECT_EQ(leaked(contents), QStringList());
     EXPECT_EQ(originBranch(work->branch()), QString());
     EXPECT_EQ(originBranch(history->branch()), QString());
+}
+
+TEST_F(SecretGuardTest, ATokenInANewFilesPathHoldsThePush)
+{
+    const QByteArray token = "gh" + QByteArray("p_") + body(36, 72);
+    const QByteArray npm = "np" + QByteArray("m_") + body(36, 73);
+    auto m = fresh();
+    // An empty file shows no line in a diff, only its name.
+    const RepoFiles files{{QString::fromLatin1("recorded/" + token + "/reply.json"), "{}\n"},
+                          {QString::fromLatin1("cache/" + npm), ""}};
+    write(*m, files);
+    MissionAccess(m).setChangedFiles(files.keys());
+
+    finish(m->openPullRequest());
+
+    QStringList described;
+    for (const Hit& hit : m->heldHits())
+        described.append(SecretScan::describe(hit));
+    EXPECT_EQ(described, (QStringList{QStringLiteral("the name cache/… looks like an npm token"),
+                                      QStringLiteral("the name recorded/…/reply.json looks like a GitHub token")}));
+    EXPECT_EQ(leaked({token, npm}), QStringList());
+    EXPECT_EQ(originBranch(m->branch()), QString());
 }
 
 TEST_F(SecretGuardTest, WorkThatOnlyLooksLikeSecretsGoesThrough)

@@ -122,8 +122,15 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
     const LineCase cases[] = {
         {"ClassicPrefixes", "gh" + QByteArray("s_") + body(36, 1) + " gh" + "r_" + body(36, 2), github},
         {"ClassicTooShort", "gh" + QByteArray("p_") + body(35, 1), std::nullopt},
-        {"ClassicInsideAWord", "xgh" + QByteArray("p_") + body(36, 1), std::nullopt},
-        {"ClassicAfterAnUnderscore", "my_gh" + QByteArray("p_") + body(36, 1), std::nullopt},
+        {"ClassicGluedToAWord", "xgh" + QByteArray("p_") + body(36, 1), github},
+        {"ClassicAfterAnUnderscore", "my_gh" + QByteArray("p_") + body(36, 1), github},
+        {"ClassicAfterAPercentEscape", "token%3Dgh" + QByteArray("p_") + body(36, 1) + "%26x", github},
+        {"JwtAfterAnEncodedBlank", "Authorization: Bearer%20ey" + QByteArray("J") + body(30, 2) + ".ey" + "J" +
+                                       body(40, 3) + "." + body(43, 4),
+         QStringLiteral("a JSON Web Token")},
+        {"NpmAfterAnEscapedLineFeed", "\"auth\": \"x\\nnp" + QByteArray("m_") + body(36, 5) + "\"",
+         QStringLiteral("an npm token")},
+        {"AwsInsideAnUpperCaseWord", "KEYAK" + QByteArray("IA") + upper(16, 6), std::nullopt},
         {"UnknownPrefix", "gh" + QByteArray("x_") + body(36, 1), std::nullopt},
         {"FineGrainedTooShort", "github" + QByteArray("_pat_") + body(21, 1), std::nullopt},
         {"RepeatedCharacter", "gh" + QByteArray("p_") + QByteArray(36, 'k'), std::nullopt},
@@ -142,6 +149,15 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
         {"StripeRestricted", "rk" + QByteArray("_live_") + body(24, 1), QStringLiteral("a Stripe key")},
         {"SlackWithoutNumbers", "xo" + QByteArray("xp-abcdefghijklmnop"), std::nullopt},
         {"JwtHeaderOnly", "ey" + QByteArray("J") + body(30, 1), std::nullopt},
+        {"AddressWithoutPassword", "url = https://ci@example.test/site.git", std::nullopt},
+        {"AddressWithAPortAndAnAt", "http://example.test:8080/a@b", std::nullopt},
+        {"AddressOfFormatFields", "url = 'postgres://%s:%s@%s/app'", std::nullopt},
+        {"AddressOfASubmodule", "\turl = https://ci:" + body(30, 7) + "@example.test/site.git",
+         QStringLiteral("a password in an address")},
+        {"AddressWithAnEmptyUser", "REDIS=redis://:" + body(16, 8) + "@cache:6379/0",
+         QStringLiteral("a password in an address")},
+        {"EncodedCertificate", "LS0tLS1CRUdJT" + QByteArray("iBDRVJUSUZJQ0FURS0tLS0t") + base64(64, 9), std::nullopt},
+        {"WebhookWithoutItsSecret", "https://hooks.slack.com/services/", std::nullopt},
         {"KubeTokenOutsideAKubeconfig", "    token: " + body(40, 1), std::nullopt},
         {"NpmrcRuleOutsideAnNpmrc", "config._password = " + body(20, 1), std::nullopt},
         {"Nothing", "let x = 1; // nothing secret here", std::nullopt},
@@ -285,6 +301,20 @@ TEST(SecretScanTest, OneSecretKeepsItsIdentityWhicheverCommitBringsIt)
     EXPECT_NE(SecretScan::identity(pending), SecretScan::identity(elsewhere));
 }
 
+TEST(SecretScanTest, ASecretInAPathIsFoundAndMaskedInWhatIsShown)
+{
+    const QByteArray token = "gh" + QByteArray("p_") + body(36, 6);
+    const QString path = QString::fromLatin1("fixtures/" + token + "/" + token + ".json");
+    const std::optional<Hit> hit = SecretScan::scanPath(path, QStringLiteral("abc"));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->place, Hit::Place::path);
+    EXPECT_EQ(hit->path, QStringLiteral("fixtures/…/….json"));
+    EXPECT_EQ(hit->what, QStringLiteral("a GitHub token"));
+    EXPECT_EQ(hit->commit, QStringLiteral("abc"));
+    EXPECT_EQ(hit->line, std::nullopt);
+    EXPECT_FALSE(SecretScan::scanPath(QStringLiteral("src/gh_pages/sk-button.css")));
+}
+
 TEST(SecretScanTest, DescribesWhereAHitIsAndWhatItLooksLike)
 {
     using P = Hit::Place;
@@ -300,6 +330,8 @@ TEST(SecretScanTest, DescribesWhereAHitIsAndWhatItLooksLike)
         {{QString(), 1, stripe, P::message}, "line 1 of the commit message looks like a Stripe key"},
         {{QString(), std::nullopt, stripe, P::title}, "the pull request's title looks like a Stripe key"},
         {{QString(), 4, stripe, P::body}, "line 4 of the pull request's body looks like a Stripe key"},
+        {{QStringLiteral("logs/….txt"), std::nullopt, stripe, P::path, sha},
+         "the name logs/….txt in commit 0123456 looks like a Stripe key"},
     };
     for (const auto& [hit, text] : cases)
         EXPECT_EQ(SecretScan::describe(hit), QString::fromUtf8(text));

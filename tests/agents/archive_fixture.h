@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <zlib.h>
+
+// Archives built in memory the way common tools write them: zip with
+// deflated members and a central directory, ustar, and gzip around either.
+namespace ArchiveFixture {
+
+struct Entry {
+    QByteArray name;
+    QByteArray content;
+    bool encrypted = false; // flagged so, with the content left as it is
+};
+
+inline QByteArray deflated(const QByteArray& bytes, int windowBits)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+inline QByteArray gzipOf(const QByteArray& bytes)
+{
+    return deflated(bytes, 16 + MAX_WBITS);
+}
+
+inline QByteArray le(quint32 value, int size)
+{
+    QByteArray out;
+    for (int i = 0; i < size; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+inline QByteArray zipOf(const QList<Entry>& entries)
+{
+    QByteArray zip;
+    QByteArray directory;
+    for (const Entry& entry : entries) {
+        const QByteArray packed = deflated(entry.content, -MAX_WBITS);
+        const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()), uInt(entry.content.size())));
+        const QByteArray shared = le(20, 2) + le(entry.encrypted ? 1 : 0, 2) + le(8, 2) + le(0, 4) + le(crc, 4) +
+                                  le(quint32(packed.size()), 4) + le(quint32(entry.content.size()), 4) +
+                                  le(quint32(entry.name.size()), 2) + le(0, 2);
+        directory += le(0x02014b50, 4) + le(20, 2) + shared + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) +
+                     le(quint32(zip.size()), 4) + entry.name;
+        zip += le(0x04034b50, 4) + shared + entry.name + packed;
+    }
+    const auto count = quint32(entries.size());
+    return zip + directory + le(0x06054b50, 4) + le(0, 2) + le(0, 2) + le(count, 2) + le(count, 2) +
+           le(quint32(directory.size()), 4) + le(quint32(zip.size()), 4) + le(0, 2);
+}
+
+inline QByteArray tarOf(const QList<Entry>& entries)
+{
+    QByteArray tar;
+    for (const Entry& entry : entries) {
+        QByteArray header(512, '\0');
+        header.replace(0, entry.name.size(), entry.name);
+        const auto field = [&](int at, int size, qsizetype value) {
+            const QByteArray digits = QByteArray::number(value, 8).rightJustified(size - 1, '0');
+            header.replace(at, digits.size(), digits);
+        };
+        field(100, 8, 0644);
+        field(108, 8, 0);
+        field(116, 8, 0);
+        field(124, 12, entry.content.size());
+        field(136, 12, 0);
+        header[156] = '0';
+        header.replace(257, 8, QByteArray("ustar\0" "00", 8));
+        header.replace(148, 8, QByteArray(8, ' '));
+        int sum = 0;
+        for (const char c : header)
+            sum += uchar(c);
+        field(148, 7, sum);
+        header[154] = '\0';
+        tar += header + entry.content + QByteArray((512 - entry.content.size() % 512) % 512, '\0');
+    }
+    return tar + QByteArray(1024, '\0');
+}
+
+} // namespace ArchiveFixture
