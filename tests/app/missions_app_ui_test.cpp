@@ -28,6 +28,7 @@
 #include "ui/missions/mission_panel.h"
 #include "ui/missions/mission_thread.h"
 #include "ui/missions/missions_screen.h"
+#include "ui/missions/quote_notice.h"
 #include "ui/page/action_box.h"
 #include "ui/page/pull_page.h"
 #include "ui/page/status_strip.h"
@@ -397,7 +398,16 @@ TEST_F(MissionsAppTest, AnIssuesMissionButtonQuotesOnlySomebodyElsesIssue)
         EXPECT_EQ(model().composer().outsideText(), c.quotes);
         EXPECT_TRUE(model().composer().draft().value_or(QString()).startsWith(QStringLiteral("Fix #%1: ").arg(c.number)));
         if (c.quotes) {
-            main().missionSheet()->settle();
+            CentredSheet* sheet = main().missionSheet();
+            sheet->settle();
+            // Laid out: the grown brief ends above the notice under it.
+            QWidget* panel = sheet->panel();
+            auto* field = panel->findChild<ComposerField*>();
+            auto* notice = panel->findChild<QuoteNotice*>();
+            ASSERT_TRUE(field && notice);
+            ASSERT_TRUE(waitUntil([&] {
+                return field->mapTo(panel, QPoint(0, field->height())).y() <= notice->mapTo(panel, QPoint(0, 0)).y();
+            }));
             saveSnapshot(window(), QStringLiteral("missions-app"), QStringLiteral("issue-mission-sheet"));
         }
         closeSheet();
