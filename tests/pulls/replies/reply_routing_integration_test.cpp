@@ -187,6 +187,20 @@ TEST_F(ReplyRouting, AnAgentThatRunsCommandsIsNotAskedWithOtherPeoplesTextAndThe
     access.setUntrusted(std::nullopt);
     EXPECT_EQ(type(ReplyMode::ask, QStringLiteral("why is this slow?")), QString());
     EXPECT_EQ(mission->queued(), QStringList {QStringLiteral("why is this slow?")});
+
+    // A new mission for somebody else's issue would carry the issue's text.
+    model.missions().setMissions({});
+    model.missions().setAgents({Records::agent(QStringLiteral("crush"))});
+    Conversation issue = box.item();
+    issue.isPR = false;
+    box.setItem(issue);
+    box.setMissionTarget(std::nullopt);
+    model.overlays().dismissToast();
+    EXPECT_EQ(type(ReplyMode::ask, QStringLiteral("fix it")), QStringLiteral("fix it"));
+    EXPECT_EQ(model.overlays().toast(),
+        QStringLiteral("Crush runs commands without asking, so Quillmore doesn't send it text from @octocat. "
+                       "Pick Claude Code or Codex in Settings › Missions."));
+    EXPECT_TRUE(model.missions().missions().isEmpty());
 }
 
 TEST_F(ReplyRouting, AskingARunningMissionHandsItTheText)
