@@ -38,10 +38,16 @@ QString runCount(qsizetype runs)
     return QString::number(runs) + (runs == 1 ? QStringLiteral(" run") : QStringLiteral(" runs"));
 }
 
-QString noChanges(bool live, bool planning, const QString& agentName)
+QString noChanges(bool live, bool planning, const QString& agentName, const QStringList& changedFiles)
 {
-    if (!live)
+    if (!live && changedFiles.isEmpty())
         return QStringLiteral("No changes.");
+    if (!live) {
+        const QString files = changedFiles.size() == 1 ? QStringLiteral("1 changed file")
+                                                        : QString::number(changedFiles.size()) + QStringLiteral(" changed files");
+        return QStringLiteral("The diff of ") + files + QStringLiteral(" can't be read here:\n")
+            + changedFiles.join(u'\n');
+    }
     if (planning)
         return agentName + QStringLiteral(" is only planning: nothing changes yet.");
     return QStringLiteral("Nothing has changed yet. Files show up here as ") + agentName

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,8 +25,10 @@ QString speaker(const std::optional<QString>& who, const QString& agentName, con
 // "1 run", "3 runs".
 QString runCount(qsizetype runs);
 
-// What the changes section says while the diff is empty.
-QString noChanges(bool live, bool planning, const QString& agentName);
+// What the changes section says while the diff is empty. A finished
+// mission that recorded changed files has changes whose diff can't be read
+// here (its working copy is gone): it names them instead of claiming none.
+QString noChanges(bool live, bool planning, const QString& agentName, const QStringList& changedFiles = {});
 
 // The hint above a diff that takes notes.
 QString noteHint(const QString& agentName);

@@ -3,6 +3,7 @@
 #include "model/overlays.h"
 #include "model/section_gate.h"
 #include "model/showcase.h"
+#include "platform/defaults.h"
 #include "ui/kit/confirm_request.h"
 
 #include <memory>
@@ -45,6 +46,13 @@ QString title(Feature feature)
     return QStringLiteral("Drafting reviews for you");
 }
 
+bool missionsManagedOff()
+{
+    const QString key = QStringLiteral("DisableMissions");
+    const Defaults& stored = Defaults::shared();
+    return stored.contains(key) && stored.boolValue(key);
+}
+
 FeatureGate::FeatureGate(Overlays& overlays)
     : m_overlays(overlays)
 {
@@ -52,6 +60,10 @@ FeatureGate::FeatureGate(Overlays& overlays)
 
 bool FeatureGate::allows(Feature feature, const std::optional<QString>& webAddress) const
 {
+    if (feature == Feature::missions && missionsManagedOff()) {
+        m_overlays.showToast(QStringLiteral("Your organization turned off missions in Quillmore."));
+        return false;
+    }
     if (!m_switches || !m_switches->isKeyOff(switchKey(feature)))
         return true;
     if (webAddress) {

@@ -16,11 +16,16 @@ QString switchKey(Feature feature);
 // "Merging", "Resolving conflicts", ...: the name in the notices.
 QString title(Feature feature);
 
-// The gate every switchable action passes before it runs. It reads the
-// remote switches it is given (none: nothing is off) and tells the user of a
-// refusal: with a web address, a confirmation card that offers to open it;
-// without one, a toast. GUI thread only; the switches outlive the gate or
-// are replaced first.
+// Whether the organisation has turned missions off: the managed
+// "DisableMissions" key is present in the settings and reads as true.
+bool missionsManagedOff();
+
+// The gate every switchable action passes before it runs. Missions turned
+// off by the organisation are refused first, with a toast that says so;
+// otherwise it reads the remote switches it is given (none: nothing is off)
+// and tells the user of a refusal: with a web address, a confirmation card
+// that offers to open it; without one, a toast. GUI thread only; the
+// switches outlive the gate or are replaced first.
 class FeatureGate {
 public:
     explicit FeatureGate(Overlays& overlays);

@@ -46,6 +46,13 @@ TEST(MissionColumnWordsTest, RunsAndEmptyChanges)
               QStringLiteral("Codex is only planning: nothing changes yet."));
     EXPECT_EQ(noChanges(true, false, QStringLiteral("Codex")),
               QStringLiteral("Nothing has changed yet. Files show up here as Codex changes them."));
+    // Changed files recorded without a diff to show: named, never "No changes."
+    EXPECT_EQ(noChanges(false, false, QStringLiteral("Codex"), {QStringLiteral("src/a.ts"), QStringLiteral("b.md")}),
+              QStringLiteral("The diff of 2 changed files can't be read here:\nsrc/a.ts\nb.md"));
+    EXPECT_EQ(noChanges(false, false, QStringLiteral("Codex"), {QStringLiteral("b.md")}),
+              QStringLiteral("The diff of 1 changed file can't be read here:\nb.md"));
+    EXPECT_EQ(noChanges(true, false, QStringLiteral("Codex"), {QStringLiteral("b.md")}),
+              QStringLiteral("Nothing has changed yet. Files show up here as Codex changes them."));
 }
 
 }

@@ -266,17 +266,19 @@ void ConversationDetail::startMission()
                 m_services.missions.setSelectedMission(mission->id());
                 m_services.navigation.setSection(AppSection::missions);
                 m_services.navigation.setShowWelcome(false);
-            } else {
+            } else if (m_services.features.allows(Feature::missions, std::nullopt)) {
                 m_services.composer.openMission(mission);
             }
             return;
         }
     }
+    if (!m_services.features.allows(Feature::missions, std::nullopt))
+        return;
     const std::optional<GHUser>& me = m_services.session.me();
     const QString login = me ? me->login : QString();
     const IssueBrief brief = issueBrief(m_item, login);
     m_services.composer.setIssue(MissionComposer::Issue {m_repo, m_item.number});
     m_services.composer.setDraft(brief.text);
-    m_services.composer.setQuotes(issueContext(m_item, login));
+    m_services.composer.setQuotes(brief.outsideSource);
     m_services.composer.open();
 }

@@ -1,12 +1,13 @@
 #include "pulls/replies/agent_help.h"
 
 #include "agents/agent.h"
+#include "agents/agent_args.h"
+#include "agents/issue_brief.h"
 #include "agents/mission.h"
 #include "core/spawn.h"
 #include "missions/mission_list.h"
 #include "missions/mission_slug.h"
 #include "model/overlays.h"
-#include "platform/defaults.h"
 #include "process/shell.h"
 #include "process/shell_env.h"
 
@@ -44,37 +45,43 @@ const Agent* AgentHelp::chosenAgent() const
     return agents.isEmpty() ? nullptr : &agents.first();
 }
 
-bool AgentHelp::sendToAgent(const QString& brief, const GHRepo& repo, const Conversation& item,
-                            const std::optional<MissionTarget>& target)
+bool AgentHelp::sendToAgent(const QString& text, const GHRepo& repo, const Conversation& item,
+                            const std::optional<MissionTarget>& target, const QString& login)
 {
     Mission* mission = missionFor(repo.fullName, target, item.number);
-    if (mission && MissionList::isActive(*mission)) {
-        m_missions.message(mission, brief, std::nullopt, false, false);
-        return true;
-    }
-    const Agent* agent = chosenAgent();
-    if (!agent) {
+    const bool active = mission && MissionList::isActive(*mission);
+    const Agent* chosen = chosenAgent();
+    if (!active && !chosen) {
         m_overlays.showToast(QStringLiteral("No agent is installed on this machine."));
         return false;
     }
-    if (mission) {
-        // The same cap rule the follow-up applies; the follow-up tells the user.
-        const double cap = Defaults::shared().doubleValue(QStringLiteral("missionCap"));
-        const bool refused = cap > 0 && agent->budget && mission->cost() >= cap - 0.01;
-        m_missions.followUp(mission, brief, *agent, std::nullopt, false);
-        return !refused;
+    // A running mission hears the text with its own agent.
+    const Agent& agent = active ? mission->agent() : *chosen;
+    const std::optional<IssueBrief> brief = item.isPR ? std::nullopt : std::optional(issueBrief(item, login));
+    const std::optional<QString> outsider = brief ? brief->outsideSource : std::nullopt;
+    const std::optional<QString> whose = mission ? mission->untrusted() : outsider;
+    if (whose && runsCommandsWithoutAsking(agent)) {
+        m_overlays.showToast(agent.name + QStringLiteral(" runs commands without asking, so Quillmore doesn't send it text from ")
+            + *whose + QStringLiteral(". Pick Claude Code or Codex in Settings › Missions."));
+        return false;
     }
-    const MissionName name = missionName(brief);
+    if (active)
+        return m_missions.message(mission, text, std::nullopt, false, false);
+    if (mission)
+        return m_missions.followUp(mission, text, agent, std::nullopt, false);
+    const QString prompt = brief ? text + QStringLiteral("\n\n") + issueContext(item, login) : text;
+    const MissionName name = missionName(prompt);
     m_missions.startMission(
         Mission::Options {
-            .prompt = brief,
-            .agent = *agent,
-            .model = MissionList::chosenModel(repo.fullName, *agent),
+            .prompt = prompt,
+            .agent = agent,
+            .model = MissionList::chosenModel(repo.fullName, agent),
             .repo = repo,
             .issue = target ? std::nullopt : std::optional<qint64>(item.number),
             .slug = name.slug,
             .branch = name.branch,
             .target = target,
+            .untrusted = outsider,
         },
         false);
     return true;

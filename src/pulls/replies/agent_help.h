@@ -40,12 +40,15 @@ public:
     // `target` when given, else the one started from issue `number`.
     Mission* missionFor(const QString& fullName, const std::optional<MissionTarget>& target, qint64 number) const;
 
-    // Hands `brief` to the conversation's agent: a message to a mission that
+    // Hands `text` to the conversation's agent: a message to a mission that
     // is on, a follow-up of a finished one, or a new mission with the chosen
-    // agent. False, with a toast, when no agent is installed or the finished
-    // mission has spent its cap.
-    bool sendToAgent(const QString& brief, const GHRepo& repo, const Conversation& item,
-                     const std::optional<MissionTarget>& target);
+    // agent (for an issue, the text and the issue's context, which carries the
+    // issue's author as outside text unless that is `login`). False, with a
+    // toast, when no agent is installed, when the receiving agent runs
+    // commands without asking and text written by someone else would reach
+    // it, or when the finished mission has spent its cap.
+    bool sendToAgent(const QString& text, const GHRepo& repo, const Conversation& item,
+                     const std::optional<MissionTarget>& target, const QString& login);
 
     // Runs `command` with the user's login shell ("-c") in the working copy
     // of the conversation's mission and lists the run under `key`. False, with

@@ -251,7 +251,7 @@ QCoro::Task<> ReplyBox::send()
         co_await postReply(text);
     } else if (m_replyMode == ReplyMode::shell || text.startsWith(u'$')) {
         runCommand(text);
-    } else if (missionsAllowed() && m_agent.sendToAgent(text, m_repo, m_item, m_missionTarget)) {
+    } else if (missionsAllowed() && m_agent.sendToAgent(text, m_repo, m_item, m_missionTarget, m_me)) {
         setReply(QString());
     }
 }

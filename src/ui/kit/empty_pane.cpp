@@ -78,16 +78,18 @@ EmptyPane::EmptyPane(EmptyContext context, QWidget* parent)
     auto* message = new TextBlock(context.message, {monoFont(13), Palette::dim, 3, 0, Qt::AlignHCenter}, this);
     message->setWrapWidth(420);
     outer->addWidget(message);
-    outer->addSpacing(8 + 4);
-    auto* sync = new SyncLine(context.lastSync, this);
-    m_syncLine = sync;
-    sync->setObjectName(QStringLiteral("syncLine"));
-    sync->setFont(monoFont(11.5));
-    QPalette faint = sync->palette();
-    faint.setColor(QPalette::WindowText, Palette::faint);
-    sync->setPalette(faint);
-    sync->setAlignment(Qt::AlignHCenter);
-    outer->addWidget(sync);
+    if (context.showsSync) {
+        outer->addSpacing(8 + 4);
+        auto* sync = new SyncLine(context.lastSync, this);
+        m_syncLine = sync;
+        sync->setObjectName(QStringLiteral("syncLine"));
+        sync->setFont(monoFont(11.5));
+        QPalette faint = sync->palette();
+        faint.setColor(QPalette::WindowText, Palette::faint);
+        sync->setPalette(faint);
+        sync->setAlignment(Qt::AlignHCenter);
+        outer->addWidget(sync);
+    }
     if (context.action) {
         outer->addSpacing(8 + 10);
         auto* button = new StyledButton(context.action->label, GlassButtonStyle {28}, this);
@@ -100,4 +102,8 @@ EmptyPane::EmptyPane(EmptyContext context, QWidget* parent)
     outer->addStretch(1);
 }
 
-void EmptyPane::setLastSync(const std::optional<QDateTime>& lastSync) { m_syncLine->setLastSync(lastSync); }
+void EmptyPane::setLastSync(const std::optional<QDateTime>& lastSync)
+{
+    if (m_syncLine)
+        m_syncLine->setLastSync(lastSync);
+}

@@ -19,11 +19,15 @@ struct EmptyContext {
         std::function<void()> run;
     };
     std::optional<Action> action;
+    // The sync line shows under the explanation; screens whose content is
+    // not fetched from GitHub leave it out.
+    bool showsSync = true;
 };
 
 // The empty state of a screen's main area: a faint line drawing of a card
-// above the headline, the explanation, the sync line and at most one button,
-// centred in all the room it is given and clipped to it. GUI thread only.
+// above the headline, the explanation, the sync line (unless the context
+// leaves it out) and at most one button, centred in all the room it is given
+// and clipped to it. GUI thread only.
 class EmptyPane : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +37,7 @@ public:
     void setLastSync(const std::optional<QDateTime>& lastSync);
 
 private:
-    SyncLine* m_syncLine;
+    SyncLine* m_syncLine = nullptr; // none when the context leaves the sync line out
 };
 
 // The line drawing of a card in an empty pane: an outlined circle and bars.

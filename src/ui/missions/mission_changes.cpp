@@ -61,7 +61,7 @@ void MissionChanges::refresh(const QString& login)
     if (m_mission.diff().isEmpty()) {
         m_hint->hide();
         m_diff->hide();
-        m_empty->setText(MissionColumnWords::noChanges(live, m_mission.planning(), agent));
+        m_empty->setText(MissionColumnWords::noChanges(live, m_mission.planning(), agent, m_mission.changedFiles()));
         m_empty->show();
         return;
     }

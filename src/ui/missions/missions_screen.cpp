@@ -5,6 +5,7 @@
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
 #include "missions/mission_section.h"
+#include "model/feature_gate.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
@@ -29,7 +30,11 @@
 
 #include <QBoxLayout>
 #include <QPointer>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QScrollArea>
+
+#include <cmath>
 
 namespace {
 
@@ -62,6 +67,39 @@ PlainButton* makeNewMissionButton(MissionComposer& composer)
     });
     attachTip(button, QStringLiteral("Start a mission"), keys);
     QObject::connect(button, &PlainButton::clicked, &composer, [&composer] { composer.open(); });
+    return button;
+}
+
+// "missions in one place": where missions live, switched here until a
+// settings screen offers it. Off, each repository shows them in a side panel.
+PaintedButton* makeOnePlaceSwitch(Navigation& navigation)
+{
+    const QString words = QStringLiteral("missions in one place");
+    auto* button = new PaintedButton(
+        [words] {
+            return QSize(int(std::ceil(12 + 2 + 8 + 10 + QFontMetricsF(monoFont(12)).horizontalAdvance(words))), 30);
+        },
+        [&navigation, words](QPainter& painter, const QRectF& frame) {
+            const bool on = navigation.onePlaceSetting();
+            const QColor colour = on ? Palette::soft : Palette::faint;
+            const QRectF box(frame.left() + 12, frame.top(), 12, frame.height());
+            Icons::paint(painter, box, on ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 10,
+                colour);
+            painter.setFont(monoFont(12));
+            painter.setPen(colour);
+            painter.drawText(frame.adjusted(12 + 12 + 8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, words);
+        },
+        [&navigation] { navigation.setOnePlaceSetting(!navigation.onePlaceSetting()); });
+    button->setObjectName(QStringLiteral("onePlaceSwitch"));
+    TipHover* tip = attachTip(button, QString());
+    const auto follow = [button, tip, &navigation] {
+        tip->setText(navigation.onePlaceSetting()
+                ? QStringLiteral("Missions live here, and new ones open in a sheet")
+                : QStringLiteral("Each repository shows its missions in a panel beside it"));
+        button->update();
+    };
+    follow();
+    QObject::connect(&navigation, &Navigation::onePlaceSettingChanged, button, follow);
     return button;
 }
 
@@ -121,6 +159,9 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     stack->addStretch(1);
     scroll->setWidget(content);
     columnLayout->addWidget(scroll, 1);
+    m_onePlace = makeOnePlaceSwitch(m_services.navigation);
+    columnLayout->addWidget(m_onePlace);
+    columnLayout->addSpacing(6);
 
     auto* pane = new QWidget;
     m_pane = new QVBoxLayout(pane);
@@ -173,6 +214,7 @@ void MissionsScreen::refresh()
     const MissionListing::HeaderCount count = MissionListing::headerCount(listed, 0, 0);
     m_header->setContent({QStringLiteral("Missions"), count.count, count.word, std::nullopt, count.highlight});
     m_newMission->setVisible(navigation.onePlaceSetting() && !comingSoon);
+    m_onePlace->setVisible(!comingSoon);
 
     while (QLayoutItem* item = m_entries->takeAt(0))
         delete item;
@@ -232,7 +274,7 @@ MissionRowView* MissionsScreen::rowFor(Mission* mission, bool sectioned)
 void MissionsScreen::showPane(const QList<Mission*>& listed, Mission* shown, bool comingSoon)
 {
     const MissionListing::Pane kind = MissionListing::pane({
-        .missionsOff = Defaults::shared().boolValue(offKey),
+        .missionsOff = missionsManagedOff(),
         .comingSoon = comingSoon,
         .newBatch = false,
         .preferred = m_services.missions.missionsPane(),
@@ -259,7 +301,15 @@ QWidget* MissionsScreen::makePane(MissionListing::Pane kind, Mission* shown)
     case MissionListing::Pane::off:
         return makeOffNotice();
     case MissionListing::Pane::newBatch:
-        return new EmptyPane({.title = QStringLiteral("Missions"), .message = {}, .lastSync = {}, .action = {}});
+        return new EmptyPane({
+            .title = QStringLiteral("No missions yet"),
+            .message = QStringLiteral("An agent works on one of your repositories in a working copy of its own, "
+                                      "and you review what it changed."),
+            .lastSync = {},
+            .action = EmptyContext::Action {QStringLiteral("new mission"),
+                [composer = &m_services.composer] { composer->open(); }},
+            .showsSync = false,
+        });
     case MissionListing::Pane::mission:
         if (m_makePage)
             return m_makePage(*shown);

@@ -22,13 +22,15 @@ struct DropItem;
 // The missions section's screen on the split screen: the list column (the
 // header that counts the missions, the new-mission control while missions
 // live in one place, then the missions by section, or flat while they live
-// beside each repository) and the right pane with the page of the shown
+// beside each repository, and under them the switch between the two) and the
+// right pane with the page of the shown
 // mission. It keeps no state of its own: what it shows follows the missions,
 // the selection, the preferred pane, the one-place setting and the managed
 // "DisableMissions" key, which replaces only the pane with a notice.
 //
 // Batches are not built yet: none is listed or counted, no mission belongs to
-// one, and the place of the new-batch form is an empty pane.
+// one, and the place of the new-batch form is an empty pane that offers a
+// new mission.
 //
 // The page of a mission is made by `makePage`, afresh whenever another
 // mission shows; without one the pane stays empty. GUI thread only; the state
@@ -56,6 +58,8 @@ public:
     // What shows now, for tests.
     ListHeader* header() const { return m_header; }
     PlainButton* newMissionButton() const { return m_newMission; }
+    // "missions in one place", under the list.
+    QWidget* onePlaceSwitch() const { return m_onePlace; }
     // The rows in list order.
     QList<MissionRowView*> rows() const;
     // The section headers' words in list order.
@@ -77,6 +81,7 @@ private:
     PageMaker m_makePage;
     ListHeader* m_header;
     PlainButton* m_newMission;
+    QWidget* m_onePlace;
     QVBoxLayout* m_entries;
     QList<QWidget*> m_sectionHeaders;
     QHash<Mission*, MissionRowView*> m_rows;

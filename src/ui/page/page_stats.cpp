@@ -219,9 +219,9 @@ Stat preview(const QUrl& preview, bool compact)
         QStringLiteral("Open the preview"), host};
 }
 
-Stat mission(const QString& statusWord, const QString& agentId)
+Stat mission(const QString& statusTitle, const QString& agentId)
 {
-    const QString word = statusWord.toLower();
+    const QString word = statusTitle.toLower();
     const QColor colour = word == QStringLiteral("failed") ? Palette::danger
         : word == QStringLiteral("stopped")                ? Palette::dim
                                                            : Palette::good;

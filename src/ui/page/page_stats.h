@@ -73,9 +73,10 @@ Stat comments(qint64 count);
 // characters is cut to its first 15, "…" and its last 10.
 QString previewHost(const QUrl& preview);
 Stat preview(const QUrl& preview, bool compact);
-// The mission slot of an issue whose mission is not running: its status word
-// ("failed" red, "stopped" grey, green otherwise), the agent in the tip.
-Stat mission(const QString& statusWord, const QString& agentId);
+// The mission slot of an issue whose mission is not running: its status
+// title in lower case ("failed" red, "stopped" grey, green otherwise), the
+// agent in the tip.
+Stat mission(const QString& statusTitle, const QString& agentId);
 // The mission slot while the conversation's mission runs: the agent as the
 // label and "working MM:SS" since `startedAt` (never below zero) in green;
 // its tip points to the run in the thread.

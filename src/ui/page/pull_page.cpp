@@ -4,6 +4,7 @@
 #include "core/spawn.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox.h"
+#include "missions/mission_coalescer.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
@@ -169,7 +170,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     });
     connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
     connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
-    refreshHeader();
+    connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::followIssueMission);
+    followIssueMission();
     refreshStatusLine();
     refreshBody();
     showOuterViews();
@@ -308,6 +310,16 @@ void PullPage::scrollColumnTo(int top, bool animated)
     m_columnScroll->setStartValue(bar->value());
     m_columnScroll->setEndValue(value);
     m_columnScroll->start();
+}
+
+void PullPage::followIssueMission()
+{
+    disconnect(m_issueMissionWatch);
+    const Conversation& item = m_detail->item();
+    if (Mission* mission = item.isPR ? nullptr : m_services.missions.missionForPull(m_detail->repo().fullName, item.number))
+        m_issueMissionWatch
+            = connect(&MissionCoalescer::of(*mission), &MissionCoalescer::changed, this, &PullPage::refreshHeader);
+    refreshHeader();
 }
 
 void PullPage::tickMission()
@@ -465,7 +477,7 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
             if (!found->status().is(Mission::Status::Kind::preparing) && !found->status().is(Mission::Status::Kind::running)) {
                 MissionList* missions = &m_services.missions;
                 Navigation* navigation = &m_services.navigation;
-                items << StatusStrip::Item {PageStats::mission(found->status().word(), found->agent().id),
+                items << StatusStrip::Item {PageStats::mission(found->statusTitle(), found->agent().id),
                     [missions, navigation, id = found->id()] {
                         missions->setSelectedMission(id);
                         navigation->setSection(AppSection::missions);

@@ -103,6 +103,9 @@ private:
     // While shown, redraws the strip every second of the model clock when
     // the conversation's mission runs, so its time goes on.
     void tickMission();
+    // Redraws the header whenever the issue's mission changes (another
+    // mission, or its status, files or pull request).
+    void followIssueMission();
     // The ages of the messages follow the model clock, once a minute.
     void tickAges();
     void runAction(const QString& id);
@@ -131,6 +134,7 @@ private:
     std::optional<QString> m_pinnedJump; // until the column scrolls elsewhere
     int m_pinnedValue = 0;               // where the pinned jump put the column
     bool m_missionShown = false; // the last strip showed a running mission
+    QMetaObject::Connection m_issueMissionWatch;
     quint64 m_tickTurn = 0;       // a new showing ends the ticks of the last
     DiffSection* m_diffSection = nullptr;
     ChecksList* m_checksList = nullptr;

@@ -153,6 +153,56 @@ TEST_F(ReplyRouting, TheTypedTextStaysWhenNothingRan)
     EXPECT_TRUE(apiStandIn().requests().isEmpty()) << "nothing went to GitHub";
 }
 
+TEST_F(ReplyRouting, TheOrganisationsSwitchRefusesAsksAndCommandsAndTheTextStays)
+{
+    Mission* mission = missionWithWorkingCopy();
+    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::running));
+    Defaults::shared().set(QStringLiteral("DisableMissions"), true);
+    for (const ReplyMode mode : {ReplyMode::ask, ReplyMode::shell}) {
+        model.overlays().dismissToast();
+        EXPECT_EQ(type(mode, QStringLiteral("ls")), QStringLiteral("ls"));
+        EXPECT_EQ(model.overlays().toast(), QStringLiteral("Your organization turned off missions in Quillmore."));
+    }
+    Defaults::shared().remove(QStringLiteral("DisableMissions"));
+    EXPECT_TRUE(mission->queued().isEmpty());
+    EXPECT_TRUE(runs().isEmpty());
+    EXPECT_EQ(model.missions().missions().size(), 1);
+}
+
+TEST_F(ReplyRouting, AnAgentThatRunsCommandsIsNotAskedWithOtherPeoplesTextAndTheTextStays)
+{
+    Mission* mission = missionWithWorkingCopy();
+    MissionAccess access(mission);
+    access.setStatus(Mission::Status::of(Mission::Status::Kind::running));
+    access.setAgent(Records::agent(QStringLiteral("crush")));
+    access.setUntrusted(QStringLiteral("@octocat"));
+    EXPECT_EQ(type(ReplyMode::ask, QStringLiteral("why is this slow?")), QStringLiteral("why is this slow?"));
+    EXPECT_EQ(model.overlays().toast(),
+        QStringLiteral("Crush runs commands without asking, so Quillmore doesn't send it text from @octocat. "
+                       "Pick Claude Code or Codex in Settings › Missions."));
+    EXPECT_TRUE(mission->queued().isEmpty());
+    EXPECT_TRUE(mission->followUps().isEmpty());
+
+    // The same mission without outside text hears the question.
+    access.setUntrusted(std::nullopt);
+    EXPECT_EQ(type(ReplyMode::ask, QStringLiteral("why is this slow?")), QString());
+    EXPECT_EQ(mission->queued(), QStringList {QStringLiteral("why is this slow?")});
+
+    // A new mission for somebody else's issue would carry the issue's text.
+    model.missions().setMissions({});
+    model.missions().setAgents({Records::agent(QStringLiteral("crush"))});
+    Conversation issue = box.item();
+    issue.isPR = false;
+    box.setItem(issue);
+    box.setMissionTarget(std::nullopt);
+    model.overlays().dismissToast();
+    EXPECT_EQ(type(ReplyMode::ask, QStringLiteral("fix it")), QStringLiteral("fix it"));
+    EXPECT_EQ(model.overlays().toast(),
+        QStringLiteral("Crush runs commands without asking, so Quillmore doesn't send it text from @octocat. "
+                       "Pick Claude Code or Codex in Settings › Missions."));
+    EXPECT_TRUE(model.missions().missions().isEmpty());
+}
+
 TEST_F(ReplyRouting, AskingARunningMissionHandsItTheText)
 {
     Mission* mission = missionWithWorkingCopy();
