@@ -5,6 +5,7 @@
 #include "pulls/replies/own_texts.h"
 #include "pulls/timeline/conversation_head.h"
 #include "ui/kit/avatar.h"
+#include "ui/kit/avatar_pictures.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "ui/kit/fonts.h"
@@ -221,10 +222,12 @@ TimelineView::TimelineView(QWidget* parent)
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     followTextSize(this);
+    connect(&AvatarPictures::shared(), &AvatarPictures::arrived, viewport(), qOverload<>(&QWidget::update));
+    // Queued: the Markdown bodies take the new size first, so their heights are measured anew.
     connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
         m_measured.clear();
         relayout();
-    });
+    }, Qt::QueuedConnection);
 }
 
 TimelineView::~TimelineView() = default;
@@ -282,11 +285,21 @@ QStringList TimelineView::agesOf(const Entry& entry) const
 
 void TimelineView::setHeadRow(QWidget* row)
 {
+    placeRow(m_headRow, row);
+}
+
+void TimelineView::setTitleRow(QWidget* row)
+{
+    placeRow(m_titleRow, row);
+}
+
+void TimelineView::placeRow(QPointer<QWidget>& slot, QWidget* row)
+{
     if (row && row->parentWidget() != viewport())
         row->setParent(viewport());
-    if (m_headRow && m_headRow != row)
-        m_headRow->hide();
-    m_headRow = row;
+    if (slot && slot != row)
+        slot->hide();
+    slot = row;
     relayout();
 }
 
@@ -315,8 +328,18 @@ double TimelineView::viewHeight() const
     return m_outer ? m_outer->second : viewport()->height();
 }
 
+QImage TimelineView::authorPicture() const
+{
+    const std::optional<QUrl> url
+        = m_records.item.avatar ? Avatar::sizedUrl(*m_records.item.avatar, Metric::avatar) : std::nullopt;
+    return url ? AvatarPictures::shared().picture(*url).value_or(QImage()) : QImage();
+}
+
 void TimelineView::rebuild()
 {
+    if (m_records.item.avatar)
+        if (const std::optional<QUrl> url = Avatar::sizedUrl(*m_records.item.avatar, Metric::avatar))
+            AvatarPictures::shared().fetch(*url);
     m_messages = timelineMessages(m_records);
     m_needs = timelineNeeds(m_messages, m_records);
     m_rows = timelineRows(m_messages, m_records, m_folds, needTargets(m_needs));
@@ -635,6 +658,8 @@ void TimelineView::relayout()
                                  .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, m_records.item.title)
                                  .height());
     add(title, 0);
+    if (m_titleRow && !m_titleRow->isHidden())
+        add(Entry {.kind = Entry::Kind::titleRow, .height = double(m_titleRow->sizeHint().height())}, Metric::titleGap);
     const int leads = m_records.pull ? 3 : 2;
     for (int i = 0; i < leads; ++i) {
         Entry lead {.kind = Entry::Kind::lead, .index = i, .height = Metric::leadRow};
@@ -705,6 +730,8 @@ void TimelineView::syncBodies()
     for (const Entry& entry : std::as_const(m_entries)) {
         if (entry.kind == Entry::Kind::headRow && m_headRow)
             m_headRow->setGeometry(QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
+        if (entry.kind == Entry::Kind::titleRow && m_titleRow)
+            m_titleRow->setGeometry(QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
     }
     const double reach = viewHeight() * Metric::nearScreens;
     const double from = viewTop() - reach;
@@ -1038,6 +1065,7 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
     const double width = columnWidth();
     switch (entry.kind) {
     case Entry::Kind::title:
+    case Entry::Kind::titleRow:
     case Entry::Kind::headRow:
         return;
     case Entry::Kind::lead: {
@@ -1050,7 +1078,7 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
         if (entry.index == 0) {
             const QString& login = m_records.item.author;
             const double size = Metric::avatar;
-            Avatar::paint(painter, QRectF(at, y + (entry.height - size) / 2, size, size), login, false, QImage());
+            Avatar::paint(painter, QRectF(at, y + (entry.height - size) / 2, size, size), login, false, authorPicture());
             at += size + Metric::authorGap;
             at += drawCut(painter, font, Palette::soft, at, baseline, authorName(login, m_records.me), width)
                 + Metric::authorGap;

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 
@@ -56,6 +57,12 @@ public:
     // as tall as its size hint; setting it again lays the column out anew
     // after the row changed. None: no row.
     void setHeadRow(QWidget* row);
+    // A row of the host's shown right under the title (a stacked pull
+    // request's stack), laid out like the head row; none: no row.
+    void setTitleRow(QWidget* row);
+    // The author's avatar as painted now: the picture, or null while it
+    // loads, fails or there is none.
+    QImage authorPicture() const;
     // Embedded in a scrolling page, the view is as tall as its content and
     // the page shows the part from `top`, `height` high (in the view's
     // coordinates): bodies are made near that part only, and only it is
@@ -145,7 +152,7 @@ public:
         QRectF bar;
     };
     struct Entry {
-        enum class Kind { title, lead, headRow, need, description, message, agent, loadError };
+        enum class Kind { title, titleRow, lead, headRow, need, description, message, agent, loadError };
         Kind kind = Kind::message;
         qsizetype index = 0; // into rows, needs, agent entries or the lead lines
         double top = 0;
@@ -169,6 +176,8 @@ public:
 private:
     void rebuild();
     void relayout();
+    // Puts a host's row into `slot`, hiding the one it replaces.
+    void placeRow(QPointer<QWidget>& slot, QWidget* row);
     void layoutMessage(Entry& entry, double width);
     void layoutLead(Entry& entry) const;
     void layoutAgent(Entry& entry, double width);
@@ -217,6 +226,7 @@ private:
     QHash<QString, MarkdownView*> m_bodies;
     QLabel* m_title; // a label, so that the title can be selected and copied
     QPointer<QWidget> m_headRow;
+    QPointer<QWidget> m_titleRow;
     std::optional<std::pair<double, double>> m_outer; // top and height the page shows
     QSet<QString> m_expanded; // bodies whose "show more" the user pressed
     bool m_syncing = false;
