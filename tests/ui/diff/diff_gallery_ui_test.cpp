@@ -165,4 +165,30 @@ TEST(DiffGallery, AMegabyteLineIsCutAndWrapped)
     EXPECT_EQ(row.height, lines * view.layout().metrics().lineHeight + 2 * DiffLayout::rowPadding);
 }
 
+TEST(DiffGallery, WideCharactersAndEmojiWrapInsideTheRow)
+{
+    ManualClock clock;
+    DiffView view(clock);
+    view.resize(520, 260);
+    DiffView::Inputs in;
+    const QString wide = QStringLiteral("const title = \"設定ファイルを読み込めませんでした。もう一度お試しください\";");
+    const QString emoji = QStringLiteral("// 🎉🎉 release notes: 🚀 faster builds, 🐛 fewer crashes, 👍 thanks to everyone 🎉🎉");
+    in.lines = {DiffLine {QStringLiteral("file"), 0, 0, QStringLiteral("web/strings.js")}, DiffLine {QStringLiteral("hunk"), 0, 0, {}},
+        DiffLine {QStringLiteral("add"), 0, 1, wide}, DiffLine {QStringLiteral("add"), 0, 2, emoji}};
+    in.lines[2].text += in.lines[2].text;
+    view.setInputs(in);
+    view.show();
+    saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-wide-characters"));
+    const DiffMetrics& metrics = view.layout().metrics();
+    const int perLine = view.layout().charsPerLine();
+    for (int row : {2, 3}) {
+        const DiffLayoutItem& item = view.layout().items()[row];
+        const qsizetype lines = metrics.lineStarts(shownCode(in.lines[row].text), perLine).size();
+        EXPECT_GT(lines, 1);
+        EXPECT_EQ(item.height, double(lines) * metrics.lineHeight + 2 * DiffLayout::rowPadding)
+            << "the row is as tall as the lines it paints";
+    }
+}
+
 } // namespace
+
