@@ -220,4 +220,24 @@ TEST_F(DiffSectionTest, ThePageKeysMoveTheView)
     EXPECT_EQ(view().state().flashed, QStringLiteral("src/b.c#RIGHT#4"));
 }
 
+TEST_F(DiffSectionTest, OnlyAReaderWhoMayPushTheBranchIsOfferedToCommitASuggestion)
+{
+    GHPull pull;
+    pull.number = 412;
+    pull.head.ref = QStringLiteral("diff-stream");
+    pull.head.repo = GHPull::Ref::Repo {QStringLiteral("octo/tidewater")};
+    pull.base.ref = QStringLiteral("main");
+    pull.base.repo = pull.head.repo;
+    for (const bool push : {false, true}) {
+        GHRepo repo = Records::repo(QStringLiteral("octo/tidewater"));
+        repo.permissions = GHRepo::Permissions {.admin = false, .push = push};
+        ConversationDetail page {services, repo, item()};
+        DiffSection shown(page, services);
+        page.setDiff(twoFiles());
+        page.setPull(pull);
+        EXPECT_TRUE(shown.view()->inputs().notes.takesComments) << "anyone may comment on an open pull request";
+        EXPECT_EQ(shown.view()->inputs().notes.applies, push) << push;
+    }
+}
+
 } // namespace

@@ -21,8 +21,10 @@
 #include "ui/page/diff_section.h"
 #include "ui/page/status_line.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/tip_hover.h"
 #include "ui/replies/next_step_footer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -412,6 +414,33 @@ TEST_F(PullPageTest, TheFootersStepsReachThePage)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0].toString(), "https://github.com/octo/tidewater/pull/412/conflicts");
+}
+
+TEST_F(PullPageTest, AnIssuesFinishedMissionShowsInTheStripAndOpensItsPage)
+{
+    auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix the stall"),
+                                    .agent = Records::agent(QStringLiteral("claude")),
+                                    .repo = pushable(),
+                                    .issue = 398,
+                                    .slug = QStringLiteral("fix-stall"),
+                                    .branch = QStringLiteral("fix-stall")},
+        &model.missions());
+    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::failed));
+    MissionAccess(mission).setWorktree(QStringLiteral("/tmp/fix-stall"));
+    model.missions().setMissions({mission});
+
+    auto shown = page(pushable(), Records::issue(QStringLiteral("octo/tidewater"), 398));
+    shown->show();
+    EXPECT_TRUE(strip(*shown).contains("failed")) << strip(*shown).join(u'|').toStdString();
+    QAbstractButton* opener = nullptr;
+    for (QAbstractButton* button : shown->statusStrip()->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            if (auto* tip = button->findChild<TipHover*>(); tip && tip->text() == QStringLiteral("Open the mission"))
+                opener = button;
+    ASSERT_NE(opener, nullptr);
+    QTest::mouseClick(opener, Qt::LeftButton);
+    EXPECT_EQ(model.navigation().section(), AppSection::missions);
+    EXPECT_EQ(model.missions().selectedMission(), mission->id());
 }
 
 }
