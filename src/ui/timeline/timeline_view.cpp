@@ -2,11 +2,13 @@
 
 #include "github/iso_date.h"
 #include "inbox/relative_time.h"
+#include "pulls/actions/suggestion.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/timeline/conversation_head.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
 #include "model/model_clock.h"
+#include "ui/diff/suggested_change_view.h"
 #include "model/overlays.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/overlay_layer.h"
@@ -189,6 +191,12 @@ QString bodyKey(const QString& id)
 QString lineBodyKey(qint64 id)
 {
     return QStringLiteral("line-") + QString::number(id);
+}
+
+// The anchor of a suggested change, where its confirmation would open.
+QString suggestionKey(qint64 id)
+{
+    return QStringLiteral("suggest-") + QString::number(id);
 }
 
 // Draws `text` from `x` on `baseline`, cut at the tail to `room`; returns its width.
@@ -425,6 +433,18 @@ double TimelineView::bodyHeight(const QString& key, const QString& text, bool ch
     return measured.height;
 }
 
+double TimelineView::suggestionHeight(const QString& key, const QString& body, double width)
+{
+    if (SuggestedChangeView* live = m_suggestions.value(key))
+        return live->heightForWidth(int(width));
+    Measured& measured = m_measured[key];
+    if (measured.width != width || measured.text != body) {
+        const SuggestedChangeView probe(Suggestion::parse(body).value_or(Suggestion {}), std::nullopt, {}, key);
+        measured = Measured {body, true, false, width, double(probe.heightForWidth(int(width)))};
+    }
+    return measured.height;
+}
+
 void TimelineView::layoutMessage(Entry& entry, double width)
 {
     const TimelineRow& row = m_rows.at(entry.index);
@@ -534,6 +554,19 @@ void TimelineView::layoutMessage(Entry& entry, double width)
                 entry.editor = Own {lineId, OwnText::line(comment.id), comment.body, comment.body,
                     QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)};
                 bottom += Metric::outsideGap + text;
+            } else if (const std::optional<Suggestion> suggestion = Suggestion::parse(comment.body)) {
+                // A suggested change shows as one, under its note. Its lines are not in the diff, so
+                // it offers no commit.
+                if (!suggestion->note.isEmpty()) {
+                    const double text = bodyHeight(lineBodyKey(comment.id), suggestion->note, true, innerWidth);
+                    entry.bodies.append(Body {lineBodyKey(comment.id), suggestion->note, true, false,
+                        QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)});
+                    bottom += Metric::outsideGap + text;
+                }
+                const double change = suggestionHeight(suggestionKey(comment.id), comment.body, innerWidth);
+                entry.suggestions.append(Body {suggestionKey(comment.id), comment.body, true, false,
+                    QRectF(inner, bottom + Metric::outsideGap, innerWidth, change)});
+                bottom += Metric::outsideGap + change;
             } else if (!comment.body.isEmpty()) {
                 const double text = bodyHeight(lineBodyKey(comment.id), comment.body, true, innerWidth);
                 entry.bodies.append(Body {lineBodyKey(comment.id), comment.body, true, false,
@@ -738,6 +771,7 @@ void TimelineView::syncBodies()
     const double to = viewTop() + viewHeight() + reach;
     const double left = columnLeft();
     QSet<QString> wanted;
+    QSet<QString> wantedSuggestions;
     QSet<QString> wantedMenus;
     bool editorPlaced = false;
     for (const Entry& entry : std::as_const(m_entries)) {
@@ -777,6 +811,17 @@ void TimelineView::syncBodies()
             view->setGeometry(QRectF(body.rect.translated(left, entry.top - offset)).toAlignedRect());
             view->show();
         }
+        for (const Body& spot : entry.suggestions) {
+            wantedSuggestions.insert(spot.key);
+            SuggestedChangeView* view = m_suggestions.value(spot.key);
+            if (!view) {
+                view = new SuggestedChangeView(Suggestion::parse(spot.text).value_or(Suggestion {}), std::nullopt, {},
+                    spot.key, viewport());
+                m_suggestions.insert(spot.key, view);
+            }
+            view->setGeometry(QRectF(spot.rect.translated(left, entry.top - offset)).toAlignedRect());
+            view->show();
+        }
         for (const Own& spot : entry.menus) {
             wantedMenus.insert(spot.id);
             OwnTextMenu* menu = m_menus.value(spot.id);
@@ -812,6 +857,14 @@ void TimelineView::syncBodies()
         }
         delete body.value();
         body = m_bodies.erase(body);
+    }
+    for (auto view = m_suggestions.begin(); view != m_suggestions.end();) {
+        if (wantedSuggestions.contains(view.key())) {
+            ++view;
+            continue;
+        }
+        delete view.value();
+        view = m_suggestions.erase(view);
     }
     m_syncing = false;
 }

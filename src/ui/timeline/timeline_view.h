@@ -19,6 +19,7 @@
 #include <optional>
 
 class MarkdownView;
+class SuggestedChangeView;
 class OwnTextEditor;
 class OwnTextMenu;
 class QLabel;
@@ -166,6 +167,7 @@ public:
         QList<GHReviewComment> placed;
         QList<Outside> outside;
         QList<Body> bodies;
+        QList<Body> suggestions; // suggested changes of line comments outside the diff
         QList<Hit> hits;
         QList<Own> menus;
         std::optional<Own> editor;
@@ -183,6 +185,7 @@ private:
     void layoutAgent(Entry& entry, double width);
     void paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const;
     double bodyHeight(const QString& key, const QString& text, bool chat, double width);
+    double suggestionHeight(const QString& key, const QString& body, double width);
     void syncBodies();
     // The part of the content on screen: the page's when embedded, else the view's own.
     double viewTop() const;
@@ -224,6 +227,7 @@ private:
     };
     QHash<QString, Measured> m_measured;
     QHash<QString, MarkdownView*> m_bodies;
+    QHash<QString, SuggestedChangeView*> m_suggestions;
     QLabel* m_title; // a label, so that the title can be selected and copied
     QPointer<QWidget> m_headRow;
     QPointer<QWidget> m_titleRow;

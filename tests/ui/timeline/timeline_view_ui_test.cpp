@@ -3,9 +3,11 @@
 #include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
 #include "standin/github_stand_in.h"
+#include "support/ui_snapshot.h"
 #include "support/wait.h"
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/text_size.h"
+#include "ui/diff/suggested_change_view.h"
 #include "ui/markdown/markdown_view.h"
 
 #include <QApplication>
@@ -319,4 +321,32 @@ TEST(TimelineViewAvatar, TheAuthorsPictureIsFetchedAndPainted)
     AvatarPictures::shared().allowLoopbackHttp(false);
 }
 
+TEST(TimelineViewSuggestion, ASuggestionOutsideTheDiffShowsAsAChangeUnderItsNote)
+{
+    TimelineView view;
+    view.resize(860, 1100);
+    view.setNow(TimelineSample::now);
+    TimelineRecords records = TimelineSample::conversation(2);
+    for (GHReviewComment& comment : records.reviewComments)
+        if (comment.id == 9003)
+            comment.body = QStringLiteral("Shorter:\n\n```suggestion\nSee the model.\n```");
+    view.setRecords(records);
+    view.show();
+    QApplication::processEvents();
+    const QList<SuggestedChangeView*> changes = view.findChildren<SuggestedChangeView*>();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_TRUE(changes.first()->isVisible());
+    EXPECT_EQ(changes.first()->commitButton(), nullptr) << "its lines are not in the diff";
+    view.verticalScrollBar()->setValue(changes.first()->y() + view.verticalScrollBar()->value() - 300);
+    QApplication::processEvents();
+    saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("suggestion-outside-the-diff"));
+    QStringList texts;
+    for (const MarkdownView* body : view.findChildren<MarkdownView*>())
+        texts.append(body->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Shorter:")));
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("```suggestion"))) << "no code block of the suggestion";
 }
+
+}
+
