@@ -193,6 +193,20 @@ QString lineBodyKey(qint64 id)
     return QStringLiteral("line-") + QString::number(id);
 }
 
+// Deletes the views whose keys are not wanted any more.
+template <class View>
+void dropUnwanted(QHash<QString, View*>& views, const QSet<QString>& wanted)
+{
+    for (auto view = views.begin(); view != views.end();) {
+        if (wanted.contains(view.key())) {
+            ++view;
+            continue;
+        }
+        delete view.value();
+        view = views.erase(view);
+    }
+}
+
 // The anchor of a suggested change, where its confirmation would open.
 QString suggestionKey(qint64 id)
 {
@@ -850,22 +864,8 @@ void TimelineView::syncBodies()
         menu.value()->deleteLater();
         menu = m_menus.erase(menu);
     }
-    for (auto body = m_bodies.begin(); body != m_bodies.end();) {
-        if (wanted.contains(body.key())) {
-            ++body;
-            continue;
-        }
-        delete body.value();
-        body = m_bodies.erase(body);
-    }
-    for (auto view = m_suggestions.begin(); view != m_suggestions.end();) {
-        if (wantedSuggestions.contains(view.key())) {
-            ++view;
-            continue;
-        }
-        delete view.value();
-        view = m_suggestions.erase(view);
-    }
+    dropUnwanted(m_bodies, wanted);
+    dropUnwanted(m_suggestions, wantedSuggestions);
     m_syncing = false;
 }
 
