@@ -4,6 +4,8 @@
 #include "stand_in_reply.h"
 
 #include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -81,6 +83,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
             servePull(conversation);
     }
     serveSearch();
+    serveGraphQL();
     serveNotifications();
     serveJson(QStringLiteral("/emojis"),
               QJsonObject {
@@ -119,6 +122,18 @@ void DemoGitHub::serveRepo(const DemoRepo& repo)
     full.insert(QStringLiteral("allow_auto_merge"), true);
     full.insert(QStringLiteral("delete_branch_on_merge"), true);
     serveJson(base, full);
+
+    // The deployments of a commit: the preview of the pull request it heads, if any.
+    serve("GET", base + QStringLiteral("/deployments"), [this, name = repo.fullName](const RecordedRequest& request) {
+        QJsonArray found;
+        for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
+            if (c.repo == name && c.isPR && !c.preview.isEmpty()
+                && shaOf(conversationKey(c)) == request.queryItem(QStringLiteral("sha")))
+                found.append(QJsonObject {{QStringLiteral("id"), numberOf(conversationKey(c) + QStringLiteral("deployment"))},
+                                          {QStringLiteral("environment"), QStringLiteral("preview")}});
+        }
+        return StandIn::json(200, found);
+    });
 
     serve("GET", base + QStringLiteral("/issues"), [this, name = repo.fullName](const RecordedRequest& request) {
         const QString state = request.queryItem(QStringLiteral("state"));
@@ -237,6 +252,38 @@ void DemoGitHub::servePull(const DemoConversation& pull)
                                                       failed ? QStringLiteral("1 error") : running ? QStringLiteral("Running") : QStringLiteral("Passed")}}},
         });
     }
+    // The head's deployment status, when it has one, and the dependency comparison of base and head.
+    const QString repoBase = QStringLiteral("/repos/") + pull.repo;
+    const qint64 deployment = numberOf(conversationKey(pull) + QStringLiteral("deployment"));
+    const QString preview = pull.preview;
+    if (!preview.isEmpty())
+        serveJson(repoBase + QStringLiteral("/deployments/%1/statuses").arg(deployment),
+                  QJsonArray {QJsonObject {{QStringLiteral("state"), QStringLiteral("success")},
+                                           {QStringLiteral("environment_url"), preview},
+                                           {QStringLiteral("created_at"), at(pull.updatedHoursAgo)}}});
+    QJsonArray dependencies;
+    for (const DemoDependency& d : pull.dependencies) {
+        QJsonArray advisories;
+        if (!d.severity.isEmpty())
+            advisories.append(QJsonObject {
+                {QStringLiteral("severity"), d.severity},
+                {QStringLiteral("advisory_ghsa_id"), QStringLiteral("GHSA-") + shaOf(d.name).left(4) + u'-' + shaOf(d.version).left(4)
+                                                         + u'-' + shaOf(d.advisory).left(4)},
+                {QStringLiteral("advisory_summary"), d.advisory},
+                {QStringLiteral("advisory_url"), web + QStringLiteral("advisories/GHSA-") + shaOf(d.name).left(4)},
+            });
+        dependencies.append(QJsonObject {{QStringLiteral("change_type"), d.change},
+                                         {QStringLiteral("manifest"), d.manifest},
+                                         {QStringLiteral("ecosystem"), QStringLiteral("cargo")},
+                                         {QStringLiteral("name"), d.name},
+                                         {QStringLiteral("version"), d.version},
+                                         {QStringLiteral("license"), d.license},
+                                         {QStringLiteral("scope"), QStringLiteral("runtime")},
+                                         {QStringLiteral("vulnerabilities"), advisories}});
+    }
+    serveJson(repoBase + QStringLiteral("/dependency-graph/compare/%1...%2").arg(shaOf(pull.repo + u':' + pull.base), head),
+              dependencies);
+
     serveJson(checks + QStringLiteral("/check-runs"),
               QJsonObject {{QStringLiteral("total_count"), runs.size()}, {QStringLiteral("check_runs"), runs}});
     serveJson(checks + QStringLiteral("/status"),
@@ -262,6 +309,97 @@ void DemoGitHub::serveSearch()
                                                {QStringLiteral("incomplete_results"), false},
                                                {QStringLiteral("items"), pageOf(items, request)}});
     });
+}
+
+void DemoGitHub::serveGraphQL()
+{
+    serve("POST", QStringLiteral("/graphql"), [this](const RecordedRequest& request) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        return StandIn::json(200, graphQL(body.value(QStringLiteral("query")).toString(),
+                                          body.value(QStringLiteral("variables")).toObject()));
+    });
+}
+
+QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& variables)
+{
+    const QJsonObject nothing {{QStringLiteral("data"), QJsonObject {{QStringLiteral("repository"), QJsonValue::Null}}}};
+    const auto data = [](const QJsonObject& repository) {
+        return QJsonObject {{QStringLiteral("data"), QJsonObject {{QStringLiteral("repository"), repository}}}};
+    };
+    if (document.startsWith(QLatin1String("mutation"))) {
+        const bool viewed = document.contains(QLatin1String("markFileAsViewed"))
+            && !document.contains(QLatin1String("unmarkFileAsViewed"));
+        for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
+            if (QStringLiteral("PR_demo") + QString::number(numberOf(conversationKey(c))) == variables.value(QStringLiteral("id")).toString())
+                m_viewed.insert(conversationKey(c) + u':' + variables.value(QStringLiteral("path")).toString(),
+                                viewed ? QStringLiteral("VIEWED") : QStringLiteral("UNVIEWED"));
+        }
+        return QJsonObject {{QStringLiteral("data"), QJsonObject {}}};
+    }
+
+    // The stack lists: a repository's open and merged pull requests.
+    if (document.contains(QLatin1String("open: pullRequests"))) {
+        const QString repo = variables.value(QStringLiteral("owner")).toString() + u'/' + variables.value(QStringLiteral("name")).toString();
+        QJsonArray open;
+        QJsonArray merged;
+        for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
+            if (c.repo != repo || !c.isPR || (!c.open && !c.merged))
+                continue;
+            const QString decision = c.reviewDecision().toUpper();
+            const QJsonObject node {{QStringLiteral("number"), c.number}, {QStringLiteral("title"), c.title},
+                                    {QStringLiteral("isDraft"), c.draft}, {QStringLiteral("headRefName"), c.branch},
+                                    {QStringLiteral("baseRefName"), c.base},
+                                    {QStringLiteral("reviewDecision"), decision.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(decision)},
+                                    {QStringLiteral("state"), c.open ? QStringLiteral("OPEN") : QStringLiteral("MERGED")},
+                                    {QStringLiteral("isCrossRepository"), false}};
+            (c.open ? open : merged).append(node);
+        }
+        return data(QJsonObject {{QStringLiteral("open"), QJsonObject {{QStringLiteral("nodes"), open}}},
+                                 {QStringLiteral("merged"), QJsonObject {{QStringLiteral("nodes"), merged}}}});
+    }
+
+    const QString repo = variables.value(QStringLiteral("o")).toString() + u'/' + variables.value(QStringLiteral("n")).toString();
+    const qint64 number = variables.value(QStringLiteral("num")).toInteger();
+    const auto found = std::find_if(m_sample.conversations.cbegin(), m_sample.conversations.cend(),
+                                    [&](const DemoConversation& c) { return c.repo == repo && c.number == number && c.isPR; });
+    if (found == m_sample.conversations.cend())
+        return nothing;
+    const DemoConversation& pull = *found;
+
+    // One open thread per line comment.
+    if (document.contains(QLatin1String("reviewThreads"))) {
+        const qint64 reviewBase = numberOf(conversationKey(pull)) * 10;
+        QJsonArray threads;
+        for (qsizetype i = 0; i < pull.lineComments.size(); ++i) {
+            threads.append(QJsonObject {
+                {QStringLiteral("id"), QStringLiteral("RT_demo") + QString::number(reviewBase * 10 + i)},
+                {QStringLiteral("isResolved"), false}, {QStringLiteral("isOutdated"), false},
+                {QStringLiteral("viewerCanResolve"), true}, {QStringLiteral("viewerCanUnresolve"), true},
+                {QStringLiteral("viewerCanReply"), true}, {QStringLiteral("resolvedBy"), QJsonValue::Null},
+                {QStringLiteral("comments"),
+                 QJsonObject {{QStringLiteral("nodes"), QJsonArray {QJsonObject {{QStringLiteral("databaseId"), reviewBase * 10 + i}}}}}},
+            });
+        }
+        return data(QJsonObject {{QStringLiteral("pullRequest"),
+                                  QJsonObject {{QStringLiteral("reviewThreads"), QJsonObject {{QStringLiteral("nodes"), threads}}}}}});
+    }
+
+    // The changed files, none viewed until the user marks one.
+    if (document.contains(QLatin1String("viewerViewedState"))) {
+        static const QRegularExpression fileLine(QStringLiteral("^diff --git a/(\\S+) b/"), QRegularExpression::MultilineOption);
+        QJsonArray files;
+        for (const QRegularExpressionMatch& match : fileLine.globalMatch(pull.diff)) {
+            const QString state = m_viewed.value(conversationKey(pull) + u':' + match.captured(1), QStringLiteral("UNVIEWED"));
+            files.append(QJsonObject {{QStringLiteral("path"), match.captured(1)}, {QStringLiteral("viewerViewedState"), state}});
+        }
+        return data(QJsonObject {
+            {QStringLiteral("pullRequest"),
+             QJsonObject {{QStringLiteral("files"),
+                           QJsonObject {{QStringLiteral("nodes"), files},
+                                        {QStringLiteral("pageInfo"), QJsonObject {{QStringLiteral("hasNextPage"), false},
+                                                                                  {QStringLiteral("endCursor"), QJsonValue::Null}}}}}}}});
+    }
+    return nothing;
 }
 
 void DemoGitHub::serveNotifications()
@@ -404,9 +542,9 @@ QJsonObject DemoGitHub::pullJson(const DemoConversation& pull) const
                                                        {QStringLiteral("label"), owner + u':' + pull.branch},
                                                        {QStringLiteral("sha"), shaOf(conversationKey(pull))},
                                                        {QStringLiteral("repo"), repo}});
-    record.insert(QStringLiteral("base"), QJsonObject {{QStringLiteral("ref"), QStringLiteral("main")},
-                                                       {QStringLiteral("label"), owner + QStringLiteral(":main")},
-                                                       {QStringLiteral("sha"), shaOf(pull.repo + QStringLiteral(":main"))},
+    record.insert(QStringLiteral("base"), QJsonObject {{QStringLiteral("ref"), pull.base},
+                                                       {QStringLiteral("label"), owner + u':' + pull.base},
+                                                       {QStringLiteral("sha"), shaOf(pull.repo + u':' + pull.base)},
                                                        {QStringLiteral("repo"), repo}});
     record.insert(QStringLiteral("requested_reviewers"), reviewers);
     record.insert(QStringLiteral("requested_teams"), QJsonArray {});

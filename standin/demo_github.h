@@ -4,14 +4,18 @@
 #include "github_stand_in.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
 // GitHub's REST API for the demo sample, served on a stand-in: the signed-in
 // user, the repositories and their issue lists, single issues and pull
 // requests with comments, reviews, line comments, commits, the diff (asked
-// with a diff media type) and checks, the issue search, the notifications
-// (marking them read holds for the rest of the run) and the emoji list.
+// with a diff media type), checks, deployments and the dependency
+// comparison of base and head, the issue search, the notifications (marking
+// them read holds for the rest of the run) and the emoji list. GraphQL
+// answers the stack lists, review threads and viewed files (marking a file
+// holds for the rest of the run); other documents get no repository.
 // Every answer needs "Authorization: Bearer " + token and carries rate-limit
 // fields; any other token gets 401 "Bad credentials". Paths it does not know
 // answer 404 {"message":"Not Found"}.
@@ -37,6 +41,8 @@ private:
     void serveConversation(const DemoConversation& conversation);
     void servePull(const DemoConversation& pull);
     void serveSearch();
+    void serveGraphQL();
+    QJsonObject graphQL(const QString& document, const QJsonObject& variables);
     void serveNotifications();
 
     QString at(int hoursAgo) const;
@@ -52,4 +58,5 @@ private:
     DemoSample m_sample;
     QDateTime m_started;
     qint64 m_requestsAnswered = 0;
+    QHash<QString, QString> m_viewed; // "owner/name#number:path" → GitHub's viewed state
 };

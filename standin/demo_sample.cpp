@@ -159,6 +159,69 @@ index 0c1d2e3..4f5a6b7 100644
          .body = QStringLiteral("Files ending in `.swp` or `~` no longer trigger a rebuild."), .author = me,
          .open = false, .merged = true, .createdHoursAgo = 170, .updatedHoursAgo = 150,
          .checks = QStringLiteral("success"), .branch = QStringLiteral("ignore-swap-files")},
+        {.repo = tidewater, .number = 23, .isPR = true, .title = QStringLiteral("Keep the build cache on disk between runs"),
+         .body = QStringLiteral("Stacked on #17: the cache it adds now survives a restart of the watcher. It is written "
+                                "next to the output folder as one file and read back at start.\n\n"
+                                "The preview deploys every push."),
+         .author = otter, .createdHoursAgo = 20, .updatedHoursAgo = 1, .labels = {QStringLiteral("performance")},
+         .requestedReviewers = {me}, .checks = QStringLiteral("success"), .branch = QStringLiteral("build-cache-on-disk"),
+         .base = QStringLiteral("front-matter-cache"),
+         .diff = QStringLiteral(R"(diff --git a/Cargo.toml b/Cargo.toml
+index 2a3b4c5..6d7e8f9 100644
+--- a/Cargo.toml
++++ b/Cargo.toml
+@@ -8,3 +8,5 @@ edition = "2021"
+ [dependencies]
+ markup-lite = "0.4"
+ walkdir = "2.4"
++serde = { version = "1.0", features = ["derive"] }
++bincode = "1.3"
+diff --git a/src/build/cache.rs b/src/build/cache.rs
+index 8c4d9e7..a1b2c3d 100644
+--- a/src/build/cache.rs
++++ b/src/build/cache.rs
+@@ -1,9 +1,11 @@
+ use std::collections::HashMap;
++use std::path::Path;
+ use std::time::SystemTime;
+ 
++use serde::{Deserialize, Serialize};
+ use crate::page::FrontMatter;
+ 
+-#[derive(Clone, Copy, PartialEq, Eq)]
++#[derive(Clone, Copy, PartialEq, Eq, Serialize, Deserialize)]
+ struct Stamp {
+     modified: SystemTime,
+     len: u64,
+@@ -26,3 +28,14 @@ impl BuildCache {
+         }
+     }
++
++    pub fn load(folder: &Path) -> BuildCache {
++        let file = folder.join(".tidewater-cache");
++        let bytes = std::fs::read(file).unwrap_or_default();
++        bincode::deserialize(&bytes).unwrap_or_default()
++    }
++
++    pub fn save(&self, folder: &Path) -> std::io::Result<()> {
++        let bytes = bincode::serialize(self).expect("the cache serialises");
++        std::fs::write(folder.join(".tidewater-cache"), bytes)
++    }
+ }
+)"),
+         .preview = QStringLiteral("https://tidewater-pr-23.pages.dev/"),
+         .dependencies = {{QStringLiteral("added"), QStringLiteral("Cargo.toml"), QStringLiteral("serde"),
+                              QStringLiteral("1.0.197"), QStringLiteral("MIT OR Apache-2.0"), {}, {}},
+             {QStringLiteral("added"), QStringLiteral("Cargo.toml"), QStringLiteral("bincode"), QStringLiteral("1.3.1"),
+                 QStringLiteral("MIT"), QStringLiteral("moderate"),
+                 QStringLiteral("Deserialising untrusted input can allocate without bound")}},
+         .reviews = {{cassia, QStringLiteral("COMMENTED"), QStringLiteral("Two small things inline."), 3}},
+         .lineComments = {{0, QStringLiteral("src/build/cache.rs"), 38,
+                              QStringLiteral("A cache that fails to write shouldn't stop the build:\n\n"
+                                             "```suggestion\n"
+                                             "        let bytes = bincode::serialize(self).unwrap_or_default();\n"
+                                             "```")},
+             {0, QStringLiteral("src/build/cache.rs"), 32, QStringLiteral("Could the file name be a constant?")}}},
         {.repo = tidewater, .number = 14, .title = QStringLiteral("Document the config file format"),
          .body = QStringLiteral("Every key of `tidewater.toml` with its default."), .author = otter, .open = false,
          .createdHoursAgo = 400, .updatedHoursAgo = 290, .labels = {QStringLiteral("documentation")}},

@@ -32,6 +32,18 @@ struct DemoLineComment {
     QString body;
 };
 
+// A package a pull request's manifests gain or lose, with the advisory of
+// the version added, if any.
+struct DemoDependency {
+    QString change; // "added" or "removed"
+    QString manifest;
+    QString name;
+    QString version;
+    QString license;
+    QString severity; // of the advisory; empty without one
+    QString advisory; // its summary
+};
+
 struct DemoConversation {
     QString repo; // owner/name
     qint64 number = 0;
@@ -49,7 +61,10 @@ struct DemoConversation {
     QStringList requestedReviewers;
     QString checks; // pull requests: "success", "failure" or "pending"
     QString branch; // pull requests: the head branch
+    QString base = QStringLiteral("main"); // pull requests: the branch it merges into
     QString diff;   // pull requests: unified diff of the change
+    QString preview; // pull requests: where the head commit is deployed; empty without a deployment
+    QList<DemoDependency> dependencies;
     QList<DemoComment> comments;
     QList<DemoReview> reviews;
     QList<DemoLineComment> lineComments;

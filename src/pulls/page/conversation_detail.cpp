@@ -224,13 +224,13 @@ void ConversationDetail::setStack(const QList<StackPull>& value)
 
 Mission* ConversationDetail::itemMission() const
 {
-    return m_services.missions.missionForPull(m_repo.fullName, m_item.number);
+    return isPull() ? m_services.missions.missionForPullRequest(m_repo.fullName, m_item.number)
+                    : m_services.missions.missionForPull(m_repo.fullName, m_item.number);
 }
 
 Mission* ConversationDetail::runningMission() const
 {
-    Mission* mission = isPull() ? m_services.missions.missionForPullRequest(m_repo.fullName, m_item.number)
-                                : itemMission();
+    Mission* mission = itemMission();
     if (!mission || !MissionList::isActive(*mission) || mission->idle())
         return nullptr;
     return mission;

@@ -181,8 +181,10 @@ public:
     static QString deletedForkName();
     bool canPushBranch() const;
     bool canPushMission(const Mission& mission) const;
-    // The conversation's mission (working on the pull request, or started
-    // from the issue) while it prepares or runs and is not idle; else none.
+    // The conversation's mission: the one working on the pull request, or
+    // the one started from the issue; none without one.
+    Mission* itemMission() const;
+    // The conversation's mission while it prepares or runs and is not idle; else none.
     Mission* runningMission() const;
     // Threads neither resolved nor outdated; absent before threads load.
     std::optional<int> unresolvedCount() const;
@@ -345,7 +347,6 @@ private:
     QCoro::Task<> sendViewed(GitHub gh, QString nodeId, QString path, bool viewed, std::optional<QString> previous);
     QCoro::Task<> sendResolved(ReviewThread thread, bool resolve);
     std::optional<GitHub> client(const Cancellation& cancel) const;
-    Mission* itemMission() const;
 
     Services m_services;
     const GHRepo m_repo;

@@ -12,6 +12,7 @@
 #include "pulls/actions/pull_actions.h"
 #include "pulls/merge_gate_loading.h"
 #include "pulls/page/commit_checks.h"
+#include "pulls/page/preview_link.h"
 #include "pulls/reviews/review_threads.h"
 #include "pulls/reviews/viewed_files.h"
 #include "pulls/stacks.h"
@@ -236,6 +237,24 @@ QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
     else if (!error)
         error = errorSentence(std::get<std::exception_ptr>(said));
     setLoadError(error);
+
+    // The preview of an open pull request: its head's deployments, else the links of bots' comments.
+    if (!pullRequest || !isOpen())
+        co_return;
+    std::optional<QString> preview;
+    if (m_pull && m_pull->head.sha) {
+        auto deployed = PreviewLink::fromDeployments(*gh, m_repo.fullName, *m_pull->head.sha);
+        preview = co_await std::move(deployed);
+        if (cancel.isCancelled())
+            co_return;
+    }
+    if (!preview) {
+        QList<PreviewLink::CommentPair> pairs;
+        for (const GHComment& comment : std::as_const(m_comments))
+            pairs.append({comment.user ? comment.user->login : QString(), comment.body.value_or(QString())});
+        preview = PreviewLink::fromComments(pairs);
+    }
+    setPreview(preview);
 }
 
 QCoro::Task<> ConversationDetail::reloadPull()

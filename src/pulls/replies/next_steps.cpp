@@ -1,8 +1,6 @@
 #include "pulls/replies/next_steps.h"
 
 #include "model/feature_gate.h"
-#include "model/overlays.h"
-#include "ui/kit/confirm_request.h"
 
 namespace {
 
@@ -15,32 +13,6 @@ std::optional<QString> headRepo(const NextStepPage& page)
     if (!page.pull || !page.pull->head.repo)
         return std::nullopt;
     return page.pull->head.repo->fullName;
-}
-
-// "@owner's fork", or "a fork" when the head's repository is gone.
-QString forkName(const NextStepPage& page)
-{
-    const std::optional<QString> head = headRepo(page);
-    const QStringList parts = head ? head->split(u'/', Qt::SkipEmptyParts) : QStringList();
-    if (parts.isEmpty())
-        return QStringLiteral("a fork");
-    return u'@' + parts.first() + QStringLiteral("'s fork");
-}
-
-void warnBeforeOpeningFork(const NextStepPage& page, const QString& app, const NextStepVerbs& verbs, Overlays& overlays)
-{
-    const QString who = forkName(page);
-    auto request = std::make_shared<ConfirmRequest>();
-    request->title = QStringLiteral("Open code from ") + who + QStringLiteral(" in ") + app + u'?';
-    request->warning = QStringLiteral("From ") + who + QStringLiteral(", not ") + page.repo.fullName;
-    request->message = QStringLiteral("Editors can run a project's tasks, scripts and extensions when its folder opens. "
-                                      "If you haven't read this pull request's changes, check it out in Finder instead.");
-    request->confirm = QStringLiteral("open in ") + app;
-    request->action = [open = verbs.openCheckout, app] {
-        if (open)
-            open(app);
-    };
-    overlays.setConfirm(request);
 }
 
 }
@@ -109,8 +81,7 @@ BlockerList blockerList(const QList<MergeGate::Blocker>& blockers, const NextSte
     return list;
 }
 
-void runNextStep(const NextStep& step, const NextStepPage& page, const NextStepVerbs& verbs, Overlays& overlays,
-                 const FeatureGate& gate)
+void runNextStep(const NextStep& step, const NextStepPage& page, const NextStepVerbs& verbs, const FeatureGate& gate)
 {
     auto call = [](const std::function<void()>& verb) {
         if (verb)
@@ -132,8 +103,7 @@ void runNextStep(const NextStep& step, const NextStepPage& page, const NextStepV
             return;
         return call(verbs.resolveConflicts);
     case Action::checkout:
-        if (page.preferredApp && isFork(page))
-            return warnBeforeOpeningFork(page, *page.preferredApp, verbs, overlays);
+        // The page's checkout warns before a fork's code reaches an app.
         if (verbs.openCheckout)
             verbs.openCheckout(page.preferredApp);
         return;

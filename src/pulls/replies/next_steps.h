@@ -12,7 +12,6 @@
 #include <optional>
 
 class FeatureGate;
-class Overlays;
 
 // What the next-step footer reads of its page.
 struct NextStepPage {
@@ -74,7 +73,7 @@ std::optional<NextStep> blockerFix(const MergeGate::Blocker::Fix& fix, const Nex
 BlockerList blockerList(const QList<MergeGate::Blocker>& blockers, const NextStepPage& page);
 
 // Runs `step`. A resolve first asks the conflicts switch (offering the
-// conflicts page on the web instead); a checkout of a fork's code into an
-// app first shows the fork warning; the next thread needs a loaded diff.
-void runNextStep(const NextStep& step, const NextStepPage& page, const NextStepVerbs& verbs, Overlays& overlays,
-                 const FeatureGate& gate);
+// conflicts page on the web instead); a checkout goes to the page's own
+// checkout, which warns before a fork's code reaches an app; the next thread
+// needs a loaded diff.
+void runNextStep(const NextStep& step, const NextStepPage& page, const NextStepVerbs& verbs, const FeatureGate& gate);

@@ -5,11 +5,11 @@
 #include "pulls/diff/comment_group.h"
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/note_glyph.h"
+#include "ui/diff/suggested_change_view.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
-#include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
@@ -33,17 +33,6 @@ constexpr int foldAfter = 24;
 MarkdownView* markdown(const QString& text, QWidget* parent)
 {
     return new MarkdownView(text, foldAfter, std::nullopt, true, parent);
-}
-
-// The change a suggestion proposes, as removed and added lines of a diff.
-QString changeText(const Suggestion& suggestion, const std::optional<QStringList>& current)
-{
-    QStringList lines;
-    for (const QString& line : current.value_or(QStringList()))
-        lines << u'-' + line;
-    for (const QString& line : suggestion.lines)
-        lines << u'+' + line;
-    return QStringLiteral("```diff\n") + lines.join(u'\n') + QStringLiteral("\n```");
 }
 
 }
@@ -86,12 +75,7 @@ QWidget* makeCommentBody(const CommentBodyInputs& inputs, QWidget* parent)
     if (const std::optional<Suggestion> suggestion = Suggestion::parse(inputs.body)) {
         if (!suggestion->note.isEmpty())
             column->addWidget(markdown(suggestion->note, body));
-        column->addWidget(markdown(changeText(*suggestion, inputs.current), body));
-        if (inputs.apply) {
-            auto* commit = new StyledButton(QStringLiteral("commit suggestion"), MiniButtonStyle {}, body);
-            QObject::connect(commit, &QAbstractButton::clicked, body, inputs.apply);
-            column->addWidget(commit, 0, Qt::AlignLeft);
-        }
+        column->addWidget(new SuggestedChangeView(*suggestion, inputs.current, inputs.apply, inputs.anchor, body));
     } else {
         column->addWidget(markdown(inputs.body, body));
     }
@@ -197,7 +181,9 @@ QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment
     if (canApply)
         apply = [&area, comment, s = *suggestion, c = *current] { Q_EMIT area.suggestionApplied(comment, s, c); };
 
-    QWidget* body = makeCommentBody({commentRangeLabel(comment, position), comment.body, current, apply}, nullptr);
+    QWidget* body = makeCommentBody(
+        {commentRangeLabel(comment, position), comment.body, current, apply, QStringLiteral("suggest-%1").arg(comment.id)},
+        nullptr);
 
     QWidget* menu = nullptr;
     if (canEdit) {

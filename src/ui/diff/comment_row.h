@@ -35,13 +35,15 @@ QString commentDisplayName(const QString& login);
 std::optional<QString> commentRangeLabel(const GHReviewComment& comment, int position);
 
 // The body of a note: the label, then the body as Markdown, or, for a body
-// holding a suggested change, its note and the change against the current
-// lines with a commit button when `apply` is given.
+// holding a suggested change, its note and the suggested-change view against
+// the current lines, with its commit button (registered under `anchor`) when
+// `apply` is given.
 struct CommentBodyInputs {
     std::optional<QString> label;
     QString body;
     std::optional<QStringList> current;
     std::function<void()> apply;
+    QString anchor;
 };
 QWidget* makeCommentBody(const CommentBodyInputs& inputs, QWidget* parent);
 

@@ -68,8 +68,8 @@ DiffLayout DiffLayout::build(const Inputs& in)
                     y += hunkHeight;
                     continue;
                 }
-                const int lines = wrappedLineCount(shownCodeLength(row.text), layout.m_charsPerLine);
-                const double line = lines * in.metrics.lineHeight + 2 * rowPadding;
+                const qsizetype lines = in.metrics.lineStarts(shownCode(row.text), layout.m_charsPerLine).size();
+                const double line = double(lines) * in.metrics.lineHeight + 2 * rowPadding;
                 const double note = in.noteHeight ? std::max(0.0, in.noteHeight(anchors[i], block.id, in.width)) : 0;
                 layout.m_items.append(DiffLayoutItem {DiffLayoutItem::Kind::line, block.id, i, y, line + note, note});
                 y += line + note;

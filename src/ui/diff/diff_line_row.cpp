@@ -95,12 +95,14 @@ void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& 
     const int perLine = layout.charsPerLine();
     const double codeLeft = rect.left() + layout.codeLeft();
     const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : rect;
-    const int lines = wrappedLineCount(code.size(), perLine);
+    const QList<qsizetype> starts = m.lineStarts(code, perLine);
+    const int lines = int(starts.size());
     const int firstShown = std::max(0, int((clip.top() - top) / m.lineHeight));
     const int endShown = std::min(lines, int((clip.bottom() - top) / m.lineHeight) + 1);
     painter.setPen(Palette::soft);
     for (int i = firstShown; i < endShown; ++i) {
-        const QString piece = code.mid(qsizetype(i) * perLine, perLine);
+        const qsizetype end = i + 1 < lines ? starts[i + 1] : code.size();
+        const QString piece = code.mid(starts[i], end - starts[i]);
         painter.drawText(QRectF(codeLeft, top + i * m.lineHeight, perLine * m.charWidth + m.charWidth, m.lineHeight),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, piece);
     }

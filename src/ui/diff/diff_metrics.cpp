@@ -4,6 +4,7 @@
 #include "ui/kit/text_size.h"
 
 #include <QFontMetricsF>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,8 @@ QString shownCode(const QString& text)
     shown.reserve(std::min(text.size(), maxShownChars) + 1);
     for (const QChar c : text) {
         if (shown.size() >= maxShownChars) {
+            if (shown.back().isHighSurrogate())
+                shown.chop(1);
             shown.append(QChar(0x2026));
             return shown;
         }
@@ -56,21 +59,51 @@ QString shownCode(const QString& text)
     return shown;
 }
 
-qsizetype shownCodeLength(const QString& text)
+namespace {
+
+// Below the combining marks every character is one column and stands alone.
+bool isPlain(QChar c)
 {
-    qsizetype length = 0;
-    for (const QChar c : text) {
-        if (length >= maxShownChars)
-            return length + 1;
-        length += c == u'\t' ? tabWidth : 1;
-    }
-    return length;
+    return c.unicode() < 0x300;
 }
 
-int wrappedLineCount(qsizetype chars, int perLine)
+}
+
+int DiffMetrics::columnsOf(QStringView cluster) const
 {
-    if (chars <= 0)
+    if (cluster.size() == 1 && isPlain(cluster.front()))
         return 1;
-    const qsizetype per = std::max(1, perLine);
-    return int((chars + per - 1) / per);
+    // A fallback font's glyph may be a hair wider than its columns: a fiftieth is slack.
+    const double advance = QFontMetricsF(code).horizontalAdvance(cluster.toString());
+    return std::max(1, int(std::ceil(advance / std::max(1.0, charWidth) - 0.02)));
+}
+
+QList<qsizetype> DiffMetrics::lineStarts(const QString& code, int perLine) const
+{
+    return codeLineStarts(code, perLine, [this](QStringView cluster) { return columnsOf(cluster); });
+}
+
+QList<qsizetype> codeLineStarts(const QString& code, int perLine, const CodeColumns& columns)
+{
+    const int per = std::max(1, perLine);
+    QList<qsizetype> starts {0};
+    if (std::all_of(code.begin(), code.end(), isPlain)) {
+        for (qsizetype at = per; at < code.size(); at += per)
+            starts.append(at);
+        return starts;
+    }
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, code);
+    qsizetype start = 0;
+    int used = 0;
+    for (qsizetype next = clusters.toNextBoundary(); next != -1; next = clusters.toNextBoundary()) {
+        const QStringView cluster = QStringView(code).mid(start, next - start);
+        const int width = std::clamp(cluster.size() == 1 && isPlain(cluster.front()) ? 1 : columns(cluster), 1, per);
+        if (used > 0 && used + width > per) {
+            starts.append(start);
+            used = 0;
+        }
+        used += width;
+        start = next;
+    }
+    return starts;
 }

@@ -3,12 +3,16 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include "github/diff_line.h"
 
+#include <functional>
+
 // The measures every row of one diff shares, at the current text size: the
-// code font, the height of one code line, the width of one character (the
-// code is monospaced, so wrapping is arithmetic, never text shaping) and the
+// code font, the height of one code line, the width of one column (the code
+// is monospaced, so wrapping is arithmetic on columns; only characters
+// outside the plain Latin range are measured, to find the wide ones) and the
 // gutter width that aligns the numbers of all files. GUI thread to make; a
 // plain value after.
 struct DiffMetrics {
@@ -19,6 +23,12 @@ struct DiffMetrics {
 
     // Measured from the fonts, for a diff whose largest line number is `largest`.
     static DiffMetrics measure(qint64 largest);
+
+    // The columns one character with its marks takes in the code font: two
+    // for a wide one (CJK, most emoji), at least one.
+    int columnsOf(QStringView cluster) const;
+    // codeLineStarts with the code font's columns.
+    QList<qsizetype> lineStarts(const QString& code, int perLine) const;
 };
 
 // The gutter width: the digits of the largest number (at least 2), 7.6
@@ -29,12 +39,14 @@ double diffGutterWidth(qint64 largest, double textScale);
 qint64 largestLineNumber(const QList<DiffLine>& lines);
 
 // A code line as it is drawn: tabs as four spaces, and a line past
-// `maxShownChars` cut there with an ellipsis, so a minified megabyte is never
-// laid out whole.
+// `maxShownChars` cut there (never inside a character's two halves) with an
+// ellipsis, so a minified megabyte is never laid out whole.
 inline constexpr qsizetype maxShownChars = 2000;
 QString shownCode(const QString& text);
-// The length of shownCode(text) without building it.
-qsizetype shownCodeLength(const QString& text);
 
-// Code lines a row takes when `chars` characters wrap at `perLine`.
-int wrappedLineCount(qsizetype chars, int perLine);
+// Where each wrapped line of a shown code line starts (offsets into `code`,
+// the first 0) when a line holds `perLine` columns and `columns` says how
+// many one character with its marks takes: a character is never split from
+// its marks or its other half, and one wider than a line stands alone. Pure.
+using CodeColumns = std::function<int(QStringView cluster)>;
+QList<qsizetype> codeLineStarts(const QString& code, int perLine, const CodeColumns& columns);

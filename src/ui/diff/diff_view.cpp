@@ -6,6 +6,7 @@
 #include "ui/diff/diff_hunk_row.h"
 #include "ui/diff/diff_line_row.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/text_size.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -64,6 +65,11 @@ DiffView::DiffView(ModelClock& clock, QWidget* parent)
         [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
     rebuildModel();
     relayout();
+    // Queued: the notes' texts take the new size first, so their heights are measured anew.
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
+        m_metrics = DiffMetrics::measure(largestLineNumber(m_inputs.lines));
+        relayout();
+    }, Qt::QueuedConnection);
 }
 
 void DiffView::setInputs(const Inputs& inputs)
@@ -292,6 +298,7 @@ void DiffView::relayout()
     }
     m_inLayout = false;
     viewport()->update();
+    Q_EMIT laidOut();
 }
 
 bool DiffView::placeNotes()

@@ -104,6 +104,9 @@ Q_SIGNALS:
     // Embedded: the page should bring `top` (in the view's coordinates) to
     // the top of what it shows.
     void scrollRequested(int top, bool animated);
+    // The rows were laid out anew (a fold, a note, new inputs): an embedder
+    // that sizes the view to its layout fits it again.
+    void laidOut();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -139,6 +139,13 @@ bool OverlayLayer::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::Wheel:
+        // Scrolling moves what lay under the pointer: a tip shown, or waiting to show, is stale.
+        if (watched->isWidgetType()) {
+            m_lastInput = m_clock.now();
+            m_state.setTip(nullptr);
+        }
+        break;
     case QEvent::ShortcutOverride:
         // The overlay's keys win over the window's shortcuts while it shows.
         if (inWindow(watched) && handleKey(static_cast<QKeyEvent*>(event), false)) {

@@ -4,6 +4,7 @@
 #include "model/opener.h"
 #include "model/overlays.h"
 #include "model/session.h"
+#include "ui/diff/dependency_review_card.h"
 #include "ui/diff/diff_height.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/replies/reply_box.h"
@@ -47,15 +48,19 @@ DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Service
     , m_detail(detail)
     , m_services(services)
     , m_loading(new KitLabel(QStringLiteral("Loading the diff…"), {.size = 13, .colour = Palette::faint}))
+    , m_deps(new DependencyReviewCard)
     , m_view(new DiffView(services.clock))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_loading);
+    column->addWidget(m_deps);
     column->addWidget(m_view);
+    connect(m_deps, &DependencyReviewCard::openChanged, &detail, &ConversationDetail::setDepsOpen);
+    connect(&detail, &ConversationDetail::depsChanged, this, &DiffSection::refreshDeps);
+    connect(&detail, &ConversationDetail::depsOpenChanged, this, &DiffSection::refreshDeps);
     m_view->installEventFilter(this);
-    m_view->viewport()->installEventFilter(this);
 
     ReplyBox* box = &detail.replyBox();
     connect(m_view, &DiffView::pendingChanged, box, &ReplyBox::setPending);
@@ -77,6 +82,8 @@ DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Service
     connect(m_view, &DiffView::toastWanted, this, [overlays](const QString& text) { overlays->showToast(text); });
     Opener* opener = &services.opener;
     connect(m_view, &DiffView::linkActivated, this, [opener](const QString& address) { opener->openLink(address); });
+    // A fold, an opened composer or a note that grew changes the diff's height, fitted once laid out.
+    connect(m_view, &DiffView::laidOut, this, &DiffSection::fitHeight, Qt::QueuedConnection);
     connect(m_view, &DiffView::scrollRequested, this,
         [this](int top, bool animated) { Q_EMIT scrollRequested(m_view->y() + top, animated); });
 
@@ -101,6 +108,7 @@ void DiffSection::refresh()
         m_state = m_detail.loadError() ? QStringLiteral("failed") : QStringLiteral("loading");
         m_loading->setVisible(!m_detail.loadError());
         m_view->setVisible(false);
+        refreshDeps();
         return;
     }
     m_state = QStringLiteral("diff");
@@ -111,6 +119,7 @@ void DiffSection::refresh()
     in.reviewComments = m_detail.reviewComments();
     in.threads = m_detail.threads().value_or(QList<ReviewThread> {});
     in.viewed = m_detail.viewedFiles();
+    in.rowsFirst = true;
     in.marksViewed = m_detail.canMarkFilesViewed();
     const std::optional<GHUser>& me = m_services.session.me();
     in.notes.me = me ? me->login : QString();
@@ -118,7 +127,7 @@ void DiffSection::refresh()
                                     QStringLiteral("pending"), true};
     in.notes.replies = writes;
     in.notes.resolves = writes;
-    in.notes.applies = writes && m_detail.pull().has_value();
+    in.notes.applies = m_detail.canPushBranch();
     in.notes.takesComments = writes;
     in.notes.editsLines = !in.notes.me.isEmpty();
     if (m_view->pending() != m_detail.replyBox().pending())
@@ -127,11 +136,19 @@ void DiffSection::refresh()
     // the view as it is.
     const DiffView::Inputs& was = m_view->inputs();
     if (m_view->isHidden() || was.lines != in.lines || was.reviewComments != in.reviewComments
-        || was.threads != in.threads || was.viewed != in.viewed || was.marksViewed != in.marksViewed
-        || was.notes != in.notes)
+        || was.threads != in.threads || was.viewed != in.viewed || was.rowsFirst != in.rowsFirst
+        || was.marksViewed != in.marksViewed || was.notes != in.notes)
         m_view->setInputs(in);
     m_view->setVisible(true);
+    refreshDeps();
     fitHeight();
+}
+
+void DiffSection::refreshDeps()
+{
+    m_deps->setVisible(!m_detail.diff().isEmpty());
+    m_deps->setState(m_detail.deps());
+    m_deps->setOpen(m_detail.depsOpen());
 }
 
 void DiffSection::fitHeight()
@@ -149,10 +166,6 @@ bool DiffSection::eventFilter(QObject* watched, QEvent* event)
     // A new width lays the rows out again.
     if (watched == m_view && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         fitHeight();
-    // Every new layout is painted: a fold, an opened composer or a note that
-    // grew changes the diff's height, fitted once the paint is over.
-    if (watched == m_view->viewport() && event->type() == QEvent::Paint)
-        QMetaObject::invokeMethod(this, &DiffSection::fitHeight, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

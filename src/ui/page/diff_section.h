@@ -5,13 +5,15 @@
 #include <QString>
 #include <QWidget>
 
+class DependencyReviewCard;
 class DiffView;
 class KitLabel;
 
 // The diff section under a pull request's conversation: "Loading the diff…"
 // while the diff loads, nothing after a load that failed, and otherwise the
-// painted diff over the page's diff, threads and pending comments, its
-// requests carried out by the page's state. The view is as tall as the diff:
+// dependency card over the painted diff (rows first, files marked viewed)
+// of the page's diff, threads and pending comments, its requests carried out
+// by the page's state. The view is as tall as the diff:
 // the page's scroll area shows it, tells it which part is on screen and
 // carries out its scrolls. GUI thread only.
 class DiffSection : public QWidget {
@@ -28,6 +30,7 @@ public:
     // "loading", "failed" or "diff", for tests.
     QString shownState() const { return m_state; }
     DiffView* view() const { return m_view; }
+    DependencyReviewCard* dependencyCard() const { return m_deps; }
 
 Q_SIGNALS:
     // The page should bring `top` (in the section's coordinates) to the top of what it shows.
@@ -40,10 +43,12 @@ private:
     void fitHeight();
     void followNav();
     void focusComment();
+    void refreshDeps();
 
     ConversationDetail& m_detail;
     ConversationDetail::Services m_services;
     KitLabel* m_loading;
+    DependencyReviewCard* m_deps;
     DiffView* m_view;
     QString m_state;
 };

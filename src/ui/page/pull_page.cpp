@@ -15,6 +15,7 @@
 #include "model/showcase.h"
 #include "platform/url_opener.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/replies/merge_state_hint.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/replies/reply_box.h"
 #include "pulls/replies/stack_move.h"
@@ -28,6 +29,7 @@
 #include "ui/page/diff_section.h"
 #include "ui/page/local_checkout.h"
 #include "ui/page/page_menu.h"
+#include "ui/page/stack_strip.h"
 #include "ui/page/status_line.h"
 #include "ui/page/triage_reviewers.h"
 #include "ui/pulls/reviewer_picker.h"
@@ -168,6 +170,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         if (isVisible())
             markOnScreen();
     });
+    connect(page, &ConversationDetail::stackChanged, this, &PullPage::refreshStack);
     connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
     connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
     connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::followIssueMission);
@@ -282,6 +285,26 @@ void PullPage::refreshReviewers()
     fitTimeline();
 }
 
+void PullPage::openInStack(qint64 number)
+{
+    spawn(m_stackMove->openStackPull(number), m_stackMove, QStringLiteral("opening a stacked pull request"));
+}
+
+void PullPage::refreshStack()
+{
+    delete m_stackStrip;
+    m_stackStrip = nullptr;
+    const QList<StackPull>& stack = m_detail->stack();
+    if (!stack.isEmpty()) {
+        m_stackStrip = new StackStrip(stack, m_detail->item().number);
+        connect(m_stackStrip, &StackStrip::open, this, &PullPage::openInStack);
+    }
+    m_timeline->setTitleRow(m_stackStrip);
+    if (m_stackStrip)
+        m_stackStrip->show();
+    fitTimeline();
+}
+
 void PullPage::fitTimeline()
 {
     m_timeline->setFixedHeight(int(std::ceil(m_timeline->contentHeight())));
@@ -322,8 +345,30 @@ void PullPage::followIssueMission()
     refreshHeader();
 }
 
+void PullPage::followMission()
+{
+    const Mission* mission = m_detail->itemMission();
+    QString followed;
+    if (mission) {
+        const bool live = mission->status().is(Mission::Status::Kind::preparing)
+            || mission->status().is(Mission::Status::Kind::running);
+        followed = mission->id().toString(QUuid::WithoutBraces) + QStringLiteral("·")
+            + (live ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    if (followed == m_missionFollowed)
+        return;
+    m_missionFollowed = followed;
+    if (followed.isEmpty()) {
+        m_missionFollow.cancel();
+        return;
+    }
+    ConversationDetail* page = m_detail;
+    m_missionFollow.start([page](Cancellation cancel) { return page->followMissionDiff(cancel); });
+}
+
 void PullPage::tickMission()
 {
+    followMission();
     const bool running = m_detail->runningMission() != nullptr;
     if (running || m_missionShown)
         m_strip->refresh();
@@ -384,8 +429,9 @@ NextStepVerbs PullPage::nextStepVerbs()
     ConversationDetail* page = m_detail;
     StackMove* move = m_stackMove;
     NextStepVerbs verbs;
-    verbs.openPull = [move](qint64 number) {
-        spawn(move->openStackPull(number), move, QStringLiteral("opening a stacked pull request"));
+    verbs.openPull = [self](qint64 number) {
+        if (self)
+            self->openInStack(number);
     };
     verbs.update = [page] { page->updateAction(); };
     verbs.openCheckout = [self](const std::optional<QString>& name) {
@@ -396,6 +442,12 @@ NextStepVerbs PullPage::nextStepVerbs()
             if (name && installed.name == *name)
                 app = installed;
         self->openCheckout(app);
+    };
+    verbs.pickReviewers = [page] { page->editReviewers(); };
+    // Conflicts are resolved on GitHub's conflicts page until the application can resolve them itself.
+    verbs.resolveConflicts = [page] {
+        openExternal(page->repo().htmlUrl + QStringLiteral("/pull/") + QString::number(page->item().number)
+            + QStringLiteral("/conflicts"));
     };
     verbs.showChecks = [page] { page->setTab(QStringLiteral("checks")); };
     verbs.nextThread = [page] {
@@ -650,8 +702,8 @@ void PullPage::refreshStatusLine()
     // from the merge queue shows alone.
     const QList<MergeGate::Blocker> blockers = content.leftQueue ? QList<MergeGate::Blocker> {} : m_detail->blockers();
     if (blockers.isEmpty() && item.isPR && pull && !m_detail->canMerge()) {
-        content.hint = PageStats::mergeState(statFacts()).wide;
-        content.merged = pull->merged || item.merged;
+        content.hint = mergeStateHint(item, m_detail->repo(), *pull, gate);
+        content.merged = mergeStateHintIsMerged(item, *pull);
     }
     m_statusLine->show(content);
     m_stackMove->setPage(item, m_detail->repo(), pull);
@@ -723,6 +775,8 @@ void PullPage::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     clearOnScreen();
     m_detail->stop();
+    m_missionFollow.cancel();
+    m_missionFollowed.clear();
 }
 
 void PullPage::markOnScreen()

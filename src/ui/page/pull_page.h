@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/task_slot.h"
 #include "pulls/page/conversation_detail.h"
 #include "pulls/replies/next_steps.h"
 #include "pulls/timeline/timeline_records.h"
@@ -20,6 +21,7 @@ class QScrollArea;
 class QStackedWidget;
 class ReplyBoxView;
 class StackMove;
+class StackStrip;
 class StatusLine;
 class StyledButton;
 class TimelineView;
@@ -52,6 +54,8 @@ public:
     DiffSection* diffSection() const { return m_diffSection; }
     TimelineView* timeline() const { return m_timeline; }
     TriageReviewers* reviewersRow() const { return m_reviewers; }
+    // The stack strip under the title; none unless the pull request is stacked.
+    StackStrip* stackStrip() const { return m_stackStrip; }
     QScrollArea* scrollArea() const { return m_scroll; }
     ChecksList* checksList() const { return m_checksList; }
     NextStepFooter* footer() const { return m_footer; }
@@ -94,6 +98,8 @@ private:
     void refreshFolds();
     void takeFolds(const TimelineFolds& folds);
     void refreshReviewers();
+    void refreshStack();
+    void openInStack(qint64 number);
     // The timeline grows to its content: the page's column does the scrolling.
     void fitTimeline();
     // Tells the timeline and the diff which part of them the column shows.
@@ -106,6 +112,9 @@ private:
     // Redraws the header whenever the issue's mission changes (another
     // mission, or its status, files or pull request).
     void followIssueMission();
+    // Follows the live diff of the conversation's mission, started again
+    // whenever the mission or whether it runs changes; ends when hidden.
+    void followMission();
     // The ages of the messages follow the model clock, once a minute.
     void tickAges();
     void runAction(const QString& id);
@@ -130,12 +139,15 @@ private:
     QWidget* m_conversation = nullptr;
     TimelineView* m_timeline = nullptr;
     TriageReviewers* m_reviewers = nullptr;
+    StackStrip* m_stackStrip = nullptr;
     QVariantAnimation* m_columnScroll;
     std::optional<QString> m_pinnedJump; // until the column scrolls elsewhere
     int m_pinnedValue = 0;               // where the pinned jump put the column
     bool m_missionShown = false; // the last strip showed a running mission
     QMetaObject::Connection m_issueMissionWatch;
     quint64 m_tickTurn = 0;       // a new showing ends the ticks of the last
+    TaskSlot m_missionFollow {this, QStringLiteral("following a mission's diff")};
+    QString m_missionFollowed; // the mission and whether it ran when the follow started
     DiffSection* m_diffSection = nullptr;
     ChecksList* m_checksList = nullptr;
     StatusLine* m_statusLine = nullptr;

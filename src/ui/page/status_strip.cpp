@@ -3,6 +3,7 @@
 #include "ui/kit/header_stat.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/shell/plain_button.h"
 
@@ -87,6 +88,8 @@ StatusStrip::StatusStrip(Build build, QWidget* parent)
     timer->setInterval(30'000);
     connect(timer, &QTimer::timeout, this, &StatusStrip::refresh);
     timer->start();
+    // Queued: the stats take the new text size first, so the forms are measured anew.
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, &StatusStrip::refresh, Qt::QueuedConnection);
     refresh();
 }
 

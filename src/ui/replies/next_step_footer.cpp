@@ -67,7 +67,7 @@ void NextStepFooter::setBlockers(const QList<MergeGate::Blocker>& blockers, cons
             auto* button = new StyledButton(row.step->label, MiniButtonStyle {MiniButtonStyle::Tone::plain});
             button->setEnabled(!m_overlays.busy());
             connect(button, &QAbstractButton::clicked, this, [this, step = *row.step] {
-                runNextStep(step, m_page, m_verbs, m_overlays, m_gate);
+                runNextStep(step, m_page, m_verbs, m_gate);
             });
             layout->addWidget(button);
             m_buttons.append(button);

@@ -2,10 +2,13 @@
 
 #include "github/iso_date.h"
 #include "inbox/relative_time.h"
+#include "pulls/actions/suggestion.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/timeline/conversation_head.h"
 #include "ui/kit/avatar.h"
+#include "ui/kit/avatar_pictures.h"
 #include "model/model_clock.h"
+#include "ui/diff/suggested_change_view.h"
 #include "model/overlays.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/overlay_layer.h"
@@ -190,6 +193,26 @@ QString lineBodyKey(qint64 id)
     return QStringLiteral("line-") + QString::number(id);
 }
 
+// Deletes the views whose keys are not wanted any more.
+template <class View>
+void dropUnwanted(QHash<QString, View*>& views, const QSet<QString>& wanted)
+{
+    for (auto view = views.begin(); view != views.end();) {
+        if (wanted.contains(view.key())) {
+            ++view;
+            continue;
+        }
+        delete view.value();
+        view = views.erase(view);
+    }
+}
+
+// The anchor of a suggested change, where its confirmation would open.
+QString suggestionKey(qint64 id)
+{
+    return QStringLiteral("suggest-") + QString::number(id);
+}
+
 // Draws `text` from `x` on `baseline`, cut at the tail to `room`; returns its width.
 double drawCut(QPainter& painter, const QFont& font, const QColor& colour, double x, double baseline, const QString& text,
     double room)
@@ -221,10 +244,12 @@ TimelineView::TimelineView(QWidget* parent)
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     followTextSize(this);
+    connect(&AvatarPictures::shared(), &AvatarPictures::arrived, viewport(), qOverload<>(&QWidget::update));
+    // Queued: the Markdown bodies take the new size first, so their heights are measured anew.
     connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
         m_measured.clear();
         relayout();
-    });
+    }, Qt::QueuedConnection);
 }
 
 TimelineView::~TimelineView() = default;
@@ -282,11 +307,21 @@ QStringList TimelineView::agesOf(const Entry& entry) const
 
 void TimelineView::setHeadRow(QWidget* row)
 {
+    placeRow(m_headRow, row);
+}
+
+void TimelineView::setTitleRow(QWidget* row)
+{
+    placeRow(m_titleRow, row);
+}
+
+void TimelineView::placeRow(QPointer<QWidget>& slot, QWidget* row)
+{
     if (row && row->parentWidget() != viewport())
         row->setParent(viewport());
-    if (m_headRow && m_headRow != row)
-        m_headRow->hide();
-    m_headRow = row;
+    if (slot && slot != row)
+        slot->hide();
+    slot = row;
     relayout();
 }
 
@@ -315,8 +350,18 @@ double TimelineView::viewHeight() const
     return m_outer ? m_outer->second : viewport()->height();
 }
 
+QImage TimelineView::authorPicture() const
+{
+    const std::optional<QUrl> url
+        = m_records.item.avatar ? Avatar::sizedUrl(*m_records.item.avatar, Metric::avatar) : std::nullopt;
+    return url ? AvatarPictures::shared().picture(*url).value_or(QImage()) : QImage();
+}
+
 void TimelineView::rebuild()
 {
+    if (m_records.item.avatar)
+        if (const std::optional<QUrl> url = Avatar::sizedUrl(*m_records.item.avatar, Metric::avatar))
+            AvatarPictures::shared().fetch(*url);
     m_messages = timelineMessages(m_records);
     m_needs = timelineNeeds(m_messages, m_records);
     m_rows = timelineRows(m_messages, m_records, m_folds, needTargets(m_needs));
@@ -398,6 +443,18 @@ double TimelineView::bodyHeight(const QString& key, const QString& text, bool ch
         if (expanded)
             probe.expand();
         measured = Measured {text, chat, expanded, width, double(probe.heightForWidth(int(width)))};
+    }
+    return measured.height;
+}
+
+double TimelineView::suggestionHeight(const QString& key, const QString& body, double width)
+{
+    if (SuggestedChangeView* live = m_suggestions.value(key))
+        return live->heightForWidth(int(width));
+    Measured& measured = m_measured[key];
+    if (measured.width != width || measured.text != body) {
+        const SuggestedChangeView probe(Suggestion::parse(body).value_or(Suggestion {}), std::nullopt, {}, key);
+        measured = Measured {body, true, false, width, double(probe.heightForWidth(int(width)))};
     }
     return measured.height;
 }
@@ -511,6 +568,19 @@ void TimelineView::layoutMessage(Entry& entry, double width)
                 entry.editor = Own {lineId, OwnText::line(comment.id), comment.body, comment.body,
                     QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)};
                 bottom += Metric::outsideGap + text;
+            } else if (const std::optional<Suggestion> suggestion = Suggestion::parse(comment.body)) {
+                // A suggested change shows as one, under its note. Its lines are not in the diff, so
+                // it offers no commit.
+                if (!suggestion->note.isEmpty()) {
+                    const double text = bodyHeight(lineBodyKey(comment.id), suggestion->note, true, innerWidth);
+                    entry.bodies.append(Body {lineBodyKey(comment.id), suggestion->note, true, false,
+                        QRectF(inner, bottom + Metric::outsideGap, innerWidth, text)});
+                    bottom += Metric::outsideGap + text;
+                }
+                const double change = suggestionHeight(suggestionKey(comment.id), comment.body, innerWidth);
+                entry.suggestions.append(Body {suggestionKey(comment.id), comment.body, true, false,
+                    QRectF(inner, bottom + Metric::outsideGap, innerWidth, change)});
+                bottom += Metric::outsideGap + change;
             } else if (!comment.body.isEmpty()) {
                 const double text = bodyHeight(lineBodyKey(comment.id), comment.body, true, innerWidth);
                 entry.bodies.append(Body {lineBodyKey(comment.id), comment.body, true, false,
@@ -635,6 +705,8 @@ void TimelineView::relayout()
                                  .boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, m_records.item.title)
                                  .height());
     add(title, 0);
+    if (m_titleRow && !m_titleRow->isHidden())
+        add(Entry {.kind = Entry::Kind::titleRow, .height = double(m_titleRow->sizeHint().height())}, Metric::titleGap);
     const int leads = m_records.pull ? 3 : 2;
     for (int i = 0; i < leads; ++i) {
         Entry lead {.kind = Entry::Kind::lead, .index = i, .height = Metric::leadRow};
@@ -705,12 +777,15 @@ void TimelineView::syncBodies()
     for (const Entry& entry : std::as_const(m_entries)) {
         if (entry.kind == Entry::Kind::headRow && m_headRow)
             m_headRow->setGeometry(QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
+        if (entry.kind == Entry::Kind::titleRow && m_titleRow)
+            m_titleRow->setGeometry(QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
     }
     const double reach = viewHeight() * Metric::nearScreens;
     const double from = viewTop() - reach;
     const double to = viewTop() + viewHeight() + reach;
     const double left = columnLeft();
     QSet<QString> wanted;
+    QSet<QString> wantedSuggestions;
     QSet<QString> wantedMenus;
     bool editorPlaced = false;
     for (const Entry& entry : std::as_const(m_entries)) {
@@ -750,6 +825,17 @@ void TimelineView::syncBodies()
             view->setGeometry(QRectF(body.rect.translated(left, entry.top - offset)).toAlignedRect());
             view->show();
         }
+        for (const Body& spot : entry.suggestions) {
+            wantedSuggestions.insert(spot.key);
+            SuggestedChangeView* view = m_suggestions.value(spot.key);
+            if (!view) {
+                view = new SuggestedChangeView(Suggestion::parse(spot.text).value_or(Suggestion {}), std::nullopt, {},
+                    spot.key, viewport());
+                m_suggestions.insert(spot.key, view);
+            }
+            view->setGeometry(QRectF(spot.rect.translated(left, entry.top - offset)).toAlignedRect());
+            view->show();
+        }
         for (const Own& spot : entry.menus) {
             wantedMenus.insert(spot.id);
             OwnTextMenu* menu = m_menus.value(spot.id);
@@ -778,14 +864,8 @@ void TimelineView::syncBodies()
         menu.value()->deleteLater();
         menu = m_menus.erase(menu);
     }
-    for (auto body = m_bodies.begin(); body != m_bodies.end();) {
-        if (wanted.contains(body.key())) {
-            ++body;
-            continue;
-        }
-        delete body.value();
-        body = m_bodies.erase(body);
-    }
+    dropUnwanted(m_bodies, wanted);
+    dropUnwanted(m_suggestions, wantedSuggestions);
     m_syncing = false;
 }
 
@@ -1038,6 +1118,7 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
     const double width = columnWidth();
     switch (entry.kind) {
     case Entry::Kind::title:
+    case Entry::Kind::titleRow:
     case Entry::Kind::headRow:
         return;
     case Entry::Kind::lead: {
@@ -1050,7 +1131,7 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
         if (entry.index == 0) {
             const QString& login = m_records.item.author;
             const double size = Metric::avatar;
-            Avatar::paint(painter, QRectF(at, y + (entry.height - size) / 2, size, size), login, false, QImage());
+            Avatar::paint(painter, QRectF(at, y + (entry.height - size) / 2, size, size), login, false, authorPicture());
             at += size + Metric::authorGap;
             at += drawCut(painter, font, Palette::soft, at, baseline, authorName(login, m_records.me), width)
                 + Metric::authorGap;

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QDateTime>
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QSet>
 
@@ -18,6 +19,7 @@
 #include <optional>
 
 class MarkdownView;
+class SuggestedChangeView;
 class OwnTextEditor;
 class OwnTextMenu;
 class QLabel;
@@ -56,6 +58,12 @@ public:
     // as tall as its size hint; setting it again lays the column out anew
     // after the row changed. None: no row.
     void setHeadRow(QWidget* row);
+    // A row of the host's shown right under the title (a stacked pull
+    // request's stack), laid out like the head row; none: no row.
+    void setTitleRow(QWidget* row);
+    // The author's avatar as painted now: the picture, or null while it
+    // loads, fails or there is none.
+    QImage authorPicture() const;
     // Embedded in a scrolling page, the view is as tall as its content and
     // the page shows the part from `top`, `height` high (in the view's
     // coordinates): bodies are made near that part only, and only it is
@@ -145,7 +153,7 @@ public:
         QRectF bar;
     };
     struct Entry {
-        enum class Kind { title, lead, headRow, need, description, message, agent, loadError };
+        enum class Kind { title, titleRow, lead, headRow, need, description, message, agent, loadError };
         Kind kind = Kind::message;
         qsizetype index = 0; // into rows, needs, agent entries or the lead lines
         double top = 0;
@@ -159,6 +167,7 @@ public:
         QList<GHReviewComment> placed;
         QList<Outside> outside;
         QList<Body> bodies;
+        QList<Body> suggestions; // suggested changes of line comments outside the diff
         QList<Hit> hits;
         QList<Own> menus;
         std::optional<Own> editor;
@@ -169,11 +178,14 @@ public:
 private:
     void rebuild();
     void relayout();
+    // Puts a host's row into `slot`, hiding the one it replaces.
+    void placeRow(QPointer<QWidget>& slot, QWidget* row);
     void layoutMessage(Entry& entry, double width);
     void layoutLead(Entry& entry) const;
     void layoutAgent(Entry& entry, double width);
     void paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const;
     double bodyHeight(const QString& key, const QString& text, bool chat, double width);
+    double suggestionHeight(const QString& key, const QString& body, double width);
     void syncBodies();
     // The part of the content on screen: the page's when embedded, else the view's own.
     double viewTop() const;
@@ -215,8 +227,10 @@ private:
     };
     QHash<QString, Measured> m_measured;
     QHash<QString, MarkdownView*> m_bodies;
+    QHash<QString, SuggestedChangeView*> m_suggestions;
     QLabel* m_title; // a label, so that the title can be selected and copied
     QPointer<QWidget> m_headRow;
+    QPointer<QWidget> m_titleRow;
     std::optional<std::pair<double, double>> m_outer; // top and height the page shows
     QSet<QString> m_expanded; // bodies whose "show more" the user pressed
     bool m_syncing = false;

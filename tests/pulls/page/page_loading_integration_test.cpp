@@ -34,7 +34,7 @@ TEST_F(Loading, TheFiveFirstRequestsLeaveTogetherThenTheFollowUpsOneAfterAnother
     const QStringList followUps = pageRequests().mid(5);
     const QStringList order {"GET /repos/octo/app/commits/abc/check-runs", "GET /repos/octo/app/compare/main...abc",
         "POST /graphql gate", "POST /graphql stack", "POST /graphql threads", "POST /graphql viewed",
-        "GET /repos/octo/app"};
+        "GET /repos/octo/app", "GET /repos/octo/app/deployments"};
     for (qsizetype i = 0; i < order.size(); ++i) {
         ASSERT_TRUE(followUps.contains(order[i])) << order[i].toStdString();
         if (i > 0)
@@ -76,11 +76,33 @@ TEST_F(Loading, AnIssueAsksOnlyForItsCommentsAndAClosedPullSkipsGateAndStack)
     EXPECT_TRUE(lines.contains("POST /graphql threads"));
     EXPECT_TRUE(lines.contains("POST /graphql viewed"));
     EXPECT_TRUE(lines.contains("GET /repos/octo/app/commits/abc/check-runs"));
+    EXPECT_FALSE(lines.contains("GET /repos/octo/app/deployments")) << "a closed pull request has no preview";
     EXPECT_FALSE(page->gate());
     EXPECT_TRUE(page->checksLoaded());
     const qsizetype before = apiStandIn().requests().size();
     finish(page->watchPull(Cancellation()));
     EXPECT_EQ(apiStandIn().requests().size(), before) << "no refresh loop for a closed pull request";
+}
+
+TEST_F(Loading, ThePreviewComesFromTheHeadsDeploymentElseFromABotAndAnOldOneClears)
+{
+    routeList(QStringLiteral("/repos/octo/app/deployments"), QJsonArray {QJsonObject {{"id", 3}}});
+    routeList(QStringLiteral("/repos/octo/app/deployments/3/statuses"),
+        QJsonArray {QJsonObject {{"state", "success"}, {"environment_url", "https://deployed.test/"}}});
+    routeList(QStringLiteral("/repos/octo/app/issues/5/comments"),
+        QJsonArray {QJsonObject {{"id", 1}, {"user", QJsonObject {{"login", "deploy-bot[bot]"}}},
+            {"body", "Preview ready: https://pr-5.vercel.app"}, {"created_at", "2026-01-01T00:00:00Z"}}});
+    makePage(pr);
+    loadPage();
+    EXPECT_EQ(page->preview(), QStringLiteral("https://deployed.test/"));
+
+    routeList(QStringLiteral("/repos/octo/app/deployments"), QJsonArray {});
+    loadPage();
+    EXPECT_EQ(page->preview(), QStringLiteral("https://pr-5.vercel.app"));
+
+    routeList(QStringLiteral("/repos/octo/app/issues/5/comments"), QJsonArray {});
+    loadPage();
+    EXPECT_EQ(page->preview(), std::nullopt);
 }
 
 TEST_F(Loading, TheFirstFailureOfPullThenDiffThenCommentsBecomesTheLoadError)

@@ -131,42 +131,30 @@ protected:
     int threads = 0;
 };
 
-TEST_F(RunningSteps, CheckingOutAForkIntoAnAppWarnsFirst)
+TEST_F(RunningSteps, CheckOutHandsThePreferredAppToThePagesCheckout)
 {
-    NextStepPage page = pageOf(false, QStringLiteral("fan/app"));
-    page.preferredApp = QStringLiteral("Kate");
-    runNextStep(*blockerFix(Fix::of(FixKind::checkout), page), page, verbs, overlays, gate);
-    const std::shared_ptr<const ConfirmRequest> card = overlays.confirm();
-    ASSERT_TRUE(card);
-    EXPECT_EQ(card->title, "Open code from @fan's fork in Kate?");
-    EXPECT_EQ(card->warning, QStringLiteral("From @fan's fork, not octo/app"));
-    EXPECT_EQ(card->confirm, "open in Kate");
-    EXPECT_FALSE(card->anchor);
-    EXPECT_TRUE(checkouts.isEmpty());
-    card->action();
-    EXPECT_EQ(checkouts, QStringList {"Kate"});
-}
-
-TEST_F(RunningSteps, CheckoutsThatRunNoForeignCodeOpenAtOnce)
-{
+    // The page's checkout shows the fork warning itself; the step never adds a second one.
+    NextStepPage fork = pageOf(false, QStringLiteral("fan/app"));
+    fork.preferredApp = QStringLiteral("Kate");
+    runNextStep(*blockerFix(Fix::of(FixKind::checkout), fork), fork, verbs, gate);
     NextStepPage same = pageOf(false, QStringLiteral("OCTO/app"));
     same.preferredApp = QStringLiteral("Kate");
-    runNextStep(*blockerFix(Fix::of(FixKind::checkout), same), same, verbs, overlays, gate);
+    runNextStep(*blockerFix(Fix::of(FixKind::checkout), same), same, verbs, gate);
     const NextStepPage forkWithoutApp = pageOf(false, std::nullopt);
-    runNextStep(*blockerFix(Fix::of(FixKind::checkout), forkWithoutApp), forkWithoutApp, verbs, overlays, gate);
+    runNextStep(*blockerFix(Fix::of(FixKind::checkout), forkWithoutApp), forkWithoutApp, verbs, gate);
     EXPECT_FALSE(overlays.confirm());
-    EXPECT_EQ(checkouts, (QStringList {"Kate", "files"}));
+    EXPECT_EQ(checkouts, (QStringList {"Kate", "Kate", "files"}));
 }
 
 TEST_F(RunningSteps, ResolvingAsksTheConflictsSwitchWithTheWebPageToGoTo)
 {
     const NextStepPage page = pageOf(true, QStringLiteral("octo/app"));
     const NextStep resolve = *blockerFix(Fix::of(FixKind::checkout), page);
-    runNextStep(resolve, page, verbs, overlays, gate);
+    runNextStep(resolve, page, verbs, gate);
     EXPECT_EQ(resolves, 1);
 
     switches.off = {QStringLiteral("conflicts")};
-    runNextStep(resolve, page, verbs, overlays, gate);
+    runNextStep(resolve, page, verbs, gate);
     EXPECT_EQ(resolves, 1);
     ASSERT_TRUE(overlays.confirm());
     EXPECT_EQ(overlays.confirm()->title, "Resolving conflicts is turned off for now");
@@ -176,10 +164,10 @@ TEST_F(RunningSteps, TheNextThreadNeedsALoadedDiff)
 {
     NextStepPage page = pageOf(true, QStringLiteral("octo/app"));
     const NextStep step = *blockerFix(Fix::of(FixKind::threads), page);
-    runNextStep(step, page, verbs, overlays, gate);
+    runNextStep(step, page, verbs, gate);
     EXPECT_EQ(threads, 0);
     page.hasDiff = true;
-    runNextStep(step, page, verbs, overlays, gate);
+    runNextStep(step, page, verbs, gate);
     EXPECT_EQ(threads, 1);
 }
 

@@ -9,6 +9,8 @@
 #include "ui/diff/reviewed_diff.h"
 
 #include <QScrollBar>
+
+#include <cmath>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,22 @@ void scrollTo(DiffView& view, const QString& scrollId, double above)
     settle();
 }
 
+// The layout block of the file at `path`.
+const DiffLayoutBlock* blockOf(const DiffView& view, const QString& path)
+{
+    for (const DiffLayoutBlock& placed : view.layout().blocks())
+        if (view.model().blocks[placed.block].path == path)
+            return &placed;
+    return nullptr;
+}
+
+// The note area under `anchor` exists and stands inside the viewport.
+bool showsNote(const DiffView& view, const QString& anchor)
+{
+    const DiffNoteArea* area = view.noteArea(anchor);
+    return area && area->isVisible() && view.viewport()->rect().intersects(area->geometry());
+}
+
 TEST(DiffGallery, AFourThousandLineDiffWithThreadsAndAPendingComment)
 {
     ManualClock clock;
@@ -53,6 +71,8 @@ TEST(DiffGallery, AFourThousandLineDiffWithThreadsAndAPendingComment)
     const GHReviewComment first = view.inputs().reviewComments.first();
     scrollTo(view, lineScrollId(commentAnchor(first)), 140);
     saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-4000-threads"));
+    EXPECT_TRUE(showsNote(view, commentAnchor(first))) << "the first thread shows under its row";
+
 }
 
 TEST(DiffGallery, TheFileIndexPanelAndTheFoldedLockFile)
@@ -64,8 +84,14 @@ TEST(DiffGallery, TheFileIndexPanelAndTheFoldedLockFile)
     view.show();
     settle();
     saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-index-panel"));
+    ASSERT_FALSE(view.layout().items().isEmpty());
+    EXPECT_EQ(view.layout().items().first().kind, DiffLayoutItem::Kind::index) << "twenty files open with their index";
     scrollTo(view, fileScrollId(ReviewedDiff::pathOf(3)), 260);
     saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-folded-generated"));
+    const DiffLayoutBlock* lock = blockOf(view, ReviewedDiff::pathOf(3));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(lock->folded) << "a generated file starts folded";
+    EXPECT_EQ(lock->endItem - lock->firstItem, 1) << "only its header is laid out";
 }
 
 TEST(DiffGallery, TheCompactPresentationWithViewedFilesAndAnOpenRange)
@@ -97,8 +123,24 @@ TEST(DiffGallery, TheCompactPresentationWithViewedFilesAndAnOpenRange)
     settle();
     QTest::mouseMove(view.viewport(), QPoint(300, 44 + 36 * 2 + 18));
     saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-compact-top"));
+    for (int file = 0; file < 6; ++file) {
+        const std::optional<int> block = [&]() -> std::optional<int> {
+            for (const DiffFileBlock& b : view.model().blocks)
+                if (b.path == ReviewedDiff::pathOf(file))
+                    return b.id;
+            return std::nullopt;
+        }();
+        ASSERT_TRUE(block);
+        EXPECT_TRUE(view.header(*block).viewedBox) << "every file offers its viewed box";
+        EXPECT_EQ(blockOf(view, ReviewedDiff::pathOf(file))->folded, file != 0)
+            << "several files start folded but the opened one";
+    }
     scrollTo(view, lineScrollId(ReviewedDiff::pathOf(0) + QStringLiteral("#RIGHT#78")), 300);
     saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-compact-range"));
+    ASSERT_TRUE(view.state().composing);
+    EXPECT_EQ(view.state().composing->start, std::optional<qint64>(76));
+    EXPECT_EQ(view.state().composing->line, 78);
+    EXPECT_TRUE(showsNote(view, ReviewedDiff::pathOf(0) + QStringLiteral("#RIGHT#78"))) << "the composer opens under the range";
 }
 
 TEST(DiffGallery, AMegabyteLineIsCutAndWrapped)
@@ -112,6 +154,41 @@ TEST(DiffGallery, AMegabyteLineIsCutAndWrapped)
     view.setInputs(in);
     view.show();
     saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-megabyte-line"));
+    const QString shown = shownCode(in.lines[2].text);
+    EXPECT_EQ(shown.size(), maxShownChars + 1) << "cut after its first 2,000 characters";
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    const DiffLayoutItem& row = view.layout().items().last();
+    ASSERT_EQ(row.kind, DiffLayoutItem::Kind::line);
+    const int perLine = view.layout().charsPerLine();
+    const double lines = std::ceil(double(maxShownChars + 1) / perLine);
+    EXPECT_GT(lines, 10) << "the cut line wraps over many lines";
+    EXPECT_EQ(row.height, lines * view.layout().metrics().lineHeight + 2 * DiffLayout::rowPadding);
+}
+
+TEST(DiffGallery, WideCharactersAndEmojiWrapInsideTheRow)
+{
+    ManualClock clock;
+    DiffView view(clock);
+    view.resize(520, 260);
+    DiffView::Inputs in;
+    const QString wide = QStringLiteral("const title = \"設定ファイルを読み込めませんでした。もう一度お試しください\";");
+    const QString emoji = QStringLiteral("// 🎉🎉 release notes: 🚀 faster builds, 🐛 fewer crashes, 👍 thanks to everyone 🎉🎉");
+    in.lines = {DiffLine {QStringLiteral("file"), 0, 0, QStringLiteral("web/strings.js")}, DiffLine {QStringLiteral("hunk"), 0, 0, {}},
+        DiffLine {QStringLiteral("add"), 0, 1, wide}, DiffLine {QStringLiteral("add"), 0, 2, emoji}};
+    in.lines[2].text += in.lines[2].text;
+    view.setInputs(in);
+    view.show();
+    saveSnapshot(view, QStringLiteral("diff"), QStringLiteral("diff-wide-characters"));
+    const DiffMetrics& metrics = view.layout().metrics();
+    const int perLine = view.layout().charsPerLine();
+    for (int row : {2, 3}) {
+        const DiffLayoutItem& item = view.layout().items()[row];
+        const qsizetype lines = metrics.lineStarts(shownCode(in.lines[row].text), perLine).size();
+        EXPECT_GT(lines, 1);
+        EXPECT_EQ(item.height, double(lines) * metrics.lineHeight + 2 * DiffLayout::rowPadding)
+            << "the row is as tall as the lines it paints";
+    }
 }
 
 } // namespace
+

@@ -2,6 +2,8 @@
 
 #include "ui/diff/reviewed_diff.h"
 
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,8 +162,61 @@ TEST(DiffLayout, LongLinesWrapByCharacterAndAMegabyteLineIsCutBeforeLayout)
     EXPECT_EQ(items[2].height, 2 * 17 + 7);
     EXPECT_EQ(items[3].height, std::ceil(double(maxShownChars + 1) / perLine) * 17 + 7);
     EXPECT_EQ(shownCode(QStringLiteral("\t\tx")), QString(8, u' ') + u'x');
-    EXPECT_EQ(shownCodeLength(QString(1 << 20, u'x')), shownCode(QString(1 << 20, u'x')).size());
     EXPECT_TRUE(shownCode(QString(1 << 20, u'x')).endsWith(QChar(0x2026)));
+    // The cut never leaves half of a character that takes two code units.
+    const QString cut = shownCode(QString(maxShownChars - 1, u'x') + QStringLiteral("👍👍"));
+    EXPECT_EQ(cut, QString(maxShownChars - 1, u'x') + QChar(0x2026));
+}
+
+// Columns as a terminal counts them: CJK and emoji two, everything else one.
+int terminalColumns(QStringView cluster)
+{
+    const char32_t first = cluster.toUcs4().value(0);
+    return (first >= 0x4E00 && first <= 0x9FFF) || first >= 0x1F300 ? 2 : 1;
+}
+
+struct WrapCase {
+    const char* name;
+    QString code;
+    int perLine;
+    QList<qsizetype> starts;
+};
+
+class CodeWrapping : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(CodeWrapping, LinesHoldColumnsAndNeverSplitACharacter)
+{
+    EXPECT_EQ(codeLineStarts(GetParam().code, GetParam().perLine, terminalColumns), GetParam().starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CodeWrapping,
+    ::testing::Values(WrapCase {"plain text by its length", QStringLiteral("abcdefghij"), 4, {0, 4, 8}},
+        WrapCase {"wide characters take two columns", QStringLiteral("漢字漢字漢"), 4, {0, 2, 4}},
+        WrapCase {"an emoji is never split from its other half", QStringLiteral("a👍👍b"), 2, {0, 1, 3, 5}},
+        WrapCase {"a mark stays with its letter", QStringLiteral("abe\u0301cd"), 3, {0, 4}},
+        WrapCase {"a character wider than a line stands alone", QStringLiteral("漢漢"), 1, {0, 1}},
+        WrapCase {"an empty line is one line", QString(), 5, {0}}),
+    [](const ::testing::TestParamInfo<WrapCase>& info) {
+        QString name;
+        for (const QString& word : QString::fromLatin1(info.param.name).split(u' '))
+            name += word.left(1).toUpper() + word.mid(1);
+        return name.toStdString();
+    });
+
+TEST(DiffLayout, WideCharactersWrapInsideTheRowAtTheCodeFontsWidths)
+{
+    const DiffMetrics metrics = DiffMetrics::measure(9);
+    const int perLine = 20;
+    const QString code = QStringLiteral("let 名前 = \"漢字と😀絵文字😀\"; // 説明文はここに続きます😀😀😀");
+    const QList<qsizetype> starts = metrics.lineStarts(code, perLine);
+    ASSERT_GT(starts.size(), 1);
+    const QFontMetricsF font(metrics.code);
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        const qsizetype end = i + 1 < starts.size() ? starts[i + 1] : code.size();
+        const QString piece = code.mid(starts[i], end - starts[i]);
+        EXPECT_LE(font.horizontalAdvance(piece), (perLine + 0.5) * metrics.charWidth) << piece.toStdString();
+        EXPECT_FALSE(piece.front().isLowSurrogate()) << piece.toStdString();
+    }
 }
 
 TEST(DiffLayout, ANoteAreaTakesItsHeightUnderItsRow)

@@ -7,6 +7,7 @@
 #include "ui/kit/tip_state.h"
 
 #include <QPushButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -72,6 +73,28 @@ TEST_F(TipTest, APressDuringTheWaitOrJustBeforeItMeansNoTip)
     clock.advance(40);
     hover(refresh); // 0.04 s after the click
     clock.advance(450);
+    EXPECT_FALSE(state.tip());
+}
+
+TEST_F(TipTest, ScrollingTakesTheTipAwayAndKeepsAWaitingOneFromShowing)
+{
+    const auto wheel = [&] {
+        QWheelEvent event(QPointF(240, 113), window.mapToGlobal(QPointF(240, 113)), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(refresh, &event);
+    };
+    hover(refresh);
+    clock.advance(450);
+    ASSERT_TRUE(state.tip());
+    wheel();
+    EXPECT_FALSE(state.tip()) << "what the tip named has moved away";
+
+    // Content scrolled under a resting pointer sends it in: no tip from that.
+    leave(refresh);
+    hover(refresh);
+    clock.advance(200);
+    wheel();
+    clock.advance(1000);
     EXPECT_FALSE(state.tip());
 }
 

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,16 @@ protected:
 
     DiffView& view() { return *section->view(); }
 
+    // Opens a file folded on the page (several files start folded), as a click on its header does.
+    void unfold(const QString& path)
+    {
+        view().toggleFold(path);
+        for (QVariantAnimation* animation : view().findChildren<QVariantAnimation*>())
+            if (animation->state() == QAbstractAnimation::Running)
+                animation->setCurrentTime(animation->duration());
+        QApplication::processEvents();
+    }
+
     // The height the view takes for its diff laid out now.
     int diffHeight() { return int(std::ceil(view().layout().height())) + 2 * view().frameWidth(); }
 
@@ -102,6 +113,11 @@ TEST_F(DiffSectionTest, TheViewShowsThePageDiffAndItsThreads)
     EXPECT_EQ(view().inputs().threads.size(), 1);
     EXPECT_TRUE(view().inputs().notes.takesComments);
     EXPECT_TRUE(view().inputs().notes.replies && view().inputs().notes.resolves);
+    EXPECT_TRUE(view().inputs().rowsFirst);
+    EXPECT_TRUE(view().layout().blocks()[1].folded) << "several files start folded";
+    EXPECT_FALSE(view().inputs().notes.applies) << "no branch to push a suggestion to";
+    EXPECT_FALSE(view().inputs().marksViewed) << "the viewed states have not loaded";
+    unfold(QStringLiteral("src/b.c"));
     DiffNoteArea* thread = view().noteArea(QStringLiteral("src/b.c#RIGHT#4"));
     ASSERT_TRUE(thread);
     EXPECT_EQ(thread->content().groups.size(), 1);
@@ -129,6 +145,7 @@ TEST_F(DiffSectionTest, ACommentWrittenInTheDiffIsHeldByThePage)
     detail.setDiff(twoFiles());
     window.show();
     QApplication::processEvents();
+    unfold(QStringLiteral("src/a.c"));
     const int before = view().height();
     EXPECT_EQ(before, diffHeight());
 
@@ -165,6 +182,7 @@ TEST_F(DiffSectionTest, ALongDiffIsAsTallAsItsRowsAndLeavesScrollingToThePage)
     detail.setDiff(lines);
     window.show();
     QApplication::processEvents();
+    unfold(QStringLiteral("src/long.c"));
     EXPECT_GT(diffHeight(), 2000);
     EXPECT_EQ(view().height(), diffHeight());
     EXPECT_EQ(view().verticalScrollBar()->maximum(), 0);
@@ -200,6 +218,26 @@ TEST_F(DiffSectionTest, ThePageKeysMoveTheView)
     QApplication::processEvents();
     clock.advance(400);
     EXPECT_EQ(view().state().flashed, QStringLiteral("src/b.c#RIGHT#4"));
+}
+
+TEST_F(DiffSectionTest, OnlyAReaderWhoMayPushTheBranchIsOfferedToCommitASuggestion)
+{
+    GHPull pull;
+    pull.number = 412;
+    pull.head.ref = QStringLiteral("diff-stream");
+    pull.head.repo = GHPull::Ref::Repo {QStringLiteral("octo/tidewater")};
+    pull.base.ref = QStringLiteral("main");
+    pull.base.repo = pull.head.repo;
+    for (const bool push : {false, true}) {
+        GHRepo repo = Records::repo(QStringLiteral("octo/tidewater"));
+        repo.permissions = GHRepo::Permissions {.admin = false, .push = push};
+        ConversationDetail page {services, repo, item()};
+        DiffSection shown(page, services);
+        page.setDiff(twoFiles());
+        page.setPull(pull);
+        EXPECT_TRUE(shown.view()->inputs().notes.takesComments) << "anyone may comment on an open pull request";
+        EXPECT_EQ(shown.view()->inputs().notes.applies, push) << push;
+    }
 }
 
 } // namespace

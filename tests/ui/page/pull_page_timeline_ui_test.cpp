@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,15 @@ TEST_F(PullPageTimelineTest, ALongPageScrollsOnceAndBuildsOnlyTheBodiesNearWhatS
     settle();
     TimelineView* timeline = page->timeline();
     DiffView* view = page->diffSection()->view();
+    // Several files start folded on the page: open both, as their headers' clicks do.
+    for (const QString& file : {QStringLiteral("src/first.c"), QStringLiteral("src/second.c")})
+        view->toggleFold(file);
+    for (QVariantAnimation* animation : view->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->duration());
+    // The view's new height travels up the column's layouts, one turn each.
+    settle();
+    settle();
     QScrollArea* scroll = pageScroll(*page);
     ASSERT_TRUE(scroll);
     QScrollBar* bar = scroll->verticalScrollBar();

@@ -13,6 +13,7 @@
 #include "support/manual_clock.h"
 #include "support/mission_access.h"
 #include "support/records.h"
+#include "support/url_catcher.h"
 #include "support/ui_snapshot.h"
 #include "ui/kit/confirm_request.h"
 #include "ui/page/action_box.h"
@@ -20,18 +21,44 @@
 #include "ui/page/diff_section.h"
 #include "ui/page/status_line.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/tip_hover.h"
 #include "ui/replies/next_step_footer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QDateTime now(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC);
+
+// An editor's program alone on the PATH while it lives, so the page offers it.
+class EditorOnPath {
+public:
+    EditorOnPath()
+        : m_path(qgetenv("PATH"))
+    {
+        QFile program(m_bin.filePath(QStringLiteral("code")));
+        EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", m_bin.path().toUtf8());
+    }
+    ~EditorOnPath() { qputenv("PATH", m_path); }
+    EditorOnPath(const EditorOnPath&) = delete;
+    EditorOnPath& operator=(const EditorOnPath&) = delete;
+
+private:
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+};
 
 class PullPageTest : public ::testing::Test {
 protected:
@@ -230,7 +257,7 @@ TEST_F(PullPageTest, MergedPullShowsItsHintInGreenAndOffersRevert)
     detail.setDiff(someDiff());
     EXPECT_EQ(strip(*shown).first(), "merged");
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"revert"}));
-    EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"merged"}));
+    EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"Merged into main"})) << "the hint's sentence, not the status word";
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-merged"));
 }
 
@@ -292,32 +319,23 @@ TEST_F(PullPageTest, PublishesItselfWhileShownAndLeavesAnotherPageAlone)
 
 TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
 {
-    // An editor's program on the PATH, so the menu offers it.
-    QTemporaryDir bin;
-    QFile program(bin.filePath(QStringLiteral("code")));
-    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\n");
-    program.close();
-    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8());
-
+    std::optional<EditorOnPath> editor(std::in_place);
     auto shown = page(pushable(), pullItem());
     GHPull fork = loadedPull();
     fork.head.repo = GHPull::Ref::Repo {QStringLiteral("mallory/tidewater")};
     shown->detail().setPull(fork);
     QSignalSpy wanted(shown.get(), &PullPage::checkoutWanted);
     const QList<DropItem> menu = shown->moreMenu();
-    qputenv("PATH", path);
+    editor.reset();
 
     const auto row = [&](const QString& title) {
         const auto found = std::find_if(menu.begin(), menu.end(), [&](const DropItem& item) { return item.title == title; });
         EXPECT_NE(found, menu.end()) << title.toStdString();
         return found == menu.end() ? DropItem {} : *found;
     };
-    const DropItem editor = row(QStringLiteral("check out in VS Code"));
-    EXPECT_EQ(editor.detail, "fork");
-    editor.action();
+    const DropItem code = row(QStringLiteral("check out in VS Code"));
+    EXPECT_EQ(code.detail, "fork");
+    code.action();
     EXPECT_EQ(wanted.count(), 0) << "nothing opens before the warning is confirmed";
     const std::shared_ptr<const ConfirmRequest> card = model.overlays().confirm();
     ASSERT_TRUE(card);
@@ -330,6 +348,99 @@ TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
     row(QStringLiteral("check out in Finder")).action();
     EXPECT_FALSE(model.overlays().confirm()) << "the file manager runs nothing, so it never warns";
     EXPECT_EQ(wanted.count(), 2);
+}
+
+// The footer's steps run the page's own verbs: "reviewers" opens the reviewer
+// card, a fork's "check out" warns once before the checkout is asked for, and
+// "resolve" goes to the conflicts page on GitHub.
+TEST_F(PullPageTest, TheFootersStepsReachThePage)
+{
+    std::optional<EditorOnPath> editor(std::in_place);
+
+    GHRepo repo = pushable();
+    repo.htmlUrl = QStringLiteral("https://github.com/octo/tidewater");
+    auto shown = page(repo, pullItem());
+    shown->show();
+    ConversationDetail& detail = shown->detail();
+    GHPull fork = loadedPull();
+    fork.head.repo = GHPull::Ref::Repo {QStringLiteral("mallory/tidewater")};
+    fork.mergeable = false;
+    detail.setPull(fork);
+    MergeGate gate;
+    gate.state = QStringLiteral("DIRTY");
+    gate.reviewDecision = QStringLiteral("REVIEW_REQUIRED");
+    detail.setGate(gate);
+    detail.setDiff(someDiff());
+    QApplication::processEvents();
+    const auto step = [&](const QString& label) -> StyledButton* {
+        for (StyledButton* button : shown->footer()->stepButtons())
+            if (button->text() == label)
+                return button;
+        ADD_FAILURE() << label.toStdString() << " is not offered";
+        return nullptr;
+    };
+
+    QSignalSpy wanted(shown.get(), &PullPage::checkoutWanted);
+    StyledButton* checkout = step(QStringLiteral("check out in VS Code"));
+    ASSERT_NE(checkout, nullptr);
+    QTest::mouseClick(checkout, Qt::LeftButton);
+    std::shared_ptr<const ConfirmRequest> card = model.overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title, "Open code from @mallory's fork in VS Code?");
+    model.overlays().setConfirm(nullptr);
+    card->action();
+    editor.reset();
+    EXPECT_EQ(model.overlays().confirm(), nullptr) << "one warning, not two";
+    EXPECT_EQ(wanted.count(), 1);
+
+    StyledButton* reviewers = step(QStringLiteral("reviewers"));
+    ASSERT_NE(reviewers, nullptr);
+    QTest::mouseClick(reviewers, Qt::LeftButton);
+    card = model.overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title, "Reviewers for #412");
+
+    // The same conflict on the repository's own branch is resolved on GitHub.
+    model.overlays().setConfirm(nullptr);
+    GHPull own = loadedPull();
+    own.mergeable = false;
+    detail.setPull(own);
+    QApplication::processEvents();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    StyledButton* resolve = step(QStringLiteral("resolve"));
+    if (resolve)
+        QTest::mouseClick(resolve, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0].toString(), "https://github.com/octo/tidewater/pull/412/conflicts");
+}
+
+TEST_F(PullPageTest, AnIssuesFinishedMissionShowsInTheStripAndOpensItsPage)
+{
+    auto* mission = new Mission(Mission::Options {.prompt = QStringLiteral("Fix the stall"),
+                                    .agent = Records::agent(QStringLiteral("claude")),
+                                    .repo = pushable(),
+                                    .issue = 398,
+                                    .slug = QStringLiteral("fix-stall"),
+                                    .branch = QStringLiteral("fix-stall")},
+        &model.missions());
+    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::failed));
+    MissionAccess(mission).setWorktree(QStringLiteral("/tmp/fix-stall"));
+    model.missions().setMissions({mission});
+
+    auto shown = page(pushable(), Records::issue(QStringLiteral("octo/tidewater"), 398));
+    shown->show();
+    EXPECT_TRUE(strip(*shown).contains("failed")) << strip(*shown).join(u'|').toStdString();
+    QAbstractButton* opener = nullptr;
+    for (QAbstractButton* button : shown->statusStrip()->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            if (auto* tip = button->findChild<TipHover*>(); tip && tip->text() == QStringLiteral("Open the mission"))
+                opener = button;
+    ASSERT_NE(opener, nullptr);
+    QTest::mouseClick(opener, Qt::LeftButton);
+    EXPECT_EQ(model.navigation().section(), AppSection::missions);
+    EXPECT_EQ(model.missions().selectedMission(), mission->id());
 }
 
 }

@@ -85,11 +85,26 @@ TEST(StackRowGallery, Pictures)
     mixed[1].reviewDecision = "APPROVED";
     mixed[2].reviewDecision = "CHANGES_REQUESTED";
     mixed[3].isDraft = true;
-    PullsSnapshot::Card small(new StackRow(mixed, 3));
+    auto* marked = new StackRow(mixed, 3);
+    PullsSnapshot::Card small(marked);
     PullsSnapshot::save(small, "stack_row_marks");
+    // Each state has its mark, and the tip names it.
+    QStringList marks;
+    for (const StackPull& pull : mixed) {
+        marks.append(StackRow::mark(pull.status()));
+        auto* step = marked->findChild<QAbstractButton*>(QStringLiteral("pull-%1").arg(pull.number));
+        ASSERT_NE(step, nullptr);
+        EXPECT_TRUE(step->findChild<TipHover*>()->text().endsWith(QStringLiteral("· ") + pull.status())) << pull.status().toStdString();
+    }
+    EXPECT_EQ(marks, (QStringList {"⇢", "✓", "✕", "◌"}));
 
-    PullsSnapshot::Card long7(new StackRow(stackOf(7), 4));
+    auto* folded = new StackRow(stackOf(7), 4);
+    PullsSnapshot::Card long7(folded);
     PullsSnapshot::save(long7, "stack_row_folded");
+    QStringList shown;
+    for (QAbstractButton* step : folded->findChildren<QAbstractButton*>())
+        shown.append(step->objectName());
+    EXPECT_EQ(shown, (QStringList {"pull-1", "pull-3", "pull-4", "pull-5", "pull-7"})) << "the rest fold into the gaps";
 }
 
 }

@@ -7,9 +7,24 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
+
+// The row of each shape, counted.
+int rowsShaped(const TimelineView& view, RowShape shape)
+{
+    return int(std::count_if(view.rows().begin(), view.rows().end(), [shape](const TimelineRow& row) { return row.shape == shape; }));
+}
+
+// The frame of `anchor` lies wholly inside the viewport.
+bool inView(const TimelineView& view, const QString& anchor)
+{
+    const std::optional<QRectF> frame = view.frameOf(anchor);
+    return frame && QRectF(view.viewport()->rect()).contains(*frame);
+}
 
 TEST(TimelineGallery, ALongConversationFromTopToBottom)
 {
@@ -27,8 +42,12 @@ TEST(TimelineGallery, ALongConversationFromTopToBottom)
     });
     view.show();
     saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("conversation-top"));
+    EXPECT_TRUE(inView(view, QStringLiteral("head-title")));
+    EXPECT_GT(rowsShaped(view, RowShape::botRun), 0) << "bots' runs fold to one row";
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("conversation-end"));
+    EXPECT_TRUE(inView(view, QStringLiteral("msg-") + view.messages().last().id)) << "the last message ends the column";
+    EXPECT_LT(view.liveBodies(), 30) << "only bodies near the view are made";
 }
 
 TEST(TimelineGallery, ABotRunOpened)
@@ -40,8 +59,11 @@ TEST(TimelineGallery, ABotRunOpened)
     view.show();
     const std::optional<QRectF> run = view.frameOf(QStringLiteral("msg-c3"));
     ASSERT_TRUE(run);
+    const int folded = rowsShaped(view, RowShape::hidden);
     view.clickAt(run->center());
     saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("bots-opened"));
+    EXPECT_TRUE(view.folds().openBotRuns.contains(QStringLiteral("c3")));
+    EXPECT_LT(rowsShaped(view, RowShape::hidden), folded) << "the opened run shows its messages";
 }
 
 TEST(TimelineGallery, EveryMessageWhole)
@@ -56,6 +78,9 @@ TEST(TimelineGallery, EveryMessageWhole)
     view.show();
     view.verticalScrollBar()->setValue(600);
     saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("all-whole"));
+    EXPECT_EQ(rowsShaped(view, RowShape::folded), 0);
+    EXPECT_EQ(rowsShaped(view, RowShape::botRun), 0);
+    EXPECT_EQ(rowsShaped(view, RowShape::hidden), 0);
 }
 
 TEST(TimelineGallery, AnIssueWithoutDescriptionAndAFailedLoad)
@@ -73,6 +98,9 @@ TEST(TimelineGallery, AnIssueWithoutDescriptionAndAFailedLoad)
     view.setRecords(records);
     view.show();
     saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("issue-empty"));
+    EXPECT_EQ(rowsShaped(view, RowShape::description), 0) << "no description, no document";
+    EXPECT_GT(view.contentHeight(), view.frameOf(QStringLiteral("head-title"))->bottom() + 3 * 24)
+        << "the lead lines and the failure's sentence follow the title";
 }
 
 }

@@ -2,8 +2,16 @@
 #include "ui/timeline/timeline_view.h"
 #include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
+#include "standin/github_stand_in.h"
+#include "support/ui_snapshot.h"
+#include "support/wait.h"
+#include "ui/kit/avatar_pictures.h"
+#include "ui/kit/text_size.h"
+#include "ui/diff/suggested_change_view.h"
+#include "ui/markdown/markdown_view.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QScrollBar>
@@ -269,4 +277,76 @@ TEST_F(TimelineViewTest, EachOwnTextOpensItsEditorFromWhatIsOnGitHub)
     EXPECT_TRUE(view.ownMenu(QStringLiteral("line-7001")));
 }
 
+TEST(TimelineViewTextSize, TheBodiesAreMeasuredAgainAfterTheTextSizeChanges)
+{
+    TimelineView view;
+    view.resize(860, 1100);
+    view.setNow(TimelineSample::now);
+    view.setRecords(TimelineSample::conversation(8));
+    view.show();
+    QApplication::processEvents();
+    const int was = TextSize::shared().index();
+    const double before = view.contentHeight();
+    TextSize::shared().setIndex(3);
+    QApplication::processEvents();
+    const QList<MarkdownView*> bodies = view.findChildren<MarkdownView*>();
+    ASSERT_FALSE(bodies.isEmpty());
+    for (const MarkdownView* body : bodies)
+        if (body->isVisible())
+            EXPECT_NEAR(body->height(), body->heightForWidth(body->width()), 1) << body->text().left(40).toStdString();
+    EXPECT_GT(view.contentHeight(), before);
+    TextSize::shared().setIndex(was);
 }
+
+TEST(TimelineViewAvatar, TheAuthorsPictureIsFetchedAndPainted)
+{
+    GitHubStandIn server;
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    server.route("GET", QStringLiteral("/u/ann"), StandInReply {200, {{"Content-Type", "image/png"}}, png});
+    AvatarPictures::shared().allowLoopbackHttp(true);
+
+    TimelineView view;
+    view.resize(860, 600);
+    TimelineRecords records = TimelineSample::conversation(2);
+    records.item.avatar = server.baseUrl() + QStringLiteral("u/ann");
+    view.setRecords(records);
+    view.show();
+    EXPECT_TRUE(waitUntil([&] { return !view.authorPicture().isNull(); }));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/u/ann")).size(), 1);
+    AvatarPictures::shared().allowLoopbackHttp(false);
+}
+
+TEST(TimelineViewSuggestion, ASuggestionOutsideTheDiffShowsAsAChangeUnderItsNote)
+{
+    TimelineView view;
+    view.resize(860, 1100);
+    view.setNow(TimelineSample::now);
+    TimelineRecords records = TimelineSample::conversation(2);
+    for (GHReviewComment& comment : records.reviewComments)
+        if (comment.id == 9003)
+            comment.body = QStringLiteral("Shorter:\n\n```suggestion\nSee the model.\n```");
+    view.setRecords(records);
+    view.show();
+    QApplication::processEvents();
+    const QList<SuggestedChangeView*> changes = view.findChildren<SuggestedChangeView*>();
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_TRUE(changes.first()->isVisible());
+    EXPECT_EQ(changes.first()->commitButton(), nullptr) << "its lines are not in the diff";
+    view.verticalScrollBar()->setValue(changes.first()->y() + view.verticalScrollBar()->value() - 300);
+    QApplication::processEvents();
+    saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("suggestion-outside-the-diff"));
+    QStringList texts;
+    for (const MarkdownView* body : view.findChildren<MarkdownView*>())
+        texts.append(body->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("Shorter:")));
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("```suggestion"))) << "no code block of the suggestion";
+}
+
+}
+

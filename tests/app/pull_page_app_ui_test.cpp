@@ -1,0 +1,326 @@
+// The pull-request page in the whole application against the stand-in: a
+// person clicks a stacked pull request in the inbox and finds its stack, the
+// suggested change, the new dependencies, the preview and the viewed boxes,
+// and the page answers their clicks.
+
+#include "app/main_view.h"
+#include "app/quillmore_app.h"
+#include "app/root_view.h"
+#include "inbox/inbox_cache.h"
+#include "model/overlays.h"
+#include "model/session.h"
+#include "model/test_network_monitor.h"
+#include "platform/defaults.h"
+#include "support/api_stand_in.h"
+#include "support/fake_login_shell.h"
+#include "support/fake_programs.h"
+#include "support/manual_clock.h"
+#include "support/records.h"
+#include "support/url_catcher.h"
+#include "support/wait.h"
+#include "ui/diff/dependency_review_card.h"
+#include "ui/diff/diff_view.h"
+#include "ui/diff/suggested_change_view.h"
+#include "ui/inbox/conversation_list.h"
+#include "ui/inbox/conversations_screen.h"
+#include "ui/inbox/list_tabs.h"
+#include "ui/kit/confirm_request.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/styled_button.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/page/diff_section.h"
+#include "ui/page/pull_page.h"
+#include "ui/page/stack_strip.h"
+#include "ui/page/status_strip.h"
+#include "ui/shell/plain_button.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString diffText = QStringLiteral(
+    "diff --git a/package.json b/package.json\n"
+    "--- a/package.json\n"
+    "+++ b/package.json\n"
+    "@@ -1,3 +1,4 @@\n"
+    " {\n"
+    "   \"dependencies\": {\n"
+    "+    \"left-pad\": \"1.3.0\",\n"
+    "     \"react\": \"18.2.0\"\n"
+    "diff --git a/src/a.c b/src/a.c\n"
+    "--- a/src/a.c\n"
+    "+++ b/src/a.c\n"
+    "@@ -1,3 +1,3 @@\n"
+    " int main(void)\n"
+    " {\n"
+    "-    return 1;\n"
+    "+    retrun 0;\n");
+
+QJsonObject pullNode(int number, const char* head, const char* base)
+{
+    return {{"number", number}, {"title", QStringLiteral("Step %1").arg(number)}, {"isDraft", false},
+        {"headRefName", head}, {"baseRefName", base}, {"reviewDecision", QJsonValue()}, {"state", "OPEN"},
+        {"isCrossRepository", false}};
+}
+
+// The whole application, signed in as mona with push rights on mona/app,
+// whose open pull request #7 ("step-2") is stacked on #6 ("step-1"). #7
+// adds a package with a known vulnerability, is deployed for preview, and
+// cat suggested a change on line 3 of src/a.c.
+class PullPageAppTest : public ::testing::Test {
+protected:
+    PullPageAppTest()
+    {
+        apiStandIn().clearRequests();
+        QFile::remove(inboxCachePath());
+        Defaults::shared().remove(QStringLiteral("repo"));
+        Defaults::shared().remove(QStringLiteral("recentRepos"));
+        ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_page\n"});
+        QJsonObject repo = Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z"));
+        repo.insert("permissions", QJsonObject {{"admin", false}, {"push", true}, {"pull", true}});
+        route("GET", "/user", Records::userJson(QStringLiteral("mona")));
+        route("GET", "/user/repos", QJsonArray {repo});
+        route("GET", "/repos/mona/app", repo);
+        QJsonObject seven = Records::issueJson(7, "open", "2026-01-09T00:00:00Z", "mona/app", true);
+        seven.insert("title", "Keep the cache on disk");
+        QJsonObject six = Records::issueJson(6, "open", "2026-01-08T00:00:00Z", "mona/app", true);
+        route("GET", "/repos/mona/app/issues", QJsonArray {seven, six});
+        route("GET", "/notifications", QJsonArray {});
+        route("GET", "/search/issues", QJsonObject {{"items", QJsonArray {}}});
+        route("GET", "/emojis", QJsonObject {});
+
+        const QJsonObject where {{"full_name", "mona/app"}};
+        const QJsonObject pull {{"number", 7}, {"state", "open"}, {"title", "Keep the cache on disk"}, {"mergeable", true},
+            {"merged", false}, {"draft", false}, {"node_id", "PR_7"}, {"additions", 2}, {"deletions", 1}, {"changed_files", 2}, {"maintainer_can_modify", false},
+            {"user", Records::userJson(QStringLiteral("hubot"))},
+            {"head", QJsonObject {{"ref", "step-2"}, {"sha", "h7"}, {"repo", where}}},
+            {"base", QJsonObject {{"ref", "step-1"}, {"sha", "b7"}, {"repo", where}}}};
+        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/pulls/7"), [pull](const RecordedRequest& request) {
+            if (request.header("Accept").contains("diff"))
+                return StandIn::statusOnly(200, diffText.toUtf8());
+            return StandIn::json(200, pull);
+        });
+        route("GET", "/repos/mona/app/issues/7/comments", QJsonArray {});
+        route("GET", "/repos/mona/app/pulls/7/reviews",
+            QJsonArray {QJsonObject {{"id", 70}, {"user", Records::userJson(QStringLiteral("cat"))}, {"state", "COMMENTED"},
+                {"body", ""}, {"submitted_at", "2026-01-09T00:00:00Z"}}});
+        route("GET", "/repos/mona/app/pulls/7/comments",
+            QJsonArray {QJsonObject {{"id", 91}, {"user", Records::userJson(QStringLiteral("cat"))},
+                {"body", "Typo:\n\n```suggestion\n    return 0;\n```"}, {"path", "src/a.c"}, {"line", 3},
+                {"original_line", 3}, {"side", "RIGHT"}, {"created_at", "2026-01-09T00:00:00Z"},
+                {"pull_request_review_id", 70}}});
+        route("GET", "/repos/mona/app/compare/step-1...h7", QJsonObject {{"behind_by", 0}, {"ahead_by", 1}});
+        route("GET", "/repos/mona/app/commits/h7/check-runs", QJsonObject {{"total_count", 0}, {"check_runs", QJsonArray {}}});
+        route("GET", "/repos/mona/app/commits/h7/status", QJsonObject {{"statuses", QJsonArray {}}});
+        route("GET", "/repos/mona/app/rules/branches/step-1", QJsonArray {});
+        route("GET", "/repos/mona/app/dependency-graph/compare/b7...h7",
+            QJsonArray {QJsonObject {{"change_type", "added"}, {"manifest", "package.json"}, {"ecosystem", "npm"},
+                {"name", "left-pad"}, {"version", "1.3.0"}, {"license", "MIT"}, {"scope", "runtime"},
+                {"vulnerabilities", QJsonArray {QJsonObject {{"severity", "high"}, {"advisory_ghsa_id", "GHSA-aaaa-bbbb-cccc"},
+                                        {"advisory_summary", "Pads forever"},
+                                        {"advisory_url", "https://github.com/advisories/GHSA-aaaa-bbbb-cccc"}}}}}});
+        route("GET", "/repos/mona/app/deployments", QJsonArray {QJsonObject {{"id", 5}}});
+        route("GET", "/repos/mona/app/deployments/5/statuses",
+            QJsonArray {QJsonObject {{"state", "success"}, {"environment_url", "https://app-pr-7.preview.example.test/"}}});
+        apiStandIn().route("POST", QStringLiteral("/graphql"), [](const RecordedRequest& request) {
+            const QString document = QJsonDocument::fromJson(request.body).object().value("query").toString();
+            const auto repository = [](const QJsonObject& value) {
+                return StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository", value}}}});
+            };
+            if (document.startsWith(QLatin1String("mutation")))
+                return StandIn::json(200, QJsonObject {{"data", QJsonObject {}}});
+            if (document.contains(QLatin1String("open: pullRequests")))
+                return repository({{"open", QJsonObject {{"nodes", QJsonArray {pullNode(7, "step-2", "step-1"),
+                                                              pullNode(6, "step-1", "main")}}}},
+                    {"merged", QJsonObject {{"nodes", QJsonArray {}}}}});
+            if (document.contains(QLatin1String("reviewThreads")))
+                return repository({{"pullRequest",
+                    QJsonObject {{"reviewThreads",
+                        QJsonObject {{"nodes", QJsonArray {QJsonObject {{"id", "RT_1"}, {"isResolved", false},
+                                                   {"isOutdated", false}, {"viewerCanResolve", true},
+                                                   {"viewerCanUnresolve", true}, {"viewerCanReply", true},
+                                                   {"resolvedBy", QJsonValue()},
+                                                   {"comments", QJsonObject {{"nodes", QJsonArray {QJsonObject {{"databaseId", 91}}}}}}}}}}}}}});
+            if (document.contains(QLatin1String("viewerViewedState")))
+                return repository({{"pullRequest",
+                    QJsonObject {{"files",
+                        QJsonObject {{"nodes", QJsonArray {QJsonObject {{"path", "package.json"}, {"viewerViewedState", "UNVIEWED"}},
+                                                   QJsonObject {{"path", "src/a.c"}, {"viewerViewedState", "UNVIEWED"}}}},
+                            {"pageInfo", QJsonObject {{"hasNextPage", false}, {"endCursor", QJsonValue()}}}}}}}});
+            return StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository", QJsonValue()}}}});
+        });
+    }
+
+    static void route(const char* method, const char* path, const QJsonValue& body)
+    {
+        apiStandIn().route(method, QString::fromLatin1(path),
+            body.isArray() ? StandIn::json(200, body.toArray()) : StandIn::json(200, body.toObject()));
+    }
+
+    // Starts the application, shows its window and clicks #7 in the list.
+    void openPullSeven()
+    {
+        app = std::make_unique<QuillmoreApp>(AppModel::Setup {
+            .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}, .network = &network});
+        app->start();
+        ASSERT_TRUE(waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
+        window().resize(1320, 810);
+        window().show();
+        QApplication::setActiveWindow(&window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        auto* screen = window().findChild<ConversationsScreen*>();
+        ASSERT_NE(screen, nullptr);
+        // The repository's pull requests are on their tab.
+        const QRectF tab = screen->tabs()->tabFrame(ListTab::pulls);
+        click(screen->tabs(), tab.center().toPoint());
+        std::optional<QRectF> frame;
+        ASSERT_TRUE(waitUntil([&] {
+            for (const ConversationList::Entry& entry : screen->listView()->entries())
+                if (entry.kind == ConversationList::Entry::Kind::row && entry.key == QLatin1String("t7"))
+                    frame = screen->listView()->frameOf(entry.key);
+            return frame.has_value();
+        }));
+        const QPoint at = screen->listView()->viewport()->mapTo(&window(), frame->center().toPoint());
+        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().checksLoaded() && page()->detail().preview(); }));
+        QCoreApplication::processEvents();
+    }
+
+    RootView& window() { return app->window(); }
+    PullPage* page() const { return app->window().findChild<PullPage*>(); }
+
+    // Scrolls the page's column so that `widget` stands at its top, as the wheel would.
+    void scrollTo(QWidget* widget)
+    {
+        QScrollArea* column = page()->scrollArea();
+        column->verticalScrollBar()->setValue(widget->mapTo(column->widget(), QPoint(0, 0)).y());
+        QCoreApplication::processEvents();
+    }
+
+    void click(QWidget* target, QPoint at)
+    {
+        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, target->mapTo(&window(), at));
+        QCoreApplication::processEvents();
+    }
+
+    void snapshot(const QString& name)
+    {
+        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/page"));
+        folder.mkpath(QStringLiteral("."));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window().grab().toImage().save(folder.filePath(name + QStringLiteral(".png"))));
+    }
+
+    FakePrograms fakes;
+    FakeLoginShell loginShell {fakes};
+    QString ghPath;
+    ManualClock clock;
+    TestNetworkMonitor network;
+    std::unique_ptr<QuillmoreApp> app;
+};
+
+TEST_F(PullPageAppTest, TheStackShowsUnderTheTitleAndItsCaptionNamesThePullUnderneath)
+{
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    StackStrip* strip = page()->stackStrip();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisible());
+    auto* caption = strip->findChild<KitLabel*>(QStringLiteral("stack-caption"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->givenText(), QStringLiteral("changes since #6"));
+    snapshot(QStringLiteral("app-stacked-pull"));
+
+    // The pull request underneath opens from its number.
+    auto* underneath = strip->findChild<QAbstractButton*>(QStringLiteral("pull-6"));
+    ASSERT_NE(underneath, nullptr);
+    click(underneath, underneath->rect().center());
+    EXPECT_TRUE(waitUntil([&] { return page() && page()->detail().item().number == 6; }));
+}
+
+TEST_F(PullPageAppTest, TheDependencyCardStandsAboveTheDiffAndFoldsFromItsHeader)
+{
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    DiffSection* section = page()->diffSection();
+    DependencyReviewCard* card = section->dependencyCard();
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_LT(card->geometry().bottom(), section->view()->geometry().top());
+    ASSERT_TRUE(std::holds_alternative<DependencyReview::Changes>(card->state()));
+    EXPECT_TRUE(card->isOpen()) << "a vulnerability brought in opens the list";
+    scrollTo(section);
+    snapshot(QStringLiteral("app-dependency-card"));
+
+    auto* header = card->findChild<QAbstractButton*>();
+    ASSERT_NE(header, nullptr);
+    click(header, header->rect().center());
+    EXPECT_FALSE(page()->detail().depsOpen());
+    EXPECT_FALSE(card->isOpen());
+}
+
+TEST_F(PullPageAppTest, ASuggestedChangeShowsAsAChangeAndItsCommitAsksFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    DiffView* diff = page()->diffSection()->view();
+    // Both files start folded: open src/a.c from its header.
+    scrollTo(diff);
+    ASSERT_TRUE(diff->layout().blocks()[1].folded);
+    click(diff->viewport(), QPoint(8 + 200, int(diff->layout().blocks()[1].top + 18)));
+    ASSERT_TRUE(waitUntil([&] {
+        return diff->layout().blocks()[1].reveal == 1 && !diff->findChildren<SuggestedChangeView*>().isEmpty();
+    }));
+    SuggestedChangeView* suggestion = diff->findChildren<SuggestedChangeView*>().first();
+    EXPECT_EQ(SuggestedChangeView::rows(Suggestion::parse("```suggestion\n    return 0;\n```").value(), QStringList {"    retrun 0;"}),
+        (QList<SuggestedChangeView::Row> {{true, "    retrun 0;"}, {false, "    return 0;"}}));
+    scrollTo(suggestion);
+    scrollTo(suggestion);
+    snapshot(QStringLiteral("app-suggestion"));
+    ASSERT_NE(suggestion->commitButton(), nullptr) << "mona may push to the branch";
+    click(suggestion->commitButton(), suggestion->commitButton()->rect().center());
+    const std::shared_ptr<const ConfirmRequest> card = app->model().overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title, QStringLiteral("Commit this suggestion?"));
+    EXPECT_EQ(card->subject, QStringLiteral("src/a.c:3"));
+}
+
+TEST_F(PullPageAppTest, FilesAreMarkedViewedFromTheirHeaders)
+{
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    DiffView* diff = page()->diffSection()->view();
+    ASSERT_TRUE(diff->inputs().rowsFirst);
+    ASSERT_TRUE(diff->header(0).viewedBox);
+    scrollTo(diff);
+    apiStandIn().clearRequests();
+    const double top = diff->layout().blocks()[0].top;
+    click(diff->viewport(), QPoint(int(8 + diff->layout().width() - 10), int(top + 18)));
+    EXPECT_EQ(page()->detail().viewedFiles().value(QStringLiteral("package.json")), QStringLiteral("VIEWED"));
+    ASSERT_TRUE(waitUntil([] { return !apiStandIn().requestsTo(QStringLiteral("/graphql")).isEmpty(); }));
+    EXPECT_TRUE(apiStandIn().requestsTo(QStringLiteral("/graphql")).first().body.contains("markFileAsViewed"));
+}
+
+TEST_F(PullPageAppTest, ThePreviewShowsInTheStripAndOpensInTheBrowser)
+{
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    EXPECT_EQ(page()->detail().preview(), QStringLiteral("https://app-pr-7.preview.example.test/"));
+    PlainButton* opener = nullptr;
+    for (PlainButton* button : page()->statusStrip()->findChildren<PlainButton*>())
+        if (button->isVisible())
+            if (auto* tip = button->findChild<TipHover*>(); tip && tip->text() == QStringLiteral("Open the preview"))
+                opener = button;
+    ASSERT_NE(opener, nullptr);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    click(opener, opener->rect().center());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened[0].host(), QStringLiteral("app-pr-7.preview.example.test"));
+}
+
+} // namespace
