@@ -178,12 +178,23 @@ constexpr auto jsonFieldOrEmpty(Member Record::*member)
     return JsonField<Name, key, Record, Member, true> {member};
 }
 
+// A GraphQL list whose items the schema lets be null ([T] or [T]!): a null or
+// missing list reads as empty and a null item is left out, so one absent node
+// keeps the rest. Items that are there must still fit T.
+template <class T>
+struct SparseList : QList<T> { };
+
 namespace json_detail {
 
 template <class T>
 struct IsOptional : std::false_type { };
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type { };
+// Fields a reply may leave out or set to null.
+template <class T>
+struct MayBeAbsent : IsOptional<T> { };
+template <class T>
+struct MayBeAbsent<SparseList<T>> : std::true_type { };
 template <class T>
 struct IsList : std::false_type { };
 template <class T>
@@ -282,6 +293,24 @@ struct Decode<QList<T>> {
     }
 };
 
+template <class T>
+struct Decode<SparseList<T>> {
+    static SparseList<T> read(QJsonValueConstRef v, const Path& p, JsonKeys keys)
+    {
+        SparseList<T> out;
+        if (v.isNull() || v.isUndefined())
+            return out;
+        const QJsonArray array = readArray(v, p);
+        qsizetype index = 0;
+        for (const QJsonValueConstRef element : array) {
+            if (!element.isNull())
+                out.append(decode<T>(element, Path {&p, {}, index}, keys));
+            ++index;
+        }
+        return out;
+    }
+};
+
 template <class Record, class Field>
 void decodeField(const QJsonObject& object, const Field& field, Record& out, const Path& parent, JsonKeys keys)
 {
@@ -295,7 +324,7 @@ void decodeField(const QJsonObject& object, const Field& field, Record& out, con
     if constexpr (Field::emptyObjectIsAbsent)
         absent = absent || (it.value().isObject() && it.value().toObject().isEmpty());
     if (absent) {
-        if constexpr (IsOptional<typename Field::Type>::value)
+        if constexpr (MayBeAbsent<typename Field::Type>::value)
             return;
         else
             fail(path, it == object.constEnd() ? QStringLiteral("is missing") : QStringLiteral("is null"));
