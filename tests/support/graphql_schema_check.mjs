@@ -10,14 +10,16 @@
 //   between 1 and 100, and at most 500,000 nodes in all.
 // One run checks every request, so the schema is read once.
 import { readFileSync } from 'node:fs';
-import { schema as published } from '@octokit/graphql-schema';
 import {
   NoDeprecatedCustomRule, TypeInfo, buildClientSchema, getNamedType, parse, specifiedRules, validate, visit,
   visitWithTypeInfo,
 } from 'graphql';
 import { getVariableValues } from 'graphql/execution/values.js';
 
-const schema = buildClientSchema(published.json);
+// The introspection file is read directly: the package's own entry point
+// builds a schema of its own on import, which would double the start-up.
+const schemaFile = new URL('./schema.json', import.meta.resolve('@octokit/graphql-schema'));
+const schema = buildClientSchema(JSON.parse(readFileSync(schemaFile, 'utf8')));
 const rules = [...specifiedRules, NoDeprecatedCustomRule];
 const mostNodes = 500000;
 

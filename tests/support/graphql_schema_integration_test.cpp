@@ -6,12 +6,17 @@
 
 TEST(GraphQLSchema, AcceptsValidDocumentsAndNamesWhatIsWrong)
 {
-    EXPECT_EQ(graphQLSchemaErrors(QStringLiteral("{ viewer { login } }")), QString());
-    EXPECT_EQ(graphQLSchemaErrors(QStringLiteral("{ viewer { logn } }")),
-              QStringLiteral("Cannot query field \"logn\" on type \"User\". Did you mean \"login\"?"));
-    EXPECT_TRUE(graphQLSchemaErrors(QStringLiteral("{ viewer { ")).startsWith(QStringLiteral("Syntax Error")));
-    EXPECT_TRUE(graphQLSchemaErrors(QStringLiteral("query($n: Int!) { viewer { login } }"))
-                    .contains(QStringLiteral("\"$n\" is never used")));
+    const QStringList errors = graphQLSchemaErrors(QList<GraphQLRequest> {
+        {QStringLiteral("{ viewer { login } }"), {}},
+        {QStringLiteral("{ viewer { logn } }"), {}},
+        {QStringLiteral("{ viewer { "), {}},
+        {QStringLiteral("query($n: Int!) { viewer { login } }"), {{"n", 1}}},
+    });
+    ASSERT_EQ(errors.size(), 4);
+    EXPECT_EQ(errors[0], QString());
+    EXPECT_EQ(errors[1], QStringLiteral("Cannot query field \"logn\" on type \"User\". Did you mean \"login\"?"));
+    EXPECT_TRUE(errors[2].startsWith(QStringLiteral("Syntax Error"))) << errors[2].toStdString();
+    EXPECT_TRUE(errors[3].contains(QStringLiteral("\"$n\" is never used"))) << errors[3].toStdString();
 }
 
 TEST(GraphQLSchema, ChecksVariablesDeprecationsAndConnectionLimitsInOneRun)
