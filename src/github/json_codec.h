@@ -178,9 +178,9 @@ constexpr auto jsonFieldOrEmpty(Member Record::*member)
     return JsonField<Name, key, Record, Member, true> {member};
 }
 
-// A GraphQL list whose items the schema lets be null ([T] or [T]!): a null or
-// missing list reads as empty and a null item is left out, so one absent node
-// keeps the rest. Items that are there must still fit T.
+// A GraphQL list whose items the schema lets be null ([T] or [T]!): a null
+// list reads as empty and a null item is left out, so one absent node keeps
+// the rest. The key must be there, and items that are there must fit T.
 template <class T>
 struct SparseList : QList<T> { };
 
@@ -190,11 +190,10 @@ template <class T>
 struct IsOptional : std::false_type { };
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type { };
-// Fields a reply may leave out or set to null.
 template <class T>
-struct MayBeAbsent : IsOptional<T> { };
+struct IsSparse : std::false_type { };
 template <class T>
-struct MayBeAbsent<SparseList<T>> : std::true_type { };
+struct IsSparse<SparseList<T>> : std::true_type { };
 template <class T>
 struct IsList : std::false_type { };
 template <class T>
@@ -323,8 +322,10 @@ void decodeField(const QJsonObject& object, const Field& field, Record& out, con
     bool absent = it == object.constEnd() || it.value().isNull();
     if constexpr (Field::emptyObjectIsAbsent)
         absent = absent || (it.value().isObject() && it.value().toObject().isEmpty());
+    if constexpr (IsSparse<typename Field::Type>::value)
+        absent = it == object.constEnd();
     if (absent) {
-        if constexpr (MayBeAbsent<typename Field::Type>::value)
+        if constexpr (IsOptional<typename Field::Type>::value)
             return;
         else
             fail(path, it == object.constEnd() ? QStringLiteral("is missing") : QStringLiteral("is null"));
