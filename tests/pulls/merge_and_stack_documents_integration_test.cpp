@@ -10,15 +10,21 @@
 
 #include <gtest/gtest.h>
 
-TEST(MergeAndStackDocuments, EveryDocumentIsValidWithItsVariables)
+TEST(MergeAndStackDocuments, TheMergeGateQueryIsValid)
 {
+    EXPECT_EQ(graphQLSchemaErrors(mergeGateQuery(), {{"o", "octo"}, {"n", "app"}, {"num", 42}}), QString());
+}
+
+TEST(MergeAndStackDocuments, TheStackListsQueryIsValid)
+{
+    EXPECT_EQ(graphQLSchemaErrors(Stacks::pullsQuery(), {{"owner", "octo"}, {"name", "app"}}), QString());
+}
+
+TEST(MergeAndStackDocuments, TheStackBasesQueryIsValidWhateverTheNames)
+{
+    // The names are written into the document; it takes no variables.
     const QString hostile = QStringLiteral("x\") { id } evil: viewer { login } #\n");
-    const QList<GraphQLRequest> requests {
-        {mergeGateQuery(), {{"o", "octo"}, {"n", "app"}, {"num", 42}}},
-        {Stacks::pullsQuery(), {{"owner", "octo"}, {"name", "app"}}},
-        // The stack bases write the names into the document, whatever they are.
-        {StackBases::query({{"octo/app", {12, 5}}, {"octo/lib", {3}}, {"bad", {1}}, {QStringLiteral("o/") + hostile, {4}}}),
-         {}},
-    };
-    expectValidGraphQL(requests);
+    EXPECT_EQ(graphQLSchemaErrors(StackBases::query({{"octo/app", {12, 5}}, {"octo/lib", {3}}, {"bad", {1}},
+                  {QStringLiteral("o/") + hostile, {4}}})),
+        QString());
 }
