@@ -3,6 +3,11 @@
 #include "process/shell_words.h"
 #include "platform/defaults.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 
 namespace {
@@ -75,6 +80,95 @@ QString flagName(const QString& word)
     return word.mid(start, equals < 0 ? -1 : equals - start);
 }
 
+// The values the words give a flag, written "--flag value" or "--flag=value".
+QStringList flagValues(const QStringList& words, const QStringList& names)
+{
+    QStringList values;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i);
+        const QString name = flagName(word);
+        if (!names.contains(name))
+            continue;
+        const qsizetype equals = word.indexOf(QLatin1Char('='), word.indexOf(name) + name.size());
+        if (equals >= 0)
+            values << word.mid(equals + 1);
+        else if (i + 1 < words.size())
+            values << words.at(++i);
+    }
+    return values;
+}
+
+// A Claude Code settings object, given as JSON or as the path of a file.
+// One that cannot be read is taken to allow anything: it cannot be told apart.
+bool claudeSettingsAllowEveryCommand(const QString& value)
+{
+    QByteArray text = value.toUtf8();
+    if (!value.trimmed().startsWith(QLatin1Char('{'))) {
+        QFile file(value);
+        if (!file.open(QIODevice::ReadOnly))
+            return true;
+        text = file.readAll();
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!document.isObject())
+        return true;
+    const QJsonObject permissions = document.object().value(QStringLiteral("permissions")).toObject();
+    if (permissions.value(QStringLiteral("defaultMode")).toString() == QLatin1String("bypassPermissions"))
+        return true;
+    static const QStringList everyCommand
+        = {QStringLiteral("Bash"), QStringLiteral("Bash(*)"), QStringLiteral("Bash(:*)")};
+    const QJsonArray allowed = permissions.value(QStringLiteral("allow")).toArray();
+    return std::any_of(allowed.cbegin(), allowed.cend(), [](const QJsonValue& rule) {
+        return everyCommand.contains(rule.toString().remove(QLatin1Char(' ')));
+    });
+}
+
+// Whether the words grant the agent every shell command through a setting
+// rather than a run-anything flag.
+bool settingsAllowEveryCommand(const QString& agentId, const QStringList& words)
+{
+    if (agentId == QLatin1String("claude")) {
+        const QStringList settings = flagValues(words, {QStringLiteral("--settings")});
+        return std::any_of(settings.cbegin(), settings.cend(), claudeSettingsAllowEveryCommand);
+    }
+    if (agentId == QLatin1String("codex")) {
+        // "-c sandbox_mode=danger-full-access" leaves the sandbox as surely as the flag.
+        const QStringList overrides = flagValues(words, {QStringLiteral("-c"), QStringLiteral("--config")});
+        return std::any_of(overrides.cbegin(), overrides.cend(), [](const QString& item) {
+            const qsizetype equals = item.indexOf(QLatin1Char('='));
+            if (equals < 0 || item.left(equals).trimmed() != QLatin1String("sandbox_mode"))
+                return false;
+            QString mode = item.mid(equals + 1).trimmed();
+            mode.remove(QLatin1Char('"')).remove(QLatin1Char('\''));
+            return mode != QLatin1String("workspace-write") && mode != QLatin1String("read-only");
+        });
+    }
+    if (agentId == QLatin1String("gemini")) {
+        // The shell tool without a command pattern allows every command. The
+        // list may go on over the words up to the next flag.
+        static const QStringList everyCommand = {QStringLiteral("run_shell_command"), QStringLiteral("ShellTool"),
+                                                 QStringLiteral("run_shell_command(*)"), QStringLiteral("ShellTool(*)")};
+        bool inList = false;
+        for (const QString& word : words) {
+            QString list = word;
+            if (word.startsWith(QLatin1Char('-'))) {
+                inList = flagName(word) == QLatin1String("--allowed-tools");
+                const qsizetype equals = word.indexOf(QLatin1Char('='));
+                if (!inList || equals < 0)
+                    continue;
+                list = word.mid(equals + 1);
+            }
+            if (!inList)
+                continue;
+            for (const QString& tool : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                if (everyCommand.contains(tool.trimmed()))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool needsQuotes(const QString& word)
 {
     for (const QChar c : word) {
@@ -139,7 +233,8 @@ bool runsCommandsWithoutAsking(const Agent& agent)
     // often is cheap, outside text reaching such a run is not.
     const QStringList words = usableAgentArgs(agent.id);
     return std::any_of(words.cbegin(), words.cend(),
-                       [](const QString& word) { return runAnythingFlags().contains(flagName(word)); });
+                       [](const QString& word) { return runAnythingFlags().contains(flagName(word)); })
+        || settingsAllowEveryCommand(agent.id, words);
 }
 
 QString commandLinePreview(const Agent& agent, const QStringList& extraWords)

@@ -37,7 +37,10 @@ std::optional<QString> dangerousFlagWarning(const QStringList& words);
 // Whether a run of the agent runs commands without asking: the agent does so
 // by nature (Agent::runsCommands), or the extra arguments its command lines
 // use (usableAgentArgs) hold a run-anything flag, also one written with "="
-// and a value. Outside text reaches such a run only with the person's word.
+// and a value, or grant every shell command through a setting (Claude Code's
+// "--settings" object or file, Codex's "-c sandbox_mode=…" leaving the
+// sandbox, Gemini CLI's "--allowed-tools" with the bare shell tool). Outside
+// text reaches such a run only with the person's word.
 // GUI thread (reads settings).
 bool runsCommandsWithoutAsking(const Agent& agent);
 

@@ -164,11 +164,14 @@ void Mission::quitAll(const QList<Mission*>& missions)
             signalled.append(process);
     }
     // The application is going away: one moment for all agents together, then
-    // make sure. Nothing runs the event loop meanwhile, so the processes stay.
+    // make sure, also of what an agent that did end left behind. Nothing runs
+    // the event loop meanwhile, so the processes stay.
     const QDeadlineTimer grace(quittingKillDelayMs);
     for (const QPointer<ChildProcess>& process : signalled) {
-        if (process && !process->waitForExit(grace))
+        if (process) {
+            process->waitForExit(grace);
             process->kill();
+        }
     }
 }
 

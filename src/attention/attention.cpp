@@ -1,8 +1,11 @@
 #include "attention/attention.h"
 
+#include "attention/attention_log.h"
+
 #include "attention/attention_query.h"
 #include "core/property.h"
 #include "github/github.h"
+#include "github/github_error.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -47,6 +50,8 @@ QCoro::Task<> Attention::load(bool force)
         const QJsonObject data = co_await gh.query<QJsonObject>(request.text, request.variables);
         entries = attentionEntries(data, candidates);
     } catch (...) {
+        qCWarning(lcAttention).noquote()
+            << QStringLiteral("The attention strip didn't load: %1").arg(errorSentence(std::current_exception()));
         co_return;
     }
     if (self)

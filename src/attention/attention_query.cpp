@@ -1,5 +1,7 @@
 #include "attention/attention_query.h"
 
+#include "attention/attention_log.h"
+
 #include "github/iso_date.h"
 #include "github/json_codec.h"
 
@@ -46,7 +48,7 @@ struct AttentionReply {
     };
     struct Alerts {
         qint64 totalCount = 0;
-        QList<std::optional<Alert>> nodes;
+        SparseList<Alert> nodes;
         static constexpr auto jsonFields()
         {
             return std::tuple {jsonField<"totalCount">(&Alerts::totalCount), jsonField<"nodes">(&Alerts::nodes)};
@@ -82,7 +84,7 @@ struct AttentionReply {
         }
     };
     struct Contexts {
-        QList<std::optional<Node>> nodes;
+        SparseList<Node> nodes;
         static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Contexts::nodes)}; }
     };
     struct Rollup {
@@ -145,19 +147,17 @@ QList<FailingCheck> failingChecks(const AttentionReply& reply)
     const AttentionReply::Rollup& rollup = *reply.defaultBranchRef->target->statusCheckRollup;
     if (!isFailedState(rollup.state))
         return failing;
-    for (const std::optional<AttentionReply::Node>& node : rollup.contexts.nodes) {
-        if (!node)
-            continue;
-        const QString conclusion = node->conclusion.value_or(QString());
-        if (node->name
+    for (const AttentionReply::Node& node : rollup.contexts.nodes) {
+        const QString conclusion = node.conclusion.value_or(QString());
+        if (node.name
             && (conclusion == QLatin1String("FAILURE") || conclusion == QLatin1String("TIMED_OUT")
                 || conclusion == QLatin1String("STARTUP_FAILURE"))) {
             std::optional<qint64> run;
-            if (node->checkSuite && node->checkSuite->workflowRun)
-                run = node->checkSuite->workflowRun->databaseId;
-            failing << FailingCheck {*node->name, node->detailsUrl, run};
-        } else if (node->context && isFailedState(node->state.value_or(QString()))) {
-            failing << FailingCheck {*node->context, node->targetUrl, std::nullopt};
+            if (node.checkSuite && node.checkSuite->workflowRun)
+                run = node.checkSuite->workflowRun->databaseId;
+            failing << FailingCheck {*node.name, node.detailsUrl, run};
+        } else if (node.context && isFailedState(node.state.value_or(QString()))) {
+            failing << FailingCheck {*node.context, node.targetUrl, std::nullopt};
         }
     }
     return failing;
@@ -167,12 +167,12 @@ std::optional<RepoAttention> entryOf(const AttentionReply& reply)
 {
     QList<SecurityAlert> alerts;
     if (reply.vulnerabilityAlerts) {
-        for (const std::optional<AttentionReply::Alert>& node : reply.vulnerabilityAlerts->nodes) {
-            if (!node || !node->securityVulnerability)
+        for (const AttentionReply::Alert& node : reply.vulnerabilityAlerts->nodes) {
+            if (!node.securityVulnerability)
                 continue;
-            alerts << SecurityAlert {node->number, node->securityVulnerability->severity,
-                node->securityVulnerability->package.name,
-                node->securityAdvisory ? node->securityAdvisory->summary : QString()};
+            alerts << SecurityAlert {node.number, node.securityVulnerability->severity,
+                node.securityVulnerability->package.name,
+                node.securityAdvisory ? node.securityAdvisory->summary : QString()};
         }
     }
     QList<FailingCheck> failing = failingChecks(reply);
@@ -239,7 +239,15 @@ QList<RepoAttention> attentionEntries(const QJsonObject& data, const QList<GHRep
         positions.insert(candidates[i].fullName, i);
     QList<RepoAttention> entries;
     for (auto it = data.constBegin(); it != data.constEnd(); ++it) {
-        const auto reply = decodeJsonValue<std::optional<AttentionReply>>(it.value(), JsonKeys::fieldNames);
+        std::optional<AttentionReply> reply;
+        // One repository's odd answer costs that repository, not the strip.
+        try {
+            reply = decodeJsonValue<std::optional<AttentionReply>>(it.value(), JsonKeys::fieldNames);
+        } catch (const JsonDecodingError& error) {
+            qCWarning(lcAttention).noquote() << QStringLiteral("One repository's attention was left out: %1")
+                                                    .arg(error.description());
+            continue;
+        }
         if (!reply)
             continue;
         if (std::optional<RepoAttention> entry = entryOf(*reply))

@@ -1,5 +1,7 @@
 #include "compose/compose.h"
 
+#include "compose/compose_log.h"
+
 #include "compose/dismissed_pushes.h"
 #include "compose/gh_created.h"
 #include "compose/recent_push_reply.h"
@@ -194,14 +196,16 @@ QCoro::Task<> Compose::loadRecentPushes()
     try {
         reply = co_await gh.query<RecentPushReply>(recentPushQuery, variables);
     } catch (...) {
+        qCWarning(lcCompose).noquote() << QStringLiteral("The recent pushes of %1 didn't load: %2")
+                                              .arg(repo->fullName, errorSentence(std::current_exception()));
         co_return;
     }
-    if (!self || !reply.repository)
+    if (!self || !reply.repository || !reply.repository->refs)
         co_return;
     const std::optional<GHRepo> now = targetRepo();
     if (!now || now->fullName != repo->fullName)
         co_return;
     const QStringList dismissed = dismissedPushes(m_defaults);
-    setRecentPushes(recentPushesFrom(reply.repository->refs.nodes, *now, login, m_clock.now(),
+    setRecentPushes(recentPushesFrom(reply.repository->refs->nodes, *now, login, m_clock.now(),
         QSet<QString>(dismissed.cbegin(), dismissed.cend())));
 }

@@ -49,11 +49,11 @@ struct RecentPushReply {
         }
     };
     struct Refs {
-        QList<Ref> nodes;
+        SparseList<Ref> nodes;
         static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Refs::nodes)}; }
     };
     struct Repo {
-        Refs refs;
+        std::optional<Refs> refs;
         static constexpr auto jsonFields() { return std::tuple {jsonField<"refs">(&Repo::refs)}; }
     };
 

@@ -156,6 +156,11 @@ public:
     // A GraphQL mutation: GitHubError::message with the first error's message
     // when there are any; "data" is not read.
     QCoro::Task<> mutate(QString document, QJsonObject variables = {}) const;
+    // A GraphQL mutation whose "data" is decoded as T, as query does, once
+    // the reply carries no errors (a refused mutation fails with GitHub's
+    // first message, not with the null payload it comes with).
+    template <class T>
+    QCoro::Task<T> mutate(QString document, QJsonObject variables = {}) const;
 
     // A REST resource as text with the caller's "Accept" value (raw contents,
     // diffs); invalid UTF-8 becomes U+FFFD. Cached apart from the JSON reading.
@@ -236,11 +241,15 @@ QCoro::Task<T> request(GitHub gh, QByteArray method, QString path, std::optional
 }
 
 template <class T>
-QCoro::Task<T> query(GitHub gh, QString document, QJsonObject variables)
+QCoro::Task<T> query(GitHub gh, QString document, QJsonObject variables, bool errorsFail)
 {
     const GitHub::Response reply
         = co_await gh.send(gh.build("POST", QStringLiteral("graphql"), {}, graphQLBody(document, variables)));
     const QJsonObject object = graphQLReply(reply.body);
+    if (errorsFail) {
+        if (const std::optional<QString> error = firstGraphQLError(object))
+            throw GitHubError::message(*error);
+    }
     QJsonValue data = object.value(QStringLiteral("data"));
     if (data.isUndefined())
         data = QJsonValue::Null;
@@ -279,5 +288,11 @@ QCoro::Task<T> GitHub::request(QByteArray method, QString path, std::optional<QJ
 template <class T>
 QCoro::Task<T> GitHub::query(QString document, QJsonObject variables) const
 {
-    return github_detail::query<T>(*this, std::move(document), std::move(variables));
+    return github_detail::query<T>(*this, std::move(document), std::move(variables), false);
+}
+
+template <class T>
+QCoro::Task<T> GitHub::mutate(QString document, QJsonObject variables) const
+{
+    return github_detail::query<T>(*this, std::move(document), std::move(variables), true);
 }

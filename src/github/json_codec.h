@@ -178,12 +178,22 @@ constexpr auto jsonFieldOrEmpty(Member Record::*member)
     return JsonField<Name, key, Record, Member, true> {member};
 }
 
+// A GraphQL list whose items the schema lets be null ([T] or [T]!): a null
+// list reads as empty and a null item is left out, so one absent node keeps
+// the rest. The key must be there, and items that are there must fit T.
+template <class T>
+struct SparseList : QList<T> { };
+
 namespace json_detail {
 
 template <class T>
 struct IsOptional : std::false_type { };
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type { };
+template <class T>
+struct IsSparse : std::false_type { };
+template <class T>
+struct IsSparse<SparseList<T>> : std::true_type { };
 template <class T>
 struct IsList : std::false_type { };
 template <class T>
@@ -282,6 +292,24 @@ struct Decode<QList<T>> {
     }
 };
 
+template <class T>
+struct Decode<SparseList<T>> {
+    static SparseList<T> read(QJsonValueConstRef v, const Path& p, JsonKeys keys)
+    {
+        SparseList<T> out;
+        if (v.isNull() || v.isUndefined())
+            return out;
+        const QJsonArray array = readArray(v, p);
+        qsizetype index = 0;
+        for (const QJsonValueConstRef element : array) {
+            if (!element.isNull())
+                out.append(decode<T>(element, Path {&p, {}, index}, keys));
+            ++index;
+        }
+        return out;
+    }
+};
+
 template <class Record, class Field>
 void decodeField(const QJsonObject& object, const Field& field, Record& out, const Path& parent, JsonKeys keys)
 {
@@ -294,6 +322,8 @@ void decodeField(const QJsonObject& object, const Field& field, Record& out, con
     bool absent = it == object.constEnd() || it.value().isNull();
     if constexpr (Field::emptyObjectIsAbsent)
         absent = absent || (it.value().isObject() && it.value().toObject().isEmpty());
+    if constexpr (IsSparse<typename Field::Type>::value)
+        absent = it == object.constEnd();
     if (absent) {
         if constexpr (IsOptional<typename Field::Type>::value)
             return;

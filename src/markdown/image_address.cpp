@@ -74,22 +74,59 @@ bool isPublicImageURL(const QUrl& url)
     return false;
 }
 
+namespace {
+
+bool isPublicIPv4(quint32 v4)
+{
+    const auto in = [v4](quint32 net, int bits) { return (v4 >> (32 - bits)) == (net >> (32 - bits)); };
+    return !(in(0x00000000, 8) || in(0x0A000000, 8) || in(0x7F000000, 8) || in(0x64400000, 10) || in(0xA9FE0000, 16)
+        || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0xE0000000, 4) || in(0xF0000000, 4));
+}
+
+quint32 ipv4At(const Q_IPV6ADDR& v6, int at)
+{
+    return quint32(v6[at]) << 24 | quint32(v6[at + 1]) << 16 | quint32(v6[at + 2]) << 8 | quint32(v6[at + 3]);
+}
+
+bool zeroes(const Q_IPV6ADDR& v6, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        if (v6[i] != 0)
+            return false;
+    return true;
+}
+
+// IPv6 forms that carry an IPv4 address a gateway or the kernel may reach:
+// NAT64 (64:ff9b::/96), 6to4 (2002::/16), IPv4-compatible (::/96) and
+// SIIT-translated (::ffff:0:0/96).
+std::optional<quint32> embeddedIPv4(const Q_IPV6ADDR& v6)
+{
+    if (v6[0] == 0x00 && v6[1] == 0x64 && v6[2] == 0xff && v6[3] == 0x9b && zeroes(v6, 4, 12))
+        return ipv4At(v6, 12);
+    if (v6[0] == 0x20 && v6[1] == 0x02)
+        return ipv4At(v6, 2);
+    if (zeroes(v6, 0, 12))
+        return ipv4At(v6, 12);
+    if (zeroes(v6, 0, 8) && v6[8] == 0xff && v6[9] == 0xff && v6[10] == 0 && v6[11] == 0)
+        return ipv4At(v6, 12);
+    return std::nullopt;
+}
+
+}
+
 bool isPublicAddress(const QHostAddress& address)
 {
     bool mapped = false;
     const quint32 v4 = address.toIPv4Address(&mapped);
-    if (mapped) {
-        const auto in = [v4](quint32 net, int bits) { return (v4 >> (32 - bits)) == (net >> (32 - bits)); };
-        return !(in(0x00000000, 8) || in(0x0A000000, 8) || in(0x7F000000, 8) || in(0x64400000, 10)
-            || in(0xA9FE0000, 16) || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0xE0000000, 4)
-            || in(0xF0000000, 4));
-    }
+    if (mapped)
+        return isPublicIPv4(v4);
     if (address.protocol() != QAbstractSocket::IPv6Protocol)
         return false;
     const Q_IPV6ADDR v6 = address.toIPv6Address();
+    if (const std::optional<quint32> embedded = embeddedIPv4(v6))
+        return isPublicIPv4(*embedded);
     const bool uniqueLocal = (v6[0] & 0xFE) == 0xFC;
     const bool linkLocal = v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80;
     const bool multicast = v6[0] == 0xFF;
-    return !(address.isLoopback() || address == QHostAddress(QHostAddress::AnyIPv6) || uniqueLocal || linkLocal
-        || multicast);
+    return !(address.isLoopback() || uniqueLocal || linkLocal || multicast);
 }

@@ -1,9 +1,8 @@
 #include "process/child_process.h"
 
+#include "process/process_tree.h"
 #include "process/shell.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -84,6 +83,7 @@ ChildProcess* ChildProcess::start(const ProcessGroup::Launch& launch, bool writa
     // Writing to an agent that has gone must fail, not end the application.
     static std::once_flag ignorePipeSignal;
     std::call_once(ignorePipeSignal, [] { ::signal(SIGPIPE, SIG_IGN); });
+    ProcessTree::becomeSubreaper();
 
     if (const std::optional<QString> missing = ProcessGroup::missingFolder(launch)) {
         error = *missing;
@@ -105,9 +105,12 @@ ChildProcess* ChildProcess::start(const ProcessGroup::Launch& launch, bool writa
         closeAll();
         return nullptr;
     }
+    ProcessGroup::Launch marked = launch;
+    const QString marker = ProcessTree::newMarker();
+    marked.environment.insert(ProcessTree::markerVariable(), marker);
     pid_t pid = 0;
     if (const std::optional<QString> failure
-        = ProcessGroup::spawn(launch, input->read, output->write, errors->write, pid)) {
+        = ProcessGroup::spawn(marked, input->read, output->write, errors->write, pid)) {
         error = *failure;
         closeAll();
         return nullptr;
@@ -115,12 +118,13 @@ ChildProcess* ChildProcess::start(const ProcessGroup::Launch& launch, bool writa
     closeDescriptor(output->write);
     closeDescriptor(errors->write);
     closeDescriptor(input->read);
-    return new ChildProcess(pid, output->read, errors->read, input->write, parent);
+    return new ChildProcess(pid, marker, output->read, errors->read, input->write, parent);
 }
 
-ChildProcess::ChildProcess(qint64 pid, int output, int error, int input, QObject* parent)
+ChildProcess::ChildProcess(qint64 pid, const QString& marker, int output, int error, int input, QObject* parent)
     : QObject(parent)
     , m_pid(pid)
+    , m_marker(marker)
     , m_output(output)
     , m_error(error)
     , m_input(input)
@@ -162,6 +166,7 @@ ChildProcess::~ChildProcess()
     if (!m_reaped) {
         signalGroup(SIGKILL);
         ::waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
+        ProcessTree::reaped(static_cast<pid_t>(m_pid));
     }
 }
 
@@ -345,37 +350,25 @@ void ChildProcess::reap()
 {
     if (!m_reaped) {
         ::waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
+        ProcessTree::reaped(static_cast<pid_t>(m_pid));
         m_reaped = true;
     }
+    ProcessTree::reapAdopted();
     deleteLater();
 }
 
-// Whether a process other than the (exited, unreaped) child is in its group.
 bool ChildProcess::groupHasOthers() const
 {
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number || pid == m_pid)
-            continue;
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // The fields after the command name, which may hold spaces and parentheses.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        // state, ppid, pgrp
-        if (fields.size() > 2 && fields.at(2).toLongLong() == m_pid && fields.at(0) != "Z")
-            return true;
-    }
-    return false;
+    return !ProcessTree::members(static_cast<pid_t>(m_pid), m_marker).isEmpty();
 }
 
+// The group, and whatever of the run left it (setsid, job control).
 void ChildProcess::signalGroup(int signal) const
 {
-    if (!m_reaped && m_pid > 0)
-        ::kill(-static_cast<pid_t>(m_pid), signal);
+    if (m_reaped || m_pid <= 0)
+        return;
+    ::kill(-static_cast<pid_t>(m_pid), signal);
+    ProcessTree::signalAll(ProcessTree::members(static_cast<pid_t>(m_pid), m_marker), signal);
 }
 
 void ChildProcess::terminate()

@@ -18,7 +18,8 @@ class QTimer;
 // A long-lived child program whose output streams in while it runs (an agent
 // run), under the same guarantees as every run of the runner: it starts in a
 // session and process group of its own (ProcessGroup::spawn), both output pipes
-// are drained to their end, and signals reach the whole group.
+// are drained to their end, and signals reach the whole group and whatever of
+// the run left it (ProcessTree).
 //
 // Standard output arrives as complete lines (outputLines, the last line without
 // its line feed included at the end), standard error as chunks (errorOutput).
@@ -56,9 +57,9 @@ public:
     void closeInput();
     bool inputOpen() const { return m_input >= 0; }
 
-    // SIGTERM and SIGCONT to the group.
+    // SIGTERM and SIGCONT to the run's processes.
     void terminate();
-    // SIGKILL to the group.
+    // SIGKILL to the run's processes, also once the child itself has exited.
     void kill();
     // Blocks (without running the event loop) until the child has exited or
     // the deadline passed; true when it has exited.
@@ -71,7 +72,7 @@ Q_SIGNALS:
     void finished(int status, bool crashed);
 
 private:
-    ChildProcess(qint64 pid, int output, int error, int input, QObject* parent);
+    ChildProcess(qint64 pid, const QString& marker, int output, int error, int input, QObject* parent);
 
     void readOutput();
     void readError();
@@ -87,6 +88,7 @@ private:
     void signalGroup(int signal) const;
 
     qint64 m_pid = 0;
+    QString m_marker; // in the environment of everything the run starts
     int m_output = -1;
     int m_error = -1;
     int m_input = -1;

@@ -1,5 +1,7 @@
 #include "process/process_group.h"
 
+#include "process/process_tree.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -199,10 +201,12 @@ std::optional<QString> spawn(const Launch& launch, int input, int output, int er
     if (launch.folder)
         posix_spawn_file_actions_addchdir_np(&settings.actions, folder.constData());
     prepareAttributes(&settings.attributes);
+    ProcessTree::SpawnGuard guard;
     const int failure
         = ::posix_spawn(&pid, executable.constData(), &settings.actions, &settings.attributes, argv.data(), envp.data());
     if (failure != 0)
         return errorText(failure);
+    guard.spawned(pid);
     return std::nullopt;
 }
 
@@ -284,6 +288,7 @@ Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::
         }
     }
     outcome.status = reap(pid);
+    ProcessTree::reaped(pid);
     return outcome;
 }
 

@@ -57,7 +57,8 @@ std::optional<QString> missingFolder(const Launch& launch);
 // Starts the child in a session and process group of its own, with default
 // signal handling, nothing blocked, and the given descriptors as its standard
 // input (the null device when negative), output and error. Sets `pid` and
-// gives nothing, or gives why it could not start. Any thread.
+// gives nothing, or gives why it could not start. The caller reaps the child
+// and then tells ProcessTree::reaped. Any thread.
 std::optional<QString> spawn(const Launch& launch, int input, int output, int error, pid_t& pid);
 
 Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::milliseconds grace,

@@ -56,7 +56,7 @@ struct Review {
 };
 
 struct Reviews {
-    QList<Review> nodes;
+    SparseList<Review> nodes;
     static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Reviews::nodes)}; }
 };
 
@@ -76,7 +76,7 @@ struct QueueEntry {
 
 // Event nodes are read by hand: their "__typename" key is no field name.
 struct Timeline {
-    QList<QJsonObject> nodes;
+    SparseList<QJsonObject> nodes;
     static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Timeline::nodes)}; }
 };
 
@@ -101,7 +101,7 @@ struct CheckNode {
 };
 
 struct Contexts {
-    QList<CheckNode> nodes;
+    SparseList<CheckNode> nodes;
     static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Contexts::nodes)}; }
 };
 
@@ -121,7 +121,7 @@ struct CommitNode {
 };
 
 struct Commits {
-    QList<CommitNode> nodes;
+    SparseList<CommitNode> nodes;
     static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Commits::nodes)}; }
 };
 
@@ -130,7 +130,7 @@ struct Pull {
     std::optional<QString> reviewDecision;
     bool viewerCanMergeAsAdmin = false;
     std::optional<BaseRef> baseRef;
-    Reviews latestOpinionatedReviews;
+    std::optional<Reviews> latestOpinionatedReviews;
     std::optional<bool> isMergeQueueEnabled;
     std::optional<QueueEntry> mergeQueueEntry;
     std::optional<Timeline> timelineItems;
@@ -228,7 +228,7 @@ MergeGate build(const Pull& pull, const QList<GHBranchRule>& rules)
     MergeGate gate;
     const QList<CheckNode> rollup = !pull.commits.nodes.isEmpty() && pull.commits.nodes.first().commit.statusCheckRollup
         ? pull.commits.nodes.first().commit.statusCheckRollup->contexts.nodes
-        : QList<CheckNode> {};
+        : SparseList<CheckNode> {};
     for (const CheckNode& node : rollup) {
         if (node.isRequired.value_or(false))
             put(gate.required, checkName(node), checkState(node));
@@ -271,7 +271,9 @@ MergeGate build(const Pull& pull, const QList<GHBranchRule>& rules)
     if (most && *most >= 1)
         gate.requiredApprovals = most;
 
-    for (const Review& review : pull.latestOpinionatedReviews.nodes) {
+    const QList<Review> reviews
+        = pull.latestOpinionatedReviews ? pull.latestOpinionatedReviews->nodes : SparseList<Review> {};
+    for (const Review& review : reviews) {
         if (review.state == u"APPROVED")
             ++gate.approvals;
         else if (review.state == u"CHANGES_REQUESTED" && review.author)

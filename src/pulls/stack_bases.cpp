@@ -29,7 +29,7 @@ struct Num {
 };
 
 struct Nodes {
-    QList<Num> nodes;
+    SparseList<Num> nodes;
     static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Nodes::nodes)}; }
 };
 

@@ -14,7 +14,7 @@
 namespace {
 
 struct Nodes {
-    QList<StackPull> nodes;
+    SparseList<StackPull> nodes;
     static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Nodes::nodes)}; }
 };
 

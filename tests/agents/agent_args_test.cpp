@@ -1,6 +1,9 @@
 #include "agents/agent_args.h"
 #include "platform/defaults.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +133,19 @@ TEST(RunsCommandsWithoutAskingTest, TheAgentOrTheExtraArgumentsItsRunsUseDecide)
         {"gemini", "--approval-mode=yolo", false},
         {"gemini", "--yolo -p hi", false},
         {"crush", "", true},
+        // A setting that grants every shell command counts like the flag.
+        {"claude", R"j(--settings '{"permissions":{"allow":["Bash"]}}')j", true},
+        {"claude", R"j(--settings='{"permissions":{"allow":["Read","Bash(*)"]}}')j", true},
+        {"claude", R"j(--settings '{"permissions":{"defaultMode":"bypassPermissions"}}')j", true},
+        {"claude", R"j(--settings '{"permissions":{"allow":["Bash(git status)","Read"]}}')j", false},
+        {"claude", "--settings /nonexistent/settings.json", true},
+        {"codex", "-c sandbox_mode=danger-full-access", true},
+        {"codex", R"j(--config=sandbox_mode="danger-full-access")j", true},
+        {"codex", "-c sandbox_mode=read-only -c model=o3", false},
+        {"gemini", "--allowed-tools run_shell_command", true},
+        {"gemini", "--allowed-tools read_file ShellTool", true},
+        {"gemini", "--allowed-tools=read_file,run_shell_command", true},
+        {"gemini", "--allowed-tools run_shell_command(git) -m flash run_shell_command", false},
     };
     for (const auto& c : cases) {
         setAgentArgs(QLatin1String(c.agent), QString::fromUtf8(c.extra));
@@ -137,6 +153,27 @@ TEST(RunsCommandsWithoutAskingTest, TheAgentOrTheExtraArgumentsItsRunsUseDecide)
             << c.agent << " " << c.extra;
         setAgentArgs(QLatin1String(c.agent), QString());
     }
+}
+
+TEST(RunsCommandsWithoutAskingTest, AClaudeSettingsFileIsReadForWhatItAllows)
+{
+    QTemporaryDir folder;
+    const auto settingsFile = [&](const char* name, const QByteArray& json) {
+        const QString path = folder.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        return path;
+    };
+    const Agent claude = Agent::find(QStringLiteral("claude")).value();
+    for (const auto& [path, expected] :
+         {std::pair {settingsFile("open.json", R"j({"permissions":{"allow":["Edit","Bash"]}})j"), true},
+          std::pair {settingsFile("narrow.json", R"j({"permissions":{"allow":["Bash(npm test)"]}})j"), false},
+          std::pair {settingsFile("broken.json", "{"), true}}) {
+        setAgentArgs(QStringLiteral("claude"), QStringLiteral("--settings ") + path);
+        EXPECT_EQ(runsCommandsWithoutAsking(claude), expected) << path.toStdString();
+    }
+    setAgentArgs(QStringLiteral("claude"), QString());
 }
 
 } // namespace

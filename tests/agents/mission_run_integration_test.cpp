@@ -2,11 +2,13 @@
 #include "support/case_name.h"
 #include "support/task_wait.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <csignal>
+#include <tuple>
 
 namespace {
 
@@ -332,15 +334,23 @@ TEST_F(MissionRunTest, AStopWhileWaitingAtTheGateEndsSilentlyAndLetsTheNextMissi
     EXPECT_EQ(ended, QList<Mission*>{next});
 }
 
-class MissionStopTest : public MissionFixture, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(MissionStopTest, AStopLeavesNoProcessOfTheAgentsGroupBehind)
+// Gone from /proc altogether: neither running nor left unreaped.
+bool goneFromProc(qint64 pid)
 {
-    const bool quitting = GetParam();
+    return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// Whether the agent quits, and whether its grandchild leaves the group (setsid).
+class MissionStopTest : public MissionFixture, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(MissionStopTest, AStopLeavesNoProcessOfTheAgentBehind)
+{
+    const auto [quitting, leavesGroup] = GetParam();
     addAgent({.standardOutput = R"({"type":"system","subtype":"init","model":"opus"})" "\n",
               .sleepAfterOutputSeconds = 600,
               .ignoreSigterm = true,
               .startSleepingGrandchild = true,
+              .grandchildLeavesGroup = leavesGroup,
               .script = "true"});
     Mission* mission = makeMission();
     finish(mission->start());
@@ -351,16 +361,18 @@ TEST_P(MissionStopTest, AStopLeavesNoProcessOfTheAgentsGroupBehind)
 
     mission->stop(quitting);
     EXPECT_TRUE(mission->status().is(Status::stopped));
-    ASSERT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(agent) && !FakePrograms::isRunning(grandchild); }))
-        << "the agent ignores SIGTERM; the kill must reach its whole group";
     ASSERT_TRUE(waitForEnd(mission));
+    ASSERT_TRUE(waitUntil([&] { return goneFromProc(agent) && goneFromProc(grandchild); }))
+        << "the agent and its grandchild ignore SIGTERM; the kill must reach both";
     EXPECT_EQ(textsOf(mission).constLast(), QStringLiteral("stopped"));
     EXPECT_TRUE(ended.isEmpty()) << "a stopped run is not handed to the application model";
 }
 
-TEST_F(MissionRunTest, WhatTheAgentLeftRunningInItsGroupIsStoppedWhenTheRunEnds)
+class MissionLeftoverTest : public MissionFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MissionLeftoverTest, WhatTheAgentLeftRunningIsStoppedWhenTheRunEnds)
 {
-    addAgent({.startSleepingGrandchild = true});
+    addAgent({.startSleepingGrandchild = true, .grandchildLeavesGroup = GetParam()});
     Mission* mission = makeMission();
     finish(mission->start());
     ASSERT_TRUE(waitForEnd(mission)) << logOf(mission);
@@ -368,12 +380,17 @@ TEST_F(MissionRunTest, WhatTheAgentLeftRunningInItsGroupIsStoppedWhenTheRunEnds)
 
     const std::optional<qint64> sleeper = fakes.grandchildPid(QStringLiteral("claude"));
     ASSERT_TRUE(sleeper.has_value());
-    EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(*sleeper); }))
+    EXPECT_TRUE(waitUntil([&] { return goneFromProc(*sleeper); }))
         << "a background process the agent started outlived its run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MissionStopTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "quitting" : "ordinary"; });
+INSTANTIATE_TEST_SUITE_P(Modes, MissionStopTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "quitting" : "ordinary")
+                                 + (std::get<1>(info.param) ? "_grandchildLeavesGroup" : "_grandchildInGroup");
+                         });
+INSTANTIATE_TEST_SUITE_P(Grandchild, MissionLeftoverTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "leavesGroup" : "inGroup"; });
 
 TEST_F(MissionRunTest, AnIdleMissionGetsItsWorktreeAfterTheGateWithoutAWaitingLine)
 {

@@ -4,6 +4,8 @@
 #include "github/iso_date.h"
 #include "model/app_model.h"
 #include "support/api_stand_in.h"
+#include "support/graphql_schema.h"
+#include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/task_wait.h"
@@ -73,12 +75,34 @@ TEST_F(AttentionLoadingTest, ALoadAsksOnceInFiveMinutesUnlessForced)
     EXPECT_TRUE(attention.attention().isEmpty());
 }
 
+TEST_F(AttentionLoadingTest, TheQueryForTheMostCandidatesIsValidWithItsVariables)
+{
+    QList<GHRepo> repos;
+    for (int i = 0; i < 20; ++i) {
+        GHRepo repo = Records::repo(QStringLiteral("att/app%1").arg(i));
+        repo.permissions = GHRepo::Permissions {std::nullopt, true};
+        repo.pushedAt = IsoDate::format(clock.now().addDays(-1));
+        repos << repo;
+    }
+    model.repositories().setRepos(repos);
+    finish(attention.load(true));
+    ASSERT_EQ(queries(), 1);
+    expectValidGraphQL(sentGraphQL());
+}
+
 TEST_F(AttentionLoadingTest, AFailedQueryKeepsTheListAndStillCountsAsALoad)
 {
     finish(attention.load(false));
     apiStandIn().route("POST", graphql, StandIn::errorReply(502, QStringLiteral("Bad gateway")));
     clock.advance(300'000);
-    finish(attention.load(false));
+    {
+        LogCapture log;
+        finish(attention.load(false));
+        const QStringList warnings = log.warnings("quillmore.attention");
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].startsWith("The attention strip didn't load: ")) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains("Bad gateway")) << warnings[0].toStdString();
+    }
     EXPECT_EQ(queries(), 2);
     EXPECT_EQ(attention.attention().size(), 1);
     clock.advance(10'000);

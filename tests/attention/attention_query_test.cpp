@@ -174,11 +174,20 @@ TEST(AttentionEntries, NullAliasesAndQuietRepositoriesGiveNothingAndTheRestFollo
     EXPECT_EQ(order, (QStringList {"o/a", "o/c", "x/stranger"}));
 }
 
-TEST(AttentionEntries, AReplyMissingARequiredFieldDoesNotDecode)
+TEST(AttentionEntries, ARepositoryWhoseReplyDoesNotDecodeIsLeftOutAndTheRestKept)
 {
-    EXPECT_THROW(attentionEntries(QJsonObject {{"r0", QJsonObject {{"vulnerabilityAlerts", QJsonValue()}}}},
-                     {pushable("o/a", now)}),
-        JsonDecodingError);
+    const QJsonObject someAlerts {{"totalCount", 1}, {"nodes", QJsonArray {alert(1, "LOW", "x")}}};
+    const QList<RepoAttention> entries = attentionEntries(QJsonObject {
+        {"r0", QJsonObject {{"vulnerabilityAlerts", QJsonValue()}}},
+        {"r1", reply("o/b", QJsonObject {{"totalCount", 2}, {"nodes", QJsonValue()}}, QJsonValue())},
+        {"r2", reply("o/c", someAlerts,
+                   branch("FAILURE", QJsonArray {QJsonValue(), QJsonObject {{"name", "build"}, {"conclusion", "FAILURE"}}}))},
+    }, {pushable("o/a", now), pushable("o/b", now), pushable("o/c", now)});
+
+    ASSERT_EQ(entries.size(), 1) << "o/b has a total but no alert to show";
+    EXPECT_EQ(entries[0].repo, "o/c");
+    EXPECT_EQ(entries[0].alerts.size(), 1);
+    EXPECT_EQ(entries[0].failing, (QList<FailingCheck> {{"build", std::nullopt, std::nullopt}}));
 }
 
 TEST(RepoAttention, ShortNamesSummariesAndGroups)

@@ -3,6 +3,8 @@
 #include "compose/new_thread_form.h"
 #include "compose/recent_push_reply.h"
 #include "model/opening_support.h"
+#include "support/graphql_schema.h"
+#include "support/log_capture.h"
 #include "support/wait.h"
 
 #include <QJsonDocument>
@@ -149,6 +151,7 @@ TEST_F(ComposeTest, RecentPushesSendTheQueryAndKeepOnlyOffers)
     const QJsonObject sent = QJsonDocument::fromJson(apiStandIn().requestsTo(QStringLiteral("/graphql")).last().body).object();
     EXPECT_EQ(sent.value("query").toString(), recentPushQuery);
     EXPECT_EQ(sent.value("variables").toObject(), (QJsonObject {{"o", "octo"}, {"n", "app"}}));
+    EXPECT_EQ(graphQLSchemaErrors(recentPushQuery, sent.value("variables").toObject()), QString());
 
     // Hidden at its commit it stays away; a new commit brings it back.
     compose.dismissPush(QStringLiteral("feature"), QStringLiteral("a1"));
@@ -161,11 +164,26 @@ TEST_F(ComposeTest, RecentPushesSendTheQueryAndKeepOnlyOffers)
     EXPECT_EQ(branches(), QStringList {"feature"});
 }
 
+TEST_F(ComposeTest, ANullRefIsLeftOutAndTheRestOffered)
+{
+    routeRefs({QJsonValue::Null, ref(QStringLiteral("feature"), QStringLiteral("a1"),
+                                     QStringLiteral("2026-01-01T08:00:00Z"), QStringLiteral("me"))});
+    finish(compose.loadRecentPushes());
+    EXPECT_EQ(branches(), QStringList {"feature"});
+}
+
 TEST_F(ComposeTest, WithoutPushPermissionTheListEmptiesAndAFailedQueryKeepsIt)
 {
     compose.setRecentPushes({{QStringLiteral("feature"), QStringLiteral("a1"), QStringLiteral("2026-01-01T10:00:00Z")}});
     apiStandIn().route("POST", QStringLiteral("/graphql"), StandIn::errorReply(502, QStringLiteral("bad gateway")));
-    finish(compose.loadRecentPushes());
+    {
+        LogCapture log;
+        finish(compose.loadRecentPushes());
+        const QStringList warnings = log.warnings("quillmore.compose");
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].startsWith("The recent pushes of octo/app didn't load: ")) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains("bad gateway")) << warnings[0].toStdString();
+    }
     EXPECT_EQ(branches(), QStringList {"feature"});
 
     repos.setSelectedRepo(QStringLiteral("octo/other"));

@@ -1,7 +1,7 @@
 #include "core/spawn.h"
 #include "core/task_slot.h"
 
-#include "model/log_capture.h"
+#include "support/log_capture.h"
 #include "support/wait.h"
 
 #include <QCoroTimer>

@@ -5,7 +5,7 @@
 
 #include "github/api_root.h"
 #include "github/github.h"
-#include "model/log_capture.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -193,6 +193,47 @@ TEST(JsonCodec, OptionalFieldsAbsentOrNullAreEmpty)
     EXPECT_EQ(s.extra, std::nullopt);
 }
 
+namespace {
+
+struct Node {
+    qint64 number = 0;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"number">(&Node::number)}; }
+};
+
+struct Connection {
+    SparseList<Node> nodes;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Connection::nodes)}; }
+};
+
+} // namespace
+
+TEST(JsonCodec, ASparseListLeavesOutNullItemsAndReadsANullListAsEmpty)
+{
+    const struct {
+        const char* reply;
+        std::optional<QList<qint64>> numbers; // none: the decode fails
+    } cases[] = {
+        {R"({"nodes":[{"number":1},null,{"number":3}]})", QList<qint64> {1, 3}},
+        {R"({"nodes":null})", QList<qint64> {}},
+        {R"({"nodes":[null]})", QList<qint64> {}},
+        {R"({})", std::nullopt},
+        {R"({"nodes":[{"number":1},{}]})", std::nullopt},
+        {R"({"nodes":{}})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        try {
+            const Connection decoded = decodeJson<Connection>(c.reply);
+            QList<qint64> numbers;
+            for (const Node& node : decoded.nodes)
+                numbers.append(node.number);
+            EXPECT_EQ(numbers, c.numbers);
+        } catch (const JsonDecodingError&) {
+            EXPECT_FALSE(c.numbers.has_value());
+        }
+    }
+}
+
 TEST(JsonCodec, KeepsSixtyFourBitIntegersExact)
 {
     EXPECT_EQ(decodeJson<qint64>("9007199254740993"), 9007199254740993LL);

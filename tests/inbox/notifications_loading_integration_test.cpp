@@ -1,4 +1,4 @@
-#include "model/log_capture.h"
+#include "support/log_capture.h"
 #include "model/no_stored_selection.h"
 #include "support/manual_clock.h"
 #include "model/app_model.h"

@@ -1,5 +1,5 @@
 #include "model/fresh_stored_state.h"
-#include "model/log_capture.h"
+#include "support/log_capture.h"
 #include "model/mission_maker.h"
 #include "support/manual_clock.h"
 #include "model/app_model.h"

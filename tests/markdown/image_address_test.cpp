@@ -52,4 +52,15 @@ TEST(IsPublicAddress, RefusesLocalAndSpecialNetworks)
         EXPECT_TRUE(isPublicAddress(QHostAddress(QString::fromLatin1(passed)))) << passed;
 }
 
+TEST(IsPublicAddress, JudgesTheIPv4AddressInsideAnIPv6Form)
+{
+    // NAT64, 6to4, IPv4-compatible and SIIT-translated forms.
+    for (const char* refused : {"64:ff9b::127.0.0.1", "64:ff9b::a9fe:a9fe", "2002:7f00:1::", "2002:c0a8:101:1::1",
+             "::10.0.0.1", "::127.0.0.1", "::ffff:0:127.0.0.1", "::ffff:0:192.168.0.1"})
+        EXPECT_FALSE(isPublicAddress(QHostAddress(QString::fromLatin1(refused)))) << refused;
+    for (const char* passed : {"64:ff9b::93.184.216.34", "2002:5db8:d822::1", "::93.184.216.34",
+             "::ffff:0:93.184.216.34"})
+        EXPECT_TRUE(isPublicAddress(QHostAddress(QString::fromLatin1(passed)))) << passed;
+}
+
 }

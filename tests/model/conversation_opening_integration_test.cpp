@@ -1,4 +1,4 @@
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "opening_support.h"
 #include "support/task_wait.h"
 

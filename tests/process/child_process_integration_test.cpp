@@ -2,7 +2,10 @@
 #include "support/fake_programs.h"
 #include "support/wait.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,57 @@ TEST(ChildProcess, TerminateReachesTheWholeGroupAndKillWhatIgnoresIt)
     EXPECT_TRUE(run.finished->second);
     EXPECT_TRUE(waitUntil([sleeper] { return !FakePrograms::isRunning(sleeper); }));
 }
+
+enum class RunEnd { ends, stopped, ownerGone };
+
+class ChildProcessLeftoverTest : public ::testing::TestWithParam<RunEnd> {};
+
+TEST_P(ChildProcessLeftoverTest, AGrandchildThatLeftTheGroupDoesNotOutliveTheRun)
+{
+    // The grandchild takes a session of its own, ignores SIGTERM and lets go
+    // of the pipes; the shell waits until it has said who it is.
+    QTemporaryDir folder;
+    const QString pidFile = folder.filePath(QStringLiteral("grandchild"));
+    const QString tail = GetParam() == RunEnd::ends ? QString() : QStringLiteral("; exec sleep 600");
+    ChildRun run(QStringLiteral("setsid sh -c 'trap \"\" TERM; echo $$ > \"$0.part\"; mv \"$0.part\" \"$0\"; exec sleep 600' "
+                                "'%1' </dev/null >/dev/null 2>&1 &\n"
+                                "while [ ! -s '%1' ]; do sleep 0.01; done; echo ready%2")
+                     .arg(pidFile, tail));
+    ASSERT_TRUE(waitUntil([&] { return !run.lines.isEmpty() || run.finished; }));
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 grandchild = file.readAll().trimmed().toLongLong();
+    ASSERT_GT(grandchild, 0);
+
+    switch (GetParam()) {
+    case RunEnd::ends:
+        break;
+    case RunEnd::stopped:
+        run.child->terminate();
+        run.child->kill();
+        break;
+    case RunEnd::ownerGone:
+        delete run.child.data();
+        break;
+    }
+    if (GetParam() != RunEnd::ownerGone)
+        ASSERT_TRUE(run.waitForEnd());
+    EXPECT_TRUE(waitUntil([grandchild] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(grandchild)); }))
+        << "neither running nor left unreaped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ChildProcessLeftoverTest,
+                         ::testing::Values(RunEnd::ends, RunEnd::stopped, RunEnd::ownerGone), [](const auto& info) {
+                             switch (info.param) {
+                             case RunEnd::ends:
+                                 return "ends";
+                             case RunEnd::stopped:
+                                 return "stopped";
+                             case RunEnd::ownerGone:
+                                 return "ownerGone";
+                             }
+                             return "";
+                         });
 
 TEST(ChildProcess, AMissingProgramDoesNotStart)
 {

@@ -96,6 +96,19 @@ TEST_F(MergeGateTest, RulesAndRepliesFoldIntoBlockersInOrder)
     EXPECT_EQ(blockers, expected);
 }
 
+TEST_F(MergeGateTest, NullNodesAreLeftOutAndTheRestKept)
+{
+    // The conflicts reply with a null review, commit, check and timeline event.
+    answer("merge_gate_null_items.json");
+    const std::optional<MergeGate> gate = load();
+    ASSERT_TRUE(gate.has_value());
+    EXPECT_EQ(gate->approvals, 1);
+    EXPECT_EQ(gate->changesRequestedBy, (QStringList {"bo", "cy"}));
+    EXPECT_EQ(gate->required, (QList<MergeGate::RequiredCheck> {{"build", "fail"}, {"test", "fail"}, {"docs", "pass"},
+                                  {"ci/legacy", "running"}, {"coverage", "pass"}, {"deploy/preview", "missing"},
+                                  {"Lint", "missing"}}));
+}
+
 TEST_F(MergeGateTest, WithoutRulesTheProtectionRuleAloneCounts)
 {
     answer("merge_gate_conflicts.json");

@@ -134,6 +134,16 @@ TEST_F(StackBasesTest, AFailedOrMisshapenReplyLeavesThePreviousMap)
     EXPECT_EQ(repos().stackBases(), (QMap<QString, int> {{"octo/app#7", 5}}));
 }
 
+TEST_F(StackBasesTest, ANullNodeCostsOnlyItsPullRequest)
+{
+    const QJsonObject nullNode {{"baseRef", QJsonObject {{"associatedPullRequests",
+                                                          QJsonObject {{"nodes", QJsonArray {QJsonValue::Null}}}}}}};
+    apiStandIn().route("POST", graphQL, data({{"r0", QJsonObject {{"p7", basedOn(5)}, {"p8", nullNode}}}}));
+    repos().setConversations({Records::pull("octo/app", 7), Records::pull("octo/app", 8)});
+    refresh();
+    EXPECT_EQ(repos().stackBases(), (QMap<QString, int> {{"octo/app#7", 5}}));
+}
+
 TEST_F(StackBasesTest, OnlyTheFirstEightyOfTheCombinedListsAreAsked)
 {
     apiStandIn().route("POST", graphQL, data({}));

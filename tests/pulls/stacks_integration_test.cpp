@@ -62,6 +62,16 @@ TEST_F(StacksLoadingTest, OneQueryGivesTheOpenThenTheMergedOnes)
     EXPECT_EQ(Stacks::cache().value("octo/app").pulls, pulls);
 }
 
+TEST_F(StacksLoadingTest, NullNodesAreLeftOutAndTheRestKept)
+{
+    apiStandIn().route("POST", QStringLiteral("/graphql"),
+        lists({QJsonValue::Null, node(1, "a", "main", "OPEN")}, {node(7, "old", "main", "MERGED"), QJsonValue::Null}));
+    const QList<StackPull> pulls = load(QStringLiteral("octo/app"), true);
+    ASSERT_EQ(pulls.size(), 2);
+    EXPECT_EQ(pulls[0].number, 1);
+    EXPECT_EQ(pulls[1].number, 7);
+}
+
 TEST_F(StacksLoadingTest, TheCacheAnswersForAMinuteUnlessRefreshed)
 {
     apiStandIn().route("POST", QStringLiteral("/graphql"), lists({node(1, "a", "main", "OPEN")}, {}));

@@ -153,8 +153,9 @@ QString FakePrograms::add(const FakeProgram& program)
         // A pid and its line break go out in one write, so an appended line is
         // whole; recording it spawns nothing, which keeps tests of short time
         // limits clear of the machine's load.
-        script += "sleep 600 &\necho $! >> " + shellQuote(dataFile(program.name, QStringLiteral("grandchildren")))
-            + "\n";
+        const QByteArray sleeper = program.grandchildLeavesGroup ? "setsid sh -c 'trap \"\" TERM; exec sleep 600' &\n"
+                                                                 : "sleep 600 &\n";
+        script += sleeper + "echo $! >> " + shellQuote(dataFile(program.name, QStringLiteral("grandchildren"))) + "\n";
     }
     switch (program.input) {
     case FakeProgram::Input::Ignore:

@@ -30,6 +30,9 @@ struct FakeProgram {
     // Starts "sleep" in the background (it keeps the output pipes open) and
     // records its pid for FakePrograms::grandchildPid(name).
     bool startSleepingGrandchild = false;
+    // The grandchild leaves the program's session and process group (setsid)
+    // and ignores SIGTERM.
+    bool grandchildLeavesGroup = false;
     // Records each invocation's arguments for FakePrograms::invocations(name).
     bool recordArguments = false;
     int exitCode = 0;

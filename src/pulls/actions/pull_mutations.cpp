@@ -78,8 +78,9 @@ QCoro::Task<std::optional<qint64>> revert(GitHub gh, QString nodeId)
     const QString document = QStringLiteral(
         "mutation($id: ID!) { revertPullRequest(input: {pullRequestId: $id}) { revertPullRequest { number } } }");
     const QJsonObject variables = idVariables(nodeId);
-    // The payload is required; its pull request may be null.
-    const RevertReply reply = co_await gh.query<RevertReply>(document, variables);
+    // The payload is required; its pull request may be null. A refusal comes
+    // as a null payload with GitHub's reason in "errors".
+    const RevertReply reply = co_await gh.mutate<RevertReply>(document, variables);
     if (!reply.revertPullRequest.revertPullRequest)
         co_return std::nullopt;
     co_return reply.revertPullRequest.revertPullRequest->number;

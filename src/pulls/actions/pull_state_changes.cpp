@@ -7,6 +7,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "pulls/actions/number_text.h"
+#include "pulls/pulls_log.h"
 
 #include <QPointer>
 
@@ -120,6 +121,8 @@ QCoro::Task<std::optional<GHRepoSettings>> PullActions::loadRepoSettings(QString
         QCoro::Task<GHRepoSettings> reading = gh.get<GHRepoSettings>(QStringLiteral("repos/") + fullName);
         settings = co_await std::move(reading);
     } catch (...) {
+        qCWarning(lcPulls).noquote() << QStringLiteral("The settings of %1 didn't load: %2")
+                                            .arg(fullName, errorSentence(std::current_exception()));
         co_return std::nullopt;
     }
     if (!self)

@@ -1,6 +1,9 @@
 #include "pulls/page/commit_checks.h"
 
+#include "pulls/pulls_log.h"
+
 #include "core/text_cutting.h"
+#include "github/github_error.h"
 
 #include <algorithm>
 
@@ -37,6 +40,8 @@ QCoro::Task<std::optional<T>> fetchOrNothing(GitHub gh, QString path, GitHub::Qu
         auto pending1 = gh.get<T>(path, query);
         co_return co_await std::move(pending1);
     } catch (...) {
+        qCWarning(lcPulls).noquote()
+            << QStringLiteral("%1 didn't load: %2").arg(path, errorSentence(std::current_exception()));
         co_return std::nullopt;
     }
 }

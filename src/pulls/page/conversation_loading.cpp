@@ -4,6 +4,7 @@
 
 #include "github/diff_parser.h"
 #include "github/github_error.h"
+#include "github/network_error.h"
 #include "inbox/inbox.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
@@ -13,6 +14,7 @@
 #include "pulls/merge_gate_loading.h"
 #include "pulls/page/commit_checks.h"
 #include "pulls/page/preview_link.h"
+#include "pulls/pulls_log.h"
 #include "pulls/reviews/review_threads.h"
 #include "pulls/reviews/viewed_files.h"
 #include "pulls/stacks.h"
@@ -38,6 +40,20 @@ QCoro::Task<Outcome<T>> attempt(QCoro::Task<T> task)
     } catch (...) {
         co_return Outcome<T>(std::current_exception());
     }
+}
+
+// The value of a part of the page nothing on screen reports the failure of;
+// the failure goes to the log.
+template <class T>
+const T* valueOrLogged(const Outcome<T>& outcome, const char* part, const QString& where)
+{
+    if (const T* value = std::get_if<T>(&outcome))
+        return value;
+    const std::exception_ptr error = std::get<std::exception_ptr>(outcome);
+    if (!isCallerCancellation(error))
+        qCWarning(lcPulls).noquote()
+            << QStringLiteral("The %1 of %2 didn't load: %3").arg(QLatin1String(part), where, errorSentence(error));
+    return nullptr;
 }
 
 QString diffTooLargeText()
@@ -137,6 +153,7 @@ QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
     }
 
     std::optional<QString> error;
+    const QString where = m_repo.fullName + u'#' + QString::number(m_item.number);
     if (pullRequest) {
         const Outcome<GHPull> pulled = co_await std::move(*pull);
         if (cancel.isCancelled())
@@ -158,13 +175,13 @@ QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
         const Outcome<QList<GHReview>> reviewed = co_await std::move(*reviews);
         if (cancel.isCancelled())
             co_return;
-        if (const auto* value = std::get_if<QList<GHReview>>(&reviewed))
+        if (const auto* value = valueOrLogged(reviewed, "reviews", where))
             setReviews(*value);
 
         const Outcome<QList<GHReviewComment>> lines = co_await std::move(*lineComments);
         if (cancel.isCancelled())
             co_return;
-        if (const auto* value = std::get_if<QList<GHReviewComment>>(&lines))
+        if (const auto* value = valueOrLogged(lines, "line comments", where))
             setReviewComments(*value);
 
         if (m_pull) {
@@ -194,7 +211,7 @@ QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
             const Outcome<std::optional<MergeGate>> gate = co_await std::move(pending5);
             if (cancel.isCancelled())
                 co_return;
-            if (const auto* value = std::get_if<std::optional<MergeGate>>(&gate); value && *value)
+            if (const auto* value = valueOrLogged(gate, "merge gate", where); value && *value)
                 storeGate(*value);
         }
         if (isOpen()) {
@@ -212,13 +229,13 @@ QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
         const Outcome<QList<ReviewThread>> threads = co_await std::move(pending8);
         if (cancel.isCancelled())
             co_return;
-        if (const auto* value = std::get_if<QList<ReviewThread>>(&threads))
+        if (const auto* value = valueOrLogged(threads, "review threads", where))
             setThreads(*value);
         auto pending9 = attempt(fetchViewedFiles(*gh, m_repo.fullName, m_item.number));
         const Outcome<QMap<QString, QString>> viewed = co_await std::move(pending9);
         if (cancel.isCancelled())
             co_return;
-        if (const auto* value = std::get_if<QMap<QString, QString>>(&viewed))
+        if (const auto* value = valueOrLogged(viewed, "viewed files", where))
             setViewedFiles(*value);
         if (m_repo.permissions && m_repo.permissions->push.value_or(false)) {
             auto pending10 = m_services.actions.loadRepoSettings(m_repo.fullName);

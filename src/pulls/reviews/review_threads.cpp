@@ -10,13 +10,17 @@ struct Who {
     static constexpr auto jsonFields() { return std::tuple {jsonField<"login">(&Who::login)}; }
 };
 
+// GitHub's BigInt comes as decimal text; the older Int id can't hold 64-bit ids.
 struct CommentNode {
-    std::optional<qint64> databaseId;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"databaseId">(&CommentNode::databaseId)}; }
+    std::optional<QString> fullDatabaseId;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple {jsonField<"fullDatabaseId">(&CommentNode::fullDatabaseId)};
+    }
 };
 
 struct Comments {
-    QList<CommentNode> nodes;
+    SparseList<CommentNode> nodes;
     static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Comments::nodes)}; }
 };
 
@@ -45,7 +49,7 @@ struct ThreadNode {
 };
 
 struct Threads {
-    QList<ThreadNode> nodes;
+    SparseList<ThreadNode> nodes;
     static constexpr auto jsonFields() { return std::tuple {jsonField<"nodes">(&Threads::nodes)}; }
 };
 
@@ -76,8 +80,10 @@ ReviewThread threadOf(const ThreadNode& node)
     thread.canUnresolve = node.viewerCanUnresolve;
     thread.canReply = node.viewerCanReply;
     for (const CommentNode& comment : node.comments.nodes) {
-        if (comment.databaseId)
-            thread.commentIDs.append(*comment.databaseId);
+        bool number = false;
+        const qint64 id = comment.fullDatabaseId ? comment.fullDatabaseId->toLongLong(&number) : 0;
+        if (number)
+            thread.commentIDs.append(id);
     }
     return thread;
 }
@@ -90,7 +96,7 @@ QString reviewThreadsQuery()
         "query($o: String!, $n: String!, $num: Int!) { repository(owner: $o, name: $n) {\n"
         "  pullRequest(number: $num) { reviewThreads(first: 100) { nodes {\n"
         "    id isResolved isOutdated viewerCanResolve viewerCanUnresolve viewerCanReply resolvedBy { login }\n"
-        "    comments(first: 100) { nodes { databaseId } } } } } } }");
+        "    comments(first: 100) { nodes { fullDatabaseId } } } } } } }");
 }
 
 QCoro::Task<QList<ReviewThread>> fetchReviewThreads(GitHub gh, QString fullName, qint64 number)

@@ -26,7 +26,7 @@ struct PageInfo {
 };
 
 struct Files {
-    QList<FileNode> nodes;
+    SparseList<FileNode> nodes;
     PageInfo pageInfo;
     static constexpr auto jsonFields()
     {

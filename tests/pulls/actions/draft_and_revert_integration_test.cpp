@@ -55,6 +55,11 @@ TEST_F(DraftAndRevert, RevertOpensAPullRequestAndNamesItAfterTheRefresh)
         {"no pull request named", R"({"data":{"revertPullRequest":{"revertPullRequest":null}}})", std::nullopt, ""},
         {"no payload", R"({"data":{}})", std::nullopt, "*"},
         {"refused", R"({"errors":[{"message":"Cannot revert"}]})", std::nullopt, "Cannot revert"},
+        // GitHub's own form of a refusal: a null payload beside its reason.
+        {"refused with a null payload",
+         R"({"data":{"revertPullRequest":null},"errors":[{"type":"UNPROCESSABLE","path":["revertPullRequest"],)"
+         R"("message":"Pull request could not be reverted"}]})",
+         std::nullopt, "Pull request could not be reverted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

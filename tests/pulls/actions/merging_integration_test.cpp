@@ -130,6 +130,7 @@ TEST_F(Merging, TheQueueAndAutoMergeSendTheirMutationsWithTheirToasts)
     };
     EXPECT_EQ(withHead.size(), 134);
     EXPECT_EQ(withoutHead.size(), 91);
+    QList<GraphQLRequest> sent;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         apiStandIn().clearRequests();
@@ -139,8 +140,9 @@ TEST_F(Merging, TheQueueAndAutoMergeSendTheirMutationsWithTheirToasts)
         EXPECT_EQ(body(posts[0]), (QJsonObject {{"query", c.document}, {"variables", c.variables}}));
         EXPECT_EQ(toast(), c.toast);
         EXPECT_EQ(offersUndo(), c.undo);
-        expectValidDocuments();
+        sent += sentGraphQL();
     }
+    expectValidGraphQL(sent);
 }
 
 TEST_F(Merging, UndoingPutsBackWhatWasTakenOff)
@@ -151,6 +153,7 @@ TEST_F(Merging, UndoingPutsBackWhatWasTakenOff)
         QString toastAfterUndo;
         QJsonObject variablesAfterUndo;
     };
+    QList<GraphQLRequest> sent;
     const Case cases[] = {
         {"back into the queue, whatever the head", [&] { return actions.dequeue(pr, "PR_1", "release"); },
          "Added #5 to the merge queue for release", {{"id", "PR_1"}}},
@@ -166,8 +169,9 @@ TEST_F(Merging, UndoingPutsBackWhatWasTakenOff)
         const QList<RecordedRequest> posts = writes();
         ASSERT_EQ(posts.size(), 2);
         EXPECT_EQ(body(posts[1]).value("variables").toObject(), c.variablesAfterUndo);
-        expectValidDocuments();
+        sent += sentGraphQL();
     }
+    expectValidGraphQL(sent);
 }
 
 TEST_F(Merging, AMutationGitHubAnswersWithErrorsFailsWithTheFirstMessage)

@@ -73,16 +73,13 @@ protected:
 
     static QJsonObject body(const RecordedRequest& request) { return QJsonDocument::fromJson(request.body).object(); }
 
-    // Every GraphQL request sent so far: its document valid against GitHub's
-    // schema.
+    // Every GraphQL request sent so far: its document and variables valid
+    // against GitHub's schema.
     static void expectValidDocuments()
     {
-        const QList<RecordedRequest> posts = apiStandIn().requestsTo(QStringLiteral("/graphql"));
-        ASSERT_FALSE(posts.isEmpty());
-        for (const RecordedRequest& post : posts) {
-            const QString document = body(post).value("query").toString();
-            EXPECT_EQ(graphQLSchemaErrors(document), QString()) << document.toStdString();
-        }
+        const QList<GraphQLRequest> requests = sentGraphQL();
+        ASSERT_FALSE(requests.isEmpty());
+        expectValidGraphQL(requests);
     }
 
     Conversation pr = conversation(5);

@@ -1,5 +1,7 @@
 #include "pull_actions_fixture.h"
 
+#include "support/log_capture.h"
+
 namespace {
 
 using StateChanges = PullActionsTest;
@@ -115,7 +117,12 @@ TEST_F(StateChanges, RepositorySettingsAreAskedOnceAndAgainAfterAFailure)
         StandIn::errorReply(502, QStringLiteral("Bad Gateway")),
         StandIn::json(200, QJsonObject {{"full_name", "octo/lib"}, {"allow_merge_commit", false}, {"allow_auto_merge", true}}),
     });
-    EXPECT_FALSE(finish(actions.loadRepoSettings(QStringLiteral("octo/lib"))).has_value());
+    {
+        LogCapture log;
+        EXPECT_FALSE(finish(actions.loadRepoSettings(QStringLiteral("octo/lib"))).has_value());
+        EXPECT_EQ(log.warnings("quillmore.pulls"),
+                  QStringList {"The settings of octo/lib didn't load: GitHub: Bad Gateway (502)"});
+    }
     EXPECT_TRUE(repos.repoSettings().isEmpty());
 
     const std::optional<GHRepoSettings> loaded = finish(actions.loadRepoSettings(QStringLiteral("octo/lib")));

@@ -34,17 +34,19 @@ protected:
 
     static QJsonObject body(const RecordedRequest& r) { return QJsonDocument::fromJson(r.body).object(); }
 
-    // The mutation documents sent, each checked against GitHub's schema.
+    // The mutation documents sent, each checked with its variables against
+    // GitHub's schema.
     static QStringList mutations()
     {
         QStringList names;
-        for (const RecordedRequest& r : apiStandIn().requestsTo(QStringLiteral("/graphql"))) {
-            const QString document = body(r).value("query").toString();
-            if (!document.startsWith(QLatin1String("mutation")))
+        QList<GraphQLRequest> sent;
+        for (const GraphQLRequest& request : sentGraphQL()) {
+            if (!request.document.startsWith(QLatin1String("mutation")))
                 continue;
-            EXPECT_EQ(graphQLSchemaErrors(document), QString()) << document.toStdString();
-            names.append(document.section(u'{', 1, 1).section(u'(', 0, 0).trimmed());
+            sent.append(request);
+            names.append(request.document.section(u'{', 1, 1).section(u'(', 0, 0).trimmed());
         }
+        expectValidGraphQL(sent);
         return names;
     }
 

@@ -1,6 +1,7 @@
 #include "page_fixture.h"
 
 #include "github/github_error.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -159,8 +160,18 @@ TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)
                                QStringLiteral("/repos/octo/app/pulls/5/comments")})
         apiStandIn().route("GET", path, down);
     apiStandIn().route("POST", QStringLiteral("/graphql"), down);
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/commits/abc/check-runs"), down);
+    LogCapture log;
     loadPage();
     EXPECT_EQ(page->loadError(), QStringLiteral("GitHub: down (503)"));
+    // What the page shows no error for is told in the log.
+    const QStringList warnings = log.warnings("quillmore.pulls");
+    for (const char* part : {"reviews", "line comments", "merge gate", "review threads", "viewed files"})
+        EXPECT_TRUE(warnings.contains(QStringLiteral("The %1 of octo/app#5 didn't load: GitHub: down (503)").arg(part)))
+            << part << "\n" << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.contains(
+        QStringLiteral("repos/octo/app/commits/abc/check-runs didn't load: GitHub: down (503)")))
+        << warnings.join(u'\n').toStdString();
     EXPECT_EQ(page->comments().size(), 1);
     EXPECT_EQ(page->diff(), diff);
     EXPECT_EQ(page->pull(), pull);

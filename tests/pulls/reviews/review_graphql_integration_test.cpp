@@ -40,7 +40,7 @@ QJsonObject threadNode(const QString& id, int comments, const QJsonValue& resolv
 {
     QJsonArray nodes;
     for (int i = 0; i < comments; ++i)
-        nodes.append(QJsonObject {{"databaseId", i == 1 ? QJsonValue::Null : QJsonValue(1000 + i)}});
+        nodes.append(QJsonObject {{"fullDatabaseId", i == 1 ? QJsonValue::Null : QJsonValue(QString::number(1000 + i))}});
     return QJsonObject {{"id", id}, {"isResolved", !resolvedBy.isNull()}, {"isOutdated", false},
         {"viewerCanResolve", true}, {"viewerCanUnresolve", false}, {"viewerCanReply", true},
         {"resolvedBy", resolvedBy}, {"comments", QJsonObject {{"nodes", nodes}}}};
@@ -64,8 +64,31 @@ TEST_F(ReviewGraphQL, ThreadsAreReadWithTheirCommentIdsAndVariables)
     ASSERT_EQ(sent().size(), 1);
     const QJsonObject body = bodyOf(sent()[0]);
     EXPECT_EQ(body.value("query").toString(), reviewThreadsQuery());
-    EXPECT_EQ(reviewThreadsQuery().size(), 306);
+    EXPECT_EQ(reviewThreadsQuery().size(), 310);
     EXPECT_EQ(body.value("variables").toObject(), (QJsonObject {{"o", "octo"}, {"n", "repo"}, {"num", 42}}));
+}
+
+TEST_F(ReviewGraphQL, NullItemsAreLeftOutAndSixtyFourBitCommentIdsKept)
+{
+    // GitHub's schema lets every node be null; one such node costs only itself.
+    QJsonObject thread = threadNode("T1", 0);
+    thread.insert("comments", QJsonObject {{"nodes", QJsonArray {QJsonValue::Null,
+                                               QJsonObject {{"fullDatabaseId", "9007199254740993"}}}}});
+    api->route("POST", "/graphql",
+        StandIn::json(200, pullData({{"reviewThreads", QJsonObject {{"nodes", QJsonArray {QJsonValue::Null, thread}}}}})));
+    const QList<ReviewThread> threads = finish(fetchReviewThreads(gh, "octo/repo", 42));
+    ASSERT_EQ(threads.size(), 1);
+    EXPECT_EQ(threads[0].commentIDs, (QList<qint64> {9007199254740993}));
+
+    api->route("POST", "/graphql",
+        StandIn::json(200, pullData({{"files", QJsonObject {{"nodes", QJsonArray {QJsonObject {{"path", "a"}, {"viewerViewedState", "VIEWED"}},
+                                                                                 QJsonValue::Null}},
+                                               {"pageInfo", QJsonObject {{"hasNextPage", false}}}}}})));
+    EXPECT_EQ(finish(fetchViewedFiles(gh, "octo/repo", 7)), (QMap<QString, QString> {{"a", "VIEWED"}}));
+
+    api->route("POST", "/graphql",
+        StandIn::json(200, pullData({{"reviewThreads", QJsonObject {{"nodes", QJsonValue::Null}}}})));
+    EXPECT_TRUE(finish(fetchReviewThreads(gh, "octo/repo", 42)).isEmpty());
 }
 
 TEST_F(ReviewGraphQL, AMissingPullRequestGivesNoThreadsAndABadNameSendsNothing)
@@ -171,11 +194,20 @@ TEST_F(ReviewGraphQL, AMutationsGraphQLErrorIsThrown)
     }
 }
 
-TEST(ReviewGraphQLSchema, EveryDocumentIsValid)
+TEST_F(ReviewGraphQL, EveryRequestSentIsValidAgainstTheSchema)
 {
-    for (const QString& document : {reviewThreadsQuery(), ViewedFilesQuery::files(), ViewedFilesQuery::mark(true),
-             ViewedFilesQuery::mark(false)})
-        EXPECT_EQ(graphQLSchemaErrors(document), QString()) << document.toStdString();
+    api->route("POST", "/graphql", filePages(150));
+    finish(fetchViewedFiles(gh, "octo/repo", 7));
+    api->route("POST", "/graphql", StandIn::json(200, R"({"data":{"repository":{"pullRequest":null}}})"));
+    finish(fetchReviewThreads(gh, "octo/repo", 42));
+    api->route("POST", "/graphql", StandIn::json(200, R"({"data":{}})"));
+    for (const bool on : {true, false}) {
+        finish(markFileViewed(gh, "PR_node", "src/a.c", on));
+        finish(PullMutations::resolveThread(gh, "T_node", on));
+    }
+    const QList<GraphQLRequest> requests = sentGraphQL();
+    ASSERT_EQ(requests.size(), 7);
+    expectValidGraphQL(requests);
 }
 
 }

@@ -1,0 +1,3 @@
+#include "attention/attention_log.h"
+
+Q_LOGGING_CATEGORY(lcAttention, "quillmore.attention")

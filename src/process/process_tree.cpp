@@ -1,0 +1,170 @@
+#include "process/process_tree.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ProcessTree {
+namespace {
+
+struct Entry {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    pid_t session = 0;
+    bool zombie = false;
+};
+
+QList<Entry> processes()
+{
+    QList<Entry> entries;
+    const QStringList names = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        bool number = false;
+        const pid_t pid = static_cast<pid_t>(name.toInt(&number));
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The fields after the command name, which may hold spaces and parentheses:
+        // state, ppid, pgrp, session.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 4)
+            continue;
+        entries.append({pid, static_cast<pid_t>(fields.at(1).toInt()), static_cast<pid_t>(fields.at(2).toInt()),
+                        static_cast<pid_t>(fields.at(3).toInt()), fields.at(0) == "Z"});
+    }
+    return entries;
+}
+
+bool carriesMarker(pid_t pid, const QByteArray& entry)
+{
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+    if (!environment.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = environment.readAll();
+    return all.startsWith(entry) || all.contains('\0' + entry);
+}
+
+std::mutex registryLock;
+QHash<pid_t, int> registry; // children spawned by us and reaped by their runner
+
+}
+
+void becomeSubreaper()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0); });
+}
+
+QString markerVariable()
+{
+    return QStringLiteral("QUILLMORE_RUN");
+}
+
+QString newMarker()
+{
+    static std::atomic<quint64> next {0};
+    return QStringLiteral("%1.%2").arg(::getpid()).arg(++next);
+}
+
+QList<pid_t> members(pid_t root, const QString& marker)
+{
+    const QList<Entry> all = processes();
+    QMultiHash<pid_t, pid_t> children;
+    for (const Entry& entry : all)
+        children.insert(entry.parent, entry.pid);
+    QSet<pid_t> descendants;
+    QList<pid_t> pending {root};
+    while (!pending.isEmpty()) {
+        for (const pid_t child : children.values(pending.takeLast())) {
+            if (!descendants.contains(child)) {
+                descendants.insert(child);
+                pending.append(child);
+            }
+        }
+    }
+    const QByteArray entry = (markerVariable() + u'=' + marker).toUtf8() + '\0';
+    const pid_t self = ::getpid();
+    QList<pid_t> found;
+    for (const Entry& process : all) {
+        if (process.zombie || process.pid == root || process.pid == self)
+            continue;
+        if (process.group == root || descendants.contains(process.pid) || carriesMarker(process.pid, entry))
+            found.append(process.pid);
+    }
+    return found;
+}
+
+void signalAll(const QList<pid_t>& pids, int signal)
+{
+    for (const pid_t pid : pids)
+        ::kill(pid, signal);
+    if (signal != SIGKILL || pids.isEmpty())
+        return;
+    // Killed orphans we adopted are reaped as soon as they are gone; one that
+    // takes longer (stuck in the kernel) is left to a later reapAdopted.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    for (const pid_t pid : pids) {
+        const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (descriptor < 0)
+            continue;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd watched {descriptor, POLLIN, 0};
+        ::poll(&watched, 1, std::max<int>(0, static_cast<int>(left.count())));
+        ::close(descriptor);
+    }
+    reapAdopted();
+}
+
+SpawnGuard::SpawnGuard()
+{
+    registryLock.lock();
+}
+
+SpawnGuard::~SpawnGuard()
+{
+    registryLock.unlock();
+}
+
+void SpawnGuard::spawned(pid_t pid)
+{
+    ++registry[pid];
+}
+
+void reaped(pid_t pid)
+{
+    const std::lock_guard lock(registryLock);
+    if (--registry[pid] <= 0)
+        registry.remove(pid);
+}
+
+void reapAdopted()
+{
+    const std::lock_guard lock(registryLock);
+    const pid_t self = ::getpid();
+    const pid_t session = ::getsid(0);
+    // Children we forked in our own session belong to whoever started them
+    // (QProcess reaps its own); an adopted orphan comes from another session.
+    for (const Entry& process : processes()) {
+        if (process.zombie && process.parent == self && process.session != session && !registry.contains(process.pid))
+            ::waitpid(process.pid, nullptr, WNOHANG);
+    }
+}
+
+}
