@@ -71,9 +71,10 @@ TEST(ComposeReplies, RecentPushReplyReadsNullsAndNeedsTheCount)
             "associatedPullRequests": {"totalCount": 0}}]}}})",
         JsonKeys::fieldNames);
     ASSERT_TRUE(reply.repository);
-    ASSERT_EQ(reply.repository->refs.nodes.size(), 2);
-    EXPECT_FALSE(reply.repository->refs.nodes[0].target->author->user);
-    EXPECT_FALSE(reply.repository->refs.nodes[1].target->oid);
+    ASSERT_TRUE(reply.repository->refs);
+    ASSERT_EQ(reply.repository->refs->nodes.size(), 2);
+    EXPECT_FALSE(reply.repository->refs->nodes[0].target->author->user);
+    EXPECT_FALSE(reply.repository->refs->nodes[1].target->oid);
     EXPECT_FALSE(decodeJson<RecentPushReply>(R"({"repository": null})", JsonKeys::fieldNames).repository);
     EXPECT_THROW(decodeJson<RecentPushReply>(R"({"repository": {"refs": {"nodes": [{"name": "a"}]}}})", JsonKeys::fieldNames),
         JsonDecodingError);
