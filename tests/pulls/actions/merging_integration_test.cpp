@@ -94,7 +94,10 @@ TEST_F(Merging, DeletesTheBranchAfterwardsAndSaysWhetherThatWorked)
     EXPECT_EQ(merge(std::nullopt, std::nullopt, QStringLiteral("feature/tide")), Outcome(true));
     EXPECT_EQ(apiStandIn().lastRequest().body, "{}");
     EXPECT_EQ(merge(std::nullopt, std::nullopt, QStringLiteral("feature/tide")), Outcome(false));
-    EXPECT_EQ(requestLines(), QStringList({"PUT /repos/octo/app/pulls/5/merge", "DELETE /repos/octo/app/git/refs/heads/feature/tide",
+    // Only the writes: a search an earlier case of this program started may still arrive.
+    QStringList writes = requestLines();
+    writes.removeIf([](const QString& line) { return line.startsWith(u"GET "); });
+    EXPECT_EQ(writes, QStringList({"PUT /repos/octo/app/pulls/5/merge", "DELETE /repos/octo/app/git/refs/heads/feature/tide",
                                            "PUT /repos/octo/app/pulls/5/merge", "DELETE /repos/octo/app/git/refs/heads/feature/tide"}));
 }
 
