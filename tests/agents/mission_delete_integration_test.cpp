@@ -3,6 +3,7 @@
 #include "agents/mission_fixture.h"
 #include "support/task_wait.h"
 #include "support/mission_access.h"
+#include "support/write_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,13 +16,6 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 QString trashFolder()

@@ -32,14 +32,14 @@ using Kind = Mission::Line::Kind;
 
 using Logged = LoggedLine;
 
-QList<Logged> logOf(const Mission& mission)
+QList<Logged> loggedOf(const Mission& mission)
 {
     return loggedLines(mission.log());
 }
 
 QList<Logged> linesOfKind(const Mission& mission, Kind kind)
 {
-    QList<Logged> lines = logOf(mission);
+    QList<Logged> lines = loggedOf(mission);
     lines.removeIf([kind](const Logged& line) { return line.kind != kind; });
     return lines;
 }
@@ -200,7 +200,7 @@ TEST(AgentArguments, AReservedFlagIsLoggedWithWhatWasLeftOut)
     const std::unique_ptr<Mission> mission =
         makeMission("claude", {.userArgs = QStringLiteral("--add-dir x --output-format=text")});
     mission->agentArguments(prompt, {}, {});
-    EXPECT_EQ(logOf(*mission),
+    EXPECT_EQ(loggedOf(*mission),
               (QList<Logged>{{Kind::info, "Quillmore sets --output-format itself: the step by step view reads Claude "
                                           "Code's JSON. Your extra arguments for Claude Code are left out of this run."}}));
 }
@@ -295,7 +295,7 @@ protected:
 
     static QList<Logged> upToTheCost(const Mission& mission)
     {
-        QList<Logged> lines = logOf(mission);
+        QList<Logged> lines = loggedOf(mission);
         const auto cost = std::find_if(lines.cbegin(), lines.cend(),
                                        [](const Logged& line) { return line.text.startsWith(u"cost $"); });
         return cost == lines.cend() ? lines : lines.first(cost - lines.cbegin() + 1);
@@ -386,8 +386,8 @@ TEST_F(MissionLaunchTest, MessagesWhileRunningGoToStandardInputUntilTheResult)
     EXPECT_EQ(MissionAccess(mission).run().sent, 2);
     ASSERT_TRUE(waitForEnd(*mission)) << "standard input was never closed";
 
-    EXPECT_TRUE(logOf(*mission).contains(Logged{Kind::info, "Claude Code read your message"}));
-    EXPECT_TRUE(logOf(*mission).contains(Logged{Kind::info, "cost $0.10"}));
+    EXPECT_TRUE(loggedOf(*mission).contains(Logged{Kind::info, "Claude Code read your message"}));
+    EXPECT_TRUE(loggedOf(*mission).contains(Logged{Kind::info, "cost $0.10"}));
     const QList<QByteArray> input = fakes.input("claude").split('\n');
     ASSERT_EQ(input.size(), 3) << fakes.input("claude").toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(input[0]).object(), userMessage(prompt));
@@ -429,7 +429,7 @@ TEST_F(MissionLaunchTest, AResultWithoutItsLineFeedIsReadWhenTheAgentExits)
     ASSERT_TRUE(waitForEnd(*mission));
 
     EXPECT_DOUBLE_EQ(mission->cost(), 0.4231);
-    EXPECT_TRUE(logOf(*mission).contains(Logged{Kind::info, "cost $0.42"}));
+    EXPECT_TRUE(loggedOf(*mission).contains(Logged{Kind::info, "cost $0.42"}));
     EXPECT_FALSE(MissionAccess(mission).run().input) << "the result closed standard input";
     const std::optional<qint64> grandchild = fakes.grandchildPid("claude");
     ASSERT_TRUE(grandchild);
@@ -455,8 +455,8 @@ TEST_F(MissionLaunchTest, PlainAgentsTextAndStandardError)
     for (const QString& text : said)
         agentLines.append({Kind::agent, text});
     EXPECT_EQ(linesOfKind(*mission, Kind::agent), agentLines);
-    EXPECT_TRUE(logOf(*mission).contains(Logged{Kind::error, "warning: deprecated flag"}));
-    EXPECT_EQ(logOf(*mission).value(0), (Logged{Kind::step, QStringLiteral("Codex started \u00B7 model gpt-5")}));
+    EXPECT_TRUE(loggedOf(*mission).contains(Logged{Kind::error, "warning: deprecated flag"}));
+    EXPECT_EQ(loggedOf(*mission).value(0), (Logged{Kind::step, QStringLiteral("Codex started \u00B7 model gpt-5")}));
     EXPECT_EQ(fakes.invocations("codex").value(0), (mission->agent().args(prompt) + QStringList{"-m", "gpt-5"}));
     EXPECT_TRUE(fakes.input("codex").isEmpty()) << "standard input is the null device";
     EXPECT_FALSE(MissionAccess(mission).run().input);

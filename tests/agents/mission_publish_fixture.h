@@ -7,6 +7,7 @@
 #include "support/case_name.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
+#include "support/write_file.h"
 #include "support/mission_access.h"
 
 #include <QDir>
@@ -22,14 +23,6 @@
 
 inline const QString prAddress = QStringLiteral("https://github.com/octo/site/pull/12");
 inline const QString trailer = QStringLiteral("Made with Quillmore using Claude Code.");
-
-inline void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
 
 inline std::vector<std::string> logOf(const Mission& mission)
 {

@@ -1,6 +1,7 @@
 #include "agents/repo_gate.h"
 
 #include "support/wait.h"
+#include "support/records.h"
 
 #include <QObject>
 #include <QStringList>
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 
 // Waits for the key, records the turn, and holds the key until told to let go.
 struct Caller {

@@ -109,7 +109,7 @@ TEST(SecretScanTest, OrdinaryWorkThatOnlyLooksLikeSecretsHasNoHit)
         EXPECT_EQ(scanFile(work.path, work.content, true), QList<Hit>()) << work.name;
 }
 
-struct LineCase {
+struct ScannedLineCase {
     const char* name;
     QByteArray text;
     std::optional<QString> label;
@@ -119,7 +119,7 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
 {
     const QString github = QStringLiteral("a GitHub token");
     const QString aws = QStringLiteral("an AWS access key");
-    const LineCase cases[] = {
+    const ScannedLineCase cases[] = {
         {"ClassicPrefixes", "gh" + QByteArray("s_") + body(36, 1) + " gh" + "r_" + body(36, 2), github},
         {"ClassicTooShort", "gh" + QByteArray("p_") + body(35, 1), std::nullopt},
         {"ClassicGluedToAWord", "xgh" + QByteArray("p_") + body(36, 1), github},
@@ -163,7 +163,7 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
         {"Nothing", "let x = 1; // nothing secret here", std::nullopt},
         {"Empty", "", std::nullopt},
     };
-    for (const LineCase& c : cases) {
+    for (const ScannedLineCase& c : cases) {
         const QList<Hit> hits = SecretScan::scan({file(QStringLiteral("f.txt")), added(7, QString::fromUtf8(c.text))});
         if (c.label) {
             ASSERT_EQ(hits.size(), 1) << c.name;

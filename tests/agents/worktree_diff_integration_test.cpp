@@ -4,6 +4,7 @@
 #include "github/diff_parser.h"
 #include "support/task_wait.h"
 #include "support/temp_repo.h"
+#include "support/write_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,13 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QByteArray readFile(const QString& path)
 {

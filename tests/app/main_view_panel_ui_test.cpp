@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 
 class MainViewPanelTest : private FreshStoredState, public ShellFixture {
 protected:

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 
 class MainViewSheetsTest : private FreshStoredState, public ShellFixture {
 protected:

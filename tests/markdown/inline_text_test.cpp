@@ -23,6 +23,8 @@ void PrintTo(const InlineText& text, std::ostream* os)
 }
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace inline_text {
 
 const QString thin = QString(QChar(0x2009));
 
@@ -111,4 +113,5 @@ TEST(InlinePass, HostileLinesStayLinearAndComplete)
     }
 }
 
-}
+} // namespace inline_text
+} // namespace

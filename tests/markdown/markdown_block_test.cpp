@@ -23,6 +23,8 @@ void PrintTo(const MarkdownBlock& block, std::ostream* os)
 }
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace markdown_block {
 
 struct Case {
     const char* name;
@@ -227,4 +229,5 @@ TEST(MarkdownCache, ParsesATextOnceAndEmptiesWholeAfterThreeHundredAndOne)
     EXPECT_EQ(cache.size(), 2) << "the key is the text before any normalisation";
 }
 
-}
+} // namespace markdown_block
+} // namespace

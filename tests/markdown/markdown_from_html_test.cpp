@@ -5,18 +5,18 @@
 
 namespace {
 
-struct Case {
+struct HtmlCase {
     const char* name;
     QString html;
     QString markdown;
 };
 
-void PrintTo(const Case& c, std::ostream* os)
+void PrintTo(const HtmlCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class MarkdownFromHTML : public testing::TestWithParam<Case> { };
+class MarkdownFromHTML : public testing::TestWithParam<HtmlCase> { };
 
 TEST_P(MarkdownFromHTML, RewritesTheHTMLThatMatters)
 {
@@ -27,45 +27,45 @@ const QString fencedBlock = QStringLiteral("```html\n<b>x</b>\n    indented &amp
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarkdownFromHTML,
     testing::Values(
-        Case {"LessThanWithoutATagStillTrimsAndUnindents", "  a < b\n    c  ", "a < b\nc"},
-        Case {"Bold", "x <b>bold</b> y", "x **bold** y"},
-        Case {"StrongInUpperCase", "<STRONG>y</STRONG>", "**y**"},
-        Case {"UnclosedBoldLosesItsTag", "<b>open", "open"},
-        Case {"Italics", "<i>a</i> <em>b</em>", "*a* *b*"},
-        Case {"CentredLogo", R"(<p align="center"><img src="logo.png" alt="Logo" width="80"></p>)",
+        HtmlCase {"LessThanWithoutATagStillTrimsAndUnindents", "  a < b\n    c  ", "a < b\nc"},
+        HtmlCase {"Bold", "x <b>bold</b> y", "x **bold** y"},
+        HtmlCase {"StrongInUpperCase", "<STRONG>y</STRONG>", "**y**"},
+        HtmlCase {"UnclosedBoldLosesItsTag", "<b>open", "open"},
+        HtmlCase {"Italics", "<i>a</i> <em>b</em>", "*a* *b*"},
+        HtmlCase {"CentredLogo", R"(<p align="center"><img src="logo.png" alt="Logo" width="80"></p>)",
             "![Logo](logo.png)"},
-        Case {"ImageWithoutAddress", R"(a<img alt="x">b)", "ab"},
-        Case {"ImageWithUnquotedAddress", "a<img src=a.png>b", "ab"},
-        Case {"UpperCaseImageInSingleQuotes", "<IMG SRC='a.png'>", "![](a.png)"},
-        Case {"ImageOverSeveralLines", "see <img\n  src=\"a.png\"\n  alt=\"A\"> here", "see ![A](a.png) here"},
-        Case {"LinkKeepsItsText", R"(<a href="https://example.com" target="_blank">text</a>)", "text"},
-        Case {"AbbrIsNoLink", "<abbr>ABBR</abbr>", "ABBR"},
-        Case {"NumberedListBecomesBullets", "<ol><li>one</li><li>two</li></ol>", "- one\n\n- two"},
-        Case {"Heading", "<h2>Title</h2>", "## Title"},
-        Case {"HeadingWithAttributes", R"(<h2 id="t" class="x">Title</h2>)", "## Title"},
-        Case {"LineBreak", "a<br>b", "a\nb"},
-        Case {"SelfClosingLineBreak", "a<br/>b", "a\nb"},
-        Case {"UpperCaseLineBreakWithSpace", "a<BR />b", "a\nb"},
-        Case {"LineBreakWithAttributesIsOnlyRemoved", "a<br class=x>b", "ab"},
-        Case {"DetailsAndSummary", "<details><summary>More</summary>Body</details>", "**More**\nBody"},
-        Case {"Comment", "<!-- hidden -->shown", "shown"},
-        Case {"UnclosedCommentStays", "a <!-- never closed", "a <!-- never closed"},
-        Case {"TableCells", "<td>a</td><td>b</td>", "ab"},
-        Case {"Rule", "<hr>", ""},
-        Case {"ScriptStays", "<script>x</script>", "<script>x</script>"},
-        Case {"CodeTag", "use <code>a <b>b</b></code>", "use `a **b**`"},
-        Case {"CodeTagWithAttributesIsOnlyRemoved", R"(<code class="x">a</code>)", "a"},
-        Case {"FencedBlockComesBackUnchanged", "<p>before</p>\r\n" + fencedBlock + "\n<b>after</b>",
+        HtmlCase {"ImageWithoutAddress", R"(a<img alt="x">b)", "ab"},
+        HtmlCase {"ImageWithUnquotedAddress", "a<img src=a.png>b", "ab"},
+        HtmlCase {"UpperCaseImageInSingleQuotes", "<IMG SRC='a.png'>", "![](a.png)"},
+        HtmlCase {"ImageOverSeveralLines", "see <img\n  src=\"a.png\"\n  alt=\"A\"> here", "see ![A](a.png) here"},
+        HtmlCase {"LinkKeepsItsText", R"(<a href="https://example.com" target="_blank">text</a>)", "text"},
+        HtmlCase {"AbbrIsNoLink", "<abbr>ABBR</abbr>", "ABBR"},
+        HtmlCase {"NumberedListBecomesBullets", "<ol><li>one</li><li>two</li></ol>", "- one\n\n- two"},
+        HtmlCase {"Heading", "<h2>Title</h2>", "## Title"},
+        HtmlCase {"HeadingWithAttributes", R"(<h2 id="t" class="x">Title</h2>)", "## Title"},
+        HtmlCase {"LineBreak", "a<br>b", "a\nb"},
+        HtmlCase {"SelfClosingLineBreak", "a<br/>b", "a\nb"},
+        HtmlCase {"UpperCaseLineBreakWithSpace", "a<BR />b", "a\nb"},
+        HtmlCase {"LineBreakWithAttributesIsOnlyRemoved", "a<br class=x>b", "ab"},
+        HtmlCase {"DetailsAndSummary", "<details><summary>More</summary>Body</details>", "**More**\nBody"},
+        HtmlCase {"Comment", "<!-- hidden -->shown", "shown"},
+        HtmlCase {"UnclosedCommentStays", "a <!-- never closed", "a <!-- never closed"},
+        HtmlCase {"TableCells", "<td>a</td><td>b</td>", "ab"},
+        HtmlCase {"Rule", "<hr>", ""},
+        HtmlCase {"ScriptStays", "<script>x</script>", "<script>x</script>"},
+        HtmlCase {"CodeTag", "use <code>a <b>b</b></code>", "use `a **b**`"},
+        HtmlCase {"CodeTagWithAttributesIsOnlyRemoved", R"(<code class="x">a</code>)", "a"},
+        HtmlCase {"FencedBlockComesBackUnchanged", "<p>before</p>\r\n" + fencedBlock + "\n<b>after</b>",
             "before\n\n" + fencedBlock + "\n**after**"},
-        Case {"CodeSpanKeepsItsTags", "<p>write `a<br>b` here</p>", "write `a<br>b` here"},
-        Case {"CodeSpanAroundAFence", "<b>x</b> `a ```b``` c`", "**x** `a ```b``` c`"},
-        Case {"UnclosedFenceIsNotCode", "<b>x</b>\n```\n  <i>y</i>", "**x**\n```\n*y*"},
-        Case {"AmpersandIsDecodedLast", "<p>&amp;lt; &lt;b&gt; &quot;q&quot; &#39;a&apos;</p>", "&lt; <b> \"q\" 'a'"},
-        Case {"UnknownReferenceStays", "<p>&copy;</p>", "&copy;"},
-        Case {"NonBreakingSpace", "<p>a&nbsp;b</p>", "a b"},
-        Case {"BlankRunsBecomeOneBlankLine", "<p>a</p>\n\n\n\n\nb", "a\n\nb"},
-        Case {"LineFeedsFromTagsAtTheEndsAreTrimmed", "<br><h1>T</h1><br>", "# T"},
-        Case {"OnlyLessThanInAFenceStillUnindents", "  a\n    b\n```\n<x>\n```", "a\nb\n```\n<x>\n```"}),
+        HtmlCase {"CodeSpanKeepsItsTags", "<p>write `a<br>b` here</p>", "write `a<br>b` here"},
+        HtmlCase {"CodeSpanAroundAFence", "<b>x</b> `a ```b``` c`", "**x** `a ```b``` c`"},
+        HtmlCase {"UnclosedFenceIsNotCode", "<b>x</b>\n```\n  <i>y</i>", "**x**\n```\n*y*"},
+        HtmlCase {"AmpersandIsDecodedLast", "<p>&amp;lt; &lt;b&gt; &quot;q&quot; &#39;a&apos;</p>", "&lt; <b> \"q\" 'a'"},
+        HtmlCase {"UnknownReferenceStays", "<p>&copy;</p>", "&copy;"},
+        HtmlCase {"NonBreakingSpace", "<p>a&nbsp;b</p>", "a b"},
+        HtmlCase {"BlankRunsBecomeOneBlankLine", "<p>a</p>\n\n\n\n\nb", "a\n\nb"},
+        HtmlCase {"LineFeedsFromTagsAtTheEndsAreTrimmed", "<br><h1>T</h1><br>", "# T"},
+        HtmlCase {"OnlyLessThanInAFenceStillUnindents", "  a\n    b\n```\n<x>\n```", "a\nb\n```\n<x>\n```"}),
     CaseName());
 
 // Text shaped like the placeholders that stand for code while the rewrites
@@ -77,16 +77,16 @@ QString forged(int index)
 
 INSTANTIATE_TEST_SUITE_P(ForgedPlaceholders, MarkdownFromHTML,
     testing::Values(
-        Case {"OutsideCode", "<b>" + forged(0) + "</b> `a`", "**" + forged(0) + "** `a`"},
-        Case {"InsideACodeSpan", "<b>x</b> `" + forged(0) + forged(1) + "`", "**x** `" + forged(0) + forged(1) + "`"},
-        Case {"NamingALaterSpan", "`" + forged(1) + "` <i>y</i> `z`", "`" + forged(1) + "` *y* `z`"},
-        Case {"NestedInEachOther",
+        HtmlCase {"OutsideCode", "<b>" + forged(0) + "</b> `a`", "**" + forged(0) + "** `a`"},
+        HtmlCase {"InsideACodeSpan", "<b>x</b> `" + forged(0) + forged(1) + "`", "**x** `" + forged(0) + forged(1) + "`"},
+        HtmlCase {"NamingALaterSpan", "`" + forged(1) + "` <i>y</i> `z`", "`" + forged(1) + "` *y* `z`"},
+        HtmlCase {"NestedInEachOther",
             "<p>`a` `" + forged(0) + forged(0) + "` `" + forged(1) + forged(1) + "` " + forged(2) + "</p>",
             "`a` `" + forged(0) + forged(0) + "` `" + forged(1) + forged(1) + "` " + forged(2)},
-        Case {"InsideAFenceInsideASpan", "<b>x</b> `a ```" + forged(0) + "``` c`", "**x** `a ```" + forged(0) + "``` c`"},
-        Case {"HalfAPlaceholder", QStringLiteral("<b>\uF8F0</b> 1\uF8F1 `\uF8F012`"),
+        HtmlCase {"InsideAFenceInsideASpan", "<b>x</b> `a ```" + forged(0) + "``` c`", "**x** `a ```" + forged(0) + "``` c`"},
+        HtmlCase {"HalfAPlaceholder", QStringLiteral("<b>\uF8F0</b> 1\uF8F1 `\uF8F012`"),
             QStringLiteral("**\uF8F0** 1\uF8F1 `\uF8F012`")},
-        Case {"OtherPrivateUseCharacters", QStringLiteral("<b>\uE000\uF8FF</b>"), QStringLiteral("**\uE000\uF8FF**")}),
+        HtmlCase {"OtherPrivateUseCharacters", QStringLiteral("<b>\uE000\uF8FF</b>"), QStringLiteral("**\uE000\uF8FF**")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each code span holds ten copies of the previous one's placeholder, so

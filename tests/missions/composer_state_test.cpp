@@ -24,7 +24,7 @@ namespace {
 using Kind = Mission::Status::Kind;
 using Place = ComposerState::Place;
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 
 class OffSwitches final : public SectionSwitches {
 public:

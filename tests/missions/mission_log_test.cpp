@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_log {
 
 using Kind = MissionLine::Kind;
 
@@ -219,4 +221,5 @@ TEST(MissionLogTest, StepSummariesCountToolsByTheirExactName)
     }
 }
 
-}
+} // namespace mission_log
+} // namespace

@@ -11,6 +11,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_page_texts {
 
 using Kind = Mission::Status::Kind;
 using Lead = MissionPageTexts::Lead;
@@ -222,4 +224,5 @@ TEST(MissionPageTexts, SmallTexts)
     EXPECT_TRUE(Texts::contextLine(*m).endsWith(QStringLiteral("mission/fix-login-3f2a")));
 }
 
-}
+} // namespace mission_page_texts
+} // namespace

@@ -20,10 +20,12 @@
 using namespace missions_support;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_starting {
 
 using Kind = Mission::Status::Kind;
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 
 Conversation issueBy(const QString& author, qint64 number)
 {
@@ -471,4 +473,5 @@ TEST_F(MissionStartingTest, TheComposerForANewMissionIsTheSheetOrThePanel)
     EXPECT_EQ(model.composer().focusRequest(), 2);
 }
 
-}
+} // namespace mission_starting
+} // namespace

@@ -11,6 +11,8 @@
 using namespace MissionThreadTexts;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_thread_texts {
 
 using Status = Mission::Status;
 using Kind = Mission::Status::Kind;
@@ -258,4 +260,5 @@ TEST(MissionThreadTexts, TipsSayWhatAMessageAndThePlanWillDo)
     EXPECT_EQ(deleteAnchor(*queued), QStringLiteral("delete-") + queued->id().toString(QUuid::WithoutBraces).toUpper());
 }
 
-}
+} // namespace mission_thread_texts
+} // namespace

@@ -11,6 +11,8 @@
 #include "ui/kit/confirm_request.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_thread_verbs {
 
 using Status = Mission::Status;
 using Kind = Mission::Status::Kind;
@@ -188,4 +190,5 @@ TEST_F(MissionThreadVerbsTest, StoppingAndOpeningPassNoGate)
     model.featureGate().setSwitches(nullptr);
 }
 
-}
+} // namespace mission_thread_verbs
+} // namespace

@@ -21,6 +21,8 @@
 using namespace missions_support;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace missions_file {
 
 class MissionsFileTest : public ::testing::Test {
 protected:
@@ -312,4 +314,5 @@ TEST_F(MissionsFileTest, ABurstOfChangesEndsInOneSaveOneSecondAfterTheLast)
     EXPECT_FALSE(QFileInfo::exists(missionsPath()));
 }
 
-}
+} // namespace missions_file
+} // namespace

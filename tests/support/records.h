@@ -17,6 +17,9 @@
 // would have to unlearn: a test sets the fields its case is about on top.
 namespace Records {
 
+// The repository most tests work in.
+inline const QString site = QStringLiteral("octo/site");
+
 // A repository with its name, owner and "main" as the default branch.
 inline GHRepo repo(const QString& fullName, qint64 id = 0)
 {

@@ -4,6 +4,8 @@
 #include "ui/kit/confirm_request.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace own_texts {
 
 QCoro::Task<> countReload(int* reloads)
 {
@@ -131,4 +133,5 @@ TEST_F(OwnTextsTest, AnEmptyTextHasNoSubjectInTheConfirmation)
     EXPECT_FALSE(model.overlays().confirm()->subject);
 }
 
-}
+} // namespace own_texts
+} // namespace

@@ -4,6 +4,8 @@
 #include "pulls/replies/reply_box.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace reply_posting {
 
 QCoro::Task<> countReload(int* reloads)
 {
@@ -124,4 +126,5 @@ TEST_F(ReplyPosting, NothingIsSentWhileAnotherActionRuns)
     EXPECT_EQ(box.reply(), QStringLiteral("hello"));
 }
 
-}
+} // namespace reply_posting
+} // namespace

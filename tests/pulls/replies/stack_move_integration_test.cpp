@@ -5,6 +5,8 @@
 #include "ui/kit/confirm_request.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace stack_move {
 
 QCoro::Task<> countReload(int* reloads)
 {
@@ -87,4 +89,5 @@ TEST_F(StackMoveTest, AListedPullRequestOpensAndAnUnfetchableOneDoesNothing)
     EXPECT_TRUE(opened().isEmpty());
 }
 
-}
+} // namespace stack_move
+} // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 const QString api = QStringLiteral("octo/api");
 
 RepoAttention failingBranch(const QString& repo, int checks)

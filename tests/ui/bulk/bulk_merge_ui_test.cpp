@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 
 // Remote switches with some keys off.
 Conversation byBot(qint64 number, const QString& title)

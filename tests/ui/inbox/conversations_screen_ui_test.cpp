@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 
 // Stored hides, senders and searches are cleared before the model reads them.
 class ConversationsScreenTest : private FreshStoredState, public ShellFixture {

@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 
 QJsonObject issueJson(qint64 number, const QString& title, const QString& repo)
 {

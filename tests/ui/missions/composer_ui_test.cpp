@@ -25,7 +25,7 @@ namespace {
 using Kind = Mission::Status::Kind;
 using Place = ComposerState::Place;
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 
 class ComposerViewTest : private FreshStoredState, public ShellFixture {
 protected:

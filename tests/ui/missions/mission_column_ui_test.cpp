@@ -21,6 +21,8 @@
 #include <QPointer>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_column {
 
 using Kind = MissionLine::Kind;
 
@@ -366,4 +368,5 @@ TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksTheRunFoldsOnceItEndsAn
         << "the hint goes once a note is left";
 }
 
-}
+} // namespace mission_column
+} // namespace

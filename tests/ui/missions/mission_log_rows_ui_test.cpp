@@ -4,6 +4,8 @@
 #include "ui/shell/shell_fixture.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_log_rows {
 
 using Kind = MissionLine::Kind;
 
@@ -55,4 +57,5 @@ TEST_F(MissionLogRowsTest, RowsOfARunAndAGroupThatOpensOnClick)
     saveSnapshot(*rows, QStringLiteral("missions"), QStringLiteral("log-rows-open"));
 }
 
-}
+} // namespace mission_log_rows
+} // namespace

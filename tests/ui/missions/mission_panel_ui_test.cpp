@@ -9,6 +9,7 @@
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_thread.h"
 #include "ui/shell/plain_button.h"
+#include "support/records.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -22,7 +23,7 @@ using A = MissionThreadTexts::Action::Kind;
 using MStatus = Mission::Status;
 using LineKind = Mission::Line::Kind;
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 
 // The panel in a window of its own, on the model's clock, with missions run
 // by fake agents in real git.

@@ -30,7 +30,7 @@ namespace {
 
 using Kind = Mission::Status::Kind;
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 const QString plan = QStringLiteral("1. Add a guard to the submit handler\n2. Cover it with a test");
 
 class MissionViewTest : private FreshStoredState, public ShellFixture {

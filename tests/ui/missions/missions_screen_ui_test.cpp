@@ -15,13 +15,14 @@
 #include "ui/kit/list_header.h"
 #include "ui/missions/mission_row_view.h"
 #include "ui/shell/shell_fixture.h"
+#include "support/records.h"
 
 namespace {
 
 using Kind = Mission::Status::Kind;
 using Pane = MissionListing::Pane;
 
-const QString site = QStringLiteral("octo/site");
+using Records::site;
 const QString offKey = QStringLiteral("DisableMissions");
 
 class MissionsScreenTest : private FreshStoredState, public ShellFixture {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace header_actions {
 
 using HeaderActions::Facts;
 
@@ -172,4 +174,5 @@ TEST(HeaderActionsKeys, OnlyMergeUpdateAndClose)
     EXPECT_EQ(HeaderActions::actionKey("Merge"), std::nullopt);
 }
 
-}
+} // namespace header_actions
+} // namespace

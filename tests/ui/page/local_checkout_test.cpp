@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace local_checkout {
 
 const LocalApp editor {"code", "VS Code", false, "code"};
 
@@ -71,4 +73,5 @@ TEST(LocalCheckout, ChangedFilesAreTheDiffsFileHeaders)
     EXPECT_EQ(LocalCheckout::forkOwner(QString("/mallory//app")), "mallory");
 }
 
-}
+} // namespace local_checkout
+} // namespace

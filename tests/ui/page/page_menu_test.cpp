@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace page_menu {
 
 const LocalApp editor {"code", "VS Code", false, "code"};
 const LocalApp terminal {"x-terminal-emulator", "Terminal", true, "x-terminal-emulator"};
@@ -104,4 +106,5 @@ TEST(PageMenu, DraftIsNotOfferedToBecomeADraftAgain)
     EXPECT_FALSE(titles(PageMenu::build(facts, {})).contains("convert to draft"));
 }
 
-}
+} // namespace page_menu
+} // namespace

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace page_stats {
 
 using PageStats::Facts;
 
@@ -245,4 +247,5 @@ TEST(DurationText, SecondsMinutesHours)
         EXPECT_EQ(durationText(seconds), text) << seconds;
 }
 
-}
+} // namespace page_stats
+} // namespace
