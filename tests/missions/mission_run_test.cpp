@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_run {
 
 QStringList idsOf(const QList<MissionLog::Row>& rows)
 {
@@ -92,4 +94,5 @@ TEST(MissionRunTest, SummaryCountsStepsAndTellsTheOutcome)
     }
 }
 
-}
+} // namespace mission_run
+} // namespace
