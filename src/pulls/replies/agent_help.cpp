@@ -88,7 +88,7 @@ bool AgentHelp::runInWorkingCopy(const QString& command, const GHRepo& repo, con
             + QStringLiteral(" to bring it back first."));
         return false;
     }
-    auto* run = new ShellRun(command, *mission->worktree(), this);
+    auto* run = new ShellRun(command, *mission->worktree(), QDateTime::currentDateTimeUtc(), this);
     m_shellRuns[key].append(run);
     spawn(run->start(ShellEnv::loginShell()), run, QStringLiteral("a typed command"));
     Q_EMIT shellRunsChanged(key);

@@ -7,10 +7,11 @@
 #include <QPointer>
 #include <QTimer>
 
-ShellRun::ShellRun(QString command, QString dir, QObject* parent)
+ShellRun::ShellRun(QString command, QString dir, QDateTime at, QObject* parent)
     : QObject(parent)
     , m_command(std::move(command))
     , m_dir(std::move(dir))
+    , m_at(std::move(at))
 {
 }
 

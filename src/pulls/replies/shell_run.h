@@ -30,7 +30,8 @@ public:
     // How long a stopped command has to end before its group gets SIGKILL.
     static constexpr int stopGraceMs = 3000;
 
-    ShellRun(QString command, QString dir, QObject* parent = nullptr);
+    // `at`: when the user ran it.
+    ShellRun(QString command, QString dir, QDateTime at, QObject* parent = nullptr);
     ~ShellRun() override;
 
     QUuid id() const { return m_id; }
@@ -65,7 +66,7 @@ private:
     QUuid m_id = QUuid::createUuid();
     QString m_command;
     QString m_dir;
-    QDateTime m_at = QDateTime::currentDateTimeUtc();
+    QDateTime m_at;
     QStringList m_output;
     std::optional<int> m_exit;
     std::optional<QDateTime> m_endedAt;
