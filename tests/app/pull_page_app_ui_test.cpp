@@ -354,10 +354,14 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     MissionAccess(mission).setWorktree(copy.path());
     missions.setMissions(QList<Mission*> {mission} + missions.missions());
 
+    // Commands run with the login shell; the fixture's fake only reports PATH.
+    qputenv("SHELL", "/bin/sh");
     ReplyBoxView* reply = page()->replyBox();
     const auto run = [&](const QString& typed) {
         click(reply->field(), reply->field()->rect().center());
-        click(reply->modeButtons().value(1), reply->modeButtons().value(1)->rect().center());
+        // The review's chips, then the agent's: ask, shell.
+        QWidget* ask = reply->modeButtons().value(reply->modeButtons().size() - 2);
+        click(ask, ask->rect().center());
         QTest::keyClicks(reply->field(), typed);
         QTest::keyClick(reply->field(), Qt::Key_Return, Qt::ControlModifier);
         QCoreApplication::processEvents();
