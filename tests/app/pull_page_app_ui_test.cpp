@@ -396,6 +396,11 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     }));
     EXPECT_EQ(failing->shownLines().first(), QStringLiteral("\u2026 3 more lines"));
     EXPECT_GT(failing->geometry().top(), block->geometry().bottom()) << "the newer run comes after the older";
+    // The conversation grows with the card: what follows it moves down.
+    QWidget* column = page()->scrollArea()->widget();
+    EXPECT_TRUE(waitUntil([&] {
+        return failing->mapTo(column, QPoint(0, failing->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    })) << failing->mapTo(column, QPoint(0, failing->height())).y() << " " << page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
     scrollTo(failing);
     saveSnapshot(*failing, QStringLiteral("agent-help"), QStringLiteral("shell-block-failed"));
     snapshot(QStringLiteral("app-shell-blocks"));
