@@ -1,12 +1,15 @@
 // The pull-request page in the whole application against the stand-in: a
 // person clicks a stacked pull request in the inbox and finds its stack, the
 // suggested change, the new dependencies, the preview and the viewed boxes,
-// and the page answers their clicks.
+// and the page answers their clicks; a command typed in the reply box runs
+// in the working copy and shows in the conversation.
 
+#include "agents/mission.h"
 #include "app/main_view.h"
 #include "app/quillmore_app.h"
 #include "app/root_view.h"
 #include "inbox/inbox_cache.h"
+#include "missions/mission_list.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "model/test_network_monitor.h"
@@ -15,7 +18,9 @@
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/manual_clock.h"
+#include "support/mission_access.h"
 #include "support/records.h"
+#include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
 #include "support/wait.h"
 #include "ui/diff/dependency_review_card.h"
@@ -31,6 +36,8 @@
 #include "ui/page/diff_section.h"
 #include "ui/page/pull_page.h"
 #include "ui/page/stack_strip.h"
+#include "ui/replies/reply_box_view.h"
+#include "ui/timeline/shell_block.h"
 #include "ui/page/status_strip.h"
 #include "ui/shell/plain_button.h"
 
@@ -39,8 +46,10 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -321,6 +330,80 @@ TEST_F(PullPageAppTest, ThePreviewShowsInTheStripAndOpensInTheBrowser)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened[0].host(), QStringLiteral("app-pr-7.preview.example.test"));
+}
+
+
+TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTheConversation)
+{
+    fakes.add({.name = QStringLiteral("claude")});
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    QTemporaryDir copy;
+    MissionList& missions = app->model().missions();
+    ASSERT_TRUE(waitUntil([&] {
+        return !missions.agents().isEmpty() && missions.restored() && !app->model().overlays().busy();
+    }));
+    auto* mission = new Mission(Mission::Options {
+        .prompt = QStringLiteral("Working copy for pull request #7"),
+        .agent = Records::agent(QStringLiteral("claude")),
+        .repo = app->model().repositories().repos().value(0),
+        .slug = QStringLiteral("pr-7"),
+        .branch = QStringLiteral("step-2"),
+        .target = MissionTarget {QStringLiteral("step-2"), 7, page()->detail().item().url, std::nullopt},
+    }, &missions);
+    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    MissionAccess(mission).setWorktree(copy.path());
+    missions.setMissions(QList<Mission*> {mission} + missions.missions());
+
+    // Commands run with the login shell; the fixture's fake only reports PATH.
+    qputenv("SHELL", "/bin/sh");
+    ReplyBoxView* reply = page()->replyBox();
+    const auto run = [&](const QString& typed) {
+        click(reply->field(), reply->field()->rect().center());
+        // The review's chips, then the agent's: ask, shell.
+        QWidget* ask = reply->modeButtons().value(reply->modeButtons().size() - 2);
+        click(ask, ask->rect().center());
+        QTest::keyClicks(reply->field(), typed);
+        QTest::keyClick(reply->field(), Qt::Key_Return, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    };
+    run(QStringLiteral("$ echo hi"));
+    EXPECT_EQ(reply->field()->toPlainText(), QString());
+    ShellBlock* block = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<ShellBlock*> blocks = page()->findChildren<ShellBlock*>();
+        block = blocks.size() == 1 ? blocks.first() : nullptr;
+        return block && block->isVisible() && block->shownLines() == QStringList {QStringLiteral("hi")}
+            && block->findChild<StyledButton*>() && !block->findChild<StyledButton*>()->isVisible();
+    }));
+    QStringList labels;
+    for (const KitLabel* label : block->findChildren<KitLabel*>())
+        if (label->isVisible())
+            labels << label->givenText();
+    EXPECT_TRUE(labels.contains(QStringLiteral("echo hi"))) << labels.join(u'|').toStdString();
+    EXPECT_TRUE(labels.contains(QStringLiteral("\u2713"))) << labels.join(u'|').toStdString();
+    scrollTo(block);
+    saveSnapshot(*block, QStringLiteral("agent-help"), QStringLiteral("shell-block-done"));
+
+    // A longer, failing run folds to its newest lines and marks the error.
+    run(QStringLiteral("$ for i in 1 2 3 4 5 6 7 8 9 10; do echo \"line $i\"; done; echo 'src/a.c:3:5: error: expected ;'; exit 2"));
+    ShellBlock* failing = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<ShellBlock*> blocks = page()->findChildren<ShellBlock*>();
+        for (ShellBlock* each : blocks)
+            if (each != block && each->isVisible() && each->shownLines().size() == 9)
+                failing = each;
+        return failing && failing->shownLines().last().contains(QStringLiteral("error:"));
+    }));
+    EXPECT_EQ(failing->shownLines().first(), QStringLiteral("\u2026 3 more lines"));
+    EXPECT_GT(failing->geometry().top(), block->geometry().bottom()) << "the newer run comes after the older";
+    // The conversation grows with the card: what follows it moves down.
+    QWidget* column = page()->scrollArea()->widget();
+    EXPECT_TRUE(waitUntil([&] {
+        return failing->mapTo(column, QPoint(0, failing->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    })) << failing->mapTo(column, QPoint(0, failing->height())).y() << " " << page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    scrollTo(failing);
+    saveSnapshot(*failing, QStringLiteral("agent-help"), QStringLiteral("shell-block-failed"));
+    snapshot(QStringLiteral("app-shell-blocks"));
 }
 
 } // namespace

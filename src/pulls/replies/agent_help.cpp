@@ -8,18 +8,8 @@
 #include "missions/mission_list.h"
 #include "missions/mission_slug.h"
 #include "model/overlays.h"
-#include "process/shell.h"
 #include "process/shell_env.h"
-
-#include <QPointer>
-
-
-namespace {
-
-// A typed command runs until it ends; the runner wants a limit all the same.
-constexpr double commandSeconds = 7 * 24 * 3600;
-
-}
+#include "pulls/replies/shell_run.h"
 
 AgentHelp::AgentHelp(MissionList& missions, Overlays& overlays, QObject* parent)
     : QObject(parent)
@@ -98,38 +88,9 @@ bool AgentHelp::runInWorkingCopy(const QString& command, const GHRepo& repo, con
             + QStringLiteral(" to bring it back first."));
         return false;
     }
-    ShellRun run;
-    run.at = QDateTime::currentDateTimeUtc();
-    run.command = command;
-    run.folder = *mission->worktree();
+    auto* run = new ShellRun(command, *mission->worktree(), QDateTime::currentDateTimeUtc(), this);
     m_shellRuns[key].append(run);
-    Q_EMIT shellRunsChanged();
-    spawn(runCommand(command, run.folder, key, run.id), this, QStringLiteral("a typed command"));
+    spawn(run->start(ShellEnv::loginShell()), run, QStringLiteral("a typed command"));
+    Q_EMIT shellRunsChanged(key);
     return true;
-}
-
-QCoro::Task<> AgentHelp::runCommand(QString command, QString folder, QString key, QUuid id)
-{
-    QPointer<AgentHelp> self(this);
-    const QStringList args {ShellEnv::loginShell(), QStringLiteral("-c"), command};
-    QCoro::Task<Shell::Result> run = Shell::exec(args, folder, commandSeconds);
-    const Shell::Result result = co_await std::move(run);
-    if (!self)
-        co_return;
-    QString output = result.out;
-    if (!result.err.isEmpty() && !output.isEmpty() && !output.endsWith(u'\n'))
-        output += u'\n';
-    finishRun(key, id, result.status, output + result.err);
-}
-
-void AgentHelp::finishRun(const QString& key, const QUuid& id, int status, const QString& output)
-{
-    for (ShellRun& run : m_shellRuns[key]) {
-        if (run.id == id) {
-            run.running = false;
-            run.status = status;
-            run.output = output;
-        }
-    }
-    Q_EMIT shellRunsChanged();
 }

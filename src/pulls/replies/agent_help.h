@@ -3,38 +3,34 @@
 #include "agents/mission_target.h"
 #include "github/gh_repo.h"
 #include "inbox/conversation.h"
-#include "pulls/replies/shell_run.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QUuid>
-
-#include <qcoro/qcorotask.h>
-
 #include <optional>
 
 class Mission;
 class MissionList;
 class Overlays;
+class ShellRun;
 struct Agent;
 
 // The conversation's agent as the reply box reaches it: a brief for the
 // agent of the conversation's mission, and commands run in that mission's
 // working copy. It keeps the command runs of this session by conversation
-// key. Both verbs say whether they went ahead, so that the box keeps a text
+// key; a run lives as long as this object, and what still runs of it then
+// is killed. Both verbs say whether they went ahead, so that the box keeps a text
 // that was neither sent nor run; every refusal tells the user on the toast.
 //
-// Threads: GUI thread only; a run's child process runs off it and its result
-// comes back to it.
+// GUI thread only.
 class AgentHelp final : public QObject {
     Q_OBJECT
 public:
     AgentHelp(MissionList& missions, Overlays& overlays, QObject* parent = nullptr);
 
-    // The runs by conversation key ("owner/name#N"), oldest first.
-    const QHash<QString, QList<ShellRun>>& shellRuns() const { return m_shellRuns; }
+    // The runs of a conversation by its key ("owner/name#N"), oldest first.
+    QList<ShellRun*> shellRuns(const QString& key) const { return m_shellRuns.value(key); }
 
     // The mission of this conversation: the one working on pull request
     // `target` when given, else the one started from issue `number`.
@@ -50,21 +46,20 @@ public:
     bool sendToAgent(const QString& text, const GHRepo& repo, const Conversation& item,
                      const std::optional<MissionTarget>& target, const QString& login);
 
-    // Runs `command` with the user's login shell ("-c") in the working copy
+    // Starts `command` with the user's login shell ("-c") in the working copy
     // of the conversation's mission and lists the run under `key`. False, with
     // a toast, when there is no such working copy on this machine.
     bool runInWorkingCopy(const QString& command, const GHRepo& repo, const Conversation& item,
                           const std::optional<MissionTarget>& target, const QString& key);
 
 Q_SIGNALS:
-    void shellRunsChanged();
+    // A run was added under `key`; the run itself tells of its own changes.
+    void shellRunsChanged(const QString& key);
 
 private:
     const Agent* chosenAgent() const;
-    QCoro::Task<> runCommand(QString command, QString folder, QString key, QUuid id);
-    void finishRun(const QString& key, const QUuid& id, int status, const QString& output);
 
     MissionList& m_missions;
     Overlays& m_overlays;
-    QHash<QString, QList<ShellRun>> m_shellRuns;
+    QHash<QString, QList<ShellRun*>> m_shellRuns;
 };

@@ -1,21 +1,76 @@
 #pragma once
 
+#include "process/line_splitter.h"
+
 #include <QDateTime>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
+
+#include <qcoro/qcorotask.h>
 
 #include <optional>
 
-// One command the user typed into a conversation's reply box and ran in the
-// working copy of that conversation's mission. A plain value.
-struct ShellRun {
-    QUuid id = QUuid::createUuid();
-    QDateTime at;      // when it started
-    QString command;   // as typed, without the leading "$"
-    QString folder;    // the working copy it ran in
-    bool running = true;
-    std::optional<int> status; // the exit status once it ended
-    QString output;    // standard output, then standard error
+class ChildProcess;
 
-    friend bool operator==(const ShellRun&, const ShellRun&) = default;
+// One command the user typed and ran in a mission's working copy: the user's
+// login shell with "-c" and the command, in a process group of its own, with
+// the null device as input. Standard output and standard error are cut into
+// lines as they arrive; the run keeps the newest `maxLines` of them. Both pipes
+// are read to their end, a last line without a line feed included, before the
+// end is recorded.
+//
+// Deleting the run kills what still runs of it. GUI thread only.
+class ShellRun final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qsizetype maxLines = 2000;
+    // How long a stopped command has to end before its group gets SIGKILL.
+    static constexpr int stopGraceMs = 3000;
+
+    // `at`: when the user ran it.
+    ShellRun(QString command, QString dir, QDateTime at, QObject* parent = nullptr);
+    ~ShellRun() override;
+
+    QUuid id() const { return m_id; }
+    const QString& command() const { return m_command; }
+    const QString& dir() const { return m_dir; }
+    const QDateTime& at() const { return m_at; }
+    const QStringList& output() const { return m_output; }
+    // The exit code, or the signal's number when one ended it; -1 when the
+    // shell could not start. None while it runs.
+    std::optional<int> exit() const { return m_exit; }
+    const std::optional<QDateTime>& endedAt() const { return m_endedAt; }
+    bool stopped() const { return m_stopped; }
+
+    // Launches `shell` (an absolute path); returns once it runs or has failed
+    // to start.
+    QCoro::Task<> start(QString shell);
+    // Adds lines at the end, keeping the newest maxLines.
+    void append(const QStringList& lines);
+    // Records the end; only the first call counts.
+    void finish(int status);
+    // Asks a running command and everything it started to end: SIGTERM to its
+    // group now, SIGKILL after stopGraceMs. Nothing when it is not running.
+    void stop();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void takeErrorOutput(const QByteArray& chunk);
+    void processEnded(int status);
+
+    QUuid m_id = QUuid::createUuid();
+    QString m_command;
+    QString m_dir;
+    QDateTime m_at;
+    QStringList m_output;
+    std::optional<int> m_exit;
+    std::optional<QDateTime> m_endedAt;
+    bool m_stopped = false;
+    QPointer<ChildProcess> m_process;
+    LineSplitter m_errorLines;
 };

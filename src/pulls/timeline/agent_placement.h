@@ -1,10 +1,12 @@
 #pragma once
 
+#include "pulls/replies/shell_run.h"
 #include "pulls/timeline/timeline_message.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 // Where the agent's entries of a conversation (questions, steps, answers,
@@ -12,14 +14,16 @@
 // before it. Pure; any thread.
 
 // One entry of the conversation's agent work as the chat shows it: what the
-// user asked the agent, or the agent's answer. `id` is stable across updates.
+// user asked the agent, the agent's answer, or a command the user ran. `id` is
+// stable across updates.
 struct AgentEntry {
-    enum class Kind { asked, answer };
+    enum class Kind { asked, answer, shell };
     QString id;
     QDateTime at;
     Kind kind = Kind::asked;
     QString agent; // the agent's name
     QString text;  // the question, or the answer's Markdown
+    QPointer<ShellRun> run; // a command's run
 };
 
 // The entries' ids grouped by the id of the message they follow, each group

@@ -15,10 +15,12 @@
 #include "model/showcase.h"
 #include "platform/url_opener.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/replies/agent_help.h"
 #include "pulls/replies/merge_state_hint.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/replies/reply_box.h"
 #include "pulls/replies/stack_move.h"
+#include "pulls/timeline/agent_entries.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -174,7 +176,12 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
     connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
     connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::followIssueMission);
+    connect(&services.agentHelp, &AgentHelp::shellRunsChanged, this, [this](const QString& key) {
+        if (key == agentKey())
+            refreshAgentEntries();
+    });
     followIssueMission();
+    refreshAgentEntries();
     refreshStatusLine();
     refreshBody();
     showOuterViews();
@@ -254,6 +261,18 @@ void PullPage::refreshTimeline()
         .diffKeys = page.diffKeys(),
         .loadError = page.loadError(),
         .threads = page.threads()});
+    fitTimeline();
+}
+
+QString PullPage::agentKey() const
+{
+    const Conversation& item = m_detail->item();
+    return item.repo + u'#' + QString::number(item.number);
+}
+
+void PullPage::refreshAgentEntries()
+{
+    m_timeline->setAgentEntries(agentEntries(m_services.agentHelp.shellRuns(agentKey()), std::nullopt));
     fitTimeline();
 }
 

@@ -95,6 +95,9 @@ private:
     void refreshStatusLine();
     void refreshBody();
     void refreshTimeline();
+    void refreshAgentEntries();
+    // The key of this conversation's typed commands.
+    QString agentKey() const;
     void refreshFolds();
     void takeFolds(const TimelineFolds& folds);
     void refreshReviewers();

@@ -23,6 +23,7 @@
 #include "ui/replies/own_text_menu.h"
 #include "ui/timeline/chat_row_look.h"
 #include "ui/timeline/line_place.h"
+#include "ui/timeline/shell_block.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -271,6 +272,12 @@ void TimelineView::setFolds(TimelineFolds folds)
 void TimelineView::setAgentEntries(QList<AgentEntry> entries)
 {
     m_agent = std::move(entries);
+    QSet<QString> shells;
+    for (const AgentEntry& entry : std::as_const(m_agent)) {
+        if (entry.kind == AgentEntry::Kind::shell && entry.run)
+            shells.insert(entry.id);
+    }
+    dropUnwanted(m_shells, shells);
     relayout();
 }
 
@@ -656,6 +663,10 @@ void TimelineView::layoutAgent(Entry& entry, double width)
 {
     const AgentEntry& item = m_agent.at(entry.index);
     entry.anchor = QStringLiteral("msg-") + item.id;
+    if (item.kind == AgentEntry::Kind::shell) {
+        layoutShell(entry, width);
+        return;
+    }
     const QFontMetricsF metrics(chatNameFont());
     ChatRowLook look;
     look.when = item.kind == AgentEntry::Kind::asked ? relativeTimeShort(IsoDate::format(item.at), m_now) : QString();
@@ -684,6 +695,21 @@ void TimelineView::layoutAgent(Entry& entry, double width)
     entry.card = QRectF(-Metric::cardSide, Metric::cardSpace, width + 2 * Metric::cardSide,
         content + 2 * (ChatRowLook::padding + Metric::cardEnd));
     entry.height = entry.card.height() + 2 * Metric::cardSpace;
+}
+
+void TimelineView::layoutShell(Entry& entry, double width)
+{
+    const AgentEntry& item = m_agent.at(entry.index);
+    ShellBlock* block = m_shells.value(item.id);
+    if (!block && item.run) {
+        block = new ShellBlock(item.run, viewport());
+        connect(block, &ShellBlock::heightChanged, this, &TimelineView::relayout, Qt::QueuedConnection);
+        m_shells.insert(item.id, block);
+    }
+    const double height = block ? block->sizeHint().height() : 0;
+    // The card reaches past the column on both sides, as the agent's cards do.
+    entry.card = QRectF(-Metric::cardSide, Metric::cardSpace, width + 2 * Metric::cardSide, height);
+    entry.height = height + 2 * Metric::cardSpace;
 }
 
 void TimelineView::relayout()
@@ -775,6 +801,12 @@ void TimelineView::syncBodies()
         m_title->setGeometry(QRectF(columnLeft(), title.top - offset, columnWidth(), title.height).toAlignedRect());
     }
     for (const Entry& entry : std::as_const(m_entries)) {
+        if (entry.kind == Entry::Kind::agent && m_agent.at(entry.index).kind == AgentEntry::Kind::shell) {
+            if (ShellBlock* block = m_shells.value(m_agent.at(entry.index).id)) {
+                block->setGeometry(entry.card.translated(columnLeft(), entry.top - offset).toAlignedRect());
+                block->show();
+            }
+        }
         if (entry.kind == Entry::Kind::headRow && m_headRow)
             m_headRow->setGeometry(QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
         if (entry.kind == Entry::Kind::titleRow && m_titleRow)
@@ -1203,6 +1235,9 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
 void TimelineView::paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const
 {
     const AgentEntry& item = m_agent.at(entry.index);
+    // A command's card is a child of its own.
+    if (item.kind == AgentEntry::Kind::shell)
+        return;
     const double width = columnWidth();
     painter.save();
     painter.translate(origin);

@@ -23,6 +23,7 @@ class SuggestedChangeView;
 class OwnTextEditor;
 class OwnTextMenu;
 class QLabel;
+class ShellBlock;
 
 // The conversation tab of a pull request's or issue's page as one painted,
 // scrolling widget: the head (title, author, opened, branch), what waits on
@@ -49,7 +50,8 @@ public:
 
     void setRecords(TimelineRecords records);
     void setFolds(TimelineFolds folds);
-    // The conversation's agent work: each entry follows the message before it in time.
+    // The conversation's agent work: each entry follows the message before it
+    // in time. A command's card keeps its fold state while its entry stays.
     void setAgentEntries(QList<AgentEntry> entries);
     // The time relative ages are counted from. Repaints the ages; lays the
     // rows out again only when an age's width changed.
@@ -85,6 +87,8 @@ public:
     // For tests and the host: the frame in viewport coordinates of "msg-" + a
     // message id, "need-" + a need id, or "head-title"; none when not laid out.
     std::optional<QRectF> frameOf(const QString& anchor) const;
+    // The card of the command entry with this id, when there is one.
+    ShellBlock* shellBlock(const QString& id) const { return m_shells.value(id); }
     // The Markdown children alive now.
     qsizetype liveBodies() const { return m_bodies.size(); }
     // The menu of the own text with this page id while it is near the view.
@@ -183,6 +187,7 @@ private:
     void layoutMessage(Entry& entry, double width);
     void layoutLead(Entry& entry) const;
     void layoutAgent(Entry& entry, double width);
+    void layoutShell(Entry& entry, double width);
     void paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const;
     double bodyHeight(const QString& key, const QString& text, bool chat, double width);
     double suggestionHeight(const QString& key, const QString& body, double width);
@@ -228,6 +233,7 @@ private:
     QHash<QString, Measured> m_measured;
     QHash<QString, MarkdownView*> m_bodies;
     QHash<QString, SuggestedChangeView*> m_suggestions;
+    QHash<QString, ShellBlock*> m_shells; // by entry id, for as long as the entry is there
     QLabel* m_title; // a label, so that the title can be selected and copied
     QPointer<QWidget> m_headRow;
     QPointer<QWidget> m_titleRow;

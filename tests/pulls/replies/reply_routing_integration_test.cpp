@@ -4,6 +4,7 @@
 
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/reply_box.h"
+#include "pulls/replies/shell_run.h"
 
 #include "process/shell_env.h"
 
@@ -67,7 +68,7 @@ protected:
         ShellEnv::shared().forgetForTesting();
     }
 
-    QList<ShellRun> runs() const { return agent.shellRuns().value(QStringLiteral("octo/app#5")); }
+    QList<ShellRun*> runs() const { return agent.shellRuns(QStringLiteral("octo/app#5")); }
 
     QTemporaryDir folder;
     QTemporaryDir shells;
@@ -93,10 +94,10 @@ TEST_F(ReplyRouting, ACommandRunsWithTheLoginShellInTheWorkingCopyAndEmptiesTheB
         SCOPED_TRACE(c.name);
         EXPECT_EQ(type(c.mode, c.typed), QString());
         ASSERT_FALSE(runs().isEmpty());
-        EXPECT_EQ(runs().last().command, c.command);
-        EXPECT_EQ(runs().last().folder, folder.path());
-        ASSERT_TRUE(waitUntil([&] { return !runs().last().running; }));
-        EXPECT_EQ(runs().last().status, 0) << runs().last().output.toStdString();
+        EXPECT_EQ(runs().last()->command(), c.command);
+        EXPECT_EQ(runs().last()->dir(), folder.path());
+        ASSERT_TRUE(waitUntil([&] { return runs().last()->exit().has_value(); }));
+        EXPECT_EQ(runs().last()->exit(), 0) << runs().last()->output().join(u'\n').toStdString();
     }
     QFile shell(folder.filePath(QStringLiteral("shell.txt")));
     ASSERT_TRUE(shell.open(QIODevice::ReadOnly));

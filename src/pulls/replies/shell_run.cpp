@@ -1,0 +1,86 @@
+#include "pulls/replies/shell_run.h"
+
+#include "process/child_process.h"
+#include "process/shell_env.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+
+ShellRun::ShellRun(QString command, QString dir, QDateTime at, QObject* parent)
+    : QObject(parent)
+    , m_command(std::move(command))
+    , m_dir(std::move(dir))
+    , m_at(std::move(at))
+{
+}
+
+// The process is our child, so it goes with us and takes its group along.
+ShellRun::~ShellRun() = default;
+
+QCoro::Task<> ShellRun::start(QString shell)
+{
+    QPointer<ShellRun> self(this);
+    QCoro::Task<Shell::Environment> probe = ShellEnv::shared().environment();
+    const Shell::Environment environment = co_await std::move(probe);
+    if (!self)
+        co_return;
+    const ProcessGroup::Launch launch {shell, {QStringLiteral("-c"), m_command}, environment, m_dir};
+    QString error;
+    ChildProcess* process = ChildProcess::start(launch, false, error, this);
+    if (!process) {
+        m_output = {QStringLiteral("couldn't start ") + QFileInfo(shell).fileName() + QStringLiteral(": ") + error};
+        Q_EMIT changed();
+        finish(-1);
+        co_return;
+    }
+    m_process = process;
+    connect(process, &ChildProcess::outputLines, this, &ShellRun::append);
+    connect(process, &ChildProcess::errorOutput, this, &ShellRun::takeErrorOutput);
+    connect(process, &ChildProcess::finished, this, [this](int status, bool) { processEnded(status); });
+    Q_EMIT changed();
+}
+
+void ShellRun::append(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    m_output.append(lines);
+    if (m_output.size() > maxLines)
+        m_output.remove(0, m_output.size() - maxLines);
+    Q_EMIT changed();
+}
+
+void ShellRun::takeErrorOutput(const QByteArray& chunk)
+{
+    append(m_errorLines.feed(chunk));
+}
+
+void ShellRun::processEnded(int status)
+{
+    // Both pipes have reached their end by now: only the error tail is left.
+    if (const std::optional<QString> last = m_errorLines.finish())
+        append({*last});
+    finish(status);
+}
+
+void ShellRun::finish(int status)
+{
+    if (m_exit)
+        return;
+    m_exit = status;
+    m_endedAt = QDateTime::currentDateTimeUtc();
+    m_process = nullptr;
+    Q_EMIT changed();
+}
+
+void ShellRun::stop()
+{
+    if (!m_process || !m_process->isRunning())
+        return;
+    m_stopped = true;
+    m_process->terminate();
+    // A command that ignores SIGTERM still ends; the timer dies with the process.
+    QTimer::singleShot(stopGraceMs, m_process.data(), &ChildProcess::kill);
+    Q_EMIT changed();
+}

@@ -1,0 +1,145 @@
+// Typed commands as real child processes of the user's shell.
+
+#include "pulls/replies/shell_run.h"
+
+#include "process/shell_env.h"
+#include "support/task_wait.h"
+#include "support/wait.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// /bin/sh is the login shell, so that nothing of the machine's own shell
+// files reaches the runs.
+class ShellRunTest : public ::testing::Test {
+protected:
+    ShellRunTest()
+        : previousShell(qgetenv("SHELL"))
+    {
+        qputenv("SHELL", "/bin/sh");
+        ShellEnv::shared().forgetForTesting();
+    }
+    ~ShellRunTest() override
+    {
+        qputenv("SHELL", previousShell);
+        ShellEnv::shared().forgetForTesting();
+    }
+
+    // Starts `command` and waits for its end.
+    ShellRun* ran(const QString& command, const QString& shell = QStringLiteral("/bin/sh"))
+    {
+        auto* run = started(command, shell);
+        EXPECT_TRUE(waitUntil([&] { return run->exit().has_value(); })) << command.toStdString();
+        return run;
+    }
+    ShellRun* started(const QString& command, const QString& shell = QStringLiteral("/bin/sh"))
+    {
+        auto* run = new ShellRun(command, folder.path(), QDateTime::currentDateTimeUtc(), &owner);
+        finish(run->start(shell));
+        return run;
+    }
+
+    QByteArray previousShell;
+    QTemporaryDir folder;
+    QObject owner;
+};
+
+// Whether the process is still there and not merely waiting to be reaped.
+bool alive(const QString& pid)
+{
+    QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) != "Z";
+}
+
+TEST_F(ShellRunTest, TheNewestTwoThousandLinesAreKept)
+{
+    ShellRun* run = ran(QStringLiteral("i=1; while [ $i -le 2500 ]; do echo $i; i=$((i+1)); done"));
+    EXPECT_EQ(run->exit(), 0);
+    ASSERT_EQ(run->output().size(), ShellRun::maxLines);
+    EXPECT_EQ(run->output().first(), QStringLiteral("501"));
+    EXPECT_EQ(run->output().last(), QStringLiteral("2500"));
+    run->append({QStringLiteral("2501")});
+    EXPECT_EQ(run->output().size(), ShellRun::maxLines);
+    EXPECT_EQ(run->output().first(), QStringLiteral("502"));
+    ASSERT_TRUE(run->endedAt().has_value());
+}
+
+TEST_F(ShellRunTest, OutputIsReadToItsEndWithBothStreamsAndLastLinesWithoutALineFeed)
+{
+    struct Case {
+        const char* command;
+        QStringList output;
+        int exit;
+    };
+    const Case cases[] = {
+        {"printf 'one\\ntwo'", {"one", "two"}, 0},
+        {"printf 'warn' >&2; exit 3", {"warn"}, 3},
+        {"cat; echo 'input ended'", {"input ended"}, 0},
+        {"echo out; echo err >&2", {"out", "err"}, 0},
+        {"pwd", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ShellRun* run = ran(QString::fromUtf8(c.command));
+        // The two streams come through their own pipes: the lines, not their order, are certain.
+        QStringList output = run->output();
+        QStringList expected = c.output.isEmpty() ? QStringList {folder.path()} : c.output;
+        output.sort();
+        expected.sort();
+        EXPECT_EQ(output, expected);
+        EXPECT_EQ(run->exit(), c.exit);
+        EXPECT_FALSE(run->stopped());
+    }
+}
+
+TEST_F(ShellRunTest, AShellThatCannotStartEndsAtOnceSayingWhy)
+{
+    ShellRun* run = ran(QStringLiteral("echo hi"), folder.filePath(QStringLiteral("missing/zsh")));
+    EXPECT_EQ(run->exit(), -1);
+    ASSERT_EQ(run->output().size(), 1);
+    EXPECT_TRUE(run->output().first().startsWith(QStringLiteral("couldn't start zsh: "))) << run->output().first().toStdString();
+    EXPECT_TRUE(run->endedAt().has_value());
+    run->stop();
+    EXPECT_FALSE(run->stopped());
+}
+
+TEST_F(ShellRunTest, StoppingEndsTheCommandAndEverythingItStarted)
+{
+    ShellRun* run = started(QStringLiteral("echo $$; sh -c 'sleep 100 & echo $!; wait'"));
+    ASSERT_TRUE(waitUntil([&] { return run->output().size() == 2; }));
+    const QStringList pids = run->output();
+    for (const QString& pid : pids)
+        ASSERT_TRUE(alive(pid)) << pid.toStdString();
+    run->stop();
+    run->stop();
+    EXPECT_TRUE(run->stopped());
+    ASSERT_TRUE(waitUntil([&] { return run->exit().has_value(); }));
+    EXPECT_TRUE(run->stopped());
+    for (const QString& pid : pids)
+        EXPECT_TRUE(waitUntil([&] { return !alive(pid); })) << "left behind: " << pid.toStdString();
+    // Once it has ended, a stop changes nothing.
+    const std::optional<int> exit = run->exit();
+    run->stop();
+    EXPECT_EQ(run->exit(), exit);
+}
+
+TEST_F(ShellRunTest, AnEndedRunIsNotStoppedAndItsEndIsRecordedOnce)
+{
+    ShellRun* run = ran(QStringLiteral("exit 0"));
+    const std::optional<QDateTime> ended = run->endedAt();
+    run->stop();
+    EXPECT_FALSE(run->stopped());
+    run->finish(9);
+    EXPECT_EQ(run->exit(), 0);
+    EXPECT_EQ(run->endedAt(), ended);
+}
+
+}
