@@ -14,47 +14,77 @@ namespace {
 
 using Kind = MissionLine::Kind;
 
-// The keys of the events read. Agents add keys and kinds over time, so each
-// value's kind is checked where it is used and a wrong one reads as absent.
-struct StreamEvent {
-    std::optional<QJsonValue> type;
-    std::optional<QJsonValue> subtype;
-    std::optional<QJsonValue> model;
-    std::optional<QJsonValue> claudeCodeVersion;
-    std::optional<QJsonValue> message;
-    std::optional<QJsonValue> isError;
-    std::optional<QJsonValue> result;
-    std::optional<QJsonValue> totalCostUsd;
+// The records read of events and of their content items. Agents add keys and
+// kinds over time, so each value's kind is checked where it is used and a
+// wrong one reads as absent. A record per kind keeps the lookups to the keys
+// that kind has.
+using Value = std::optional<QJsonValue>;
 
+struct Typed {
+    Value type;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"type">(&Typed::type)}; }
+};
+
+struct SystemEvent {
+    Value subtype;
+    Value model;
+    Value claudeCodeVersion;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"type">(&StreamEvent::type), jsonField<"subtype">(&StreamEvent::subtype),
-            jsonField<"model">(&StreamEvent::model),
-            jsonField<"claudeCodeVersion">(&StreamEvent::claudeCodeVersion),
-            jsonField<"message">(&StreamEvent::message), jsonField<"isError">(&StreamEvent::isError),
-            jsonField<"result">(&StreamEvent::result), jsonField<"totalCostUsd">(&StreamEvent::totalCostUsd)};
+        return std::tuple {jsonField<"subtype">(&SystemEvent::subtype), jsonField<"model">(&SystemEvent::model),
+            jsonField<"claudeCodeVersion">(&SystemEvent::claudeCodeVersion)};
     }
 };
 
-// One item of a message's content: text, a tool call or a tool's result.
-struct ContentItem {
-    std::optional<QJsonValue> type;
-    std::optional<QJsonValue> text;
-    std::optional<QJsonValue> id;
-    std::optional<QJsonValue> name;
-    std::optional<QJsonValue> input;
-    std::optional<QJsonValue> toolUseId;
-    std::optional<QJsonValue> isError;
-    std::optional<QJsonValue> content;
+struct MessageEvent {
+    Value message;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"message">(&MessageEvent::message)}; }
+};
 
+struct ResultEvent {
+    Value isError;
+    Value result;
+    Value totalCostUsd;
     static constexpr auto jsonFields()
     {
-        return std::tuple {jsonField<"type">(&ContentItem::type), jsonField<"text">(&ContentItem::text),
-            jsonField<"id">(&ContentItem::id), jsonField<"name">(&ContentItem::name),
-            jsonField<"input">(&ContentItem::input), jsonField<"toolUseId">(&ContentItem::toolUseId),
-            jsonField<"isError">(&ContentItem::isError), jsonField<"content">(&ContentItem::content)};
+        return std::tuple {jsonField<"isError">(&ResultEvent::isError), jsonField<"result">(&ResultEvent::result),
+            jsonField<"totalCostUsd">(&ResultEvent::totalCostUsd)};
     }
 };
+
+struct TextItem {
+    Value text;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"text">(&TextItem::text)}; }
+};
+
+struct ToolUseItem {
+    Value id;
+    Value name;
+    Value input;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple {jsonField<"id">(&ToolUseItem::id), jsonField<"name">(&ToolUseItem::name),
+            jsonField<"input">(&ToolUseItem::input)};
+    }
+};
+
+struct ToolResultItem {
+    Value toolUseId;
+    Value isError;
+    Value content;
+    static constexpr auto jsonFields()
+    {
+        return std::tuple {jsonField<"toolUseId">(&ToolResultItem::toolUseId),
+            jsonField<"isError">(&ToolResultItem::isError), jsonField<"content">(&ToolResultItem::content)};
+    }
+};
+
+// Every field is optional, so reading an object never fails.
+template <JsonRecord T>
+T read(const QJsonObject& object)
+{
+    return decodeJsonValue<T>(object);
+}
 
 std::optional<QString> textOf(const std::optional<QJsonValue>& value)
 {
@@ -83,32 +113,37 @@ QByteArrayView withoutSpacesAndTabs(QByteArrayView line)
 }
 
 // The event of a line that is one JSON object; nothing for any other line.
-std::optional<StreamEvent> eventOf(QByteArrayView line)
+std::optional<QJsonObject> eventOf(QByteArrayView line)
 {
     // Plain text is never handed to the parser.
     if (!line.startsWith('{'))
         return std::nullopt;
     try {
-        return decodeJson<StreamEvent>(line.toByteArray());
+        return decodeJson<QJsonObject>(line.toByteArray());
     } catch (const JsonDecodingError&) {
         return std::nullopt;
     }
 }
 
-// Items that are not objects are nobody's content and are left out.
-QList<ContentItem> contentOf(const QJsonValue& content)
+std::optional<QString> typeOf(const QJsonObject& object)
 {
-    QList<ContentItem> items;
+    return textOf(read<Typed>(object).type);
+}
+
+// Items that are not objects are nobody's content and are left out.
+QList<QJsonObject> contentOf(const QJsonValue& content)
+{
+    QList<QJsonObject> items;
     for (const QJsonValueConstRef value : content.toArray()) {
         if (value.isObject())
-            items.append(decodeJsonValue<ContentItem>(value));
+            items.append(value.toObject());
     }
     return items;
 }
 
-QJsonValue messageContent(const StreamEvent& event)
+QJsonValue messageContent(const Value& message)
 {
-    return event.message ? event.message->toObject().value(u"content") : QJsonValue();
+    return message ? message->toObject().value(u"content") : QJsonValue();
 }
 
 // Orders texts the way people order version numbers: runs of digits compare by
@@ -182,8 +217,9 @@ struct Decoding {
         log(text, Kind::agent);
     }
 
-    void system(const StreamEvent& event)
+    void system(const QJsonObject& object)
     {
+        const SystemEvent event = read<SystemEvent>(object);
         if (const std::optional<QString> model = textOf(event.model))
             log(QStringLiteral("model ") + *model, Kind::info);
         if (textOf(event.subtype) != u"init" || state.sawInit)
@@ -195,8 +231,9 @@ struct Decoding {
             out.reportedCost = 0;
     }
 
-    void toolUse(const ContentItem& item)
+    void toolUse(const QJsonObject& object)
     {
+        const ToolUseItem item = read<ToolUseItem>(object);
         const QString name = textOf(item.name).value_or(QStringLiteral("tool"));
         const QJsonObject input = item.input ? item.input->toObject() : QJsonObject();
 
@@ -225,12 +262,12 @@ struct Decoding {
         log(text, Kind::step, summary);
     }
 
-    void assistant(const StreamEvent& event)
+    void assistant(const QJsonObject& object)
     {
-        for (const ContentItem& item : contentOf(messageContent(event))) {
-            const std::optional<QString> type = textOf(item.type);
+        for (const QJsonObject& item : contentOf(messageContent(read<MessageEvent>(object).message))) {
+            const std::optional<QString> type = typeOf(item);
             if (type == u"text") {
-                const QString text = textOf(item.text).value_or(QString());
+                const QString text = textOf(read<TextItem>(item).text).value_or(QString());
                 if (!text.isEmpty())
                     say(text);
             } else if (type == u"tool_use") {
@@ -239,18 +276,22 @@ struct Decoding {
         }
     }
 
-    void user(const StreamEvent& event)
+    void user(const QJsonObject& object)
     {
-        if (!event.message || !event.message->isObject())
+        const Value message = read<MessageEvent>(object).message;
+        if (!message || !message->isObject())
             return;
-        const QJsonValue content = messageContent(event);
+        const QJsonValue content = messageContent(message);
         bool echo = content.isString();
-        for (const ContentItem& item : contentOf(content)) {
-            const std::optional<QString> type = textOf(item.type);
+        for (const QJsonObject& entry : contentOf(content)) {
+            const std::optional<QString> type = typeOf(entry);
             if (type == u"text")
                 echo = true;
+            if (type != u"tool_result")
+                continue;
+            const ToolResultItem item = read<ToolResultItem>(entry);
             const std::optional<QString> toolUseId = textOf(item.toolUseId);
-            if (type != u"tool_result" || !toolUseId)
+            if (!toolUseId)
                 continue;
             // Results of other tools, and of calls never seen, only close their call.
             if (state.tools.take(*toolUseId) != u"Bash")
@@ -270,8 +311,9 @@ struct Decoding {
             log(context.agentName + QStringLiteral(" read your message"), Kind::info);
     }
 
-    void result(const StreamEvent& event)
+    void result(const QJsonObject& object)
     {
+        const ResultEvent event = read<ResultEvent>(object);
         out.closeInput = state.taken >= context.sent;
         if (isTrue(event.isError))
             log(textOf(event.result).value_or(QStringLiteral("the agent reported an error")), Kind::error);
@@ -296,7 +338,7 @@ AgentStreamOutput decodeAgentLine(QByteArrayView line, const AgentStreamContext&
 {
     Decoding decoding {context, state, {}};
     const QByteArrayView bare = withoutSpacesAndTabs(line);
-    std::optional<StreamEvent> event = context.streamsJSON ? eventOf(bare) : std::nullopt;
+    std::optional<QJsonObject> event = context.streamsJSON ? eventOf(bare) : std::nullopt;
     if (!event) {
         const QString text = trimBlanks(QString::fromUtf8(line));
         if (text.isEmpty())
@@ -310,7 +352,7 @@ AgentStreamOutput decodeAgentLine(QByteArrayView line, const AgentStreamContext&
             return std::move(decoding.out);
         }
     }
-    const std::optional<QString> type = textOf(event->type);
+    const std::optional<QString> type = typeOf(*event);
     if (type == u"system")
         decoding.system(*event);
     else if (type == u"assistant")

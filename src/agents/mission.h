@@ -63,7 +63,7 @@ public:
         std::optional<MissionTarget> target;
         std::optional<QString> untrusted;
         bool planning = false;
-        ModelClock* clock = nullptr; // the time of log lines; the system's when null
+        ModelClock* clock = nullptr; // the time of log lines, start and end; the system's when null
     };
 
     explicit Mission(Options options, QObject* parent = nullptr);
@@ -423,8 +423,7 @@ private:
     // Tests set up a state the verbs cannot reach quickly through their own
     // friend (tests/support/mission_access.h).
     friend struct MissionAccess;
-    // The engine's helpers for agent output and publishing (mission_output.cpp,
-    // mission_publish.cpp).
+    // The engine's helpers for publishing (mission_publish.cpp).
     struct Publishing;
 
     // The setters of the observed properties: the engine's own.
@@ -459,8 +458,8 @@ private:
     void setSendQueueOnStop(bool send);
     void setHeldHits(const QList<SecretScan::Hit>& hits);
 
-    // Working state of the agent run launched last; nothing redraws from it.
-    // Every launch starts with a fresh one.
+    // Working state of the agent run launched last, what its output stream
+    // told included; nothing redraws from it. Every launch starts with a fresh one.
     struct Run : AgentStreamState {
         QPointer<ChildProcess> input;  // the agent whose standard input is still open
         int sent = 0;                  // messages written to standard input
