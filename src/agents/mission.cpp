@@ -1,4 +1,5 @@
 #include "agents/mission.h"
+#include "model/model_clock.h"
 
 #include "agents/model_names.h"
 
@@ -23,6 +24,7 @@ Mission::Mission(Options options, QObject* parent)
 Mission::Mission(QUuid id, Options options, QObject* parent)
     : QObject(parent)
     , m_id(id)
+    , m_clock(options.clock ? *options.clock : ModelClock::system())
     , m_prompt(std::move(options.prompt))
     , m_agent(std::move(options.agent))
     , m_model(std::move(options.model))
@@ -31,7 +33,7 @@ Mission::Mission(QUuid id, Options options, QObject* parent)
     , m_untrusted(std::move(options.untrusted))
     , m_slug(std::move(options.slug))
     , m_branch(std::move(options.branch))
-    , m_startedAt(QDateTime::currentDateTimeUtc())
+    , m_startedAt(m_clock.now())
     , m_target(std::move(options.target))
     , m_planning(options.planning)
 {
@@ -141,7 +143,7 @@ void Mission::setSendQueueOnStop(bool s) { assign(m_sendQueueOnStop, s, &Mission
 
 void Mission::addLine(const QString& text, Line::Kind kind, const std::optional<QString>& plain)
 {
-    m_log.append(Line{QUuid::createUuid(), QDateTime::currentDateTimeUtc(), text, kind, plain});
+    m_log.append(Line{QUuid::createUuid(), m_clock.now(), text, kind, plain});
     Q_EMIT logChanged();
     Q_EMIT changed();
 }
@@ -149,7 +151,7 @@ void Mission::addLine(const QString& text, Line::Kind kind, const std::optional<
 void Mission::fail(const QString& message)
 {
     setStatus(Status::failed(message));
-    setEndedAt(m_endedAt.value_or(QDateTime::currentDateTimeUtc()));
+    setEndedAt(m_endedAt.value_or(m_clock.now()));
     addLine(message, Line::Kind::error);
 }
 

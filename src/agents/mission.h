@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agents/agent.h"
+#include "agents/agent_stream_decoder.h"
 #include "agents/mission_line.h"
 #include "agents/mission_target.h"
 #include "agents/secret_scan.h"
@@ -25,6 +26,7 @@
 
 struct MissionRecord;
 class Cancellation; // core/cancellation.h
+class ModelClock;   // model/model_clock.h
 
 // One request to a coding agent about one repository, carried out in a git
 // worktree of its own: its brief, the runs of its agent, their log, diff and
@@ -61,6 +63,7 @@ public:
         std::optional<MissionTarget> target;
         std::optional<QString> untrusted;
         bool planning = false;
+        ModelClock* clock = nullptr; // the time of log lines, start and end; the system's when null
     };
 
     explicit Mission(Options options, QObject* parent = nullptr);
@@ -240,11 +243,13 @@ private:
 public:
 
     // --- Agent output (mission_output.cpp) ---
-    void handleClaudeLine(const QString& line);
-    QString relativePath(const QString& path) const;
+    // One line of the agent's standard output, decoded and applied: its log
+    // lines, what it said, cost and plan, and the input closed once every
+    // message was read.
+    void handleOutputLine(QByteArrayView line);
     // Complete lines of the agent's standard output, in order, each through
-    // handleClaudeLine; stops when a line's handling destroyed the mission.
-    void handleOutputLines(const QStringList& lines);
+    // handleOutputLine; stops when a line's handling destroyed the mission.
+    void handleOutputLines(const QByteArrayList& lines);
     // One chunk of standard error: trimmed, one error line when anything is left.
     void handleErrorOutput(const QByteArray& chunk);
 
@@ -407,7 +412,7 @@ public:
     // The stored form (mission_record.h), and a mission made back from it.
     MissionRecord record() const;
     static Mission* restore(const MissionRecord& record, const Agent& agent, const GHRepo& repo,
-                            QObject* parent = nullptr);
+                            QObject* parent = nullptr, ModelClock* clock = nullptr);
 
     // Marks the mission as carrying text written by other people (`label`),
     // unless it carries some already.
@@ -418,9 +423,7 @@ private:
     // Tests set up a state the verbs cannot reach quickly through their own
     // friend (tests/support/mission_access.h).
     friend struct MissionAccess;
-    // The engine's helpers for agent output and publishing (mission_output.cpp,
-    // mission_publish.cpp).
-    struct OutputEvents;
+    // The engine's helpers for publishing (mission_publish.cpp).
     struct Publishing;
 
     // The setters of the observed properties: the engine's own.
@@ -455,14 +458,11 @@ private:
     void setSendQueueOnStop(bool send);
     void setHeldHits(const QList<SecretScan::Hit>& hits);
 
-    // Working state of the agent run launched last; nothing redraws from it.
-    // Every launch starts with a fresh one.
-    struct Run {
-        bool sawInit = false;
-        QHash<QString, QString> tools; // tool-use id → tool name
+    // Working state of the agent run launched last, what its output stream
+    // told included; nothing redraws from it. Every launch starts with a fresh one.
+    struct Run : AgentStreamState {
         QPointer<ChildProcess> input;  // the agent whose standard input is still open
         int sent = 0;                  // messages written to standard input
-        int taken = 0;                 // messages the agent echoed back as read
         std::optional<QString> planFile;
         QStringList said;
         // Whether the run was given allowed commands; quoted text waits for a
@@ -485,6 +485,7 @@ private:
     bool isForkTarget() const;
 
     QUuid m_id;
+    ModelClock& m_clock;
     QString m_prompt;
     Agent m_agent;
     std::optional<QString> m_model;

@@ -1,4 +1,5 @@
 #include "agents/mission.h"
+#include "model/model_clock.h"
 #include "process/shell.h"
 #include "agents/worktree_diff.h"
 #include "core/spawn.h"
@@ -59,7 +60,7 @@ QCoro::Task<> Mission::closeRun(int exitStatus, bool crashed)
     const QPointer<Mission> self(this);
     setProcess(nullptr);
     closeInput();
-    setEndedAt(QDateTime::currentDateTimeUtc());
+    setEndedAt(m_clock.now());
     const QString& name = m_agent.name;
     if (m_status.is(Status::Kind::stopped))
         addLine(QStringLiteral("stopped"), Line::Kind::error);

@@ -2,6 +2,7 @@
 #include "agents/allowed_commands.h"
 #include "process/git_environment.h"
 #include "agents/mission.h"
+#include "model/model_clock.h"
 #include "agents/model_names.h"
 #include "process/shell_env.h"
 #include "process/shell_words.h"
@@ -104,7 +105,7 @@ QCoro::Task<> Mission::launch(QString worktree, QString prompt, QStringList extr
     if (refusesOutsideText(outsideTextConfirmed)) {
         // The refusal's line is the failure.
         setStatus(Status::failed(m_log.constLast().text));
-        setEndedAt(QDateTime::currentDateTimeUtc());
+        setEndedAt(m_clock.now());
         co_return;
     }
     const Agent agent = m_agent;

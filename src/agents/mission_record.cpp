@@ -2,6 +2,7 @@
 
 #include "agents/costs_from_log.h"
 #include "agents/mission.h"
+#include "model/model_clock.h"
 #include "github/iso_date.h"
 
 #include <QFileInfo>
@@ -277,7 +278,8 @@ MissionRecord Mission::record() const
     return r;
 }
 
-Mission* Mission::restore(const MissionRecord& record, const Agent& agent, const GHRepo& repo, QObject* parent)
+Mission* Mission::restore(
+    const MissionRecord& record, const Agent& agent, const GHRepo& repo, QObject* parent, ModelClock* clock)
 {
     std::optional<MissionTarget> target;
     if (record.targetBranch && record.targetPR && record.targetURL)
@@ -293,7 +295,8 @@ Mission* Mission::restore(const MissionRecord& record, const Agent& agent, const
                                   .branch = record.branch,
                                   .target = target,
                                   .untrusted = record.untrusted,
-                                  .planning = record.planning.value_or(false)},
+                                  .planning = record.planning.value_or(false),
+                                  .clock = clock},
                           parent);
     m->m_sessionID = record.sessionID; // a restored session keeps its reported cost
     m->m_sessionAgent = record.sessionAgent;
@@ -318,8 +321,8 @@ Mission* Mission::restore(const MissionRecord& record, const Agent& agent, const
         m->m_reportedCost = 0;
     }
 
-    const auto parsedDate = [](const QString& text) {
-        return IsoDate::parse(text).value_or(QDateTime::currentDateTimeUtc());
+    const auto parsedDate = [m](const QString& text) {
+        return IsoDate::parse(text).value_or(m->m_clock.now());
     };
     m->setStartedAt(parsedDate(record.startedAt));
     if (record.endedAt)
@@ -342,7 +345,7 @@ Mission* Mission::restore(const MissionRecord& record, const Agent& agent, const
     else if (record.status == u"published")
         status = Status::of(Status::Kind::published);
     else if (record.status != u"stopped") {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime now = m->m_clock.now();
         if (!m->m_endedAt)
             m->setEndedAt(now);
         log.append(Line{QUuid::createUuid(), now, QStringLiteral("stopped: Quillmore was closed while it ran"),

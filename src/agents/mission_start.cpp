@@ -1,5 +1,6 @@
 #include "agents/clone_finder.h"
 #include "agents/mission.h"
+#include "model/model_clock.h"
 #include "agents/repo_gate.h"
 #include "process/shell.h"
 #include "github/github_error.h"
@@ -40,7 +41,7 @@ QCoro::Task<> Mission::start(bool outsideTextConfirmed)
     if (refusesOutsideText(outsideTextConfirmed)) {
         // The refusal's line is the failure; nothing is set up.
         setStatus(Status::failed(m_log.constLast().text));
-        setEndedAt(QDateTime::currentDateTimeUtc());
+        setEndedAt(m_clock.now());
         co_return;
     }
     const quint64 run = ++m_setupRun;
@@ -158,7 +159,7 @@ QCoro::Task<> Mission::prepareIdle()
         // A stop during the last git run leaves the mission stopped.
         if (self && !m_cancelled) {
             setStatus(Status::of(Status::Kind::done));
-            setEndedAt(QDateTime::currentDateTimeUtc());
+            setEndedAt(m_clock.now());
         }
     } catch (const SetupStopped&) {
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 #include "agents/allowed_commands.h"
 #include "agents/clone_finder.h"
 #include "agents/mission.h"
+#include "model/model_clock.h"
 #include "process/shell.h"
 #include "core/spawn.h"
 #include "github/github_error.h"
@@ -128,7 +129,7 @@ ChildProcess* Mission::terminate()
     if (m_status.is(Status::Kind::preparing)) {
         setCancelled(true);
         setStatus(Status::of(Status::Kind::stopped));
-        setEndedAt(QDateTime::currentDateTimeUtc());
+        setEndedAt(m_clock.now());
         addLine(QStringLiteral("stopped"), Line::Kind::error);
         return nullptr;
     }
@@ -196,7 +197,7 @@ QCoro::Task<> Mission::followUp(QString text, Agent agent, std::optional<QString
     setPlanning(planning);
     setCancelled(false);
     setStatus(Status::of(Status::Kind::preparing));
-    setStartedAt(QDateTime::currentDateTimeUtc());
+    setStartedAt(m_clock.now());
     setEndedAt(std::nullopt);
     addLine(text, Line::Kind::prompt);
     setFollowUps(m_followUps + QStringList{text});

@@ -86,7 +86,9 @@ bool MissionList::capRefuses(const Mission& mission, const Agent& agent)
 
 Mission* MissionList::startMission(const Mission::Options& options, bool outsideTextConfirmed)
 {
-    auto* created = new Mission(options, this);
+    Mission::Options withClock = options;
+    withClock.clock = &m_clock;
+    auto* created = new Mission(withClock, this);
     if (outsideTextConfirmed && options.untrusted)
         recordConfirmation(*created, options.agent, *options.untrusted);
     // In the list and in the file before its agent starts.

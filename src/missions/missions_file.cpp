@@ -29,7 +29,7 @@ struct ReadBack {
     QList<QJsonValue> kept;
 };
 
-ReadBack readBack(const QJsonArray& elements, const Repositories& repositories, QObject* parent)
+ReadBack readBack(const QJsonArray& elements, const Repositories& repositories, ModelClock& clock, QObject* parent)
 {
     ReadBack result;
     for (const QJsonValue& element : elements) {
@@ -41,7 +41,7 @@ ReadBack readBack(const QJsonArray& elements, const Repositories& repositories, 
             result.kept.append(element);
             continue;
         }
-        result.missions.append(Mission::restore(*record, *agent, *repo, parent));
+        result.missions.append(Mission::restore(*record, *agent, *repo, parent, &clock));
     }
     return result;
 }
@@ -126,7 +126,7 @@ QCoro::Task<> MissionList::load()
         co_return;
     }
 
-    const ReadBack read = readBack(document.array(), m_repositories, this);
+    const ReadBack read = readBack(document.array(), m_repositories, m_clock, this);
     m_keptRecords = read.kept;
     // Missions started before the file was read stay, after the restored ones.
     setMissions(read.missions + m_missions);

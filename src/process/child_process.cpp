@@ -232,11 +232,11 @@ void ChildProcess::readOutput()
 {
     QByteArray chunk;
     const bool open = readReady(m_output, chunk);
-    QStringList lines = m_lines.feed(chunk);
+    QByteArrayList lines = m_lines.feed(chunk);
     if (!open) {
         m_outputNotifier->setEnabled(false);
         closeDescriptor(m_output);
-        if (const std::optional<QString> last = m_lines.finish())
+        if (const std::optional<QByteArray> last = m_lines.finish())
             lines.append(*last);
     }
     const QPointer<ChildProcess> self(this);
@@ -301,7 +301,7 @@ void ChildProcess::holdersStep()
         if (m_output >= 0) {
             m_outputNotifier->setEnabled(false);
             closeDescriptor(m_output);
-            if (const std::optional<QString> last = m_lines.finish()) {
+            if (const std::optional<QByteArray> last = m_lines.finish()) {
                 const QPointer<ChildProcess> self(this);
                 Q_EMIT outputLines({*last});
                 if (!self)

@@ -4,6 +4,7 @@
 #include "process/process_group.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
@@ -21,8 +22,9 @@ class QTimer;
 // are drained to their end, and signals reach the whole group and whatever of
 // the run left it (ProcessTree).
 //
-// Standard output arrives as complete lines (outputLines, the last line without
-// its line feed included at the end), standard error as chunks (errorOutput).
+// Standard output arrives as complete lines of bytes (outputLines, the last line
+// without its line feed included at the end), standard error as chunks
+// (errorOutput).
 // Standard input is a pipe the owner writes to and closes, or the null device.
 //
 // finished comes once, when the child has exited and both pipes have closed.
@@ -66,7 +68,7 @@ public:
     bool waitForExit(QDeadlineTimer deadline);
 
 Q_SIGNALS:
-    void outputLines(const QStringList& lines);
+    void outputLines(const QByteArrayList& lines);
     void errorOutput(const QByteArray& chunk);
     // The exit code, or the signal number with `crashed`.
     void finished(int status, bool crashed);

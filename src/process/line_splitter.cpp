@@ -1,8 +1,10 @@
 #include "process/line_splitter.h"
 
-QStringList LineSplitter::feed(QByteArrayView chunk)
+#include <utility>
+
+QByteArrayList LineSplitter::feed(QByteArrayView chunk)
 {
-    QStringList lines;
+    QByteArrayList lines;
     if (chunk.isEmpty())
         return lines;
     // The buffer holds no line feed between calls, so the search starts at the
@@ -14,7 +16,7 @@ QStringList LineSplitter::feed(QByteArrayView chunk)
         const qsizetype feed = m_buffer.indexOf('\n', searchFrom);
         if (feed < 0)
             break;
-        lines.append(QString::fromUtf8(m_buffer.constData() + start, feed - start));
+        lines.append(m_buffer.sliced(start, feed - start));
         start = feed + 1;
         searchFrom = start;
     }
@@ -23,11 +25,9 @@ QStringList LineSplitter::feed(QByteArrayView chunk)
     return lines;
 }
 
-std::optional<QString> LineSplitter::finish()
+std::optional<QByteArray> LineSplitter::finish()
 {
     if (m_buffer.isEmpty())
         return std::nullopt;
-    QString last = QString::fromUtf8(m_buffer);
-    m_buffer.clear();
-    return last;
+    return std::exchange(m_buffer, QByteArray());
 }

@@ -1,12 +1,11 @@
 #include "agents/agent.h"
 #include "agents/mission.h"
 #include "agents/mission_log_lines.h"
-#include "support/case_name.h"
+#include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/mission_access.h"
 
 #include <gtest/gtest.h>
-
 
 #include <memory>
 
@@ -18,7 +17,7 @@ using Logged = LoggedLine;
 
 const QString worktree = QStringLiteral("/home/dev/missions/octo/parser/quillmore-fix");
 
-std::unique_ptr<Mission> makeMission(const char* agentId, bool planning = false)
+std::unique_ptr<Mission> makeMission(const char* agentId, bool planning = false, ModelClock* clock = nullptr)
 {
     auto mission = std::make_unique<Mission>(Mission::Options{
         .prompt = QStringLiteral("Fix the header parser"),
@@ -27,205 +26,105 @@ std::unique_ptr<Mission> makeMission(const char* agentId, bool planning = false)
         .slug = QStringLiteral("fix"),
         .branch = QStringLiteral("quillmore/fix"),
         .planning = planning,
+        .clock = clock,
     });
     MissionAccess(mission).setWorktree(worktree);
     return mission;
 }
 
 // Feeds the lines and gives the log lines they added.
-QList<Logged> feed(Mission& mission, const QStringList& lines)
+QList<Logged> feed(Mission& mission, const QByteArrayList& lines)
 {
     const qsizetype before = mission.log().size();
-    for (const QString& line : lines)
-        mission.handleClaudeLine(line);
+    mission.handleOutputLines(lines);
     return loggedLines(mission.log().sliced(before));
 }
 
-QString toolUse(const QString& id, const QString& name, const QString& inputJson)
+QByteArray toolUse(const QString& id, const QString& name, const QString& inputJson)
 {
     return QStringLiteral(R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"%1","name":"%2","input":%3}]}})")
-        .arg(id, name, inputJson);
+        .arg(id, name, inputJson)
+        .toUtf8();
 }
 
-QString toolResult(const QString& id, const QString& contentJson, const QString& extra = {})
-{
-    return QStringLiteral(R"({"type":"user","message":{"content":[{"type":"tool_result","tool_use_id":"%1","content":%2%3}]}})")
-        .arg(id, contentJson, extra);
-}
+const QByteArray echo = R"({"type":"user","message":{"role":"user","content":[{"type":"text","text":"hi"}]}})";
 
-const QString echo = QStringLiteral(R"({"type":"user","message":{"role":"user","content":[{"type":"text","text":"hi"}]}})");
-
-struct LineCase {
-    const char* name;
-    const char* agent;
-    QStringList lines;
-    QList<Logged> logged;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class HandleClaudeLineTable : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(HandleClaudeLineTable, LogsWhatTheLinesSay)
-{
-    const std::unique_ptr<Mission> mission = makeMission(GetParam().agent);
-    EXPECT_EQ(feed(*mission, GetParam().lines), GetParam().logged);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, HandleClaudeLineTable,
-    ::testing::Values(
-        LineCase{"PlainTextFromAStreamingAgent", "claude", {"  not json at all\t"}, {{Kind::agent, "not json at all"}}},
-        LineCase{"JsonArrayIsText", "claude", {R"([{"type":"result"}])"}, {{Kind::agent, R"([{"type":"result"}])"}}},
-        LineCase{"BlankLinesIgnored", "claude", {"", " \t ", QStringLiteral("\u00a0")}, {}},
-        LineCase{"LineBreakIsNotTrimmedFromPlainText", "codex", {"progress\r"}, {{Kind::agent, "progress\r"}}},
-        LineCase{"OtherAgentsNeverParseJson", "codex", {R"({"type":"result","total_cost_usd":1})"},
-                 {{Kind::agent, R"({"type":"result","total_cost_usd":1})"}}},
-        LineCase{"EventWithCarriageReturnStillParses", "claude", {"{\"type\":\"system\",\"model\":\"opus\"}\r"},
-                 {{Kind::info, "model opus"}}},
-        LineCase{"UnknownOrMissingTypeIgnored", "claude",
-                 {R"({"type":"stream_event","model":"x"})", R"({"model":"x"})", R"({"type":7})"}, {}},
-        LineCase{"ModelWithoutSubtype", "claude", {R"({"type":"system","model":"sonnet"})"},
-                 {{Kind::info, "model sonnet"}}},
-        LineCase{"AssistantTextSkipsEmptyAndOddItems", "claude",
-                 {R"({"type":"assistant","message":{"content":[{"type":"text","text":""},{"type":"thinking","thinking":"hm"},{"type":"text","text":"Done."}]}})",
-                  R"({"type":"assistant","message":{"content":"a string"}})", R"({"type":"assistant","message":[]})"},
-                 {{Kind::agent, "Done."}}},
-        LineCase{"ReadRelativeToTheWorktree", "claude", {toolUse("t1", "Read", "{\"file_path\":\"" + worktree + "/docs/notes.txt\"}")},
-                 {{Kind::step, "read docs/notes.txt", QStringLiteral("Read notes.txt")}}},
-        LineCase{"PathOutsideTheWorktreeStaysAbsolute", "claude",
-                 {toolUse("t1", "Read", "{\"file_path\":\"" + worktree + "-other/a.txt\"}")},
-                 {{Kind::step, "read " + worktree + "-other/a.txt", QStringLiteral("Read a.txt")}}},
-        LineCase{"DetailKeyOfTheWrongTypeGivesNoDetail", "claude", {toolUse("t1", "Read", R"({"file_path":3,"path":"/x/y"})")},
-                 {{Kind::step, "read", QStringLiteral("Read a file")}}},
-        LineCase{"GrepShowsThePathButSummarisesThePattern", "claude",
-                 {toolUse("t1", "Grep", "{\"pattern\":\"TODO\",\"path\":\"" + worktree + "/src\"}")},
-                 {{Kind::step, "grep src", QStringLiteral("Searched for \u201CTODO\u201D")}}},
-        LineCase{"EditCounts", "claude",
-                 {toolUse("t1", "Edit", R"({"file_path":"/elsewhere/a.c","old_string":"x","new_string":"a\nb\nc"})")},
-                 {{Kind::step, QStringLiteral("edit /elsewhere/a.c +3 \u22121"), QStringLiteral("Changed a.c +3 \u22121")}}},
-        LineCase{"MultiEditWithoutEdits", "claude", {toolUse("t1", "MultiEdit", R"({"file_path":"a.c"})")},
-                 {{Kind::step, QStringLiteral("multiedit a.c +0 \u22120"), QStringLiteral("Changed a.c +0 \u22120")}}},
-        LineCase{"UnknownToolHasNoSummary", "claude", {toolUse("t1", "mcp__db__query", R"({"command":"select 1"})")},
-                 {{Kind::step, "mcp__db__query select 1"}}},
-        LineCase{"NamelessToolWithoutInput", "claude",
-                 {R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"t1","input":"x"}]}})"},
-                 {{Kind::step, "tool"}}},
-        LineCase{"PlanFileIsAnOrdinaryWriteOutsidePlanning", "claude",
-                 {toolUse("t1", "Write", R"({"file_path":"/home/dev/.claude/plans/p.md","content":"1. a"})")},
-                 {{Kind::step, QStringLiteral("write /home/dev/.claude/plans/p.md +1 \u22120"),
-                   QStringLiteral("Wrote p.md +1 \u22120")}}},
-        LineCase{"BashResultShowsTheFailingLine", "claude",
-                 {toolUse("t1", "Bash", R"({"command":"make"})"),
-                  toolResult("t1", R"([{"type":"text","text":"cc a.c"},{"type":"text","text":"a.c:3: error: x"}])")},
-                 {{Kind::step, "bash make", QStringLiteral("Ran a command")}, {Kind::outputError, "a.c:3: error: x"}}},
-        LineCase{"BashResultFlaggedAsError", "claude",
-                 {toolUse("t1", "Bash", R"({"command":"make"})"), toolResult("t1", R"("first\nsecond")", R"(,"is_error":true)")},
-                 {{Kind::step, "bash make", QStringLiteral("Ran a command")}, {Kind::outputError, "first"}}},
-        LineCase{"BashResultWithANonBooleanFlag", "claude",
-                 {toolUse("t1", "Bash", R"({"command":"make"})"), toolResult("t1", R"("first\nsecond")", R"(,"is_error":"yes")")},
-                 {{Kind::step, "bash make", QStringLiteral("Ran a command")}, {Kind::output, "second"}}},
-        LineCase{"ResultsOfOtherToolsAndRepeatsAddNothing", "claude",
-                 {toolUse("t1", "Read", R"({"file_path":"a"})"), toolResult("t1", R"("error: x")"),
-                  toolUse("t2", "Bash", R"({"command":"ls"})"), toolResult("t2", R"("a")"), toolResult("t2", R"("b")"),
-                  toolResult("t9", R"("c")")},
-                 {{Kind::step, "read a", QStringLiteral("Read a")},
-                  {Kind::step, "bash ls", QStringLiteral("Ran a command")},
-                  {Kind::output, "a"}}},
-        LineCase{"SecondEchoSaysTheMessageWasRead", "claude",
-                 {echo, R"({"type":"user","message":{"content":"plain string echo"}})"},
-                 {{Kind::info, "Claude Code read your message"}}},
-        LineCase{"ErrorResultWithText", "claude", {R"({"type":"result","is_error":true,"result":"Credit balance too low"})"},
-                 {{Kind::error, "Credit balance too low"}}},
-        LineCase{"ErrorResultWithoutText", "claude", {R"({"type":"result","is_error":true,"result":{}})"},
-                 {{Kind::error, "the agent reported an error"}}},
-        LineCase{"CostOfARun", "claude", {R"({"type":"result","total_cost_usd":0.5})"}, {{Kind::info, "cost $0.50"}}},
-        LineCase{"CostAsTextIsIgnored", "claude", {R"({"type":"result","total_cost_usd":"0.5"})"}, {}}),
-    CaseName());
-
-TEST(HandleClaudeLine, ToolCallsAreRememberedUntilTheirResult)
+TEST(HandleOutputLine, LogsWhatTheAgentSaysInTheWorktreesTerms)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
-    feed(*mission, {toolUse("t1", "Read", R"({"file_path":"a"})"), toolUse("t2", "Bash", R"({"command":"ls"})")});
+    EXPECT_EQ(feed(*mission, {"not json", toolUse("t1", "Read", "{\"file_path\":\"" + worktree + "/docs/notes.txt\"}"),
+                                 R"({"type":"assistant","message":{"content":[{"type":"text","text":"One."},{"type":"text","text":"Two."}]}})"}),
+        (QList<Logged> {{Kind::agent, "not json"}, {Kind::step, "read docs/notes.txt", QStringLiteral("Read notes.txt")},
+            {Kind::agent, "One."}, {Kind::agent, "Two."}}));
+    EXPECT_EQ(MissionAccess(mission).run().said, (QStringList{"not json", "One.", "Two."}));
     EXPECT_EQ(MissionAccess(mission).run().tools.value(QStringLiteral("t1")), QStringLiteral("Read"));
-    EXPECT_EQ(MissionAccess(mission).run().tools.value(QStringLiteral("t2")), QStringLiteral("Bash"));
-    feed(*mission, {toolResult("t1", R"("x")")});
-    EXPECT_FALSE(MissionAccess(mission).run().tools.contains(QStringLiteral("t1")));
-    EXPECT_TRUE(MissionAccess(mission).run().tools.contains(QStringLiteral("t2")));
-}
-
-TEST(HandleClaudeLine, TextIsSaidByEveryAgent)
-{
-    const std::unique_ptr<Mission> claude = makeMission("claude");
-    feed(*claude, {"not json",
-                   R"({"type":"assistant","message":{"content":[{"type":"text","text":"One."},{"type":"text","text":"Two."}]}})"});
-    EXPECT_EQ(MissionAccess(claude).run().said, (QStringList{"not json", "One.", "Two."}));
     const std::unique_ptr<Mission> aider = makeMission("aider");
     feed(*aider, {"Applied edit to a.py", "  "});
     EXPECT_EQ(MissionAccess(aider).run().said, QStringList{"Applied edit to a.py"});
 }
 
-TEST(HandleClaudeLine, OnlyTheFirstInitOfARunIsSeen)
+TEST(HandleOutputLine, LinesAreStampedWithTheMissionsClock)
+{
+    ManualClock clock;
+    const std::unique_ptr<Mission> mission = makeMission("claude", false, &clock);
+    const QDateTime start = clock.now();
+    mission->handleOutputLine("first");
+    clock.advance(90'000);
+    mission->handleOutputLine(R"({"type":"system","model":"opus"})");
+    ASSERT_EQ(mission->log().size(), 2);
+    EXPECT_EQ(mission->log()[0].at, start);
+    EXPECT_EQ(mission->log()[1].at, start.addSecs(90));
+}
+
+TEST(HandleOutputLine, OnlyTheFirstInitOfARunIsSeen)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
     const QString init = QStringLiteral(R"({"type":"system","subtype":"init","model":"opus","claude_code_version":"%1"})");
     MissionAccess(mission).reportedCost() = 0.8;
-    EXPECT_EQ(feed(*mission, {init.arg("2.1.277")}), (QList<Logged>{{Kind::info, "model opus"}}));
+    EXPECT_EQ(feed(*mission, {init.arg("2.1.277").toUtf8()}), (QList<Logged>{{Kind::info, "model opus"}}));
     EXPECT_TRUE(MissionAccess(mission).run().sawInit);
     EXPECT_DOUBLE_EQ(MissionAccess(mission).reportedCost(), 0.8);
     // A second init in the same run only logs its model, whatever its version.
-    EXPECT_EQ(feed(*mission, {init.arg("2.1.9")}), (QList<Logged>{{Kind::info, "model opus"}}));
+    EXPECT_EQ(feed(*mission, {init.arg("2.1.9").toUtf8()}), (QList<Logged>{{Kind::info, "model opus"}}));
     EXPECT_DOUBLE_EQ(MissionAccess(mission).reportedCost(), 0.8);
+
+    const std::unique_ptr<Mission> older = makeMission("claude");
+    MissionAccess(older).reportedCost() = 0.8;
+    feed(*older, {init.arg("2.1.9").toUtf8()});
+    EXPECT_DOUBLE_EQ(MissionAccess(older).reportedCost(), 0);
 }
 
-TEST(HandleClaudeLine, OlderAgentVersionsStartTheirReportsAfresh)
-{
-    const struct {
-        const char* version;
-        bool resets;
-    } cases[] = {{"2.1.9", true}, {"2.0.300", true}, {"1.9.999", true}, {"2.1.277", false},
-                 {"2.2.0", false}, {"2.1.1000", false}, {"10.0.0", false}};
-    for (const auto& c : cases) {
-        const std::unique_ptr<Mission> mission = makeMission("claude");
-        MissionAccess(mission).reportedCost() = 0.8;
-        feed(*mission, {QStringLiteral(R"({"type":"system","subtype":"init","claude_code_version":"%1"})").arg(c.version)});
-        EXPECT_EQ(MissionAccess(mission).reportedCost() == 0, c.resets) << c.version;
-    }
-}
-
-TEST(HandleClaudeLine, CostAddsTheIncreaseOfEachReport)
+TEST(HandleOutputLine, CostAddsTheIncreaseOfEachReport)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
     const QString result = QStringLiteral(R"({"type":"result","total_cost_usd":%1})");
-    feed(*mission, {result.arg(0.5)});
+    feed(*mission, {result.arg(0.5).toUtf8()});
     EXPECT_DOUBLE_EQ(mission->cost(), 0.5);
-    EXPECT_EQ(feed(*mission, {result.arg(0.8)}), (QList<Logged>{{Kind::info, "cost $0.30"}}));
+    EXPECT_EQ(feed(*mission, {result.arg(0.8).toUtf8()}), (QList<Logged>{{Kind::info, "cost $0.30"}}));
     EXPECT_DOUBLE_EQ(mission->cost(), 0.8);
     // A report lower than the last one starts a new count: all of it is new spending.
-    EXPECT_EQ(feed(*mission, {result.arg(0.2)}), (QList<Logged>{{Kind::info, "cost $0.20"}}));
+    EXPECT_EQ(feed(*mission, {result.arg(0.2).toUtf8()}), (QList<Logged>{{Kind::info, "cost $0.20"}}));
     EXPECT_DOUBLE_EQ(mission->cost(), 1.0);
     EXPECT_DOUBLE_EQ(MissionAccess(mission).reportedCost(), 0.2);
 
     MissionAccess(mission).setFollowUps({QStringLiteral("and the docs")});
-    EXPECT_EQ(feed(*mission, {result.arg(0.7)}), (QList<Logged>{{Kind::info, QStringLiteral("cost $0.50 \u00B7 $1.50 in all")}}));
+    EXPECT_EQ(feed(*mission, {result.arg(0.7).toUtf8()}),
+        (QList<Logged>{{Kind::info, QStringLiteral("cost $0.50 \u00B7 $1.50 in all")}}));
 }
 
-TEST(HandleClaudeLine, AFigureBelowZeroNeitherLowersTheSpendNorSkewsTheNextReport)
+TEST(HandleOutputLine, AFigureBelowZeroNeitherLowersTheSpendNorSkewsTheNextReport)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude");
     const QString result = QStringLiteral(R"({"type":"result","total_cost_usd":%1})");
-    feed(*mission, {result.arg(0.5)});
-    EXPECT_EQ(feed(*mission, {result.arg(-5)}), QList<Logged>{});
+    feed(*mission, {result.arg(0.5).toUtf8()});
+    EXPECT_EQ(feed(*mission, {result.arg(-5).toUtf8()}), QList<Logged>{});
     EXPECT_DOUBLE_EQ(mission->cost(), 0.5);
     EXPECT_DOUBLE_EQ(MissionAccess(mission).reportedCost(), 0.5);
-    EXPECT_EQ(feed(*mission, {result.arg(0.8)}), (QList<Logged>{{Kind::info, "cost $0.30"}}));
+    EXPECT_EQ(feed(*mission, {result.arg(0.8).toUtf8()}), (QList<Logged>{{Kind::info, "cost $0.30"}}));
     EXPECT_DOUBLE_EQ(mission->cost(), 0.8);
 }
 
-TEST(HandleClaudeLine, CapturesThePlanFileOnlyWhilePlanning)
+TEST(HandleOutputLine, CapturesThePlanFileOnlyWhilePlanning)
 {
     const std::unique_ptr<Mission> mission = makeMission("claude", true);
     const QList<Logged> logged = feed(
@@ -235,7 +134,6 @@ TEST(HandleClaudeLine, CapturesThePlanFileOnlyWhilePlanning)
     EXPECT_EQ(logged[0], (Logged{Kind::step, "wrote the plan"}));
     EXPECT_EQ(logged[1].text, QStringLiteral("write /home/dev/.claude/plans/other.md +0 \u22120"));
     EXPECT_EQ(MissionAccess(mission).run().planFile, QStringLiteral("1. Guard it.\n"));
-    EXPECT_FALSE(MissionAccess(mission).run().tools.contains(QStringLiteral("t1"))) << "the plan file is not a call to answer";
 }
 
 // A child that reads standard input until it is closed, owned by `owner`.
@@ -292,18 +190,6 @@ TEST(StandardInput, AWriteThatFailsClosesTheInput)
     EXPECT_FALSE(mission->writeUserMessage(QStringLiteral("hello")));
     EXPECT_EQ(MissionAccess(mission).run().sent, 0);
     EXPECT_FALSE(MissionAccess(mission).run().input);
-}
-
-TEST(RelativePath, CutsTheWorktreeOnlyAtAFolderBoundary)
-{
-    const std::unique_ptr<Mission> mission = makeMission("claude");
-    EXPECT_EQ(mission->relativePath(worktree + "/src/a.c"), QStringLiteral("src/a.c"));
-    EXPECT_EQ(mission->relativePath(worktree + "x/a.c"), worktree + "x/a.c");
-    EXPECT_EQ(mission->relativePath(worktree), worktree);
-    MissionAccess(mission).setWorktree(worktree + u'/');
-    EXPECT_EQ(mission->relativePath(worktree + "/src/a.c"), QStringLiteral("src/a.c"));
-    MissionAccess(mission).setWorktree(std::nullopt);
-    EXPECT_EQ(mission->relativePath(worktree + "/src/a.c"), worktree + "/src/a.c");
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 
 // One run of /bin/sh with a script, everything it reported kept.
 struct ChildRun {
-    QStringList lines;
+    QByteArrayList lines;
     QByteArray errors;
     std::optional<std::pair<int, bool>> finished;
     QPointer<ChildProcess> child;
@@ -28,7 +28,7 @@ struct ChildRun {
         EXPECT_TRUE(child) << error.toStdString();
         if (!child)
             return;
-        QObject::connect(child, &ChildProcess::outputLines, [this](const QStringList& more) { lines += more; });
+        QObject::connect(child, &ChildProcess::outputLines, [this](const QByteArrayList& more) { lines += more; });
         QObject::connect(child, &ChildProcess::errorOutput, [this](const QByteArray& chunk) { errors += chunk; });
         QObject::connect(child, &ChildProcess::finished,
                          [this](int status, bool crashed) { finished = std::pair {status, crashed}; });
@@ -42,7 +42,7 @@ TEST(ChildProcess, OutputOfAGrandchildAfterTheChildExitedArrivesBeforeTheEnd)
 {
     ChildRun run(QStringLiteral("(sleep 0.3; echo late; echo 'to error' >&2; printf 'no line feed') & echo early"));
     ASSERT_TRUE(run.waitForEnd());
-    EXPECT_EQ(run.lines, (QStringList {QStringLiteral("early"), QStringLiteral("late"), QStringLiteral("no line feed")}));
+    EXPECT_EQ(run.lines, (QByteArrayList {"early", "late", "no line feed"}));
     EXPECT_EQ(run.errors, QByteArray("to error\n"));
     EXPECT_EQ(run.finished, (std::pair {0, false}));
 }
@@ -54,7 +54,7 @@ TEST(ChildProcess, StandardInputIsWrittenAndClosed)
     run.child->closeInput();
     EXPECT_FALSE(run.child->write("more")) << "a closed input takes nothing";
     ASSERT_TRUE(run.waitForEnd());
-    EXPECT_EQ(run.lines, (QStringList {QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(run.lines, (QByteArrayList {"one", "two"}));
     EXPECT_EQ(run.finished, (std::pair {3, false}));
 }
 
@@ -71,7 +71,7 @@ TEST(ChildProcess, WhatTheChildLeftInItsGroupIsStoppedOnceItEnded)
     ChildRun run(QStringLiteral("sleep 600 > /dev/null 2>&1 & echo $!; sleep 600 & echo $!"));
     ASSERT_TRUE(run.waitForEnd());
     ASSERT_EQ(run.lines.size(), 2);
-    for (const QString& line : run.lines) {
+    for (const QByteArray& line : run.lines) {
         const qint64 sleeper = line.toLongLong();
         EXPECT_TRUE(waitUntil([sleeper] { return !FakePrograms::isRunning(sleeper); })) << sleeper;
     }

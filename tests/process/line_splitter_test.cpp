@@ -11,7 +11,7 @@ struct SplitCase {
     const char* name;
     QList<QByteArray> chunks;
     // The lines returned after each chunk, in order.
-    QList<QStringList> lines;
+    QList<QByteArrayList> lines;
     QByteArray bufferAfter;
 };
 
@@ -42,16 +42,15 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LineOverManyChunks", {"{\"ty", "pe\":", "1}\nnext"}, {{}, {}, {"{\"type\":1}"}}, "next"},
         SplitCase{"ManyLinesInOneChunk", {"1\n2\n3\n4\n"}, {{"1", "2", "3", "4"}}, ""},
         SplitCase{"LineFeedAlone", {"\n"}, {{""}}, ""},
-        SplitCase{"InvalidUtf8BecomesReplacementCharacter", {"ok \xff\n"}, {{QStringLiteral("ok \uFFFD")}}, ""},
-        SplitCase{"MultiByteCharacterCutBetweenChunks", {"caf\xc3", "\xa9\n"}, {{}, {QStringLiteral("caf\u00e9")}},
-                  ""}),
+        SplitCase{"InvalidUtf8IsLeftAsItCame", {"ok \xff\n"}, {{"ok \xff"}}, ""},
+        SplitCase{"MultiByteCharacterCutBetweenChunks", {"caf\xc3", "\xa9\n"}, {{}, {"caf\xc3\xa9"}}, ""}),
     CaseName());
 
 TEST(LineSplitter, FinishHandsOverTheUnfinishedTailOnce)
 {
     LineSplitter splitter;
-    EXPECT_EQ(splitter.feed("one\n{\"type\":\"result\"}"), QStringList{QStringLiteral("one")});
-    EXPECT_EQ(splitter.finish(), QStringLiteral("{\"type\":\"result\"}"));
+    EXPECT_EQ(splitter.feed("one\n{\"type\":\"result\"}"), QByteArrayList{"one"});
+    EXPECT_EQ(splitter.finish(), QByteArray("{\"type\":\"result\"}"));
     EXPECT_EQ(splitter.finish(), std::nullopt);
     EXPECT_TRUE(splitter.buffer().isEmpty());
 }
