@@ -41,11 +41,12 @@ QCoro::Task<> ShellRun::start(QString shell)
     Q_EMIT changed();
 }
 
-void ShellRun::append(const QStringList& lines)
+void ShellRun::append(const QByteArrayList& lines)
 {
     if (lines.isEmpty())
         return;
-    m_output.append(lines);
+    for (const QByteArray& line : lines)
+        m_output.append(QString::fromUtf8(line));
     if (m_output.size() > maxLines)
         m_output.remove(0, m_output.size() - maxLines);
     Q_EMIT changed();
@@ -59,7 +60,7 @@ void ShellRun::takeErrorOutput(const QByteArray& chunk)
 void ShellRun::processEnded(int status)
 {
     // Both pipes have reached their end by now: only the error tail is left.
-    if (const std::optional<QString> last = m_errorLines.finish())
+    if (const std::optional<QByteArray> last = m_errorLines.finish())
         append({*last});
     finish(status);
 }

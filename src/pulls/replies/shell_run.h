@@ -49,7 +49,7 @@ public:
     // to start.
     QCoro::Task<> start(QString shell);
     // Adds lines at the end, keeping the newest maxLines.
-    void append(const QStringList& lines);
+    void append(const QByteArrayList& lines);
     // Records the end; only the first call counts.
     void finish(int status);
     // Asks a running command and everything it started to end: SIGTERM to its

@@ -66,7 +66,7 @@ TEST_F(ShellRunTest, TheNewestTwoThousandLinesAreKept)
     ASSERT_EQ(run->output().size(), ShellRun::maxLines);
     EXPECT_EQ(run->output().first(), QStringLiteral("501"));
     EXPECT_EQ(run->output().last(), QStringLiteral("2500"));
-    run->append({QStringLiteral("2501")});
+    run->append({QByteArrayLiteral("2501")});
     EXPECT_EQ(run->output().size(), ShellRun::maxLines);
     EXPECT_EQ(run->output().first(), QStringLiteral("502"));
     ASSERT_TRUE(run->endedAt().has_value());
