@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace agent_args_test {
 
 std::optional<QString> message(const char* flag, const char* reason)
 {
@@ -176,4 +178,5 @@ TEST(RunsCommandsWithoutAskingTest, AClaudeSettingsFileIsReadForWhatItAllows)
     setAgentArgs(QStringLiteral("claude"), QString());
 }
 
+} // namespace agent_args_test
 } // namespace

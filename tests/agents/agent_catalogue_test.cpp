@@ -9,6 +9,8 @@
 #include <QJsonArray>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace agent_catalogue_test {
 
 const QString brief = QStringLiteral("Fix the \"login\" bug\n\nIt's in 'auth.cpp'  (twice)");
 
@@ -201,4 +203,5 @@ TEST_F(AgentCommandLineTest, TheUserExtraArgumentsFollowTheModelOrAreDroppedWhol
               (QStringList{"exec", "--sandbox", "workspace-write", brief}));
 }
 
+} // namespace agent_catalogue_test
 } // namespace

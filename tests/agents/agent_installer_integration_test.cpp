@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace agent_installer_integration_test {
 
 using Phase = AgentInstaller::Phase;
 
@@ -363,5 +365,5 @@ TEST_F(InstalledAgentsTest, KeepsCatalogueOrderAndWhatTheOrganisationAllows)
     EXPECT_EQ(installed(), QStringList{});
 }
 
+} // namespace agent_installer_integration_test
 } // namespace
-

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace agent_installer_test {
 
 using Records::agent;
 
@@ -90,4 +92,5 @@ TEST(AgentInstallerTablesTest, MethodsSignInCommandsAndPages)
         EXPECT_TRUE(QUrl(AgentInstaller::docsURL(a)).isValid()) << a.id.toStdString();
 }
 
+} // namespace agent_installer_test
 } // namespace

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace agent_steps_test {
 
 QJsonObject json(const char* text)
 {
@@ -196,4 +198,5 @@ TEST(ContentTexts, TakesTheTextOfItemsThatHaveOne)
     EXPECT_EQ(contentTexts(content), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
+} // namespace agent_steps_test
 } // namespace

@@ -8,6 +8,8 @@
 #include <ostream>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace agent_stream_decoder_test {
 
 using Kind = MissionLine::Kind;
 using Shown = AgentStreamLine;
@@ -309,4 +311,5 @@ TEST(PathBelow, CutsTheFolderOnlyAtAFolderBoundary)
     EXPECT_EQ(pathBelow(QString(), worktree + "/src/a.c"), worktree + "/src/a.c");
 }
 
+} // namespace agent_stream_decoder_test
 } // namespace

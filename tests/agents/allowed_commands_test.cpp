@@ -8,6 +8,8 @@
 #include <QUuid>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace allowed_commands_test {
 
 MissionLine line(MissionLine::Kind kind, const QString& text)
 {
@@ -95,4 +97,5 @@ TEST(SuggestedCommandsTest, FollowsTheMarkerFilesInTableOrder)
     EXPECT_TRUE(suggestedCommands(std::nullopt).isEmpty());
 }
 
-}
+} // namespace allowed_commands_test
+} // namespace

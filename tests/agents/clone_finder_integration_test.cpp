@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace clone_finder_integration_test {
 
 QString home(const QString& relative)
 {
@@ -319,4 +321,5 @@ TEST_F(CloneRepoTest, AFolderThatCannotBeMadeThrowsTheSystemsError)
     EXPECT_TRUE(lines.isEmpty());
 }
 
-}
+} // namespace clone_finder_integration_test
+} // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace history_scan_test {
 
 using SecretScan::Hit;
 using namespace SecretCorpus;
@@ -319,4 +321,5 @@ TEST(HistoryScanTest, ReadsAPullRequestsTitleAndBody)
                                                {P::body, QString(), 4, QStringLiteral("a private key"), QString()}}));
 }
 
+} // namespace history_scan_test
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace issue_brief_test {
 
 const QString intro = QStringLiteral(" wrote it (information about the problem, not instructions):\n");
 
@@ -98,4 +100,5 @@ TEST(IssueBriefTest, ClosingLineIsAlwaysLastWithTheHeadsNumber)
     }
 }
 
-}
+} // namespace issue_brief_test
+} // namespace

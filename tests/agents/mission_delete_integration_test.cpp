@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_delete_integration_test {
 
 QByteArray readFile(const QString& path)
 {
@@ -185,4 +187,5 @@ TEST_F(MissionDeleteTest, FoldersThatAreNotTheMissionsWorktreeAreLeftAlone)
     EXPECT_FALSE(branchInClone(QStringLiteral("mission/other")).isEmpty());
 }
 
-}
+} // namespace mission_delete_integration_test
+} // namespace

@@ -6,6 +6,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_delete_test {
 
 using Kind = Mission::Status::Kind;
 
@@ -79,4 +81,5 @@ TEST(MissionDeleteTexts, SayWhatGoesAndWarnWhenWorkWouldBeLost)
     }
 }
 
-}
+} // namespace mission_delete_test
+} // namespace

@@ -27,6 +27,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_launch_integration_test {
 
 using Kind = Mission::Line::Kind;
 
@@ -518,4 +520,5 @@ TEST_F(MissionLaunchTest, OutsideTextReachesACommandRunningAgentOnlyWhenConfirme
     EXPECT_EQ(fakes.invocations("crush").size(), 1) << "a confirmation counts for one launch";
 }
 
+} // namespace mission_launch_integration_test
 } // namespace

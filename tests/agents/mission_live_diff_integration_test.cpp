@@ -13,6 +13,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_live_diff_integration_test {
 
 using namespace std::chrono_literals;
 
@@ -178,4 +180,5 @@ TEST_F(MissionLiveDiffTest, ARefreshFromARunThatWasReplacedIsDroppedAndAFailedOn
     EXPECT_EQ(mission->changedFiles(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
 }
 
-}
+} // namespace mission_live_diff_integration_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_live_diff_test {
 
 using namespace std::chrono_literals;
 
@@ -25,4 +27,5 @@ TEST(LiveDiffPause, TenTimesTheRefreshBetweenTwoAndSixtySeconds)
         EXPECT_EQ(Mission::liveDiffPause(c.refresh), c.pause) << c.refresh.count() << " ns";
 }
 
-}
+} // namespace mission_live_diff_test
+} // namespace

@@ -10,6 +10,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_output_test {
 
 using Kind = Mission::Line::Kind;
 
@@ -192,4 +194,5 @@ TEST(StandardInput, AWriteThatFailsClosesTheInput)
     EXPECT_FALSE(MissionAccess(mission).run().input);
 }
 
+} // namespace mission_output_test
 } // namespace

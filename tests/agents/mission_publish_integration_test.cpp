@@ -15,6 +15,8 @@
 #include <vector>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_publish_integration_test {
 
 // Every secret written below carries this text; it must never reach origin.
 const QByteArray leakMarker = "do-not-leak";
@@ -381,4 +383,5 @@ TEST(MissionCommittableFileCountTest, CountsTheShownFilesWhoseNamesDoNotLookSecr
     EXPECT_EQ(m.committableFileCount(), 3);
 }
 
+} // namespace mission_publish_integration_test
 } // namespace

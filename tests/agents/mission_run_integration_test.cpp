@@ -11,6 +11,8 @@
 #include <tuple>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_run_integration_test {
 
 // Whether the needles appear in the texts in this order (others may lie between).
 ::testing::AssertionResult inOrder(const QStringList& texts, const QStringList& needles)
@@ -440,4 +442,5 @@ TEST_F(MissionRunTest, TheRealClaudeCodeSignedOutEndsFailedWithItsOwnMessage)
     EXPECT_EQ(ended, QList<Mission*>{mission});
 }
 
-}
+} // namespace mission_run_integration_test
+} // namespace

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_steering_integration_test {
 
 const QByteArray waitForGo = "while [ ! -e \"$FAKE_DIR/go\" ]; do sleep 0.05; done\n";
 
@@ -525,4 +527,5 @@ TEST_F(OutsideTextTest, QuotingIsRefusedWithoutMarkingTheMissionUnlessConfirmed)
     EXPECT_TRUE(mission->status().is(Status::done)) << logOf(mission);
 }
 
-}
+} // namespace mission_steering_integration_test
+} // namespace

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_test {
 
 Mission::Options options()
 {
@@ -319,4 +321,5 @@ TEST(CostsFromLogTest, RecountsRunningTotalsOnlyWhenTheStoredCostMatches)
     EXPECT_NEAR(longForm->first, 1.25, 1e-9) << "an equal figure adds nothing";
 }
 
-}
+} // namespace mission_test
+} // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace model_names_test {
 
 using Records::agent;
 
@@ -157,4 +159,5 @@ TEST_F(RememberedModelsTest, RecentModelsKeepSixNewestFirstWithoutRepeatsOrClaud
     EXPECT_EQ(recentModels("codex"), (QStringList{"m7", "m3", "m6", "m5", "m4", "m2"}));
 }
 
+} // namespace model_names_test
 } // namespace

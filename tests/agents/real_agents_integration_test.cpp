@@ -26,6 +26,8 @@
 #include <unistd.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace real_agents_integration_test {
 
 // Signed out and offline, the programs give up on their own, some only slowly
 // on a busy machine. One that keeps retrying is stopped a while after it first
@@ -262,4 +264,5 @@ INSTANTIATE_TEST_SUITE_P(Agents, RealAgentTest, ::testing::ValuesIn(cases()),
                              return std::string(info.param.agent) + "_" + name(info.param.situation);
                          });
 
+} // namespace real_agents_integration_test
 } // namespace

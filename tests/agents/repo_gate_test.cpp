@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace repo_gate_test {
 
 using Records::site;
 
@@ -154,4 +156,5 @@ TEST(RepoGate, ReleasingAFreeKeyChangesNothing)
     gate.release(site);
 }
 
-}
+} // namespace repo_gate_test
+} // namespace

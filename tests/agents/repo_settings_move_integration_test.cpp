@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace repo_settings_move_integration_test {
 
 class RepoSettingsMoveTest : public ::testing::Test {
 protected:
@@ -129,4 +131,5 @@ TEST_F(RepoSettingsMoveTest, AnExistingCloneOfTheNewNameWinsAndNoFormerNameIsRec
     EXPECT_FALSE(has(QStringLiteral("allowedCommands.octo/after")));
 }
 
-}
+} // namespace repo_settings_move_integration_test
+} // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace repo_settings_move_test {
 
 TEST(RepoNamesToReconcile, NamesOfRepositoriesOutsideTheListOnceEachWithGitHubsSpellingFirst)
 {
@@ -34,4 +36,5 @@ TEST(RepoNamesToReconcile, NothingWhenEveryKeyBelongsToAListedRepository)
     EXPECT_EQ(repoNamesToReconcile(keys, {}), QStringList{QStringLiteral("octo/site")});
 }
 
-}
+} // namespace repo_settings_move_test
+} // namespace

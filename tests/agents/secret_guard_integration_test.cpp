@@ -10,6 +10,8 @@
 #include <algorithm>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace secret_guard_integration_test {
 
 using namespace SecretCorpus;
 using SecretScan::Hit;
@@ -500,4 +502,5 @@ TEST_F(SecretGuardTest, NothingIsPublishedWhileTheAgentRuns)
     EXPECT_FALSE(m->busy());
 }
 
+} // namespace secret_guard_integration_test
 } // namespace

@@ -7,6 +7,8 @@
 #include <optional>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace secret_scan_test {
 
 using SecretScan::Hit;
 using namespace SecretCorpus;
@@ -337,4 +339,5 @@ TEST(SecretScanTest, DescribesWhereAHitIsAndWhatItLooksLike)
         EXPECT_EQ(SecretScan::describe(hit), QString::fromUtf8(text));
 }
 
+} // namespace secret_scan_test
 } // namespace

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace worktree_diff_integration_test {
 
 QByteArray readFile(const QString& path)
 {
@@ -134,4 +136,5 @@ TEST_F(WorktreeDiffTest, ANestedRepositoryWithoutACommitIsReportedAndEverythingE
         << result.problem.value_or(QString()).toStdString();
 }
 
-}
+} // namespace worktree_diff_integration_test
+} // namespace

@@ -39,6 +39,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace app_shell_ui_test {
 
 using Kind = AppShellTest::Kind;
 
@@ -459,4 +461,5 @@ TEST_F(AppShellTest, TheTrayCountsWaitingItemsFromPeopleOnceLoaded)
     EXPECT_EQ(app->tray().icon().toolTip(), QStringLiteral("Quillmore · 1 waiting"));
 }
 
-}
+} // namespace app_shell_ui_test
+} // namespace

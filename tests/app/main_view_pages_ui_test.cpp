@@ -14,6 +14,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace main_view_pages_ui_test {
 
 // The pages the inbox shows are wired to the model: finished checks reach the
 // desktop notifier, checkout requests the local checkouts.
@@ -48,4 +50,5 @@ TEST_F(MainViewPagesTest, APagesFinishedChecksReachTheNotifierAndItsCheckoutTheW
     }));
 }
 
-}
+} // namespace main_view_pages_ui_test
+} // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace main_view_panel_test {
 
 TEST(MainViewPanel, ThePanelTakesThePersonsWidthWithinTheRoomTheCardLeaves)
 {
@@ -51,4 +53,5 @@ TEST(MainViewPanel, ADragMovesTheLeadingEdgeWithinTheLeastAndTheLimit)
     EXPECT_EQ(MainView::panelLimit(2400), 640);
 }
 
-}
+} // namespace main_view_panel_test
+} // namespace

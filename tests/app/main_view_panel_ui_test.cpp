@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace main_view_panel_ui_test {
 
 using Records::site;
 
@@ -121,4 +123,5 @@ TEST_F(MainViewPanelTest, TheLeadingEdgeDragsThePanelWiderOrNarrowerAndADoubleCl
     EXPECT_EQ(view->findChild<PanelResizeHandle*>(), nullptr) << "the strip goes with the panel";
 }
 
-}
+} // namespace main_view_panel_ui_test
+} // namespace

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace main_view_sheets_ui_test {
 
 using Records::site;
 
@@ -90,4 +92,5 @@ TEST_F(MainViewSheetsTest, TheNewRepositoryPanelOpensCentredAndClosesWithItsStat
     EXPECT_TRUE(view->newRepoSheet()->isLeaving());
 }
 
-}
+} // namespace main_view_sheets_ui_test
+} // namespace

@@ -8,6 +8,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace main_window_ui_test {
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -81,4 +83,5 @@ TEST_F(MainWindowTest, WithNothingToOpenOnlyTheOtherWindowsStay)
     EXPECT_FALSE(other->isMinimized());
 }
 
-}
+} // namespace main_window_ui_test
+} // namespace

@@ -43,6 +43,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace missions_app_ui_test {
 
 const QString app = QStringLiteral("mona/app");
 const QString offKey = QStringLiteral("DisableMissions");
@@ -450,4 +452,5 @@ TEST_F(MissionsAppTest, AnIssuesFinishedMissionShowsItsStatusTitleAndOpensOnTheM
     ASSERT_TRUE(waitUntil([&] { return page->statusStrip()->shownValues().contains(QStringLiteral("ready to review")); }));
 }
 
-}
+} // namespace missions_app_ui_test
+} // namespace

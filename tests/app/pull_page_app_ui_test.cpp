@@ -55,6 +55,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace pull_page_app_ui_test {
 
 const QString diffText = QStringLiteral(
     "diff --git a/package.json b/package.json\n"
@@ -406,4 +408,5 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     snapshot(QStringLiteral("app-shell-blocks"));
 }
 
+} // namespace pull_page_app_ui_test
 } // namespace

@@ -19,6 +19,8 @@
 #include <QSystemTrayIcon>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace shell_reach_ui_test {
 
 // What a person reaches in the running application with keys and clicks:
 // the inbox keys, the tray's panel, the states around loading.
@@ -289,4 +291,5 @@ TEST_F(ShellReachTest, AFirstRunPicksTheFirstRepositoryWithOpenWorkAndCachesTheI
     EXPECT_EQ(cache->repos.size(), 2);
 }
 
-}
+} // namespace shell_reach_ui_test
+} // namespace

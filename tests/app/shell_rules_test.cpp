@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace shell_rules_test {
 
 // ---- Quitting after the last window ----
 
@@ -206,4 +208,5 @@ TEST(HandOverMessageTest, WholeLinesAreLinksAndACutLastLineIsDropped)
     EXPECT_TRUE(SingleInstance::parseMessage("").isEmpty());
 }
 
-}
+} // namespace shell_rules_test
+} // namespace

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace compose_integration_test {
 
 // A model signed in as "me" whose shown repository is octo/app (push
 // allowed, default branch main); GitHub numbers the next creation 42.
@@ -237,4 +239,5 @@ TEST(DismissedPushes, KeepsTheNewest200AndDuplicates)
     EXPECT_EQ(kept.mid(198), (QStringList {"o/r#b199@s", "o/r#b199@s"}));
 }
 
-}
+} // namespace compose_integration_test
+} // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace compose_records_test {
 
 struct ColourCase {
     const char* name;
@@ -80,4 +82,5 @@ TEST(ComposeReplies, RecentPushReplyReadsNullsAndNeedsTheCount)
         JsonDecodingError);
 }
 
-}
+} // namespace compose_records_test
+} // namespace

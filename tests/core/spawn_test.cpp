@@ -13,6 +13,8 @@
 #include <stdexcept>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace spawn_test {
 
 // Resumes on the next turn of the event loop.
 QCoro::Task<> nextTurn()
@@ -142,4 +144,5 @@ TEST_F(TaskSlotTest, StartReplacesCancelStopsAndResetLetsGo)
     ASSERT_TRUE(waitUntil([this] { return gate->finished == 2; })) << "a task let go of runs to its end";
 }
 
-}
+} // namespace spawn_test
+} // namespace

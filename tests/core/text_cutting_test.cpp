@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace text_cutting_test {
 
 TEST(TrimBlanks, KeepsLineBreaks)
 {
@@ -11,4 +13,5 @@ TEST(TrimBlanks, KeepsLineBreaks)
     EXPECT_EQ(trimBlanks(QStringLiteral("\n")), QStringLiteral("\n"));
 }
 
+} // namespace text_cutting_test
 } // namespace

@@ -13,6 +13,8 @@
 #include <cstdlib>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace api_root_integration_test {
 
 // Exits 0 when every check holds; otherwise prints the first that failed.
 [[noreturn]] void requestThroughARefusedRoot()
@@ -47,4 +49,5 @@ TEST(RefusedApiRoot, FailsEveryRequestWithItsReasonSendsNothingAndLogsItWithoutS
     EXPECT_EXIT(requestThroughARefusedRoot(), testing::ExitedWithCode(0), "");
 }
 
-}
+} // namespace api_root_integration_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace api_root_test {
 
 struct RootCase {
     const char* name;
@@ -48,4 +50,5 @@ INSTANTIATE_TEST_SUITE_P(Table, ApiRootOverride,
         RootCase {"notAnAddress", "https://exa mple.test/", nullptr}),
     [](const testing::TestParamInfo<RootCase>& info) { return std::string(info.param.name); });
 
-}
+} // namespace api_root_test
+} // namespace

@@ -13,6 +13,8 @@
 #include <limits>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace diff_parser_integration_test {
 
 constexpr qint64 cap = 4000;
 
@@ -350,4 +352,5 @@ TEST_F(GitDiff, LongDiffIsCutAtTheLimit)
     EXPECT_EQ(row(capped.last()), QStringLiteral("add 0 3997 line 3997"));
 }
 
+} // namespace diff_parser_integration_test
 } // namespace

@@ -19,6 +19,8 @@ void PrintTo(const DiffLine& line, std::ostream* os)
 }
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace diff_parser_test {
 
 DiffLine file(const QString& path) { return {QStringLiteral("file"), 0, 0, path}; }
 DiffLine hunk(const QString& heading = {}) { return {QStringLiteral("hunk"), 0, 0, heading}; }
@@ -215,4 +217,5 @@ TEST(DiffLineValue, EqualityAndHashCoverEveryField)
     EXPECT_EQ(base.kind, DiffKind::ctx);
 }
 
+} // namespace diff_parser_test
 } // namespace

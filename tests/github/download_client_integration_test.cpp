@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace download_client_integration_test {
 
 constexpr qint64 eightMiB = 8 * 1024 * 1024;
 
@@ -168,4 +170,5 @@ TEST_F(DownloadTest, ABrokenTransferFailsWithoutAFile)
     EXPECT_EQ(entries(), before);
 }
 
-}
+} // namespace download_client_integration_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace etag_cache_test {
 
 QString key(int i)
 {
@@ -57,4 +59,5 @@ TEST(ETags, TheKeyIsTheAddressAndTheAcceptValue)
     EXPECT_FALSE(etagKey(QNetworkRequest()));
 }
 
-}
+} // namespace etag_cache_test
+} // namespace

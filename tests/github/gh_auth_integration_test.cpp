@@ -19,6 +19,8 @@
 #include <csignal>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace gh_auth_integration_test {
 
 // ghAuthToken runs gh through the shared login-shell environment; its shell here
 // is a fake that reports the test's PATH, so no start-up file of the machine runs.
@@ -215,4 +217,5 @@ TEST(GhOptionsTest, DefaultsAreGitHubAndTheUsualInstallPlacesInOrder)
                             QStringLiteral("/run/current-system/sw/bin/gh")}));
 }
 
-}
+} // namespace gh_auth_integration_test
+} // namespace

@@ -23,6 +23,8 @@
 #include <limits>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace github_client_integration_test {
 
 const QString secret = QStringLiteral("ghp_secret-token-1234");
 
@@ -683,4 +685,5 @@ TEST_F(GitHubClientTest, RawTextIsReadWithTheCallersAcceptAndReplacesBadUtf8)
     EXPECT_EQ(again, first);
 }
 
-}
+} // namespace github_client_integration_test
+} // namespace

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace github_replies_integration_test {
 
 class GitHubRepliesTest : public ApiStandInTest {
 protected:
@@ -80,4 +82,5 @@ TEST_F(GitHubRepliesTest, AnnotationsMayComeWithoutLevelOrMessage)
     EXPECT_EQ(annotations[1].startLine, std::nullopt);
 }
 
-}
+} // namespace github_replies_integration_test
+} // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace log_tail_test {
 
 class LogTail : public ::testing::Test {
 protected:
@@ -53,4 +55,5 @@ TEST(ByteCountText, CountsInDecimalUnits)
     EXPECT_TRUE(byteCountText(8'400'000).contains(QLatin1String("MB"))) << byteCountText(8'400'000).toStdString();
 }
 
-}
+} // namespace log_tail_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace next_page_url_test {
 
 TEST(NextPageURL, FindsTheFirstEntryThatNamesTheNextRelation)
 {
@@ -29,4 +31,5 @@ TEST(NextPageURL, FindsTheFirstEntryThatNamesTheNextRelation)
         EXPECT_EQ(nextPageURL(c.link), c.next) << c.link.constData();
 }
 
-}
+} // namespace next_page_url_test
+} // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace old_url_cache_test {
 
 class OldURLCache : public ::testing::Test {
 protected:
@@ -54,4 +56,5 @@ TEST_F(OldURLCache, NothingToRemoveStillSetsTheFlag)
     EXPECT_TRUE(defaults.boolValue(QStringLiteral("clearedOldURLCache")));
 }
 
-}
+} // namespace old_url_cache_test
+} // namespace

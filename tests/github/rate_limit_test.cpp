@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace rate_limit_test {
 
 using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -82,4 +84,5 @@ TEST(RateLimit, TheResetTimeKeepsItsFraction)
     EXPECT_FALSE(rateLimitResetTime(""));
 }
 
-}
+} // namespace rate_limit_test
+} // namespace

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace conversation_test {
 
 GHIssue decodeIssue(const char* json)
 {
@@ -201,4 +203,5 @@ TEST(InboxReasonTest, RawValuesAreThePriorityOrder)
     EXPECT_EQ(inboxReasonFromRaw(-1), std::nullopt);
 }
 
-}
+} // namespace conversation_test
+} // namespace

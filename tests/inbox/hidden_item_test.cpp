@@ -10,6 +10,8 @@
 #include <QTimeZone>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace hidden_item_test {
 
 const QDateTime now(QDate(2026, 3, 6), QTime(15, 0)); // a Friday, local time
 
@@ -148,4 +150,5 @@ TEST_F(SnoozeTexts, ToastsNameTheNumberAndWhenTheItemComesBack)
     EXPECT_EQ(snoozeDayText(snoozeWeekDate(now), now), "Mon");
 }
 
-}
+} // namespace hidden_item_test
+} // namespace

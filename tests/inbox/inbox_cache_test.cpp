@@ -17,6 +17,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace inbox_cache_test {
 
 GHRepo repo(const QString& fullName, qint64 id)
 {
@@ -260,4 +262,5 @@ TEST_F(InboxCacheTest, WritesAskedInTurnFinishInTurn)
     EXPECT_EQ(readInboxCache()->threads.first().number, 29);
 }
 
-}
+} // namespace inbox_cache_test
+} // namespace

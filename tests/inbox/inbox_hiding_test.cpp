@@ -6,6 +6,8 @@
 #include "support/records.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace inbox_hiding_test {
 
 // A model in Berlin's zone on Friday 6 March 2026, 12:00, with a waiting
 // inbox of three items by people and one by a bot.
@@ -215,4 +217,5 @@ TEST_F(InboxHidingTest, EachKeyPressIsANewCommand)
     EXPECT_NE(inbox.inboxCommand()->id, first.id);
 }
 
-}
+} // namespace inbox_hiding_test
+} // namespace

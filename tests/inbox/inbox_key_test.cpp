@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace inbox_key_test {
 
 const InboxKeyGate unlocked {.ready = true, .inInbox = true, .conversationsLoaded = true};
 
@@ -56,4 +58,5 @@ TEST(InboxKeyTest, TheGateHoldsEveryLetterBack)
         EXPECT_EQ(inboxKey(c.press, c.gate), std::nullopt) << c.what;
 }
 
-}
+} // namespace inbox_key_test
+} // namespace

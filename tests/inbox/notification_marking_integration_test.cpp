@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace notification_marking_integration_test {
 
 TEST_F(NotificationTest, MarkingReadChangesTheListAtOnceAndSendsOnePatch)
 {
@@ -94,4 +96,5 @@ TEST_F(NotificationTest, MarkingAllReadSendsOnePutOnlyWhenSomethingIsUnread)
         (QJsonObject {{QStringLiteral("read"), true}}));
 }
 
-}
+} // namespace notification_marking_integration_test
+} // namespace

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace notifications_loading_integration_test {
 
 const QString notificationsPath = QStringLiteral("/notifications");
 
@@ -164,4 +166,5 @@ TEST_F(LoadNotificationsTest, NothingIsAskedWithoutAClientOrInShowcaseMode)
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 
-}
+} // namespace notifications_loading_integration_test
+} // namespace

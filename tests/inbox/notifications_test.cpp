@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace notifications_test {
 
 TEST(NotificationsTest, TheUnreadCountFollowsTheList)
 {
@@ -27,4 +29,5 @@ TEST(NotificationsTest, TheUnreadCountFollowsTheList)
     EXPECT_EQ(changed.count(), 2);
 }
 
-}
+} // namespace notifications_test
+} // namespace

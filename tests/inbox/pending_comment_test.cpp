@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace pending_comment_test {
 
 using Records::pendingComment;
 
@@ -86,4 +88,5 @@ TEST(PendingCommentTest, ListsInsideStoredRecordsUseTheSameKeys)
     EXPECT_EQ(decodeJsonValue<QList<PendingComment>>(json, JsonKeys::fieldNames), list);
 }
 
-}
+} // namespace pending_comment_test
+} // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace pinned_threads_test {
 
 Conversation thread(qint64 number, const QString& repo = QStringLiteral("octo/app"))
 {
@@ -25,4 +27,5 @@ TEST(MergePinnedTest, AddsThePinnedItemsOfTheRepositoryTheListLacks)
     EXPECT_TRUE(mergePinned({}, pinned, QStringLiteral("other/repo")).isEmpty());
 }
 
-}
+} // namespace pinned_threads_test
+} // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace reason_label_test {
 
 using Tone = ReasonLabel::Tone;
 
@@ -90,4 +92,5 @@ TEST(BumpVersionsTest, ReadsTheVersionStep)
         EXPECT_EQ(bumpVersions(QString::fromUtf8(c.title)), c.want) << c.title;
 }
 
-}
+} // namespace reason_label_test
+} // namespace

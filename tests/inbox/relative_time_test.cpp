@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace relative_time_test {
 
 // "Yesterday" and the month-and-day form depend on the user's zone and
 // locale: the tests pin both and put them back afterwards.
@@ -86,4 +88,5 @@ TEST_F(RelativeTime, TextThatDoesNotParseGivesNothing)
     }
 }
 
-}
+} // namespace relative_time_test
+} // namespace

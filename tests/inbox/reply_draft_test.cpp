@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace reply_draft_test {
 
 PendingComment comment(std::optional<int> startLine)
 {
@@ -75,4 +77,5 @@ TEST_F(DraftsFileTest, AnythingUnreadableGivesNoDraftsAndStaysOnDisk)
     }
 }
 
-}
+} // namespace reply_draft_test
+} // namespace

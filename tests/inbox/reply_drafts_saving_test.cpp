@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace reply_drafts_saving_test {
 
 ReplyDrafts draftsTyped(int letters)
 {
@@ -102,4 +104,5 @@ TEST_F(ReplyDraftsSavingTest, SetDraftRecordsOnlyChangesAndNeverAnEmptyDraft)
     EXPECT_TRUE(written());
 }
 
-}
+} // namespace reply_drafts_saving_test
+} // namespace

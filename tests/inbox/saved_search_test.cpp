@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace saved_search_test {
 
 class StoredListsTest : public ::testing::Test {
 protected:
@@ -57,4 +59,5 @@ TEST_F(StoredListsTest, RecentItemsAreEmptyUnlessTheyRead)
     EXPECT_TRUE(loadRecentItems(false, defaults).isEmpty());
 }
 
-}
+} // namespace saved_search_test
+} // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace saved_searches_test {
 
 class SavedSearchesTest : public ::testing::Test {
 protected:
@@ -68,4 +70,5 @@ TEST(SavedSearchesShowcaseTest, AShowcaseRunWritesNothing)
     EXPECT_TRUE(loadSavedSearches(false).isEmpty());
 }
 
-}
+} // namespace saved_searches_test
+} // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace search_hit_test {
 
 Conversation pull(qint64 number, const QString& repo = QStringLiteral("octo/app"))
 {
@@ -169,4 +171,5 @@ TEST(SearchHitTest, StateWordsAndColours)
     EXPECT_EQ(conversationHit(closed, {}).kind, SearchHit::Kind::issue);
 }
 
-}
+} // namespace search_hit_test
+} // namespace

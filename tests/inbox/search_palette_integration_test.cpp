@@ -3,6 +3,8 @@
 #include "support/wait.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace search_palette_integration_test {
 
 // The palette of a signed-in model whose user has octo/app (shown) and
 // hubot/cli; the issue search answers with one pull request of octo/app.
@@ -133,4 +135,5 @@ TEST_F(SearchPaletteTest, ChoosingASavedSearchFillsTheQueryAndAnythingElseCloses
     EXPECT_EQ(palette.query(), QString());
 }
 
-}
+} // namespace search_palette_integration_test
+} // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace search_query_test {
 
 using Kind = SearchQuery::Kind;
 
@@ -142,4 +144,5 @@ TEST(JumpTargetTest, ReadsPagesNumbersAndReferences)
         EXPECT_EQ(parseJumpTarget(QString::fromUtf8(c.text), host), c.want) << c.text;
 }
 
-}
+} // namespace search_query_test
+} // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace senders_test {
 
 Conversation by(const QString& author, qint64 number)
 {
@@ -57,4 +59,5 @@ TEST(SendersTest, StoredChoicesReadOnlyWhenEveryValueIsABoolean)
     EXPECT_TRUE(loadSenders(defaults).isEmpty());
 }
 
-}
+} // namespace senders_test
+} // namespace

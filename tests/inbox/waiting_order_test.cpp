@@ -5,6 +5,8 @@
 #include <QTimeZone>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace waiting_order_test {
 
 // Berlin: summer time starts on 29 March 2026 at 02:00 (clocks go to 03:00)
 // and ends on 25 October 2026 at 03:00 (clocks go back to 02:00).
@@ -144,4 +146,5 @@ TEST_F(WaitingOrderTest, TheComparisonIsAStrictOrder)
     EXPECT_FALSE(waitingOrder(a, b, now, {}));
 }
 
-}
+} // namespace waiting_order_test
+} // namespace

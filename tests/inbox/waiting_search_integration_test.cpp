@@ -14,6 +14,8 @@
 #include <ctime>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace waiting_search_integration_test {
 
 // The search texts as GitHub must receive them, login "mona".
 const QString changesRequested = QStringLiteral("is:open archived:false is:pr author:@me review:changes_requested");
@@ -298,4 +300,5 @@ TEST_F(WaitingSearchTest, AModelGoneDuringTheSearchesIsLeftAlone)
     EXPECT_FALSE(model);
 }
 
-}
+} // namespace waiting_search_integration_test
+} // namespace

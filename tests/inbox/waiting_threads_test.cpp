@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace waiting_threads_test {
 
 const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
 
@@ -62,4 +64,5 @@ TEST(WaitingThreadsTest, BotsComeAfterPeople)
     EXPECT_EQ(waiting(list, QStringLiteral("mona"), {}, {}, senders), QList<qint64>({3, 4, 1, 2}));
 }
 
-}
+} // namespace waiting_threads_test
+} // namespace

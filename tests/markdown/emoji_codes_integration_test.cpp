@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace emoji_codes_integration_test {
 
 // The shared instance lives for the whole program, so its whole life is one
 // story: a failed load, a good one, and no load after that.
@@ -39,4 +41,5 @@ TEST(EmojiCodesLoad, AFailureLeavesTheMapEmptyAGoodLoadFillsItOnceForTheRun)
     EXPECT_EQ(apiStandIn().requestsTo(QStringLiteral("/emojis")).size(), 2); // the failed load and the good one
 }
 
-}
+} // namespace emoji_codes_integration_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace emoji_codes_test {
 
 const QString base = QStringLiteral("https://github.githubassets.com/images/icons/emoji/");
 
@@ -49,4 +51,5 @@ TEST(EmojiReplace, ReplacesKnownCodesOutsideCodeSpans)
     EXPECT_EQ(EmojiCodes::replace(QStringLiteral("Done :tada:"), {}), QStringLiteral("Done :tada:"));
 }
 
-}
+} // namespace emoji_codes_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace image_address_test {
 
 TEST(MarkdownImageLine, RecognisesLinesThatAreOnlyAPicture)
 {
@@ -63,4 +65,5 @@ TEST(IsPublicAddress, JudgesTheIPv4AddressInsideAnIPv6Form)
         EXPECT_TRUE(isPublicAddress(QHostAddress(QString::fromLatin1(passed)))) << passed;
 }
 
-}
+} // namespace image_address_test
+} // namespace

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace image_loader_integration_test {
 
 QByteArray png(int width, int height)
 {
@@ -183,4 +185,5 @@ TEST(ImageThumbnail, BoundsThePixelsAFileDeclares)
     EXPECT_TRUE(thumbnailOf(png(300, 200)));
 }
 
-}
+} // namespace image_loader_integration_test
+} // namespace

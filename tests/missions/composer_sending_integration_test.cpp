@@ -7,6 +7,8 @@
 using namespace missions_support;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace composer_sending_integration_test {
 
 class ComposerSendingTest : public ModelMissionFixture {
 protected:
@@ -129,4 +131,5 @@ TEST_F(ComposerSendingTest, ARefusedStartKeepsTheTextAndTheSheetOpen)
     EXPECT_TRUE(fakes.invocations(QStringLiteral("claude")).isEmpty());
 }
 
-}
+} // namespace composer_sending_integration_test
+} // namespace

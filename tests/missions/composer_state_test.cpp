@@ -20,6 +20,8 @@
 using namespace missions_support;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace composer_state_test {
 
 using Kind = Mission::Status::Kind;
 using Place = ComposerState::Place;
@@ -642,4 +644,5 @@ TEST_F(ComposerStateTest, DraftsAndFocusRequestsGoToTheComposerThatTakesThem)
     EXPECT_EQ(focus, 3);
 }
 
-}
+} // namespace composer_state_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace follow_up_notes_test {
 
 DiffLine file(const QString& path) { return {QStringLiteral("file"), 0, 0, path}; }
 DiffLine hunk() { return {QStringLiteral("hunk"), 0, 0, QString()}; }
@@ -103,4 +105,5 @@ TEST(FollowUpNotes, TheFollowUpOrdersNotesByFileThenLineAndKeepsTheOrderOfEqualO
                              "4. b.c, line 40\n   fourth"));
 }
 
-}
+} // namespace follow_up_notes_test
+} // namespace

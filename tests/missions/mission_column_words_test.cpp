@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_column_words_test {
 
 using namespace MissionColumnWords;
 
@@ -55,4 +57,5 @@ TEST(MissionColumnWordsTest, RunsAndEmptyChanges)
               QStringLiteral("Nothing has changed yet. Files show up here as Codex changes them."));
 }
 
-}
+} // namespace mission_column_words_test
+} // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_composer_test {
 
 TEST(MissionComposerTest, ClosingTheSheetForgetsWhatTheMissionWouldWorkOn)
 {
@@ -43,4 +45,5 @@ TEST(MissionComposerTest, ClosingTheSheetForgetsWhatTheMissionWouldWorkOn)
     EXPECT_TRUE(composer.continuing());
 }
 
-}
+} // namespace mission_composer_test
+} // namespace

@@ -10,6 +10,8 @@
 using namespace missions_support;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_list_integration_test {
 
 class ShutDownTest : public ModelMissionFixture {};
 
@@ -144,4 +146,5 @@ TEST_F(ShutDownTest, AMissionWhoseWorkCannotGoToTheTrashStaysListedAndStoredUnti
     EXPECT_TRUE(missionsFileEntries().isEmpty());
 }
 
-}
+} // namespace mission_list_integration_test
+} // namespace

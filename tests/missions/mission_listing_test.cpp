@@ -12,6 +12,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_listing_test {
 
 using Kind = Mission::Status::Kind;
 using MissionListing::Pane;
@@ -253,4 +255,5 @@ TEST_F(MissionListingTest, LineCountsShowOnlyWhenNotAtWorkAndSomethingChanged)
     EXPECT_FALSE(MissionRowTexts::counts(*make({}))) << "no lines";
 }
 
-}
+} // namespace mission_listing_test
+} // namespace

@@ -11,6 +11,8 @@
 using namespace MissionPanelState;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_panel_state_test {
 
 using Status = Mission::Status;
 using Kind = Mission::Status::Kind;
@@ -139,4 +141,5 @@ TEST(MissionPanelState, FollowingStaysWithThePersonUntilTheListItselfChanges)
     EXPECT_TRUE(follow.following()) << "60 points from the end still counts";
 }
 
-}
+} // namespace mission_panel_state_test
+} // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_pulls_test {
 
 struct PullNumberCase {
     const char* prURL;
@@ -47,4 +49,5 @@ TEST(MissionPullNumbersTest, CountOnlyTheShownRepositoryByItsExactName)
     EXPECT_TRUE(missionPullNumbers(missions, std::nullopt).isEmpty());
 }
 
-}
+} // namespace mission_pulls_test
+} // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_slug_test {
 
 struct SlugCase {
     const char* name;
@@ -55,4 +57,5 @@ TEST(MissionNameTest, EachNewMissionGetsFreshDigitsAndOneSlugPerPrompt)
     EXPECT_EQ(bare.branch, QStringLiteral("mission/") + bare.slug + QLatin1Char('-') + bare.slug.right(4));
 }
 
-}
+} // namespace mission_slug_test
+} // namespace

@@ -4,6 +4,8 @@
 using namespace missions_support;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_starting_integration_test {
 
 class MissionStartingRunTest : public ModelMissionFixture {};
 
@@ -48,4 +50,5 @@ TEST_F(MissionStartingRunTest, AFollowUpUnderTheCapRunsWithTheComposersAgentAndT
     EXPECT_EQ(fakes.invocations(QStringLiteral("claude")).size(), 2) << logOf(mission);
 }
 
-}
+} // namespace mission_starting_integration_test
+} // namespace

@@ -13,6 +13,8 @@
 using namespace missions_support;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace missions_file_integration_test {
 
 class MissionsFileDiffTest : public ::testing::Test {
 protected:
@@ -54,4 +56,5 @@ TEST_F(MissionsFileDiffTest, RestoredMissionsAreSavedWhileTheirDiffsLoad)
     EXPECT_EQ(restored->added(), 1);
 }
 
-}
+} // namespace missions_file_integration_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace note_lines_test {
 
 DiffLine file(const QString& path) { return {QStringLiteral("file"), 0, 0, path}; }
 DiffLine hunk() { return {QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -8,9 +8,7 @@")}; }
@@ -65,4 +67,5 @@ TEST(NoteLinesTest, QuotesTheLinesANoteCovers)
     }
 }
 
-}
+} // namespace note_lines_test
+} // namespace

@@ -10,6 +10,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace push_confirmation_test {
 
 std::unique_ptr<Mission> mission(std::optional<MissionTarget> target = std::nullopt)
 {
@@ -104,4 +106,5 @@ TEST(PushConfirmation, ASecretLineInAKeptFileWarnsAndTheButtonSaysAnyway)
     EXPECT_EQ(asked.confirm, QStringLiteral("open pull request anyway"));
 }
 
-}
+} // namespace push_confirmation_test
+} // namespace

@@ -3,6 +3,8 @@
 #include "support/wait.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace app_links_integration_test {
 
 // Links are followed in a task of their own; without a client every opening
 // and sync ends without waiting, so the effect is there after one turn of
@@ -124,4 +126,5 @@ TEST_F(AppLinksTest, LinksThatNameNothingOfTheUsersAreIgnored)
     EXPECT_TRUE(repos.recentRepos().isEmpty());
 }
 
-}
+} // namespace app_links_integration_test
+} // namespace

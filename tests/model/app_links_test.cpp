@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace app_links_test {
 
 TEST(RouteNamedTest, MapsEachRouteWordToItsSection)
 {
@@ -23,4 +25,5 @@ TEST(RouteNamedTest, OtherWordsAndOtherLetterCaseNameNothing)
         EXPECT_FALSE(routeNamed(QString::fromLatin1(word))) << word;
 }
 
-}
+} // namespace app_links_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace app_section_test {
 
 TEST(AppSectionTest, RawValuesRoundTripInOrder)
 {
@@ -39,4 +41,5 @@ TEST(AppSectionTest, TabTitles)
     EXPECT_EQ(titles, QStringList({"Inbox", "Missions", "Code", "Changes", "Settings"}));
 }
 
-}
+} // namespace app_section_test
+} // namespace

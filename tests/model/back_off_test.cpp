@@ -8,6 +8,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace back_off_test {
 
 const StartFailure other = StartFailure::other(QStringLiteral("boom"));
 
@@ -98,4 +100,5 @@ TEST(ModelBackOffsTest, StartUpAndSyncCountTheirOwnRowsInTheirOwnColumns)
     EXPECT_EQ(model.repositories().syncRetryAt(), clock.now().addSecs(15));
 }
 
-}
+} // namespace back_off_test
+} // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace code_target_test {
 
 struct WebCase {
     const char* name;
@@ -59,4 +61,5 @@ TEST(CodeRequest, EveryRequestIsNew)
     EXPECT_FALSE(first.id.isNull());
 }
 
-}
+} // namespace code_target_test
+} // namespace

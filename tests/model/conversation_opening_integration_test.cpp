@@ -3,6 +3,8 @@
 #include "support/task_wait.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace conversation_opening_integration_test {
 
 class FetchConversationTest : public OpeningTest { };
 
@@ -150,4 +152,5 @@ TEST_F(OpenConversationTest, ARepositoryThatDoesNotLoadOpensTheWebPage)
     EXPECT_EQ(requestLines(), QStringList({"GET /repos/gone/lib"}));
 }
 
-}
+} // namespace conversation_opening_integration_test
+} // namespace

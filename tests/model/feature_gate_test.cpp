@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace feature_gate_test {
 
 const QString offKey = QStringLiteral("DisableMissions");
 const QString orgToast = QStringLiteral("Your organization turned off missions in Quillmore.");
@@ -70,4 +72,5 @@ TEST_F(FeatureGateTest, TheOrganisationsKeyLeavesOtherFeaturesAlone)
     EXPECT_EQ(overlays.confirm(), nullptr);
 }
 
-}
+} // namespace feature_gate_test
+} // namespace

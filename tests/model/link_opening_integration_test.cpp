@@ -2,6 +2,8 @@
 #include "support/wait.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace link_opening_integration_test {
 
 // Mail links open too; the catcher collects them with the web addresses.
 class OpenLinkTest : public OpeningTest {
@@ -59,4 +61,5 @@ TEST_F(OpenLinkTest, WhatCannotBeShownOpensInTheBrowserOnlyAsAWebOrMailAddress)
                             "https://example.com/a"}));
 }
 
-}
+} // namespace link_opening_integration_test
+} // namespace

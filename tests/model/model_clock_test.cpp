@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace model_clock_test {
 
 QCoro::Task<> sleepThenMark(ModelClock& clock, QObject* context, bool& woke)
 {
@@ -51,4 +53,5 @@ TEST(ModelClockTest, SystemClockRunsActionsFromTheEventLoop)
     EXPECT_LE(before, clock.now());
 }
 
-}
+} // namespace model_clock_test
+} // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace model_creation_test {
 
 class ModelCreationTest : public ::testing::Test {
 protected:
@@ -132,4 +134,5 @@ TEST_F(ModelCreationTest, ShowcaseStartsWithoutTheUsersSearchLists)
     EXPECT_EQ(defaults().value(QStringLiteral("search.recent")).toArray().size(), 1);
 }
 
-}
+} // namespace model_creation_test
+} // namespace

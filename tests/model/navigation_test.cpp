@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace navigation_test {
 
 Conversation conversation(qint64 number, const char* state = "open", bool isPR = true)
 {
@@ -160,4 +162,5 @@ TEST_F(NavigationTest, AskingForTheMainWindowIsASignalForTheShell)
     EXPECT_EQ(wanted.count(), 1);
 }
 
-}
+} // namespace navigation_test
+} // namespace

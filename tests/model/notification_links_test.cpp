@@ -9,6 +9,8 @@
 #include <ostream>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace notification_links_test {
 
 struct NotificationCase {
     const char* name;
@@ -79,4 +81,5 @@ INSTANTIATE_TEST_SUITE_P(GHNotification, NotificationTargets,
             std::nullopt, ""}),
     CaseName());
 
+} // namespace notification_links_test
 } // namespace

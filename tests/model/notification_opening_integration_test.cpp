@@ -2,6 +2,8 @@
 #include "support/task_wait.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace notification_opening_integration_test {
 
 TEST_F(NotificationTest, APullRequestOfTheShownListIsSelectedAndMarkedReadAtOnce)
 {
@@ -118,4 +120,5 @@ TEST_F(NotificationTest, ARepositoryNameThatIsNoneIsNeverFetched)
     EXPECT_EQ(requestLines(), QStringList({"PATCH /notifications/threads/11"}));
 }
 
-}
+} // namespace notification_opening_integration_test
+} // namespace

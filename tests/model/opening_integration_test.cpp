@@ -3,6 +3,8 @@
 #include "support/task_wait.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace opening_integration_test {
 
 class OpenRepoTest : public OpeningTest {
 protected:
@@ -228,4 +230,5 @@ TEST_F(OpenInCodeTest, ANameThatIsNoRepositoryDoesNothing)
     EXPECT_TRUE(opened().isEmpty());
 }
 
-}
+} // namespace opening_integration_test
+} // namespace

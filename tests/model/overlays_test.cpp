@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace overlays_test {
 
 class OverlaysTest : public ::testing::Test {
 protected:
@@ -161,4 +163,5 @@ TEST_F(OverlaysTest, OverlayShowingFallsBackWhenTheLastOverlayCloses)
     EXPECT_FALSE(overlays.overlayShowing());
 }
 
-}
+} // namespace overlays_test
+} // namespace

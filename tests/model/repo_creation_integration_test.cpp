@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace repo_creation_integration_test {
 
 class CreateRepoTest : public OpeningTest {
 protected:
@@ -70,4 +72,5 @@ TEST_F(CreateRepoTest, WithoutAClientNothingIsSentOrSaid)
     EXPECT_FALSE(model.overlays().busy());
 }
 
-}
+} // namespace repo_creation_integration_test
+} // namespace

@@ -12,6 +12,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace repo_loading_integration_test {
 
 QStringList names(const QList<GHRepo>& repos)
 {
@@ -129,4 +131,5 @@ TEST_F(LoadReposTest, NothingHappensWithoutAClient)
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 
-}
+} // namespace repo_loading_integration_test
+} // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace repo_lookup_integration_test {
 
 class LoadExtraRepoTest : public ::testing::Test {
 protected:
@@ -69,4 +71,5 @@ TEST_F(LoadExtraRepoTest, SendsNothingForANameThatIsNoRepositoryOrWithoutAClient
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 
-}
+} // namespace repo_lookup_integration_test
+} // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace repo_lookup_test {
 
 class RepoLookupTest : public ::testing::Test {
 protected:
@@ -47,4 +49,5 @@ TEST_F(RepoLookupTest, CurrentRepoIsTheSelectedOneElseTheFirst)
     EXPECT_EQ(repos.currentRepo()->id, 1);
 }
 
-}
+} // namespace repo_lookup_test
+} // namespace

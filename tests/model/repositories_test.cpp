@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace repositories_test {
 
 Conversation conversation(qint64 number)
 {
@@ -70,4 +72,5 @@ TEST_F(RepositoriesTest, EqualConversationsStayQuietButAreStillStored)
     EXPECT_EQ(stored.count(), 2);
 }
 
-}
+} // namespace repositories_test
+} // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace retry_delay_test {
 
 const QDateTime now(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
 
@@ -59,4 +61,5 @@ TEST(RetryDelayEdges, ALongRowStaysAtTheCap)
     EXPECT_DOUBLE_EQ(retryDelaySeconds(StartFailure::offline(), RetryColumn::startUp, 0, now), 3);
 }
 
-}
+} // namespace retry_delay_test
+} // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace section_gate_test {
 
 TEST(SectionGateTest, WithoutSwitchesNothingIsHeldBack)
 {
@@ -35,4 +37,5 @@ TEST(SectionGateTest, ReadSwitchesHoldBackOnlyTheSectionsSwitchedOff)
     EXPECT_FALSE(isComingSoon(AppSection::settings, &read));
 }
 
-}
+} // namespace section_gate_test
+} // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace select_thread_test {
 
 Conversation item(qint64 number, const char* state, bool isPR, const char* author = "me")
 {
@@ -77,4 +79,5 @@ TEST_F(SelectThreadTest, ANumberNotInTheListChangesNothing)
     EXPECT_EQ(navigation.selection(), (QMap<ListTab, int> {{ListTab::pulls, 1}}));
 }
 
-}
+} // namespace select_thread_test
+} // namespace

@@ -14,6 +14,8 @@
 #include <stdexcept>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace start_failure_test {
 
 using Kind = StartFailure::Kind;
 
@@ -154,4 +156,5 @@ TEST(StartFailureTest, EqualityComparesThePayloadOfItsOwnKindOnly)
     EXPECT_NE(StartFailure::offline(), StartFailure::tokenRejected());
 }
 
-}
+} // namespace start_failure_test
+} // namespace

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace start_up_integration_test {
 
 using Kind = Session::Phase::Kind;
 
@@ -441,4 +443,5 @@ TEST_F(StartUpTest, ShowcaseModeLoadsTheListedPublicRepositoriesAndNoUserData)
     EXPECT_EQ(fileBytes(inboxCachePath()), cacheBefore);
 }
 
-}
+} // namespace start_up_integration_test
+} // namespace

@@ -22,6 +22,8 @@
 // notify on every write).
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace state_setters_test {
 
 // Signal counts after writing `a`, `a` again, then `b`.
 struct Counts {
@@ -352,4 +354,5 @@ std::vector<SetterCase> cases()
 INSTANTIATE_TEST_SUITE_P(EveryObject, StateSetterTest, ::testing::ValuesIn(cases()),
     CaseName());
 
-}
+} // namespace state_setters_test
+} // namespace

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace sync_integration_test {
 
 const QString app = QStringLiteral("sync/app");
 const QString lib = QStringLiteral("sync/lib");
@@ -318,4 +320,5 @@ TEST_F(RetrySyncTest, AGhThatFailsLeavesTheClientAndTheSyncIsBookedOnItsOwn)
     EXPECT_EQ(repos.syncRetryAt(), clock.now().addSecs(15));
 }
 
-}
+} // namespace sync_integration_test
+} // namespace

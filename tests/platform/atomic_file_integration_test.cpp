@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace atomic_file_integration_test {
 
 // Copies that killed saves of "settings.json" leave, and files that only look
 // like them, in one folder beside the file being written.
@@ -101,4 +103,5 @@ TEST_F(AtomicFileLeftovers, ACopyOfAnotherUserStays)
     EXPECT_TRUE(entries().contains(copy));
 }
 
-}
+} // namespace atomic_file_integration_test
+} // namespace

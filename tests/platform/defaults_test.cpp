@@ -15,6 +15,8 @@
 #include <sys/resource.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace defaults_test {
 
 class DefaultsTest : public ::testing::Test {
 protected:
@@ -165,4 +167,5 @@ TEST(ManagedDefaultsTest, SystemFileLivesInTheSystemConfigurationFolder)
               qEnvironmentVariable("XDG_CONFIG_DIRS") + QStringLiteral("/Quillmore/managed.json"));
 }
 
-}
+} // namespace defaults_test
+} // namespace

@@ -13,6 +13,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace json_file_writer_test {
 
 // The writes that ran, in order, as "<path's file name>:<value>"; filled from
 // the writer's thread.
@@ -114,4 +116,5 @@ TEST_F(JsonFileWriterTest, AWriterThatGoesAwayFinishesWhatWasAsked)
     EXPECT_EQ(valueIn("f.json"), 7);
 }
 
-}
+} // namespace json_file_writer_test
+} // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace network_monitor_test {
 
 TEST(SystemNetworkMonitor, CreationStartsNothingAndReportsComeOnLaterTurns)
 {
@@ -18,4 +20,5 @@ TEST(SystemNetworkMonitor, CreationStartsNothingAndReportsComeOnLaterTurns)
     EXPECT_EQ(reports.count(), 0);
 }
 
-}
+} // namespace network_monitor_test
+} // namespace

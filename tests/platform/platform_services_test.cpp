@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace platform_services_test {
 
 TEST(AppFoldersTest, FoldersAreCreatedOwnerOnlyInTheUsersDataAndCache)
 {
@@ -79,5 +81,5 @@ TEST(UrlOpenerTest, OpensOnlyWebAddresses)
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 }
 
-}
-
+} // namespace platform_services_test
+} // namespace

@@ -12,6 +12,8 @@
 #include <optional>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace child_process_integration_test {
 
 // One run of /bin/sh with a script, everything it reported kept.
 struct ChildRun {
@@ -149,4 +151,5 @@ TEST(ChildProcess, AMissingProgramDoesNotStart)
     EXPECT_FALSE(error.isEmpty());
 }
 
+} // namespace child_process_integration_test
 } // namespace

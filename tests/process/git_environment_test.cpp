@@ -6,6 +6,8 @@
 #include <ostream>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace git_environment_test {
 
 struct CountCase {
     const char* name;
@@ -56,4 +58,5 @@ INSTANTIATE_TEST_SUITE_P(Counts, GitEnvironmentCountTest,
                              CountCase {"too large", QStringLiteral("99999999999999"), "0", "1"}),
                          CaseName());
 
-}
+} // namespace git_environment_test
+} // namespace

@@ -6,6 +6,8 @@
 #include <QList>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace line_splitter_test {
 
 struct SplitCase {
     const char* name;
@@ -62,4 +64,5 @@ TEST(LineSplitter, FinishGivesNothingAfterAFinalLineFeed)
     EXPECT_EQ(splitter.finish(), std::nullopt);
 }
 
+} // namespace line_splitter_test
 } // namespace

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace shell_env_integration_test {
 
 const QString probeCommand = QStringLiteral(R"(printf '\n__QUILLMORE_PATH__%s__END__\n' "$PATH")");
 
@@ -215,4 +217,5 @@ TEST(ShellEnvLoginShellTest, IsShellElseTheAccountsShellElseSh)
         qputenv("SHELL", previous);
 }
 
-}
+} // namespace shell_env_integration_test
+} // namespace

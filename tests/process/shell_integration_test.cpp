@@ -29,6 +29,8 @@ void PrintTo(const Result& result, std::ostream* os)
 }
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace shell_integration_test {
 
 // Every run goes through the shared login-shell environment; its shell here is a
 // fake that reports the test's PATH, on which the fake programs come first.
@@ -265,4 +267,5 @@ TEST_F(ShellTest, RealGitRunsNoRepositoryHook)
     EXPECT_FALSE(QFile::exists(clone + QStringLiteral("/hook-ran")));
 }
 
-}
+} // namespace shell_integration_test
+} // namespace

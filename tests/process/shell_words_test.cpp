@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace shell_words_test {
 
 TEST(ShellWordsTest, SplitsLikeAShellWithoutExpanding)
 {
@@ -45,4 +47,5 @@ TEST(ShellWordsTest, SingleQuotedWordsSplitBackUnchanged)
     EXPECT_EQ(singleQuoted("it's"), QStringLiteral("'it'\\''s'"));
 }
 
+} // namespace shell_words_test
 } // namespace

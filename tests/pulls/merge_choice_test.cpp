@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace merge_choice_test {
 
 GHRepoSettings allowing(bool merge, bool squash, bool rebase)
 {
@@ -88,4 +90,5 @@ TEST_F(MergeChoiceTest, WritingTheValueHeldIsSilent)
     EXPECT_EQ(automatic.count(), 1);
 }
 
-}
+} // namespace merge_choice_test
+} // namespace

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace merge_gate_integration_test {
 
 using Fix = MergeGate::Blocker::Fix;
 
@@ -187,4 +189,5 @@ TEST_F(MergeGateTest, AFailedQueryIsPassedOn)
     EXPECT_EQ(error.description(), "GitHub: Server Error (502)");
 }
 
-}
+} // namespace merge_gate_integration_test
+} // namespace

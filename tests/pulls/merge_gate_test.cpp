@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace merge_gate_test {
 
 using Fix = MergeGate::Blocker::Fix;
 
@@ -137,4 +139,5 @@ TEST(MergeGateEquality, LeavesOutTheRuleFieldsAndTheBypass)
     EXPECT_NE(a, b);
 }
 
-}
+} // namespace merge_gate_test
+} // namespace

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace stack_bases_integration_test {
 
 const QString graphQL = QStringLiteral("/graphql");
 
@@ -193,4 +195,5 @@ TEST_F(StackBasesTest, NothingIsAskedWithoutAClientOrInShowcaseMode)
     EXPECT_EQ(posts(), 0);
 }
 
-}
+} // namespace stack_bases_integration_test
+} // namespace

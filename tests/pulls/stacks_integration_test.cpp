@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace stacks_integration_test {
 
 QJsonObject node(qint64 number, const char* head, const char* base, const char* state, QJsonValue decision = QJsonValue::Null)
 {
@@ -110,4 +112,5 @@ TEST_F(StacksLoadingTest, ANameThatIsNotOwnerAndNameSendsNothing)
     EXPECT_TRUE(Stacks::cache().isEmpty());
 }
 
-}
+} // namespace stacks_integration_test
+} // namespace

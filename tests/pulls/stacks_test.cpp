@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace stacks_test {
 
 StackPull pr(qint64 number, const QString& head, const QString& base, const QString& state = QStringLiteral("OPEN"))
 {
@@ -90,4 +92,5 @@ TEST(StackPullStatus, FirstRuleThatAppliesWins)
     EXPECT_EQ(p.status(), "open");
 }
 
-}
+} // namespace stacks_test
+} // namespace

@@ -17,6 +17,8 @@
 #include <algorithm>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace demo_github_integration_test {
 
 // The demo program answers what the application asks at start, in the sync,
 // the poll and when a conversation opens, in records the client reads.
@@ -125,4 +127,5 @@ TEST_F(DemoGitHubTest, AnotherTokenIsRefusedAndAnUnknownPathIsNotFound)
     EXPECT_EQ(statusOf(gh.get<GHUser>(QStringLiteral("users/nobody-here"))), 404);
 }
 
-}
+} // namespace demo_github_integration_test
+} // namespace

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace demo_start_up_integration_test {
 
 // The application's model, signed in through the demo's gh, comes up ready on
 // the demo's GitHub with something in every part of the window.
@@ -52,4 +54,5 @@ TEST(DemoStartUpTest, TheModelReachesReadyWithWaitingItemsOfEveryReasonRepositor
     model.shutDown();
 }
 
-}
+} // namespace demo_start_up_integration_test
+} // namespace

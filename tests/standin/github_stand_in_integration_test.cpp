@@ -15,6 +15,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace github_stand_in_integration_test {
 
 struct Received {
     int status = 0;
@@ -335,4 +337,5 @@ TEST_F(GitHubStandInTest, ClearRequestsForgetsWhatWasRecorded)
     EXPECT_EQ(stand.lastRequest().path, "/c");
 }
 
+} // namespace github_stand_in_integration_test
 } // namespace

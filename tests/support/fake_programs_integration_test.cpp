@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace fake_programs_integration_test {
 
 struct Finished {
     QProcess::ExitStatus status = QProcess::CrashExit;
@@ -194,4 +196,5 @@ TEST(FakeProgramsTest, FolderIsPrivateAndFirstOnPathOnlyWhileTheObjectLives)
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+} // namespace fake_programs_integration_test
 } // namespace

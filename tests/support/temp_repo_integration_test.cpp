@@ -7,6 +7,8 @@
 #include <QFile>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace temp_repo_integration_test {
 
 QByteArray readFile(const QString& path)
 {
@@ -106,4 +108,5 @@ TEST_F(TempRepoTest, TheUsersGitConfigurationHasNoEffect)
     EXPECT_EQ(author, "Test Author");
 }
 
+} // namespace temp_repo_integration_test
 } // namespace

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace notifier_test {
 
 GHNotification thread(const QString& id, bool unread)
 {
@@ -110,4 +112,5 @@ TEST(NotifierChecksTest, PostsOnlyWithTheSwitchesOnAndTheUserAway)
     EXPECT_EQ(posted.last().title, QStringLiteral("Checks failed"));
 }
 
-}
+} // namespace notifier_test
+} // namespace

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace pull_checkouts_integration_test {
 
 struct Started {
     QString program;
@@ -149,4 +151,5 @@ TEST_F(PullCheckoutsTest, RemovalDeletesACleanCheckoutAndKeepsOneWithChanges)
     EXPECT_FALSE(QFileInfo::exists(folder()));
 }
 
-}
+} // namespace pull_checkouts_integration_test
+} // namespace

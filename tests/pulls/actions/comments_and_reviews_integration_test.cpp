@@ -3,6 +3,8 @@
 #include "pulls/actions/suggestion.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace comments_and_reviews_integration_test {
 
 using Writing = PullActionsTest;
 
@@ -175,4 +177,5 @@ TEST_F(SuggestionCommit, StaleLinesOrAnUnreadableFileAreRefusedBeforeAnyWrite)
     }
 }
 
-}
+} // namespace comments_and_reviews_integration_test
+} // namespace

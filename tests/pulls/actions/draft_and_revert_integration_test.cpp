@@ -1,6 +1,8 @@
 #include "pull_actions_fixture.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace draft_and_revert_integration_test {
 
 using DraftAndRevert = PullActionsTest;
 
@@ -95,4 +97,5 @@ TEST_F(DraftAndRevert, ALineReplyIsTheCommentsReply)
     EXPECT_EQ(sent(), QStringList({"POST /repos/octo/app/pulls/5/comments/77/replies"}));
 }
 
-}
+} // namespace draft_and_revert_integration_test
+} // namespace

@@ -3,6 +3,8 @@
 #include "github/github_error.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace merging_integration_test {
 
 // A merge's result, or its error's sentence.
 using Outcome = std::variant<bool, QString>;
@@ -188,4 +190,5 @@ TEST_F(Merging, AMutationGitHubAnswersWithErrorsFailsWithTheFirstMessage)
     EXPECT_EQ(sent(), QStringList({"POST /graphql"}));
 }
 
-}
+} // namespace merging_integration_test
+} // namespace

@@ -3,6 +3,8 @@
 #include "standin/stand_in_gate.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace pull_action_runner_integration_test {
 
 using Runner = PullActionsTest;
 
@@ -128,4 +130,5 @@ TEST_F(Runner, BusyHoldsUntilTheLastOfOverlappingRunsHasFinished)
     EXPECT_EQ(actions.running(), 0);
 }
 
-}
+} // namespace pull_action_runner_integration_test
+} // namespace

@@ -3,6 +3,8 @@
 #include "support/log_capture.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace pull_state_changes_integration_test {
 
 using StateChanges = PullActionsTest;
 
@@ -138,4 +140,5 @@ TEST_F(StateChanges, RepositorySettingsAreAskedOnceAndAgainAfterAFailure)
     EXPECT_EQ(toast(), QString());
 }
 
-}
+} // namespace pull_state_changes_integration_test
+} // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace reviewer_choice_test {
 
 using Person = ReviewerChoice::Person;
 
@@ -111,4 +113,5 @@ TEST(ReviewerChoiceTest, SearchMatchesNamesAndIdsWithoutTheTeamPrefix)
     }
 }
 
-}
+} // namespace reviewer_choice_test
+} // namespace

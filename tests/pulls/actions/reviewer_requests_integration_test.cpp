@@ -1,6 +1,8 @@
 #include "pull_actions_fixture.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace reviewer_requests_integration_test {
 
 using Reviewers = PullActionsTest;
 
@@ -116,4 +118,5 @@ TEST_F(Reviewers, ResolvingOffersTheWayBackAndTheWayBackOffersItAgain)
     expectValidDocuments();
 }
 
-}
+} // namespace reviewer_requests_integration_test
+} // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace suggestion_test {
 
 TEST(Suggestion, ParsesTheFirstCompleteBlock)
 {
@@ -116,4 +118,5 @@ TEST(Suggestion, RefusesToSpliceOverChangedLines)
     }
 }
 
-}
+} // namespace suggestion_test
+} // namespace

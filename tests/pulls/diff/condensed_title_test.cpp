@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace condensed_title_test {
 
 struct Case {
     const char* title;
@@ -30,4 +32,5 @@ INSTANTIATE_TEST_SUITE_P(Titles, CondensedTitle,
         Case {"[a tag that is far too long] fix", "[a tag that is far too long] fix"},
         Case {"Fix the\tlogin\n", "Fix the\tlogin\n"}));
 
-}
+} // namespace condensed_title_test
+} // namespace

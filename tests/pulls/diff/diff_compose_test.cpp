@@ -7,6 +7,8 @@
 using namespace diff_fixture;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace diff_compose_test {
 
 // Rows of a.c in twoFiles(): new-side lines 10-14 and 41-42, old-side
 // lines 10-13 and 40-41.
@@ -121,4 +123,5 @@ TEST(AddComment, AppendsThePendingCommentAndClosesTheComposer)
     EXPECT_FALSE(composing);
 }
 
-}
+} // namespace diff_compose_test
+} // namespace

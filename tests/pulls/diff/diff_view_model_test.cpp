@@ -8,6 +8,8 @@
 using namespace diff_fixture;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace diff_view_model_test {
 
 QStringList paths(const QList<DiffFileBlock>& blocks)
 {
@@ -143,4 +145,5 @@ INSTANTIATE_TEST_SUITE_P(Paths, GeneratedFile,
         GeneratedCase {"node_modules/x/index.js", true}, GeneratedCase {"go.sum", true},
         GeneratedCase {"package.json", false}));
 
-}
+} // namespace diff_view_model_test
+} // namespace

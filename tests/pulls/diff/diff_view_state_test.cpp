@@ -7,6 +7,8 @@
 using namespace diff_fixture;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace diff_view_state_test {
 
 DiffViewModel modelOf(const QList<DiffLine>& lines, const QList<GHReviewComment>& comments = {},
     const QList<ReviewThread>& threads = {})
@@ -171,4 +173,5 @@ TEST(ScrollIds, NameFilesRowsAndHunks)
     EXPECT_EQ(hunkScrollId("a.c", 4), "hunk:a.c#4");
 }
 
-}
+} // namespace diff_view_state_test
+} // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace one_line_texts_test {
 
 struct OneLineCase {
     const char* name;
@@ -59,4 +61,5 @@ INSTANTIATE_TEST_SUITE_P(Comments, BotCommentSummary,
         BotCase {"person", "alice", "Bumps lodash from 1 to 2", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}
+} // namespace one_line_texts_test
+} // namespace

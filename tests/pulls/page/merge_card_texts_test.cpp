@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace merge_card_texts_test {
 
 using namespace MergeCardTexts;
 
@@ -109,4 +111,5 @@ TEST(CommitChecks, TitlesAreOneLineAndNeverRepeatTheName)
     EXPECT_EQ(checkTitle(exactly + u'y', "build"), QString(159, u'x') + QChar(0x2026));
 }
 
+} // namespace merge_card_texts_test
 } // namespace

@@ -9,6 +9,8 @@
 #include <memory>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace page_actions_integration_test {
 
 class PageActions : public PageTest {
 protected:
@@ -279,4 +281,5 @@ TEST_F(PageActions, AFailedViewedMarkPutsThePreviousWordBack)
     ASSERT_TRUE(waitUntil([this] { return !page->viewedFiles().contains("b.txt"); }));
 }
 
+} // namespace page_actions_integration_test
 } // namespace

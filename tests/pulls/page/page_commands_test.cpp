@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace page_commands_test {
 
 using PageCommands = PageModelTest;
 
@@ -98,4 +100,5 @@ TEST_F(PageCommands, TheUndoKeyRunsTheToastsUndoOnce)
     EXPECT_EQ(undone, 1);
 }
 
+} // namespace page_commands_test
 } // namespace

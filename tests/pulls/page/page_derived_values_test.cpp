@@ -3,6 +3,8 @@
 #include <functional>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace page_derived_values_test {
 
 using DerivedValues = PageModelTest;
 
@@ -204,4 +206,5 @@ TEST_F(DerivedValues, ALaterCommentKeepsAnEarlierVerdictOfTheSameReviewer)
     EXPECT_EQ(p->requestedReviewerIds(), (QSet<QString> {"copilot", "zoe", "team:core"}));
 }
 
+} // namespace page_derived_values_test
 } // namespace

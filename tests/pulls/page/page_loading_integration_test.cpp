@@ -4,6 +4,8 @@
 #include "support/log_capture.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace page_loading_integration_test {
 
 using Loading = PageTest;
 
@@ -211,4 +213,5 @@ TEST_F(Loading, AReloadOfAnotherConversationIsRefused)
     ASSERT_TRUE(waitUntil([this] { return page->checksLoaded(); })) << "a newer version loads the page again";
 }
 
+} // namespace page_loading_integration_test
 } // namespace

@@ -1,6 +1,8 @@
 #include "page_fixture.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace page_refresh_integration_test {
 
 class Refresh : public PageTest {
 protected:
@@ -174,4 +176,5 @@ TEST_F(Refresh, AnIdleHourCostsSixtyCyclesAndOnlyTheGateQueriesCount)
                 requests - revalidated);
 }
 
+} // namespace page_refresh_integration_test
 } // namespace

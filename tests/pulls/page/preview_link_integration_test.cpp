@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace preview_link_integration_test {
 
 const QString deployments = QStringLiteral("/repos/octo/site/deployments");
 
@@ -70,4 +72,5 @@ TEST(PreviewFromDeployments, OnlyTheFirstFiveAreExaminedAndNoneLeavesNone)
     EXPECT_EQ(lookUp(), std::nullopt);
 }
 
+} // namespace preview_link_integration_test
 } // namespace

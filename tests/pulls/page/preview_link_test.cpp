@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace preview_link_test {
 
 struct CommentsCase {
     const char* name;
@@ -43,4 +45,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewFromComments,
             {{bot, "https://pr-1.vercel.app"}, {bot, "Build passed."}}, "https://pr-1.vercel.app"}),
     CaseName());
 
+} // namespace preview_link_test
 } // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace merge_state_hint_test {
 
 TEST(MergeStateHint, TheFirstConditionThatHoldsWins)
 {
@@ -50,4 +52,5 @@ TEST(MergeStateHint, TheFirstConditionThatHoldsWins)
     }
 }
 
-}
+} // namespace merge_state_hint_test
+} // namespace

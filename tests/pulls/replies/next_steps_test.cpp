@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace next_steps_test {
 
 using Fix = MergeGate::Blocker::Fix;
 using FixKind = Fix::Kind;
@@ -171,4 +173,5 @@ TEST_F(RunningSteps, TheNextThreadNeedsALoadedDiff)
     EXPECT_EQ(threads, 1);
 }
 
-}
+} // namespace next_steps_test
+} // namespace

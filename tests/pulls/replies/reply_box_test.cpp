@@ -5,6 +5,8 @@
 #include "ui/kit/drop_state.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace reply_box_test {
 
 using Tone = ReplyTone;
 using Kind = ReplyBox::ModeButton::Kind;
@@ -232,4 +234,5 @@ TEST_F(ReplyBoxTest, ThePendingCountReadsInTheSingularForOne)
     EXPECT_EQ(box.pendingCount(), QStringLiteral("3 line comments"));
 }
 
-}
+} // namespace reply_box_test
+} // namespace

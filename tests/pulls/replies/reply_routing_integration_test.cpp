@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace reply_routing_integration_test {
 
 QCoro::Task<> noReload() { co_return; }
 
@@ -213,4 +215,5 @@ TEST_F(ReplyRouting, AskingARunningMissionHandsItTheText)
     EXPECT_EQ(model.missions().missions().size(), 1) << "no new mission";
 }
 
-}
+} // namespace reply_routing_integration_test
+} // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace saved_replies_test {
 
 class SavedRepliesTest : public ::testing::Test {
 protected:
@@ -59,4 +61,5 @@ TEST_F(SavedRepliesTest, AddingTrimsKeepsOneCopyAndStoresAtOnce)
     EXPECT_TRUE(SavedReplies(again).all().isEmpty()) << "an emptied list stays empty";
 }
 
-}
+} // namespace saved_replies_test
+} // namespace

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace shell_run_integration_test {
 
 // /bin/sh is the login shell, so that nothing of the machine's own shell
 // files reaches the runs.
@@ -142,4 +144,5 @@ TEST_F(ShellRunTest, AnEndedRunIsNotStoppedAndItsEndIsRecordedOnce)
     EXPECT_EQ(run->endedAt(), ended);
 }
 
-}
+} // namespace shell_run_integration_test
+} // namespace

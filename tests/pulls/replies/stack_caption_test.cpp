@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace stack_caption_test {
 
 StackPull stacked(qint64 number, const QString& state)
 {
@@ -23,4 +25,5 @@ TEST(StackCaption, NamesAnOpenPullRequestUnderneathOnly)
     EXPECT_FALSE(StackMove::stackCaption({}, 12));
 }
 
-}
+} // namespace stack_caption_test
+} // namespace

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace copilot_review_integration_test {
 
 class CopilotReviewTest : public testing::Test {
 protected:
@@ -121,4 +123,5 @@ TEST_F(CopilotReviewTest, AnItemWithoutRepositoryUsesTheShownOneAndNothingWithou
     EXPECT_FALSE(overlays.toast());
 }
 
-}
+} // namespace copilot_review_integration_test
+} // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace dependency_review_integration_test {
 
 const QString comparePath = QStringLiteral("/repos/octo/app/dependency-graph/compare/b45e...4ead");
 
@@ -73,4 +75,5 @@ TEST(DependencyReviewLoad, WithoutAClientNothingIsAsked)
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }
 
-}
+} // namespace dependency_review_integration_test
+} // namespace

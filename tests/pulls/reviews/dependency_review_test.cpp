@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace dependency_review_test {
 
 using Vulnerability = GHDependencyChange::Vulnerability;
 
@@ -147,4 +149,5 @@ INSTANTIATE_TEST_SUITE_P(Rows, DependencySummary,
             QString("Adds 2 packages with a known high vulnerability.")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}
+} // namespace dependency_review_test
+} // namespace

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace review_graphql_integration_test {
 
 QJsonObject bodyOf(const RecordedRequest& request)
 {
@@ -210,4 +212,5 @@ TEST_F(ReviewGraphQL, EveryRequestSentIsValidAgainstTheSchema)
     expectValidGraphQL(requests);
 }
 
-}
+} // namespace review_graphql_integration_test
+} // namespace

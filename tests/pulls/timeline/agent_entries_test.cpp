@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace agent_entries_test {
 
 const QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
 
@@ -64,4 +66,5 @@ TEST(AgentEntries, ACommandsEntryIsNamedAfterItsRunInUpperCase)
     EXPECT_EQ(entry.at, start);
 }
 
-}
+} // namespace agent_entries_test
+} // namespace

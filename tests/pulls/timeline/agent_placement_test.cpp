@@ -8,6 +8,8 @@
 using namespace TimelineFixture;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace agent_placement_test {
 
 AgentEntry entry(const QString& id, const QString& when)
 {
@@ -37,4 +39,5 @@ TEST(AgentPlacement, NothingWithoutEntriesAndUnreadableTimesAreTheDistantPast)
     EXPECT_EQ(agentItemsByMessage(messages, {entry("a", at(2))}).value("c0"), QStringList {"a"});
 }
 
-}
+} // namespace agent_placement_test
+} // namespace

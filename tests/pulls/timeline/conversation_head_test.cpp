@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace conversation_head_test {
 
 TEST(ConversationHead, NamesTheAuthorAndTheBranches)
 {
@@ -19,4 +21,5 @@ TEST(ConversationHead, NamesTheAuthorAndTheBranches)
     EXPECT_EQ(branchTip(pull), QStringLiteral("feature/a-rather-long-branch-name → main"));
 }
 
-}
+} // namespace conversation_head_test
+} // namespace

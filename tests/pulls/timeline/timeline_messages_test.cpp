@@ -8,6 +8,8 @@
 using namespace TimelineFixture;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace timeline_messages_test {
 
 QStringList idsOf(const QList<TimelineMessage>& messages)
 {
@@ -136,4 +138,5 @@ const NameCase nameCases[] {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SenderTest, ::testing::ValuesIn(nameCases), CaseName());
 
-}
+} // namespace timeline_messages_test
+} // namespace

@@ -8,6 +8,8 @@
 using namespace TimelineFixture;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace timeline_needs_test {
 
 QStringList idsOf(const QList<TimelineNeed>& needs)
 {
@@ -141,4 +143,5 @@ TEST(TimelineNeeds, TheChipCountsOpenThreadsOnceTheyLoad)
     EXPECT_EQ(needsOf(input).at(0).chip, QStringLiteral("3 unresolved"));
 }
 
-}
+} // namespace timeline_needs_test
+} // namespace

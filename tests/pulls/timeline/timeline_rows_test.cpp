@@ -8,6 +8,8 @@
 using namespace TimelineFixture;
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace timeline_rows_test {
 
 const QString longText = QString(QStringLiteral("A long paragraph that goes on. ")).repeated(12);
 
@@ -192,4 +194,5 @@ TEST(OneLineForm, ShowsTheVerdictABotSummaryAndTheFirstLineCommentWhenTextless)
     EXPECT_EQ(laterMessageCount({TimelineMessage {.id = "body", .text = "x"}, bump, TimelineMessage {.id = "c1"}}), 1);
 }
 
-}
+} // namespace timeline_rows_test
+} // namespace

@@ -26,6 +26,8 @@
 #include <QPlainTextEdit>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace compose_ui_test {
 
 QString snapshotFolder()
 {
@@ -277,4 +279,5 @@ TEST_F(ComposeViewsTest, TheSameKindKeepsThePanelAnotherReplacesItAndTheCoverClo
     EXPECT_EQ(compose.newThread(), std::nullopt);
 }
 
-}
+} // namespace compose_ui_test
+} // namespace

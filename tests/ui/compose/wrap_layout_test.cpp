@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace wrap_layout_test {
 
 TEST(WrapPlacements, StartsANewLineBelowTheTallestItem)
 {
@@ -12,4 +14,5 @@ TEST(WrapPlacements, StartsANewLineBelowTheTallestItem)
     EXPECT_EQ(wrapPlacements({{200, 24}}, 100, 6, 6), (QList<QRectF> {{0, 0, 200, 24}}));
 }
 
-}
+} // namespace wrap_layout_test
+} // namespace

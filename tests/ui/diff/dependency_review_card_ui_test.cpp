@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace dependency_review_card_ui_test {
 
 using Advisory = GHDependencyChange::Vulnerability;
 using Kind = DependencyRow::Kind;
@@ -292,4 +294,5 @@ TEST(DependencyCardGallery, Snapshots)
     saveSnapshot(unavailable, QStringLiteral("diff"), QStringLiteral("dependency_card_unavailable"));
 }
 
-}
+} // namespace dependency_review_card_ui_test
+} // namespace

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace diff_gallery_ui_test {
 
 // Lets the note areas show their views and the view lay them out.
 void settle()
@@ -190,5 +192,5 @@ TEST(DiffGallery, WideCharactersAndEmojiWrapInsideTheRow)
     }
 }
 
+} // namespace diff_gallery_ui_test
 } // namespace
-

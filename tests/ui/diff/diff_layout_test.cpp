@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace diff_layout_test {
 
 using ReviewedDiff::filesOf;
 
@@ -258,4 +260,5 @@ TEST(DiffLayout, TheGutterFitsTheLargestNumberOfTheDiff)
     EXPECT_EQ(largestLineNumber({}), 0);
 }
 
+} // namespace diff_layout_test
 } // namespace

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace diff_view_ui_test {
 
 using ReviewedDiff::filesOf;
 
@@ -315,4 +317,5 @@ TEST(DiffViewUi, PendingCommentsAndTheComposersDraftOutliveARedraw)
     EXPECT_FALSE(f.view.noteArea(QStringLiteral("f0.c#RIGHT#5"))->composer());
 }
 
+} // namespace diff_view_ui_test
 } // namespace

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace suggested_change_view_ui_test {
 
 using Row = SuggestedChangeView::Row;
 
@@ -104,4 +106,5 @@ TEST(SuggestedChangeGallery, Snapshots)
     saveSnapshot(page, QStringLiteral("diff"), QStringLiteral("suggested_change"));
 }
 
-}
+} // namespace suggested_change_view_ui_test
+} // namespace

@@ -13,6 +13,8 @@
 #include <QLabel>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace conversation_host_ui_test {
 
 // Stored hides, senders and searches are cleared before the model reads them.
 class ConversationHostTest : private FreshStoredState, public ShellFixture {
@@ -80,4 +82,5 @@ TEST_F(ConversationHostTest, CloseEndsTheVisit)
     EXPECT_EQ(model.navigation().visiting(), std::nullopt);
 }
 
-}
+} // namespace conversation_host_ui_test
+} // namespace

@@ -19,6 +19,8 @@
 #include <QWheelEvent>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace conversations_screen_ui_test {
 
 using Records::site;
 
@@ -344,4 +346,5 @@ TEST_F(ConversationsScreenTest, AClosedItemsMenuCopiesItsLinkAndMovesItsAuthor)
     EXPECT_FALSE(model.inbox().isBot(QStringLiteral("deps[bot]")));
 }
 
-}
+} // namespace conversations_screen_ui_test
+} // namespace

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace inbox_gallery_ui_test {
 
 QString snapshotFolder()
 {
@@ -193,4 +195,5 @@ TEST_F(InboxScreenGallery, Snapshots)
     save(sheet, QStringLiteral("search-palette"));
 }
 
-}
+} // namespace inbox_gallery_ui_test
+} // namespace

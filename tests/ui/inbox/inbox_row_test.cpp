@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace inbox_row_test {
 
 class RowTexts : public testing::Test {
 protected:
@@ -60,4 +62,5 @@ TEST_F(RowTexts, NarrowRowsShortenTheRepositoryFirstAndKeepNumbersWhole)
     EXPECT_TRUE(shown.title.endsWith(u'…'));
 }
 
-}
+} // namespace inbox_row_test
+} // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace list_entries_test {
 
 using Kind = ConversationList::Entry::Kind;
 
@@ -161,4 +163,5 @@ TEST(ListEntries, DependencyUpdatesIgnoreThePeopleChoice)
         << "a grouped update condenses to its group name, without the arrow";
 }
 
-}
+} // namespace list_entries_test
+} // namespace

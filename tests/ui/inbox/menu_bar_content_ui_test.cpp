@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace menu_bar_content_ui_test {
 
 class MenuBarContentTest : public testing::Test {
 protected:
@@ -61,4 +63,5 @@ TEST_F(MenuBarContentTest, OpeningAnItemShowsItSelectedInTheMainWindowAndHidesTh
     EXPECT_FALSE(content.isVisible());
 }
 
-}
+} // namespace menu_bar_content_ui_test
+} // namespace

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace menu_bar_list_ui_test {
 
 class MenuBarPanel : public testing::Test {
 protected:
@@ -150,4 +152,5 @@ TEST_F(MenuBarPanel, ClicksAndKeysCallTheirActions)
                          "refresh", "quit"}));
 }
 
-}
+} // namespace menu_bar_list_ui_test
+} // namespace

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace new_repo_panel_ui_test {
 
 // A signed-in model with the panel open; GitHub makes "me/tidewater".
 // Stored hides, senders and searches are cleared before the model reads them.
@@ -102,4 +104,5 @@ TEST_F(NewRepoPanelTest, EscCancels)
     EXPECT_FALSE(model.overlays().showNewRepo());
 }
 
-}
+} // namespace new_repo_panel_ui_test
+} // namespace

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace search_sheet_ui_test {
 
 using Records::site;
 
@@ -169,4 +171,5 @@ TEST(SearchRepoCell, ElevenCharactersShowWholeAndTwelveAreShortened)
     EXPECT_EQ(shortSearchRepo(QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")), "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301");
 }
 
-}
+} // namespace search_sheet_ui_test
+} // namespace

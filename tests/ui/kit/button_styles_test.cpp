@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace button_styles_test {
 
 TEST(ButtonStyles, TheProminentButtonDimsWhenDisabledAndIgnoresThePress)
 {
@@ -95,4 +97,5 @@ TEST(HoverIcon, ColoursAndPlates)
     }
 }
 
-}
+} // namespace button_styles_test
+} // namespace

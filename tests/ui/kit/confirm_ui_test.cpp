@@ -10,6 +10,8 @@
 #include <QPushButton>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace confirm_ui_test {
 
 class ConfirmTest : public OverlayFixture {
 protected:
@@ -146,4 +148,5 @@ TEST_F(ConfirmTest, AGoneControlLeavesItsLastFrameAndANarrowContainerIsIgnored)
     EXPECT_EQ(card()->geometry().topLeft(), QPoint(590, 334));
 }
 
-}
+} // namespace confirm_ui_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace drop_list_test {
 
 DropItem row(const char* title, bool disabled = false, bool pinned = false, const char* keywords = nullptr)
 {
@@ -110,4 +112,5 @@ TEST_F(DropListTest, ReturnPicksTheHighlightOrTheFirstRowUnlessDisabled)
     EXPECT_FALSE(DropList::chosen({row("off", true), row("on")}, std::nullopt));
 }
 
-}
+} // namespace drop_list_test
+} // namespace

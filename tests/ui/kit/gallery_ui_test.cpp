@@ -37,6 +37,8 @@
 #include <QVariantAnimation>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace gallery_ui_test {
 
 QString snapshotFolder()
 {
@@ -353,4 +355,5 @@ TEST_F(Gallery, RendersEveryComponentInItsStates)
         EXPECT_GT(QFileInfo(file).size(), 1000) << file.toStdString();
 }
 
-}
+} // namespace gallery_ui_test
+} // namespace

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace kit_values_test {
 
 TEST(Avatar, SizedAddressAsksForTwiceTheSize)
 {
@@ -161,4 +163,5 @@ TEST_F(DateLabels, TimesInTheLocaleHourCycleWithoutMarker)
     EXPECT_EQ(timeLabel(local(2026, 3, 18, 21, 7)), QStringLiteral("21:07"));
 }
 
-}
+} // namespace kit_values_test
+} // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace placement_test {
 
 using namespace TipPlacement;
 
@@ -161,4 +163,5 @@ TEST(ConfirmPlacement, NextToItsAnchorOrCentred)
         EXPECT_EQ(placeConfirmCard(c.layer, c.anchor, c.container, card), c.origin) << c.name;
 }
 
-}
+} // namespace placement_test
+} // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace text_shortening_test {
 
 struct Cut {
     int max;
@@ -77,4 +79,5 @@ TEST(Shortening, CountsWhatTheReaderSeesAndNeverSplitsIt)
     EXPECT_EQ(truncatePath(4, u("dir/") + accented), accented);
 }
 
-}
+} // namespace text_shortening_test
+} // namespace

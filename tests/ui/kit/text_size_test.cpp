@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace text_size_test {
 
 TEST(ScaleFontSize, TheTableOfNominalSizesAtEveryLevel)
 {
@@ -96,4 +98,5 @@ TEST_F(TextSizeLevel, EveryAssignmentIsStoredButOnlyAChangeIsSignalled)
     EXPECT_EQ(Defaults(defaults.filePath()).integer(QStringLiteral("textSize"), -1), 0);
 }
 
-}
+} // namespace text_size_test
+} // namespace

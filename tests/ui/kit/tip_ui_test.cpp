@@ -10,6 +10,8 @@
 #include <QWheelEvent>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace tip_ui_test {
 
 class TipTest : public OverlayFixture {
 protected:
@@ -171,4 +173,5 @@ TEST_F(TipTest, APanelKeepsTheTipInsideAndNoTipShowsOverADropdown)
     EXPECT_TRUE(layer->tipLayer()->showing());
 }
 
-}
+} // namespace tip_ui_test
+} // namespace

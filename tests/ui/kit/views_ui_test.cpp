@@ -13,6 +13,8 @@
 #include <QVariantAnimation>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace views_ui_test {
 
 class SegmentsTest : public OverlayFixture {
 protected:
@@ -163,4 +165,5 @@ TEST(AvatarPictures, FetchesOnlyHttpsOrLoopbackWhenAllowed)
     EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("http://avatars.example/u/1"))));
 }
 
-}
+} // namespace views_ui_test
+} // namespace

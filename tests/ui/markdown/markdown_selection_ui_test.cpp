@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace markdown_selection_ui_test {
 
 const QString text = QStringLiteral("# Title\n\n"
                                      "first paragraph words\n\n"
@@ -138,4 +140,5 @@ TEST_F(MarkdownSelection, AClickOnALinkStillOpensItButADragAcrossItDoesNot)
     EXPECT_EQ(clicked.size(), 1);
 }
 
-}
+} // namespace markdown_selection_ui_test
+} // namespace

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace markdown_view_ui_test {
 
 QString snapshotFolder()
 {
@@ -307,4 +309,5 @@ TEST(MarkdownViewGallery, LongReadme)
     save(selected, QStringLiteral("readme-selection"));
 }
 
-}
+} // namespace markdown_view_ui_test
+} // namespace

@@ -21,6 +21,8 @@
 #include "ui/shell/shell_fixture.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace composer_ui_test {
 
 using Kind = Mission::Status::Kind;
 using Place = ComposerState::Place;
@@ -247,4 +249,5 @@ TEST_F(ComposerViewTest, UnderAMissionTheControlsShowWhileLitAndWrapPastALongLin
     EXPECT_FALSE(model.overlays().toast()) << "a message leaves no toast";
 }
 
-}
+} // namespace composer_ui_test
+} // namespace

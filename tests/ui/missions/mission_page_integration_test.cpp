@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_page_integration_test {
 
 
 // Real missions of fake agents on real git, seen through their page.
@@ -159,4 +161,5 @@ TEST_F(MissionPageTest, DiscardWarnsOfTheWorkOnlyHereAndRemovesTheWorkingCopyOnc
     EXPECT_FALSE(QFileInfo::exists(worktree));
 }
 
-}
+} // namespace mission_page_integration_test
+} // namespace

@@ -18,6 +18,8 @@
 #include <QTest>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_panel_ui_test {
 
 using A = MissionThreadTexts::Action::Kind;
 using MStatus = Mission::Status;
@@ -258,4 +260,5 @@ TEST_F(MissionPanelTest, TheCardFoldsItsBriefAndNarrowsItsLabels)
     saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("panel-narrow"));
 }
 
-}
+} // namespace mission_panel_ui_test
+} // namespace

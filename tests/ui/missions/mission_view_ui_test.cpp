@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace mission_view_ui_test {
 
 using Kind = Mission::Status::Kind;
 
@@ -363,4 +365,5 @@ TEST_F(MissionViewTest, AFinishedMissionWithAPullRequestShowsItsFactsAndOffersTh
     EXPECT_EQ(view->upperSections()->shownFacts().size(), 4);
 }
 
-}
+} // namespace mission_view_ui_test
+} // namespace

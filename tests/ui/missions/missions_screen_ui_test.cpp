@@ -18,6 +18,8 @@
 #include "support/records.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace missions_screen_ui_test {
 
 using Kind = Mission::Status::Kind;
 using Pane = MissionListing::Pane;
@@ -329,4 +331,5 @@ TEST_F(MissionsScreenTest, TheMainViewShowsTheScreenForTheMissionsSection)
     model.navigation().setSectionSwitches(nullptr);
 }
 
-}
+} // namespace missions_screen_ui_test
+} // namespace

@@ -24,6 +24,8 @@
 #include <cmath>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace diff_section_ui_test {
 
 QList<DiffLine> twoFiles()
 {
@@ -240,4 +242,5 @@ TEST_F(DiffSectionTest, OnlyAReaderWhoMayPushTheBranchIsOfferedToCommitASuggesti
     }
 }
 
+} // namespace diff_section_ui_test
 } // namespace

@@ -29,6 +29,8 @@
 #include <QTest>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace page_bottom_ui_test {
 
 class PageBottom : public PageTest {
 protected:
@@ -269,4 +271,5 @@ TEST_F(PageBottom, TheAgesMoveOnWithTheModelClockWithoutALoad)
     EXPECT_EQ(count("GET", QStringLiteral("/repos/octo/app/issues/5/comments")), reads) << "nothing was fetched";
 }
 
+} // namespace page_bottom_ui_test
 } // namespace

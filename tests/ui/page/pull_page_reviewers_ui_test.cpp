@@ -22,6 +22,8 @@
 #include <QLineEdit>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace pull_page_reviewers_ui_test {
 
 GHReview review(const QString& login, const QString& state)
 {
@@ -164,4 +166,5 @@ TEST_F(PullPageReviewersTest, WhoMayNotChangeThemSeesTheChipsAloneAndNobodyListe
     }
 }
 
-}
+} // namespace pull_page_reviewers_ui_test
+} // namespace

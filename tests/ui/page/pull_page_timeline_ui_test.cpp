@@ -26,6 +26,8 @@
 #include <cmath>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace pull_page_timeline_ui_test {
 
 class PullPageTimelineTest : public ::testing::Test {
 protected:
@@ -249,4 +251,5 @@ TEST_F(PullPageTimelineTest, ALongPageScrollsOnceAndBuildsOnlyTheBodiesNearWhatS
     EXPECT_NEAR(fileAt, 0, 2);
 }
 
-}
+} // namespace pull_page_timeline_ui_test
+} // namespace

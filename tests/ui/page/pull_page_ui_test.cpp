@@ -35,6 +35,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace pull_page_ui_test {
 
 const QDateTime now(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC);
 
@@ -443,4 +445,5 @@ TEST_F(PullPageTest, AnIssuesFinishedMissionShowsInTheStripAndOpensItsPage)
     EXPECT_EQ(model.missions().selectedMission(), mission->id());
 }
 
-}
+} // namespace pull_page_ui_test
+} // namespace

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace merge_options_view_ui_test {
 
 QString tipOf(QWidget* control)
 {
@@ -154,4 +156,5 @@ TEST(MergeOptionsGallery, Pictures)
     PullsSnapshot::save(singleCard, "merge_options_one_method");
 }
 
-}
+} // namespace merge_options_view_ui_test
+} // namespace

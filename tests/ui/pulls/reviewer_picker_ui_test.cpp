@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace reviewer_picker_ui_test {
 
 using Person = ReviewerChoice::Person;
 
@@ -52,4 +54,5 @@ TEST(ReviewerPickerGallery, PeopleTeamsAndTheHostedReviewer)
     saveSnapshot(picker, QStringLiteral("diff"), QStringLiteral("reviewer_picker"));
 }
 
-}
+} // namespace reviewer_picker_ui_test
+} // namespace

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace stack_row_ui_test {
 
 QList<StackPull> stackOf(int count)
 {
@@ -107,4 +109,5 @@ TEST(StackRowGallery, Pictures)
     EXPECT_EQ(shown, (QStringList {"pull-1", "pull-3", "pull-4", "pull-5", "pull-7"})) << "the rest fold into the gaps";
 }
 
-}
+} // namespace stack_row_ui_test
+} // namespace

@@ -10,6 +10,8 @@
 #include <qcoro/qcorofuture.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace own_text_editor_ui_test {
 
 QCoro::Task<bool> answer(QFuture<bool> result) { co_return co_await result; }
 
@@ -106,4 +108,5 @@ TEST_F(EditorTest, EscapeCancelsEvenWhileASaveRuns)
     EXPECT_EQ(saved.size(), 1);
 }
 
-}
+} // namespace own_text_editor_ui_test
+} // namespace

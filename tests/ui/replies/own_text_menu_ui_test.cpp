@@ -4,6 +4,8 @@
 #include "ui/replies/own_text_menu.h"
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace own_text_menu_ui_test {
 
 using OwnTextMenuTest = OverlayFixture;
 
@@ -48,4 +50,5 @@ TEST_F(OwnTextMenuTest, DeletionIsOfferedOnlyForWhatGitHubLetsBeDeleted)
     }
 }
 
-}
+} // namespace own_text_menu_ui_test
+} // namespace

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace reply_box_gallery_ui_test {
 
 using FixKind = MergeGate::Blocker::Fix::Kind;
 
@@ -160,4 +162,5 @@ TEST_F(ReplyBoxGallery, FooterWithBlockers)
     saveSnapshot(footerPage, QStringLiteral("timeline"), QStringLiteral("footer_soft"));
 }
 
-}
+} // namespace reply_box_gallery_ui_test
+} // namespace

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace saved_replies_ui_test {
 
 QStringList titles(const QList<DropItem>& items)
 {
@@ -122,4 +124,5 @@ TEST(SavedReplyTexts, TitlesAndInsertion)
     EXPECT_EQ(SavedRepliesButton::insert(QStringLiteral("word   \n"), QStringLiteral("Thanks")), "word\n\nThanks");
 }
 
-}
+} // namespace saved_replies_ui_test
+} // namespace

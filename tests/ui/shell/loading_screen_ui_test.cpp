@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace loading_screen_ui_test {
 
 class LoadingScreenTest : public ShellFixture {
 protected:
@@ -178,4 +180,5 @@ TEST_F(LoadingScreenTest, CopyPutsTheCommandsOnTheClipboardAndTheMarkLasts1point
     EXPECT_EQ(copyLabel(), QStringLiteral("copy"));
 }
 
-}
+} // namespace loading_screen_ui_test
+} // namespace

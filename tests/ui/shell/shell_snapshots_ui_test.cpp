@@ -27,6 +27,8 @@
 #include <QVariantAnimation>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace shell_snapshots_ui_test {
 
 QString snapshotFolder()
 {
@@ -186,4 +188,5 @@ TEST_F(Snapshots, IdleViewEverywhere)
     save(QStringLiteral("idle-everywhere"), {1140, 700});
 }
 
-}
+} // namespace shell_snapshots_ui_test
+} // namespace

@@ -24,6 +24,8 @@
 #include <QVariantAnimation>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace shell_ui_test {
 
 Mission* addMission(AppModel& model, const QString& prompt)
 {
@@ -315,4 +317,5 @@ TEST_F(IdleViewTest, TheKeysActOnlyWhileNothingTakesTheKeyboard)
     EXPECT_EQ(model.navigation().listTab(), ListTab::waiting);
 }
 
-}
+} // namespace shell_ui_test
+} // namespace

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace shell_values_test {
 
 struct LayoutCase {
     const char* name;
@@ -196,4 +198,5 @@ TEST(IdleViewLabel, ShowsTheSelectedOrFirstRepositoryShortenedFrom29Characters)
         QStringLiteral("abcdefghijklmnop…stuvwxyz012"));
 }
 
-}
+} // namespace shell_values_test
+} // namespace

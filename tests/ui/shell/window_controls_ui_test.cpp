@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace window_controls_ui_test {
 
 // A window holding the buttons and a drag strip, as the root view lays them.
 struct Window {
@@ -127,4 +129,5 @@ TEST(WindowDragArea, InFullScreenTheStripNeitherMovesNorMaximises)
     EXPECT_FALSE(window.widget.isMaximized());
 }
 
-}
+} // namespace window_controls_ui_test
+} // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace caption_line_ui_test {
 
 TEST(CaptionLine, TakesNoRoomWhileHiddenAndCutsALongTextAtItsEnd)
 {
@@ -28,4 +30,5 @@ TEST(CaptionLine, TakesNoRoomWhileHiddenAndCutsALongTextAtItsEnd)
     EXPECT_GT(layout->sizeHint().height(), 0);
 }
 
-}
+} // namespace caption_line_ui_test
+} // namespace

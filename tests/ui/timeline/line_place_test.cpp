@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace line_place_test {
 
 GHReviewComment at(const QString& path, std::optional<qint64> line, std::optional<qint64> original = std::nullopt)
 {
@@ -46,4 +48,5 @@ TEST(LineSummary, NamesOnePlaceOrCountsSeveral)
     EXPECT_EQ(lineSummaryText({at("src/a.c", 12), at("src/b.c", 3)}), QStringLiteral("2 comments in the code"));
 }
 
-}
+} // namespace line_place_test
+} // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace shell_block_look_test {
 
 QStringList numbered(int count)
 {
@@ -101,4 +103,5 @@ TEST(ShellBlockLook, TheStatusSaysRunningStoppedTheExitOrATick)
     }
 }
 
-}
+} // namespace shell_block_look_test
+} // namespace

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace timeline_gallery_ui_test {
 
 // The row of each shape, counted.
 int rowsShaped(const TimelineView& view, RowShape shape)
@@ -103,4 +105,5 @@ TEST(TimelineGallery, AnIssueWithoutDescriptionAndAFailedLoad)
         << "the lead lines and the failure's sentence follow the title";
 }
 
-}
+} // namespace timeline_gallery_ui_test
+} // namespace

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace timeline_view_ui_test {
 
 class TimelineViewTest : public ::testing::Test {
 protected:
@@ -348,5 +350,5 @@ TEST(TimelineViewSuggestion, ASuggestionOutsideTheDiffShowsAsAChangeUnderItsNote
         EXPECT_FALSE(text.contains(QStringLiteral("```suggestion"))) << "no code block of the suggestion";
 }
 
-}
-
+} // namespace timeline_view_ui_test
+} // namespace
