@@ -24,7 +24,7 @@ void PrintTo(const InlineText& text, std::ostream* os)
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace inline_text {
+namespace inline_text_test {
 
 const QString thin = QString(QChar(0x2009));
 
@@ -113,5 +113,5 @@ TEST(InlinePass, HostileLinesStayLinearAndComplete)
     }
 }
 
-} // namespace inline_text
+} // namespace inline_text_test
 } // namespace

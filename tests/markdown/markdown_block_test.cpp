@@ -24,7 +24,7 @@ void PrintTo(const MarkdownBlock& block, std::ostream* os)
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace markdown_block {
+namespace markdown_block_test {
 
 struct Case {
     const char* name;
@@ -229,5 +229,5 @@ TEST(MarkdownCache, ParsesATextOnceAndEmptiesWholeAfterThreeHundredAndOne)
     EXPECT_EQ(cache.size(), 2) << "the key is the text before any normalisation";
 }
 
-} // namespace markdown_block
+} // namespace markdown_block_test
 } // namespace

@@ -4,7 +4,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace mission_log {
+namespace mission_log_test {
 
 using Kind = MissionLine::Kind;
 
@@ -221,5 +221,5 @@ TEST(MissionLogTest, StepSummariesCountToolsByTheirExactName)
     }
 }
 
-} // namespace mission_log
+} // namespace mission_log_test
 } // namespace

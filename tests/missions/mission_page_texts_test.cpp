@@ -12,7 +12,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace mission_page_texts {
+namespace mission_page_texts_test {
 
 using Kind = Mission::Status::Kind;
 using Lead = MissionPageTexts::Lead;
@@ -224,5 +224,5 @@ TEST(MissionPageTexts, SmallTexts)
     EXPECT_TRUE(Texts::contextLine(*m).endsWith(QStringLiteral("mission/fix-login-3f2a")));
 }
 
-} // namespace mission_page_texts
+} // namespace mission_page_texts_test
 } // namespace

@@ -4,7 +4,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace mission_run {
+namespace mission_run_test {
 
 QStringList idsOf(const QList<MissionLog::Row>& rows)
 {
@@ -94,5 +94,5 @@ TEST(MissionRunTest, SummaryCountsStepsAndTellsTheOutcome)
     }
 }
 
-} // namespace mission_run
+} // namespace mission_run_test
 } // namespace

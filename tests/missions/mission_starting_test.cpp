@@ -21,7 +21,7 @@ using namespace missions_support;
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace mission_starting {
+namespace mission_starting_test {
 
 using Kind = Mission::Status::Kind;
 
@@ -473,5 +473,5 @@ TEST_F(MissionStartingTest, TheComposerForANewMissionIsTheSheetOrThePanel)
     EXPECT_EQ(model.composer().focusRequest(), 2);
 }
 
-} // namespace mission_starting
+} // namespace mission_starting_test
 } // namespace

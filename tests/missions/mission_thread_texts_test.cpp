@@ -12,7 +12,7 @@ using namespace MissionThreadTexts;
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace mission_thread_texts {
+namespace mission_thread_texts_test {
 
 using Status = Mission::Status;
 using Kind = Mission::Status::Kind;
@@ -260,5 +260,5 @@ TEST(MissionThreadTexts, TipsSayWhatAMessageAndThePlanWillDo)
     EXPECT_EQ(deleteAnchor(*queued), QStringLiteral("delete-") + queued->id().toString(QUuid::WithoutBraces).toUpper());
 }
 
-} // namespace mission_thread_texts
+} // namespace mission_thread_texts_test
 } // namespace

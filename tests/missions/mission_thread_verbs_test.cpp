@@ -12,7 +12,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace mission_thread_verbs {
+namespace mission_thread_verbs_test {
 
 using Status = Mission::Status;
 using Kind = Mission::Status::Kind;
@@ -190,5 +190,5 @@ TEST_F(MissionThreadVerbsTest, StoppingAndOpeningPassNoGate)
     model.featureGate().setSwitches(nullptr);
 }
 
-} // namespace mission_thread_verbs
+} // namespace mission_thread_verbs_test
 } // namespace

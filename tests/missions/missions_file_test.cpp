@@ -22,7 +22,7 @@ using namespace missions_support;
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace missions_file {
+namespace missions_file_test {
 
 class MissionsFileTest : public ::testing::Test {
 protected:
@@ -314,5 +314,5 @@ TEST_F(MissionsFileTest, ABurstOfChangesEndsInOneSaveOneSecondAfterTheLast)
     EXPECT_FALSE(QFileInfo::exists(missionsPath()));
 }
 
-} // namespace missions_file
+} // namespace missions_file_test
 } // namespace

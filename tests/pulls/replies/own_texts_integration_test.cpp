@@ -5,7 +5,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace own_texts {
+namespace own_texts_integration_test {
 
 QCoro::Task<> countReload(int* reloads)
 {
@@ -133,5 +133,5 @@ TEST_F(OwnTextsTest, AnEmptyTextHasNoSubjectInTheConfirmation)
     EXPECT_FALSE(model.overlays().confirm()->subject);
 }
 
-} // namespace own_texts
+} // namespace own_texts_integration_test
 } // namespace

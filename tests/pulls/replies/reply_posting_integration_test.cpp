@@ -5,7 +5,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace reply_posting {
+namespace reply_posting_integration_test {
 
 QCoro::Task<> countReload(int* reloads)
 {
@@ -126,5 +126,5 @@ TEST_F(ReplyPosting, NothingIsSentWhileAnotherActionRuns)
     EXPECT_EQ(box.reply(), QStringLiteral("hello"));
 }
 
-} // namespace reply_posting
+} // namespace reply_posting_integration_test
 } // namespace

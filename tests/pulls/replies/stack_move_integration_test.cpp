@@ -6,7 +6,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace stack_move {
+namespace stack_move_integration_test {
 
 QCoro::Task<> countReload(int* reloads)
 {
@@ -89,5 +89,5 @@ TEST_F(StackMoveTest, AListedPullRequestOpensAndAnUnfetchableOneDoesNothing)
     EXPECT_TRUE(opened().isEmpty());
 }
 
-} // namespace stack_move
+} // namespace stack_move_integration_test
 } // namespace

@@ -22,7 +22,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace mission_column {
+namespace mission_column_ui_test {
 
 using Kind = MissionLine::Kind;
 
@@ -368,5 +368,5 @@ TEST_F(MissionColumnLiveTest, StepsShowWhileTheAgentWorksTheRunFoldsOnceItEndsAn
         << "the hint goes once a note is left";
 }
 
-} // namespace mission_column
+} // namespace mission_column_ui_test
 } // namespace

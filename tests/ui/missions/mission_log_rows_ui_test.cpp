@@ -5,7 +5,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace mission_log_rows {
+namespace mission_log_rows_ui_test {
 
 using Kind = MissionLine::Kind;
 
@@ -57,5 +57,5 @@ TEST_F(MissionLogRowsTest, RowsOfARunAndAGroupThatOpensOnClick)
     saveSnapshot(*rows, QStringLiteral("missions"), QStringLiteral("log-rows-open"));
 }
 
-} // namespace mission_log_rows
+} // namespace mission_log_rows_ui_test
 } // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace header_actions {
+namespace header_actions_test {
 
 using HeaderActions::Facts;
 
@@ -174,5 +174,5 @@ TEST(HeaderActionsKeys, OnlyMergeUpdateAndClose)
     EXPECT_EQ(HeaderActions::actionKey("Merge"), std::nullopt);
 }
 
-} // namespace header_actions
+} // namespace header_actions_test
 } // namespace

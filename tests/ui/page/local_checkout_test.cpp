@@ -7,7 +7,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace local_checkout {
+namespace local_checkout_test {
 
 const LocalApp editor {"code", "VS Code", false, "code"};
 
@@ -73,5 +73,5 @@ TEST(LocalCheckout, ChangedFilesAreTheDiffsFileHeaders)
     EXPECT_EQ(LocalCheckout::forkOwner(QString("/mallory//app")), "mallory");
 }
 
-} // namespace local_checkout
+} // namespace local_checkout_test
 } // namespace

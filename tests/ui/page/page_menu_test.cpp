@@ -9,7 +9,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace page_menu {
+namespace page_menu_test {
 
 const LocalApp editor {"code", "VS Code", false, "code"};
 const LocalApp terminal {"x-terminal-emulator", "Terminal", true, "x-terminal-emulator"};
@@ -106,5 +106,5 @@ TEST(PageMenu, DraftIsNotOfferedToBecomeADraftAgain)
     EXPECT_FALSE(titles(PageMenu::build(facts, {})).contains("convert to draft"));
 }
 
-} // namespace page_menu
+} // namespace page_menu_test
 } // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 // Its own names, apart from the files compiled with it.
-namespace page_stats {
+namespace page_stats_test {
 
 using PageStats::Facts;
 
@@ -247,5 +247,5 @@ TEST(DurationText, SecondsMinutesHours)
         EXPECT_EQ(durationText(seconds), text) << seconds;
 }
 
-} // namespace page_stats
+} // namespace page_stats_test
 } // namespace
