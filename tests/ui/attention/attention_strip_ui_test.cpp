@@ -16,8 +16,6 @@
 #include "ui/shell/shell_fixture.h"
 
 namespace {
-// Its own names, apart from the files compiled with it.
-namespace attention_strip_ui_test {
 
 using Records::site;
 const QString api = QStringLiteral("octo/api");
@@ -185,5 +183,4 @@ TEST_F(AttentionStripTest, Snapshots)
         alertsPanel(withAlerts(failingBranch(site, 1), 120), model.overlays(), model.opener()));
     alerts->show();
     saveSnapshot(*alerts, QStringLiteral("attention"), QStringLiteral("alerts-panel"));
-} // namespace attention_strip_ui_test
-} // namespace
+}

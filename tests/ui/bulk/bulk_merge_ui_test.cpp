@@ -20,8 +20,6 @@
 #include "ui/shell/shell_fixture.h"
 
 namespace {
-// Its own names, apart from the files compiled with it.
-namespace bulk_merge_ui_test {
 
 using Records::site;
 
@@ -183,5 +181,4 @@ TEST_F(BulkMergeTest, Snapshots)
     EXPECT_EQ(panel.summary(), "merged 1 · 1 didn't");
     EXPECT_EQ(panel.closeLabel(), "close");
     saveSnapshot(panel, QStringLiteral("bulk"), QStringLiteral("panel-done"));
-} // namespace bulk_merge_ui_test
-} // namespace
+}
