@@ -22,6 +22,16 @@
 #include <memory>
 
 // The texts a screen shows, as given to its labels.
+// Starts the next application as on a first run: no requests recorded, no
+// inbox cache, no repository picked.
+inline void forgetLastRun()
+{
+    apiStandIn().clearRequests();
+    QFile::remove(inboxCachePath());
+    Defaults::shared().remove(QStringLiteral("repo"));
+    Defaults::shared().remove(QStringLiteral("recentRepos"));
+}
+
 inline QStringList textsOf(const QWidget* screen)
 {
     QStringList texts;
@@ -40,10 +50,7 @@ public:
 protected:
     AppShellTest()
     {
-        apiStandIn().clearRequests();
-        QFile::remove(inboxCachePath());
-        Defaults::shared().remove(QStringLiteral("repo"));
-        Defaults::shared().remove(QStringLiteral("recentRepos"));
+        forgetLastRun();
         ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_shell\n"});
         apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
         apiStandIn().route("GET", QStringLiteral("/user/repos"),

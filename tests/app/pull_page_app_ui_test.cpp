@@ -4,6 +4,8 @@
 // and the page answers their clicks; a command typed in the reply box runs
 // in the working copy and shows in the conversation.
 
+#include "app_shell_fixture.h"
+
 #include "agents/mission.h"
 #include "app/main_view.h"
 #include "app/quillmore_app.h"
@@ -91,10 +93,7 @@ class PullPageAppTest : public ::testing::Test {
 protected:
     PullPageAppTest()
     {
-        apiStandIn().clearRequests();
-        QFile::remove(inboxCachePath());
-        Defaults::shared().remove(QStringLiteral("repo"));
-        Defaults::shared().remove(QStringLiteral("recentRepos"));
+        forgetLastRun();
         ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_page\n"});
         QJsonObject repo = Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z"));
         repo.insert("permissions", QJsonObject {{"admin", false}, {"push", true}, {"pull", true}});
