@@ -143,6 +143,9 @@ void PaintedList::setNow(const QDateTime& now)
 
 void PaintedList::tickEvery(qint64 periodMs)
 {
+    if (periodMs == m_tickMs)
+        return;
+    m_tickMs = periodMs;
     delete m_ticker;
     m_ticker = periodMs > 0 ? new Ticker(this, periodMs, [this](const QDateTime& now) { setNow(now); }) : nullptr;
 }
@@ -327,8 +330,6 @@ void PaintedList::setHovered(Spot spot)
         return;
     updateRow(spot.row);
     showTipLater(spot);
-    if (before.row != spot.row)
-        Q_EMIT rowHovered(spot.row);
 }
 
 void PaintedList::showTipLater(Spot spot)
@@ -368,6 +369,8 @@ void PaintedList::mouseMoveEvent(QMouseEvent* event)
 {
     const Spot spot = spotAt(event->position());
     setHovered(spot);
+    if (spot.row >= 0)
+        Q_EMIT rowHovered(spot.row);
     const bool clickable = spot.row >= 0 && m_rows->clickable(spot.row, spot.part);
     viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }

@@ -53,7 +53,7 @@ public:
     void setNow(const QDateTime& now);
     QDateTime now() const { return m_now; }
     // Sets the time from the window's model clock every `periodMs` while the
-    // list is shown (0 stops it).
+    // list is shown (0 stops it); the same period again changes nothing.
     void tickEvery(qint64 periodMs);
 
     // Geometry, in viewport coordinates.
@@ -88,7 +88,7 @@ public:
 Q_SIGNALS:
     // The keyboard moved the selection to `row`.
     void selectionMoved(qsizetype row);
-    // The pointer came onto `row`.
+    // The pointer moved over `row` (on every move, not only onto it).
     void rowHovered(qsizetype row);
     // The rows in view changed: `first` up to but not including `end`.
     void visibleRangeChanged(qsizetype first, qsizetype end);
@@ -130,6 +130,7 @@ private:
     QWidget* m_footer = nullptr;
     QDateTime m_now;
     Ticker* m_ticker = nullptr;
+    qint64 m_tickMs = 0;
     QString m_selectedKey;
     std::optional<qsizetype> m_selected;
     bool m_keyboardSelection = true;
