@@ -6,6 +6,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/text_size.h"
 
 #include <QPainter>
 
@@ -66,24 +67,41 @@ public:
     QList<DropItem> menu(qsizetype row) const override;
 
 private:
+    // The heights every entry of a kind shares, measured once per text size.
+    struct Measures {
+        int textSize = -1;
+        double headerText = 0;
+        double row = 0;
+    };
+    const Measures& measures() const;
+
     static QRectF mergeButtonFrame(const Entry& entry, const QRectF& rect);
     static void paintHeader(QPainter& painter, const Entry& entry, const RowPaintContext& context);
     static void paintHiddenRow(QPainter& painter, const Entry& entry, const QRectF& frame);
 
     const QList<Entry>& m_entries;
+    mutable Measures m_measures;
 };
+
+const ConversationList::Rows::Measures& ConversationList::Rows::measures() const
+{
+    const int textSize = TextSize::shared().index();
+    if (m_measures.textSize != textSize)
+        m_measures = {textSize, QFontMetricsF(headerFont()).height(), inboxRowHeight()};
+    return m_measures;
+}
 
 double ConversationList::Rows::height(qsizetype row, double) const
 {
     const Entry& entry = m_entries[row];
-    const double text = QFontMetricsF(headerFont()).height();
+    const double text = measures().headerText;
     switch (entry.kind) {
     case Entry::Kind::groupHeader:
         return (entry.first ? headerGapFirst : headerGap) + std::max(text, entry.botCount ? headingButtonHeight : 0.0) + headerBelow;
     case Entry::Kind::hiddenHeader:
         return headerGap + text + headerBelow;
     case Entry::Kind::row:
-        return inboxRowHeight();
+        return measures().row;
     case Entry::Kind::hiddenRow:
         return hiddenRowHeight;
     }

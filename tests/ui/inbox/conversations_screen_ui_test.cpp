@@ -12,6 +12,7 @@
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
 #include "ui/kit/empty_list_art.h"
+#include "ui/kit/text_size.h"
 #include "ui/kit/tip_state.h"
 #include "ui/shell/shell_fixture.h"
 
@@ -281,6 +282,24 @@ TEST_F(ConversationsScreenTest, RowsHeadersAndTheMergeButtonEachShowTheirOwnTipA
     QApplication::processEvents();
     ASSERT_TRUE(model.bulkMerge().items());
     EXPECT_EQ(model.bulkMerge().items()->size(), 2);
+}
+
+TEST_F(ConversationsScreenTest, ATextSizeChangeMeasuresTheRowsAgain)
+{
+    loadWaiting({item(1), item(2)});
+    loadThreads({});
+    model.navigation().setListTab(ListTab::all);
+    show();
+    const int before = TextSize::shared().index();
+    ASSERT_LT(before, 3);
+    const double small = screen->listView()->frameOf(QStringLiteral("octo/site#2"))->height();
+    TextSize::shared().setIndex(3);
+    const QRectF first = *screen->listView()->frameOf(QStringLiteral("octo/site#1"));
+    const QRectF second = *screen->listView()->frameOf(QStringLiteral("octo/site#2"));
+    TextSize::shared().setIndex(before);
+    EXPECT_GT(second.height(), small);
+    EXPECT_EQ(second.height(), first.height());
+    EXPECT_GE(second.top(), first.bottom()) << "rows don't overlap";
 }
 
 TEST_F(ConversationsScreenTest, AMouseWheelNotchScrollsALongListByRows)
