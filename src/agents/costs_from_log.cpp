@@ -15,7 +15,7 @@ std::optional<std::pair<double, double>> costsFromLog(const QStringList& logText
         if (!text.startsWith(prefix))
             continue;
         qsizetype end = prefix.size();
-        while (end < text.size() && (text[end].isDigit() && text[end].unicode() < 128 || text[end] == u'.'))
+        while (end < text.size() && ((text[end].isDigit() && text[end].unicode() < 128) || text[end] == u'.'))
             ++end;
         bool ok = false;
         const double figure = QStringView(text).mid(prefix.size(), end - prefix.size()).toDouble(&ok);
