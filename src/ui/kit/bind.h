@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/change_coalescer.h"
+
 #include <QObject>
 
 #include <utility>
@@ -12,4 +14,18 @@ QMetaObject::Connection bind(QObject* view, Source* source, Signal changed, Appl
 {
     apply();
     return QObject::connect(source, changed, view, std::move(apply));
+}
+
+// Binds a view to the parts of a state object it shows: `apply` runs now, then
+// once after every coalesced change that touches one of the flags in `parts`.
+template <class Parts, class Apply>
+QMetaObject::Connection bind(QObject* view, ChangeCoalescer& changes, Parts parts, Apply apply)
+{
+    apply();
+    const ChangeCoalescer::Flags wanted = ChangeCoalescer::flagsOf(parts);
+    return QObject::connect(&changes, &ChangeCoalescer::changed, view,
+        [wanted, apply = std::move(apply)](ChangeCoalescer::Flags flags) {
+            if (flags & wanted)
+                apply();
+        });
 }
