@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <initializer_list>
 #include <utility>
 
 // Binds a view to one observable property: `apply` runs now, then again after
@@ -28,4 +29,35 @@ QMetaObject::Connection bind(QObject* view, ChangeCoalescer& changes, Parts part
             if (flags & wanted)
                 apply();
         });
+}
+
+// One part of one state object a view shows, for the `bind` below.
+struct ChangeSource {
+    template <class Parts>
+    ChangeSource(ChangeCoalescer& changes, Parts parts)
+        : changes(changes)
+        , parts(ChangeCoalescer::flagsOf(parts))
+    {
+    }
+    ChangeCoalescer& changes;
+    ChangeCoalescer::Flags parts;
+};
+
+// Binds a view drawn from several state objects: `apply` runs now, then once
+// after each turn in which any of `sources` changed, however many of them did
+// (one turn after theirs). Returns the view's own coalescer, which other
+// signals may note (any flag) to ask for the same redraw.
+template <class Apply>
+ChangeCoalescer& bind(QObject* view, std::initializer_list<ChangeSource> sources, Apply apply)
+{
+    auto* merged = new ChangeCoalescer(view);
+    for (const ChangeSource& source : sources) {
+        QObject::connect(&source.changes, &ChangeCoalescer::changed, merged,
+            [merged, parts = source.parts](ChangeCoalescer::Flags flags) {
+                if (flags & parts)
+                    merged->note(ChangeCoalescer::Flags(1));
+            });
+    }
+    bind(view, *merged, ~ChangeCoalescer::Flags(0), std::move(apply));
+    return *merged;
 }
