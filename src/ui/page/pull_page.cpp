@@ -4,7 +4,6 @@
 #include "core/spawn.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox.h"
-#include "missions/mission_coalescer.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
@@ -371,7 +370,7 @@ void PullPage::followIssueMission()
     const Conversation& item = m_data->item();
     if (Mission* mission = item.isPR ? nullptr : m_services.missions.missionForPull(m_data->repo().fullName, item.number))
         m_issueMissionWatch
-            = connect(&MissionCoalescer::of(*mission), &MissionCoalescer::changed, this, &PullPage::refreshHeader);
+            = connect(&mission->changes(), &ChangeCoalescer::changed, this, &PullPage::refreshHeader);
     refreshHeader();
 }
 
