@@ -41,7 +41,7 @@ bool ConversationData::setItem(const Conversation& value)
     if (value.key() != m_item.key())
         return false;
     const bool reload = value.updated != m_item.updated;
-    if (!assignProperty(this, m_item, value, &ConversationData::itemChanged) || !reload)
+    if (!assignProperty(this, m_item, value, &ConversationData::itemChanged, m_changes, Change::item) || !reload)
         return true;
     spawn(load(), this, QStringLiteral("reloading a changed conversation"));
     return true;
@@ -56,17 +56,17 @@ bool ConversationData::isOpen() const
 
 void ConversationData::setComments(const QList<GHComment>& value)
 {
-    assignProperty(this, m_comments, value, &ConversationData::commentsChanged);
+    assignProperty(this, m_comments, value, &ConversationData::commentsChanged, m_changes, Change::comments);
 }
 
 void ConversationData::setPreview(const std::optional<QString>& value)
 {
-    assignProperty(this, m_preview, value, &ConversationData::previewChanged);
+    assignProperty(this, m_preview, value, &ConversationData::previewChanged, m_changes, Change::preview);
 }
 
 void ConversationData::setReviews(const QList<GHReview>& value)
 {
-    assignProperty(this, m_reviews, value, &ConversationData::reviewsChanged);
+    assignProperty(this, m_reviews, value, &ConversationData::reviewsChanged, m_changes, Change::reviews);
 }
 
 void ConversationData::setChecks(const QList<PRCheck>& value, const std::optional<QString>& sha)
@@ -77,60 +77,65 @@ void ConversationData::setChecks(const QList<PRCheck>& value, const std::optiona
     m_checks = sorted;
     m_checksSHA = sha;
     Q_EMIT checksChanged();
+    m_changes.note(Change::checks);
 }
 
-void ConversationData::setBehindBy(int value) { assignProperty(this, m_behindBy, value, &ConversationData::behindByChanged); }
+void ConversationData::setBehindBy(int value)
+{
+    assignProperty(this, m_behindBy, value, &ConversationData::behindByChanged, m_changes, Change::behindBy);
+}
 
 void ConversationData::setThreads(const std::optional<QList<ReviewThread>>& value)
 {
-    assignProperty(this, m_threads, value, &ConversationData::threadsChanged);
+    assignProperty(this, m_threads, value, &ConversationData::threadsChanged, m_changes, Change::threads);
 }
 
 void ConversationData::setViewedFiles(const QMap<QString, QString>& value)
 {
-    assignProperty(this, m_viewedFiles, value, &ConversationData::viewedFilesChanged);
+    assignProperty(this, m_viewedFiles, value, &ConversationData::viewedFilesChanged, m_changes, Change::viewedFiles);
 }
 
 void ConversationData::setChecksLoaded(bool value)
 {
-    assignProperty(this, m_checksLoaded, value, &ConversationData::checksLoadedChanged);
+    assignProperty(this, m_checksLoaded, value, &ConversationData::checksLoadedChanged, m_changes, Change::checksLoaded);
 }
 
 void ConversationData::setReviewComments(const QList<GHReviewComment>& value)
 {
-    assignProperty(this, m_reviewComments, value, &ConversationData::reviewCommentsChanged);
+    assignProperty(this, m_reviewComments, value, &ConversationData::reviewCommentsChanged, m_changes, Change::reviewComments);
 }
 
 void ConversationData::setPull(const std::optional<GHPull>& value)
 {
-    assignProperty(this, m_pull, value, &ConversationData::pullChanged);
+    assignProperty(this, m_pull, value, &ConversationData::pullChanged, m_changes, Change::pull);
 }
 
 void ConversationData::setDiff(const QList<DiffLine>& value)
 {
-    if (!assignProperty(this, m_diff, value, &ConversationData::diffChanged))
+    if (!assignProperty(this, m_diff, value, &ConversationData::diffChanged, m_changes, Change::diff))
         return;
-    assignProperty(this, m_diffKeys, diffAnchors(m_diff), &ConversationData::diffKeysChanged);
+    assignProperty(
+        this, m_diffKeys, diffAnchors(m_diff), &ConversationData::diffKeysChanged, m_changes, Change::diffKeys);
 }
 
 void ConversationData::setLoadError(const std::optional<QString>& value)
 {
-    assignProperty(this, m_loadError, value, &ConversationData::loadErrorChanged);
+    assignProperty(this, m_loadError, value, &ConversationData::loadErrorChanged, m_changes, Change::loadError);
 }
 
 void ConversationData::setDeps(const DependencyReview::State& value)
 {
-    assignProperty(this, m_deps, value, &ConversationData::depsChanged);
+    assignProperty(this, m_deps, value, &ConversationData::depsChanged, m_changes, Change::deps);
 }
 
 void ConversationData::setDepsKey(const std::optional<QString>& value)
 {
-    assignProperty(this, m_depsKey, value, &ConversationData::depsKeyChanged);
+    assignProperty(this, m_depsKey, value, &ConversationData::depsKeyChanged, m_changes, Change::depsKey);
 }
 
 void ConversationData::setStack(const QList<StackPull>& value)
 {
-    assignProperty(this, m_stack, value, &ConversationData::stackChanged);
+    assignProperty(this, m_stack, value, &ConversationData::stackChanged, m_changes, Change::stack);
 }
 
 // ---- Derived values ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agents/mission_target.h"
+#include "core/change_coalescer.h"
 #include "core/task_slot.h"
 #include "github/diff_line.h"
 #include "github/gh_comment.h"
@@ -41,9 +42,9 @@ class Session;
 // empties a field that was loaded before.
 //
 // Every field is an observed property: a getter, a setter that stores an
-// equal value silently, and its own change signal. Derived values are
-// worked out on every call. GUI thread only; every task holds the data
-// weakly.
+// equal value silently, and its own change signal; views follow the one
+// coalesced change (`changes`) instead. Derived values are worked out on
+// every call. GUI thread only; every task holds the data weakly.
 class ConversationData final : public QObject {
     Q_OBJECT
 public:
@@ -155,6 +156,33 @@ public:
     // The wait the loop would choose now, in milliseconds.
     qint64 refreshInterval() const;
 
+    // ---- One change for views ----
+    // One flag per observed property above.
+    enum class Change : ChangeCoalescer::Flags {
+        item = 1u << 0,
+        comments = 1u << 1,
+        checks = 1u << 2,
+        preview = 1u << 3,
+        reviews = 1u << 4,
+        behindBy = 1u << 5,
+        threads = 1u << 6,
+        viewedFiles = 1u << 7,
+        checksLoaded = 1u << 8,
+        reviewComments = 1u << 9,
+        pull = 1u << 10,
+        diff = 1u << 11,
+        loadError = 1u << 12,
+        gate = 1u << 13,
+        deps = 1u << 14,
+        depsKey = 1u << 15,
+        stack = 1u << 16,
+        diffKeys = 1u << 17,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    // Every change of the data within one turn of the event loop, as one
+    // `changed(flags)` after it: what views listen to.
+    ChangeCoalescer& changes() { return m_changes; }
+
 Q_SIGNALS:
     void itemChanged();
     void commentsChanged();
@@ -190,6 +218,7 @@ private:
     void storeGate(const std::optional<MergeGate>& gate);
     void announceFinishedChecks();
 
+    ChangeCoalescer m_changes;
     Session& m_session;
     Navigation& m_navigation;
     PullActions& m_actions;
@@ -219,3 +248,5 @@ private:
     std::optional<QString> m_depsKey;
     QList<StackPull> m_stack;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ConversationData::Changes)

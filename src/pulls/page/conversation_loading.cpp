@@ -433,6 +433,7 @@ void ConversationData::storeGate(const std::optional<MergeGate>& gate)
     const bool queued = gate && gate->queued;
     m_gate = gate;
     Q_EMIT gateChanged();
+    m_changes.note(Change::gate);
     if (wasQueued && !queued && !(m_pull && m_pull->merged) && gate && gate->removedBecause) {
         m_overlays.showToast(QStringLiteral("#") + QString::number(m_item.number)
                                       + QStringLiteral(" left the merge queue: ") + *gate->removedBecause);

@@ -11,6 +11,7 @@
 #include "pulls/replies/own_texts.h"
 #include "pulls/replies/reply_box.h"
 #include "ui/diff/diff_view.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 
@@ -59,10 +60,8 @@ DiffSection::DiffSection(States states, Opener& opener, Overlays& overlays, Mode
     column->addWidget(m_loading);
     column->addWidget(m_deps);
     column->addWidget(m_view);
-    ConversationData* data = &m_data;
     PageChoices* choices = &m_choices;
     connect(m_deps, &DependencyReviewCard::openChanged, choices, &PageChoices::setDepsOpen);
-    connect(data, &ConversationData::depsChanged, this, &DiffSection::refreshDeps);
     connect(choices, &PageChoices::depsOpenChanged, this, &DiffSection::refreshDeps);
     m_view->installEventFilter(this);
 
@@ -92,16 +91,19 @@ DiffSection::DiffSection(States states, Opener& opener, Overlays& overlays, Mode
 
     connect(choices, &PageChoices::diffNavChanged, this, &DiffSection::followNav);
     connect(choices, &PageChoices::focusCommentChanged, this, &DiffSection::focusComment);
-    for (auto changed : {&ConversationData::threadsChanged, &ConversationData::reviewCommentsChanged,
-                         &ConversationData::viewedFilesChanged, &ConversationData::diffChanged,
-                         &ConversationData::loadErrorChanged, &ConversationData::itemChanged,
-                         &ConversationData::pullChanged})
-        connect(data, changed, this, &DiffSection::refresh);
     connect(box, &ReplyBox::pendingChanged, this, [this] {
         if (m_view->pending() != m_replyBox.pending())
             m_view->setPending(m_replyBox.pending());
     });
-    refresh();
+    using Change = ConversationData::Change;
+    bind(this, m_data.changes(),
+        Change::threads | Change::reviewComments | Change::viewedFiles | Change::diff | Change::loadError
+            | Change::item | Change::pull,
+        [this] { refresh(); });
+    connect(&m_data.changes(), &ChangeCoalescer::changed, this, [this](ChangeCoalescer::Flags flags) {
+        if (flags & ChangeCoalescer::flagsOf(Change::deps))
+            refreshDeps();
+    });
 }
 
 void DiffSection::refresh()

@@ -24,6 +24,7 @@
 #include "pulls/replies/reply_box.h"
 #include "pulls/replies/stack_move.h"
 #include "pulls/timeline/agent_entries.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -139,46 +140,39 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     });
     m_handledCommand = services.inbox.inboxCommand() ? std::optional(services.inbox.inboxCommand()->id) : std::nullopt;
     connect(&services.inbox, &Inbox::inboxCommandChanged, this, &PullPage::takeCommand);
-    ConversationData* data = m_data;
+    using Change = ConversationData::Change;
+    ChangeCoalescer& changes = m_data->changes();
     PageChoices* choices = m_choices;
-    for (auto changed : {&ConversationData::itemChanged, &ConversationData::pullChanged,
-             &ConversationData::gateChanged, &ConversationData::checksChanged,
-             &ConversationData::checksLoadedChanged, &ConversationData::reviewsChanged,
-             &ConversationData::previewChanged, &ConversationData::depsChanged,
-             &ConversationData::stackChanged, &ConversationData::threadsChanged,
-             &ConversationData::behindByChanged})
-        connect(data, changed, this, &PullPage::refreshHeader);
+    bind(this, changes,
+        Change::item | Change::pull | Change::gate | Change::checks | Change::checksLoaded | Change::reviews
+            | Change::preview | Change::deps | Change::stack | Change::threads | Change::behindBy,
+        [this] { refreshHeader(); });
     connect(choices, &PageChoices::tabChanged, this, &PullPage::refreshHeader);
-    for (auto changed : {&ConversationData::itemChanged, &ConversationData::pullChanged,
-             &ConversationData::gateChanged, &ConversationData::depsChanged, &ConversationData::stackChanged,
-             &ConversationData::threadsChanged, &ConversationData::checksChanged,
-             &ConversationData::diffChanged, &ConversationData::behindByChanged})
-        connect(data, changed, this, &PullPage::refreshStatusLine);
-    for (auto changed : {&ConversationData::diffChanged, &ConversationData::loadErrorChanged,
-             &ConversationData::checksChanged, &ConversationData::checksLoadedChanged})
-        connect(data, changed, this, &PullPage::refreshBody);
+    bind(this, changes,
+        Change::item | Change::pull | Change::gate | Change::deps | Change::stack | Change::threads | Change::checks
+            | Change::diff | Change::behindBy,
+        [this] { refreshStatusLine(); });
+    bind(this, changes, Change::diff | Change::loadError | Change::checks | Change::checksLoaded,
+        [this] { refreshBody(); });
     connect(choices, &PageChoices::tabChanged, this, &PullPage::refreshBody);
-    for (auto changed : {&ConversationData::itemChanged, &ConversationData::commentsChanged,
-             &ConversationData::reviewsChanged, &ConversationData::reviewCommentsChanged,
-             &ConversationData::pullChanged, &ConversationData::diffKeysChanged,
-             &ConversationData::diffChanged, &ConversationData::loadErrorChanged,
-             &ConversationData::threadsChanged})
-        connect(data, changed, this, &PullPage::refreshTimeline);
+    bind(this, changes,
+        Change::item | Change::comments | Change::reviews | Change::reviewComments | Change::pull | Change::diffKeys
+            | Change::diff | Change::loadError | Change::threads,
+        [this] { refreshTimeline(); });
     connect(&services.session, &Session::meChanged, this, &PullPage::refreshTimeline);
-    for (auto changed : {&ConversationData::itemChanged, &ConversationData::pullChanged,
-             &ConversationData::reviewsChanged})
-        connect(data, changed, this, &PullPage::refreshReviewers);
+    bind(this, changes, Change::item | Change::pull | Change::reviews, [this] { refreshReviewers(); });
     connect(&services.inbox, &Inbox::sendersChanged, this, &PullPage::refreshTimeline);
     for (auto changed : {&PageChoices::unfoldedChanged, &PageChoices::closedChanged,
              &PageChoices::openBotRunsChanged, &PageChoices::unfoldAllChanged})
         connect(choices, changed, this, &PullPage::refreshFolds);
     connect(&m_detail->ownTexts(), &OwnTexts::editingTextChanged, this, &PullPage::refreshFolds);
     connect(choices, &PageChoices::jumpToChanged, this, &PullPage::scrollToJump);
-    connect(data, &ConversationData::pullChanged, this, [this] {
-        if (isVisible())
+    connect(&changes, &ChangeCoalescer::changed, this, [this](ChangeCoalescer::Flags flags) {
+        if ((flags & ChangeCoalescer::flagsOf(Change::pull)) && isVisible())
             markOnScreen();
+        if (flags & ChangeCoalescer::flagsOf(Change::stack))
+            refreshStack();
     });
-    connect(data, &ConversationData::stackChanged, this, &PullPage::refreshStack);
     connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
     connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
     connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::followIssueMission);
@@ -188,8 +182,6 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     });
     followIssueMission();
     refreshAgentEntries();
-    refreshStatusLine();
-    refreshBody();
     showOuterViews();
     tickAges();
 }

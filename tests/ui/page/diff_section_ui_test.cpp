@@ -147,12 +147,14 @@ TEST_F(DiffSectionTest, TheViewShowsThePageDiffAndItsThreads)
             resolve = button;
     ASSERT_TRUE(resolve);
     resolve->click();
+    QApplication::processEvents();
     ASSERT_TRUE(detail.data().threads());
     EXPECT_TRUE(detail.data().threads()->first().isResolved);
     EXPECT_TRUE(view().inputs().threads.first().isResolved);
 
     // A closed pull request takes no new line comments, replies or resolves.
     ASSERT_TRUE(detail.data().setItem(item(QStringLiteral("closed"))));
+    QApplication::processEvents();
     EXPECT_FALSE(view().inputs().notes.takesComments);
     EXPECT_FALSE(view().inputs().notes.replies || view().inputs().notes.resolves);
 }
@@ -252,6 +254,7 @@ TEST_F(DiffSectionTest, OnlyAReaderWhoMayPushTheBranchIsOfferedToCommitASuggesti
         const std::unique_ptr<DiffSection> shown(sectionOf(page));
         page.data().setDiff(twoFiles());
         page.data().setPull(pull);
+        QApplication::processEvents();
         EXPECT_TRUE(shown->view()->inputs().notes.takesComments) << "anyone may comment on an open pull request";
         EXPECT_EQ(shown->view()->inputs().notes.applies, push) << push;
     }

@@ -152,6 +152,7 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
     detail.data().setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "APPROVED"}});
     detail.data().setDiff(someDiff());
     detail.data().setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
+    QApplication::processEvents();
     shown->resize(1600, 760);
     EXPECT_EQ(strip(*shown), QStringList({"ready to merge", "● 2 running", "✓ approved", "pr-412.tidewate…xample.dev ↗",
                                  "2h ago"}));
@@ -240,6 +241,7 @@ TEST_F(PullPageTest, BlockedPullListsItsBlockers)
     // Having left the merge queue outranks the blockers.
     gate.removedBecause = QStringLiteral("a required check failed");
     detail.data().setGate(gate);
+    QApplication::processEvents();
     EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"Left the merge queue: a required check failed"}));
     EXPECT_FALSE(shown->footer()->isVisible());
 }
@@ -298,6 +300,7 @@ TEST_F(PullPageTest, AFailedLoadHidesTheDiffPlaceholder)
 {
     auto shown = page(pushable(), pullItem());
     shown->detail().data().setLoadError(QStringLiteral("This diff is too large for GitHub to send. Open it on GitHub to read it."));
+    QApplication::processEvents();
     EXPECT_EQ(shown->diffSection()->shownState(), "failed");
 }
 
@@ -309,6 +312,7 @@ TEST_F(PullPageTest, PublishesItselfWhileShownAndLeavesAnotherPageAlone)
     EXPECT_EQ(model.navigation().onScreen()->head, std::nullopt);
     // The head branch becomes known.
     shown->detail().data().setPull(loadedPull());
+    QApplication::processEvents();
     EXPECT_EQ(model.navigation().onScreen()->head, "diff-stream");
     EXPECT_FALSE(model.navigation().onScreen()->fork);
 
