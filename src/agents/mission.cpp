@@ -47,10 +47,11 @@ void Mission::setAgent(const Agent& agent)
         return;
     m_agent = agent;
     Q_EMIT agentChanged();
+    m_changes.note(Change::agent);
 }
 
-void Mission::setModel(const std::optional<QString>& model) { assign(m_model, model, &Mission::modelChanged); }
-void Mission::setFollowUps(const QStringList& f) { assign(m_followUps, f, &Mission::followUpsChanged); }
+void Mission::setModel(const std::optional<QString>& model) { assign(m_model, model, &Mission::modelChanged, Change::agent); }
+void Mission::setFollowUps(const QStringList& f) { assign(m_followUps, f, &Mission::followUpsChanged, Change::followUps); }
 
 void Mission::setSessionID(const std::optional<QString>& sessionID)
 {
@@ -59,40 +60,44 @@ void Mission::setSessionID(const std::optional<QString>& sessionID)
     m_sessionID = sessionID;
     m_reportedCost = 0;
     Q_EMIT sessionIDChanged();
+    m_changes.note(Change::session);
 }
 
-void Mission::setSessionAgent(const std::optional<QString>& a) { assign(m_sessionAgent, a, &Mission::sessionAgentChanged); }
-void Mission::setUncommitted(bool u) { assign(m_uncommitted, u, &Mission::uncommittedChanged); }
-void Mission::setUntrusted(const std::optional<QString>& u) { assign(m_untrusted, u, &Mission::untrustedChanged); }
+void Mission::setSessionAgent(const std::optional<QString>& a) { assign(m_sessionAgent, a, &Mission::sessionAgentChanged, Change::session); }
+void Mission::setUncommitted(bool u) { assign(m_uncommitted, u, &Mission::uncommittedChanged, Change::uncommitted); }
+void Mission::setUntrusted(const std::optional<QString>& u) { assign(m_untrusted, u, &Mission::untrustedChanged, Change::untrusted); }
 void Mission::markUntrusted(const QString& label)
 {
     if (!m_untrusted)
         setUntrusted(label);
 }
 
-void Mission::setCost(double cost) { assign(m_cost, cost, &Mission::costChanged); }
+void Mission::setCost(double cost) { assign(m_cost, cost, &Mission::costChanged, Change::cost); }
 
 void Mission::setStatus(const Status& status)
 {
-    assign(m_status, status, &Mission::statusChanged);
+    assign(m_status, status, &Mission::statusChanged, Change::status);
     Q_EMIT changed();
 }
 
-void Mission::setStartedAt(const QDateTime& at) { assign(m_startedAt, at, &Mission::startedAtChanged); }
-void Mission::setEndedAt(const std::optional<QDateTime>& at) { assign(m_endedAt, at, &Mission::endedAtChanged); }
+void Mission::setStartedAt(const QDateTime& at) { assign(m_startedAt, at, &Mission::startedAtChanged, Change::times); }
+void Mission::setEndedAt(const std::optional<QDateTime>& at) { assign(m_endedAt, at, &Mission::endedAtChanged, Change::times); }
 
 void Mission::setLog(const QList<Line>& log)
 {
     m_log = log;
     Q_EMIT logChanged();
+    m_changes.note(Change::log);
 }
 
 void Mission::setDiff(const QList<DiffLine>& diff)
 {
     const bool same = m_diff == diff;
     m_diff = diff;
-    if (!same)
+    if (!same) {
         Q_EMIT diffChanged();
+        m_changes.note(Change::diff);
+    }
     int added = 0, removed = 0;
     for (const DiffLine& line : m_diff) {
         if (line.kind == DiffKind::add)
@@ -100,16 +105,16 @@ void Mission::setDiff(const QList<DiffLine>& diff)
         else if (line.kind == DiffKind::del)
             ++removed;
     }
-    assign(m_added, added, &Mission::addedChanged);
-    assign(m_removed, removed, &Mission::removedChanged);
+    assign(m_added, added, &Mission::addedChanged, Change::diff);
+    assign(m_removed, removed, &Mission::removedChanged, Change::diff);
 }
 
-void Mission::setChangedFiles(const QStringList& f) { assign(m_changedFiles, f, &Mission::changedFilesChanged); }
-void Mission::setDiffProblem(const std::optional<QString>& p) { assign(m_diffProblem, p, &Mission::diffProblemChanged); }
-void Mission::setCheckout(const std::optional<QString>& p) { assign(m_checkout, p, &Mission::checkoutChanged); }
-void Mission::setWorktree(const std::optional<QString>& p) { assign(m_worktree, p, &Mission::worktreeChanged); }
-void Mission::setPrURL(const std::optional<QString>& u) { assign(m_prURL, u, &Mission::prURLChanged); }
-void Mission::setBusy(bool b) { assign(m_busy, b, &Mission::busyChanged); }
+void Mission::setChangedFiles(const QStringList& f) { assign(m_changedFiles, f, &Mission::changedFilesChanged, Change::diff); }
+void Mission::setDiffProblem(const std::optional<QString>& p) { assign(m_diffProblem, p, &Mission::diffProblemChanged, Change::diff); }
+void Mission::setCheckout(const std::optional<QString>& p) { assign(m_checkout, p, &Mission::checkoutChanged, Change::worktree); }
+void Mission::setWorktree(const std::optional<QString>& p) { assign(m_worktree, p, &Mission::worktreeChanged, Change::worktree); }
+void Mission::setPrURL(const std::optional<QString>& u) { assign(m_prURL, u, &Mission::prURLChanged, Change::pullRequest); }
+void Mission::setBusy(bool b) { assign(m_busy, b, &Mission::busyChanged, Change::busy); }
 
 void Mission::setProcess(ChildProcess* process)
 {
@@ -117,34 +122,36 @@ void Mission::setProcess(ChildProcess* process)
         return;
     m_process = process;
     Q_EMIT processChanged();
+    m_changes.note(Change::run);
 }
 
-void Mission::setCancelled(bool c) { assign(m_cancelled, c, &Mission::cancelledChanged); }
-void Mission::setPlanning(bool p) { assign(m_planning, p, &Mission::planningChanged); }
-void Mission::setPlan(const std::optional<QString>& p) { assign(m_plan, p, &Mission::planChanged); }
-void Mission::setQueued(const QStringList& q) { assign(m_queued, q, &Mission::queuedChanged); }
-void Mission::setIdle(bool i) { assign(m_idle, i, &Mission::idleChanged); }
+void Mission::setCancelled(bool c) { assign(m_cancelled, c, &Mission::cancelledChanged, Change::run); }
+void Mission::setPlanning(bool p) { assign(m_planning, p, &Mission::planningChanged, Change::plan); }
+void Mission::setPlan(const std::optional<QString>& p) { assign(m_plan, p, &Mission::planChanged, Change::plan); }
+void Mission::setQueued(const QStringList& q) { assign(m_queued, q, &Mission::queuedChanged, Change::queued); }
+void Mission::setIdle(bool i) { assign(m_idle, i, &Mission::idleChanged, Change::run); }
 
 void Mission::setSentComments(const QStringList& keys)
 {
-    assign(m_sentComments, keys, &Mission::sentCommentsChanged);
+    assign(m_sentComments, keys, &Mission::sentCommentsChanged, Change::sent);
     Q_EMIT changed();
 }
 
-void Mission::setCodeSession(bool c) { assign(m_codeSession, c, &Mission::codeSessionChanged); }
+void Mission::setCodeSession(bool c) { assign(m_codeSession, c, &Mission::codeSessionChanged, Change::run); }
 
 void Mission::setPosted(const QStringList& keys)
 {
-    assign(m_posted, keys, &Mission::postedChanged);
+    assign(m_posted, keys, &Mission::postedChanged, Change::sent);
     Q_EMIT changed();
 }
 
-void Mission::setSendQueueOnStop(bool s) { assign(m_sendQueueOnStop, s, &Mission::sendQueueOnStopChanged); }
+void Mission::setSendQueueOnStop(bool s) { assign(m_sendQueueOnStop, s, &Mission::sendQueueOnStopChanged, Change::run); }
 
 void Mission::addLine(const QString& text, Line::Kind kind, const std::optional<QString>& plain)
 {
     m_log.append(Line{QUuid::createUuid(), m_clock.now(), text, kind, plain});
     Q_EMIT logChanged();
+    m_changes.note(Change::log);
     Q_EMIT changed();
 }
 

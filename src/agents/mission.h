@@ -1,6 +1,8 @@
 #pragma once
 
 #include "agents/agent.h"
+#include "core/change_coalescer.h"
+#include "core/property.h"
 #include "agents/agent_stream_decoder.h"
 #include "agents/mission_line.h"
 #include "agents/mission_target.h"
@@ -126,6 +128,35 @@ public:
     bool planReady() const;
     QString baseBranch() const;
     QString fetchRefspec() const;
+
+    // ---- One change for views ----
+    // A flag per part of the mission a view shows; a part may cover several
+    // properties above (`diff`: the diff, its counts, files and problem).
+    enum class Change : ChangeCoalescer::Flags {
+        agent = 1u << 0,
+        followUps = 1u << 1,
+        session = 1u << 2,
+        uncommitted = 1u << 3,
+        untrusted = 1u << 4,
+        cost = 1u << 5,
+        status = 1u << 6,
+        times = 1u << 7,
+        log = 1u << 8,
+        diff = 1u << 9,
+        worktree = 1u << 10,
+        pullRequest = 1u << 11,
+        busy = 1u << 12,
+        run = 1u << 13,
+        plan = 1u << 14,
+        queued = 1u << 15,
+        sent = 1u << 16,
+        heldHits = 1u << 17,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    // Every change of the mission within one turn of the event loop (a burst
+    // of log lines, a run's end with its status, diff and counts), as one
+    // `changed(flags)` after it: what its views listen to.
+    ChangeCoalescer& changes() { return m_changes; }
 
 Q_SIGNALS:
     void agentChanged();
@@ -475,13 +506,11 @@ private:
     // again. A new session starts it at 0.
     double m_reportedCost = 0;
 
-    template <class T, class Signal> void assign(T& member, const T& value, Signal signal)
+    template <class T> void assign(T& member, const T& value, void (Mission::*signal)(), Change part)
     {
-        if (member == value)
-            return;
-        member = value;
-        Q_EMIT(this->*signal)();
+        assignProperty(this, member, value, signal, m_changes, part);
     }
+    ChangeCoalescer m_changes;
     bool isForkTarget() const;
 
     QUuid m_id;
@@ -526,3 +555,5 @@ private:
     QList<SecretScan::Hit> m_heldHits;
     QList<SecretScan::Hit> m_releasedHits;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Mission::Changes)

@@ -7,6 +7,7 @@
 #include "app/panel_resize_handle.h"
 #include "core/spawn.h"
 #include "model/app_model.h"
+#include "pulls/page/conversation_data.h"
 #include "ui/bulk/bulk_merge_panel.h"
 #include "ui/compose/new_thread_cover.h"
 #include "ui/inbox/conversations_screen.h"
@@ -276,7 +277,7 @@ ConversationHost::PageMaker MainView::pageMaker()
             model->overlays(), model->inbox(), model->missions(), model->composer(), model->pullActions(),
             model->featureGate(), model->opener(), model->clock(), model->agentHelp(), model->savedReplies()};
         auto* page = new PullPage(services, repo, item);
-        QObject::connect(&page->detail(), &ConversationDetail::checksFinished, &model->notifier(),
+        QObject::connect(&page->detail().data(), &ConversationData::checksFinished, &model->notifier(),
             &Notifier::checksFailed);
         PullCheckouts* checkouts = &model->pullCheckouts();
         QObject::connect(page, &PullPage::checkoutWanted, checkouts,

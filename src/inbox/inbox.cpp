@@ -40,25 +40,25 @@ Inbox::Inbox(Session& session, Repositories& repositories, Overlays& overlays, M
 
 void Inbox::setAllWaiting(const QList<InboxItem>& value)
 {
-    assignProperty(this, m_allWaiting, value, &Inbox::allWaitingChanged);
+    assignProperty(this, m_allWaiting, value, &Inbox::allWaitingChanged, m_changes, Change::allWaiting);
     Q_EMIT waitingStored();
 }
 
 void Inbox::setEverywhereLoaded(bool value)
 {
-    assignProperty(this, m_everywhereLoaded, value, &Inbox::everywhereLoadedChanged);
+    assignProperty(this, m_everywhereLoaded, value, &Inbox::everywhereLoadedChanged, m_changes, Change::everywhereLoaded);
 }
 
 void Inbox::setEverywhereSelection(const std::optional<QString>& value)
 {
-    assignProperty(this, m_everywhereSelection, value, &Inbox::everywhereSelectionChanged);
+    assignProperty(this, m_everywhereSelection, value, &Inbox::everywhereSelectionChanged, m_changes, Change::everywhereSelection);
 }
 
-void Inbox::setHidden(const HiddenItems& value) { assignProperty(this, m_hidden, value, &Inbox::hiddenChanged); }
+void Inbox::setHidden(const HiddenItems& value) { assignProperty(this, m_hidden, value, &Inbox::hiddenChanged, m_changes, Change::hidden); }
 
 void Inbox::setDrafts(const ReplyDrafts& value)
 {
-    assignProperty(this, m_drafts, value, &Inbox::draftsChanged);
+    assignProperty(this, m_drafts, value, &Inbox::draftsChanged, m_changes, Change::drafts);
     // A burst of typing ends in one save, of the state after the last change.
     m_draftSave.start([self = QPointer<Inbox>(this), clock = &m_clock](Cancellation cancel) {
         return saveDraftsLater(self, clock, cancel);
@@ -67,19 +67,19 @@ void Inbox::setDrafts(const ReplyDrafts& value)
 
 void Inbox::setRecentItems(const QList<Conversation>& value)
 {
-    assignProperty(this, m_recentItems, value, &Inbox::recentItemsChanged);
+    assignProperty(this, m_recentItems, value, &Inbox::recentItemsChanged, m_changes, Change::recentItems);
 }
 
-void Inbox::setSenders(const Senders& value) { assignProperty(this, m_senders, value, &Inbox::sendersChanged); }
+void Inbox::setSenders(const Senders& value) { assignProperty(this, m_senders, value, &Inbox::sendersChanged, m_changes, Change::senders); }
 
 void Inbox::setSavedSearches(const QList<SavedSearch>& value)
 {
-    assignProperty(this, m_savedSearches, value, &Inbox::savedSearchesChanged);
+    assignProperty(this, m_savedSearches, value, &Inbox::savedSearchesChanged, m_changes, Change::savedSearches);
 }
 
 void Inbox::setInboxCommand(const std::optional<InboxCommand>& value)
 {
-    assignProperty(this, m_inboxCommand, value, &Inbox::inboxCommandChanged);
+    assignProperty(this, m_inboxCommand, value, &Inbox::inboxCommandChanged, m_changes, Change::inboxCommand);
 }
 
 void Inbox::publishInboxCommand(InboxKey key) { setInboxCommand(InboxCommand {key, QUuid::createUuid()}); }

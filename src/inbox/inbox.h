@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/change_coalescer.h"
 #include "core/task_slot.h"
 #include "inbox/conversation.h"
 #include "inbox/hidden_item.h"
@@ -173,6 +174,24 @@ public:
     // Hands a pending save of the drafts to the writer at once.
     void savePendingDrafts();
 
+    // ---- One change for views ----
+    // One flag per observed property above.
+    enum class Change : ChangeCoalescer::Flags {
+        allWaiting = 1u << 0,
+        everywhereLoaded = 1u << 1,
+        everywhereSelection = 1u << 2,
+        hidden = 1u << 3,
+        drafts = 1u << 4,
+        recentItems = 1u << 5,
+        senders = 1u << 6,
+        savedSearches = 1u << 7,
+        inboxCommand = 1u << 8,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    // Every change of the inbox within one turn of the event loop, as one
+    // `changed(flags)` after it: what views listen to.
+    ChangeCoalescer& changes() { return m_changes; }
+
 Q_SIGNALS:
     void allWaitingChanged();
     void everywhereLoadedChanged();
@@ -190,6 +209,7 @@ Q_SIGNALS:
     void waitingStored();
 
 private:
+    ChangeCoalescer m_changes;
     static QCoro::Task<> saveDraftsLater(QPointer<Inbox> self, ModelClock* clock, Cancellation cancel);
     void writeDrafts();
 
@@ -210,3 +230,5 @@ private:
     QList<SavedSearch> m_savedSearches;
     std::optional<InboxCommand> m_inboxCommand;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Inbox::Changes)

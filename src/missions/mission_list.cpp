@@ -19,17 +19,17 @@ MissionList::MissionList(Session& session, Repositories& repositories, Overlays&
     m_agentID = Defaults::shared().string(QStringLiteral("missionAgent")).value_or(QStringLiteral("claude"));
 }
 
-void MissionList::setAgents(const QList<Agent>& value) { assignProperty(this, m_agents, value, &MissionList::agentsChanged); }
+void MissionList::setAgents(const QList<Agent>& value) { assignProperty(this, m_agents, value, &MissionList::agentsChanged, m_changes, Change::agents); }
 
 void MissionList::setAgentID(const QString& value)
 {
-    assignProperty(this, m_agentID, value, &MissionList::agentIDChanged);
+    assignProperty(this, m_agentID, value, &MissionList::agentIDChanged, m_changes, Change::agentID);
     Defaults::shared().set(QStringLiteral("missionAgent"), value);
 }
 
 void MissionList::setAgentModelTick(int value)
 {
-    assignProperty(this, m_agentModelTick, value, &MissionList::agentModelTickChanged);
+    assignProperty(this, m_agentModelTick, value, &MissionList::agentModelTickChanged, m_changes, Change::agentModelTick);
 }
 
 void MissionList::setMissions(const QList<Mission*>& value)
@@ -42,7 +42,7 @@ void MissionList::setMissions(const QList<Mission*>& value)
         if (!m_missions.contains(mission))
             adopt(mission);
     }
-    assignProperty(this, m_missions, value, &MissionList::missionsChanged);
+    assignProperty(this, m_missions, value, &MissionList::missionsChanged, m_changes, Change::missions);
 }
 
 void MissionList::adopt(Mission* mission)
@@ -53,17 +53,17 @@ void MissionList::adopt(Mission* mission)
 
 void MissionList::setSelectedMission(const std::optional<QUuid>& value)
 {
-    assignProperty(this, m_selectedMission, value, &MissionList::selectedMissionChanged);
+    assignProperty(this, m_selectedMission, value, &MissionList::selectedMissionChanged, m_changes, Change::selectedMission);
 }
 
 void MissionList::setMissionBoxFocus(const std::optional<QUuid>& value)
 {
-    assignProperty(this, m_missionBoxFocus, value, &MissionList::missionBoxFocusChanged);
+    assignProperty(this, m_missionBoxFocus, value, &MissionList::missionBoxFocusChanged, m_changes, Change::missionBoxFocus);
 }
 
 void MissionList::setMissionsPane(MissionsPane value)
 {
-    assignProperty(this, m_missionsPane, value, &MissionList::missionsPaneChanged);
+    assignProperty(this, m_missionsPane, value, &MissionList::missionsPaneChanged, m_changes, Change::missionsPane);
 }
 
 Mission* MissionList::missionForPull(const QString& fullName, qint64 number) const

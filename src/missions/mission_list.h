@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/change_coalescer.h"
 #include "agents/agent.h"
 #include "agents/mission.h"
 #include "core/task_slot.h"
@@ -149,6 +150,22 @@ public:
     // only for an agent that takes a spending limit.
     bool capRefuses(const Mission& mission, const Agent& agent);
 
+    // ---- One change for views ----
+    // One flag per observed property above.
+    enum class Change : ChangeCoalescer::Flags {
+        agents = 1u << 0,
+        agentID = 1u << 1,
+        agentModelTick = 1u << 2,
+        missions = 1u << 3,
+        selectedMission = 1u << 4,
+        missionBoxFocus = 1u << 5,
+        missionsPane = 1u << 6,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    // Every change of the missions list within one turn of the event loop, as one
+    // `changed(flags)` after it: what views listen to.
+    ChangeCoalescer& changes() { return m_changes; }
+
 Q_SIGNALS:
     void agentsChanged();
     void agentIDChanged();
@@ -162,6 +179,7 @@ Q_SIGNALS:
     void missionEnded(Mission* mission);
 
 private:
+    ChangeCoalescer m_changes;
     void adopt(Mission* mission);
 
     Session& m_session;
@@ -183,3 +201,5 @@ private:
     std::optional<QUuid> m_missionBoxFocus;
     MissionsPane m_missionsPane = MissionsPane::missions;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(MissionList::Changes)

@@ -17,7 +17,7 @@ Navigation::Navigation(Overlays& overlays, QObject* parent)
 
 void Navigation::setSection(AppSection value)
 {
-    assignProperty(this, m_section, value, &Navigation::sectionChanged);
+    assignProperty(this, m_section, value, &Navigation::sectionChanged, m_changes, Change::section);
     // Leaving for another section ends a visit; so does choosing the section
     // that already shows, except the inbox where the visit lives.
     if (value != AppSection::inbox)
@@ -26,56 +26,56 @@ void Navigation::setSection(AppSection value)
 
 void Navigation::setListTab(ListTab value)
 {
-    if (assignProperty(this, m_listTab, value, &Navigation::listTabChanged))
+    if (assignProperty(this, m_listTab, value, &Navigation::listTabChanged, m_changes, Change::listTab))
         setVisiting(std::nullopt);
 }
 
 void Navigation::setSelection(const QMap<ListTab, int>& value)
 {
-    if (assignProperty(this, m_selection, value, &Navigation::selectionChanged))
+    if (assignProperty(this, m_selection, value, &Navigation::selectionChanged, m_changes, Change::selection))
         setVisiting(std::nullopt);
 }
 
 void Navigation::setVisiting(const std::optional<Conversation>& value)
 {
-    assignProperty(this, m_visiting, value, &Navigation::visitingChanged);
+    assignProperty(this, m_visiting, value, &Navigation::visitingChanged, m_changes, Change::visiting);
 }
 
 void Navigation::setOnScreen(const std::optional<OnScreen>& value)
 {
-    assignProperty(this, m_onScreen, value, &Navigation::onScreenChanged);
+    assignProperty(this, m_onScreen, value, &Navigation::onScreenChanged, m_changes, Change::onScreen);
 }
 
 void Navigation::setCodeRequest(const std::optional<CodeRequest>& value)
 {
-    assignProperty(this, m_codeRequest, value, &Navigation::codeRequestChanged);
+    assignProperty(this, m_codeRequest, value, &Navigation::codeRequestChanged, m_changes, Change::codeRequest);
 }
 
 void Navigation::setShowListPanel(bool value)
 {
-    assignProperty(this, m_showListPanel, value, &Navigation::showListPanelChanged);
+    assignProperty(this, m_showListPanel, value, &Navigation::showListPanelChanged, m_changes, Change::showListPanel);
     Defaults::shared().set(QStringLiteral("listPanel"), value);
 }
 
 void Navigation::setShowWelcome(bool value)
 {
-    assignProperty(this, m_showWelcome, value, &Navigation::showWelcomeChanged);
+    assignProperty(this, m_showWelcome, value, &Navigation::showWelcomeChanged, m_changes, Change::showWelcome);
 }
 
 void Navigation::requestRepoMenu()
 {
-    assignProperty(this, m_repoMenuRequest, m_repoMenuRequest + 1, &Navigation::repoMenuRequestChanged);
+    assignProperty(this, m_repoMenuRequest, m_repoMenuRequest + 1, &Navigation::repoMenuRequestChanged, m_changes, Change::repoMenuRequest);
 }
 
 void Navigation::setShowMissionPanel(bool value)
 {
-    assignProperty(this, m_showMissionPanel, value, &Navigation::showMissionPanelChanged);
+    assignProperty(this, m_showMissionPanel, value, &Navigation::showMissionPanelChanged, m_changes, Change::showMissionPanel);
     Defaults::shared().set(QStringLiteral("missionPanel"), value);
 }
 
 void Navigation::setOnePlaceSetting(bool value)
 {
-    assignProperty(this, m_onePlaceSetting, value, &Navigation::onePlaceSettingChanged);
+    assignProperty(this, m_onePlaceSetting, value, &Navigation::onePlaceSettingChanged, m_changes, Change::onePlaceSetting);
     Defaults::shared().set(QStringLiteral("missionsInOnePlace"), value);
 }
 

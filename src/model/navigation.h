@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/change_coalescer.h"
 #include "model/code_request.h"
 #include "github/gh_repo.h"
 #include "inbox/conversation.h"
@@ -95,6 +96,26 @@ public:
     // its screen (showcaseWindowWanted).
     void askForShowcaseWindow();
 
+    // ---- One change for views ----
+    // One flag per observed property above.
+    enum class Change : ChangeCoalescer::Flags {
+        section = 1u << 0,
+        listTab = 1u << 1,
+        selection = 1u << 2,
+        visiting = 1u << 3,
+        onScreen = 1u << 4,
+        codeRequest = 1u << 5,
+        showListPanel = 1u << 6,
+        showMissionPanel = 1u << 7,
+        onePlaceSetting = 1u << 8,
+        showWelcome = 1u << 9,
+        repoMenuRequest = 1u << 10,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    // Every change of the navigation within one turn of the event loop, as one
+    // `changed(flags)` after it: what views listen to.
+    ChangeCoalescer& changes() { return m_changes; }
+
 Q_SIGNALS:
     void sectionChanged();
     void listTabChanged();
@@ -112,6 +133,7 @@ Q_SIGNALS:
     void showcaseWindowWanted();
 
 private:
+    ChangeCoalescer m_changes;
     Overlays& m_overlays;
     const SectionSwitches* m_switches = nullptr;
 
@@ -127,3 +149,5 @@ private:
     bool m_showWelcome = false;
     int m_repoMenuRequest = 0;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Navigation::Changes)

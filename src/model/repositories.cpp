@@ -19,16 +19,16 @@ Repositories::Repositories(Session& session, ModelClock& clock, QObject* parent)
     setSelectedRepo(stored.string(QStringLiteral("repo")));
 }
 
-void Repositories::setRepos(const QList<GHRepo>& value) { assignProperty(this, m_repos, value, &Repositories::reposChanged); }
+void Repositories::setRepos(const QList<GHRepo>& value) { assignProperty(this, m_repos, value, &Repositories::reposChanged, m_changes, Change::repos); }
 
 void Repositories::setExtraRepos(const QMap<QString, GHRepo>& value)
 {
-    assignProperty(this, m_extraRepos, value, &Repositories::extraReposChanged);
+    assignProperty(this, m_extraRepos, value, &Repositories::extraReposChanged, m_changes, Change::extraRepos);
 }
 
 void Repositories::setSelectedRepo(const std::optional<QString>& value)
 {
-    assignProperty(this, m_selectedRepo, value, &Repositories::selectedRepoChanged);
+    assignProperty(this, m_selectedRepo, value, &Repositories::selectedRepoChanged, m_changes, Change::selectedRepo);
     if (m_session.isShowcase())
         return;
     if (value)
@@ -39,67 +39,67 @@ void Repositories::setSelectedRepo(const std::optional<QString>& value)
 
 void Repositories::setPendingRepo(const std::optional<QString>& value)
 {
-    assignProperty(this, m_pendingRepo, value, &Repositories::pendingRepoChanged);
+    assignProperty(this, m_pendingRepo, value, &Repositories::pendingRepoChanged, m_changes, Change::pendingRepo);
 }
 
 void Repositories::setRecentRepos(const QStringList& value)
 {
-    assignProperty(this, m_recentRepos, value, &Repositories::recentReposChanged);
+    assignProperty(this, m_recentRepos, value, &Repositories::recentReposChanged, m_changes, Change::recentRepos);
     if (!m_session.isShowcase())
         Defaults::shared().set(QStringLiteral("recentRepos"), QJsonArray::fromStringList(value));
 }
 
 void Repositories::setConversations(const QList<Conversation>& value)
 {
-    assignProperty(this, m_conversations, value, &Repositories::conversationsChanged);
+    assignProperty(this, m_conversations, value, &Repositories::conversationsChanged, m_changes, Change::conversations);
     Q_EMIT conversationsStored();
 }
 
 void Repositories::setConversationsLoaded(bool value)
 {
-    assignProperty(this, m_conversationsLoaded, value, &Repositories::conversationsLoadedChanged);
+    assignProperty(this, m_conversationsLoaded, value, &Repositories::conversationsLoadedChanged, m_changes, Change::conversationsLoaded);
 }
 
 void Repositories::setPinned(const QList<Conversation>& value)
 {
-    assignProperty(this, m_pinned, value, &Repositories::pinnedChanged);
+    assignProperty(this, m_pinned, value, &Repositories::pinnedChanged, m_changes, Change::pinned);
 }
 
 void Repositories::setStackBases(const QMap<QString, int>& value)
 {
-    assignProperty(this, m_stackBases, value, &Repositories::stackBasesChanged);
+    assignProperty(this, m_stackBases, value, &Repositories::stackBasesChanged, m_changes, Change::stackBases);
 }
 
 void Repositories::setRepoSettings(const QMap<QString, GHRepoSettings>& value)
 {
-    assignProperty(this, m_repoSettings, value, &Repositories::repoSettingsChanged);
+    assignProperty(this, m_repoSettings, value, &Repositories::repoSettingsChanged, m_changes, Change::repoSettings);
 }
 
 void Repositories::setLastSync(const std::optional<QDateTime>& value)
 {
-    assignProperty(this, m_lastSync, value, &Repositories::lastSyncChanged);
+    assignProperty(this, m_lastSync, value, &Repositories::lastSyncChanged, m_changes, Change::lastSync);
 }
 
 void Repositories::setSyncError(const std::optional<QString>& value)
 {
-    assignProperty(this, m_syncError, value, &Repositories::syncErrorChanged);
+    assignProperty(this, m_syncError, value, &Repositories::syncErrorChanged, m_changes, Change::syncError);
 }
 
 void Repositories::setSyncFailure(const std::optional<StartFailure>& value)
 {
-    assignProperty(this, m_syncFailure, value, &Repositories::syncFailureChanged);
+    assignProperty(this, m_syncFailure, value, &Repositories::syncFailureChanged, m_changes, Change::syncFailure);
 }
 
 void Repositories::setSyncRetryAt(const std::optional<QDateTime>& value)
 {
-    assignProperty(this, m_syncRetryAt, value, &Repositories::syncRetryAtChanged);
+    assignProperty(this, m_syncRetryAt, value, &Repositories::syncRetryAtChanged, m_changes, Change::syncRetryAt);
 }
 
-void Repositories::setSyncing(bool value) { assignProperty(this, m_syncing, value, &Repositories::syncingChanged); }
+void Repositories::setSyncing(bool value) { assignProperty(this, m_syncing, value, &Repositories::syncingChanged, m_changes, Change::syncing); }
 
-void Repositories::setRefreshing(bool value) { assignProperty(this, m_refreshing, value, &Repositories::refreshingChanged); }
+void Repositories::setRefreshing(bool value) { assignProperty(this, m_refreshing, value, &Repositories::refreshingChanged, m_changes, Change::refreshing); }
 
 void Repositories::setRateLimit(const std::optional<RateLimit::Snapshot>& value)
 {
-    assignProperty(this, m_rateLimit, value, &Repositories::rateLimitChanged);
+    assignProperty(this, m_rateLimit, value, &Repositories::rateLimitChanged, m_changes, Change::rateLimit);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/change_coalescer.h"
 #include "github/gh_issue.h"
 #include "github/gh_repo.h"
 #include "github/github.h"
@@ -145,6 +146,32 @@ public:
     int syncAttempts() const { return m_backOff.attempts(); }
     bool syncRetryPending() const { return m_backOff.isPending(); }
 
+    // ---- One change for views ----
+    // One flag per observed property above.
+    enum class Change : ChangeCoalescer::Flags {
+        repos = 1u << 0,
+        extraRepos = 1u << 1,
+        selectedRepo = 1u << 2,
+        pendingRepo = 1u << 3,
+        recentRepos = 1u << 4,
+        conversations = 1u << 5,
+        conversationsLoaded = 1u << 6,
+        pinned = 1u << 7,
+        stackBases = 1u << 8,
+        repoSettings = 1u << 9,
+        lastSync = 1u << 10,
+        syncError = 1u << 11,
+        syncFailure = 1u << 12,
+        syncRetryAt = 1u << 13,
+        syncing = 1u << 14,
+        refreshing = 1u << 15,
+        rateLimit = 1u << 16,
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    // Every change of the repositories within one turn of the event loop, as one
+    // `changed(flags)` after it: what views listen to.
+    ChangeCoalescer& changes() { return m_changes; }
+
 Q_SIGNALS:
     void reposChanged();
     void extraReposChanged();
@@ -171,6 +198,7 @@ Q_SIGNALS:
     void synced();
 
 private:
+    ChangeCoalescer m_changes;
     void finishSync();
 
     Session& m_session;
@@ -195,3 +223,5 @@ private:
     bool m_refreshing = false;
     std::optional<RateLimit::Snapshot> m_rateLimit;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Repositories::Changes)

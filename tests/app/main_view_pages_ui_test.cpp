@@ -4,6 +4,7 @@
 #include "model/fresh_stored_state.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
+#include "pulls/page/conversation_data.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/wait.h"
@@ -39,12 +40,12 @@ TEST_F(MainViewPagesTest, APagesFinishedChecksReachTheNotifierAndItsCheckoutTheW
     QList<ChecksNotice> notices;
     QObject::connect(&model.notifier(), &Notifier::checksFinished, page,
         [&](const ChecksNotice& notice) { notices.append(notice); });
-    Q_EMIT page->detail().checksFinished(QStringLiteral("octo/site"), 12, QStringLiteral("Fix it"), true);
+    Q_EMIT page->detail().data().checksFinished(QStringLiteral("octo/site"), 12, QStringLiteral("Fix it"), true);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].title, QStringLiteral("Checks failed"));
 
     // A repository without a clone address git may use fails with the checkout's words.
-    Q_EMIT page->checkoutWanted(page->detail().item(), repo, std::nullopt, {});
+    Q_EMIT page->checkoutWanted(page->detail().data().item(), repo, std::nullopt, {});
     EXPECT_TRUE(waitUntil([&] {
         return model.overlays().toast().value_or(QString()).startsWith(QStringLiteral("Couldn't check out #12: "));
     }));

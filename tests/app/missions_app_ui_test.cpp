@@ -11,6 +11,7 @@
 #include "model/test_network_monitor.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
+#include "pulls/page/conversation_data.h"
 #include "support/api_stand_in.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
@@ -195,7 +196,7 @@ protected:
             PullPage* page = nullptr;
             waitUntil([&] {
                 page = shown<PullPage>();
-                return page && page->detail().item().number == number;
+                return page && page->detail().data().item().number == number;
             });
             return page;
         }

@@ -16,6 +16,8 @@
 #include "model/session.h"
 #include "model/test_network_monitor.h"
 #include "platform/defaults.h"
+#include "pulls/page/conversation_data.h"
+#include "pulls/page/page_choices.h"
 #include "support/api_stand_in.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
@@ -201,7 +203,7 @@ protected:
         }));
         const QPoint at = screen->listView()->viewport()->mapTo(&window(), frame->center().toPoint());
         QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().checksLoaded() && page()->detail().preview(); }));
+        ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().data().checksLoaded() && page()->detail().data().preview(); }));
         QCoreApplication::processEvents();
     }
 
@@ -253,7 +255,7 @@ TEST_F(PullPageAppTest, TheStackShowsUnderTheTitleAndItsCaptionNamesThePullUnder
     auto* underneath = strip->findChild<QAbstractButton*>(QStringLiteral("pull-6"));
     ASSERT_NE(underneath, nullptr);
     click(underneath, underneath->rect().center());
-    EXPECT_TRUE(waitUntil([&] { return page() && page()->detail().item().number == 6; }));
+    EXPECT_TRUE(waitUntil([&] { return page() && page()->detail().data().item().number == 6; }));
 }
 
 TEST_F(PullPageAppTest, TheDependencyCardStandsAboveTheDiffAndFoldsFromItsHeader)
@@ -271,7 +273,7 @@ TEST_F(PullPageAppTest, TheDependencyCardStandsAboveTheDiffAndFoldsFromItsHeader
     auto* header = card->findChild<QAbstractButton*>();
     ASSERT_NE(header, nullptr);
     click(header, header->rect().center());
-    EXPECT_FALSE(page()->detail().depsOpen());
+    EXPECT_FALSE(page()->detail().choices().depsOpen());
     EXPECT_FALSE(card->isOpen());
 }
 
@@ -310,7 +312,7 @@ TEST_F(PullPageAppTest, FilesAreMarkedViewedFromTheirHeaders)
     apiStandIn().clearRequests();
     const double top = diff->layout().blocks()[0].top;
     click(diff->viewport(), QPoint(int(8 + diff->layout().width() - 10), int(top + 18)));
-    EXPECT_EQ(page()->detail().viewedFiles().value(QStringLiteral("package.json")), QStringLiteral("VIEWED"));
+    EXPECT_EQ(page()->detail().data().viewedFiles().value(QStringLiteral("package.json")), QStringLiteral("VIEWED"));
     ASSERT_TRUE(waitUntil([] { return !apiStandIn().requestsTo(QStringLiteral("/graphql")).isEmpty(); }));
     EXPECT_TRUE(apiStandIn().requestsTo(QStringLiteral("/graphql")).first().body.contains("markFileAsViewed"));
 }
@@ -318,7 +320,7 @@ TEST_F(PullPageAppTest, FilesAreMarkedViewedFromTheirHeaders)
 TEST_F(PullPageAppTest, ThePreviewShowsInTheStripAndOpensInTheBrowser)
 {
     ASSERT_NO_FATAL_FAILURE(openPullSeven());
-    EXPECT_EQ(page()->detail().preview(), QStringLiteral("https://app-pr-7.preview.example.test/"));
+    EXPECT_EQ(page()->detail().data().preview(), QStringLiteral("https://app-pr-7.preview.example.test/"));
     PlainButton* opener = nullptr;
     for (PlainButton* button : page()->statusStrip()->findChildren<PlainButton*>())
         if (button->isVisible())
@@ -349,7 +351,7 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
         .repo = app->model().repositories().repos().value(0),
         .slug = QStringLiteral("pr-7"),
         .branch = QStringLiteral("step-2"),
-        .target = MissionTarget {QStringLiteral("step-2"), 7, page()->detail().item().url, std::nullopt},
+        .target = MissionTarget {QStringLiteral("step-2"), 7, page()->detail().data().item().url, std::nullopt},
     }, &missions);
     MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
     MissionAccess(mission).setWorktree(copy.path());

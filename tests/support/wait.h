@@ -24,3 +24,12 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
     }
     return true;
 }
+
+// Lets the coalesced changes of the turn so far reach the views: a state
+// object's change comes out after its turn, and a view drawn from several
+// objects redraws one turn after that.
+inline void settleChanges()
+{
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::sendPostedEvents();
+}

@@ -1,32 +1,43 @@
-// Drafts, keyboard commands and jumps of the page.
+// Showing the page, its draft, keyboard commands and mission.
 
 #include "pulls/page/conversation_detail.h"
 
+#include "agents/issue_brief.h"
 #include "agents/mission.h"
-#include "core/property.h"
 #include "core/spawn.h"
 #include "inbox/inbox.h"
+#include "missions/mission_composer.h"
+#include "missions/mission_list.h"
+#include "model/app_section.h"
+#include "model/feature_gate.h"
+#include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/showcase.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/page/conversation_data.h"
+#include "pulls/page/merge_controls.h"
+#include "pulls/page/page_choices.h"
 #include "pulls/replies/reply_box.h"
 
-#include <QTimer>
-#include <QUuid>
+void ConversationDetail::start()
+{
+    restoreDraft();
+    m_services.navigation.setOnScreen(Navigation::OnScreen {m_data->repo(), m_data->item(), std::nullopt, false});
+    m_services.inbox.rememberRecent(m_data->item());
+    m_data->start();
+}
 
-namespace {
-
-const QString pageTop = QStringLiteral("page-top");
-const QString pageDiff = QStringLiteral("page-diff");
-
-} // namespace
+void ConversationDetail::stop()
+{
+    m_data->stop();
+}
 
 void ConversationDetail::restoreDraft()
 {
     ReplyBox& box = *m_replyBox;
     if (!box.reply().isEmpty() || !box.pending().isEmpty())
         return;
-    const std::optional<ReplyDraft> draft = m_services.inbox.draft(m_item);
+    const std::optional<ReplyDraft> draft = m_services.inbox.draft(m_data->item());
     if (!draft)
         return;
     // Taking the stored draft back is no change to store again.
@@ -39,53 +50,53 @@ void ConversationDetail::restoreDraft()
 void ConversationDetail::saveDraft()
 {
     if (!m_restoringDraft)
-        m_services.inbox.setDraft(m_replyBox->reply(), m_replyBox->pending(), key());
+        m_services.inbox.setDraft(m_replyBox->reply(), m_replyBox->pending(), m_data->key());
 }
 
 void ConversationDetail::handleCommand(InboxKey key)
 {
+    const ConversationData& data = *m_data;
     switch (key) {
     case InboxKey::reply:
         m_replyBox->focus();
         break;
     case InboxKey::merge:
-        if (canMerge())
-            mergeFromHead();
+        if (data.canMerge())
+            m_merge->mergeFromHead();
         break;
     case InboxKey::update:
-        if (canUpdateBranch())
-            updateAction();
+        if (data.canUpdateBranch())
+            m_merge->updateAction();
         break;
     case InboxKey::close:
-        if (isOpen() && m_repo.permissions && m_repo.permissions->push.value_or(false))
+        if (data.isOpen() && data.canPush())
             closeItem();
         break;
     case InboxKey::conversation:
-        jump(pageTop);
+        m_choices->jump(PageChoices::pageTop());
         break;
     case InboxKey::diff:
-        if (isPull())
-            jump(pageDiff);
+        if (data.isPull())
+            m_choices->jump(PageChoices::pageDiff());
         break;
     case InboxKey::checks:
-        if (isPull())
-            setTab(QStringLiteral("checks"));
+        if (data.isPull())
+            m_choices->setTab(PageChoices::Tab::checks);
         break;
     case InboxKey::github:
-        openExternal(m_item.url);
+        openExternal(data.item().url);
         break;
     case InboxKey::nextThread:
     case InboxKey::previousThread:
     case InboxKey::nextFile:
     case InboxKey::previousFile: {
-        if (!isPull() || m_diff.isEmpty())
+        if (!data.isPull() || data.diff().isEmpty())
             break;
         const DiffNav::Kind kind = key == InboxKey::nextThread ? DiffNav::Kind::nextThread
             : key == InboxKey::previousThread                  ? DiffNav::Kind::previousThread
             : key == InboxKey::nextFile                        ? DiffNav::Kind::nextFile
                                                                : DiffNav::Kind::previousFile;
-        setTab(QStringLiteral("conversation"));
-        setDiffNav(DiffNav {kind, QUuid::createUuid()});
+        m_choices->moveInDiff(kind);
         break;
     }
     case InboxKey::undo: {
@@ -104,31 +115,9 @@ void ConversationDetail::handleCommand(InboxKey key)
     }
 }
 
-void ConversationDetail::jump(const QString& anchor)
+void ConversationDetail::closeItem()
 {
-    if (m_tab != QLatin1String("checks")) {
-        setJumpTo(anchor);
-        return;
-    }
-    setTab(QStringLiteral("conversation"));
-    if (anchor == pageTop)
-        return;
-    // After the conversation tab has been built.
-    QTimer::singleShot(0, this, [this, anchor] { setJumpTo(anchor); });
-}
-
-std::optional<QString> ConversationDetail::takeJump()
-{
-    const std::optional<QString> target = m_jumpTo;
-    if (!target)
-        return std::nullopt;
-    if (*target != pageTop && *target != pageDiff && m_closed.contains(*target)) {
-        QSet<QString> closed = m_closed;
-        closed.remove(*target);
-        setClosed(closed);
-    }
-    setJumpTo(std::nullopt);
-    return target;
+    spawn(m_services.actions.close(m_data->item()), this, QStringLiteral("closing from the page"));
 }
 
 QCoro::Task<> ConversationDetail::followMissionDiff(Cancellation cancel)
@@ -139,7 +128,26 @@ QCoro::Task<> ConversationDetail::followMissionDiff(Cancellation cancel)
     }
 }
 
-void ConversationDetail::closeItem()
+void ConversationDetail::startMission()
 {
-    spawn(m_services.actions.close(m_item), this, QStringLiteral("closing from the page"));
+    const Conversation& item = m_data->item();
+    if (!item.isPR) {
+        if (Mission* mission = itemMission()) {
+            if (MissionList::isActive(*mission)) {
+                m_services.missions.setSelectedMission(mission->id());
+                m_services.navigation.setSection(AppSection::missions);
+                m_services.navigation.setShowWelcome(false);
+            } else if (m_services.features.allows(Feature::missions, std::nullopt)) {
+                m_services.composer.openMission(mission);
+            }
+            return;
+        }
+    }
+    if (!m_services.features.allows(Feature::missions, std::nullopt))
+        return;
+    const IssueBrief brief = issueBrief(item, m_data->me());
+    m_services.composer.setIssue(MissionComposer::Issue {m_data->repo(), item.number});
+    m_services.composer.setDraft(brief.text);
+    m_services.composer.setQuotes(brief.outsideSource);
+    m_services.composer.open();
 }

@@ -1,11 +1,10 @@
-// The page's task: the load, the quick reload, the refresh loop.
+// The data's task: the load, the quick reload, the refresh loop, the dependency review.
 
-#include "pulls/page/conversation_detail.h"
+#include "pulls/page/conversation_data.h"
 
 #include "github/diff_parser.h"
 #include "github/github_error.h"
 #include "github/network_error.h"
-#include "inbox/inbox.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
@@ -80,6 +79,22 @@ bool walksPaths(const QString& ref)
     return pieces.contains(QStringLiteral(".")) || pieces.contains(QStringLiteral(".."));
 }
 
+// A changed file whose review may change the dependencies.
+bool isDependencyFile(const QString& path)
+{
+    const QString lower = path.toLower();
+    const QString name = lower.section(u'/', -1);
+    if (DependencyReview::manifests().contains(name))
+        return true;
+    if (name.startsWith(QLatin1String("requirements")) && name.endsWith(QLatin1String(".txt")))
+        return true;
+    if (name.endsWith(QLatin1String(".csproj")) || name.endsWith(QLatin1String(".fsproj"))
+        || name.endsWith(QLatin1String(".vbproj")))
+        return true;
+    return lower.startsWith(QLatin1String(".github/workflows/"))
+        && (name.endsWith(QLatin1String(".yml")) || name.endsWith(QLatin1String(".yaml")));
+}
+
 constexpr qint64 quickInterval = 10'000;
 constexpr qint64 slowInterval = 60'000;
 constexpr int pagesOfText = 10;
@@ -87,33 +102,30 @@ constexpr int diffLineLimit = 4000;
 
 } // namespace
 
-std::optional<GitHub> ConversationDetail::client(const Cancellation& cancel) const
+std::optional<GitHub> ConversationData::client(const Cancellation& cancel) const
 {
     // Requests run to their end even after a stop; what they bring is then
     // dropped by the caller's check of `cancel`.
     if (cancel.isCancelled())
         return std::nullopt;
-    return m_services.session.gh();
+    return m_session.gh();
 }
 
-void ConversationDetail::start()
+void ConversationData::start()
 {
-    restoreDraft();
-    m_services.navigation.setOnScreen(Navigation::OnScreen {m_repo, m_item, std::nullopt, false});
     m_task.start([this](Cancellation cancel) { return pageTask(cancel); });
 }
 
-void ConversationDetail::stop()
+void ConversationData::stop()
 {
     m_task.cancel();
     m_life.cancel();
     m_life = Cancellation();
 }
 
-QCoro::Task<> ConversationDetail::pageTask(Cancellation cancel)
+QCoro::Task<> ConversationData::pageTask(Cancellation cancel)
 {
     setChecksLoaded(false);
-    m_services.inbox.rememberRecent(m_item);
     auto pending1 = loadWith(cancel);
     co_await std::move(pending1);
     if (cancel.isCancelled())
@@ -122,12 +134,12 @@ QCoro::Task<> ConversationDetail::pageTask(Cancellation cancel)
     co_await std::move(pending2);
 }
 
-QCoro::Task<> ConversationDetail::load()
+QCoro::Task<> ConversationData::load()
 {
     return loadWith(m_life);
 }
 
-QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
+QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
 {
     const std::optional<GitHub> gh = client(cancel);
     if (!gh)
@@ -187,7 +199,7 @@ QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
         if (m_pull) {
             const bool fork = !m_pull->head.repo || !m_pull->base.repo
                 || m_pull->head.repo->fullName != m_pull->base.repo->fullName;
-            m_services.navigation.setOnScreen(Navigation::OnScreen {m_repo, m_item, m_pull->head.ref, fork});
+            m_navigation.setOnScreen(Navigation::OnScreen {m_repo, m_item, m_pull->head.ref, fork});
         }
 
         // Follow-ups, one after another, each reading the pull request stored now.
@@ -215,7 +227,7 @@ QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
                 storeGate(*value);
         }
         if (isOpen()) {
-            auto pending6 = Stacks::loadPulls(*gh, m_repo.fullName, true, m_services.clock);
+            auto pending6 = Stacks::loadPulls(*gh, m_repo.fullName, true, m_clock);
             const QList<StackPull> lists = co_await std::move(pending6);
             if (cancel.isCancelled())
                 co_return;
@@ -237,8 +249,8 @@ QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
             co_return;
         if (const auto* value = valueOrLogged(viewed, "viewed files", where))
             setViewedFiles(*value);
-        if (m_repo.permissions && m_repo.permissions->push.value_or(false)) {
-            auto pending10 = m_services.actions.loadRepoSettings(m_repo.fullName);
+        if (canPush()) {
+            auto pending10 = m_actions.loadRepoSettings(m_repo.fullName);
             co_await std::move(pending10);
             if (cancel.isCancelled())
                 co_return;
@@ -274,12 +286,12 @@ QCoro::Task<> ConversationDetail::loadWith(Cancellation cancel)
     setPreview(preview);
 }
 
-QCoro::Task<> ConversationDetail::reloadPull()
+QCoro::Task<> ConversationData::reloadPull()
 {
     return reloadPullWith(m_life);
 }
 
-QCoro::Task<> ConversationDetail::reloadPullWith(Cancellation cancel)
+QCoro::Task<> ConversationData::reloadPullWith(Cancellation cancel)
 {
     const std::optional<GitHub> gh = client(cancel);
     if (!gh)
@@ -314,7 +326,7 @@ QCoro::Task<> ConversationDetail::reloadPullWith(Cancellation cancel)
         storeGate(*value);
 }
 
-QCoro::Task<> ConversationDetail::reloadThreads()
+QCoro::Task<> ConversationData::reloadThreads()
 {
     const Cancellation cancel = m_life;
     const std::optional<GitHub> gh = client(cancel);
@@ -334,7 +346,7 @@ QCoro::Task<> ConversationDetail::reloadThreads()
         setThreads(*value);
 }
 
-QCoro::Task<int> ConversationDetail::loadBehindBy(GitHub gh, GHPull pull)
+QCoro::Task<int> ConversationData::loadBehindBy(GitHub gh, GHPull pull)
 {
     if (!isOpen() || pull.merged || !pull.head.sha || walksPaths(pull.base.ref))
         co_return 0;
@@ -348,7 +360,7 @@ QCoro::Task<int> ConversationDetail::loadBehindBy(GitHub gh, GHPull pull)
     co_return value ? int(value->behindBy) : 0;
 }
 
-qint64 ConversationDetail::refreshInterval() const
+qint64 ConversationData::refreshInterval() const
 {
     if (runningChecks() > 0)
         return quickInterval;
@@ -359,7 +371,7 @@ qint64 ConversationDetail::refreshInterval() const
     return quickInterval;
 }
 
-QCoro::Task<> ConversationDetail::watchPull(Cancellation cancel)
+QCoro::Task<> ConversationData::watchPull(Cancellation cancel)
 {
     if (!isPull() || !isOpen() || cancel.isCancelled())
         co_return;
@@ -367,7 +379,7 @@ QCoro::Task<> ConversationDetail::watchPull(Cancellation cancel)
         const bool wasRunning = runningChecks() > 0;
         // The wait outlives a closed page: the cancellation, fired when the
         // page goes, ends this frame instead of leaving it waiting for good.
-        auto pending16 = m_services.clock.sleep(refreshInterval(), QCoreApplication::instance());
+        auto pending16 = m_clock.sleep(refreshInterval(), QCoreApplication::instance());
         co_await std::move(pending16);
         if (cancel.isCancelled())
             co_return;
@@ -404,30 +416,66 @@ QCoro::Task<> ConversationDetail::watchPull(Cancellation cancel)
     }
 }
 
-void ConversationDetail::announceFinishedChecks()
+void ConversationData::announceFinishedChecks()
 {
     const int failed = failingChecks();
     const QString number = QString::number(m_item.number);
-    m_services.overlays.showToast(failed == 0 ? QStringLiteral("Checks passed on #") + number
+    m_overlays.showToast(failed == 0 ? QStringLiteral("Checks passed on #") + number
                                               : QString::number(failed) + QStringLiteral(" check")
                                                     + (failed == 1 ? QString() : QStringLiteral("s"))
                                                     + QStringLiteral(" failed on #") + number);
     Q_EMIT checksFinished(m_repo.fullName, m_item.number, m_item.title, failed > 0);
 }
 
-void ConversationDetail::storeGate(const std::optional<MergeGate>& gate)
+void ConversationData::storeGate(const std::optional<MergeGate>& gate)
 {
     const bool wasQueued = m_gate && m_gate->queued;
     const bool queued = gate && gate->queued;
     m_gate = gate;
     Q_EMIT gateChanged();
+    m_changes.note(Change::gate);
     if (wasQueued && !queued && !(m_pull && m_pull->merged) && gate && gate->removedBecause) {
-        m_services.overlays.showToast(QStringLiteral("#") + QString::number(m_item.number)
+        m_overlays.showToast(QStringLiteral("#") + QString::number(m_item.number)
                                       + QStringLiteral(" left the merge queue: ") + *gate->removedBecause);
     }
 }
 
-void ConversationDetail::setGate(const std::optional<MergeGate>& value)
+void ConversationData::setGate(const std::optional<MergeGate>& value)
 {
     storeGate(value);
+}
+
+QCoro::Task<> ConversationData::refreshDependencyReview(Cancellation cancel)
+{
+    if (!m_pull || !m_pull->base.sha || !m_pull->head.sha)
+        co_return;
+    bool touched = false;
+    for (const DiffLine& line : m_diff) {
+        if (line.kind == QLatin1String("file") && isDependencyFile(line.text)) {
+            touched = true;
+            break;
+        }
+    }
+    if (!touched) {
+        setDeps(DependencyReview::None {});
+        setDepsKey(std::nullopt);
+        co_return;
+    }
+    const QString base = *m_pull->base.sha;
+    const QString head = *m_pull->head.sha;
+    const QString key = base + QStringLiteral("...") + head;
+    if (m_depsKey == key)
+        co_return;
+    if (!m_depsKey)
+        setDeps(DependencyReview::Loading {});
+    auto pending5 = DependencyReview::load(client(cancel), m_repo, base, head);
+    const DependencyReview::State result = co_await std::move(pending5);
+    if (cancel.isCancelled())
+        co_return;
+    if (!m_pull || m_pull->head.sha != head)
+        co_return;
+    setDeps(result);
+    setDepsKey(key);
+    if (const auto* changes = std::get_if<DependencyReview::Changes>(&result))
+        Q_EMIT depsReviewed(DependencyReview::summary(changes->rows).has_value());
 }

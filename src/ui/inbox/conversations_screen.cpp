@@ -103,27 +103,29 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     m_split = new SplitScreen(m_repositories, m_navigation, m_missions, true, column, detail);
     m_stack->addWidget(m_split);
 
-    const auto redraw = [this] { refresh(); };
-    connect(&m_inbox, &Inbox::allWaitingChanged, this, redraw);
-    connect(&m_inbox, &Inbox::everywhereLoadedChanged, this, redraw);
-    connect(&m_inbox, &Inbox::everywhereSelectionChanged, this, redraw);
-    connect(&m_inbox, &Inbox::hiddenChanged, this, redraw);
-    connect(&m_inbox, &Inbox::draftsChanged, this, redraw);
-    connect(&m_inbox, &Inbox::sendersChanged, this, redraw);
+    bind(this, m_navigation.changes(), Navigation::Change::listTab, [this] { placeAttentionStrip(); });
+    // Every change the list and the detail show, from any of the objects,
+    // rebuilds them once after the turn.
+    using InboxChange = Inbox::Change;
+    using RepoChange = Repositories::Change;
+    using NavChange = Navigation::Change;
+    ChangeCoalescer& redraw = bind(this,
+        {
+            {m_inbox.changes(),
+                InboxChange::allWaiting | InboxChange::everywhereLoaded | InboxChange::everywhereSelection
+                    | InboxChange::hidden | InboxChange::drafts | InboxChange::senders},
+            {m_repositories.changes(),
+                RepoChange::conversations | RepoChange::conversationsLoaded | RepoChange::stackBases},
+            {m_navigation.changes(), NavChange::listTab | NavChange::selection | NavChange::visiting},
+        },
+        [this] { refresh(); });
+    connect(&m_session, &Session::meChanged, &redraw, [&redraw] { redraw.note(ChangeCoalescer::Flags(1)); });
+    // Each key press is a command of its own, so it is taken as it comes.
     connect(&m_inbox, &Inbox::inboxCommandChanged, this, &ConversationsScreen::onInboxCommand);
-    connect(&m_repositories, &Repositories::conversationsChanged, this, redraw);
-    connect(&m_repositories, &Repositories::conversationsLoadedChanged, this, redraw);
-    connect(&m_repositories, &Repositories::lastSyncChanged, this, [this] {
+    bind(this, m_repositories.changes(), RepoChange::lastSync, [this] {
         if (auto* empty = qobject_cast<EmptyPane*>(m_detailPage))
             empty->setLastSync(m_repositories.lastSync());
     });
-    connect(&m_repositories, &Repositories::stackBasesChanged, this, redraw);
-    connect(&m_navigation, &Navigation::listTabChanged, this, redraw);
-    connect(&m_navigation, &Navigation::selectionChanged, this, redraw);
-    connect(&m_navigation, &Navigation::visitingChanged, this, redraw);
-    connect(&m_session, &Session::meChanged, this, redraw);
-    bind(this, &m_navigation, &Navigation::listTabChanged, [this] { placeAttentionStrip(); });
-    refresh();
 }
 
 void ConversationsScreen::addComposeViews(Compose& compose)
@@ -175,12 +177,11 @@ QList<Conversation> ConversationsScreen::list(ListTab tab) const
     return list;
 }
 
-std::optional<Conversation> ConversationsScreen::selectedThread() const
+std::optional<Conversation> ConversationsScreen::selectedThread(const QList<Conversation>& shown) const
 {
     const ListTab tab = m_navigation.listTab();
     if (tab == ListTab::all)
         return std::nullopt;
-    const QList<Conversation> shown = list(tab);
     if (shown.isEmpty())
         return std::nullopt;
     const auto chosen = m_navigation.selection().constFind(tab);
@@ -193,9 +194,8 @@ std::optional<Conversation> ConversationsScreen::selectedThread() const
     return shown.first();
 }
 
-std::optional<InboxItem> ConversationsScreen::selectedWaiting() const
+std::optional<InboxItem> ConversationsScreen::selectedWaiting(const QList<InboxItem>& visible) const
 {
-    const QList<InboxItem> visible = m_inbox.visibleWaiting();
     if (visible.isEmpty())
         return std::nullopt;
     if (const std::optional<QString>& key = m_inbox.everywhereSelection()) {
@@ -275,12 +275,12 @@ ListInput ConversationsScreen::listInput() const
         input.list = conversationsOf(visible);
         for (const InboxItem& item : visible)
             input.reasons.insert(item.id(), item.reason);
-        if (const std::optional<InboxItem> selected = selectedWaiting())
+        if (const std::optional<InboxItem> selected = selectedWaiting(visible))
             input.selected = selected->item;
     } else {
         input.list = list(tab);
         input.reasons = waitingReasons();
-        input.selected = selectedThread();
+        input.selected = selectedThread(input.list);
     }
     input.me = m_session.me() ? m_session.me()->login : QString();
     input.senders = m_inbox.senders();
@@ -347,13 +347,14 @@ void ConversationsScreen::refresh()
     }
     if (wanted != View::split)
         return;
-    rebuildList();
-    rebuildDetail();
+    ++m_rebuilds;
+    const ListInput input = listInput();
+    rebuildList(input);
+    rebuildDetail(input);
 }
 
-void ConversationsScreen::rebuildList()
+void ConversationsScreen::rebuildList(const ListInput& input)
 {
-    const ListInput input = listInput();
     QList<ConversationList::Entry> entries = listEntries(input);
     for (ConversationList::Entry& entry : entries) {
         switch (entry.kind) {
@@ -396,21 +397,17 @@ void ConversationsScreen::rebuildList()
     });
 }
 
-void ConversationsScreen::rebuildDetail()
+void ConversationsScreen::rebuildDetail(const ListInput& input)
 {
     std::optional<QString> key;
     std::optional<Conversation> shown;
     const std::optional<Conversation> visiting = m_navigation.visiting();
     if (visiting) {
         key = QStringLiteral("visit:") + visiting->key();
-    } else if (m_navigation.listTab() == ListTab::all) {
-        if (const std::optional<InboxItem> item = selectedWaiting()) {
-            key = item->id();
-            shown = item->item;
-        }
-    } else if (const std::optional<Conversation> thread = selectedThread()) {
-        key = m_repo.fullName + u'#' + QString::number(thread->number);
-        shown = thread;
+    } else if (input.selected) {
+        key = input.tab == ListTab::all ? input.selected->key()
+                                        : m_repo.fullName + u'#' + QString::number(input.selected->number);
+        shown = input.selected;
     }
     if (m_detailShown && key == m_detailKey)
         return;
@@ -541,7 +538,7 @@ void ConversationsScreen::hideSelected(const std::optional<QDateTime>& until)
     if (tab != ListTab::waiting)
         return;
     const QList<Conversation> whole = list(tab);
-    const std::optional<Conversation> selected = selectedThread();
+    const std::optional<Conversation> selected = selectedThread(whole);
     if (!selected)
         return;
     const qsizetype at = indexOfKey(whole, selected->key());

@@ -65,11 +65,12 @@ public:
 
     // What each tab lists, in the model's order.
     QList<Conversation> list(ListTab tab) const;
-    // The selected row of the current repository tab (the remembered number,
-    // else the first row), and of the tab `all` (the remembered key, else the
-    // first item); none for an empty list.
-    std::optional<Conversation> selectedThread() const;
-    std::optional<InboxItem> selectedWaiting() const;
+    // The selected row of the current repository tab among its rows `shown`
+    // (the remembered number, else the first row), and of the tab `all` among
+    // its `visible` items (the remembered key, else the first item); none for
+    // an empty list.
+    std::optional<Conversation> selectedThread(const QList<Conversation>& shown) const;
+    std::optional<InboxItem> selectedWaiting(const QList<InboxItem>& visible) const;
     EmptyContext emptyContext() const;
 
     // The right-click menu of a row.
@@ -100,13 +101,15 @@ public:
     // a visit), or none for the empty pane; and the pane's widget.
     std::optional<QString> detailKey() const { return m_detailKey; }
     QWidget* detailPage() const { return m_detailPage; }
+    // How many times the list and the detail were worked out.
+    int rebuilds() const { return m_rebuilds; }
 
 private:
     enum class View { idleEverywhere, idle, split };
     View wantedView() const;
     void refresh();
-    void rebuildList();
-    void rebuildDetail();
+    void rebuildList(const ListInput& input);
+    void rebuildDetail(const ListInput& input);
     void seedSelection(const Conversation& item);
     void select(const Conversation& item);
     void onInboxCommand();
@@ -133,6 +136,7 @@ private:
 
     QStackedLayout* m_stack;
     std::optional<View> m_view;
+    int m_rebuilds = 0;
     QWidget* m_idle = nullptr;
     QWidget* m_split = nullptr;
     ListTabs* m_tabs;

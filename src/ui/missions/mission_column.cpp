@@ -1,7 +1,6 @@
 #include "ui/missions/mission_column.h"
 
 #include "agents/mission.h"
-#include "missions/mission_coalescer.h"
 #include "missions/mission_column_words.h"
 #include "missions/mission_log.h"
 #include "missions/mission_page_state.h"
@@ -102,7 +101,7 @@ MissionColumn::MissionColumn(Setup setup, QWidget* parent)
     m_latest->setWords(words);
     connect(m_latest, &MissionLogRows::replyFoldToggled, this, &MissionColumn::toggleReply);
 
-    connect(&MissionCoalescer::of(m_mission), &MissionCoalescer::changed, this, &MissionColumn::scheduleRefresh);
+    connect(&m_mission.changes(), &ChangeCoalescer::changed, this, &MissionColumn::scheduleRefresh);
     // The person's own clicks show at once.
     for (auto changed : {&MissionPageState::openedStepsChanged, &MissionPageState::foldedMessagesChanged,
                          &MissionPageState::openRunsChanged, &MissionPageState::notesChanged})

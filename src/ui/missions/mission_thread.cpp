@@ -1,6 +1,5 @@
 #include "ui/missions/mission_thread.h"
 
-#include "missions/mission_coalescer.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "ui/kit/confirm_anchor.h"
@@ -176,7 +175,7 @@ MissionThread::MissionThread(Mission* mission, MissionList& missions, MissionThr
     m_actions->setMinimumSize(1, int(ButtonLook {}.height));
     column->addWidget(m_actions);
 
-    connect(&MissionCoalescer::of(*mission), &MissionCoalescer::changed, this, &MissionThread::refresh);
+    connect(&mission->changes(), &ChangeCoalescer::changed, this, &MissionThread::refresh);
     connect(&missions, &MissionList::selectedMissionChanged, this, qOverload<>(&QWidget::update));
     new Ticker(this, 1000, [this](const QDateTime& now) { refreshStatus(now); });
     refresh();

@@ -2,7 +2,6 @@
 
 #include "agents/mission.h"
 #include "missions/live_diff_task.h"
-#include "missions/mission_coalescer.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
 #include "model/navigation.h"
@@ -74,7 +73,7 @@ MissionView::MissionView(ComposerServices services, Opener& opener, ModelClock& 
     m_page->addWidget(m_footer);
 
     if (mission) {
-        connect(&MissionCoalescer::of(*mission), &MissionCoalescer::changed, this, &MissionView::refresh);
+        connect(&mission->changes(), &ChangeCoalescer::changed, this, &MissionView::refresh);
     }
     connect(&services.navigation, &Navigation::onePlaceSettingChanged, this, &MissionView::refresh);
     refresh();

@@ -3,12 +3,15 @@
 #include "core/spawn.h"
 #include "model/opener.h"
 #include "model/overlays.h"
-#include "model/session.h"
+#include "pulls/page/conversation_data.h"
+#include "pulls/page/diff_writes.h"
+#include "pulls/page/page_choices.h"
 #include "ui/diff/dependency_review_card.h"
 #include "ui/diff/diff_height.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/replies/reply_box.h"
 #include "ui/diff/diff_view.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 
@@ -18,12 +21,11 @@
 
 namespace {
 
-QCoro::Task<> sendReply(QPointer<ConversationDetail> detail, QPointer<DiffView> view, GHReviewComment comment,
-                        QString text)
+QCoro::Task<> sendReply(QPointer<DiffWrites> writes, QPointer<DiffView> view, GHReviewComment comment, QString text)
 {
     bool sent = false;
-    if (detail) {
-        QCoro::Task<bool> sending = detail->sendLineReply(std::move(comment), std::move(text));
+    if (writes) {
+        QCoro::Task<bool> sending = writes->sendLineReply(std::move(comment), std::move(text));
         sent = co_await std::move(sending);
     }
     if (view)
@@ -43,13 +45,14 @@ QCoro::Task<> saveLine(QPointer<OwnTexts> texts, QPointer<DiffView> view, GHRevi
 
 } // namespace
 
-DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Services services, QWidget* parent)
+DiffSection::DiffSection(States states, Opener& opener, Overlays& overlays, ModelClock& clock, QWidget* parent)
     : QWidget(parent)
-    , m_detail(detail)
-    , m_services(services)
+    , m_data(states.data)
+    , m_choices(states.choices)
+    , m_replyBox(states.replyBox)
     , m_loading(new KitLabel(QStringLiteral("Loading the diff…"), {.size = 13, .colour = Palette::faint}))
     , m_deps(new DependencyReviewCard)
-    , m_view(new DiffView(services.clock))
+    , m_view(new DiffView(clock))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -57,20 +60,21 @@ DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Service
     column->addWidget(m_loading);
     column->addWidget(m_deps);
     column->addWidget(m_view);
-    connect(m_deps, &DependencyReviewCard::openChanged, &detail, &ConversationDetail::setDepsOpen);
-    connect(&detail, &ConversationDetail::depsChanged, this, &DiffSection::refreshDeps);
-    connect(&detail, &ConversationDetail::depsOpenChanged, this, &DiffSection::refreshDeps);
+    PageChoices* choices = &m_choices;
+    connect(m_deps, &DependencyReviewCard::openChanged, choices, &PageChoices::setDepsOpen);
+    connect(choices, &PageChoices::depsOpenChanged, this, &DiffSection::refreshDeps);
     m_view->installEventFilter(this);
 
-    ReplyBox* box = &detail.replyBox();
+    ReplyBox* box = &m_replyBox;
+    DiffWrites* writes = &states.writes;
     connect(m_view, &DiffView::pendingChanged, box, &ReplyBox::setPending);
-    connect(m_view, &DiffView::viewedToggled, &detail, &ConversationDetail::markFileViewed);
-    connect(m_view, &DiffView::resolveRequested, &detail, &ConversationDetail::setResolved);
-    connect(m_view, &DiffView::suggestionApplied, &detail, &ConversationDetail::confirmSuggestion);
-    connect(m_view, &DiffView::replyRequested, this, [this](const GHReviewComment& comment, const QString& text) {
-        spawn(sendReply(&m_detail, m_view, comment, text), this, QStringLiteral("replying to a line comment"));
+    connect(m_view, &DiffView::viewedToggled, writes, &DiffWrites::markFileViewed);
+    connect(m_view, &DiffView::resolveRequested, writes, &DiffWrites::setResolved);
+    connect(m_view, &DiffView::suggestionApplied, writes, &DiffWrites::confirmSuggestion);
+    connect(m_view, &DiffView::replyRequested, this, [this, writes](const GHReviewComment& comment, const QString& text) {
+        spawn(sendReply(writes, m_view, comment, text), this, QStringLiteral("replying to a line comment"));
     });
-    OwnTexts* texts = &detail.ownTexts();
+    OwnTexts* texts = &states.ownTexts;
     connect(m_view, &DiffView::lineEditRequested, this, [this, texts](const GHReviewComment& comment, const QString& text) {
         spawn(saveLine(texts, m_view, comment, text), this, QStringLiteral("editing a line comment"));
     });
@@ -78,60 +82,60 @@ DiffSection::DiffSection(ConversationDetail& detail, ConversationDetail::Service
         texts->confirmDelete(QStringLiteral("line-") + QString::number(comment.id), OwnText::line(comment.id),
             comment.body);
     });
-    Overlays* overlays = &services.overlays;
-    connect(m_view, &DiffView::toastWanted, this, [overlays](const QString& text) { overlays->showToast(text); });
-    Opener* opener = &services.opener;
-    connect(m_view, &DiffView::linkActivated, this, [opener](const QString& address) { opener->openLink(address); });
+    connect(m_view, &DiffView::toastWanted, this, [&overlays](const QString& text) { overlays.showToast(text); });
+    connect(m_view, &DiffView::linkActivated, this, [&opener](const QString& address) { opener.openLink(address); });
     // A fold, an opened composer or a note that grew changes the diff's height, fitted once laid out.
     connect(m_view, &DiffView::laidOut, this, &DiffSection::fitHeight, Qt::QueuedConnection);
     connect(m_view, &DiffView::scrollRequested, this,
         [this](int top, bool animated) { Q_EMIT scrollRequested(m_view->y() + top, animated); });
 
-    connect(&detail, &ConversationDetail::diffNavChanged, this, &DiffSection::followNav);
-    connect(&detail, &ConversationDetail::focusCommentChanged, this, &DiffSection::focusComment);
-    for (auto changed : {&ConversationDetail::threadsChanged, &ConversationDetail::reviewCommentsChanged,
-                         &ConversationDetail::viewedFilesChanged, &ConversationDetail::diffChanged,
-                         &ConversationDetail::loadErrorChanged, &ConversationDetail::itemChanged,
-                         &ConversationDetail::pullChanged})
-        connect(&detail, changed, this, &DiffSection::refresh);
+    connect(choices, &PageChoices::diffNavChanged, this, &DiffSection::followNav);
+    connect(choices, &PageChoices::focusCommentChanged, this, &DiffSection::focusComment);
     connect(box, &ReplyBox::pendingChanged, this, [this] {
-        if (m_view->pending() != m_detail.replyBox().pending())
-            m_view->setPending(m_detail.replyBox().pending());
+        if (m_view->pending() != m_replyBox.pending())
+            m_view->setPending(m_replyBox.pending());
     });
-    refresh();
+    using Change = ConversationData::Change;
+    bind(this, m_data.changes(),
+        Change::threads | Change::reviewComments | Change::viewedFiles | Change::diff | Change::loadError
+            | Change::item | Change::pull,
+        [this] { refresh(); });
+    connect(&m_data.changes(), &ChangeCoalescer::changed, this, [this](ChangeCoalescer::Flags flags) {
+        if (flags & ChangeCoalescer::flagsOf(Change::deps))
+            refreshDeps();
+    });
 }
 
 void DiffSection::refresh()
 {
-    const QList<DiffLine>& diff = m_detail.diff();
+    const QList<DiffLine>& diff = m_data.diff();
     if (diff.isEmpty()) {
-        m_state = m_detail.loadError() ? QStringLiteral("failed") : QStringLiteral("loading");
-        m_loading->setVisible(!m_detail.loadError());
+        m_state = m_data.loadError() ? QStringLiteral("failed") : QStringLiteral("loading");
+        m_loading->setVisible(!m_data.loadError());
         m_view->setVisible(false);
         refreshDeps();
         return;
     }
     m_state = QStringLiteral("diff");
     m_loading->setVisible(false);
-    const bool writes = m_detail.canWriteLineComments();
+    const bool writes = m_data.canWriteLineComments();
     DiffView::Inputs in;
     in.lines = diff;
-    in.reviewComments = m_detail.reviewComments();
-    in.threads = m_detail.threads().value_or(QList<ReviewThread> {});
-    in.viewed = m_detail.viewedFiles();
+    in.reviewComments = m_data.reviewComments();
+    in.threads = m_data.threads().value_or(QList<ReviewThread> {});
+    in.viewed = m_data.viewedFiles();
     in.rowsFirst = true;
-    in.marksViewed = m_detail.canMarkFilesViewed();
-    const std::optional<GHUser>& me = m_services.session.me();
-    in.notes.me = me ? me->login : QString();
+    in.marksViewed = m_data.canMarkFilesViewed();
+    in.notes.me = m_data.me();
     in.notes.words = LineNoteWords {QStringLiteral("sent with your review"), QStringLiteral("add to review"),
                                     QStringLiteral("pending"), true};
     in.notes.replies = writes;
     in.notes.resolves = writes;
-    in.notes.applies = m_detail.canPushBranch();
+    in.notes.applies = m_data.canPushBranch();
     in.notes.takesComments = writes;
     in.notes.editsLines = !in.notes.me.isEmpty();
-    if (m_view->pending() != m_detail.replyBox().pending())
-        m_view->setPending(m_detail.replyBox().pending());
+    if (m_view->pending() != m_replyBox.pending())
+        m_view->setPending(m_replyBox.pending());
     // The pull request is read again every minute; an unchanged diff keeps
     // the view as it is.
     const DiffView::Inputs& was = m_view->inputs();
@@ -146,9 +150,9 @@ void DiffSection::refresh()
 
 void DiffSection::refreshDeps()
 {
-    m_deps->setVisible(!m_detail.diff().isEmpty());
-    m_deps->setState(m_detail.deps());
-    m_deps->setOpen(m_detail.depsOpen());
+    m_deps->setVisible(!m_data.diff().isEmpty());
+    m_deps->setState(m_data.deps());
+    m_deps->setOpen(m_choices.depsOpen());
 }
 
 void DiffSection::fitHeight()
@@ -171,12 +175,12 @@ bool DiffSection::eventFilter(QObject* watched, QEvent* event)
 
 void DiffSection::followNav()
 {
-    if (const std::optional<DiffNav>& nav = m_detail.diffNav())
+    if (const std::optional<DiffNav>& nav = m_choices.diffNav())
         m_view->follow(nav->kind);
 }
 
 void DiffSection::focusComment()
 {
-    if (const std::optional<GHReviewComment>& comment = m_detail.focusComment())
+    if (const std::optional<GHReviewComment>& comment = m_choices.focusComment())
         m_view->showComment(*comment);
 }

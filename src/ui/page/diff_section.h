@@ -1,25 +1,40 @@
 #pragma once
 
-#include "pulls/page/conversation_detail.h"
-
 #include <QString>
 #include <QWidget>
 
+class ConversationData;
 class DependencyReviewCard;
 class DiffView;
+class DiffWrites;
 class KitLabel;
+class ModelClock;
+class Opener;
+class Overlays;
+class OwnTexts;
+class PageChoices;
+class ReplyBox;
 
 // The diff section under a pull request's conversation: "Loading the diff…"
 // while the diff loads, nothing after a load that failed, and otherwise the
 // dependency card over the painted diff (rows first, files marked viewed)
 // of the page's diff, threads and pending comments, its requests carried out
-// by the page's state. The view is as tall as the diff:
+// by the page's diff writes, reply box and own texts. The view is as tall as the diff:
 // the page's scroll area shows it, tells it which part is on screen and
 // carries out its scrolls. GUI thread only.
 class DiffSection : public QWidget {
     Q_OBJECT
 public:
-    DiffSection(ConversationDetail& detail, ConversationDetail::Services services, QWidget* parent = nullptr);
+    // The page's states the section shows and writes to; all outlive it.
+    struct States {
+        ConversationData& data;
+        PageChoices& choices;
+        DiffWrites& writes;
+        ReplyBox& replyBox;
+        OwnTexts& ownTexts;
+    };
+
+    DiffSection(States states, Opener& opener, Overlays& overlays, ModelClock& clock, QWidget* parent = nullptr);
 
     // Shows the page's state as it is now.
     void refresh();
@@ -45,8 +60,9 @@ private:
     void focusComment();
     void refreshDeps();
 
-    ConversationDetail& m_detail;
-    ConversationDetail::Services m_services;
+    ConversationData& m_data;
+    PageChoices& m_choices;
+    ReplyBox& m_replyBox;
     KitLabel* m_loading;
     DependencyReviewCard* m_deps;
     DiffView* m_view;

@@ -4,7 +4,6 @@
 #include "core/spawn.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox.h"
-#include "missions/mission_coalescer.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
@@ -15,12 +14,17 @@
 #include "model/showcase.h"
 #include "platform/url_opener.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/page/conversation_data.h"
+#include "pulls/page/merge_controls.h"
+#include "pulls/page/page_choices.h"
+#include "pulls/page/reviewer_editing.h"
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/merge_state_hint.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/replies/reply_box.h"
 #include "pulls/replies/stack_move.h"
 #include "pulls/timeline/agent_entries.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -57,10 +61,10 @@
 
 namespace {
 
-QCoro::Task<> reloadAfterMove(QPointer<ConversationDetail> page)
+QCoro::Task<> reloadAfterMove(QPointer<ConversationData> data)
 {
-    if (page)
-        co_await page->load();
+    if (data)
+        co_await data->load();
 }
 
 } // namespace
@@ -69,10 +73,12 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     : QWidget(parent)
     , m_services(services)
     , m_detail(new ConversationDetail(services, std::move(repo), std::move(item), this))
+    , m_data(&m_detail->data())
+    , m_choices(&m_detail->choices())
     , m_columnScroll(new QVariantAnimation(this))
 {
     m_stackMove = new StackMove(services.session, services.repositories, services.opener, services.overlays,
-        [detail = QPointer<ConversationDetail>(m_detail)] { return reloadAfterMove(detail); }, this);
+        [data = QPointer<ConversationData>(m_data)] { return reloadAfterMove(data); }, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -123,56 +129,50 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
 
     column->addWidget(makeBottom());
 
-    ConversationDetail* page = m_detail;
-    page->setReviewerPickerMaker([](std::shared_ptr<ReviewerChoice> choice) {
+    m_detail->reviewerEditing().setReviewerPickerMaker([](std::shared_ptr<ReviewerChoice> choice) {
         auto* picker = new ReviewerPicker(*choice, 28);
         // The picker reads the choice for as long as it is shown.
         connect(picker, &QObject::destroyed, picker, [choice] {});
         return picker;
     });
-    page->setMergeOptionsMaker([](MergeChoice& choice, QStringList methods, bool offerAuto, std::optional<QString> branch) {
+    m_detail->merge().setMergeOptionsMaker([](MergeChoice& choice, QStringList methods, bool offerAuto, std::optional<QString> branch) {
         return new MergeOptionsView(choice, std::move(methods), offerAuto, std::move(branch));
     });
     m_handledCommand = services.inbox.inboxCommand() ? std::optional(services.inbox.inboxCommand()->id) : std::nullopt;
     connect(&services.inbox, &Inbox::inboxCommandChanged, this, &PullPage::takeCommand);
-    for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::pullChanged,
-             &ConversationDetail::gateChanged, &ConversationDetail::checksChanged,
-             &ConversationDetail::checksLoadedChanged, &ConversationDetail::reviewsChanged,
-             &ConversationDetail::previewChanged, &ConversationDetail::tabChanged, &ConversationDetail::depsChanged,
-             &ConversationDetail::stackChanged, &ConversationDetail::threadsChanged,
-             &ConversationDetail::behindByChanged})
-        connect(page, changed, this, &PullPage::refreshHeader);
-    for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::pullChanged,
-             &ConversationDetail::gateChanged, &ConversationDetail::depsChanged, &ConversationDetail::stackChanged,
-             &ConversationDetail::threadsChanged, &ConversationDetail::checksChanged,
-             &ConversationDetail::diffChanged, &ConversationDetail::behindByChanged})
-        connect(page, changed, this, &PullPage::refreshStatusLine);
-    for (auto changed : {&ConversationDetail::diffChanged, &ConversationDetail::loadErrorChanged,
-             &ConversationDetail::checksChanged, &ConversationDetail::checksLoadedChanged,
-             &ConversationDetail::tabChanged})
-        connect(page, changed, this, &PullPage::refreshBody);
-    for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::commentsChanged,
-             &ConversationDetail::reviewsChanged, &ConversationDetail::reviewCommentsChanged,
-             &ConversationDetail::pullChanged, &ConversationDetail::diffKeysChanged,
-             &ConversationDetail::diffChanged, &ConversationDetail::loadErrorChanged,
-             &ConversationDetail::threadsChanged})
-        connect(page, changed, this, &PullPage::refreshTimeline);
+    using Change = ConversationData::Change;
+    ChangeCoalescer& changes = m_data->changes();
+    PageChoices* choices = m_choices;
+    bind(this, changes,
+        Change::item | Change::pull | Change::gate | Change::checks | Change::checksLoaded | Change::reviews
+            | Change::preview | Change::deps | Change::stack | Change::threads | Change::behindBy,
+        [this] { refreshHeader(); });
+    connect(choices, &PageChoices::tabChanged, this, &PullPage::refreshHeader);
+    bind(this, changes,
+        Change::item | Change::pull | Change::gate | Change::deps | Change::stack | Change::threads | Change::checks
+            | Change::diff | Change::behindBy,
+        [this] { refreshStatusLine(); });
+    bind(this, changes, Change::diff | Change::loadError | Change::checks | Change::checksLoaded,
+        [this] { refreshBody(); });
+    connect(choices, &PageChoices::tabChanged, this, &PullPage::refreshBody);
+    bind(this, changes,
+        Change::item | Change::comments | Change::reviews | Change::reviewComments | Change::pull | Change::diffKeys
+            | Change::diff | Change::loadError | Change::threads,
+        [this] { refreshTimeline(); });
     connect(&services.session, &Session::meChanged, this, &PullPage::refreshTimeline);
-    for (auto changed : {&ConversationDetail::itemChanged, &ConversationDetail::pullChanged,
-             &ConversationDetail::reviewsChanged})
-        connect(page, changed, this, &PullPage::refreshReviewers);
+    bind(this, changes, Change::item | Change::pull | Change::reviews, [this] { refreshReviewers(); });
     connect(&services.inbox, &Inbox::sendersChanged, this, &PullPage::refreshTimeline);
-    for (auto changed : {&ConversationDetail::unfoldedChanged, &ConversationDetail::closedChanged,
-             &ConversationDetail::openBotRunsChanged, &ConversationDetail::unfoldAllChanged,
-             })
-        connect(page, changed, this, &PullPage::refreshFolds);
-    connect(&page->ownTexts(), &OwnTexts::editingTextChanged, this, &PullPage::refreshFolds);
-    connect(page, &ConversationDetail::jumpToChanged, this, &PullPage::scrollToJump);
-    connect(page, &ConversationDetail::pullChanged, this, [this] {
-        if (isVisible())
+    for (auto changed : {&PageChoices::unfoldedChanged, &PageChoices::closedChanged,
+             &PageChoices::openBotRunsChanged, &PageChoices::unfoldAllChanged})
+        connect(choices, changed, this, &PullPage::refreshFolds);
+    connect(&m_detail->ownTexts(), &OwnTexts::editingTextChanged, this, &PullPage::refreshFolds);
+    connect(choices, &PageChoices::jumpToChanged, this, &PullPage::scrollToJump);
+    connect(&changes, &ChangeCoalescer::changed, this, [this](ChangeCoalescer::Flags flags) {
+        if ((flags & ChangeCoalescer::flagsOf(Change::pull)) && isVisible())
             markOnScreen();
+        if (flags & ChangeCoalescer::flagsOf(Change::stack))
+            refreshStack();
     });
-    connect(page, &ConversationDetail::stackChanged, this, &PullPage::refreshStack);
     connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
     connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
     connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::followIssueMission);
@@ -182,8 +182,6 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     });
     followIssueMission();
     refreshAgentEntries();
-    refreshStatusLine();
-    refreshBody();
     showOuterViews();
     tickAges();
 }
@@ -211,28 +209,33 @@ QWidget* PullPage::makeConversation()
     m_timeline->setOuterView(0, 0);
     m_timeline->installEventFilter(this);
     layout->addWidget(m_timeline);
-    ConversationDetail* page = m_detail;
     m_reviewers = new TriageReviewers;
-    connect(m_reviewers, &TriageReviewers::editRequested, page, &ConversationDetail::editReviewers);
+    connect(m_reviewers, &TriageReviewers::editRequested, &m_detail->reviewerEditing(), &ReviewerEditing::editReviewers);
     refreshReviewers();
     Opener* opener = &m_services.opener;
     connect(m_timeline, &TimelineView::foldsChanged, this, &PullPage::takeFolds);
     connect(m_timeline, &TimelineView::linkActivated, this, [opener](const QString& link) { opener->openLink(link); });
-    connect(m_timeline, &TimelineView::diffRequested, this, [page] { page->jump(QStringLiteral("page-diff")); });
-    OwnTexts* texts = &page->ownTexts();
+    PageChoices* choices = m_choices;
+    connect(m_timeline, &TimelineView::diffRequested, this, [choices] { choices->jump(PageChoices::pageDiff()); });
+    OwnTexts* texts = &m_detail->ownTexts();
     m_timeline->setOwnSave([texts](OwnText what, QString text, QString previous) {
         return texts->save(std::move(text), what, std::move(previous));
     });
     connect(m_timeline, &TimelineView::ownDeleteRequested, texts, &OwnTexts::confirmDelete);
     connect(m_timeline, &TimelineView::contentHeightChanged, this, &PullPage::fitTimeline);
-    connect(m_timeline, &TimelineView::lineCommentFocused, this, [page](const GHReviewComment& comment) {
-        page->setFocusComment(comment);
-        page->jump(QStringLiteral("page-diff"));
+    connect(m_timeline, &TimelineView::lineCommentFocused, this, [choices](const GHReviewComment& comment) {
+        choices->setFocusComment(comment);
+        choices->jump(PageChoices::pageDiff());
     });
     refreshFolds();
     refreshTimeline();
-    if (m_detail->isPull()) {
-        m_diffSection = new DiffSection(*m_detail, m_services);
+    if (m_data->isPull()) {
+        m_diffSection = new DiffSection({.data = *m_data,
+                                            .choices = *m_choices,
+                                            .writes = m_detail->diffWrites(),
+                                            .replyBox = m_detail->replyBox(),
+                                            .ownTexts = m_detail->ownTexts()},
+            m_services.opener, m_services.overlays, m_services.clock);
         m_diffSection->setObjectName(QStringLiteral("page-diff"));
         m_diffSection->setOuterView(0, 0);
         m_diffSection->installEventFilter(this);
@@ -247,26 +250,25 @@ QWidget* PullPage::makeConversation()
 
 void PullPage::refreshTimeline()
 {
-    const ConversationDetail& page = *m_detail;
-    const std::optional<GHUser>& me = m_services.session.me();
+    const ConversationData& data = *m_data;
     m_timeline->setNow(m_services.clock.now());
-    m_timeline->setRecords({.item = page.item(),
-        .comments = page.comments(),
-        .reviews = page.reviews(),
-        .reviewComments = page.reviewComments(),
-        .me = me ? me->login : QString(),
+    m_timeline->setRecords({.item = data.item(),
+        .comments = data.comments(),
+        .reviews = data.reviews(),
+        .reviewComments = data.reviewComments(),
+        .me = data.me(),
         .senders = m_services.inbox.senders(),
-        .pull = page.pull(),
-        .diffLoaded = !page.diff().isEmpty(),
-        .diffKeys = page.diffKeys(),
-        .loadError = page.loadError(),
-        .threads = page.threads()});
+        .pull = data.pull(),
+        .diffLoaded = !data.diff().isEmpty(),
+        .diffKeys = data.diffKeys(),
+        .loadError = data.loadError(),
+        .threads = data.threads()});
     fitTimeline();
 }
 
 QString PullPage::agentKey() const
 {
-    const Conversation& item = m_detail->item();
+    const Conversation& item = m_data->item();
     return item.repo + u'#' + QString::number(item.number);
 }
 
@@ -278,28 +280,28 @@ void PullPage::refreshAgentEntries()
 
 void PullPage::refreshFolds()
 {
-    const ConversationDetail& page = *m_detail;
-    m_timeline->setFolds({.unfolded = page.unfolded(),
-        .closed = page.closed(),
-        .openBotRuns = page.openBotRuns(),
-        .unfoldAll = page.unfoldAll(),
-        .editingText = page.ownTexts().editingText()});
+    const PageChoices& choices = *m_choices;
+    m_timeline->setFolds({.unfolded = choices.unfolded(),
+        .closed = choices.closed(),
+        .openBotRuns = choices.openBotRuns(),
+        .unfoldAll = choices.unfoldAll(),
+        .editingText = m_detail->ownTexts().editingText()});
     fitTimeline();
 }
 
 void PullPage::takeFolds(const TimelineFolds& folds)
 {
-    ConversationDetail* page = m_detail;
-    page->setUnfolded(folds.unfolded);
-    page->setClosed(folds.closed);
-    page->setOpenBotRuns(folds.openBotRuns);
-    page->setUnfoldAll(folds.unfoldAll);
-    page->ownTexts().setEditingText(folds.editingText);
+    PageChoices* choices = m_choices;
+    choices->setUnfolded(folds.unfolded);
+    choices->setClosed(folds.closed);
+    choices->setOpenBotRuns(folds.openBotRuns);
+    choices->setUnfoldAll(folds.unfoldAll);
+    m_detail->ownTexts().setEditingText(folds.editingText);
 }
 
 void PullPage::refreshReviewers()
 {
-    m_reviewers->setReviewers(m_detail->reviewers(), m_detail->canEditReviewers());
+    m_reviewers->setReviewers(m_detail->reviewerEditing().reviewers(), m_detail->reviewerEditing().canEditReviewers());
     m_timeline->setHeadRow(m_reviewers);
     fitTimeline();
 }
@@ -313,9 +315,9 @@ void PullPage::refreshStack()
 {
     delete m_stackStrip;
     m_stackStrip = nullptr;
-    const QList<StackPull>& stack = m_detail->stack();
+    const QList<StackPull>& stack = m_data->stack();
     if (!stack.isEmpty()) {
-        m_stackStrip = new StackStrip(stack, m_detail->item().number);
+        m_stackStrip = new StackStrip(stack, m_data->item().number);
         connect(m_stackStrip, &StackStrip::open, this, &PullPage::openInStack);
     }
     m_timeline->setTitleRow(m_stackStrip);
@@ -357,10 +359,10 @@ void PullPage::scrollColumnTo(int top, bool animated)
 void PullPage::followIssueMission()
 {
     disconnect(m_issueMissionWatch);
-    const Conversation& item = m_detail->item();
-    if (Mission* mission = item.isPR ? nullptr : m_services.missions.missionForPull(m_detail->repo().fullName, item.number))
+    const Conversation& item = m_data->item();
+    if (Mission* mission = item.isPR ? nullptr : m_services.missions.missionForPull(m_data->repo().fullName, item.number))
         m_issueMissionWatch
-            = connect(&MissionCoalescer::of(*mission), &MissionCoalescer::changed, this, &PullPage::refreshHeader);
+            = connect(&mission->changes(), &ChangeCoalescer::changed, this, &PullPage::refreshHeader);
     refreshHeader();
 }
 
@@ -409,8 +411,8 @@ QWidget* PullPage::makeChecks()
     auto* back = new PlainButton(0);
     back->add(new KitLabel(QStringLiteral("← conversation"), {.size = 12, .colour = Palette::dim}));
     attachTip(back, QStringLiteral("Back to the conversation"), QStringLiteral("v"));
-    ConversationDetail* page = m_detail;
-    connect(back, &QAbstractButton::clicked, this, [page] { page->jump(QStringLiteral("page-top")); });
+    PageChoices* choices = m_choices;
+    connect(back, &QAbstractButton::clicked, this, [choices] { choices->jump(PageChoices::pageTop()); });
     layout->addWidget(back, 0, Qt::AlignLeft);
     layout->addSpacing(18);
     m_checksList = new ChecksList;
@@ -445,14 +447,17 @@ QWidget* PullPage::makeBottom()
 NextStepVerbs PullPage::nextStepVerbs()
 {
     QPointer<PullPage> self(this);
-    ConversationDetail* page = m_detail;
+    MergeControls* merge = &m_detail->merge();
+    ReviewerEditing* reviewers = &m_detail->reviewerEditing();
+    const ConversationData* data = m_data;
+    PageChoices* choices = m_choices;
     StackMove* move = m_stackMove;
     NextStepVerbs verbs;
     verbs.openPull = [self](qint64 number) {
         if (self)
             self->openInStack(number);
     };
-    verbs.update = [page] { page->updateAction(); };
+    verbs.update = [merge] { merge->updateAction(); };
     verbs.openCheckout = [self](const std::optional<QString>& name) {
         if (!self)
             return;
@@ -462,20 +467,17 @@ NextStepVerbs PullPage::nextStepVerbs()
                 app = installed;
         self->openCheckout(app);
     };
-    verbs.pickReviewers = [page] { page->editReviewers(); };
+    verbs.pickReviewers = [reviewers] { reviewers->editReviewers(); };
     // Conflicts are resolved on GitHub's conflicts page until the application can resolve them itself.
-    verbs.resolveConflicts = [page] {
-        openExternal(page->repo().htmlUrl + QStringLiteral("/pull/") + QString::number(page->item().number)
+    verbs.resolveConflicts = [data] {
+        openExternal(data->repo().htmlUrl + QStringLiteral("/pull/") + QString::number(data->item().number)
             + QStringLiteral("/conflicts"));
     };
-    verbs.showChecks = [page] { page->setTab(QStringLiteral("checks")); };
-    verbs.nextThread = [page] {
-        page->setTab(QStringLiteral("conversation"));
-        page->setDiffNav(DiffNav {DiffNav::Kind::nextThread, QUuid::createUuid()});
-    };
-    verbs.showDependencies = [page] {
-        page->setDepsOpen(true);
-        page->jump(QStringLiteral("page-diff"));
+    verbs.showChecks = [choices] { choices->setTab(PageChoices::Tab::checks); };
+    verbs.nextThread = [choices] { choices->moveInDiff(DiffNav::Kind::nextThread); };
+    verbs.showDependencies = [choices] {
+        choices->setDepsOpen(true);
+        choices->jump(PageChoices::pageDiff());
     };
     verbs.confirmMove = [move] { move->confirmMove(); };
     return verbs;
@@ -483,68 +485,64 @@ NextStepVerbs PullPage::nextStepVerbs()
 
 NextStepPage PullPage::nextStepPage() const
 {
-    const ConversationDetail& page = *m_detail;
+    const ConversationData& data = *m_data;
     const std::optional<LocalApp> app = LocalApp::preferred(LocalApp::installed(), std::nullopt);
-    return {.item = page.item(),
-        .repo = page.repo(),
-        .pull = page.pull(),
-        .canUpdate = page.canUpdateBranch(),
-        .hasDiff = !page.diff().isEmpty(),
+    return {.item = data.item(),
+        .repo = data.repo(),
+        .pull = data.pull(),
+        .canUpdate = data.canUpdateBranch(),
+        .hasDiff = !data.diff().isEmpty(),
         .preferredApp = app ? std::optional(app->name) : std::nullopt};
 }
 
 bool PullPage::showsChecks() const
 {
-    return m_detail->tab() == QStringLiteral("checks");
+    return m_choices->tab() == PageChoices::Tab::checks;
 }
 
 PageStats::Facts PullPage::statFacts() const
 {
     QStringList texts;
-    for (const MergeGate::Blocker& blocker : m_detail->blockers())
+    for (const MergeGate::Blocker& blocker : m_data->blockers())
         texts << blocker.text;
-    const std::optional<GHUser>& me = m_services.session.me();
-    return {.item = m_detail->item(),
-        .pull = m_detail->pull(),
-        .gate = m_detail->gate(),
-        .checks = m_detail->checks(),
-        .checksLoaded = m_detail->checksLoaded(),
-        .reviews = m_detail->reviews(),
+    return {.item = m_data->item(),
+        .pull = m_data->pull(),
+        .gate = m_data->gate(),
+        .checks = m_data->checks(),
+        .checksLoaded = m_data->checksLoaded(),
+        .reviews = m_data->reviews(),
         .blockerTexts = texts,
-        .blocked = m_detail->hardBlocked(),
-        .me = me ? me->login : QString(),
+        .blocked = m_data->hardBlocked(),
+        .me = m_data->me(),
         .checksTab = showsChecks()};
 }
 
 QList<StatusStrip::Item> PullPage::stats(bool compact) const
 {
     const PageStats::Facts facts = statFacts();
-    ConversationDetail* page = m_detail;
+    PageChoices* choices = m_choices;
     QList<StatusStrip::Item> items {{PageStats::status(facts, compact), {}}};
     if (facts.item.isPR) {
         std::function<void()> toggle;
         if (facts.checksLoaded)
-            toggle = [page] {
-                page->setTab(page->tab() == QStringLiteral("checks") ? QStringLiteral("conversation")
-                                                                      : QStringLiteral("checks"));
-            };
+            toggle = [choices] { choices->toggleTab(); };
         items << StatusStrip::Item {PageStats::checks(facts, compact), toggle};
         items << StatusStrip::Item {PageStats::reviews(facts, compact), {}};
     } else {
         items << StatusStrip::Item {PageStats::comments(facts.item.comments), {}};
     }
     // A preview opens only as an https address.
-    if (const std::optional<QString>& preview = page->preview()) {
+    if (const std::optional<QString>& preview = m_data->preview()) {
         const QUrl url(*preview, QUrl::StrictMode);
         if (url.isValid() && url.scheme() == QStringLiteral("https"))
             items << StatusStrip::Item {PageStats::preview(url, compact), [url] { UrlOpener::open(url); }};
     }
     // A running mission's time goes on; an issue's mission that is not
     // running shows its status and opens it.
-    if (const Mission* running = page->runningMission())
+    if (const Mission* running = m_detail->runningMission())
         items << StatusStrip::Item {PageStats::working(running->agent().id, running->startedAt(), m_services.clock.now()), {}};
     else if (!facts.item.isPR)
-        if (Mission* found = m_services.missions.missionForPull(page->repo().fullName, facts.item.number))
+        if (Mission* found = m_services.missions.missionForPull(m_data->repo().fullName, facts.item.number))
             if (!found->status().is(Mission::Status::Kind::preparing) && !found->status().is(Mission::Status::Kind::running)) {
                 MissionList* missions = &m_services.missions;
                 Navigation* navigation = &m_services.navigation;
@@ -561,22 +559,22 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
 
 HeaderActions::Facts PullPage::headerFacts() const
 {
-    const Conversation& item = m_detail->item();
+    const Conversation& item = m_data->item();
     HeaderActions::IssueMission mission = HeaderActions::IssueMission::none;
     if (!item.isPR)
-        if (const Mission* found = m_services.missions.missionForPull(m_detail->repo().fullName, item.number))
+        if (const Mission* found = m_services.missions.missionForPull(m_data->repo().fullName, item.number))
             mission = found->status().is(Mission::Status::Kind::preparing) || found->status().is(Mission::Status::Kind::running)
                 ? HeaderActions::IssueMission::live
                 : HeaderActions::IssueMission::finished;
     return {.item = item,
-        .repo = m_detail->repo(),
-        .pull = m_detail->pull(),
-        .gate = m_detail->gate(),
-        .behindBy = m_detail->behindBy(),
-        .base = m_detail->baseBranch(),
-        .canMerge = m_detail->canMerge(),
-        .canUpdate = m_detail->canUpdateBranch(),
-        .canSetDraft = m_detail->canSetDraft(),
+        .repo = m_data->repo(),
+        .pull = m_data->pull(),
+        .gate = m_data->gate(),
+        .behindBy = m_data->behindBy(),
+        .base = m_data->baseBranch(),
+        .canMerge = m_data->canMerge(),
+        .canUpdate = m_data->canUpdateBranch(),
+        .canSetDraft = m_data->canSetDraft(),
         .missionsGated = m_services.navigation.isComingSoon(AppSection::missions),
         .mission = mission};
 }
@@ -589,46 +587,46 @@ void PullPage::refreshHeader()
 
 void PullPage::runAction(const QString& id)
 {
-    ConversationDetail* page = m_detail;
+    MergeControls& merge = m_detail->merge();
     PullActions& actions = m_services.actions;
-    const Conversation item = page->item();
+    const Conversation item = m_data->item();
     if (id == QStringLiteral("merge"))
-        page->mergeFromHead();
+        merge.mergeFromHead();
     else if (id == QStringLiteral("dequeue"))
-        page->dequeueAction();
+        merge.dequeueAction();
     else if (id == QStringLiteral("automerge"))
-        page->autoMergeOffAction();
+        merge.autoMergeOffAction();
     else if (id == QStringLiteral("update"))
-        page->updateAction();
+        merge.updateAction();
     else if (id == QStringLiteral("ready"))
-        spawn(page->setDraft(false), page, QStringLiteral("marking a pull request ready for review"));
+        spawn(merge.setDraft(false), &merge, QStringLiteral("marking a pull request ready for review"));
     else if (id == QStringLiteral("mission"))
-        page->startMission();
+        m_detail->startMission();
     else if (id == QStringLiteral("close"))
-        page->closeItem();
+        m_detail->closeItem();
     else if (id == QStringLiteral("revert"))
-        page->revertAction();
+        merge.revertAction();
     else if (id == QStringLiteral("reopen"))
         spawn(actions.reopen(item), &actions, QStringLiteral("reopening a conversation"));
 }
 
 QList<DropItem> PullPage::moreMenu() const
 {
-    ConversationDetail* page = m_detail;
-    const Conversation item = page->item();
-    const std::optional<GHPull>& pull = page->pull();
+    const ConversationData& data = *m_data;
+    const Conversation item = data.item();
+    const std::optional<GHPull>& pull = data.pull();
     const std::optional<QString> head = pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
-    const std::optional<QString> folder = pullCheckoutPath(page->repo().fullName, item.number);
-    int messages = 1 + int(page->comments().size());
-    for (const GHReview& review : page->reviews())
+    const std::optional<QString> folder = pullCheckoutPath(data.repo().fullName, item.number);
+    int messages = 1 + int(data.comments().size());
+    for (const GHReview& review : data.reviews())
         messages += review.state != QStringLiteral("PENDING");
     const PageMenu::Facts facts {.item = item,
         .pull = pull,
-        .unfoldAll = page->unfoldAll(),
+        .unfoldAll = m_choices->unfoldAll(),
         .messages = messages,
-        .canSetDraft = page->canSetDraft(),
+        .canSetDraft = data.canSetDraft(),
         .apps = pull && item.state == QStringLiteral("open") ? LocalApp::installed() : QList<LocalApp>(),
-        .fork = LocalCheckout::isFork(head, page->repo().fullName),
+        .fork = LocalCheckout::isFork(head, data.repo().fullName),
         .hasCheckout = folder && QFileInfo::exists(*folder + QStringLiteral("/.git"))};
 
     Overlays* overlays = &m_services.overlays;
@@ -642,13 +640,12 @@ QList<DropItem> PullPage::moreMenu() const
         QGuiApplication::clipboard()->setText(url);
         overlays->showToast(QStringLiteral("Copied the link"));
     };
-    actions.toggleUnfold = [self] {
-        if (!self)
+    actions.toggleUnfold = [choices = QPointer<PageChoices>(m_choices)] {
+        if (!choices)
             return;
-        ConversationDetail& detail = self->detail();
-        detail.setUnfoldAll(!detail.unfoldAll());
-        detail.setUnfolded({});
-        detail.setClosed({});
+        choices->setUnfoldAll(!choices->unfoldAll());
+        choices->setUnfolded({});
+        choices->setClosed({});
     };
     actions.snoozeTomorrow = [inbox, clock, item] { inbox->hide(item, snoozeDate(clock->now())); };
     actions.snoozeNextWeek = [inbox, clock, item] { inbox->hide(item, snoozeWeekDate(clock->now())); };
@@ -658,9 +655,9 @@ QList<DropItem> PullPage::moreMenu() const
         QGuiApplication::clipboard()->setText(branch);
         overlays->showToast(QStringLiteral("Copied ") + branch);
     };
-    actions.convertToDraft = [self] {
-        if (self)
-            spawn(self->detail().setDraft(true), &self->detail(), QStringLiteral("converting a pull request to a draft"));
+    actions.convertToDraft = [merge = QPointer<MergeControls>(&m_detail->merge())] {
+        if (merge)
+            spawn(merge->setDraft(true), merge, QStringLiteral("converting a pull request to a draft"));
     };
     actions.checkout = [self](const std::optional<LocalApp>& app) {
         if (self)
@@ -668,23 +665,23 @@ QList<DropItem> PullPage::moreMenu() const
     };
     actions.removeCheckout = [self] {
         if (self)
-            Q_EMIT self->checkoutRemovalWanted(self->detail().item(), self->detail().repo());
+            Q_EMIT self->checkoutRemovalWanted(self->m_data->item(), self->m_data->repo());
     };
     return PageMenu::build(facts, actions);
 }
 
 void PullPage::openCheckout(const std::optional<LocalApp>& app)
 {
-    const std::optional<GHPull>& pull = m_detail->pull();
+    const std::optional<GHPull>& pull = m_data->pull();
     const std::optional<QString> head = pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
     Overlays* overlays = &m_services.overlays;
     QPointer<PullPage> self(this);
-    LocalCheckout::open(head, m_detail->repo().fullName, app,
+    LocalCheckout::open(head, m_data->repo().fullName, app,
         [overlays](const ConfirmRequest& card) { overlays->setConfirm(std::make_shared<ConfirmRequest>(card)); },
         [self, app] {
             if (self)
-                Q_EMIT self->checkoutWanted(self->detail().item(), self->detail().repo(), app,
-                    LocalCheckout::changedFiles(self->detail().diff()));
+                Q_EMIT self->checkoutWanted(self->m_data->item(), self->m_data->repo(), app,
+                    LocalCheckout::changedFiles(self->m_data->diff()));
         });
 }
 
@@ -700,32 +697,32 @@ void PullPage::takeCommand()
 
 void PullPage::takeNewerItem()
 {
-    const QString key = m_detail->key();
+    const QString key = m_data->key();
     for (const Conversation& listed : m_services.repositories.conversations())
         if (listed.key() == key)
-            m_detail->setItem(listed);
+            m_data->setItem(listed);
     for (const InboxItem& waiting : m_services.inbox.allWaiting())
         if (waiting.item.key() == key)
-            m_detail->setItem(waiting.item);
+            m_data->setItem(waiting.item);
 }
 
 void PullPage::refreshStatusLine()
 {
-    const Conversation& item = m_detail->item();
+    const Conversation& item = m_data->item();
     StatusLine::Content content;
-    const std::optional<MergeGate>& gate = m_detail->gate();
-    const std::optional<GHPull>& pull = m_detail->pull();
+    const std::optional<MergeGate>& gate = m_data->gate();
+    const std::optional<GHPull>& pull = m_data->pull();
     if (item.state == QStringLiteral("open") && gate && !gate->queued && gate->removedBecause)
         content.leftQueue = gate->removedBecause;
     // The blockers show with their next steps instead of the hint; a removal
     // from the merge queue shows alone.
-    const QList<MergeGate::Blocker> blockers = content.leftQueue ? QList<MergeGate::Blocker> {} : m_detail->blockers();
-    if (blockers.isEmpty() && item.isPR && pull && !m_detail->canMerge()) {
-        content.hint = mergeStateHint(item, m_detail->repo(), *pull, gate);
+    const QList<MergeGate::Blocker> blockers = content.leftQueue ? QList<MergeGate::Blocker> {} : m_data->blockers();
+    if (blockers.isEmpty() && item.isPR && pull && !m_data->canMerge()) {
+        content.hint = mergeStateHint(item, m_data->repo(), *pull, gate);
         content.merged = mergeStateHintIsMerged(item, *pull);
     }
     m_statusLine->show(content);
-    m_stackMove->setPage(item, m_detail->repo(), pull);
+    m_stackMove->setPage(item, m_data->repo(), pull);
     m_footer->setBlockers(blockers, nextStepPage());
 }
 
@@ -734,12 +731,12 @@ void PullPage::refreshBody()
     const bool checks = showsChecks();
     m_conversation->setVisible(!checks);
     m_checksList->parentWidget()->setVisible(checks);
-    m_checksList->show(m_detail->checks(), m_detail->checksLoaded());
+    m_checksList->show(m_data->checks(), m_data->checksLoaded());
 }
 
 void PullPage::scrollToJump()
 {
-    m_pinnedJump = m_detail->takeJump();
+    m_pinnedJump = m_choices->takeJump();
     keepJump();
 }
 
@@ -783,7 +780,7 @@ void PullPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     markOnScreen();
-    if (!m_detail->isRunning())
+    if (!m_data->isRunning())
         m_detail->start();
     ++m_tickTurn;
     tickMission();
@@ -800,12 +797,12 @@ void PullPage::hideEvent(QHideEvent* event)
 
 void PullPage::markOnScreen()
 {
-    const std::optional<GHPull>& pull = m_detail->pull();
-    Navigation::OnScreen shown {.repo = m_detail->repo(), .item = m_detail->item()};
+    const std::optional<GHPull>& pull = m_data->pull();
+    Navigation::OnScreen shown {.repo = m_data->repo(), .item = m_data->item()};
     if (pull) {
         shown.head = pull->head.ref;
         shown.fork = LocalCheckout::isFork(pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt,
-            m_detail->repo().fullName);
+            m_data->repo().fullName);
     }
     m_services.navigation.setOnScreen(shown);
 }
@@ -813,6 +810,6 @@ void PullPage::markOnScreen()
 void PullPage::clearOnScreen()
 {
     const std::optional<Navigation::OnScreen>& shown = m_services.navigation.onScreen();
-    if (shown && shown->item.key() == m_detail->item().key())
+    if (shown && shown->item.key() == m_data->item().key())
         m_services.navigation.setOnScreen(std::nullopt);
 }

@@ -15,8 +15,10 @@
 
 class ActionBox;
 class ChecksList;
+class ConversationData;
 class DiffSection;
 class NextStepFooter;
+class PageChoices;
 class QScrollArea;
 class QStackedWidget;
 class ReplyBoxView;
@@ -32,7 +34,8 @@ class QVariantAnimation;
 // the action box, a scrolling column with the conversation (and, for a pull
 // request, the diff section below it) or the checks; at the bottom the status
 // line, the blockers with their next steps, and the reply box. The page owns its state (`ConversationDetail`) for one
-// conversation key; a host makes a new page for another conversation.
+// conversation key and hands each part of it only the state objects it shows; a host makes a new page for another
+// conversation.
 //
 // Shown, it publishes itself as what the window shows and starts the page's
 // task (load, then refresh); hidden, it stops the task and withdraws itself
@@ -133,6 +136,8 @@ private:
 
     ConversationDetail::Services m_services;
     ConversationDetail* m_detail;
+    ConversationData* m_data;
+    PageChoices* m_choices;
     std::optional<QUuid> m_handledCommand; // the last key press carried out
 
     StatusStrip* m_strip;

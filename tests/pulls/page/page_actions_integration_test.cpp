@@ -68,9 +68,9 @@ TEST_F(PageActions, MergeAsksThenMergesWithTheHeadSeenAndSaysWhatWasDeleted)
     apiStandIn().route("PUT", QStringLiteral("/repos/octo/app/pulls/5/merge"), StandIn::json(200, QJsonObject {{"merged", true}}));
     apiStandIn().route("DELETE", QStringLiteral("/repos/octo/app/git/refs/heads/feature"), StandIn::statusOnly(204));
     Defaults::shared().set(QStringLiteral("merge.deleteBranch"), true);
-    ASSERT_TRUE(page->canMerge());
+    ASSERT_TRUE(page->data().canMerge());
     page->handleCommand(InboxKey::merge);
-    EXPECT_EQ(page->mergeSHA(), QStringLiteral("abc"));
+    EXPECT_EQ(page->merge().mergeSHA(), QStringLiteral("abc"));
     ASSERT_TRUE(model.overlays().confirm());
     EXPECT_EQ(card().title, QStringLiteral("Merge #5 into main?"));
     EXPECT_EQ(card().anchor, QStringLiteral("action-merge"));
@@ -90,7 +90,7 @@ TEST_F(PageActions, AMergeRefusedForNewCommitsSaysSo)
 {
     apiStandIn().route("PUT", QStringLiteral("/repos/octo/app/pulls/5/merge"),
         StandIn::errorReply(409, QStringLiteral("Head branch was modified.")));
-    page->mergeFromHead();
+    page->merge().mergeFromHead();
     ASSERT_TRUE(confirmUntil([this] { return !toast().isEmpty(); }));
     EXPECT_EQ(toast(), QStringLiteral("New commits were pushed to #5 since you opened it. Look at them, then merge again."));
     EXPECT_FALSE(model.overlays().busy());
@@ -99,8 +99,8 @@ TEST_F(PageActions, AMergeRefusedForNewCommitsSaysSo)
 TEST_F(PageActions, AQueueingRepositoryGetsTheQueueCardAndTheQueueMutation)
 {
     queueEnabled = true;
-    finish(page->reloadPull());
-    page->mergeFromHead();
+    finish(page->data().reloadPull());
+    page->merge().mergeFromHead();
     EXPECT_EQ(card().title, QStringLiteral("Add #5 to the merge queue?"));
     EXPECT_EQ(card().anchor, QStringLiteral("action-merge"));
     EXPECT_EQ(card().message, QStringLiteral("main uses a merge queue. GitHub tests this with the pull requests ahead "
@@ -115,7 +115,7 @@ TEST_F(PageActions, UpdateAsksThenUpdatesAndReloadsFourSecondsLater)
 {
     apiStandIn().route("PUT", QStringLiteral("/repos/octo/app/pulls/5/update-branch"),
         StandIn::json(202, QJsonObject {{"message", "Updating pull request branch."}}));
-    ASSERT_TRUE(page->canUpdateBranch());
+    ASSERT_TRUE(page->data().canUpdateBranch());
     page->handleCommand(InboxKey::update);
     EXPECT_EQ(card().title, QStringLiteral("Update #5 with main?"));
     EXPECT_EQ(card().subject, QStringLiteral("feature"));
@@ -140,10 +140,10 @@ TEST_F(PageActions, UpdateAsksThenUpdatesAndReloadsFourSecondsLater)
 TEST_F(PageActions, DequeueAndAutoMergeOffSendTheirMutationsAndReload)
 {
     const int reads = pullReads();
-    page->dequeueAction();
+    page->merge().dequeueAction();
     ASSERT_TRUE(waitUntil([&] { return pullReads() == reads + 1; }));
     EXPECT_EQ(toast().left(7), QStringLiteral("Removed"));
-    page->autoMergeOffAction();
+    page->merge().autoMergeOffAction();
     ASSERT_TRUE(waitUntil([&] { return pullReads() == reads + 2; }));
     EXPECT_EQ(mutations(), (QStringList {"dequeuePullRequest", "disablePullRequestAutoMerge"}));
 }
@@ -153,7 +153,7 @@ TEST_F(PageActions, RevertOpensTheNewPullRequest)
     mutationReply = QJsonObject {{"data", QJsonObject {{"revertPullRequest", QJsonObject {{"revertPullRequest", QJsonObject {{"number", 88}}}}}}}};
     Conversation reverting = conversation(88);
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/88"), StandIn::json(200, issueJson(reverting)));
-    page->revertAction();
+    page->merge().revertAction();
     EXPECT_EQ(card().title, QStringLiteral("Revert #5?"));
     EXPECT_EQ(card().message, QStringLiteral("GitHub opens a new pull request into main that undoes these changes. "
                                              "Nothing changes until you merge it."));
@@ -165,8 +165,8 @@ TEST_F(PageActions, RevertOpensTheNewPullRequest)
 
 TEST_F(PageActions, TheDraftSwitchOffersAnUndoThatSwitchesBack)
 {
-    ASSERT_TRUE(page->canSetDraft());
-    EXPECT_TRUE(finish(page->setDraft(true)));
+    ASSERT_TRUE(page->data().canSetDraft());
+    EXPECT_TRUE(finish(page->merge().setDraft(true)));
     EXPECT_EQ(toast(), QStringLiteral("#5 is now a draft"));
     ASSERT_TRUE(model.overlays().toastUndo());
     page->handleCommand(InboxKey::undo);
@@ -187,7 +187,7 @@ TEST_F(PageActions, ReviewersComeFromThreePagesOfAssigneesAndTheTeams)
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/teams"),
         StandIn::json(200, QJsonArray {QJsonObject {{"slug", "core"}, {"name", "Core"}}}));
     ReviewerChoice choice({}, {}, QStringLiteral("author"), QStringLiteral("me"));
-    finish(page->loadReviewerPeople(&choice));
+    finish(page->reviewerEditing().loadReviewerPeople(&choice));
     QStringList ids;
     for (const ReviewerPerson& p : choice.people())
         ids.append(p.id);
@@ -196,7 +196,7 @@ TEST_F(PageActions, ReviewersComeFromThreePagesOfAssigneesAndTheTeams)
 
     apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls/5/requested_reviewers"), StandIn::json(201, QJsonObject {}));
     const int reads = pullReads();
-    finish(page->sendReviewers({"ana", "team:core"}, {}));
+    finish(page->reviewerEditing().sendReviewers({"ana", "team:core"}, {}));
     const QList<RecordedRequest> posts = apiStandIn().requestsTo("/repos/octo/app/pulls/5/requested_reviewers");
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(body(posts.first()).value("reviewers").toArray(), QJsonArray {"ana"});
@@ -212,14 +212,14 @@ TEST_F(PageActions, TheReviewerCardTicksTheFetchedPeopleAndSendsOnlyWhatChanged)
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/teams"), StandIn::errorReply(403, QStringLiteral("Forbidden")));
     apiStandIn().route("POST", QStringLiteral("/repos/octo/app/pulls/5/requested_reviewers"), StandIn::json(201, QJsonObject {}));
     QPointer<ReviewerChoice> shown;
-    page->setReviewerPickerMaker([&shown](std::shared_ptr<ReviewerChoice> choice) {
+    page->reviewerEditing().setReviewerPickerMaker([&shown](std::shared_ptr<ReviewerChoice> choice) {
         shown = choice.get();
         return new QWidget;
     });
-    page->editReviewers();
+    page->reviewerEditing().editReviewers();
     ASSERT_TRUE(model.overlays().confirm());
     EXPECT_EQ(card().title, QStringLiteral("Reviewers for #5"));
-    EXPECT_EQ(card().subject, page->item().title);
+    EXPECT_EQ(card().subject, page->data().item().title);
     EXPECT_EQ(card().message, QStringLiteral("Ticked people are asked to review. Untick to take a request back."));
     EXPECT_EQ(card().anchor, QStringLiteral("triage-reviewers"));
     std::unique_ptr<QWidget> picker(card().content());
@@ -256,7 +256,7 @@ TEST_F(PageActions, ACommittedSuggestionIsRefusedWhenItsLinesChanged)
     comment.path = QStringLiteral("a.txt");
     comment.line = 1;
     comment.body = QStringLiteral("```suggestion\nbetter\n```");
-    page->confirmSuggestion(comment, *Suggestion::parse(comment.body), {"new"});
+    page->diffWrites().confirmSuggestion(comment, *Suggestion::parse(comment.body), {"new"});
     EXPECT_EQ(card().title, QStringLiteral("Commit this suggestion?"));
     EXPECT_EQ(card().subject, QStringLiteral("a.txt:1"));
     EXPECT_EQ(card().message, QStringLiteral("Commits it to feature as \"Apply suggestion from @reviewer\", and resolves "
@@ -272,13 +272,13 @@ TEST_F(PageActions, ACommittedSuggestionIsRefusedWhenItsLinesChanged)
 TEST_F(PageActions, AFailedViewedMarkPutsThePreviousWordBack)
 {
     apiStandIn().route("POST", QStringLiteral("/graphql"), StandIn::errorReply(502, QStringLiteral("Server Error")));
-    ASSERT_TRUE(page->canMarkFilesViewed());
-    page->markFileViewed(QStringLiteral("a.txt"), false);
-    EXPECT_EQ(page->viewedFiles().value("a.txt"), QStringLiteral("UNVIEWED")) << "shown at once";
+    ASSERT_TRUE(page->data().canMarkFilesViewed());
+    page->diffWrites().markFileViewed(QStringLiteral("a.txt"), false);
+    EXPECT_EQ(page->data().viewedFiles().value("a.txt"), QStringLiteral("UNVIEWED")) << "shown at once";
     ASSERT_TRUE(waitUntil([this] { return !toast().isEmpty(); }));
-    EXPECT_EQ(page->viewedFiles().value("a.txt"), QStringLiteral("VIEWED"));
-    page->markFileViewed(QStringLiteral("b.txt"), true);
-    ASSERT_TRUE(waitUntil([this] { return !page->viewedFiles().contains("b.txt"); }));
+    EXPECT_EQ(page->data().viewedFiles().value("a.txt"), QStringLiteral("VIEWED"));
+    page->diffWrites().markFileViewed(QStringLiteral("b.txt"), true);
+    ASSERT_TRUE(waitUntil([this] { return !page->data().viewedFiles().contains("b.txt"); }));
 }
 
 } // namespace page_actions_integration_test

@@ -42,50 +42,50 @@ TEST_F(PageCommands, KeysActOnlyWhereTheyMeanSomething)
     issue.state = QStringLiteral("closed");
     auto onIssue = page(issue);
     onIssue->handleCommand(InboxKey::checks);
-    EXPECT_EQ(onIssue->tab(), QStringLiteral("conversation"));
+    EXPECT_EQ(onIssue->choices().tab(), PageChoices::Tab::conversation);
     onIssue->handleCommand(InboxKey::nextFile);
-    EXPECT_FALSE(onIssue->diffNav());
+    EXPECT_FALSE(onIssue->choices().diffNav());
     onIssue->handleCommand(InboxKey::reply);
     EXPECT_TRUE(onIssue->replyBox().replyFocused());
 
     auto p = page(openPull());
-    p->setPull(pull());
+    p->data().setPull(pull());
     p->handleCommand(InboxKey::nextFile);
-    EXPECT_FALSE(p->diffNav()) << "nothing to move in before the diff loads";
-    p->setDiff({DiffLine {"file", 0, 0, "a.txt"}, DiffLine {"add", 0, 1, "x"}});
-    EXPECT_EQ(p->diffKeys(), (QSet<QString> {"a.txt#RIGHT#1"}));
+    EXPECT_FALSE(p->choices().diffNav()) << "nothing to move in before the diff loads";
+    p->data().setDiff({DiffLine {"file", 0, 0, "a.txt"}, DiffLine {"add", 0, 1, "x"}});
+    EXPECT_EQ(p->data().diffKeys(), (QSet<QString> {"a.txt#RIGHT#1"}));
     p->handleCommand(InboxKey::checks);
-    EXPECT_EQ(p->tab(), QStringLiteral("checks"));
+    EXPECT_EQ(p->choices().tab(), PageChoices::Tab::checks);
     p->handleCommand(InboxKey::nextFile);
-    ASSERT_TRUE(p->diffNav());
-    EXPECT_EQ(p->tab(), QStringLiteral("conversation"));
-    const DiffNav first = *p->diffNav();
+    ASSERT_TRUE(p->choices().diffNav());
+    EXPECT_EQ(p->choices().tab(), PageChoices::Tab::conversation);
+    const DiffNav first = *p->choices().diffNav();
     p->handleCommand(InboxKey::nextFile);
-    EXPECT_EQ(p->diffNav()->kind, DiffNav::Kind::nextFile);
-    EXPECT_NE(p->diffNav()->id, first.id) << "the same key twice is two requests";
+    EXPECT_EQ(p->choices().diffNav()->kind, DiffNav::Kind::nextFile);
+    EXPECT_NE(p->choices().diffNav()->id, first.id) << "the same key twice is two requests";
 }
 
 TEST_F(PageCommands, AJumpFromTheChecksTabWaitsForTheConversationTab)
 {
     auto p = page(openPull());
-    p->setTab(QStringLiteral("checks"));
-    p->jump(QStringLiteral("page-top"));
-    EXPECT_EQ(p->tab(), QStringLiteral("conversation"));
-    EXPECT_FALSE(p->jumpTo()) << "the tab opens at its top";
+    p->choices().setTab(PageChoices::Tab::checks);
+    p->choices().jump(QStringLiteral("page-top"));
+    EXPECT_EQ(p->choices().tab(), PageChoices::Tab::conversation);
+    EXPECT_FALSE(p->choices().jumpTo()) << "the tab opens at its top";
 
-    p->setTab(QStringLiteral("checks"));
-    p->jump(QStringLiteral("page-diff"));
-    EXPECT_FALSE(p->jumpTo());
+    p->choices().setTab(PageChoices::Tab::checks);
+    p->choices().jump(QStringLiteral("page-diff"));
+    EXPECT_FALSE(p->choices().jumpTo());
     QCoreApplication::processEvents();
-    EXPECT_EQ(p->jumpTo(), QStringLiteral("page-diff"));
+    EXPECT_EQ(p->choices().jumpTo(), QStringLiteral("page-diff"));
 
-    p->setClosed({"c1", "page-diff"});
-    EXPECT_EQ(p->takeJump(), QStringLiteral("page-diff"));
-    EXPECT_TRUE(p->closed().contains("page-diff")) << "an anchor of the page opens nothing";
-    p->jump(QStringLiteral("c1"));
-    EXPECT_EQ(p->takeJump(), QStringLiteral("c1"));
-    EXPECT_FALSE(p->closed().contains("c1")) << "a folded message opens";
-    EXPECT_FALSE(p->jumpTo());
+    p->choices().setClosed({"c1", "page-diff"});
+    EXPECT_EQ(p->choices().takeJump(), QStringLiteral("page-diff"));
+    EXPECT_TRUE(p->choices().closed().contains("page-diff")) << "an anchor of the page opens nothing";
+    p->choices().jump(QStringLiteral("c1"));
+    EXPECT_EQ(p->choices().takeJump(), QStringLiteral("c1"));
+    EXPECT_FALSE(p->choices().closed().contains("c1")) << "a folded message opens";
+    EXPECT_FALSE(p->choices().jumpTo());
 }
 
 TEST_F(PageCommands, TheUndoKeyRunsTheToastsUndoOnce)

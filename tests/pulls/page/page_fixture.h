@@ -1,7 +1,12 @@
 #pragma once
 
 #include "model/opening_support.h"
+#include "pulls/page/conversation_data.h"
 #include "pulls/page/conversation_detail.h"
+#include "pulls/page/diff_writes.h"
+#include "pulls/page/merge_controls.h"
+#include "pulls/page/page_choices.h"
+#include "pulls/page/reviewer_editing.h"
 #include "standin/stand_in_gate.h"
 
 #include <QJsonArray>
@@ -193,7 +198,7 @@ protected:
     }
 
     // Runs the whole load of the page.
-    void loadPage() { finish(page->load()); }
+    void loadPage() { finish(page->data().load()); }
 
     QString toast() { return model.overlays().toast().value_or(QString()); }
 

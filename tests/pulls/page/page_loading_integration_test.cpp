@@ -20,7 +20,7 @@ TEST_F(Loading, TheFiveFirstRequestsLeaveTogetherThenTheFollowUpsOneAfterAnother
                                                           : StandIn::json(200, pullJson());
     }).holdUntil(gate);
     makePage(pr);
-    QCoro::Task<> loading = page->load();
+    QCoro::Task<> loading = page->data().load();
     ASSERT_TRUE(waitUntil([] { return pageRequests().size() == 5; }));
     settle();
     EXPECT_EQ(pageRequests().size(), 5) << "no follow-up leaves before the five have answered";
@@ -44,17 +44,17 @@ TEST_F(Loading, TheFiveFirstRequestsLeaveTogetherThenTheFollowUpsOneAfterAnother
             EXPECT_LT(followUps.indexOf(order[i - 1]), followUps.indexOf(order[i])) << order[i].toStdString();
     }
     EXPECT_EQ(followUps.size(), order.size() + 2) << "with the commit's statuses and the base branch's rules";
-    EXPECT_EQ(page->pull()->head.sha, QStringLiteral("abc"));
-    EXPECT_EQ(page->diff().size(), 4);
-    EXPECT_EQ(page->checksSHA(), QStringLiteral("abc"));
-    EXPECT_EQ(page->checks().size(), 1);
-    EXPECT_EQ(page->behindBy(), 2);
-    ASSERT_TRUE(page->gate());
-    EXPECT_EQ(page->gate()->state, QStringLiteral("CLEAN"));
-    EXPECT_EQ(page->threads(), QList<ReviewThread> {});
-    EXPECT_EQ(page->viewedFiles().value("a.txt"), QStringLiteral("VIEWED"));
-    EXPECT_TRUE(page->checksLoaded());
-    EXPECT_EQ(page->loadError(), std::nullopt);
+    EXPECT_EQ(page->data().pull()->head.sha, QStringLiteral("abc"));
+    EXPECT_EQ(page->data().diff().size(), 4);
+    EXPECT_EQ(page->data().checksSHA(), QStringLiteral("abc"));
+    EXPECT_EQ(page->data().checks().size(), 1);
+    EXPECT_EQ(page->data().behindBy(), 2);
+    ASSERT_TRUE(page->data().gate());
+    EXPECT_EQ(page->data().gate()->state, QStringLiteral("CLEAN"));
+    EXPECT_EQ(page->data().threads(), QList<ReviewThread> {});
+    EXPECT_EQ(page->data().viewedFiles().value("a.txt"), QStringLiteral("VIEWED"));
+    EXPECT_TRUE(page->data().checksLoaded());
+    EXPECT_EQ(page->data().loadError(), std::nullopt);
     EXPECT_TRUE(model.repositories().repoSettings().contains(QStringLiteral("octo/app")));
 }
 
@@ -63,10 +63,10 @@ TEST_F(Loading, AnIssueAsksOnlyForItsCommentsAndAClosedPullSkipsGateAndStack)
     makePage(conversation(5, QStringLiteral("open"), false));
     loadPage();
     EXPECT_EQ(pageRequests(), QStringList {"GET /repos/octo/app/issues/5/comments"});
-    EXPECT_FALSE(page->pull());
-    EXPECT_FALSE(page->checksLoaded());
-    EXPECT_EQ(page->refreshInterval(), 10'000) << "no pull request: the loop would hurry, but it never runs";
-    finish(page->watchPull(Cancellation()));
+    EXPECT_FALSE(page->data().pull());
+    EXPECT_FALSE(page->data().checksLoaded());
+    EXPECT_EQ(page->data().refreshInterval(), 10'000) << "no pull request: the loop would hurry, but it never runs";
+    finish(page->data().watchPull(Cancellation()));
     EXPECT_EQ(pageRequests().size(), 1) << "the refresh loop ends at once for an issue";
 
     apiStandIn().clearRequests();
@@ -80,10 +80,10 @@ TEST_F(Loading, AnIssueAsksOnlyForItsCommentsAndAClosedPullSkipsGateAndStack)
     EXPECT_TRUE(lines.contains("POST /graphql viewed"));
     EXPECT_TRUE(lines.contains("GET /repos/octo/app/commits/abc/check-runs"));
     EXPECT_FALSE(lines.contains("GET /repos/octo/app/deployments")) << "a closed pull request has no preview";
-    EXPECT_FALSE(page->gate());
-    EXPECT_TRUE(page->checksLoaded());
+    EXPECT_FALSE(page->data().gate());
+    EXPECT_TRUE(page->data().checksLoaded());
     const qsizetype before = apiStandIn().requests().size();
-    finish(page->watchPull(Cancellation()));
+    finish(page->data().watchPull(Cancellation()));
     EXPECT_EQ(apiStandIn().requests().size(), before) << "no refresh loop for a closed pull request";
 }
 
@@ -97,15 +97,15 @@ TEST_F(Loading, ThePreviewComesFromTheHeadsDeploymentElseFromABotAndAnOldOneClea
             {"body", "Preview ready: https://pr-5.vercel.app"}, {"created_at", "2026-01-01T00:00:00Z"}}});
     makePage(pr);
     loadPage();
-    EXPECT_EQ(page->preview(), QStringLiteral("https://deployed.test/"));
+    EXPECT_EQ(page->data().preview(), QStringLiteral("https://deployed.test/"));
 
     routeList(QStringLiteral("/repos/octo/app/deployments"), QJsonArray {});
     loadPage();
-    EXPECT_EQ(page->preview(), QStringLiteral("https://pr-5.vercel.app"));
+    EXPECT_EQ(page->data().preview(), QStringLiteral("https://pr-5.vercel.app"));
 
     routeList(QStringLiteral("/repos/octo/app/issues/5/comments"), QJsonArray {});
     loadPage();
-    EXPECT_EQ(page->preview(), std::nullopt);
+    EXPECT_EQ(page->data().preview(), std::nullopt);
 }
 
 TEST_F(Loading, TheFirstFailureOfPullThenDiffThenCommentsBecomesTheLoadError)
@@ -140,7 +140,7 @@ TEST_F(Loading, TheFirstFailureOfPullThenDiffThenCommentsBecomesTheLoadError)
                 StandIn::errorReply(500, QStringLiteral("comments broke")));
         makePage(pr);
         loadPage();
-        EXPECT_EQ(page->loadError(), c.error);
+        EXPECT_EQ(page->data().loadError(), c.error);
     }
 }
 
@@ -151,9 +151,9 @@ TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)
             {"created_at", "2026-01-01T09:00:00Z"}}});
     makePage(pr);
     loadPage();
-    ASSERT_EQ(page->comments().size(), 1);
-    const QList<DiffLine> diff = page->diff();
-    const std::optional<GHPull> pull = page->pull();
+    ASSERT_EQ(page->data().comments().size(), 1);
+    const QList<DiffLine> diff = page->data().diff();
+    const std::optional<GHPull> pull = page->data().pull();
 
     const StandInReply down = StandIn::errorReply(503, QStringLiteral("down"));
     routePull(down);
@@ -165,7 +165,7 @@ TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/commits/abc/check-runs"), down);
     LogCapture log;
     loadPage();
-    EXPECT_EQ(page->loadError(), QStringLiteral("GitHub: down (503)"));
+    EXPECT_EQ(page->data().loadError(), QStringLiteral("GitHub: down (503)"));
     // What the page shows no error for is told in the log.
     const QStringList warnings = log.warnings("quillmore.pulls");
     for (const char* part : {"reviews", "line comments", "merge gate", "review threads", "viewed files"})
@@ -174,11 +174,11 @@ TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)
     EXPECT_TRUE(warnings.contains(
         QStringLiteral("repos/octo/app/commits/abc/check-runs didn't load: GitHub: down (503)")))
         << warnings.join(u'\n').toStdString();
-    EXPECT_EQ(page->comments().size(), 1);
-    EXPECT_EQ(page->diff(), diff);
-    EXPECT_EQ(page->pull(), pull);
-    EXPECT_TRUE(page->gate());
-    EXPECT_EQ(page->viewedFiles().size(), 1);
+    EXPECT_EQ(page->data().comments().size(), 1);
+    EXPECT_EQ(page->data().diff(), diff);
+    EXPECT_EQ(page->data().pull(), pull);
+    EXPECT_TRUE(page->data().gate());
+    EXPECT_EQ(page->data().viewedFiles().size(), 1);
 }
 
 TEST_F(Loading, WhatAStoppedPageFetchesIsDropped)
@@ -195,9 +195,9 @@ TEST_F(Loading, WhatAStoppedPageFetchesIsDropped)
     gate.open();
     settle();
     settle();
-    EXPECT_FALSE(page->pull());
-    EXPECT_TRUE(page->diff().isEmpty());
-    EXPECT_FALSE(page->isRunning());
+    EXPECT_FALSE(page->data().pull());
+    EXPECT_TRUE(page->data().diff().isEmpty());
+    EXPECT_FALSE(page->data().isRunning());
     EXPECT_FALSE(pageRequests().contains("GET /repos/octo/app/commits/abc/check-runs"));
 }
 
@@ -205,12 +205,12 @@ TEST_F(Loading, AReloadOfAnotherConversationIsRefused)
 {
     makePage(pr);
     Conversation other = conversation(6);
-    EXPECT_FALSE(page->setItem(other));
-    EXPECT_EQ(page->item().number, 5);
+    EXPECT_FALSE(page->data().setItem(other));
+    EXPECT_EQ(page->data().item().number, 5);
     Conversation newer = pr;
     newer.updated = QStringLiteral("2026-01-02T10:00:00Z");
-    EXPECT_TRUE(page->setItem(newer));
-    ASSERT_TRUE(waitUntil([this] { return page->checksLoaded(); })) << "a newer version loads the page again";
+    EXPECT_TRUE(page->data().setItem(newer));
+    ASSERT_TRUE(waitUntil([this] { return page->data().checksLoaded(); })) << "a newer version loads the page again";
 }
 
 } // namespace page_loading_integration_test

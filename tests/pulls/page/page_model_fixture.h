@@ -2,7 +2,12 @@
 
 #include "model/app_model.h"
 #include "model/session.h"
+#include "pulls/page/conversation_data.h"
 #include "pulls/page/conversation_detail.h"
+#include "pulls/page/diff_writes.h"
+#include "pulls/page/merge_controls.h"
+#include "pulls/page/page_choices.h"
+#include "pulls/page/reviewer_editing.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 

@@ -11,7 +11,7 @@ protected:
     {
         makePage(pr);
         page->start();
-        ASSERT_TRUE(waitUntil([this] { return page->checksLoaded(); }));
+        ASSERT_TRUE(waitUntil([this] { return page->data().checksLoaded(); }));
         settle();
     }
 
@@ -62,7 +62,7 @@ TEST_F(Refresh, WaitsTenSecondsWhileSomethingIsExpectedToChangeElseSixty)
         routePull(pullJson(QStringLiteral("abc"), c.mergeable));
         queued = c.queued;
         startPage();
-        EXPECT_EQ(page->refreshInterval(), c.wait);
+        EXPECT_EQ(page->data().refreshInterval(), c.wait);
         const int before = pullReads();
         advance(c.wait - 1);
         EXPECT_EQ(pullReads(), before) << "nothing before the wait is over";
@@ -81,7 +81,7 @@ TEST_F(Refresh, FinishedChecksAreToldOnlyForTheSameHead)
     routeCheckSequence(QStringLiteral("abc"), {{running}, {running}, {failed}});
     QList<bool> notices;
     startPage();
-    QObject::connect(page.get(), &ConversationDetail::checksFinished, page.get(),
+    QObject::connect(&page->data(), &ConversationData::checksFinished, page.get(),
         [&](const QString& repo, qint64 number, const QString&, bool failed) {
             EXPECT_EQ(repo, QStringLiteral("octo/app"));
             EXPECT_EQ(number, 5);
@@ -92,7 +92,7 @@ TEST_F(Refresh, FinishedChecksAreToldOnlyForTheSameHead)
     advance(10'000);
     EXPECT_EQ(notices, QList<bool> {true});
     EXPECT_EQ(toast(), QStringLiteral("1 check failed on #5"));
-    EXPECT_EQ(page->refreshInterval(), 60'000);
+    EXPECT_EQ(page->data().refreshInterval(), 60'000);
     page->stop();
 
     // A push while checks run: the new head's checks are not the same run.
@@ -103,9 +103,9 @@ TEST_F(Refresh, FinishedChecksAreToldOnlyForTheSameHead)
     routePull(QList<StandInReply> {StandIn::json(200, pullJson()), StandIn::json(200, pullJson(QStringLiteral("def")))});
     pullAnswers = 0;
     startPage();
-    QObject::connect(page.get(), &ConversationDetail::checksFinished, page.get(), [&](auto&&...) { notices.append(true); });
+    QObject::connect(&page->data(), &ConversationData::checksFinished, page.get(), [&](auto&&...) { notices.append(true); });
     advance(10'000);
-    EXPECT_EQ(page->checksSHA(), QStringLiteral("def"));
+    EXPECT_EQ(page->data().checksSHA(), QStringLiteral("def"));
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_EQ(toast(), QString());
 }
@@ -123,13 +123,13 @@ TEST_F(Refresh, LeavingTheQueueSaysWhy)
 {
     queued = true;
     startPage();
-    ASSERT_TRUE(page->gate()->queued);
+    ASSERT_TRUE(page->data().gate()->queued);
     queued = false;
     // The reason comes with the gate's last removal event.
-    MergeGate left = *page->gate();
+    MergeGate left = *page->data().gate();
     left.queued.reset();
     left.removedBecause = QStringLiteral("a required check failed");
-    page->setGate(left);
+    page->data().setGate(left);
     EXPECT_EQ(toast(), QStringLiteral("#5 left the merge queue: a required check failed"));
 }
 

@@ -8,6 +8,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "support/records.h"
+#include "support/wait.h"
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
@@ -61,6 +62,7 @@ protected:
     {
         model.repositories().setConversations(list);
         model.repositories().setConversationsLoaded(true);
+        settleChanges();
     }
 
     void loadWaiting(const QList<Conversation>& list)
@@ -70,6 +72,7 @@ protected:
             items << InboxItem {c, InboxReason::reviewRequested};
         model.inbox().setAllWaiting(items);
         model.inbox().setEverywhereLoaded(true);
+        settleChanges();
     }
 
     // The identities of the rows that show, in order.
@@ -102,7 +105,7 @@ protected:
     void clickRow(const QString& key, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseClick(window.windowHandle(), button, {}, pointOf(key));
-        QApplication::processEvents();
+        settleChanges();
     }
 
     QStringList menuTitles(const QString& key)
@@ -121,15 +124,17 @@ protected:
         ASSERT_TRUE(drop);
         model.overlays().setDropdown(nullptr);
         for (const DropItem& each : drop->items)
-            if (each.title == title)
-                return each.action();
+            if (each.title == title) {
+                each.action();
+                return settleChanges();
+            }
         FAIL() << "no menu item " << title.toStdString();
     }
 
     void press(InboxKey key)
     {
         model.inbox().publishInboxCommand(key);
-        QApplication::processEvents();
+        settleChanges();
     }
 
     void TearDown() override { delete screen; }
@@ -180,15 +185,19 @@ TEST_F(ConversationsScreenTest, EachTabRemembersItsSelectionAcrossTabsAndScreens
     clickRow(QStringLiteral("t2"));
     EXPECT_EQ(screen->detailKey(), "octo/site#2");
     model.navigation().setListTab(ListTab::issues);
+    settleChanges();
     EXPECT_EQ(rows(), (QStringList {"t3", "t4"}));
     clickRow(QStringLiteral("t4"));
     model.navigation().setListTab(ListTab::closed);
+    settleChanges();
     EXPECT_EQ(rows(), QStringList {"t5"});
 
     model.navigation().setListTab(ListTab::pulls);
+    settleChanges();
     EXPECT_EQ(screen->detailKey(), "octo/site#2");
     show();
     model.navigation().setListTab(ListTab::issues);
+    settleChanges();
     EXPECT_EQ(screen->detailKey(), "octo/site#4");
 }
 
@@ -231,6 +240,7 @@ TEST_F(ConversationsScreenTest, BotsFoldOnAWaitingTabUntilTheFooterUnfoldsThem)
     // On the pulls tab a bot's pull request is one of the others.
     loadThreads({item(1), item(3, bot)});
     model.navigation().setListTab(ListTab::pulls);
+    settleChanges();
     EXPECT_EQ(rows(), (QStringList {"t1", "t3"}));
     EXPECT_TRUE(screen->footer()->shownParts().isEmpty());
 }
@@ -339,6 +349,7 @@ TEST_F(ConversationsScreenTest, KeysMoveThroughTheShownRowsWithoutWrapping)
 
     // A selection that is gone highlights the first row; next goes to the second.
     model.inbox().setEverywhereSelection(QStringLiteral("octo/site#99"));
+    settleChanges();
     press(InboxKey::next);
     EXPECT_EQ(model.inbox().everywhereSelection(), "octo/site#2");
 }
@@ -370,6 +381,7 @@ TEST_F(ConversationsScreenTest, DoneHidesTheSelectedRowAndZUndoesIt)
     // Neither key does anything on the pulls tab.
     loadThreads({item(8)});
     model.navigation().setListTab(ListTab::pulls);
+    settleChanges();
     press(InboxKey::done);
     EXPECT_EQ(rows(), QStringList {"t8"});
 }

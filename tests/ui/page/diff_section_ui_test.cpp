@@ -2,6 +2,9 @@
 // painted diff is given, the requests it carries back, its height in the
 // page's column, and the composer under a row.
 
+#include "pulls/page/conversation_data.h"
+#include "pulls/page/conversation_detail.h"
+#include "pulls/page/page_choices.h"
 #include "pulls/replies/reply_box.h"
 #include "ui/page/diff_section.h"
 
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -94,7 +98,18 @@ protected:
         model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
     ConversationDetail detail {services, Records::repo(QStringLiteral("octo/tidewater")), item()};
     QWidget window;
-    DiffSection* section = new DiffSection(detail, services);
+    DiffSection* section = sectionOf(detail);
+
+    // A section over the parts of `page` it shows.
+    DiffSection* sectionOf(ConversationDetail& page)
+    {
+        return new DiffSection({.data = page.data(),
+                                   .choices = page.choices(),
+                                   .writes = page.diffWrites(),
+                                   .replyBox = page.replyBox(),
+                                   .ownTexts = page.ownTexts()},
+            model.opener(), model.overlays(), clock);
+    }
 };
 
 TEST_F(DiffSectionTest, TheViewShowsThePageDiffAndItsThreads)
@@ -103,9 +118,9 @@ TEST_F(DiffSectionTest, TheViewShowsThePageDiffAndItsThreads)
     EXPECT_EQ(section->shownState(), "loading");
     EXPECT_FALSE(view().isVisible());
 
-    detail.setDiff(twoFiles());
-    detail.setReviewComments({commentOnB()});
-    detail.setThreads(QList<ReviewThread> {ReviewThread {.id = QStringLiteral("T1"), .canResolve = true,
+    detail.data().setDiff(twoFiles());
+    detail.data().setReviewComments({commentOnB()});
+    detail.data().setThreads(QList<ReviewThread> {ReviewThread {.id = QStringLiteral("T1"), .canResolve = true,
         .canReply = true, .commentIDs = {7}}});
     QApplication::processEvents();
     EXPECT_EQ(section->shownState(), "diff");
@@ -132,19 +147,21 @@ TEST_F(DiffSectionTest, TheViewShowsThePageDiffAndItsThreads)
             resolve = button;
     ASSERT_TRUE(resolve);
     resolve->click();
-    ASSERT_TRUE(detail.threads());
-    EXPECT_TRUE(detail.threads()->first().isResolved);
+    QApplication::processEvents();
+    ASSERT_TRUE(detail.data().threads());
+    EXPECT_TRUE(detail.data().threads()->first().isResolved);
     EXPECT_TRUE(view().inputs().threads.first().isResolved);
 
     // A closed pull request takes no new line comments, replies or resolves.
-    ASSERT_TRUE(detail.setItem(item(QStringLiteral("closed"))));
+    ASSERT_TRUE(detail.data().setItem(item(QStringLiteral("closed"))));
+    QApplication::processEvents();
     EXPECT_FALSE(view().inputs().notes.takesComments);
     EXPECT_FALSE(view().inputs().notes.replies || view().inputs().notes.resolves);
 }
 
 TEST_F(DiffSectionTest, ACommentWrittenInTheDiffIsHeldByThePage)
 {
-    detail.setDiff(twoFiles());
+    detail.data().setDiff(twoFiles());
     window.show();
     QApplication::processEvents();
     unfold(QStringLiteral("src/a.c"));
@@ -181,7 +198,7 @@ TEST_F(DiffSectionTest, ALongDiffIsAsTallAsItsRowsAndLeavesScrollingToThePage)
 {
     QList<DiffLine> lines = longFile(300);
     lines += twoFiles();
-    detail.setDiff(lines);
+    detail.data().setDiff(lines);
     window.show();
     QApplication::processEvents();
     unfold(QStringLiteral("src/long.c"));
@@ -193,7 +210,7 @@ TEST_F(DiffSectionTest, ALongDiffIsAsTallAsItsRowsAndLeavesScrollingToThePage)
     QList<int> asked;
     QObject::connect(section, &DiffSection::scrollRequested, section, [&](int top, bool) { asked.append(top); });
     section->setOuterView(0, 400);
-    detail.setFocusComment(commentOnB());
+    detail.choices().setFocusComment(commentOnB());
     QApplication::processEvents();
     clock.advance(200);
     ASSERT_FALSE(asked.isEmpty());
@@ -205,18 +222,18 @@ TEST_F(DiffSectionTest, ALongDiffIsAsTallAsItsRowsAndLeavesScrollingToThePage)
 
 TEST_F(DiffSectionTest, ThePageKeysMoveTheView)
 {
-    detail.setDiff(twoFiles());
-    detail.setReviewComments({commentOnB()});
-    detail.setThreads(QList<ReviewThread> {ReviewThread {.id = QStringLiteral("T1"), .commentIDs = {7}}});
+    detail.data().setDiff(twoFiles());
+    detail.data().setReviewComments({commentOnB()});
+    detail.data().setThreads(QList<ReviewThread> {ReviewThread {.id = QStringLiteral("T1"), .commentIDs = {7}}});
     window.show();
     QApplication::processEvents();
     ASSERT_EQ(view().state().cursor, -1);
-    detail.setDiffNav(DiffNav {DiffNav::Kind::nextThread, QUuid::createUuid()});
+    detail.choices().setDiffNav(DiffNav {DiffNav::Kind::nextThread, QUuid::createUuid()});
     QApplication::processEvents();
     EXPECT_GE(view().state().cursor, 0);
 
     view().state().flashed.reset();
-    detail.setFocusComment(commentOnB());
+    detail.choices().setFocusComment(commentOnB());
     QApplication::processEvents();
     clock.advance(400);
     EXPECT_EQ(view().state().flashed, QStringLiteral("src/b.c#RIGHT#4"));
@@ -234,11 +251,12 @@ TEST_F(DiffSectionTest, OnlyAReaderWhoMayPushTheBranchIsOfferedToCommitASuggesti
         GHRepo repo = Records::repo(QStringLiteral("octo/tidewater"));
         repo.permissions = GHRepo::Permissions {.admin = false, .push = push};
         ConversationDetail page {services, repo, item()};
-        DiffSection shown(page, services);
-        page.setDiff(twoFiles());
-        page.setPull(pull);
-        EXPECT_TRUE(shown.view()->inputs().notes.takesComments) << "anyone may comment on an open pull request";
-        EXPECT_EQ(shown.view()->inputs().notes.applies, push) << push;
+        const std::unique_ptr<DiffSection> shown(sectionOf(page));
+        page.data().setDiff(twoFiles());
+        page.data().setPull(pull);
+        QApplication::processEvents();
+        EXPECT_TRUE(shown->view()->inputs().notes.takesComments) << "anyone may comment on an open pull request";
+        EXPECT_EQ(shown->view()->inputs().notes.applies, push) << push;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "inbox/inbox.h"
 #include "missions/mission_list.h"
+#include "pulls/page/conversation_data.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/replies/reply_box.h"
 #include "support/ui_snapshot.h"
@@ -53,7 +54,7 @@ protected:
         shown = new PullPage(services, shownRepo(), item, window.get());
         shown->setGeometry(0, 0, 1000, 800);
         window->show();
-        EXPECT_TRUE(waitUntil([this] { return shown->detail().pull() && shown->detail().checksLoaded(); }));
+        EXPECT_TRUE(waitUntil([this] { return shown->detail().data().pull() && shown->detail().data().checksLoaded(); }));
         EXPECT_TRUE(waitUntil([this] { return !model.overlays().busy(); }));
         QApplication::processEvents();
         apiStandIn().clearRequests();

@@ -6,6 +6,7 @@
 
 #include "model/overlays.h"
 #include "model/session.h"
+#include "pulls/page/conversation_data.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "ui/kit/confirm_layer.h"
@@ -77,9 +78,9 @@ TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesid
     TriageReviewers* row = page->reviewersRow();
     EXPECT_TRUE(row->isHidden()) << "nothing before the pull request loads";
 
-    page->detail().setReviews({review("bo", "CHANGES_REQUESTED"), review("ann", "APPROVED"), review("cy", "APPROVED"),
+    page->detail().data().setReviews({review("bo", "CHANGES_REQUESTED"), review("ann", "APPROVED"), review("cy", "APPROVED"),
         review("dee", "COMMENTED")});
-    page->detail().setPull(pull());
+    page->detail().data().setPull(pull());
     settle();
     // The strip, laid out again once its labels show, squeezes no statistic.
     for (const HeaderStat* stat : page->findChild<StatusStrip*>()->findChildren<HeaderStat*>())
@@ -151,7 +152,7 @@ TEST_F(PullPageReviewersTest, WhoMayNotChangeThemSeesTheChipsAloneAndNobodyListe
             loaded.requestedReviewers.reset();
             loaded.requestedTeams.reset();
         }
-        page->detail().setPull(loaded);
+        page->detail().data().setPull(loaded);
         settle();
         TriageReviewers* row = page->reviewersRow();
         EXPECT_EQ(!row->isHidden(), c.visible);

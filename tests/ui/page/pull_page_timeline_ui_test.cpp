@@ -8,6 +8,8 @@
 
 #include "model/app_model.h"
 #include "model/session.h"
+#include "pulls/page/conversation_data.h"
+#include "pulls/page/page_choices.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
@@ -51,13 +53,13 @@ protected:
         made->resize(1000, 760);
         made->show();
         ConversationDetail& detail = made->detail();
-        detail.setPull(sample.pull);
-        detail.setComments(sample.comments);
-        detail.setReviews(sample.reviews);
-        detail.setReviewComments(sample.reviewComments);
-        detail.setThreads(sample.threads);
-        detail.setLoadError(std::nullopt);
-        detail.setDiff({{"file", 0, 0, "src/ui/timeline/timeline_view.cpp"}, {"hunk", 0, 0, ""},
+        detail.data().setPull(sample.pull);
+        detail.data().setComments(sample.comments);
+        detail.data().setReviews(sample.reviews);
+        detail.data().setReviewComments(sample.reviewComments);
+        detail.data().setThreads(sample.threads);
+        detail.data().setLoadError(std::nullopt);
+        detail.data().setDiff({{"file", 0, 0, "src/ui/timeline/timeline_view.cpp"}, {"hunk", 0, 0, ""},
             {"add", 0, 120, "auto row = rows.begin();"}, {"add", 0, 188, "relayout();"}});
         settle();
         return made;
@@ -119,14 +121,14 @@ TEST_F(PullPageTimelineTest, TheTimelineShowsThePageStateAndTheDiffFollowsIt)
 
     // A new comment reaches the timeline and makes the column taller.
     const int before = timeline->height();
-    QList<GHComment> comments = page->detail().comments();
+    QList<GHComment> comments = page->detail().data().comments();
     GHComment late;
     late.id = 9999;
     late.user = Records::user(QStringLiteral("cat"));
     late.body = QStringLiteral("One more thing: the summary line wraps at the smallest width.");
     late.createdAt = TimelineSample::ago(1);
     comments.append(late);
-    page->detail().setComments(comments);
+    page->detail().data().setComments(comments);
     QApplication::processEvents();
     EXPECT_EQ(timeline->records().comments.size(), comments.size());
     EXPECT_GT(timeline->height(), before);
@@ -141,11 +143,11 @@ TEST_F(PullPageTimelineTest, FoldsMadeInTheTimelineAreKeptByThePage)
     const std::optional<QRectF> frame = timeline->frameOf(QStringLiteral("msg-") + folded);
     ASSERT_TRUE(frame);
     timeline->clickAt(QPointF(frame->center().x(), frame->top() + 10));
-    EXPECT_TRUE(page->detail().unfolded().contains(folded));
+    EXPECT_TRUE(page->detail().choices().unfolded().contains(folded));
     EXPECT_TRUE(timeline->folds().unfolded.contains(folded));
 
     // And the page's own choices (the "more" menu's unfold all) reach the timeline.
-    page->detail().setUnfoldAll(true);
+    page->detail().choices().setUnfoldAll(true);
     EXPECT_TRUE(timeline->folds().unfoldAll);
 }
 
@@ -163,10 +165,10 @@ TEST_F(PullPageTimelineTest, JumpingToAClosedMessageOpensItAndScrollsItNearTheTo
             target = row.message.id;
     }
     ASSERT_FALSE(target.isEmpty());
-    page->detail().setClosed({target});
+    page->detail().choices().setClosed({target});
     EXPECT_TRUE(timeline->folds().closed.contains(target));
 
-    page->detail().jump(target);
+    page->detail().choices().jump(target);
     QApplication::processEvents();
     EXPECT_FALSE(timeline->folds().closed.contains(target));
     EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
@@ -175,7 +177,7 @@ TEST_F(PullPageTimelineTest, JumpingToAClosedMessageOpensItAndScrollsItNearTheTo
     const int shownAt = timeline->viewport()->mapTo(scroll->viewport(), frame->topLeft().toPoint()).y();
     EXPECT_NEAR(shownAt, scroll->viewport()->height() * 0.12, 2);
 
-    page->detail().jump(QStringLiteral("page-diff"));
+    page->detail().choices().jump(QStringLiteral("page-diff"));
     QApplication::processEvents();
     const int diffAt = page->diffSection()->mapTo(scroll->viewport(), QPoint(0, 0)).y();
     const QScrollBar* bar = scroll->verticalScrollBar();
@@ -193,7 +195,7 @@ TEST_F(PullPageTimelineTest, ALongPageScrollsOnceAndBuildsOnlyTheBodiesNearWhatS
         for (int i = 1; i <= 300; ++i)
             diff.append({"add", 0, i, QStringLiteral("step_%1();").arg(i)});
     }
-    page->detail().setDiff(diff);
+    page->detail().data().setDiff(diff);
     settle();
     TimelineView* timeline = page->timeline();
     DiffView* view = page->diffSection()->view();
@@ -224,7 +226,7 @@ TEST_F(PullPageTimelineTest, ALongPageScrollsOnceAndBuildsOnlyTheBodiesNearWhatS
     EXPECT_LT(timeline->liveBodies(), total / 4) << "of " << total;
 
     // Down in the diff none of the conversation's bodies are kept.
-    page->detail().jump(QStringLiteral("page-diff"));
+    page->detail().choices().jump(QStringLiteral("page-diff"));
     QApplication::processEvents();
     bar->setValue(bar->value() + 2 * scroll->viewport()->height());
     QApplication::processEvents();
@@ -239,9 +241,9 @@ TEST_F(PullPageTimelineTest, ALongPageScrollsOnceAndBuildsOnlyTheBodiesNearWhatS
     comment.path = QStringLiteral("src/second.c");
     comment.line = 250;
     comment.body = QStringLiteral("Is this step still needed?");
-    page->detail().setReviewComments({comment});
+    page->detail().data().setReviewComments({comment});
     settle();
-    page->detail().setFocusComment(comment);
+    page->detail().choices().setFocusComment(comment);
     QApplication::processEvents();
     clock.advance(200);
     QApplication::processEvents();

@@ -10,6 +10,8 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/session.h"
+#include "pulls/page/conversation_data.h"
+#include "pulls/page/page_choices.h"
 #include "support/manual_clock.h"
 #include "support/mission_access.h"
 #include "support/records.h"
@@ -141,31 +143,32 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
     EXPECT_EQ(shown->diffSection()->shownState(), "loading");
 
     ConversationDetail& detail = shown->detail();
-    detail.setPull(loadedPull());
-    detail.setChecks({PRCheck {.name = "build", .state = PRCheck::State::running},
+    detail.data().setPull(loadedPull());
+    detail.data().setChecks({PRCheck {.name = "build", .state = PRCheck::State::running},
                          PRCheck {.name = "lint", .state = PRCheck::State::pass},
                          PRCheck {.name = "test (ubuntu)", .state = PRCheck::State::running, .title = QString("14 of 212 done")}},
         QStringLiteral("c0ffee"));
-    detail.setChecksLoaded(true);
-    detail.setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "APPROVED"}});
-    detail.setDiff(someDiff());
-    detail.setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
+    detail.data().setChecksLoaded(true);
+    detail.data().setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "APPROVED"}});
+    detail.data().setDiff(someDiff());
+    detail.data().setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
+    QApplication::processEvents();
     shown->resize(1600, 760);
     EXPECT_EQ(strip(*shown), QStringList({"ready to merge", "● 2 running", "✓ approved", "pr-412.tidewate…xample.dev ↗",
                                  "2h ago"}));
     shown->resize(1000, 760);
     EXPECT_EQ(strip(*shown), QStringList({"ready", "● 2", "✓ approved", "↗", "2h"}));
     // A preview that is not an https address is neither shown nor opened.
-    detail.setPreview(QStringLiteral("http://pr-412.tidewater-preview.example.dev/"));
+    detail.data().setPreview(QStringLiteral("http://pr-412.tidewater-preview.example.dev/"));
     EXPECT_EQ(strip(*shown).size(), 4);
     EXPECT_FALSE(strip(*shown).join(u' ').contains(QStringLiteral("↗")));
-    detail.setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
+    detail.data().setPreview(QStringLiteral("https://pr-412.tidewater-preview.example.dev/"));
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"merge", "close"}));
     EXPECT_EQ(shown->diffSection()->shownState(), "diff");
     EXPECT_FALSE(shown->statusLine()->isVisible()) << "a mergeable pull request without blockers has no status line";
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-checks-running"));
 
-    detail.setTab(QStringLiteral("checks"));
+    detail.choices().setTab(PageChoices::Tab::checks);
     EXPECT_TRUE(shown->showsChecks());
     EXPECT_EQ(shown->checksList()->shownNames(), QStringList({"build", "test (ubuntu)", "lint"}));
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-checks-tab"));
@@ -206,21 +209,21 @@ TEST_F(PullPageTest, BlockedPullListsItsBlockers)
     ConversationDetail& detail = shown->detail();
     GHPull pull = loadedPull();
     pull.mergeableState = QStringLiteral("blocked");
-    detail.setPull(pull);
-    detail.setBehindBy(2);
+    detail.data().setPull(pull);
+    detail.data().setBehindBy(2);
     MergeGate gate;
     gate.state = QStringLiteral("BLOCKED");
     gate.reviewDecision = QStringLiteral("CHANGES_REQUESTED");
     gate.changesRequestedBy = {QStringLiteral("cat")};
     gate.required = {{QStringLiteral("test (ubuntu)"), QStringLiteral("fail")}};
-    detail.setGate(gate);
-    detail.setChecks({PRCheck {.name = "test (ubuntu)", .state = PRCheck::State::fail}}, QStringLiteral("c0ffee"));
-    detail.setChecksLoaded(true);
-    detail.setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "CHANGES_REQUESTED"}});
-    detail.setDiff(someDiff());
+    detail.data().setGate(gate);
+    detail.data().setChecks({PRCheck {.name = "test (ubuntu)", .state = PRCheck::State::fail}}, QStringLiteral("c0ffee"));
+    detail.data().setChecksLoaded(true);
+    detail.data().setReviews({GHReview {.id = 1, .user = Records::user("cat"), .state = "CHANGES_REQUESTED"}});
+    detail.data().setDiff(someDiff());
     QApplication::processEvents();
 
-    ASSERT_FALSE(detail.blockers().isEmpty());
+    ASSERT_FALSE(detail.data().blockers().isEmpty());
     EXPECT_FALSE(shown->statusLine()->isVisible()) << "the blockers show with their next steps instead of the hint";
     ASSERT_TRUE(shown->footer()->isVisible());
     QStringList steps;
@@ -228,7 +231,7 @@ TEST_F(PullPageTest, BlockedPullListsItsBlockers)
         steps << button->text();
     EXPECT_TRUE(steps.contains(QStringLiteral("see checks"))) << steps.join(u',').toStdString();
     QStringList texts;
-    for (const MergeGate::Blocker& blocker : detail.blockers())
+    for (const MergeGate::Blocker& blocker : detail.data().blockers())
         texts << blocker.text;
     EXPECT_EQ(strip(*shown).mid(0, 3), QStringList({"blocked · " + QString::number(texts.size()), "✕ 1 failing",
                                            "✕ changes requested"}));
@@ -237,7 +240,8 @@ TEST_F(PullPageTest, BlockedPullListsItsBlockers)
 
     // Having left the merge queue outranks the blockers.
     gate.removedBecause = QStringLiteral("a required check failed");
-    detail.setGate(gate);
+    detail.data().setGate(gate);
+    QApplication::processEvents();
     EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"Left the merge queue: a required check failed"}));
     EXPECT_FALSE(shown->footer()->isVisible());
 }
@@ -253,10 +257,10 @@ TEST_F(PullPageTest, MergedPullShowsItsHintInGreenAndOffersRevert)
     GHPull pull = loadedPull();
     pull.merged = true;
     pull.mergeable.reset();
-    detail.setPull(pull);
-    detail.setChecks({PRCheck {.name = "build", .state = PRCheck::State::fail}}, QStringLiteral("c0ffee"));
-    detail.setChecksLoaded(true);
-    detail.setDiff(someDiff());
+    detail.data().setPull(pull);
+    detail.data().setChecks({PRCheck {.name = "build", .state = PRCheck::State::fail}}, QStringLiteral("c0ffee"));
+    detail.data().setChecksLoaded(true);
+    detail.data().setDiff(someDiff());
     EXPECT_EQ(strip(*shown).first(), "merged");
     EXPECT_EQ(shown->actionBox()->shownIds(), QStringList({"revert"}));
     EXPECT_EQ(shown->statusLine()->shownTexts(), QStringList({"Merged into main"})) << "the hint's sentence, not the status word";
@@ -282,7 +286,7 @@ TEST_F(PullPageTest, IssueHasNoDiffSectionAndCountsComments)
 TEST_F(PullPageTest, ANarrowHeaderFallsBackToTheBareForm)
 {
     auto shown = page(pushable(), pullItem());
-    shown->detail().setPull(loadedPull());
+    shown->detail().data().setPull(loadedPull());
     shown->resize(420, 600);
     shown->show();
     QApplication::processEvents();
@@ -295,7 +299,8 @@ TEST_F(PullPageTest, ANarrowHeaderFallsBackToTheBareForm)
 TEST_F(PullPageTest, AFailedLoadHidesTheDiffPlaceholder)
 {
     auto shown = page(pushable(), pullItem());
-    shown->detail().setLoadError(QStringLiteral("This diff is too large for GitHub to send. Open it on GitHub to read it."));
+    shown->detail().data().setLoadError(QStringLiteral("This diff is too large for GitHub to send. Open it on GitHub to read it."));
+    QApplication::processEvents();
     EXPECT_EQ(shown->diffSection()->shownState(), "failed");
 }
 
@@ -306,7 +311,8 @@ TEST_F(PullPageTest, PublishesItselfWhileShownAndLeavesAnotherPageAlone)
     ASSERT_TRUE(model.navigation().onScreen());
     EXPECT_EQ(model.navigation().onScreen()->head, std::nullopt);
     // The head branch becomes known.
-    shown->detail().setPull(loadedPull());
+    shown->detail().data().setPull(loadedPull());
+    QApplication::processEvents();
     EXPECT_EQ(model.navigation().onScreen()->head, "diff-stream");
     EXPECT_FALSE(model.navigation().onScreen()->fork);
 
@@ -325,7 +331,7 @@ TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
     auto shown = page(pushable(), pullItem());
     GHPull fork = loadedPull();
     fork.head.repo = GHPull::Ref::Repo {QStringLiteral("mallory/tidewater")};
-    shown->detail().setPull(fork);
+    shown->detail().data().setPull(fork);
     QSignalSpy wanted(shown.get(), &PullPage::checkoutWanted);
     const QList<DropItem> menu = shown->moreMenu();
     editor.reset();
@@ -367,12 +373,12 @@ TEST_F(PullPageTest, TheFootersStepsReachThePage)
     GHPull fork = loadedPull();
     fork.head.repo = GHPull::Ref::Repo {QStringLiteral("mallory/tidewater")};
     fork.mergeable = false;
-    detail.setPull(fork);
+    detail.data().setPull(fork);
     MergeGate gate;
     gate.state = QStringLiteral("DIRTY");
     gate.reviewDecision = QStringLiteral("REVIEW_REQUIRED");
-    detail.setGate(gate);
-    detail.setDiff(someDiff());
+    detail.data().setGate(gate);
+    detail.data().setDiff(someDiff());
     QApplication::processEvents();
     const auto step = [&](const QString& label) -> StyledButton* {
         for (StyledButton* button : shown->footer()->stepButtons())
@@ -406,7 +412,7 @@ TEST_F(PullPageTest, TheFootersStepsReachThePage)
     model.overlays().setConfirm(nullptr);
     GHPull own = loadedPull();
     own.mergeable = false;
-    detail.setPull(own);
+    detail.data().setPull(own);
     QApplication::processEvents();
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");

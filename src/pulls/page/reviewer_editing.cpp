@@ -1,6 +1,4 @@
-// Who reviews the pull request, and changing who is asked.
-
-#include "pulls/page/conversation_detail.h"
+#include "pulls/page/reviewer_editing.h"
 
 #include "core/spawn.h"
 #include "model/model_clock.h"
@@ -8,6 +6,7 @@
 #include "model/session.h"
 #include "platform/defaults.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/page/conversation_data.h"
 #include "pulls/reviews/copilot_review.h"
 #include "ui/kit/confirm_request.h"
 
@@ -78,17 +77,28 @@ constexpr int teamPages = 1;
 
 } // namespace
 
-std::optional<QList<PageReviewer>> ConversationDetail::reviewers() const
+ReviewerEditing::ReviewerEditing(ConversationData& data, Session& session, PullActions& actions, Overlays& overlays,
+    ModelClock& clock, QObject* parent)
+    : QObject(parent)
+    , m_data(data)
+    , m_session(session)
+    , m_actions(actions)
+    , m_overlays(overlays)
+    , m_clock(clock)
 {
-    if (!isPull() || !m_pull)
+}
+
+std::optional<QList<PageReviewer>> ReviewerEditing::reviewers() const
+{
+    if (!m_data.isPull() || !m_data.pull())
         return std::nullopt;
     QList<PageReviewer> list;
-    for (const GHUser& user : m_pull->requestedReviewers.value_or(QList<GHUser>()))
+    for (const GHUser& user : m_data.pull()->requestedReviewers.value_or(QList<GHUser>()))
         list.append({isCopilot(user.login) ? QStringLiteral("Copilot") : user.login, user.avatarUrl,
                      PageReviewer::State::requested});
-    for (const GHTeam& team : m_pull->requestedTeams.value_or(QList<GHTeam>()))
+    for (const GHTeam& team : m_data.pull()->requestedTeams.value_or(QList<GHTeam>()))
         list.append({u'@' + team.slug, std::nullopt, PageReviewer::State::requested});
-    for (const GHReview& review : latestReviews(m_reviews, m_item.author, true)) {
+    for (const GHReview& review : latestReviews(m_data.reviews(), m_data.item().author, true)) {
         const QString id = isCopilot(review.user->login) ? QStringLiteral("Copilot") : review.user->login;
         if (hasId(list, id))
             continue;
@@ -100,28 +110,29 @@ std::optional<QList<PageReviewer>> ConversationDetail::reviewers() const
     return list;
 }
 
-bool ConversationDetail::canEditReviewers() const
+bool ReviewerEditing::canEditReviewers() const
 {
-    return isOpen() && m_repo.permissions && m_repo.permissions->push.value_or(false);
+    return m_data.isOpen() && m_data.canPush();
 }
 
-QList<ReviewerPerson> ConversationDetail::reviewerPeople() const
+QList<ReviewerPerson> ReviewerEditing::reviewerPeople() const
 {
-    if (!m_pull)
+    if (!m_data.pull())
         return {};
-    const QList<GHUser> requested = m_pull->requestedReviewers.value_or(QList<GHUser>());
+    const QList<GHUser> requested = m_data.pull()->requestedReviewers.value_or(QList<GHUser>());
     const bool copilotRequested
         = std::any_of(requested.begin(), requested.end(), [](const GHUser& u) { return isCopilot(u.login); });
-    const bool copilotReviewed = std::any_of(m_reviews.begin(), m_reviews.end(),
+    const QList<GHReview>& reviews = m_data.reviews();
+    const bool copilotReviewed = std::any_of(reviews.begin(), reviews.end(),
                                              [](const GHReview& r) { return r.user && isCopilot(r.user->login); });
     QList<ReviewerPerson> people;
     for (const GHUser& user : requested) {
         if (!isCopilot(user.login))
             people.append({user.login, user.login, user.avatarUrl, QStringLiteral("requested")});
     }
-    for (const GHTeam& team : m_pull->requestedTeams.value_or(QList<GHTeam>()))
+    for (const GHTeam& team : m_data.pull()->requestedTeams.value_or(QList<GHTeam>()))
         people.append({QStringLiteral("team:") + team.slug, team.name, std::nullopt, QStringLiteral("requested")});
-    for (const GHReview& review : latestReviews(m_reviews, m_item.author, false)) {
+    for (const GHReview& review : latestReviews(m_data.reviews(), m_data.item().author, false)) {
         if (hasId(people, review.user->login))
             continue;
         const QString note = review.state == QLatin1String("APPROVED") ? QStringLiteral("approved")
@@ -130,16 +141,15 @@ QList<ReviewerPerson> ConversationDetail::reviewerPeople() const
                                                                         : QStringLiteral("commented");
         people.append({review.user->login, review.user->login, review.user->avatarUrl, note});
     }
-    const std::optional<GHUser>& me = m_services.session.me();
     if (copilotRequested)
         people.prepend({copilotId, QStringLiteral("Copilot"), std::nullopt, QStringLiteral("reviewing")});
-    else if (!CopilotReview::refused(Defaults::shared(), m_services.clock.now(), m_repo.fullName, me ? me->login : QString()))
+    else if (!CopilotReview::refused(Defaults::shared(), m_clock.now(), m_data.repo().fullName, m_data.me()))
         people.prepend({copilotId, QStringLiteral("Copilot"), std::nullopt,
                         copilotReviewed ? QStringLiteral("reviewed") : QStringLiteral("automated reviewer")});
     return people;
 }
 
-QSet<QString> ConversationDetail::requestedReviewerIds() const
+QSet<QString> ReviewerEditing::requestedReviewerIds() const
 {
     QSet<QString> ids;
     for (const ReviewerPerson& person : reviewerPeople()) {
@@ -149,23 +159,22 @@ QSet<QString> ConversationDetail::requestedReviewerIds() const
     return ids;
 }
 
-void ConversationDetail::setReviewerPickerMaker(ReviewerPickerMaker maker)
+void ReviewerEditing::setReviewerPickerMaker(ReviewerPickerMaker maker)
 {
     m_reviewerPickerMaker = std::move(maker);
 }
 
-void ConversationDetail::editReviewers()
+void ReviewerEditing::editReviewers()
 {
-    if (!m_pull)
+    if (!m_data.pull())
         return;
-    const std::optional<GHUser>& me = m_services.session.me();
     // The card holds the choice; the fetch fills it while it lasts.
-    auto choice = std::make_shared<ReviewerChoice>(reviewerPeople(), requestedReviewerIds(), m_item.author,
-                                                   me ? me->login : QString());
+    auto choice = std::make_shared<ReviewerChoice>(reviewerPeople(), requestedReviewerIds(), m_data.item().author,
+                                                   m_data.me());
     spawn(loadReviewerPeople(choice.get()), this, QStringLiteral("loading the people to ask for a review"));
     auto card = std::make_shared<ConfirmRequest>();
-    card->title = QStringLiteral("Reviewers for #") + QString::number(m_item.number);
-    card->subject = m_item.title;
+    card->title = QStringLiteral("Reviewers for #") + QString::number(m_data.item().number);
+    card->subject = m_data.item().title;
     card->message = QStringLiteral("Ticked people are asked to review. Untick to take a request back.");
     card->confirm = QStringLiteral("request");
     card->anchor = QStringLiteral("triage-reviewers");
@@ -177,15 +186,15 @@ void ConversationDetail::editReviewers()
         if (self)
             self->applyReviewers(*choice);
     };
-    m_services.overlays.setConfirm(card);
+    m_overlays.setConfirm(card);
 }
 
-QCoro::Task<> ConversationDetail::loadReviewerPeople(QPointer<ReviewerChoice> choice)
+QCoro::Task<> ReviewerEditing::loadReviewerPeople(QPointer<ReviewerChoice> choice)
 {
-    const std::optional<GitHub> gh = m_services.session.gh();
+    const std::optional<GitHub> gh = m_session.gh();
     if (!gh)
         co_return;
-    const QString base = QStringLiteral("repos/") + m_repo.fullName;
+    const QString base = QStringLiteral("repos/") + m_data.repo().fullName;
     QList<GHUser> users;
     QList<GHTeam> teams;
     try {
@@ -204,7 +213,7 @@ QCoro::Task<> ConversationDetail::loadReviewerPeople(QPointer<ReviewerChoice> ch
         choice->fill(users, teams);
 }
 
-void ConversationDetail::applyReviewers(const ReviewerChoice& choice)
+void ReviewerEditing::applyReviewers(const ReviewerChoice& choice)
 {
     QStringList ask;
     QStringList release;
@@ -220,22 +229,21 @@ void ConversationDetail::applyReviewers(const ReviewerChoice& choice)
     spawn(sendReviewers(ask, release), this, QStringLiteral("changing the reviewers"));
 }
 
-QCoro::Task<> ConversationDetail::sendReviewers(QStringList ask, QStringList release)
+QCoro::Task<> ReviewerEditing::sendReviewers(QStringList ask, QStringList release)
 {
     QPointer self(this);
     const bool copilotAdded = ask.removeAll(copilotId) > 0;
     release.removeAll(copilotId);
     if (copilotAdded) {
-        const std::optional<GHUser>& me = m_services.session.me();
-        const CopilotReview::Asker asker {m_services.session.gh(), me ? me->login : QString(), m_repo.fullName};
-        auto pending3 = CopilotReview::request(m_item, asker, Defaults::shared(), m_services.clock,
-                                                           m_services.overlays);
+        const CopilotReview::Asker asker {m_session.gh(), m_data.me(), m_data.repo().fullName};
+        auto pending3 = CopilotReview::request(m_data.item(), asker, Defaults::shared(), m_clock,
+                                                           m_overlays);
         const bool asked = co_await std::move(pending3);
         if (!self)
             co_return;
         if (ask.isEmpty() && release.isEmpty()) {
             if (asked)
-                co_await reloadPull();
+                co_await m_data.reloadPull();
             co_return;
         }
     }
@@ -244,8 +252,8 @@ QCoro::Task<> ConversationDetail::sendReviewers(QStringList ask, QStringList rel
     QStringList askUsers, askTeams, releaseUsers, releaseTeams;
     splitReviewerIds(ask, askUsers, askTeams);
     splitReviewerIds(release, releaseUsers, releaseTeams);
-    auto pending4 = m_services.actions.updateReviewers(m_item, askUsers, askTeams, releaseUsers, releaseTeams);
+    auto pending4 = m_actions.updateReviewers(m_data.item(), askUsers, askTeams, releaseUsers, releaseTeams);
     const bool updated = co_await std::move(pending4);
     if (updated && self)
-        co_await reloadPull();
+        co_await m_data.reloadPull();
 }
