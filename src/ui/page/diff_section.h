@@ -8,6 +8,7 @@
 class DependencyReviewCard;
 class DiffView;
 class KitLabel;
+class QAbstractScrollArea;
 
 // The diff section under a pull request's conversation: "Loading the diff…"
 // while the diff loads, nothing after a load that failed, and otherwise the
@@ -24,8 +25,9 @@ public:
     // Shows the page's state as it is now.
     void refresh();
 
-    // The part of the section the page shows, in the section's coordinates.
-    void setOuterView(int top, int height);
+    // The page's scroll area `outer` shows the section: the diff learns
+    // which part of it is on screen from now on.
+    void followVisiblePart(QAbstractScrollArea* outer);
 
     // "loading", "failed" or "diff", for tests.
     QString shownState() const { return m_state; }
