@@ -117,19 +117,17 @@ void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& 
     const int lines = int(starts.size());
     const int firstShown = std::max(0, int((clip.top() - top) / m.lineHeight));
     const int endShown = std::min(lines, int((clip.bottom() - top) / m.lineHeight) + 1);
-    const QFontMetricsF codeMetrics(m.code);
     painter.setPen(Palette::soft);
     for (int i = firstShown; i < endShown; ++i) {
         const qsizetype end = i + 1 < lines ? starts[i + 1] : code.size();
         const QString piece = code.mid(starts[i], end - starts[i]);
+        const QRectF pieceRect(codeLeft, top + i * m.lineHeight, perLine * m.charWidth + m.charWidth, m.lineHeight);
+        painter.drawText(pieceRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, piece);
         if (selected && selected->first < end && selected->second > starts[i]) {
-            const std::pair<qsizetype, qsizetype> within(std::max(selected->first, starts[i]) - starts[i],
-                std::min(selected->second, end) - starts[i]);
-            PaintedSelection::paint(painter, codeMetrics, QRectF(codeLeft, top + i * m.lineHeight, 0, m.lineHeight),
-                piece, within);
+            PaintedSelection::paint(painter, m.code, pieceRect, piece,
+                {std::max(selected->first, starts[i]) - starts[i], std::min(selected->second, end) - starts[i]});
+            painter.setPen(Palette::soft);
         }
-        painter.drawText(QRectF(codeLeft, top + i * m.lineHeight, perLine * m.charWidth + m.charWidth, m.lineHeight),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, piece);
     }
 
     if (row.flash > 0)

@@ -82,12 +82,20 @@ qsizetype PaintedSelection::columnAt(const QFontMetricsF& metrics, const QString
     return text.size();
 }
 
-void PaintedSelection::paint(QPainter& painter, const QFontMetricsF& metrics, const QRectF& line, const QString& text,
+void PaintedSelection::paint(QPainter& painter, const QFont& font, const QRectF& line, const QString& text,
     std::pair<qsizetype, qsizetype> columns)
 {
-    const double left = metrics.horizontalAdvance(text.left(columns.first));
-    const double right = metrics.horizontalAdvance(text.left(columns.second));
-    painter.fillRect(QRectF(line.left() + left, line.top(), right - left, line.height()), Palette::selection);
+    const QFontMetricsF metrics(font);
+    const double left = line.left() + metrics.horizontalAdvance(text.left(columns.first));
+    const double right = line.left() + metrics.horizontalAdvance(text.left(columns.second));
+    const QRectF selected(left, line.top(), right - left, line.height());
+    painter.save();
+    painter.fillRect(selected, Palette::selection);
+    painter.setFont(font);
+    painter.setPen(Palette::bright);
+    painter.drawText(selected, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+        text.mid(columns.first, columns.second - columns.first));
+    painter.restore();
 }
 
 void PaintedSelection::copy(const QString& text)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+class QFont;
 class QFontMetricsF;
 class QKeyEvent;
 class QPainter;
@@ -46,9 +47,11 @@ public:
     // The column nearest to `x` (from the start of `text` drawn with `metrics`),
     // on a character boundary.
     static qsizetype columnAt(const QFontMetricsF& metrics, const QString& text, double x);
-    // Paints the selected columns of `text`, drawn from `line`'s left edge, in
-    // the palette's selection colour; call it before drawing the text.
-    static void paint(QPainter& painter, const QFontMetricsF& metrics, const QRectF& line, const QString& text,
+    // Paints the selected columns of `text`, drawn in `font` from `line`'s
+    // left edge and centred in its height, as the kit's text selection: the
+    // selection colour behind, the text bright over it. Call it after drawing
+    // the text.
+    static void paint(QPainter& painter, const QFont& font, const QRectF& line, const QString& text,
         std::pair<qsizetype, qsizetype> columns);
     // Puts `text` on the clipboard (and on the selection clipboard where the
     // desktop has one); nothing for an empty text.

@@ -95,10 +95,10 @@ void ChatLineRow::paintEvent(QPaintEvent*)
     }
     if (!m_look.parts.isEmpty()) {
         const QString shown = shownText();
-        if (const auto columns = m_selection.columnsOf(0, shown.size()))
-            PaintedSelection::paint(painter, metrics, QRectF(x, row.top(), 0, row.height()), shown, *columns);
         painter.setPen(m_look.parts.last().colour);
         painter.drawText(QPointF(x, baseline), shown);
+        if (const auto columns = m_selection.columnsOf(0, shown.size()))
+            PaintedSelection::paint(painter, font, QRectF(x, row.top(), 0, row.height()), shown, *columns);
     }
 }
 

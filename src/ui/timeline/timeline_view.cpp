@@ -230,17 +230,17 @@ double drawCut(QPainter& painter, const QFont& font, const QColor& colour, doubl
 {
     const QFontMetricsF metrics(font);
     const QString shown = metrics.elidedText(text, Qt::ElideRight, std::max(0.0, room));
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(QPointF(x, baseline), shown);
     if (recorder.runs && !shown.isEmpty()) {
         const QRectF local(x, baseline - metrics.ascent(), metrics.horizontalAdvance(shown), metrics.height());
         const QRectF rect = painter.worldTransform().mapRect(local).translated(0, recorder.offset);
         recorder.runs->insert({rect.left(), rect.top()}, {rect, shown, text, font});
         if (recorder.selected && *recorder.selected == rect.topLeft())
             if (const auto columns = recorder.selection->columnsOf(0, shown.size()))
-                PaintedSelection::paint(painter, metrics, local, shown, *columns);
+                PaintedSelection::paint(painter, font, local, shown, *columns);
     }
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.drawText(QPointF(x, baseline), shown);
     return metrics.horizontalAdvance(shown);
 }
 

@@ -97,17 +97,16 @@ protected:
     {
         QPainter painter(this);
         const QFont font = monoFont(13);
-        const QFontMetricsF metrics(font);
         painter.setFont(font);
         PaintedSelection selection;
         selection.start({0, 4});
         selection.extend({2, 10});
         for (int i = 0; i < lines.size(); ++i) {
             const QRectF line(16, 16 + i * 20, 0, 20);
-            if (const auto columns = selection.columnsOf(i, lines[i].size()))
-                PaintedSelection::paint(painter, metrics, line, lines[i], *columns);
             painter.setPen(Palette::soft);
-            painter.drawText(QPointF(line.left(), line.top() + 15), lines[i]);
+            painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, lines[i]);
+            if (const auto columns = selection.columnsOf(i, lines[i].size()))
+                PaintedSelection::paint(painter, font, line, lines[i], *columns);
         }
         QImage picture(8, 8, QImage::Format_ARGB32);
         picture.fill(QColor(200, 120, 60));
