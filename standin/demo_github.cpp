@@ -1,11 +1,13 @@
 #include "demo_github.h"
 
+#include "demo_avatar.h"
 #include "demo_search.h"
 #include "stand_in_reply.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -85,6 +87,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
     serveSearch();
     serveGraphQL();
     serveNotifications();
+    serveAvatars();
     serveJson(QStringLiteral("/emojis"),
               QJsonObject {
                   {QStringLiteral("tada"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png?v8")},
@@ -105,6 +108,22 @@ void DemoGitHub::serve(const QByteArray& method, const QString& path, Handler ha
         reply.headers.append(StandIn::rateLimitHeaders(5000 - m_requestsAnswered % 1000, 5000, hourEnd));
         return reply;
     });
+}
+
+// Pictures carry no token, as on GitHub's own picture host.
+void DemoGitHub::serveAvatars()
+{
+    QSet<QString> logins {m_sample.login};
+    for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
+        logins.insert(c.author);
+        for (const DemoComment& comment : c.comments)
+            logins.insert(comment.author);
+        for (const DemoReview& review : c.reviews)
+            logins.insert(review.author);
+    }
+    for (const QString& login : std::as_const(logins))
+        m_server.route("GET", QStringLiteral("/avatars/") + login,
+            StandInReply {200, {{"Content-Type", "image/png"}}, demoAvatarPng(login)});
 }
 
 void DemoGitHub::serveJson(const QString& path, const QJsonValue& body)
@@ -451,6 +470,7 @@ QJsonObject DemoGitHub::user(const QString& login) const
         {QStringLiteral("id"), numberOf(login)},
         {QStringLiteral("type"), login.endsWith(QLatin1String("[bot]")) ? QStringLiteral("Bot") : QStringLiteral("User")},
         {QStringLiteral("html_url"), web + login},
+        {QStringLiteral("avatar_url"), apiUrl(QStringLiteral("avatars/") + login)},
     };
 }
 

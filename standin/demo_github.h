@@ -44,6 +44,7 @@ private:
     void serveGraphQL();
     QJsonObject graphQL(const QString& document, const QJsonObject& variables);
     void serveNotifications();
+    void serveAvatars();
 
     QString at(int hoursAgo) const;
     QString apiUrl(const QString& path) const;

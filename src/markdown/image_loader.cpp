@@ -67,6 +67,11 @@ void ImageLoader::exemptOrigin(const QUrl& origin)
     m_exempt.insert(originOf(origin));
 }
 
+bool ImageLoader::isExempt(const QUrl& url) const
+{
+    return m_exempt.contains(originOf(url));
+}
+
 QString ImageLoader::temporaryPattern()
 {
     return QDir::tempPath() + QStringLiteral("/quillmore-picture-XXXXXX");
@@ -74,7 +79,7 @@ QString ImageLoader::temporaryPattern()
 
 QCoro::Task<bool> ImageLoader::fetchable(QUrl url)
 {
-    if (m_exempt.contains(originOf(url)))
+    if (isExempt(url))
         co_return true;
     if (!isPublicImageURL(url))
         co_return false;

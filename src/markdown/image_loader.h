@@ -45,8 +45,10 @@ public:
     int running() const { return m_running; }
 
     // Counts the origin (scheme, host and port of `origin`) as public: the
-    // loopback picture host of tests. Nothing else sets it.
+    // loopback picture host of tests, and a stand-in API root on this machine
+    // for the avatars (AvatarPictures). Nothing else sets it.
     void exemptOrigin(const QUrl& origin);
+    bool isExempt(const QUrl& url) const;
 
     static constexpr qint64 largestFile = 20 * 1024 * 1024;
     static constexpr qint64 mostPixels = 60'000'000;

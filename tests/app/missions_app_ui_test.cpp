@@ -24,7 +24,9 @@
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/list_tabs.h"
 #include "ui/kit/kit_label.h"
+#include "ui/missions/chat_line_row.h"
 #include "ui/missions/composer_field.h"
+#include "ui/missions/mission_row_view.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_panel.h"
 #include "ui/missions/mission_thread.h"
@@ -37,6 +39,7 @@
 #include "ui/shell/plain_button.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -451,6 +454,51 @@ TEST_F(MissionsAppTest, AnIssuesFinishedMissionShowsItsStatusTitleAndOpensOnTheM
 
     MissionAccess(mission).setChangedFiles({QStringLiteral("src/cache.ts")});
     ASSERT_TRUE(waitUntil([&] { return page->statusStrip()->shownValues().contains(QStringLiteral("ready to review")); }));
+}
+
+TEST_F(MissionsAppTest, AStepOfAMissionsLogIsSelectedByDraggingAndCopied)
+{
+    start();
+    Mission* mission = finishedMission(QStringLiteral("Fix the flaky cache test"));
+    const QString step = QStringLiteral("bash npm test -- --watch=false");
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    MissionAccess(mission).setLog({
+        {QUuid::createUuid(), at, QStringLiteral("Fix the flaky cache test"), Mission::Line::Kind::prompt, std::nullopt},
+        {QUuid::createUuid(), at, step, Mission::Line::Kind::step, std::nullopt},
+        {QUuid::createUuid(), at, QStringLiteral("finished · 1 file changed"), Mission::Line::Kind::success, std::nullopt},
+    });
+    openSection(AppSection::missions);
+    auto* screen = shown<MissionsScreen>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->rows().isEmpty());
+    click(screen->rows().first());
+    // The finished run shows folded: open it.
+    auto* folded = shown<ChatLineRow>("foldedRun");
+    ASSERT_NE(folded, nullptr);
+    click(folded);
+    ChatLineRow* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (ChatLineRow* each : window().findChildren<ChatLineRow*>())
+            if (each->isVisible() && !each->look().parts.isEmpty() && each->look().parts.last().text == step)
+                row = each;
+        return row != nullptr;
+    }));
+
+    // A drag over "npm test" selects it, and Ctrl+C copies it.
+    const QString shown = row->shownText();
+    const qsizetype from = shown.indexOf(QStringLiteral("npm"));
+    ASSERT_GE(from, 0);
+    const auto pointAt = [&](qsizetype column) { return row->mapTo(&window(), row->columnPoint(column).toPoint()); };
+    QWindow* handle = window().windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, pointAt(from));
+    QTest::mouseMove(handle, pointAt(from + 8));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, pointAt(from + 8));
+    QApplication::processEvents();
+    EXPECT_EQ(row->selectedText(), QStringLiteral("npm test"));
+    saveSnapshot(window(), QStringLiteral("missions-app"), QStringLiteral("mission-step-selection"));
+    QGuiApplication::clipboard()->clear();
+    press(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("npm test"));
 }
 
 } // namespace missions_app_ui_test

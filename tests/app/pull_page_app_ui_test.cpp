@@ -28,12 +28,14 @@
 #include "support/url_catcher.h"
 #include "support/wait.h"
 #include "ui/diff/dependency_review_card.h"
+#include "ui/diff/diff_layout.h"
 #include "ui/diff/diff_view.h"
 #include "ui/diff/suggested_change_view.h"
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/list_tabs.h"
 #include "ui/kit/confirm_request.h"
+#include "ui/kit/tip_state.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
@@ -46,6 +48,7 @@
 #include "ui/shell/plain_button.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -55,6 +58,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +209,41 @@ protected:
         QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().data().checksLoaded() && page()->detail().data().preview(); }));
         QCoreApplication::processEvents();
+    }
+
+    // Opens src/a.c from its header in the diff scrolled to the top of the column.
+    DiffView* openSourceFile()
+    {
+        DiffView* diff = page()->diffSection()->view();
+        scrollTo(diff);
+        if (diff->layout().blocks()[1].folded)
+            click(diff->viewport(), QPoint(8 + 200, int(diff->layout().blocks()[1].top + 18)));
+        EXPECT_TRUE(waitUntil([&] { return diff->layout().blocks()[1].reveal == 1; }));
+        scrollTo(diff);
+        return diff;
+    }
+
+    // Where column `column` of the code of src/a.c's row `row` stands in the window.
+    QPoint codePoint(DiffView* diff, int row, int column)
+    {
+        const DiffLayout& layout = diff->layout();
+        const int index = layout.find(DiffLayoutItem::Kind::line, 1, row);
+        EXPECT_GE(index, 0);
+        const DiffLayoutItem& item = layout.items()[index];
+        const QPointF inView(8 + layout.codeLeft() + (column + 0.1) * layout.metrics().charWidth,
+            item.top + DiffLayout::rowPadding + layout.metrics().lineHeight / 2);
+        return diff->viewport()->mapTo(&window(), inView.toPoint());
+    }
+
+    // The hover tip showing once the pointer rested at `at` for the tip's wait.
+    std::optional<TipState> tipAfterResting(QPoint at)
+    {
+        clock.advance(600); // the last click is old enough
+        QTest::mouseMove(window().windowHandle(), at);
+        QCoreApplication::processEvents();
+        clock.advance(TipHover::delayMs);
+        const auto& tip = app->model().overlays().tip();
+        return tip ? std::optional<TipState>(*tip) : std::nullopt;
     }
 
     RootView& window() { return app->window(); }
@@ -401,12 +440,84 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     EXPECT_GT(failing->geometry().top(), block->geometry().bottom()) << "the newer run comes after the older";
     // The conversation grows with the card: what follows it moves down.
     QWidget* column = page()->scrollArea()->widget();
-    EXPECT_TRUE(waitUntil([&] {
+    const auto cardAboveDiff = [&] {
         return failing->mapTo(column, QPoint(0, failing->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
-    })) << failing->mapTo(column, QPoint(0, failing->height())).y() << " " << page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    };
+    EXPECT_TRUE(waitUntil(cardAboveDiff))
+        << failing->mapTo(column, QPoint(0, failing->height())).y() << " " << page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
     scrollTo(failing);
     saveSnapshot(*failing, QStringLiteral("agent-help"), QStringLiteral("shell-block-failed"));
+    // The column settles over a few turns after the scroll: the picture shows it settled.
+    EXPECT_TRUE(waitUntil(cardAboveDiff));
     snapshot(QStringLiteral("app-shell-blocks"));
+}
+
+TEST_F(PullPageAppTest, CodeDraggedOverInTheDiffIsCopiedAsPlainText)
+{
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    DiffView* diff = openSourceFile();
+    // src/a.c's rows: the hunk, " int main(void)", " {", "-    return 1;", "+    retrun 0;".
+    ASSERT_EQ(diff->model().blocks[1].rows[3].text, QStringLiteral("    return 1;"));
+    QWindow* handle = window().windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, codePoint(diff, 3, 4));
+    QTest::mouseMove(handle, codePoint(diff, 4, 10));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, codePoint(diff, 4, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(diff->selectedText(), QStringLiteral("return 1;\n    retrun"));
+    snapshot(QStringLiteral("app-diff-selection"));
+
+    QGuiApplication::clipboard()->clear();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("return 1;\n    retrun"));
+
+    // The right-click menu copies the same; a plain click ends the selection.
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(handle, Qt::RightButton, {}, codePoint(diff, 4, 2));
+    const auto& menu = app->model().overlays().dropdown();
+    ASSERT_TRUE(menu);
+    ASSERT_FALSE(menu->items.isEmpty());
+    EXPECT_EQ(menu->items.first().title, QStringLiteral("Copy"));
+    const std::function<void()> copy = menu->items.first().action;
+    app->model().overlays().setDropdown(nullptr);
+    copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("return 1;\n    retrun"));
+    QTest::mouseClick(handle, Qt::LeftButton, {}, codePoint(diff, 4, 2));
+    EXPECT_EQ(diff->selectedText(), QString());
+}
+
+TEST_F(PullPageAppTest, PaintedPartsOfTheDiffExplainThemselvesInTips)
+{
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    DiffView* diff = openSourceFile();
+    const double top = diff->layout().blocks()[1].top;
+    const auto headerTip = tipAfterResting(diff->viewport()->mapTo(&window(), QPoint(8 + 120, int(top + 18))));
+    ASSERT_TRUE(headerTip);
+    EXPECT_EQ(headerTip->text, QStringLiteral("Hide changes"));
+
+    const auto viewedTip = tipAfterResting(
+        diff->viewport()->mapTo(&window(), QPoint(int(8 + diff->layout().width() - 10), int(top + 18))));
+    ASSERT_TRUE(viewedTip);
+    EXPECT_EQ(viewedTip->text, QStringLiteral("Mark as viewed"));
+
+    // Over a line the gutter offers to comment, the plus button explains how.
+    const int row = diff->layout().find(DiffLayoutItem::Kind::line, 1, 2);
+    const DiffLayoutItem& item = diff->layout().items()[row];
+    const QPointF gutter(8 + diff->layout().metrics().gutter - 9, item.top + DiffLayout::rowPadding + diff->layout().metrics().lineHeight / 2);
+    QTest::mouseMove(window().windowHandle(), diff->viewport()->mapTo(&window(), gutter.toPoint() + QPoint(-30, 0)));
+    const auto plusTip = tipAfterResting(diff->viewport()->mapTo(&window(), gutter.toPoint()));
+    ASSERT_TRUE(plusTip);
+    EXPECT_EQ(plusTip->text, QStringLiteral("Comment"));
+    EXPECT_EQ(plusTip->shortcut, QStringLiteral("Shift-click: a range"));
+    if (auto* fade = window().findChild<QVariantAnimation*>(QStringLiteral("tipFade")))
+        fade->setCurrentTime(fade->duration());
+    snapshot(QStringLiteral("app-diff-tip"));
+
+    // Leaving the diff takes its tip away.
+    QTest::mouseMove(window().windowHandle(), QPoint(5, 5));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->model().overlays().tip());
 }
 
 } // namespace pull_page_app_ui_test

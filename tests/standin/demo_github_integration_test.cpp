@@ -11,6 +11,9 @@
 #include "github/gh_review.h"
 #include "github/gh_user.h"
 #include "github/github.h"
+#include "support/wait.h"
+#include "ui/kit/avatar.h"
+#include "ui/kit/avatar_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,24 @@ TEST_F(DemoGitHubTest, AnotherTokenIsRefusedAndAnUnknownPathIsNotFound)
     };
     EXPECT_EQ(statusOf(GitHub(QStringLiteral("gho_someone_elses")).get<GHUser>(QStringLiteral("user"))), 401);
     EXPECT_EQ(statusOf(gh.get<GHUser>(QStringLiteral("users/nobody-here"))), 404);
+}
+
+// The demo's people have pictures, served from the demo itself, which the
+// application's avatars take although the host is this machine's.
+TEST_F(DemoGitHubTest, EveryoneHasAPictureTheAvatarsLoad)
+{
+    const GHUser me = finish(gh.get<GHUser>(QStringLiteral("user")));
+    ASSERT_TRUE(me.avatarUrl);
+    EXPECT_TRUE(me.avatarUrl->startsWith(demoApiRoot()));
+    const std::optional<QUrl> sized = Avatar::sizedUrl(*me.avatarUrl, 20);
+    ASSERT_TRUE(sized);
+    AvatarPictures& pictures = AvatarPictures::shared();
+    EXPECT_TRUE(pictures.allowed(*sized));
+    EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("http://127.0.0.1:1/avatars/juniper-hale"))))
+        << "another port of this machine is no stand-in";
+    pictures.fetch(*sized);
+    ASSERT_TRUE(waitUntil([&] { return pictures.picture(*sized).has_value(); }));
+    EXPECT_EQ(pictures.picture(*sized)->size(), QSize(60, 60));
 }
 
 } // namespace demo_github_integration_test

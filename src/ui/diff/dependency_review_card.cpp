@@ -8,7 +8,7 @@
 #include "ui/kit/spinner.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/markdown/fold_spring.h"
+#include "ui/kit/spring.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -228,7 +228,7 @@ void DependencyReviewCard::setOpen(bool open)
                                       : m_list->sizeHint().height();
     QPointer<QWidget> list = m_list;
     m_list->setMaximumHeight(from);
-    m_spring = FoldSpring::start(this, [this, list, from, to, open](double progress) {
+    m_spring = Motion::spring(this, Springs::fold, [this, list, from, to, open](double progress) {
         if (!list)
             return;
         list->setMaximumHeight(std::max(0, int(std::round(from + (to - from) * progress))));

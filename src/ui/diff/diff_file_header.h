@@ -46,6 +46,7 @@ struct DiffFileHeader {
     // The quiet form keeps its counts visible while the file is open or viewed.
     bool showsCounts() const { return !folded || isViewed(); }
     QString tip() const { return folded ? QStringLiteral("Show changes") : QStringLiteral("Hide changes"); }
+    QString viewedTip() const { return isViewed() ? QStringLiteral("Mark as not viewed") : QStringLiteral("Mark as viewed"); }
 };
 
 void paintQuietFileHeader(QPainter& painter, const QRectF& rect, const DiffFileHeader& header);

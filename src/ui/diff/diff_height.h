@@ -5,7 +5,7 @@ class DiffView;
 // How an embedded diff's height follows its rows.
 enum class DiffFit {
     // As tall as its rows: the page scrolls it and tells it what shows
-    // (DiffView::setOuterView).
+    // (DiffView::setVisiblePart).
     Whole,
     // As tall as its rows, but never taller than 85 % of its window (at least
     // 160 points), so a long diff scrolls inside itself.

@@ -2,9 +2,11 @@
 
 #include "ui/diff/diff_layout.h"
 #include "ui/kit/icons.h"
+#include "ui/kit/painted_selection.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -59,7 +61,23 @@ QRectF plusButtonRect(const QRectF& rect, const DiffLayout& layout)
     return QRectF(rect.left() + layout.metrics().gutter - plusSide, firstLineMiddle - plusSide / 2, plusSide, plusSide);
 }
 
-void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffLayout& layout)
+std::optional<qsizetype> codeColumnAt(const QRectF& rect, const DiffLine& line, const DiffLayout& layout, QPointF point)
+{
+    const DiffMetrics& m = layout.metrics();
+    const double codeLeft = rect.left() + layout.codeLeft();
+    if (point.x() < codeLeft - DiffLayout::markerWidth)
+        return std::nullopt;
+    const QString code = shownCode(line.text);
+    const QList<qsizetype> starts = m.lineStarts(code, layout.charsPerLine());
+    const int wrapped = std::clamp(int((point.y() - rect.top() - DiffLayout::rowPadding) / m.lineHeight), 0,
+        int(starts.size()) - 1);
+    const qsizetype end = wrapped + 1 < starts.size() ? starts[wrapped + 1] : code.size();
+    const QString piece = code.mid(starts[wrapped], end - starts[wrapped]);
+    return starts[wrapped] + PaintedSelection::columnAt(QFontMetricsF(m.code), piece, point.x() - codeLeft);
+}
+
+void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffLayout& layout,
+    std::optional<std::pair<qsizetype, qsizetype>> selected)
 {
     const DiffMetrics& m = layout.metrics();
     const QColor fill = background(row);
@@ -103,12 +121,17 @@ void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& 
     for (int i = firstShown; i < endShown; ++i) {
         const qsizetype end = i + 1 < lines ? starts[i + 1] : code.size();
         const QString piece = code.mid(starts[i], end - starts[i]);
-        painter.drawText(QRectF(codeLeft, top + i * m.lineHeight, perLine * m.charWidth + m.charWidth, m.lineHeight),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, piece);
+        const QRectF pieceRect(codeLeft, top + i * m.lineHeight, perLine * m.charWidth + m.charWidth, m.lineHeight);
+        painter.drawText(pieceRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, piece);
+        if (selected && selected->first < end && selected->second > starts[i]) {
+            PaintedSelection::paint(painter, m.code, pieceRect, piece,
+                {std::max(selected->first, starts[i]) - starts[i], std::min(selected->second, end) - starts[i]});
+            painter.setPen(Palette::soft);
+        }
     }
 
-    if (row.flashed)
-        painter.fillRect(rect, Palette::white(0.08));
+    if (row.flash > 0)
+        painter.fillRect(rect, Palette::white(0.08 * row.flash));
     if (row.inRange)
         painter.fillRect(rect, Palette::white(0.05));
     if (isAdded(row.line) || isRemoved(row.line))

@@ -5,6 +5,9 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 class DiffLayout;
 class QPainter;
 
@@ -16,7 +19,7 @@ class QPainter;
 struct DiffLineRow {
     DiffLine line;
     bool canComment = false;
-    bool flashed = false; // the target of a jump, briefly highlighted
+    double flash = 0; // the target of a jump, briefly highlighted: 1 fully, fading to 0
     bool inRange = false; // inside the run of lines a comment is being written for
     bool hover = false;
 };
@@ -28,8 +31,13 @@ qint64 shownLineNumber(const DiffLine& line);
 // "Comment on line " and that number.
 QString commentLabel(const DiffLine& line);
 
-// Paints the row into `rect` (the line only, not its note area).
-void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffLayout& layout);
+// Paints the row into `rect` (the line only, not its note area); `selected`
+// are the code's selected columns.
+void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffLayout& layout,
+    std::optional<std::pair<qsizetype, qsizetype>> selected = std::nullopt);
+// Where `point` falls in the row's code: a column of shownCode, or none
+// left of the code.
+std::optional<qsizetype> codeColumnAt(const QRectF& rect, const DiffLine& line, const DiffLayout& layout, QPointF point);
 
 // Where a click asks to comment: the whole gutter.
 QRectF commentArea(const QRectF& rect, const DiffLayout& layout);

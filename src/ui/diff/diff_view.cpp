@@ -7,8 +7,8 @@
 #include "ui/diff/diff_line_row.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/tip_region.h"
 
-#include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int foldMillis = 200;
-constexpr int scrollMillis = 300;
 constexpr double compactInset = 8;
+// Scrolling to a commented line, a little slower than to a file.
+constexpr Spring focusSpring {0.35, 0.85};
 
 // Until a lazily made note area exists, its height is guessed from what it holds.
 constexpr double guessPerThread = 40;
@@ -58,11 +58,15 @@ DiffView::DiffView(ModelClock& clock, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    m_tip = new TipRegion(viewport());
     m_scroll.setObjectName(QStringLiteral("diffScroll"));
-    m_scroll.setDuration(scrollMillis);
-    m_scroll.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_scroll, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& value) { verticalScrollBar()->setValue(value.toInt()); });
+    m_scroll.setStartValue(0.0);
+    m_scroll.setEndValue(1.0);
+    connect(&m_scroll, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double at = m_scrollSpring.position(value.toDouble());
+        verticalScrollBar()->setValue(int(std::round(m_scrollFrom + (m_scrollTo - m_scrollFrom) * at)));
+    });
     rebuildModel();
     relayout();
     // Queued: the notes' texts take the new size first, so their heights are measured anew.
@@ -93,6 +97,13 @@ void DiffView::rebuildModel()
     m_fileNotes = diffFileNotes(m_inputs.reviewComments, m_inputs.threads,
         takesComments() ? m_pending : QList<PendingComment>());
     m_metrics = DiffMetrics::measure(largestLineNumber(m_inputs.lines));
+    m_selection.clear();
+    m_rowBase.clear();
+    int rows = 0;
+    for (const DiffFileBlock& block : m_model.blocks) {
+        m_rowBase.append(rows);
+        rows += int(block.rows.size());
+    }
 }
 
 double DiffView::sideInset() const
@@ -422,9 +433,10 @@ void DiffView::paintEvent(QPaintEvent*)
                 paintDiffHunkRow(painter, rect, m_metrics.gutter, line.text);
             } else {
                 const QString& anchor = m_model.rowAnchors[item.block][item.row];
-                DiffLineRow row {line, takesComments(), m_state.flashed == anchor,
+                DiffLineRow row {line, takesComments(), flashOf(anchor),
                     inComposeRange(m_state.composing, file.path, line), m_hoverItem == i && takesComments()};
-                paintDiffLineRow(painter, rect, row, m_layout);
+                paintDiffLineRow(painter, rect, row, m_layout,
+                    m_selection.columnsOf(m_rowBase[item.block] + item.row, shownCode(line.text).size()));
             }
             painter.setClipRect(visible);
             break;
@@ -460,14 +472,95 @@ void DiffView::scrollContentsBy(int, int)
 
 bool DiffView::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Leave)
+    if (event->type() == QEvent::Leave) {
         setHover(-1, {});
+        m_tip->leave();
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
 void DiffView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton)
+        m_selecting = false;
     event->accept();
+}
+
+void DiffView::keyPressEvent(QKeyEvent* event)
+{
+    if (!PaintedSelection::copyOnKey(event, selectedText()))
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+QString DiffView::selectedText() const
+{
+    return m_selection.text([this](int line) {
+        // The block holding the line: the last whose first row is not after it.
+        const auto after = std::upper_bound(m_rowBase.cbegin(), m_rowBase.cend(), line);
+        const int block = int(after - m_rowBase.cbegin()) - 1;
+        if (block < 0)
+            return QString();
+        const QList<DiffLine>& rows = m_model.blocks[block].rows;
+        const int row = line - m_rowBase[block];
+        // Hunk headers are no code.
+        if (row >= rows.size() || rows[row].kind == DiffKind::hunk)
+            return QString();
+        return shownCode(rows[row].text);
+    });
+}
+
+QPointF DiffView::contentPoint(const QPointF& viewportPoint) const
+{
+    return {viewportPoint.x() - sideInset(), viewportPoint.y() + verticalScrollBar()->value()};
+}
+
+std::optional<TextSpot> DiffView::spotAt(const QPointF& point) const
+{
+    const int index = m_layout.itemAt(point.y());
+    if (index < 0)
+        return std::nullopt;
+    const DiffLayoutItem& item = m_layout.items()[index];
+    if (item.kind != DiffLayoutItem::Kind::line || point.y() >= item.top + item.lineHeight())
+        return std::nullopt;
+    const DiffLine& line = m_model.blocks[item.block].rows[item.row];
+    // Left of the code the spot is the line's start.
+    const qsizetype column = codeColumnAt(itemRect(item), line, m_layout, point).value_or(0);
+    return TextSpot {m_rowBase[item.block] + item.row, column};
+}
+
+double DiffView::flashOf(const QString& anchor) const
+{
+    if (m_state.flashed == anchor)
+        return 1;
+    return m_fading && m_fading->first == anchor ? m_fading->second : 0;
+}
+
+void DiffView::tipAt(int index, const QPointF& point)
+{
+    if (index < 0) {
+        m_tip->leave();
+        return;
+    }
+    const DiffLayoutItem& item = m_layout.items()[index];
+    const QRectF rect = itemRect(item);
+    const QPointF shift(sideInset(), -verticalScrollBar()->value());
+    if (item.kind == DiffLayoutItem::Kind::line && takesComments()) {
+        const QRectF plus = plusButtonRect(rect, m_layout);
+        if (plus.contains(point)) {
+            m_tip->hover(plus.translated(shift), QStringLiteral("Comment"), QStringLiteral("Shift-click: a range"));
+            return;
+        }
+    }
+    if (item.kind == DiffLayoutItem::Kind::header) {
+        const DiffFileHeader h = header(item.block);
+        const QRectF box = viewedBoxRect(rect, h);
+        if (box.contains(point))
+            m_tip->hover(box.translated(shift), h.viewedTip());
+        else
+            m_tip->hover(rect.translated(shift), h.tip());
+        return;
+    }
+    m_tip->leave();
 }
 
 // A note area's layout changes after its views show, which comes a turn after
@@ -490,8 +583,16 @@ void DiffView::setHover(int item, const QPointF& point)
 
 void DiffView::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPointF point(event->position().x() - sideInset(), event->position().y() + verticalScrollBar()->value());
+    const QPointF point = contentPoint(event->position());
+    if (m_selecting && event->buttons().testFlag(Qt::LeftButton)) {
+        if (const std::optional<TextSpot> spot = spotAt(point)) {
+            m_selection.extend(*spot);
+            viewport()->update();
+        }
+        return;
+    }
     int item = m_layout.itemAt(point.y());
+    tipAt(item, point);
     if (item >= 0) {
         const DiffLayoutItem& found = m_layout.items()[item];
         // A line row takes the hover only where comments can start, and only over the line.
@@ -504,9 +605,19 @@ void DiffView::mouseMoveEvent(QMouseEvent* event)
 
 void DiffView::mousePressEvent(QMouseEvent* event)
 {
+    const QPointF point = contentPoint(event->position());
+    if (event->button() == Qt::RightButton) {
+        if (spotAt(point))
+            PaintedSelection::openMenu(viewport(), event->position(), selectedText());
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
-    const QPointF point(event->position().x() - sideInset(), event->position().y() + verticalScrollBar()->value());
+    m_tip->leave();
+    if (!m_selection.isEmpty()) {
+        m_selection.clear();
+        viewport()->update();
+    }
     const int index = m_layout.itemAt(point.y());
     if (index < 0)
         return;
@@ -520,8 +631,12 @@ void DiffView::mousePressEvent(QMouseEvent* event)
         clickHeader(item, rect, point);
         break;
     case DiffLayoutItem::Kind::line:
-        if (takesComments() && commentArea(rect, m_layout).contains(point))
+        if (takesComments() && commentArea(rect, m_layout).contains(point)) {
             commentOn(item.block, item.row, event->modifiers().testFlag(Qt::ShiftModifier));
+        } else if (const std::optional<TextSpot> spot = spotAt(point)) {
+            m_selection.start(*spot);
+            m_selecting = true;
+        }
         break;
     case DiffLayoutItem::Kind::hunk:
         break;
@@ -554,7 +669,7 @@ void DiffView::clickIndex(const QRectF& rect, const QPointF& point)
             m_reveal.remove(block->id);
         relayout();
     }
-    scrollToId(fileScrollId(path), 0, true);
+    scrollToId(fileScrollId(path), 0, Springs::scroll);
 }
 
 void DiffView::clickHeader(const DiffLayoutItem& item, const QRectF& rect, const QPointF& point)
@@ -580,19 +695,16 @@ void DiffView::toggleFold(const QString& path)
 void DiffView::animateFold(int block, bool opening)
 {
     const double from = m_reveal.value(block, opening ? 0.0 : 1.0);
+    const double to = opening ? 1.0 : 0.0;
     if (QVariantAnimation* running = m_folds.value(block))
         running->stop();
-    auto* animation = new QVariantAnimation(this);
-    animation->setObjectName(QStringLiteral("foldReveal"));
-    animation->setDuration(foldMillis);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setStartValue(from);
-    animation->setEndValue(opening ? 1.0 : 0.0);
     m_reveal.insert(block, from);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, block, animation](const QVariant& value) {
+    auto* animation = Motion::spring(this, Springs::quick, {}, QStringLiteral("foldReveal"));
+    connect(animation, &QVariantAnimation::valueChanged, this, [this, block, animation, from, to](const QVariant& value) {
         if (m_folds.value(block) != animation)
             return;
-        m_reveal.insert(block, value.toDouble());
+        // The rows stay inside their file: the spring's overshoot is cut.
+        m_reveal.insert(block, std::clamp(from + (to - from) * Springs::quick.position(value.toDouble()), 0.0, 1.0));
         relayout();
     });
     connect(animation, &QVariantAnimation::finished, this, [this, block, animation] {
@@ -603,7 +715,6 @@ void DiffView::animateFold(int block, bool opening)
         relayout();
     });
     m_folds.insert(block, animation);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void DiffView::commentOn(int block, int row, bool shift)
@@ -621,26 +732,26 @@ void DiffView::commentOn(int block, int row, bool shift)
 int DiffView::scrollTarget() const
 {
     if (m_scroll.state() == QAbstractAnimation::Running)
-        return m_scroll.endValue().toInt();
+        return m_scrollTo;
     return verticalScrollBar()->value();
 }
 
-void DiffView::scrollToId(const QString& scrollId, double fraction, bool animated)
+void DiffView::scrollToId(const QString& scrollId, double fraction, std::optional<Spring> spring)
 {
     const std::optional<double> top = m_layout.topOf(scrollId);
     if (!top)
         return;
     const int target = int(std::round(*top - fraction * viewHeight()));
     if (m_outer) {
-        Q_EMIT scrollRequested(target, animated);
+        Q_EMIT scrollRequested(target, spring.has_value());
         return;
     }
-    scrollToValue(target, animated);
+    scrollToValue(target, spring);
 }
 
-void DiffView::setOuterView(int top, int height)
+void DiffView::setVisiblePart(double top, double height)
 {
-    const std::pair<int, int> outer(top, height);
+    const std::pair<int, int> outer(int(std::floor(top)), int(std::ceil(height)));
     if (m_outer == outer)
         return;
     const bool first = !m_outer;
@@ -665,17 +776,19 @@ int DiffView::viewHeight() const
     return m_outer ? m_outer->second : viewport()->height();
 }
 
-void DiffView::scrollToValue(int value, bool animated)
+void DiffView::scrollToValue(int value, std::optional<Spring> spring)
 {
     QScrollBar* bar = verticalScrollBar();
     value = std::clamp(value, bar->minimum(), bar->maximum());
     m_scroll.stop();
-    if (!animated || !isVisible()) {
+    if (!spring || !isVisible()) {
         bar->setValue(value);
         return;
     }
-    m_scroll.setStartValue(bar->value());
-    m_scroll.setEndValue(value);
+    m_scrollFrom = bar->value();
+    m_scrollTo = value;
+    m_scrollSpring = *spring;
+    m_scroll.setDuration(spring->durationMs());
     m_scroll.start();
 }
 
@@ -707,9 +820,9 @@ void DiffView::runFocus(const GHReviewComment& comment)
         m_reveal.remove(block->id);
     relayout();
     const QString path = scroll.path;
-    m_clock.callAfter(150, this, [this, path] { scrollToId(fileScrollId(path), 0, false); });
+    m_clock.callAfter(150, this, [this, path] { scrollToId(fileScrollId(path), 0, std::nullopt); });
     if (scroll.anchor)
-        flashLater(*scroll.anchor, 350, 1600);
+        flashLater(*scroll.anchor, 350, 1600, focusSpring);
 }
 
 void DiffView::runNav(DiffNav::Kind kind)
@@ -726,22 +839,33 @@ void DiffView::runNav(DiffNav::Kind kind)
     relayout();
     const QString path = step.scroll->path;
     if (!step.scroll->anchor) {
-        scrollToId(fileScrollId(path), 0, true);
+        scrollToId(fileScrollId(path), 0, Springs::scroll);
         return;
     }
-    m_clock.callAfter(50, this, [this, path] { scrollToId(fileScrollId(path), 0, false); });
-    flashLater(*step.scroll->anchor, 200, 1400);
+    m_clock.callAfter(50, this, [this, path] { scrollToId(fileScrollId(path), 0, std::nullopt); });
+    flashLater(*step.scroll->anchor, 200, 1400, Springs::scroll);
 }
 
-void DiffView::flashLater(const QString& anchor, qint64 after, qint64 hold)
+void DiffView::flashLater(const QString& anchor, qint64 after, qint64 hold, Spring spring)
 {
-    m_clock.callAfter(after, this, [this, anchor, hold] {
-        scrollToId(lineScrollId(anchor), 0.2, true);
+    m_clock.callAfter(after, this, [this, anchor, hold, spring] {
+        scrollToId(lineScrollId(anchor), 0.2, spring);
         m_state.flash(anchor);
         viewport()->update();
         m_clock.callAfter(hold, this, [this, anchor] {
+            if (m_state.flashed != anchor)
+                return;
             m_state.endFlash(anchor);
-            viewport()->update();
+            // The highlight is gone from the state at once and from the screen on a fade.
+            m_fading = std::pair(anchor, 1.0);
+            Motion::easeOut(this, Motion::flashFadeMs, [this, anchor](double progress) {
+                if (!m_fading || m_fading->first != anchor)
+                    return;
+                m_fading->second = 1 - progress;
+                if (progress >= 1)
+                    m_fading.reset();
+                viewport()->update();
+            }, QStringLiteral("flashFade"));
         });
     });
 }

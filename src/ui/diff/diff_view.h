@@ -10,6 +10,9 @@
 #include "ui/diff/diff_file_header.h"
 #include "ui/diff/diff_layout.h"
 #include "ui/diff/diff_note_area.h"
+#include "ui/kit/painted_selection.h"
+#include "ui/kit/spring.h"
+#include "ui/kit/visible_part.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -21,14 +24,18 @@
 #include <optional>
 
 class ModelClock;
+class TipRegion;
 
 // The diff of a pull request or commit: one scrolling, painted view of the
 // changed files one under the other, with the file index, file headers that
 // fold, line rows and, under a row, the note area with its threads, pending
 // comments and the composer. Row geometry is a DiffLayout; only the visible
 // items are painted and only the note areas near the screen exist as widgets.
+// The code is selectable: a drag selects across lines, and Ctrl+C or the
+// right-click menu's "Copy" puts the plain text on the clipboard; painted
+// parts (the comment button, a header's name and viewed box) have tips.
 // GUI thread.
-class DiffView : public QAbstractScrollArea {
+class DiffView : public QAbstractScrollArea, public VisiblePart {
     Q_OBJECT
 public:
     // What the embedder gives. Without `notes.takesComments` (no pending
@@ -89,7 +96,10 @@ public:
     // coordinates): only that part is painted and has note areas near it,
     // and the view's own scrolls become scrollRequested. Without a call the
     // view scrolls itself.
-    void setOuterView(int top, int height);
+    void setVisiblePart(double top, double height) override;
+
+    // The selected code as copied: the lines' selected parts, one a line.
+    QString selectedText() const;
 
 Q_SIGNALS:
     void viewedToggled(const QString& path, bool viewed);
@@ -119,6 +129,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Clicks act on press; the release is taken so it reaches nothing behind.
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void rebuildModel();
@@ -135,16 +146,22 @@ private:
     bool hasNotes(const QString& anchor) const;
     // Places the note areas near the screen; true when it had to make one.
     bool placeNotes();
-    void scrollToId(const QString& scrollId, double fraction, bool animated);
-    void scrollToValue(int value, bool animated);
+    void scrollToId(const QString& scrollId, double fraction, std::optional<Spring> spring);
+    void scrollToValue(int value, std::optional<Spring> spring);
     // The part of the layout on screen: the page's when embedded, else the view's own.
     int viewTop() const;
     int viewHeight() const;
     void runFocus(const GHReviewComment& comment);
     void runNav(DiffNav::Kind kind);
-    void flashLater(const QString& anchor, qint64 after, qint64 hold);
+    void flashLater(const QString& anchor, qint64 after, qint64 hold, Spring spring);
     void animateFold(int block, bool opening);
     void setHover(int item, const QPointF& point);
+    // The tip of the painted part under `point` (content coordinates), if any.
+    void tipAt(int item, const QPointF& point);
+    // Where `point` (content coordinates) falls in the code, for a selection.
+    std::optional<TextSpot> spotAt(const QPointF& point) const;
+    QPointF contentPoint(const QPointF& viewportPoint) const;
+    double flashOf(const QString& anchor) const;
     QRectF itemRect(const DiffLayoutItem& item) const;
     void clickIndex(const QRectF& rect, const QPointF& point);
     void clickHeader(const DiffLayoutItem& item, const QRectF& rect, const QPointF& point);
@@ -160,12 +177,20 @@ private:
     int m_visibleRows = 0;
     QHash<int, double> m_reveal;
     QHash<int, QPointer<QVariantAnimation>> m_folds;
-    QVariantAnimation m_scroll;
+    QVariantAnimation m_scroll; // 0 to 1, placed on the spring between the two values
+    int m_scrollFrom = 0;
+    int m_scrollTo = 0;
+    Spring m_scrollSpring = Springs::scroll;
     QHash<QString, QPointer<DiffNoteArea>> m_notes;
     bool m_refreshing = false;
     bool m_inLayout = false;
     bool m_relayoutQueued = false;
     int m_hoverItem = -1;
+    TipRegion* m_tip = nullptr;
+    PaintedSelection m_selection;
+    bool m_selecting = false;
+    QList<int> m_rowBase; // per block, the selection's number of its first row
+    std::optional<std::pair<QString, double>> m_fading; // a flash fading out: its anchor and strength
     QPointF m_hoverPoint;
     std::optional<GHReviewComment> m_focus;
     std::optional<DiffNav::Kind> m_nav;

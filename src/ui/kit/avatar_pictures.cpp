@@ -1,28 +1,42 @@
 #include "ui/kit/avatar_pictures.h"
 
-#include <QBuffer>
+#include "core/spawn.h"
+#include "github/github.h"
+#include "markdown/image_address.h"
+#include "markdown/image_loader.h"
+
+#include <QCoreApplication>
 #include <QHostAddress>
-#include <QImageReader>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
 
 namespace {
 
-// Pictures larger than this are not avatars.
-constexpr qint64 largestPicture = 4 * 1024 * 1024;
+// A stand-in API root on this machine: the token already goes there, and so
+// may the avatar requests, which carry none.
+bool isLoopbackRoot(const QUrl& root)
+{
+    const QString host = root.host();
+    return !host.isEmpty() && (host == QLatin1String("localhost") || QHostAddress(host).isLoopback());
+}
 
 }
 
-AvatarPictures::AvatarPictures(QObject* parent)
+AvatarPictures::AvatarPictures(ImageLoader& loader, QObject* parent)
     : QObject(parent)
+    , m_loader(loader)
 {
-    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_network.setCookieJar(nullptr);
 }
 
 AvatarPictures& AvatarPictures::shared()
 {
-    static AvatarPictures* instance = new AvatarPictures;
+    static AvatarPictures* instance = [] {
+        ImageLoader& loader = ImageLoader::shared();
+        if (const QUrl root = GitHub::apiRoot(); isLoopbackRoot(root))
+            loader.exemptOrigin(root);
+        auto* made = new AvatarPictures(loader);
+        made->setParent(QCoreApplication::instance());
+        return made;
+    }();
     return *instance;
 }
 
@@ -36,10 +50,7 @@ bool AvatarPictures::allowed(const QUrl& url) const
 {
     if (!url.isValid() || url.host().isEmpty())
         return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    return m_loopbackHttp && scheme == QLatin1String("http") && QHostAddress(url.host()).isLoopback();
+    return m_loader.isExempt(url) || isPublicImageURL(url);
 }
 
 void AvatarPictures::fetch(const QUrl& url)
@@ -47,30 +58,19 @@ void AvatarPictures::fetch(const QUrl& url)
     if (!allowed(url) || m_pictures.contains(url) || m_fetching.contains(url))
         return;
     m_fetching.insert(url);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    QNetworkReply* reply = m_network.get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > largestPicture)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-        reply->deleteLater();
-        m_fetching.remove(url);
-        if (reply->error() != QNetworkReply::NoError)
-            return;
-        // A redirect may only have led to another allowed address.
-        if (!allowed(reply->url()))
-            return;
-        QByteArray bytes = reply->readAll();
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        const QImage image = reader.read();
-        if (image.isNull())
-            return;
-        m_pictures.insert(url, image);
-        Q_EMIT arrived(url);
-    });
+    spawn(load(url), this, QStringLiteral("loading an avatar"));
+}
+
+QCoro::Task<> AvatarPictures::load(QUrl url)
+{
+    QPointer<AvatarPictures> self(this);
+    QCoro::Task<std::optional<QImage>> loading = m_loader.load(url);
+    const std::optional<QImage> image = co_await std::move(loading);
+    if (!self)
+        co_return;
+    m_fetching.remove(url);
+    if (!image)
+        co_return;
+    m_pictures.insert(url, *image);
+    Q_EMIT arrived(url);
 }

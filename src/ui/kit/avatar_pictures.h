@@ -2,30 +2,30 @@
 
 #include <QHash>
 #include <QImage>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QSet>
 #include <QUrl>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
-// Fetches the pictures of avatars and keeps them decoded in memory for the
-// run. Only https addresses are fetched (plain http only to a loopback host,
-// when allowed, for tests), by a network manager of its own that never sends
-// the GitHub token, and never following a redirect to a less safe scheme. A
-// failed or slow fetch leaves nothing behind: the avatar keeps its monogram
-// and a later view asks again.
+class ImageLoader;
+
+// The pictures of avatars, each fetched once through the image loader (with
+// its limits: public https addresses only, no token, no cookie, bounded size
+// and pixels) and kept decoded in memory for the run, so a list of many rows
+// by one author asks once. Pictures from the origin of a stand-in API root on
+// this machine (tests and the demo) are allowed too. A failed fetch leaves
+// nothing behind: the avatar keeps its monogram and a later view asks again.
 //
 // GUI thread only.
 class AvatarPictures : public QObject {
     Q_OBJECT
 public:
-    explicit AvatarPictures(QObject* parent = nullptr);
+    explicit AvatarPictures(ImageLoader& loader, QObject* parent = nullptr);
 
     static AvatarPictures& shared();
-
-    void allowLoopbackHttp(bool allow) { m_loopbackHttp = allow; }
-    void setTimeout(int ms) { m_timeoutMs = ms; }
 
     // The decoded picture when it has arrived.
     std::optional<QImage> picture(const QUrl& url) const;
@@ -37,9 +37,9 @@ Q_SIGNALS:
     void arrived(const QUrl& url);
 
 private:
-    QNetworkAccessManager m_network;
+    QCoro::Task<> load(QUrl url);
+
+    ImageLoader& m_loader;
     QHash<QUrl, QImage> m_pictures;
     QSet<QUrl> m_fetching;
-    bool m_loopbackHttp = false;
-    int m_timeoutMs = 15000;
 };

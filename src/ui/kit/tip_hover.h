@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "ui/kit/tip_region.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,7 +17,7 @@ class QWidget;
 class TipHover : public QObject {
     Q_OBJECT
 public:
-    static constexpr qint64 delayMs = 450;
+    static constexpr qint64 delayMs = TipRegion::delayMs;
 
     // `label`: the text also names the control for accessibility; otherwise it
     // describes it.
@@ -29,14 +30,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void hoverChanged(bool inside);
-    void hideOwnTip();
-
     QWidget* m_control;
+    TipRegion* m_region;
     QString m_text;
     std::optional<QString> m_shortcut;
     bool m_label;
-    quint64 m_hover = 0; // bumps on every change, so a stale wait ends
 };
 
 // Gives `control` a hover tip; an empty text shows none.

@@ -10,7 +10,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_size.h"
-#include "ui/markdown/fold_spring.h"
+#include "ui/kit/spring.h"
 #include "ui/markdown/inline_layout.h"
 #include "ui/markdown/markdown_image.h"
 #include "ui/markdown/markdown_table_view.h"
@@ -267,7 +267,7 @@ void MarkdownView::expand()
     // growing edge are cut off by the view's own bounds meanwhile.
     m_revealFrom = folded;
     m_reveal = 0;
-    FoldSpring::start(this, [this](double reveal) {
+    Motion::spring(this, Springs::fold, [this](double reveal) {
         m_reveal = reveal;
         updateGeometry();
         update();

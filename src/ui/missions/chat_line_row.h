@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/painted_selection.h"
 #include "ui/timeline/chat_row_look.h"
 
 #include <QColor>
@@ -14,7 +15,9 @@
 // with "…" where the line is too narrow, and an optional trailing text before
 // the time. Painted, with a fixed height, so a long log of these lays out no
 // text until a row is on screen. With a click action it is a fold row: the
-// pointer highlights it and a left click runs the action. GUI thread only.
+// pointer highlights it and a left click runs the action. The last text is
+// selectable: a drag over it selects, and Ctrl+C or the right-click menu's
+// "Copy" copies it (the whole rest of a text cut with "…"). GUI thread only.
 class ChatLineRow : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +43,11 @@ public:
     void setClick(std::function<void()> action);
     // The last part as painted at the current width.
     QString shownText() const;
+    // The selected part of the last text, as copied.
+    QString selectedText() const;
+    // Where the boundary before `column` of the shown last text stands, half
+    // way down the row.
+    QPointF columnPoint(qsizetype column) const;
 
     QSize sizeHint() const override;
 
@@ -47,12 +55,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     double lineHeight() const;
+    // Where the last text starts, from the row's left edge.
+    double lastPartLeft() const;
+    TextSpot spotAt(QPointF point) const;
 
     Look m_look;
     std::function<void()> m_click;
     bool m_hover = false;
+    PaintedSelection m_selection;
+    bool m_selecting = false;
 };

@@ -12,6 +12,7 @@
 #include "pulls/replies/reply_box.h"
 #include "ui/diff/diff_view.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/visible_part.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 
@@ -155,14 +156,14 @@ void DiffSection::refreshDeps()
     m_deps->setOpen(m_choices.depsOpen());
 }
 
+void DiffSection::followVisiblePart(QAbstractScrollArea* outer)
+{
+    new VisiblePartFollower(outer, m_view, *m_view);
+}
+
 void DiffSection::fitHeight()
 {
     fitDiffHeight(*m_view, DiffFit::Whole);
-}
-
-void DiffSection::setOuterView(int top, int height)
-{
-    m_view->setOuterView(top - m_view->y(), height);
 }
 
 bool DiffSection::eventFilter(QObject* watched, QEvent* event)

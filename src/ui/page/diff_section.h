@@ -13,6 +13,7 @@ class Opener;
 class Overlays;
 class OwnTexts;
 class PageChoices;
+class QAbstractScrollArea;
 class ReplyBox;
 
 // The diff section under a pull request's conversation: "Loading the diff…"
@@ -39,8 +40,9 @@ public:
     // Shows the page's state as it is now.
     void refresh();
 
-    // The part of the section the page shows, in the section's coordinates.
-    void setOuterView(int top, int height);
+    // The page's scroll area `outer` shows the section: the diff learns
+    // which part of it is on screen from now on.
+    void followVisiblePart(QAbstractScrollArea* outer);
 
     // "loading", "failed" or "diff", for tests.
     QString shownState() const { return m_state; }

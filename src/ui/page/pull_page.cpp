@@ -30,6 +30,7 @@
 #include "ui/kit/palette.h"
 #include "ui/page/empty_layout.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/visible_part.h"
 #include "ui/page/action_box.h"
 #include "ui/page/checks_list.h"
 #include "ui/page/diff_section.h"
@@ -109,16 +110,12 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     stack->addStretch(1);
     m_scroll->setWidget(content);
     fadeEdges(m_scroll, 22, 32);
-    // The column's one scroll drives what the timeline and the diff build and paint.
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, &PullPage::showOuterViews);
-    connect(bar, &QScrollBar::rangeChanged, this, &PullPage::showOuterViews);
     connect(bar, &QScrollBar::rangeChanged, this, &PullPage::keepJump);
     connect(bar, &QScrollBar::valueChanged, this, [this](int value) {
         if (value != m_pinnedValue)
             m_pinnedJump.reset();
     });
-    m_scroll->viewport()->installEventFilter(this);
     m_columnScroll->setDuration(300);
     m_columnScroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_columnScroll, &QVariantAnimation::valueChanged, bar, [bar](const QVariant& value) { bar->setValue(value.toInt()); });
@@ -182,7 +179,6 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     });
     followIssueMission();
     refreshAgentEntries();
-    showOuterViews();
     tickAges();
 }
 
@@ -205,8 +201,8 @@ QWidget* PullPage::makeConversation()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_timeline = new TimelineView;
-    // Nothing of it shows until the column says which part does.
-    m_timeline->setOuterView(0, 0);
+    // The column's one scroll drives what the timeline and the diff build and paint.
+    new VisiblePartFollower(m_scroll, m_timeline, *m_timeline);
     m_timeline->installEventFilter(this);
     layout->addWidget(m_timeline);
     m_reviewers = new TriageReviewers;
@@ -237,8 +233,7 @@ QWidget* PullPage::makeConversation()
                                             .ownTexts = m_detail->ownTexts()},
             m_services.opener, m_services.overlays, m_services.clock);
         m_diffSection->setObjectName(QStringLiteral("page-diff"));
-        m_diffSection->setOuterView(0, 0);
-        m_diffSection->installEventFilter(this);
+        m_diffSection->followVisiblePart(m_scroll);
         connect(m_diffSection, &DiffSection::scrollRequested, this, [this](int top, bool animated) {
             scrollColumnTo(m_diffSection->mapTo(m_scroll->widget(), QPoint(0, top)).y(), animated);
         });
@@ -329,16 +324,6 @@ void PullPage::refreshStack()
 void PullPage::fitTimeline()
 {
     m_timeline->setFixedHeight(int(std::ceil(m_timeline->contentHeight())));
-}
-
-void PullPage::showOuterViews()
-{
-    const int top = m_scroll->verticalScrollBar()->value();
-    const int height = m_scroll->viewport()->height();
-    QWidget* column = m_scroll->widget();
-    m_timeline->setOuterView(top - m_timeline->mapTo(column, QPoint(0, 0)).y(), height);
-    if (m_diffSection)
-        m_diffSection->setOuterView(top - m_diffSection->mapTo(column, QPoint(0, 0)).y(), height);
 }
 
 void PullPage::scrollColumnTo(int top, bool animated)
@@ -770,9 +755,6 @@ bool PullPage::eventFilter(QObject* watched, QEvent* event)
     // The timeline lays itself out again in its own resize handling, after this filter.
     if (watched == m_timeline && event->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, &PullPage::fitTimeline, Qt::QueuedConnection);
-    if ((watched == m_scroll->viewport() && event->type() == QEvent::Resize)
-        || (watched == m_diffSection && event->type() == QEvent::Move))
-        showOuterViews();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -109,7 +109,6 @@ private:
     // The timeline grows to its content: the page's column does the scrolling.
     void fitTimeline();
     // Tells the timeline and the diff which part of them the column shows.
-    void showOuterViews();
     // Brings content y `top` of the column to the top, animated or at once.
     void scrollColumnTo(int top, bool animated);
     // While shown, redraws the strip every second of the model clock when

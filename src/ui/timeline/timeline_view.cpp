@@ -7,17 +7,13 @@
 #include "pulls/timeline/conversation_head.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
-#include "model/model_clock.h"
 #include "ui/diff/suggested_change_view.h"
-#include "model/overlays.h"
 #include "ui/kit/fonts.h"
-#include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_shortening.h"
 #include "ui/kit/text_size.h"
-#include "ui/kit/tip_hover.h"
-#include "ui/kit/tip_state.h"
+#include "ui/kit/tip_region.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
@@ -36,6 +32,7 @@
 #include <QScrollBar>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -214,6 +211,17 @@ QString suggestionKey(qint64 id)
     return QStringLiteral("suggest-") + QString::number(id);
 }
 
+// Where the paint in progress records its lines: drawCut adds each line it
+// draws and paints the selected part of the selected one. Set by paintEvent
+// for its own length; one paint at a time, on the GUI thread.
+struct RunRecorder {
+    QMap<std::pair<double, double>, TimelineView::PaintedRun>* runs = nullptr;
+    double offset = 0; // from the viewport's coordinates to the content's
+    std::optional<QPointF> selected;
+    const PaintedSelection* selection = nullptr;
+};
+RunRecorder recorder;
+
 // Draws `text` from `x` on `baseline`, cut at the tail to `room`; returns its width.
 double drawCut(QPainter& painter, const QFont& font, const QColor& colour, double x, double baseline, const QString& text,
     double room)
@@ -223,6 +231,14 @@ double drawCut(QPainter& painter, const QFont& font, const QColor& colour, doubl
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(QPointF(x, baseline), shown);
+    if (recorder.runs && !shown.isEmpty()) {
+        const QRectF local(x, baseline - metrics.ascent(), metrics.horizontalAdvance(shown), metrics.height());
+        const QRectF rect = painter.worldTransform().mapRect(local).translated(0, recorder.offset);
+        recorder.runs->insert({rect.left(), rect.top()}, {rect, shown, text, font});
+        if (recorder.selected && *recorder.selected == rect.topLeft())
+            if (const auto columns = recorder.selection->columnsOf(0, shown.size()))
+                PaintedSelection::paint(painter, font, local, shown, *columns);
+    }
     return metrics.horizontalAdvance(shown);
 }
 
@@ -232,6 +248,7 @@ TimelineView::TimelineView(QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_now(QDateTime::currentDateTime())
     , m_title(new QLabel(viewport()))
+    , m_tip(new TipRegion(viewport()))
 {
     m_title->setTextFormat(Qt::PlainText);
     m_title->setWordWrap(true);
@@ -244,6 +261,7 @@ TimelineView::TimelineView(QWidget* parent)
     verticalScrollBar()->setSingleStep(20);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::ClickFocus);
     followTextSize(this);
     connect(&AvatarPictures::shared(), &AvatarPictures::arrived, viewport(), qOverload<>(&QWidget::update));
     // Queued: the Markdown bodies take the new size first, so their heights are measured anew.
@@ -332,7 +350,7 @@ void TimelineView::placeRow(QPointer<QWidget>& slot, QWidget* row)
     relayout();
 }
 
-void TimelineView::setOuterView(double top, double height)
+void TimelineView::setVisiblePart(double top, double height)
 {
     const std::pair<double, double> outer(top, height);
     if (m_outer == outer)
@@ -716,6 +734,9 @@ void TimelineView::relayout()
 {
     const double width = columnWidth();
     m_entries.clear();
+    m_runs.clear();
+    m_selectedRun.reset();
+    m_selection.clear();
     double y = Metric::topMargin;
     const auto add = [&](Entry entry, double above) {
         y += above;
@@ -1034,53 +1055,97 @@ void TimelineView::hoverAt(QPointF point)
     viewport()->setCursor(acts ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (!changed)
         return;
-    ++m_hoverTurn;
-    hideOwnTip();
-    if (hit && !hit->tip.isEmpty())
-        showTipLater(*hit);
+    if (hit)
+        m_tip->hover(hit->frame, hit->tip);
+    else
+        m_tip->leave();
     viewport()->update();
 }
 
-void TimelineView::showTipLater(const Hit& hit)
+std::optional<QPointF> TimelineView::runAt(QPointF content) const
 {
-    OverlayLayer* layer = OverlayLayer::of(this);
-    if (!layer)
-        return;
-    const QRectF frame = hit.frame;
-    const quint64 turn = m_hoverTurn;
-    const QDateTime start = layer->clock().now();
-    QPointer<OverlayLayer> guard(layer);
-    const QRectF anchor(layer->frameOf(viewport()).topLeft() + frame.topLeft(), frame.size());
-    const std::optional<QRectF> bounds = layer->tipBoundsOf(this);
-    const QString text = hit.tip;
-    layer->clock().callAfter(TipHover::delayMs, this, [this, turn, start, guard, text, anchor, bounds] {
-        if (turn != m_hoverTurn || !guard)
-            return;
-        const QDateTime last = guard->lastInput();
-        if (!(last < start) || last.msecsTo(guard->clock().now()) <= 500)
-            return;
-        guard->state().setTip(std::make_shared<const TipState>(TipState {text, std::nullopt, anchor, bounds}));
-    });
+    for (const PaintedRun& run : std::as_const(m_runs))
+        if (run.rect.contains(content))
+            return run.rect.topLeft();
+    return std::nullopt;
 }
 
-void TimelineView::hideOwnTip()
+qsizetype TimelineView::runColumn(QPointF key, QPointF content) const
 {
-    OverlayLayer* layer = OverlayLayer::of(this);
-    if (!layer || !layer->state().tip())
+    const auto found = m_runs.constFind({key.x(), key.y()});
+    if (found == m_runs.constEnd())
+        return 0;
+    return PaintedSelection::columnAt(QFontMetricsF(found->font), found->shown, content.x() - found->rect.left());
+}
+
+std::optional<QRectF> TimelineView::paintedLineFrame(const QString& whole) const
+{
+    for (const PaintedRun& run : std::as_const(m_runs))
+        if (run.whole == whole)
+            return run.rect.translated(0, -verticalScrollBar()->value());
+    return std::nullopt;
+}
+
+QString TimelineView::selectedText() const
+{
+    if (!m_selectedRun)
+        return {};
+    const auto found = m_runs.constFind({m_selectedRun->x(), m_selectedRun->y()});
+    if (found == m_runs.constEnd())
+        return {};
+    const auto columns = m_selection.columnsOf(0, found->shown.size());
+    if (!columns)
+        return {};
+    // A selection reaching the "…" of a cut line takes the rest of the whole line.
+    if (found->shown != found->whole && columns->second == found->shown.size())
+        return found->whole.mid(columns->first);
+    return found->shown.mid(columns->first, columns->second - columns->first);
+}
+
+void TimelineView::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF content = event->position() + QPointF(0, verticalScrollBar()->value());
+    const std::optional<QPointF> run = runAt(content);
+    if (event->button() == Qt::RightButton) {
+        if (run)
+            PaintedSelection::openMenu(viewport(), event->position(), selectedText());
         return;
-    if (layer->frameOf(viewport()).intersects(layer->state().tip()->anchor))
-        layer->state().setTip(nullptr);
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_selection.clear();
+    m_selectedRun = run;
+    m_selecting = run.has_value();
+    if (run)
+        m_selection.start({0, runColumn(*run, content)});
+    viewport()->update();
 }
 
 void TimelineView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_selecting && event->buttons().testFlag(Qt::LeftButton)) {
+        const QPointF content = event->position() + QPointF(0, verticalScrollBar()->value());
+        m_selection.extend({0, runColumn(*m_selectedRun, content)});
+        viewport()->update();
+        return;
+    }
     hoverAt(event->position());
 }
 
 void TimelineView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_selecting = false;
+    // A drag selected text: no click.
+    if (m_selection.isEmpty())
         clickAt(event->position());
+}
+
+void TimelineView::keyPressEvent(QKeyEvent* event)
+{
+    if (!PaintedSelection::copyOnKey(event, selectedText()))
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 bool TimelineView::eventFilter(QObject* watched, QEvent* event)
@@ -1095,6 +1160,7 @@ bool TimelineView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave && m_hovered) {
         m_hovered.reset();
+        m_tip->leave();
         viewport()->update();
     }
     // A body pressed "show more": keep it open while it scrolls away and back.
@@ -1121,7 +1187,7 @@ void TimelineView::resizeEvent(QResizeEvent* event)
 void TimelineView::scrollContentsBy(int, int)
 {
     m_hovered.reset();
-    hideOwnTip();
+    m_tip->leave();
     syncBodies();
     viewport()->update();
 }
@@ -1139,6 +1205,8 @@ void TimelineView::paintEvent(QPaintEvent* event)
     if (clip.isEmpty())
         return;
     const double left = columnLeft();
+    recorder = {&m_runs, offset, m_selectedRun, &m_selection};
+    const std::unique_ptr<RunRecorder, void (*)(RunRecorder*)> done(&recorder, [](RunRecorder* r) { *r = {}; });
     auto it = std::upper_bound(m_tops.cbegin(), m_tops.cend(), clip.top() + offset);
     for (qsizetype i = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), it) - 1);
          i < m_entries.size() && m_entries[i].top - offset < clip.bottom(); ++i)

@@ -5,10 +5,14 @@
 #include "pulls/timeline/timeline_need.h"
 #include "pulls/timeline/timeline_records.h"
 #include "pulls/timeline/timeline_rows.h"
+#include "ui/kit/painted_selection.h"
+#include "ui/kit/visible_part.h"
 
 #include <QAbstractScrollArea>
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
+#include <QMap>
 #include <QImage>
 #include <QPointer>
 #include <QSet>
@@ -24,6 +28,7 @@ class OwnTextEditor;
 class OwnTextMenu;
 class QLabel;
 class ShellBlock;
+class TipRegion;
 
 // The conversation tab of a pull request's or issue's page as one painted,
 // scrolling widget: the head (title, author, opened, branch), what waits on
@@ -36,7 +41,7 @@ class ShellBlock;
 // painted, and Markdown bodies become MarkdownView children only while their
 // entry is near the view (their heights are measured once per width and text,
 // through the shared parse cache). GUI thread only.
-class TimelineView : public QAbstractScrollArea {
+class TimelineView : public QAbstractScrollArea, public VisiblePart {
     Q_OBJECT
 public:
     // Saves an edit of an own text: what it is, the new (trimmed) text and the
@@ -70,7 +75,14 @@ public:
     // the page shows the part from `top`, `height` high (in the view's
     // coordinates): bodies are made near that part only, and only it is
     // painted. Without a call the view scrolls itself.
-    void setOuterView(double top, double height);
+    void setVisiblePart(double top, double height) override;
+
+    // The selected part of a painted line, as copied: a drag over one line
+    // selects, and Ctrl+C or the right-click menu's "Copy" copies.
+    QString selectedText() const;
+    // Where the painted line showing `whole` stood at the last paint, in the
+    // viewport's coordinates; for tests.
+    std::optional<QRectF> paintedLineFrame(const QString& whole) const;
 
     const TimelineRecords& records() const { return m_records; }
     const TimelineFolds& folds() const { return m_folds; }
@@ -119,8 +131,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -133,6 +147,14 @@ public:
         bool chat = true;
         bool dim = false;
         QRectF rect;
+    };
+    // A line of text as last painted (the lead lines, the needs, a card's
+    // one-line texts), in content coordinates, so a drag can select in it.
+    struct PaintedRun {
+        QRectF rect;
+        QString shown; // cut with "…" where it is too long
+        QString whole;
+        QFont font;
     };
     struct Hit {
         enum class Kind { fold, unfold, openRun, summary, place, need, tipOnly };
@@ -205,10 +227,11 @@ private:
     double columnWidth() const;
     std::optional<Hit> hitAt(QPointF point) const;
     void runHit(const Hit& hit);
-    void showTipLater(const Hit& hit);
-    void hideOwnTip();
     void paintEntry(QPainter& painter, const Entry& entry, double x, double y) const;
     void paintMessage(QPainter& painter, const Entry& entry, const QPointF& origin) const;
+
+    std::optional<QPointF> runAt(QPointF content) const;
+    qsizetype runColumn(QPointF key, QPointF content) const;
 
     TimelineRecords m_records;
     TimelineFolds m_folds;
@@ -221,7 +244,6 @@ private:
     QList<double> m_tops;
     double m_contentHeight = 0;
     std::optional<Hit> m_hovered;
-    quint64 m_hoverTurn = 0; // bumps on every hover change, so a stale tip wait ends
 
     struct Measured {
         QString text;
@@ -235,6 +257,11 @@ private:
     QHash<QString, SuggestedChangeView*> m_suggestions;
     QHash<QString, ShellBlock*> m_shells; // by entry id, for as long as the entry is there
     QLabel* m_title; // a label, so that the title can be selected and copied
+    TipRegion* m_tip;
+    mutable QMap<std::pair<double, double>, PaintedRun> m_runs; // by top left; made anew by every layout
+    std::optional<QPointF> m_selectedRun;
+    PaintedSelection m_selection;
+    bool m_selecting = false;
     QPointer<QWidget> m_headRow;
     QPointer<QWidget> m_titleRow;
     std::optional<std::pair<double, double>> m_outer; // top and height the page shows

@@ -9,7 +9,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/markdown/fold_spring.h"
+#include "ui/kit/spring.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -72,7 +72,7 @@ protected:
     void settle()
     {
         if (QVariantAnimation* spring = runningSpring())
-            spring->setCurrentTime(FoldSpring::durationMs);
+            spring->setCurrentTime(Springs::fold.durationMs());
         card.resize(720, card.sizeHint().height());
         QApplication::processEvents();
     }
@@ -202,7 +202,7 @@ TEST_F(Card, TheHeaderFoldsOnTheSpringAndItsTipFollows)
     QVariantAnimation* spring = runningSpring();
     ASSERT_NE(spring, nullptr) << "unfolding animates";
     spring->pause();
-    spring->setCurrentTime(FoldSpring::durationMs / 5);
+    spring->setCurrentTime(Springs::fold.durationMs() / 5);
     const int growing = packages()->maximumHeight();
     EXPECT_GT(growing, 0);
     settle();

@@ -215,6 +215,10 @@ TEST(DiffViewUi, ARequestMadeBeforeShowingRunsOnShowWithItsDelaysAndHighlight)
     EXPECT_EQ(f.view.state().flashed, anchor);
     f.clock.advance(1);
     EXPECT_FALSE(f.view.state().flashed);
+    // Gone from the state at once, the highlight fades from the screen.
+    auto* fade = f.view.findChild<QVariantAnimation*>(QStringLiteral("flashFade"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->duration(), 600);
     EXPECT_TRUE(toasts.isEmpty());
 
     // The only other open thread, then back to the first with a toast.

@@ -4,6 +4,7 @@
 #include "ui/kit/drop_state.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/tip_layer.h"
+#include "ui/kit/tip_region.h"
 #include "ui/kit/tip_state.h"
 
 #include <QPushButton>
@@ -29,6 +30,50 @@ protected:
     QPushButton* refresh = nullptr;
     QPushButton* other = nullptr;
 };
+
+// Parts painted on one widget each have their own tip and their own wait.
+TEST_F(TipTest, APaintedPartShowsItsOwnTipAfterItsOwnWait)
+{
+    auto* surface = new QWidget(&window);
+    surface->setGeometry(100, 300, 400, 40);
+    surface->show();
+    auto* tips = new TipRegion(surface);
+    const QRectF badge(10, 10, 20, 20);
+    const QRectF chip(200, 10, 60, 20);
+
+    tips->hover(badge, QStringLiteral("Two open threads"));
+    clock.advance(300);
+    tips->hover(badge, QStringLiteral("Two open threads")); // still resting there: the wait goes on
+    clock.advance(150);
+    ASSERT_TRUE(state.tip());
+    EXPECT_EQ(state.tip()->text, QStringLiteral("Two open threads"));
+    EXPECT_EQ(state.tip()->anchor, QRectF(110, 310, 20, 20)) << "the part's frame in the window";
+
+    // Another part: the first tip goes at once, the second after its own wait.
+    tips->hover(chip, QStringLiteral("Viewed"), QStringLiteral("v"));
+    EXPECT_FALSE(state.tip());
+    clock.advance(449);
+    EXPECT_FALSE(state.tip());
+    clock.advance(1);
+    ASSERT_TRUE(state.tip());
+    EXPECT_EQ(state.tip()->shortcut, QStringLiteral("v"));
+
+    // A part without a tip, and leaving, take it away; a wait cut short shows nothing.
+    tips->hover(badge, QString());
+    EXPECT_FALSE(state.tip());
+    tips->hover(chip, QStringLiteral("Viewed"));
+    clock.advance(200);
+    tips->leave();
+    clock.advance(1000);
+    EXPECT_FALSE(state.tip());
+
+    // Another control's tip is not this region's to take away.
+    hover(refresh);
+    clock.advance(450);
+    ASSERT_TRUE(state.tip());
+    tips->leave();
+    EXPECT_EQ(state.tip()->text, QStringLiteral("Refresh the list"));
+}
 
 TEST_F(TipTest, ShowsAfterTheWaitBelowItsControlAndHidesOnAnyPress)
 {

@@ -1,6 +1,7 @@
 #include "overlay_fixture.h"
 
 #include "standin/github_stand_in.h"
+#include "markdown/image_loader.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/glass_segments.h"
@@ -129,7 +130,7 @@ protected:
 
 TEST_F(AvatarTest, APictureReplacesTheMonogramAndAFailureKeepsIt)
 {
-    AvatarPictures::shared().allowLoopbackHttp(true);
+    ImageLoader::shared().exemptOrigin(QUrl(server.baseUrl()));
     server.route("GET", QStringLiteral("/u/1"), StandInReply {200, {{"Content-Type", "image/png"}}, png()});
     server.route("GET", QStringLiteral("/u/2"), StandIn::statusOnly(404));
     auto* good = new Avatar(QStringLiteral("octocat"), 20, false, address("/u/1?v=4"), &window);
@@ -153,16 +154,33 @@ TEST_F(AvatarTest, APictureReplacesTheMonogramAndAFailureKeepsIt)
     EXPECT_EQ(server.requestsTo(QStringLiteral("/u/1")).size(), 1);
 }
 
-TEST(AvatarPictures, FetchesOnlyHttpsOrLoopbackWhenAllowed)
+TEST_F(AvatarTest, ManyRowsOfOneAuthorAskForThePictureOnce)
 {
-    AvatarPictures pictures;
+    ImageLoader::shared().exemptOrigin(QUrl(server.baseUrl()));
+    server.route("GET", QStringLiteral("/u/3"), StandInReply {200, {{"Content-Type", "image/png"}}, png()});
+    QList<Avatar*> rows;
+    for (int i = 0; i < 30; ++i) {
+        auto* row = new Avatar(QStringLiteral("hubot"), 20, false, address("/u/3"), &window);
+        row->move(10 + (i % 10) * 24, 40 + (i / 10) * 24);
+        rows.append(row);
+    }
+    showWindow();
+    ASSERT_TRUE(waitUntil([&] { return std::all_of(rows.cbegin(), rows.cend(), [](Avatar* a) { return a->showsPicture(); }); }));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/u/3")).size(), 1);
+}
+
+TEST(AvatarPictures, FetchesOnlyPublicHttpsOrAnExemptOrigin)
+{
+    ImageLoader loader;
+    AvatarPictures pictures(loader);
     EXPECT_TRUE(pictures.allowed(QUrl(QStringLiteral("https://avatars.example/u/1"))));
     EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("http://avatars.example/u/1"))));
+    EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("https://127.0.0.1/u/1"))));
     EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("http://127.0.0.1:9/u/1"))));
     EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("file:///etc/passwd"))));
-    pictures.allowLoopbackHttp(true);
+    loader.exemptOrigin(QUrl(QStringLiteral("http://127.0.0.1:9/")));
     EXPECT_TRUE(pictures.allowed(QUrl(QStringLiteral("http://127.0.0.1:9/u/1"))));
-    EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("http://avatars.example/u/1"))));
+    EXPECT_FALSE(pictures.allowed(QUrl(QStringLiteral("http://127.0.0.1:10/u/1"))));
 }
 
 } // namespace views_ui_test

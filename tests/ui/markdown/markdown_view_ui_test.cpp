@@ -12,7 +12,7 @@
 #include "support/task_wait.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
-#include "ui/markdown/fold_spring.h"
+#include "ui/kit/spring.h"
 #include "ui/markdown/markdown_image.h"
 
 #include <QApplication>
@@ -88,10 +88,10 @@ TEST(MarkdownView, FoldsAfterTheGivenCountUntilTheButtonIsPressed)
     spring->pause();
     spring->setCurrentTime(0);
     EXPECT_EQ(view.heightForWidth(500), folded);
-    spring->setCurrentTime(FoldSpring::durationMs / 4);
+    spring->setCurrentTime(Springs::fold.durationMs() / 4);
     const int growing = view.heightForWidth(500);
     EXPECT_GT(growing, folded);
-    spring->setCurrentTime(FoldSpring::durationMs);
+    spring->setCurrentTime(Springs::fold.durationMs());
     const int full = view.heightForWidth(500);
     EXPECT_GT(full, growing);
     EXPECT_EQ(full, int(std::ceil(view.blockRects().last().bottom())));
@@ -108,13 +108,13 @@ TEST(MarkdownView, FoldsAfterTheGivenCountUntilTheButtonIsPressed)
 
 TEST(FoldSpring, RisesFromRestToRestWithTheSlightOvershootOfItsDamping)
 {
-    EXPECT_EQ(FoldSpring::position(0), 0);
-    EXPECT_EQ(FoldSpring::position(1), 1);
+    EXPECT_EQ(Springs::fold.position(0), 0);
+    EXPECT_EQ(Springs::fold.position(1), 1);
     double highest = 0;
     double previous = 0;
     bool rising = true;
     for (int step = 1; step < 100; ++step) {
-        const double now = FoldSpring::position(step / 100.0);
+        const double now = Springs::fold.position(step / 100.0);
         highest = std::max(highest, now);
         if (step <= 50)
             rising = rising && now > previous;
@@ -123,9 +123,9 @@ TEST(FoldSpring, RisesFromRestToRestWithTheSlightOvershootOfItsDamping)
     EXPECT_TRUE(rising);
     EXPECT_GT(highest, 1.0) << "a damping fraction below 1 overshoots";
     EXPECT_LT(highest, 1.01);
-    EXPECT_NEAR(FoldSpring::position(0.99), 1, 0.005) << "settled before the end";
+    EXPECT_NEAR(Springs::fold.position(0.99), 1, 0.005) << "settled before the end";
     // Over half of it done within the first quarter, as a 0.5 s response does.
-    EXPECT_GT(FoldSpring::position(0.25), 0.5);
+    EXPECT_GT(Springs::fold.position(0.25), 0.5);
 }
 
 // The space between two blocks beyond the list's own 10 points.

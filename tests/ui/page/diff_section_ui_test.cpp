@@ -209,7 +209,7 @@ TEST_F(DiffSectionTest, ALongDiffIsAsTallAsItsRowsAndLeavesScrollingToThePage)
     // Told which part the page shows, a jump becomes the page's to carry out.
     QList<int> asked;
     QObject::connect(section, &DiffSection::scrollRequested, section, [&](int top, bool) { asked.append(top); });
-    section->setOuterView(0, 400);
+    view().setVisiblePart(-view().y(), 400);
     detail.choices().setFocusComment(commentOnB());
     QApplication::processEvents();
     clock.advance(200);

@@ -5,6 +5,7 @@
 #include "standin/github_stand_in.h"
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
+#include "markdown/image_loader.h"
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/text_size.h"
 #include "ui/diff/suggested_change_view.h"
@@ -12,10 +13,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +126,32 @@ TEST_F(TimelineViewTest, TheTitleCanBeSelected)
     ASSERT_TRUE(title);
     EXPECT_TRUE(title->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
+}
+
+TEST_F(TimelineViewTest, APaintedLineIsSelectedByDraggingAndCopied)
+{
+    open(TimelineSample::conversation(30));
+    view.viewport()->repaint();
+    const TimelineNeed need = view.needs().first();
+    const std::optional<QRectF> line = view.paintedLineFrame(need.what);
+    ASSERT_TRUE(line) << need.what.toStdString();
+    QSignalSpy diff(&view, &TimelineView::diffRequested);
+    const QPoint from(int(line->left()) + 1, int(line->center().y()));
+    const QPoint to(int(line->right()) + 20, int(line->center().y()));
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(view.viewport(), to);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(view.selectedText(), need.what);
+    EXPECT_TRUE(diff.isEmpty()) << "a drag over the need's row is no click on it";
+    saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("selected-need"));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), need.what);
+    // A click without a drag still acts, and ends the selection.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, from);
+    EXPECT_EQ(view.selectedText(), QString());
+    EXPECT_EQ(diff.size(), 1);
 }
 
 TEST_F(TimelineViewTest, TheSummaryAndAnOutsideCommentFocusTheirComment)
@@ -310,7 +339,7 @@ TEST(TimelineViewAvatar, TheAuthorsPictureIsFetchedAndPainted)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     server.route("GET", QStringLiteral("/u/ann"), StandInReply {200, {{"Content-Type", "image/png"}}, png});
-    AvatarPictures::shared().allowLoopbackHttp(true);
+    ImageLoader::shared().exemptOrigin(QUrl(server.baseUrl()));
 
     TimelineView view;
     view.resize(860, 600);
@@ -320,7 +349,6 @@ TEST(TimelineViewAvatar, TheAuthorsPictureIsFetchedAndPainted)
     view.show();
     EXPECT_TRUE(waitUntil([&] { return !view.authorPicture().isNull(); }));
     EXPECT_EQ(server.requestsTo(QStringLiteral("/u/ann")).size(), 1);
-    AvatarPictures::shared().allowLoopbackHttp(false);
 }
 
 TEST(TimelineViewSuggestion, ASuggestionOutsideTheDiffShowsAsAChangeUnderItsNote)
