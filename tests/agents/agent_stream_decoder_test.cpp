@@ -14,13 +14,6 @@ namespace agent_stream_decoder_test {
 using Kind = MissionLine::Kind;
 using Shown = AgentStreamLine;
 
-void PrintTo(const Shown& line, std::ostream* os)
-{
-    *os << MissionLine::word(line.kind).toStdString() << " \"" << line.text.left(80).toStdString() << '"';
-    if (line.plain)
-        *os << " (" << line.plain->toStdString() << ')';
-}
-
 const QString worktree = QStringLiteral("/home/dev/missions/octo/parser/quillmore-fix");
 
 AgentStreamContext streaming()

@@ -222,8 +222,9 @@ TEST_P(GitHubFailureTest, FailedStatusesBecomeGitHubErrors)
         ASSERT_TRUE(error.as<GitHubError::RateLimited>());
         const std::optional<QDateTime> reset = error.as<GitHubError::RateLimited>()->reset;
         EXPECT_EQ(reset.has_value(), c.reset.has_value());
-        if (reset && c.reset)
+        if (reset && c.reset) {
             EXPECT_EQ(reset->toSecsSinceEpoch(), *c.reset);
+        }
         EXPECT_EQ(error.as<GitHubError::RateLimited>()->retryAfter, c.retryAfter);
     } else {
         EXPECT_TRUE(error.as<GitHubError::Http>());

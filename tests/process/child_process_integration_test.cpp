@@ -125,8 +125,9 @@ TEST_P(ChildProcessLeftoverTest, AGrandchildThatLeftTheGroupDoesNotOutliveTheRun
         delete run.child.data();
         break;
     }
-    if (GetParam() != RunEnd::ownerGone)
+    if (GetParam() != RunEnd::ownerGone) {
         ASSERT_TRUE(run.waitForEnd());
+    }
     EXPECT_TRUE(waitUntil([grandchild] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(grandchild)); }))
         << "neither running nor left unreaped";
 }

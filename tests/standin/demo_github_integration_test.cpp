@@ -75,8 +75,9 @@ TEST_F(DemoGitHubTest, NotificationsAreUnreadOrAllAndMarkingOneReadHolds)
         EXPECT_TRUE(types.contains(QLatin1String(type))) << type;
     // A pull request or issue names its number, which opening it needs.
     for (const GHNotification& n : all) {
-        if (n.subject.type == QLatin1String("PullRequest") || n.subject.type == QLatin1String("Issue"))
+        if (n.subject.type == QLatin1String("PullRequest") || n.subject.type == QLatin1String("Issue")) {
             EXPECT_TRUE(n.number()) << n.subject.title.toStdString();
+        }
     }
 
     finish(gh.request("PATCH", QStringLiteral("notifications/threads/") + before.first().id));
