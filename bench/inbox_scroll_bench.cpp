@@ -1,13 +1,14 @@
-// The inbox as a person opening the application meets it: 500 waiting items
-// come back from the inbox cache, the conversations screen shows them on the
-// tab "all", and the list is scrolled from top to bottom one wheel step at a
-// time, each step painted. The longest stretch the GUI thread was busy with
-// one step is the event-loop lag a person would feel; reported in
-// milliseconds for loading the cache (load_ms), building and painting the
-// screen (first_paint_ms) and the slowest scroll step (max_scroll_step_ms),
-// each the worst of all runs. rss_mb is the resident memory of the process
-// with the 500 items shown, rss_growth_mb what the model and the screen added
-// to the process before them.
+// The inbox as a person opening the application meets it: 500 or 2,000
+// waiting items come back from the inbox cache, the conversations screen
+// shows them on the tab "all", and the list is scrolled from top to bottom
+// one wheel step at a time, each step painted. The longest stretch the GUI
+// thread was busy with one step is the event-loop lag a person would feel;
+// reported in milliseconds for loading the cache (load_ms), building and
+// painting the screen (first_paint_ms) and the slowest scroll step
+// (max_scroll_step_ms), each the worst of all runs. rss_mb is the resident
+// memory of the process with the items shown, rss_growth_mb what the model
+// and the screen added to the process before them. The argument is the
+// number of waiting items.
 
 #include "inbox/inbox.h"
 #include "model/app_model.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-constexpr int itemCount = 500;
-
 double residentMegabytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -48,7 +47,7 @@ double residentMegabytes()
 // Leaves the inbox cache of an account with 50 repositories, `itemCount`
 // waiting items and the first repository's conversations where the next
 // model will read it.
-void writeInboxCache()
+void writeInboxCache(int itemCount)
 {
     AppModel model(AppModel::Setup {.showcase = QStringList {}});
     model.session().setMe(Records::user(QStringLiteral("user1")));
@@ -73,7 +72,7 @@ void writeInboxCache()
 
 void BM_InboxFromCacheAndScroll(benchmark::State& state)
 {
-    writeInboxCache();
+    writeInboxCache(int(state.range(0)));
     const double baseline = residentMegabytes();
     double load = 0;
     double firstPaint = 0;
@@ -113,7 +112,7 @@ void BM_InboxFromCacheAndScroll(benchmark::State& state)
     state.counters["rss_mb"] = rss;
     state.counters["rss_growth_mb"] = rss - baseline;
 }
-BENCHMARK(BM_InboxFromCacheAndScroll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InboxFromCacheAndScroll)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }
 
