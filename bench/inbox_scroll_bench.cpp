@@ -22,13 +22,12 @@
 #include "bench_home.h"
 #include "busy_time.h"
 #include "waiting_items.h"
+#include "wheel_scroll.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 namespace {
 
@@ -92,18 +91,9 @@ void BM_InboxFromCacheAndScroll(benchmark::State& state)
             screen->show();
         }));
         rss = std::max(rss, residentMegabytes());
-        QWidget* viewport = screen->listView()->viewport();
-        QScrollBar* bar = screen->listView()->verticalScrollBar();
-        const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
-        steps = 0;
-        for (int last = -1; bar->value() < bar->maximum() && bar->value() != last; ++steps) {
-            last = bar->value();
-            scrollStep = std::max(scrollStep, busyMilliseconds([&] {
-                QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(viewport, &wheel);
-            }));
-        }
+        const WheelScroll scroll = wheelToEnd(*screen->listView());
+        scrollStep = std::max(scrollStep, scroll.longestStepMs);
+        steps = scroll.steps;
     }
     state.counters["load_ms"] = load;
     state.counters["first_paint_ms"] = firstPaint;

@@ -23,14 +23,12 @@
 
 #include "bench_home.h"
 #include "busy_time.h"
+#include "wheel_scroll.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 namespace {
 
@@ -101,19 +99,9 @@ void BM_MissionsScreenScrollAndTick(benchmark::State& state)
             window.show();
         }));
 
-        auto* list = window.findChild<QAbstractScrollArea*>();
-        QWidget* viewport = list->viewport();
-        QScrollBar* bar = list->verticalScrollBar();
-        const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
-        steps = 0;
-        for (int last = -1; bar->value() < bar->maximum() && bar->value() != last; ++steps) {
-            last = bar->value();
-            scrollStep = std::max(scrollStep, busyMilliseconds([&] {
-                QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(viewport, &wheel);
-            }));
-        }
+        const WheelScroll scroll = wheelToEnd(*window.findChild<QAbstractScrollArea*>());
+        scrollStep = std::max(scrollStep, scroll.longestStepMs);
+        steps = scroll.steps;
         for (int second = 0; second < 10; ++second)
             tick = std::max(tick, busyMilliseconds([&] { clock.advance(1000); }));
     }
