@@ -3,6 +3,7 @@
 #include "inbox/relative_time.h"
 #include "pulls/diff/condensed_title.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/row_paint_context.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 
@@ -89,10 +90,12 @@ InboxRowTexts inboxRowTexts(const InboxRow& row, double width, const QDateTime& 
     return texts;
 }
 
-void paintInboxRow(QPainter& painter, const QRectF& rect, const InboxRow& row, const QDateTime& now)
+void paintInboxRow(QPainter& painter, const InboxRow& row, const RowPaintContext& context)
 {
-    Surfaces::rowSelection(painter, rect, row.on);
-    const InboxRowTexts texts = inboxRowTexts(row, rect.width(), now);
+    const QRectF& rect = context.rect;
+    const bool on = context.selected;
+    Surfaces::rowSelection(painter, rect, on);
+    const InboxRowTexts texts = inboxRowTexts(row, rect.width(), context.now);
     const ReasonLabel label = reasonLabel(row.item, row.reason, row.me, condensedTitle(row.item.title));
     const QFont fontOne = lineOneFont();
     const QFont fontTwo = lineTwoFont();
@@ -112,11 +115,11 @@ void paintInboxRow(QPainter& painter, const QRectF& rect, const InboxRow& row, c
     double x = left + glyphColumnWidth() + columnSpacing;
     const double textLeft = x;
     if (!texts.number.isEmpty()) {
-        painter.setPen(row.on ? Palette::dim : Palette::faint);
+        painter.setPen(on ? Palette::dim : Palette::faint);
         painter.drawText(QPointF(x, baselineOne), texts.number);
         x += one.horizontalAdvance(texts.number) + numberGap;
     }
-    painter.setPen(row.on ? Palette::text : Palette::soft);
+    painter.setPen(on ? Palette::text : Palette::soft);
     painter.drawText(QPointF(x, baselineOne), texts.title);
     if (!texts.age.isEmpty()) {
         // The title takes all the room between, so the age sits at the right edge.

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QPainter;
+struct RowPaintContext;
 
 // One conversation in the lists of the conversations screen: the label's
 // glyph, the title with its age (or "draft"), and a second line with the
@@ -19,7 +20,7 @@ class QPainter;
 struct InboxRow {
     Conversation item;
     std::optional<InboxReason> reason;
-    bool on = false;       // the selected row
+    bool on = false;       // the selected row (painted from the list's selection)
     QString me;            // the signed-in login; empty when unknown
     bool draft = false;    // a reply draft is stored for it
     std::optional<qint64> stackedOn;
@@ -46,5 +47,6 @@ QColor toneColour(ReasonLabel::Tone tone);
 // The height of every row at the current text size.
 double inboxRowHeight();
 
-// Paints the row, its selection background included, into `rect`.
-void paintInboxRow(QPainter& painter, const QRectF& rect, const InboxRow& row, const QDateTime& now);
+// Paints the row, its selection background included, into the context's
+// rect, selected as the context says, its age told at the context's time.
+void paintInboxRow(QPainter& painter, const InboxRow& row, const RowPaintContext& context);

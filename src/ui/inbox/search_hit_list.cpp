@@ -2,18 +2,19 @@
 
 #include "inbox/inbox.h"
 #include "inbox/relative_time.h"
+#include "inbox/search_palette.h"
 #include "inbox/search_query.h"
-#include "ui/kit/drop_menu.h"
+#include "ui/kit/drop_state.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/row_paint_context.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 
 #include <QFontMetricsF>
 #include <QKeySequence>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTextBoundaryFinder>
 
 namespace {
@@ -29,6 +30,7 @@ constexpr double numberWidth = 66;
 constexpr double stateWidth = 66;
 constexpr double updatedWidth = 62;
 constexpr double titleClear = 14;
+constexpr qint64 spinnerStepMs = 80;
 
 QFont sectionFont()
 {
@@ -73,128 +75,41 @@ QString shortSearchRepo(const QString& name)
     return name.left(starts[6]) + QStringLiteral("…") + name.mid(starts[starts.size() - 4]);
 }
 
-SearchHitList::SearchHitList(SearchPalette& palette, Inbox& inbox, QWidget* parent)
-    : QAbstractScrollArea(parent)
-    , m_palette(palette)
-    , m_inbox(inbox)
-{
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A wheel notch scrolls three steps, as in the toolkit's scroll areas.
-    verticalScrollBar()->setSingleStep(20);
-    viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    connect(&m_palette, &SearchPalette::selChanged, viewport(), qOverload<>(&QWidget::update));
-    followTextSize(this);
-}
-
-void SearchHitList::setHits(QList<SearchHit> hits, const QDateTime& now)
-{
-    m_hits = std::move(hits);
-    m_now = now;
-    layoutLines();
-}
-
-QSize SearchHitList::sizeHint() const
-{
-    return QSize(660, 380);
-}
-
-void SearchHitList::layoutLines()
-{
-    m_lines.clear();
-    double y = listPadding;
-    const auto add = [&](Line line) {
-        line.top = y;
-        y += line.height + gap;
-        m_lines << std::move(line);
-    };
-    add({Line::Kind::columns, 0, columnsHeight});
-    const QFontMetricsF section(sectionFont());
-    for (int i = 0; i < m_hits.size(); ++i) {
-        const SearchHit& hit = m_hits[i];
-        const bool due = i == 0 ? !hit.section.isEmpty() : hit.section != m_hits[i - 1].section;
-        if (due) {
-            QString text = hit.section;
-            if (text.isEmpty())
-                text = m_palette.query().isEmpty() ? QStringLiteral("more") : QStringLiteral("matches");
-            add({Line::Kind::section, 0, (i == 0 ? 2 : 10) + section.height() + 4, -1, text});
-        }
-        add({Line::Kind::hit, 0, rowHeight, i});
+// The lines as the painted list's rows; the list owns it.
+class SearchHitList::Rows : public ListRows {
+public:
+    Rows(SearchHitList& list, Inbox& inbox)
+        : m_list(list)
+        , m_inbox(inbox)
+    {
     }
-    const QFontMetricsF small(monoFont(11.5));
-    const SearchPalette::RemoteState state = m_palette.remoteState();
-    if (state == SearchPalette::RemoteState::busy)
-        add({Line::Kind::remote, 0, 10 + small.height(), -1, QStringLiteral("GitHub's search is busy; try again in a moment.")});
-    else if (state == SearchPalette::RemoteState::searching)
-        add({Line::Kind::remote, 0, 10 + small.height(), -1, QStringLiteral("searching GitHub…")});
-    if (m_hits.isEmpty() && state != SearchPalette::RemoteState::searching) {
-        Line empty {Line::Kind::empty, 0, 40 + QFontMetricsF(monoFont(13)).height() + 6 + small.height() + 40};
-        if (SearchQuery::parse(m_palette.query()).isPlain()) {
-            empty.text = QStringLiteral("No matches for “") + m_palette.query() + QStringLiteral("”");
-            empty.second = QStringLiteral("Try a number like 142, or part of a title.");
-        } else {
-            empty.text = QStringLiteral("Nothing matches right now");
-            empty.second = QStringLiteral("GitHub has nothing open for these filters.");
-        }
-        add(empty);
-    }
-    m_contentHeight = y - gap + listPadding;
-    verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_contentHeight)) - viewport()->height()));
-    viewport()->update();
-}
 
-std::optional<QRectF> SearchHitList::rowFrame(int index) const
-{
-    const double offset = verticalScrollBar()->value();
-    for (const Line& line : m_lines) {
-        if (line.kind == Line::Kind::hit && line.hit == index)
-            return QRectF(listPadding, line.top - offset, viewport()->width() - 2 * listPadding, line.height);
-    }
-    return std::nullopt;
-}
+    qsizetype count() const override { return m_list.m_lines.size(); }
+    QString key(qsizetype row) const override { return hitKey(m_list.m_lines[row].hit); }
+    double height(qsizetype row, double) const override { return m_list.m_lines[row].height; }
+    void paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const override;
+    bool selectable(qsizetype row) const override { return m_list.m_lines[row].kind == Line::Kind::hit; }
+    bool clickable(qsizetype row, int) const override { return selectable(row); }
+    void activate(qsizetype row, int) override;
+    QString menuId(qsizetype row) const override;
+    QList<DropItem> menu(qsizetype row) const override;
+    bool movesWithTime(qsizetype row) const override { return m_list.m_lines[row].kind == Line::Kind::remote; }
 
-QStringList SearchHitList::shownTexts() const
-{
-    QStringList texts;
-    for (const Line& line : m_lines) {
-        if (line.kind == Line::Kind::section)
-            texts << line.text.toUpper();
-        else if (line.kind == Line::Kind::remote)
-            texts << line.text;
-        else if (line.kind == Line::Kind::empty)
-            texts << line.text << line.second;
-    }
-    return texts;
-}
+    static QString hitKey(int hit) { return hit < 0 ? QString() : QString::number(hit); }
 
-void SearchHitList::scrollToHit(int index)
-{
-    const std::optional<QRectF> frame = rowFrame(index);
-    if (!frame)
-        return;
-    QScrollBar* bar = verticalScrollBar();
-    const double top = frame->top() + bar->value();
-    if (top < bar->value())
-        bar->setValue(int(std::floor(top)));
-    else if (top + frame->height() > bar->value() + viewport()->height())
-        bar->setValue(int(std::ceil(top + frame->height() - viewport()->height())));
-}
+private:
+    const SearchHit* savedHit(qsizetype row) const;
+    void paintHit(QPainter& painter, const SearchHit& hit, const RowPaintContext& context) const;
+    void paintColumns(QPainter& painter, const QRectF& frame) const;
 
-void SearchHitList::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    layoutLines();
-}
+    SearchHitList& m_list;
+    Inbox& m_inbox;
+};
 
-void SearchHitList::scrollContentsBy(int, int)
+void SearchHitList::Rows::paintHit(QPainter& painter, const SearchHit& hit, const RowPaintContext& context) const
 {
-    viewport()->update();
-}
-
-void SearchHitList::paintHit(QPainter& painter, const QRectF& frame, const SearchHit& hit, bool selected) const
-{
+    const QRectF& frame = context.rect;
+    const bool selected = context.selected;
     if (selected)
         Surfaces::fill(painter, frame, 5, Palette::selection);
     painter.setFont(monoFont(12.5));
@@ -222,129 +137,218 @@ void SearchHitList::paintHit(QPainter& painter, const QRectF& frame, const Searc
     drawCell(painter, QRectF(x, inner.top(), std::max(0.0, titleWidth - titleClear), inner.height()), hit.title, Palette::text);
     x += titleWidth;
     drawCell(painter, cell(stateWidth), hit.state, selected ? Palette::dim : hit.stateColor);
-    drawCell(painter, cell(updatedWidth), hit.updated ? relativeTimeShort(*hit.updated, m_now) : QString(), side,
+    drawCell(painter, cell(updatedWidth), hit.updated ? relativeTimeShort(*hit.updated, context.now) : QString(), side,
         Qt::AlignRight);
 }
 
-void SearchHitList::paintEvent(QPaintEvent*)
+void SearchHitList::Rows::paintColumns(QPainter& painter, const QRectF& frame) const
 {
-    QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double offset = verticalScrollBar()->value();
-    const double width = viewport()->width() - 2 * listPadding;
-    for (const Line& line : std::as_const(m_lines)) {
-        const QRectF frame(listPadding, line.top - offset, width, line.height);
-        if (frame.bottom() < 0 || frame.top() > viewport()->height())
-            continue;
-        switch (line.kind) {
-        case Line::Kind::columns: {
-            painter.setFont(monoFont(11));
-            const QRectF inner = frame.adjusted(rowPadding, 0, -rowPadding, 0);
-            const double titleWidth = inner.width() - kindWidth - repoWidth - numberWidth - stateWidth - updatedWidth;
-            double x = inner.left();
-            const QList<std::pair<QString, double>> columns {{QStringLiteral("kind"), kindWidth},
-                {QStringLiteral("repo"), repoWidth}, {QStringLiteral("#"), numberWidth},
-                {QStringLiteral("title"), titleWidth}, {QStringLiteral("state"), stateWidth}};
-            for (const auto& [title, w] : columns) {
-                drawCell(painter, QRectF(x, inner.top(), w, inner.height()), title, Palette::faint);
-                x += w;
-            }
-            drawCell(painter, QRectF(x, inner.top(), updatedWidth, inner.height()), QStringLiteral("updated"),
-                Palette::faint, Qt::AlignRight);
-            break;
+    painter.setFont(monoFont(11));
+    const QRectF inner = frame.adjusted(rowPadding, 0, -rowPadding, 0);
+    const double titleWidth = inner.width() - kindWidth - repoWidth - numberWidth - stateWidth - updatedWidth;
+    double x = inner.left();
+    const QList<std::pair<QString, double>> columns {{QStringLiteral("kind"), kindWidth},
+        {QStringLiteral("repo"), repoWidth}, {QStringLiteral("#"), numberWidth},
+        {QStringLiteral("title"), titleWidth}, {QStringLiteral("state"), stateWidth}};
+    for (const auto& [title, w] : columns) {
+        drawCell(painter, QRectF(x, inner.top(), w, inner.height()), title, Palette::faint);
+        x += w;
+    }
+    drawCell(painter, QRectF(x, inner.top(), updatedWidth, inner.height()), QStringLiteral("updated"),
+        Palette::faint, Qt::AlignRight);
+}
+
+void SearchHitList::Rows::paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const
+{
+    const Line& line = m_list.m_lines[row];
+    const QRectF& frame = context.rect;
+    switch (line.kind) {
+    case Line::Kind::columns:
+        paintColumns(painter, frame);
+        break;
+    case Line::Kind::section: {
+        painter.setFont(sectionFont());
+        painter.setPen(Palette::faint);
+        const QFontMetricsF metrics(painter.font());
+        painter.drawText(QPointF(frame.left() + rowPadding, frame.bottom() - 4 - metrics.descent()), line.text.toUpper());
+        break;
+    }
+    case Line::Kind::hit:
+        paintHit(painter, m_list.m_hits[line.hit], context);
+        break;
+    case Line::Kind::remote: {
+        painter.setFont(monoFont(11.5));
+        painter.setPen(Palette::faint);
+        const QFontMetricsF metrics(painter.font());
+        double x = frame.left() + rowPadding;
+        const double baseline = frame.bottom() - metrics.descent();
+        if (m_list.m_palette.remoteState() == SearchPalette::RemoteState::searching) {
+            const QString spin = Spinner::frame(context.now);
+            painter.drawText(QPointF(x, baseline), spin);
+            x += metrics.horizontalAdvance(spin) + 8;
         }
-        case Line::Kind::section: {
-            painter.setFont(sectionFont());
-            painter.setPen(Palette::faint);
-            const QFontMetricsF metrics(painter.font());
-            painter.drawText(QPointF(frame.left() + rowPadding, frame.bottom() - 4 - metrics.descent()), line.text.toUpper());
-            break;
-        }
-        case Line::Kind::hit:
-            paintHit(painter, frame, m_hits[line.hit], line.hit == m_palette.sel());
-            break;
-        case Line::Kind::remote: {
-            painter.setFont(monoFont(11.5));
-            painter.setPen(Palette::faint);
-            const QFontMetricsF metrics(painter.font());
-            double x = frame.left() + rowPadding;
-            const double baseline = frame.bottom() - metrics.descent();
-            if (m_palette.remoteState() == SearchPalette::RemoteState::searching) {
-                const QString spin = Spinner::frame(m_now);
-                painter.drawText(QPointF(x, baseline), spin);
-                x += metrics.horizontalAdvance(spin) + 8;
-            }
-            painter.drawText(QPointF(x, baseline), line.text);
-            break;
-        }
-        case Line::Kind::empty: {
-            const QFontMetricsF first(monoFont(13));
-            painter.setFont(monoFont(13));
-            painter.setPen(Palette::dim);
-            painter.drawText(QRectF(frame.left(), frame.top() + 40, frame.width(), first.height()), Qt::AlignCenter, line.text);
-            painter.setFont(monoFont(11.5));
-            painter.setPen(Palette::faint);
-            painter.drawText(QRectF(frame.left(), frame.top() + 40 + first.height() + 6, frame.width(),
-                                 QFontMetricsF(monoFont(11.5)).height()),
-                Qt::AlignCenter, line.second);
-            break;
-        }
-        }
+        painter.drawText(QPointF(x, baseline), line.text);
+        break;
+    }
+    case Line::Kind::empty: {
+        const QFontMetricsF first(monoFont(13));
+        painter.setFont(monoFont(13));
+        painter.setPen(Palette::dim);
+        painter.drawText(QRectF(frame.left(), frame.top() + 40, frame.width(), first.height()), Qt::AlignCenter, line.text);
+        painter.setFont(monoFont(11.5));
+        painter.setPen(Palette::faint);
+        painter.drawText(QRectF(frame.left(), frame.top() + 40 + first.height() + 6, frame.width(),
+                             QFontMetricsF(monoFont(11.5)).height()),
+            Qt::AlignCenter, line.second);
+        break;
+    }
     }
 }
 
-std::optional<int> SearchHitList::hitAt(QPointF point) const
+void SearchHitList::Rows::activate(qsizetype row, int)
 {
-    for (int i = 0; i < m_hits.size(); ++i) {
-        const std::optional<QRectF> frame = rowFrame(i);
-        if (frame && frame->contains(point))
-            return i;
-    }
-    return std::nullopt;
-}
-
-void SearchHitList::mouseMoveEvent(QMouseEvent* event)
-{
-    const std::optional<int> index = hitAt(event->position());
-    if (index && *index != m_palette.sel())
-        m_palette.setSel(*index);
-    viewport()->setCursor(index ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void SearchHitList::mousePressEvent(QMouseEvent* event)
-{
-    const std::optional<int> index = hitAt(event->position());
-    if (event->button() == Qt::RightButton && index && m_hits[*index].saved) {
-        const SavedSearch saved = *m_hits[*index].saved;
-        SearchPalette* palette = &m_palette;
-        Inbox* inbox = &m_inbox;
-        DropItem run;
-        run.title = QStringLiteral("Run search");
-        run.action = [palette, query = saved.query] {
-            palette->setQuery(query);
-            palette->setSel(0);
-        };
-        DropItem remove;
-        remove.title = QStringLiteral("Remove saved search");
-        remove.detail = QKeySequence(Qt::CTRL | Qt::Key_Backspace).toString(QKeySequence::NativeText);
-        remove.separatorAbove = true;
-        remove.action = [inbox, saved] { inbox->removeSavedSearch(saved); };
-        openRightClickMenu(this, viewport(), event->position(), QStringLiteral("saved:") + saved.query, {run, remove});
-        return;
-    }
-    if (event->button() == Qt::LeftButton)
-        m_pressed = index;
-}
-
-void SearchHitList::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const std::optional<int> index = hitAt(event->position());
-    const std::optional<int> pressed = std::exchange(m_pressed, std::nullopt);
-    if (!index || index != pressed)
+    const int hit = m_list.m_lines[row].hit;
+    if (hit < 0)
         return;
     // A copy: choosing may replace the hits.
-    const SearchHit hit = m_hits[*index];
-    m_palette.choose(hit);
+    const SearchHit chosen = m_list.m_hits[hit];
+    m_list.m_palette.choose(chosen);
+}
+
+const SearchHit* SearchHitList::Rows::savedHit(qsizetype row) const
+{
+    const int hit = m_list.m_lines[row].hit;
+    return hit >= 0 && m_list.m_hits[hit].saved ? &m_list.m_hits[hit] : nullptr;
+}
+
+QString SearchHitList::Rows::menuId(qsizetype row) const
+{
+    const SearchHit* hit = savedHit(row);
+    return hit ? QStringLiteral("saved:") + hit->saved->query : QString();
+}
+
+QList<DropItem> SearchHitList::Rows::menu(qsizetype row) const
+{
+    const SearchHit* hit = savedHit(row);
+    if (!hit)
+        return {};
+    const SavedSearch saved = *hit->saved;
+    SearchPalette* palette = &m_list.m_palette;
+    Inbox* inbox = &m_inbox;
+    DropItem run;
+    run.title = QStringLiteral("Run search");
+    run.action = [palette, query = saved.query] {
+        palette->setQuery(query);
+        palette->setSel(0);
+    };
+    DropItem remove;
+    remove.title = QStringLiteral("Remove saved search");
+    remove.detail = QKeySequence(Qt::CTRL | Qt::Key_Backspace).toString(QKeySequence::NativeText);
+    remove.separatorAbove = true;
+    remove.action = [inbox, saved] { inbox->removeSavedSearch(saved); };
+    return {run, remove};
+}
+
+SearchHitList::SearchHitList(SearchPalette& palette, Inbox& inbox, QWidget* parent)
+    : PaintedList(parent)
+    , m_palette(palette)
+    , m_rows(std::make_unique<Rows>(*this, inbox))
+{
+    // The palette's input keeps the keys: its arrows move the palette's selection.
+    setKeyboardSelection(false);
+    setMargins({.top = listPadding, .left = listPadding, .right = listPadding, .spacing = gap, .bottom = listPadding - gap});
+    setRows(m_rows.get());
+    connect(&m_palette, &SearchPalette::selChanged, this, &SearchHitList::followSelection);
+    connect(this, &PaintedList::rowHovered, this, [this](qsizetype row) {
+        const int hit = m_lines[row].hit;
+        if (hit >= 0 && hit != m_palette.sel())
+            m_palette.setSel(hit);
+    });
+}
+
+SearchHitList::~SearchHitList() = default;
+
+void SearchHitList::setHits(QList<SearchHit> hits, const QDateTime& now)
+{
+    m_hits = std::move(hits);
+    setNow(now);
+    layoutLines();
+}
+
+QSize SearchHitList::sizeHint() const
+{
+    return QSize(660, 380);
+}
+
+void SearchHitList::layoutLines()
+{
+    m_lines.clear();
+    m_rowOfHit.clear();
+    m_lines << Line {Line::Kind::columns, columnsHeight};
+    const QFontMetricsF section(sectionFont());
+    for (int i = 0; i < m_hits.size(); ++i) {
+        const SearchHit& hit = m_hits[i];
+        const bool due = i == 0 ? !hit.section.isEmpty() : hit.section != m_hits[i - 1].section;
+        if (due) {
+            QString text = hit.section;
+            if (text.isEmpty())
+                text = m_palette.query().isEmpty() ? QStringLiteral("more") : QStringLiteral("matches");
+            m_lines << Line {Line::Kind::section, (i == 0 ? 2 : 10) + section.height() + 4, -1, text};
+        }
+        m_rowOfHit << m_lines.size();
+        m_lines << Line {Line::Kind::hit, rowHeight, i};
+    }
+    const QFontMetricsF small(monoFont(11.5));
+    const SearchPalette::RemoteState state = m_palette.remoteState();
+    if (state == SearchPalette::RemoteState::busy)
+        m_lines << Line {Line::Kind::remote, 10 + small.height(), -1, QStringLiteral("GitHub's search is busy; try again in a moment.")};
+    else if (state == SearchPalette::RemoteState::searching)
+        m_lines << Line {Line::Kind::remote, 10 + small.height(), -1, QStringLiteral("searching GitHub…")};
+    if (m_hits.isEmpty() && state != SearchPalette::RemoteState::searching) {
+        Line empty {Line::Kind::empty, 40 + QFontMetricsF(monoFont(13)).height() + 6 + small.height() + 40};
+        if (SearchQuery::parse(m_palette.query()).isPlain()) {
+            empty.text = QStringLiteral("No matches for “") + m_palette.query() + QStringLiteral("”");
+            empty.second = QStringLiteral("Try a number like 142, or part of a title.");
+        } else {
+            empty.text = QStringLiteral("Nothing matches right now");
+            empty.second = QStringLiteral("GitHub has nothing open for these filters.");
+        }
+        m_lines << empty;
+    }
+    // The spinner of the remote search moves on the list's one tick.
+    tickEvery(state == SearchPalette::RemoteState::searching ? spinnerStepMs : 0);
+    setSelectedKey(Rows::hitKey(m_palette.sel()));
+    reload();
+}
+
+void SearchHitList::followSelection()
+{
+    setSelectedKey(Rows::hitKey(m_palette.sel()));
+}
+
+std::optional<QRectF> SearchHitList::rowFrame(int index) const
+{
+    if (index < 0 || index >= m_rowOfHit.size())
+        return std::nullopt;
+    return rowRect(m_rowOfHit[index]);
+}
+
+QStringList SearchHitList::shownTexts() const
+{
+    QStringList texts;
+    for (const Line& line : m_lines) {
+        if (line.kind == Line::Kind::section)
+            texts << line.text.toUpper();
+        else if (line.kind == Line::Kind::remote)
+            texts << line.text;
+        else if (line.kind == Line::Kind::empty)
+            texts << line.text << line.second;
+    }
+    return texts;
+}
+
+void SearchHitList::scrollToHit(int index)
+{
+    if (index >= 0 && index < m_rowOfHit.size())
+        scrollToRow(m_rowOfHit[index]);
 }

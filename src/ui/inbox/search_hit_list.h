@@ -1,23 +1,27 @@
 #pragma once
 
 #include "inbox/search_hit.h"
-#include "inbox/search_palette.h"
+#include "ui/kit/painted_list.h"
 
-#include <QAbstractScrollArea>
 #include <QDateTime>
 
+#include <memory>
+
 class Inbox;
+class SearchPalette;
 
 // The list of the search palette, painted: the column titles, the section
 // lines, one row per hit (a saved search in its own layout), the line of the
-// remote search and the empty state. The pointer selects the row under it, a
-// click chooses its hit, and a right click on a saved search opens its menu.
+// remote search and the empty state, on the kit's painted list. The pointer
+// selects the row under it, a click chooses its hit, and a right click on a
+// saved search opens its menu; the palette's own keys move the selection.
 // Thousands of hits cost no widgets. GUI thread only; the palette and the
 // inbox outlive it.
-class SearchHitList : public QAbstractScrollArea {
+class SearchHitList : public PaintedList {
     Q_OBJECT
 public:
     SearchHitList(SearchPalette& palette, Inbox& inbox, QWidget* parent = nullptr);
+    ~SearchHitList() override;
 
     // Takes the hits to show with the time their ages are told at.
     void setHits(QList<SearchHit> hits, const QDateTime& now);
@@ -31,35 +35,25 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     struct Line {
         enum class Kind { columns, section, hit, remote, empty };
         Kind kind = Kind::hit;
-        double top = 0;
         double height = 0;
         int hit = -1;
         QString text;
         QString second; // the empty state's second line
     };
+    class Rows;
+
     void layoutLines();
-    std::optional<int> hitAt(QPointF point) const;
-    void paintHit(QPainter& painter, const QRectF& frame, const SearchHit& hit, bool selected) const;
+    void followSelection();
 
     SearchPalette& m_palette;
-    Inbox& m_inbox;
     QList<SearchHit> m_hits;
-    QDateTime m_now;
     QList<Line> m_lines;
-    double m_contentHeight = 0;
-    std::optional<int> m_pressed;
+    QList<qsizetype> m_rowOfHit;
+    std::unique_ptr<Rows> m_rows;
 };
 
 // A repository name of at most 11 characters as it is; a longer one as its

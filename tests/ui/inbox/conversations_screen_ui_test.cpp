@@ -1,5 +1,6 @@
 #include "ui/inbox/conversations_screen.h"
 
+#include "bulk/bulk_merge.h"
 #include "inbox/inbox.h"
 #include "model/fresh_stored_state.h"
 #include "model/navigation.h"
@@ -11,6 +12,8 @@
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
 #include "ui/kit/empty_list_art.h"
+#include "ui/kit/text_size.h"
+#include "ui/kit/tip_state.h"
 #include "ui/shell/shell_fixture.h"
 
 #include <QClipboard>
@@ -230,6 +233,73 @@ TEST_F(ConversationsScreenTest, BotsFoldOnAWaitingTabUntilTheFooterUnfoldsThem)
     model.navigation().setListTab(ListTab::pulls);
     EXPECT_EQ(rows(), (QStringList {"t1", "t3"}));
     EXPECT_TRUE(screen->footer()->shownParts().isEmpty());
+}
+
+TEST_F(ConversationsScreenTest, RowsHeadersAndTheMergeButtonEachShowTheirOwnTipAndTheButtonOffersTheUpdates)
+{
+    const QString bot = QStringLiteral("deps[bot]");
+    Conversation lodash = item(2, bot);
+    lodash.title = QStringLiteral("Bump lodash from 4.17.20 to 4.17.21");
+    Conversation leftPad = item(3, bot);
+    leftPad.title = QStringLiteral("Bump left-pad from 1.0.0 to 1.3.0");
+    loadWaiting({item(1), lodash, leftPad});
+    loadThreads({});
+    model.navigation().setListTab(ListTab::all);
+    show();
+    screen->footer()->click(QStringLiteral("bots"));
+    ConversationList* list = screen->listView();
+    const QList<ConversationList::Entry>& entries = list->entries();
+    const auto header = std::find_if(entries.cbegin(), entries.cend(), [](const ConversationList::Entry& entry) {
+        return entry.kind == ConversationList::Entry::Kind::groupHeader && entry.botCount;
+    });
+    ASSERT_NE(header, entries.cend());
+    const QRectF headerFrame = list->rowRect(std::distance(entries.cbegin(), header));
+    const auto inWindow = [&](QPointF point) { return list->viewport()->mapTo(&window, point.toPoint()); };
+    const auto tipAt = [&](QPoint point) {
+        QTest::mouseMove(window.windowHandle(), point);
+        QApplication::processEvents();
+        clock.advance(450);
+        return model.overlays().tip();
+    };
+
+    const auto row = tipAt(pointOf(QStringLiteral("octo/site#1")));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text, item(1).title);
+    EXPECT_EQ(row->shortcut, QStringLiteral("ann"));
+
+    const auto bots = tipAt(inWindow(headerFrame.topLeft() + QPointF(20, 22)));
+    ASSERT_TRUE(bots);
+    EXPECT_TRUE(bots->text.startsWith(QStringLiteral("Bots wait here"))) << bots->text.toStdString();
+
+    // The button sits at the header's right end, 22 points high below the gap.
+    const QPoint button = inWindow(QPointF(headerFrame.right() - 16, headerFrame.top() + 24));
+    const auto merge = tipAt(button);
+    ASSERT_TRUE(merge);
+    EXPECT_EQ(merge->text, QStringLiteral("Approve and merge the 2 dependency updates whose checks pass"));
+    EXPECT_LT(merge->anchor.width(), headerFrame.width() / 2) << "anchored to the button, not the row";
+
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, button);
+    QApplication::processEvents();
+    ASSERT_TRUE(model.bulkMerge().items());
+    EXPECT_EQ(model.bulkMerge().items()->size(), 2);
+}
+
+TEST_F(ConversationsScreenTest, ATextSizeChangeMeasuresTheRowsAgain)
+{
+    loadWaiting({item(1), item(2)});
+    loadThreads({});
+    model.navigation().setListTab(ListTab::all);
+    show();
+    const int before = TextSize::shared().index();
+    ASSERT_LT(before, 3);
+    const double small = screen->listView()->frameOf(QStringLiteral("octo/site#2"))->height();
+    TextSize::shared().setIndex(3);
+    const QRectF first = *screen->listView()->frameOf(QStringLiteral("octo/site#1"));
+    const QRectF second = *screen->listView()->frameOf(QStringLiteral("octo/site#2"));
+    TextSize::shared().setIndex(before);
+    EXPECT_GT(second.height(), small);
+    EXPECT_EQ(second.height(), first.height());
+    EXPECT_GE(second.top(), first.bottom()) << "rows don't overlap";
 }
 
 TEST_F(ConversationsScreenTest, AMouseWheelNotchScrollsALongListByRows)

@@ -152,6 +152,68 @@ TEST_F(SearchSheetTest, EmptyListsSayWhy)
         (QStringList {"Nothing matches right now", "GitHub has nothing open for these filters."}));
 }
 
+TEST_F(SearchSheetTest, ThePointerSelectsTheHitUnderItAndAClickChoosesIt)
+{
+    type(QStringLiteral("login"));
+    const auto pointOf = [this](int hit) {
+        const std::optional<QRectF> frame = sheet->list()->rowFrame(hit);
+        EXPECT_TRUE(frame) << hit;
+        return sheet->list()->viewport()->mapTo(&window, frame.value_or(QRectF()).center().toPoint());
+    };
+    QTest::mouseMove(window.windowHandle(), pointOf(indexOf(9)));
+    EXPECT_EQ(model.searchPalette().sel(), indexOf(9));
+    // The keys move on from there; the pointer, moved again, takes it back.
+    key(Qt::Key_Up);
+    ASSERT_NE(model.searchPalette().sel(), indexOf(9));
+    QTest::mouseMove(window.windowHandle(), pointOf(indexOf(9)) + QPoint(4, 0));
+    EXPECT_EQ(model.searchPalette().sel(), indexOf(9));
+
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, pointOf(indexOf(2)));
+    EXPECT_FALSE(model.overlays().showSearch());
+    EXPECT_TRUE(model.navigation().selection().values().contains(2));
+}
+
+TEST_F(SearchSheetTest, ARightClickOnASavedSearchOpensItsMenu)
+{
+    model.inbox().setSavedSearches({SavedSearch {QStringLiteral("mine"), QStringLiteral("is:open author:@me")}});
+    const QList<SearchHit>& hits = sheet->hits();
+    const auto saved = std::find_if(hits.cbegin(), hits.cend(), [](const SearchHit& hit) { return hit.saved.has_value(); });
+    ASSERT_NE(saved, hits.cend());
+    const auto pointOf = [this](qsizetype hit) {
+        return sheet->list()->viewport()->mapTo(&window, sheet->list()->rowFrame(int(hit))->center().toPoint());
+    };
+    const auto other = std::find_if(hits.cbegin(), hits.cend(), [](const SearchHit& hit) { return !hit.saved; });
+    ASSERT_NE(other, hits.cend());
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, pointOf(std::distance(hits.cbegin(), other)));
+    EXPECT_FALSE(model.overlays().dropdown()) << "only saved searches have a menu";
+
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, pointOf(std::distance(hits.cbegin(), saved)));
+    const auto menu = model.overlays().dropdown();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->id, QStringLiteral("saved:is:open author:@me"));
+    QStringList titles;
+    for (const DropItem& item : menu->items)
+        titles << item.title;
+    EXPECT_EQ(titles, (QStringList {"Run search", "Remove saved search"}));
+    EXPECT_TRUE(model.overlays().showSearch());
+}
+
+TEST_F(SearchSheetTest, TheSpinnerOfGitHubsSearchTurnsOnTheListsOneTick)
+{
+    model.searchPalette().setRemoteState(SearchPalette::RemoteState::searching);
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet->list()->shownTexts().contains(QStringLiteral("searching GitHub…")));
+    clock.advance(80);
+    EXPECT_EQ(sheet->list()->now(), clock.now());
+    clock.advance(80);
+    EXPECT_EQ(sheet->list()->now(), clock.now());
+
+    model.searchPalette().setRemoteState(SearchPalette::RemoteState::done);
+    const QDateTime settled = sheet->list()->now();
+    clock.advance(160);
+    EXPECT_EQ(sheet->list()->now(), settled) << "no tick without a spinner";
+}
+
 TEST_F(SearchSheetTest, EscClosesTheMenuFirstAndThenThePalette)
 {
     DropState menu;

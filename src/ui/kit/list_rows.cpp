@@ -1,0 +1,40 @@
+#include "ui/kit/list_rows.h"
+
+#include "ui/kit/drop_state.h"
+
+int ListRows::partAt(qsizetype, const QRectF&, QPointF) const
+{
+    return 0;
+}
+
+bool ListRows::selectable(qsizetype) const
+{
+    return true;
+}
+
+bool ListRows::clickable(qsizetype, int) const
+{
+    return false;
+}
+
+void ListRows::activate(qsizetype, int) { }
+
+RowTip ListRows::tip(qsizetype, int, const QRectF&) const
+{
+    return {};
+}
+
+QString ListRows::menuId(qsizetype) const
+{
+    return {};
+}
+
+QList<DropItem> ListRows::menu(qsizetype) const
+{
+    return {};
+}
+
+bool ListRows::movesWithTime(qsizetype) const
+{
+    return false;
+}

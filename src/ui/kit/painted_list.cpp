@@ -1,0 +1,451 @@
+#include "ui/kit/painted_list.h"
+
+#include "model/model_clock.h"
+#include "model/overlays.h"
+#include "ui/kit/drop_menu.h"
+#include "ui/kit/list_rows.h"
+#include "ui/kit/overlay_layer.h"
+#include "ui/kit/row_paint_context.h"
+#include "ui/kit/text_size.h"
+#include "ui/kit/ticker.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/kit/tip_state.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+PaintedList::PaintedList(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    // A wheel notch scrolls three steps, as in the toolkit's scroll areas.
+    verticalScrollBar()->setSingleStep(20);
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
+        m_laidOutWidth = -1;
+        layoutRows();
+    });
+}
+
+PaintedList::~PaintedList() = default;
+
+void PaintedList::setRows(ListRows* rows)
+{
+    m_rows = rows;
+    reload();
+}
+
+void PaintedList::setMargins(const Margins& margins)
+{
+    m_margins = margins;
+    m_laidOutWidth = -1;
+    layoutRows();
+}
+
+void PaintedList::reload()
+{
+    m_rowOfKey.clear();
+    const qsizetype rows = m_rows ? m_rows->count() : 0;
+    m_rowOfKey.reserve(rows);
+    for (qsizetype row = 0; row < rows; ++row) {
+        // The first row of a key is the one found by it.
+        const QString key = m_rows->key(row);
+        if (!key.isEmpty() && !m_rowOfKey.contains(key))
+            m_rowOfKey.insert(key, row);
+    }
+    m_selected = rowOfKey(m_selectedKey);
+    m_hovered = {};
+    m_pressed = {};
+    m_laidOutWidth = -1;
+    layoutRows();
+}
+
+void PaintedList::layoutRows()
+{
+    const double width = std::max(0.0, viewport()->width() - m_margins.left - m_margins.right);
+    const qsizetype rows = m_rows ? m_rows->count() : 0;
+    if (width != m_laidOutWidth || rows != m_tops.size()) {
+        m_laidOutWidth = width;
+        m_tops.resize(rows);
+        m_heights.resize(rows);
+        double y = m_margins.top;
+        for (qsizetype row = 0; row < rows; ++row) {
+            m_tops[row] = y;
+            m_heights[row] = m_rows->height(row, width);
+            y += m_heights[row] + m_margins.spacing;
+        }
+    }
+    const double rowsEnd = m_tops.isEmpty() ? m_margins.top : m_tops.last() + m_heights.last() + m_margins.spacing;
+    // Not isVisible(): rows are often set before the list is on screen.
+    const bool footer = m_footer && !m_footer->isHidden();
+    if (footer)
+        m_footer->resize(viewport()->width(), m_footer->sizeHint().height());
+    m_contentHeight = rowsEnd + (footer ? m_footer->height() : 0) + m_margins.bottom;
+    updateScrollRange();
+    afterScroll();
+}
+
+void PaintedList::updateScrollRange()
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, int(std::ceil(m_contentHeight)) - viewport()->height()));
+}
+
+void PaintedList::placeFooter()
+{
+    if (!m_footer)
+        return;
+    const double rowsEnd = m_tops.isEmpty() ? m_margins.top : m_tops.last() + m_heights.last() + m_margins.spacing;
+    m_footer->move(0, int(rowsEnd) - verticalScrollBar()->value());
+}
+
+void PaintedList::afterScroll()
+{
+    placeFooter();
+    viewport()->update();
+    const std::pair<qsizetype, qsizetype> visible = visibleRange();
+    if (visible != m_visible) {
+        m_visible = visible;
+        Q_EMIT visibleRangeChanged(visible.first, visible.second);
+    }
+}
+
+void PaintedList::updateRow(qsizetype row)
+{
+    if (row >= 0 && row < count())
+        viewport()->update(rowRect(row).toAlignedRect());
+}
+
+void PaintedList::setFooter(QWidget* footer)
+{
+    m_footer = footer;
+    if (footer)
+        footer->setParent(viewport());
+    layoutRows();
+}
+
+void PaintedList::setNow(const QDateTime& now)
+{
+    m_now = now;
+    if (!m_rows)
+        return;
+    const auto [first, end] = visibleRange();
+    for (qsizetype row = first; row < end; ++row) {
+        if (m_rows->movesWithTime(row))
+            updateRow(row);
+    }
+}
+
+void PaintedList::tickEvery(qint64 periodMs)
+{
+    if (periodMs == m_tickMs)
+        return;
+    m_tickMs = periodMs;
+    delete m_ticker;
+    m_ticker = periodMs > 0 ? new Ticker(this, periodMs, [this](const QDateTime& now) { setNow(now); }) : nullptr;
+}
+
+std::optional<qsizetype> PaintedList::rowAt(QPointF point) const
+{
+    const double y = point.y() + verticalScrollBar()->value();
+    const auto after = std::upper_bound(m_tops.cbegin(), m_tops.cend(), y);
+    if (after == m_tops.cbegin())
+        return std::nullopt;
+    const qsizetype row = std::distance(m_tops.cbegin(), after) - 1;
+    if (y >= m_tops[row] + m_heights[row])
+        return std::nullopt;
+    if (point.x() < m_margins.left || point.x() >= viewport()->width() - m_margins.right)
+        return std::nullopt;
+    return row;
+}
+
+std::optional<qsizetype> PaintedList::rowOfKey(const QString& key) const
+{
+    const auto found = m_rowOfKey.constFind(key);
+    if (key.isEmpty() || found == m_rowOfKey.cend())
+        return std::nullopt;
+    return *found;
+}
+
+QRectF PaintedList::rowRect(qsizetype row) const
+{
+    return QRectF(m_margins.left, m_tops[row] - verticalScrollBar()->value(),
+        viewport()->width() - m_margins.left - m_margins.right, m_heights[row]);
+}
+
+std::pair<qsizetype, qsizetype> PaintedList::visibleRange() const
+{
+    const double top = verticalScrollBar()->value();
+    const double bottom = top + viewport()->height();
+    // The first row whose bottom is below the top edge, up to the first whose top is at or below the bottom edge.
+    auto first = std::upper_bound(m_tops.cbegin(), m_tops.cend(), top);
+    qsizetype from = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), first) - 1);
+    if (from < count() && m_tops[from] + m_heights[from] <= top)
+        ++from;
+    const qsizetype end = std::distance(m_tops.cbegin(), std::lower_bound(m_tops.cbegin(), m_tops.cend(), bottom));
+    return {std::min(from, end), end};
+}
+
+void PaintedList::scrollToRow(qsizetype row)
+{
+    if (row < 0 || row >= count())
+        return;
+    const QRectF frame = rowRect(row);
+    QScrollBar* bar = verticalScrollBar();
+    if (frame.top() < 0)
+        bar->setValue(bar->value() + int(std::floor(frame.top())));
+    else if (frame.bottom() > viewport()->height())
+        bar->setValue(bar->value() + int(std::ceil(frame.bottom() - viewport()->height())));
+}
+
+void PaintedList::scrollToKey(const QString& key)
+{
+    if (const std::optional<qsizetype> row = rowOfKey(key))
+        scrollToRow(*row);
+}
+
+void PaintedList::setSelectedKey(const QString& key)
+{
+    if (key == m_selectedKey)
+        return;
+    if (m_selected)
+        updateRow(*m_selected);
+    m_selectedKey = key;
+    m_selected = rowOfKey(key);
+    if (m_selected)
+        updateRow(*m_selected);
+}
+
+std::optional<qsizetype> PaintedList::selectableFrom(qsizetype row, int direction) const
+{
+    for (; row >= 0 && row < count(); row += direction) {
+        if (m_rows->selectable(row))
+            return row;
+    }
+    return std::nullopt;
+}
+
+bool PaintedList::moveSelection(int step)
+{
+    if (step == 0 || !m_rows)
+        return false;
+    const int direction = step > 0 ? 1 : -1;
+    std::optional<qsizetype> target;
+    if (!m_selected) {
+        target = step > 0 ? selectableFrom(0, 1) : selectableFrom(count() - 1, -1);
+    } else {
+        qsizetype at = *m_selected;
+        for (int left = std::abs(step); left > 0; --left) {
+            const std::optional<qsizetype> next = selectableFrom(at + direction, direction);
+            if (!next)
+                break;
+            at = *next;
+        }
+        if (at != *m_selected)
+            target = at;
+    }
+    if (!target)
+        return false;
+    select(*target);
+    return true;
+}
+
+void PaintedList::select(qsizetype row)
+{
+    setSelectedKey(m_rows->key(row));
+    // A row without a key is still selected until the next reload.
+    if (m_selected != row) {
+        m_selected = row;
+        viewport()->update();
+    }
+    scrollToRow(row);
+    Q_EMIT selectionMoved(row);
+}
+
+QSize PaintedList::sizeHint() const
+{
+    return QSize(320, 480);
+}
+
+void PaintedList::paintEvent(QPaintEvent* event)
+{
+    if (!m_rows)
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF clip = event->rect();
+    const double offset = verticalScrollBar()->value();
+    RowPaintContext context;
+    context.now = m_now;
+    context.textSize = TextSize::shared().index();
+    // The first row that reaches into the clip, by its top.
+    const auto after = std::upper_bound(m_tops.cbegin(), m_tops.cend(), clip.top() + offset);
+    for (qsizetype row = std::max<qsizetype>(0, std::distance(m_tops.cbegin(), after) - 1);
+         row < count() && m_tops[row] - offset < clip.bottom(); ++row) {
+        context.rect = rowRect(row);
+        context.hovered = m_hovered.row == row;
+        context.hoveredPart = context.hovered ? m_hovered.part : 0;
+        context.pressed = m_pressed.row == row;
+        context.selected = m_selected == row;
+        painter.save();
+        m_rows->paint(painter, row, context);
+        painter.restore();
+    }
+}
+
+void PaintedList::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    layoutRows();
+}
+
+void PaintedList::scrollContentsBy(int, int)
+{
+    hideOwnTip();
+    afterScroll();
+}
+
+PaintedList::Spot PaintedList::spotAt(QPointF point) const
+{
+    const std::optional<qsizetype> row = rowAt(point);
+    if (!row)
+        return {};
+    return {*row, m_rows->partAt(*row, rowRect(*row), point)};
+}
+
+void PaintedList::setHovered(Spot spot)
+{
+    if (spot == m_hovered)
+        return;
+    const Spot before = std::exchange(m_hovered, spot);
+    ++m_hoverTurn;
+    hideOwnTip();
+    updateRow(before.row);
+    if (spot.row < 0)
+        return;
+    updateRow(spot.row);
+    showTipLater(spot);
+}
+
+void PaintedList::showTipLater(Spot spot)
+{
+    OverlayLayer* layer = OverlayLayer::of(this);
+    const QRectF rect = rowRect(spot.row);
+    const RowTip tip = m_rows->tip(spot.row, spot.part, rect);
+    if (!layer || tip.text.isEmpty())
+        return;
+    const QRectF frame = tip.anchor.isEmpty() ? rect : tip.anchor;
+    const quint64 turn = m_hoverTurn;
+    const QDateTime start = layer->clock().now();
+    QPointer<OverlayLayer> guard(layer);
+    const QRectF anchor = QRectF(layer->frameOf(viewport()).topLeft() + frame.topLeft(), frame.size());
+    const std::optional<QRectF> bounds = layer->tipBoundsOf(this);
+    layer->clock().callAfter(TipHover::delayMs, this, [this, turn, start, guard, tip, anchor, bounds] {
+        if (turn != m_hoverTurn || !guard)
+            return;
+        // No press during the wait, nor in the half second before the check.
+        const QDateTime last = guard->lastInput();
+        if (!(last < start) || last.msecsTo(guard->clock().now()) <= 500)
+            return;
+        guard->state().setTip(std::make_shared<const TipState>(TipState {tip.text, tip.shortcut, anchor, bounds}));
+    });
+}
+
+void PaintedList::hideOwnTip()
+{
+    OverlayLayer* layer = OverlayLayer::of(this);
+    if (!layer || !layer->state().tip())
+        return;
+    if (layer->frameOf(viewport()).intersects(layer->state().tip()->anchor))
+        layer->state().setTip(nullptr);
+}
+
+void PaintedList::mouseMoveEvent(QMouseEvent* event)
+{
+    const Spot spot = spotAt(event->position());
+    setHovered(spot);
+    if (spot.row >= 0)
+        Q_EMIT rowHovered(spot.row);
+    const bool clickable = spot.row >= 0 && m_rows->clickable(spot.row, spot.part);
+    viewport()->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void PaintedList::mousePressEvent(QMouseEvent* event)
+{
+    const Spot spot = spotAt(event->position());
+    if (event->button() == Qt::RightButton && spot.row >= 0) {
+        QList<DropItem> items = m_rows->menu(spot.row);
+        if (!items.isEmpty())
+            openRightClickMenu(this, viewport(), event->position(), m_rows->menuId(spot.row), std::move(items));
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = spot;
+        updateRow(spot.row);
+    }
+}
+
+void PaintedList::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Spot spot = spotAt(event->position());
+    const Spot pressed = std::exchange(m_pressed, {});
+    updateRow(pressed.row);
+    if (spot.row < 0 || spot != pressed)
+        return;
+    // Last: the rows may reload under it.
+    m_rows->activate(spot.row, spot.part);
+}
+
+void PaintedList::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_keyboardSelection || !m_rows || event->modifiers() & ~Qt::KeypadModifier) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const qsizetype page = std::max<qsizetype>(1, m_visible.second - m_visible.first - 1);
+    switch (event->key()) {
+    case Qt::Key_Down:
+        moveSelection(1);
+        break;
+    case Qt::Key_Up:
+        moveSelection(-1);
+        break;
+    case Qt::Key_PageDown:
+        moveSelection(int(page));
+        break;
+    case Qt::Key_PageUp:
+        moveSelection(-int(page));
+        break;
+    case Qt::Key_Home:
+        if (const std::optional<qsizetype> row = selectableFrom(0, 1); row && row != m_selected)
+            select(*row);
+        break;
+    case Qt::Key_End:
+        if (const std::optional<qsizetype> row = selectableFrom(count() - 1, -1); row && row != m_selected)
+            select(*row);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_selected)
+            m_rows->activate(*m_selected, 0);
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool PaintedList::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        setHovered({});
+    return QAbstractScrollArea::viewportEvent(event);
+}
