@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Inbox;
 class Repositories;
@@ -37,6 +38,7 @@ public:
     static constexpr int maxRows = 12;
 
     MenuBarList(Inbox& inbox, Session& session, Repositories& repositories, Actions actions, QWidget* parent = nullptr);
+    ~MenuBarList() override;
 
     void setItems(const QList<InboxItem>& items);
 
@@ -69,6 +71,8 @@ private:
     ListHeader* m_header;
     ListHeader::Content m_headerContent;
     Spinner* m_spinner;
+    class Lines;
+    std::unique_ptr<Lines> m_rows;
     class Body;
     Body* m_body;
     class Footer;
