@@ -316,7 +316,12 @@ void MissionsScreen::watch(Mission* mission)
             m_list->setNow(OverlayLayer::clockFor(m_list).now());
             m_list->viewport()->update();
         });
-    connect(mission, &QObject::destroyed, this, [this, mission] { m_watched.removeOne(mission); });
+    connect(mission, &QObject::destroyed, this, [this, mission] {
+        m_watched.removeOne(mission);
+        // Gone before the list heard of it: its row goes at once.
+        if (m_rows->items.removeIf([mission](const Rows::Item& item) { return item.mission == mission; }) > 0)
+            m_list->reload();
+    });
 }
 
 void MissionsScreen::showPane(const QList<Mission*>& listed, Mission* shown, bool comingSoon)
