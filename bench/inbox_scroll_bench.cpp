@@ -5,7 +5,8 @@
 // thread was busy with one step is the event-loop lag a person would feel;
 // reported in milliseconds for loading the cache (load_ms), building and
 // painting the screen (first_paint_ms) and the slowest scroll step
-// (max_scroll_step_ms), each the worst of all runs. rss_mb is the resident
+// (max_scroll_step_ms), each the worst of all runs, and the mean scroll step
+// (mean_scroll_step_ms), steadier on a busy machine. rss_mb is the resident
 // memory of the process with the items shown, rss_growth_mb what the model
 // and the screen added to the process before them. The argument is the
 // number of waiting items.
@@ -76,6 +77,7 @@ void BM_InboxFromCacheAndScroll(benchmark::State& state)
     double load = 0;
     double firstPaint = 0;
     double scrollStep = 0;
+    double meanScrollStep = 0;
     double rss = 0;
     int steps = 0;
     for (auto _ : state) {
@@ -93,11 +95,13 @@ void BM_InboxFromCacheAndScroll(benchmark::State& state)
         rss = std::max(rss, residentMegabytes());
         const WheelScroll scroll = wheelToEnd(*screen->listView());
         scrollStep = std::max(scrollStep, scroll.longestStepMs);
+        meanScrollStep = std::max(meanScrollStep, scroll.steps > 0 ? scroll.totalMs / scroll.steps : 0);
         steps = scroll.steps;
     }
     state.counters["load_ms"] = load;
     state.counters["first_paint_ms"] = firstPaint;
     state.counters["max_scroll_step_ms"] = scrollStep;
+    state.counters["mean_scroll_step_ms"] = meanScrollStep;
     state.counters["scroll_steps"] = steps;
     state.counters["rss_mb"] = rss;
     state.counters["rss_growth_mb"] = rss - baseline;

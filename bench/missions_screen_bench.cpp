@@ -5,7 +5,8 @@
 // (max_scroll_step_ms), and then ten seconds pass on the model clock, one
 // second at a time, so that every row's time moves on (max_tick_ms). Each is
 // the longest stretch the GUI thread was busy with one step, the worst of all
-// runs, in milliseconds. The pane on the right stays empty: the list is what
+// runs, in milliseconds; the means over the steps (mean_*) are steadier on a
+// busy machine. The pane on the right stays empty: the list is what
 // is measured.
 
 #include "agents/agent.h"
@@ -66,7 +67,9 @@ void BM_MissionsScreenScrollAndTick(benchmark::State& state)
 {
     double firstPaint = 0;
     double scrollStep = 0;
+    double meanScrollStep = 0;
     double tick = 0;
+    double ticks = 0;
     int steps = 0;
     for (auto _ : state) {
         ManualClock clock;
@@ -101,15 +104,23 @@ void BM_MissionsScreenScrollAndTick(benchmark::State& state)
 
         const WheelScroll scroll = wheelToEnd(*window.findChild<QAbstractScrollArea*>());
         scrollStep = std::max(scrollStep, scroll.longestStepMs);
+        meanScrollStep = std::max(meanScrollStep, scroll.steps > 0 ? scroll.totalMs / scroll.steps : 0);
         steps = scroll.steps;
-        for (int second = 0; second < 10; ++second)
-            tick = std::max(tick, busyMilliseconds([&] { clock.advance(1000); }));
+        double ticked = 0;
+        for (int second = 0; second < 10; ++second) {
+            const double busy = busyMilliseconds([&] { clock.advance(1000); });
+            tick = std::max(tick, busy);
+            ticked += busy;
+        }
+        ticks = std::max(ticks, ticked / 10);
     }
     state.counters["missions"] = missionCount;
     state.counters["first_paint_ms"] = firstPaint;
     state.counters["max_scroll_step_ms"] = scrollStep;
+    state.counters["mean_scroll_step_ms"] = meanScrollStep;
     state.counters["scroll_steps"] = steps;
     state.counters["max_tick_ms"] = tick;
+    state.counters["mean_tick_ms"] = ticks;
 }
 BENCHMARK(BM_MissionsScreenScrollAndTick)->Unit(benchmark::kMillisecond)->Iterations(5);
 

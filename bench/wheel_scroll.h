@@ -11,12 +11,14 @@
 
 struct WheelScroll {
     double longestStepMs = 0;
+    double totalMs = 0;
     int steps = 0;
 };
 
 // Scrolls `list` from where it stands to its end one wheel notch at a time,
 // each notch sent to its viewport and then painted: the longest stretch the
-// GUI thread was busy with one notch, and how many notches it took.
+// GUI thread was busy with one notch, all of them together, and how many
+// notches it took.
 inline WheelScroll wheelToEnd(QAbstractScrollArea& list)
 {
     QWidget* viewport = list.viewport();
@@ -25,11 +27,13 @@ inline WheelScroll wheelToEnd(QAbstractScrollArea& list)
     WheelScroll scroll;
     for (int last = -1; bar->value() < bar->maximum() && bar->value() != last; ++scroll.steps) {
         last = bar->value();
-        scroll.longestStepMs = std::max(scroll.longestStepMs, busyMilliseconds([&] {
+        const double busy = busyMilliseconds([&] {
             QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
-        }));
+        });
+        scroll.longestStepMs = std::max(scroll.longestStepMs, busy);
+        scroll.totalMs += busy;
     }
     return scroll;
 }
