@@ -17,6 +17,7 @@
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_shortening.h"
+#include "ui/kit/text_size.h"
 
 #include <QBoxLayout>
 #include <QHelpEvent>
@@ -119,7 +120,6 @@ public:
     struct Line {
         enum class Kind { notReady, empty, heading, row, more };
         Kind kind;
-        int top = 0;
         int height = 0;
         QString text; // heading word, not-ready text, more count
         std::optional<int> botCount;
@@ -415,6 +415,8 @@ MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositor
     connect(&m_inbox, &Inbox::sendersChanged, this, &MenuBarList::rebuild);
     connect(&m_session, &Session::meChanged, this, &MenuBarList::rebuild);
     bind(this, &m_repositories, &Repositories::refreshingChanged, [this] { m_spinner->setVisible(m_repositories.refreshing()); });
+    // The lines' heights follow the text size.
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, &MenuBarList::rebuild);
 }
 
 MenuBarList::~MenuBarList() = default;
@@ -454,18 +456,11 @@ void MenuBarList::rebuild()
     QList<Line> lines;
     const QDateTime now = m_now();
     const QFontMetricsF heading(headingFont());
-    int y = 0;
-    auto add = [&](Line line, int above) {
-        line.top = y + above;
-        y = line.top + line.height + 1;
-        lines << std::move(line);
-    };
     if (!loaded || !m_session.me()) {
-        add({Line::Kind::notReady, 0, int(std::ceil(QFontMetricsF(monoFont(12)).height())) + 36,
-                m_session.me() ? QStringLiteral("checking what's waiting…") : QStringLiteral("connecting to GitHub…")},
-            0);
+        lines.append({Line::Kind::notReady, int(std::ceil(QFontMetricsF(monoFont(12)).height())) + 36,
+            m_session.me() ? QStringLiteral("checking what's waiting…") : QStringLiteral("connecting to GitHub…")});
     } else if (m_items.isEmpty()) {
-        add({Line::Kind::empty, 0, 34}, 0);
+        lines.append({Line::Kind::empty, 34});
     } else {
         const qsizetype shown = std::min<qsizetype>(maxRows, m_items.size());
         int shownBots = 0;
@@ -477,18 +472,18 @@ void MenuBarList::rebuild()
             const bool bot = isBotLogin(item.item.author, senders);
             const QString group = inboxGroupName(item.item, now, true, senders);
             if (i == 0 || group != previous) {
-                Line line {Line::Kind::heading, 0, int(std::ceil(heading.height())) + (i == 0 ? 4 : 12) + 4, group};
+                Line line {Line::Kind::heading, int(std::ceil(heading.height())) + (i == 0 ? 4 : 12) + 4, group};
                 if (bot)
                     line.botCount = shownBots;
-                add(line, 0);
+                lines.append(line);
             }
             previous = group;
-            Line row {Line::Kind::row, 0, rowHeight};
+            Line row {Line::Kind::row, rowHeight};
             row.item = item;
-            add(row, 0);
+            lines.append(row);
         }
         if (m_items.size() > maxRows)
-            add({Line::Kind::more, 0, rowHeight, QString::number(m_items.size() - maxRows)}, 0);
+            lines.append({Line::Kind::more, rowHeight, QString::number(m_items.size() - maxRows)});
     }
     m_rows->lines = lines;
     m_rows->open = m_actions.open;

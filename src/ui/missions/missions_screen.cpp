@@ -305,7 +305,7 @@ void MissionsScreen::watch(Mission* mission)
 {
     if (m_watched.contains(mission))
         return;
-    m_watched.append(mission);
+    m_watched.insert(mission);
     // A change of section moves the row; the rest only repaints it.
     for (auto signal : {&Mission::statusChanged, &Mission::startedAtChanged, &Mission::changedFilesChanged,
              &Mission::prURLChanged, &Mission::uncommittedChanged, &Mission::planChanged, &Mission::planningChanged})
@@ -317,7 +317,7 @@ void MissionsScreen::watch(Mission* mission)
             m_list->viewport()->update();
         });
     connect(mission, &QObject::destroyed, this, [this, mission] {
-        m_watched.removeOne(mission);
+        m_watched.remove(mission);
         // Gone before the list heard of it: its row goes at once.
         if (m_rows->items.removeIf([mission](const Rows::Item& item) { return item.mission == mission; }) > 0)
             m_list->reload();

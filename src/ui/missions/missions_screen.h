@@ -3,6 +3,7 @@
 #include "missions/mission_listing.h"
 #include "ui/missions/mission_row_view.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -98,7 +99,7 @@ private:
     class Rows;
     std::unique_ptr<Rows> m_rows;
     PaintedList* m_list;
-    QList<Mission*> m_watched;
+    QSet<Mission*> m_watched;
     QVBoxLayout* m_pane;
     QWidget* m_paneWidget = nullptr;
     MissionListing::Pane m_paneKind = MissionListing::Pane::empty;
