@@ -19,6 +19,8 @@
 #include "ui/shell/shell_fixture.h"
 #include "support/records.h"
 
+#include <QWheelEvent>
+
 namespace {
 // Its own names, apart from the files compiled with it.
 namespace missions_screen_ui_test {
@@ -219,6 +221,23 @@ TEST_F(MissionsScreenTest, BesideEachRepositoryTheListIsFlatWithoutTheNewMission
     EXPECT_EQ(screen->sectionHeaders().size(), 4);
     EXPECT_FALSE(screen->newMissionButton()->isVisible());
     model.navigation().setSectionSwitches(nullptr);
+}
+
+TEST_F(MissionsScreenTest, TheNewMissionControlScrollsAwayWithTheRows)
+{
+    for (int i = 0; i < 30; ++i)
+        mission(Kind::done, QStringLiteral("Mission %1").arg(i), 60 * (i + 1));
+    showScreen();
+    QWidget* viewport = screen->list()->viewport();
+    const int control = screen->newMissionButton()->y();
+    const int first = rowOf(screen->rows().first().mission).frame.top();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    const int moved = first - rowOf(screen->rows().first().mission).frame.top();
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(screen->newMissionButton()->y(), control - moved);
 }
 
 TEST_F(MissionsScreenTest, PressingARowShowsThatMissionsPageAfresh)
