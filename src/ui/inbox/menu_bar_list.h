@@ -20,8 +20,11 @@ class Spinner;
 // refresh, quit. It shows the items it is given in their order and changes
 // no state itself: it calls the actions it was handed.
 //
+// The lines under the header are rows of the kit's painted list, as tall as
+// they are: the panel never scrolls.
+//
 // Reads, and redraws on: Inbox::everywhereLoaded and senders, Session::me,
-// Repositories::refreshing. The tray (the application shell) owns the panel
+// Repositories::refreshing, the text size. The tray (the application shell) owns the panel
 // and gives it its width and background. GUI thread only.
 class MenuBarList : public QWidget {
     Q_OBJECT
