@@ -1,13 +1,15 @@
-// The inbox as a person opening the application meets it: 500 waiting items
-// come back from the inbox cache, the conversations screen shows them on the
-// tab "all", and the list is scrolled from top to bottom one wheel step at a
-// time, each step painted. The longest stretch the GUI thread was busy with
-// one step is the event-loop lag a person would feel; reported in
-// milliseconds for loading the cache (load_ms), building and painting the
-// screen (first_paint_ms) and the slowest scroll step (max_scroll_step_ms),
-// each the worst of all runs. rss_mb is the resident memory of the process
-// with the 500 items shown, rss_growth_mb what the model and the screen added
-// to the process before them.
+// The inbox as a person opening the application meets it: 500 or 2,000
+// waiting items come back from the inbox cache, the conversations screen
+// shows them on the tab "all", and the list is scrolled from top to bottom
+// one wheel step at a time, each step painted. The longest stretch the GUI
+// thread was busy with one step is the event-loop lag a person would feel;
+// reported in milliseconds for loading the cache (load_ms), building and
+// painting the screen (first_paint_ms) and the slowest scroll step
+// (max_scroll_step_ms), each the worst of all runs, and the mean scroll step
+// (mean_scroll_step_ms), steadier on a busy machine. rss_mb is the resident
+// memory of the process with the items shown, rss_growth_mb what the model
+// and the screen added to the process before them. The argument is the
+// number of waiting items.
 
 #include "inbox/inbox.h"
 #include "model/app_model.h"
@@ -21,17 +23,14 @@
 #include "bench_home.h"
 #include "busy_time.h"
 #include "waiting_items.h"
+#include "wheel_scroll.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 namespace {
-
-constexpr int itemCount = 500;
 
 double residentMegabytes()
 {
@@ -48,7 +47,7 @@ double residentMegabytes()
 // Leaves the inbox cache of an account with 50 repositories, `itemCount`
 // waiting items and the first repository's conversations where the next
 // model will read it.
-void writeInboxCache()
+void writeInboxCache(int itemCount)
 {
     AppModel model(AppModel::Setup {.showcase = QStringList {}});
     model.session().setMe(Records::user(QStringLiteral("user1")));
@@ -73,11 +72,12 @@ void writeInboxCache()
 
 void BM_InboxFromCacheAndScroll(benchmark::State& state)
 {
-    writeInboxCache();
+    writeInboxCache(int(state.range(0)));
     const double baseline = residentMegabytes();
     double load = 0;
     double firstPaint = 0;
     double scrollStep = 0;
+    double meanScrollStep = 0;
     double rss = 0;
     int steps = 0;
     for (auto _ : state) {
@@ -93,27 +93,20 @@ void BM_InboxFromCacheAndScroll(benchmark::State& state)
             screen->show();
         }));
         rss = std::max(rss, residentMegabytes());
-        QWidget* viewport = screen->listView()->viewport();
-        QScrollBar* bar = screen->listView()->verticalScrollBar();
-        const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
-        steps = 0;
-        for (int last = -1; bar->value() < bar->maximum() && bar->value() != last; ++steps) {
-            last = bar->value();
-            scrollStep = std::max(scrollStep, busyMilliseconds([&] {
-                QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(viewport, &wheel);
-            }));
-        }
+        const WheelScroll scroll = wheelToEnd(*screen->listView());
+        scrollStep = std::max(scrollStep, scroll.longestStepMs);
+        meanScrollStep = std::max(meanScrollStep, scroll.steps > 0 ? scroll.totalMs / scroll.steps : 0);
+        steps = scroll.steps;
     }
     state.counters["load_ms"] = load;
     state.counters["first_paint_ms"] = firstPaint;
     state.counters["max_scroll_step_ms"] = scrollStep;
+    state.counters["mean_scroll_step_ms"] = meanScrollStep;
     state.counters["scroll_steps"] = steps;
     state.counters["rss_mb"] = rss;
     state.counters["rss_growth_mb"] = rss - baseline;
 }
-BENCHMARK(BM_InboxFromCacheAndScroll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InboxFromCacheAndScroll)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }
 

@@ -23,12 +23,16 @@
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/list_tabs.h"
+#include "ui/kit/confirm_request.h"
+#include "ui/kit/drop_state.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/overlay_layer.h"
+#include "ui/kit/painted_list.h"
 #include "ui/missions/chat_line_row.h"
 #include "ui/missions/composer_field.h"
-#include "ui/missions/mission_row_view.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_panel.h"
+#include "ui/missions/mission_row_view.h"
 #include "ui/missions/mission_thread.h"
 #include "ui/missions/missions_screen.h"
 #include "ui/missions/quote_notice.h"
@@ -471,7 +475,8 @@ TEST_F(MissionsAppTest, AStepOfAMissionsLogIsSelectedByDraggingAndCopied)
     auto* screen = shown<MissionsScreen>();
     ASSERT_NE(screen, nullptr);
     ASSERT_FALSE(screen->rows().isEmpty());
-    click(screen->rows().first());
+    QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {},
+        screen->list()->viewport()->mapTo(&window(), screen->rows().first().frame.center()));
     // The finished run shows folded: open it.
     auto* folded = shown<ChatLineRow>("foldedRun");
     ASSERT_NE(folded, nullptr);
@@ -499,6 +504,63 @@ TEST_F(MissionsAppTest, AStepOfAMissionsLogIsSelectedByDraggingAndCopied)
     QGuiApplication::clipboard()->clear();
     press(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("npm test"));
+}
+
+TEST_F(MissionsAppTest, TheMissionsRowsShowThePressedMissionTickAndOfferDeletingAtTheRow)
+{
+    start();
+    Mission* readme = finishedMission(QStringLiteral("Tidy the readme"));
+    MissionAccess(readme).setStartedAt(clock.now().addSecs(-600));
+    Mission* cache = finishedMission(QStringLiteral("Plan the cache"));
+    MissionAccess(cache).setStartedAt(clock.now().addSecs(-60));
+    openSection(AppSection::missions);
+    auto* screen = shown<MissionsScreen>();
+    ASSERT_NE(screen, nullptr);
+    const auto row = [&](const Mission* mission) {
+        for (const MissionsScreen::ShownRow& shown : screen->rows()) {
+            if (shown.mission == mission)
+                return shown;
+        }
+        return MissionsScreen::ShownRow {};
+    };
+    const auto middle = [&](const Mission* mission) {
+        return screen->list()->viewport()->mapTo(&window(), row(mission).frame.center());
+    };
+    ASSERT_EQ(screen->rows().size(), 2);
+    EXPECT_EQ(screen->rows().first().mission, cache) << "the newest first";
+    EXPECT_TRUE(row(cache).on);
+    EXPECT_EQ(row(readme).parts.time, QStringLiteral("10m ago"));
+
+    // A press on a row shows that mission's page and draws the row selected.
+    QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, middle(readme));
+    QApplication::processEvents();
+    EXPECT_EQ(model().missions().selectedMission(), readme->id());
+    EXPECT_TRUE(row(readme).on);
+    EXPECT_FALSE(row(cache).on);
+
+    // The ages move on with the clock, all rows on one tick.
+    clock.advance(60 * 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(row(readme).parts.time, QStringLiteral("11m ago"));
+    EXPECT_EQ(row(cache).parts.time, QStringLiteral("2m ago"));
+
+    // A right-click offers deleting; the card asks at the row, and Escape keeps the mission.
+    QTest::mouseClick(window().windowHandle(), Qt::RightButton, {}, middle(readme));
+    QApplication::processEvents();
+    ASSERT_TRUE(model().overlays().dropdown());
+    const DropItem item = model().overlays().dropdown()->items.value(0);
+    EXPECT_EQ(item.title, QStringLiteral("Delete…"));
+    model().overlays().setDropdown(nullptr);
+    item.action();
+    QApplication::processEvents();
+    ASSERT_TRUE(model().overlays().confirm());
+    const QRect frame = row(readme).frame;
+    OverlayLayer* layer = window().overlayLayer();
+    EXPECT_EQ(layer->anchors().frame(*model().overlays().confirm()->anchor),
+        QRectF(frame).translated(layer->frameOf(screen->list()->viewport()).topLeft()));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(model().overlays().confirm());
+    EXPECT_EQ(screen->rows().size(), 2);
 }
 
 } // namespace missions_app_ui_test

@@ -10,10 +10,14 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_header.h"
+#include "ui/kit/list_rows.h"
+#include "ui/kit/painted_list.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/row_paint_context.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_shortening.h"
+#include "ui/kit/text_size.h"
 
 #include <QBoxLayout>
 #include <QHelpEvent>
@@ -109,98 +113,44 @@ private:
 
 }
 
-// The body: one painted line per heading, row, or state line.
-class MenuBarList::Body : public HoveredPart {
+// The body's lines, as the rows of its painted list: a heading, a waiting
+// item, the row leading to the rest, or the line of a state.
+class MenuBarList::Lines : public ListRows {
 public:
     struct Line {
         enum class Kind { notReady, empty, heading, row, more };
         Kind kind;
-        int top = 0;
         int height = 0;
-        QString text;          // heading word, not-ready text, more count
+        QString text; // heading word, not-ready text, more count
         std::optional<int> botCount;
         InboxItem item;
     };
 
-    explicit Body(QWidget* parent)
-        : HoveredPart(parent)
+    QList<Line> lines;
+    std::function<void(const InboxItem&)> open;
+    std::function<void()> more;
+
+    qsizetype count() const override { return lines.size(); }
+    QString key(qsizetype row) const override { return lines[row].kind == Line::Kind::row ? lines[row].item.id() : QString(); }
+    double height(qsizetype row, double) const override { return lines[row].height; }
+    bool clickable(qsizetype row, int) const override
     {
-        setMouseTracking(true);
-        followTextSize(this);
+        return lines[row].kind == Line::Kind::row || lines[row].kind == Line::Kind::more;
+    }
+    void activate(qsizetype row, int) override
+    {
+        // Copies: the action may rebuild the lines.
+        const Line line = lines[row];
+        if (line.kind == Line::Kind::row && open)
+            open(line.item);
+        else if (line.kind == Line::Kind::more && more)
+            more();
     }
 
-    void setLines(QList<Line> lines, QDateTime now, std::function<void(const InboxItem&)> open, std::function<void()> more)
+    void paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const override
     {
-        m_lines = std::move(lines);
-        m_now = std::move(now);
-        m_open = std::move(open);
-        m_more = std::move(more);
-        hover(-1);
-        setFixedHeight(m_lines.isEmpty() ? 0 : m_lines.last().top + m_lines.last().height + bodyBottom);
-        update();
-    }
-
-    const QList<Line>& lines() const { return m_lines; }
-    const QDateTime& now() const { return m_now; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (qsizetype i = 0; i < m_lines.size(); ++i)
-            paintLine(painter, m_lines[i], i == hovered());
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        const int index = lineAt(event->position().toPoint());
-        const bool clickable = index >= 0 && (m_lines[index].kind == Line::Kind::row || m_lines[index].kind == Line::Kind::more);
-        hover(clickable ? index : -1);
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        const int index = lineAt(event->position().toPoint());
-        if (event->button() != Qt::LeftButton || index < 0)
-            return;
-        const Line line = m_lines[index];
-        if (line.kind == Line::Kind::row && m_open)
-            m_open(line.item);
-        else if (line.kind == Line::Kind::more && m_more)
-            m_more();
-    }
-
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ToolTip) {
-            auto* help = static_cast<QHelpEvent*>(event);
-            const int index = lineAt(help->pos());
-            if (index >= 0 && m_lines[index].kind == Line::Kind::row) {
-                const InboxItem& item = m_lines[index].item;
-                QToolTip::showText(help->globalPos(), item.item.title + QStringLiteral("\n#") + QString::number(item.item.number)
-                    + QStringLiteral(" · ") + reasonLook(item.reason).words, this);
-            } else {
-                QToolTip::hideText();
-            }
-            return true;
-        }
-        return QWidget::event(event);
-    }
-
-private:
-    int lineAt(QPoint point) const
-    {
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            if (point.y() >= m_lines[i].top && point.y() < m_lines[i].top + m_lines[i].height)
-                return int(i);
-        }
-        return -1;
-    }
-
-    void paintLine(QPainter& painter, const Line& line, bool hover) const
-    {
-        const QRect frame(bodySide, line.top, width() - 2 * bodySide, line.height);
+        const Line& line = lines[row];
+        const QRect frame = context.rect.toRect();
         switch (line.kind) {
         case Line::Kind::notReady:
             painter.setFont(monoFont(12));
@@ -235,6 +185,7 @@ private:
             break;
         }
         case Line::Kind::row: {
+            const bool hover = context.hovered;
             Surfaces::rowSelection(painter, frame, hover);
             const QFont font = monoFont(12.5);
             const QFontMetricsF metrics(font);
@@ -249,7 +200,7 @@ private:
             painter.setPen(Palette::faint);
             painter.drawText(QPointF(x, baseline), metrics.elidedText(shortRepoName(line.item.item.repoName()), Qt::ElideRight, repoWidth));
             x += repoWidth;
-            const QString age = relativeTimeShort(line.item.item.updated, m_now);
+            const QString age = relativeTimeShort(line.item.item.updated, context.now);
             const double ageWidth = age.isEmpty() ? 0 : metrics.horizontalAdvance(age);
             painter.drawText(QPointF(right - ageWidth, baseline), age);
             painter.setPen(hover ? Palette::bright : Palette::soft);
@@ -258,7 +209,6 @@ private:
             break;
         }
         case Line::Kind::more: {
-            Surfaces::rowSelection(painter, frame, false);
             painter.setFont(monoFont(12));
             const QRect inner = frame.adjusted(bodySide, 0, -bodySide, 0);
             painter.setPen(Palette::dim);
@@ -269,11 +219,59 @@ private:
         }
         }
     }
+};
 
-    QList<Line> m_lines;
-    QDateTime m_now;
-    std::function<void(const InboxItem&)> m_open;
-    std::function<void()> m_more;
+// The body: the lines on the kit's painted list, as tall as they are (the
+// panel never scrolls), with the platform's own tip over an item's row.
+class MenuBarList::Body : public PaintedList {
+public:
+    Body(Lines& lines, QWidget* parent)
+        : PaintedList(parent)
+        , m_lines(lines)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setKeyboardSelection(false);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setMargins({.left = bodySide, .right = bodySide, .spacing = 1, .bottom = bodyBottom - 1});
+        setRows(&m_lines);
+    }
+
+    ~Body() override { setRows(nullptr); }
+
+    // Shows the lines as they are now, their ages read at `now`.
+    void showLines(const QDateTime& now)
+    {
+        setNow(now);
+        reload();
+        setFixedHeight(int(std::ceil(contentHeight())));
+    }
+
+    // The frame of a line in `to`'s coordinates.
+    QRect frameOf(qsizetype line, const QWidget* to) const
+    {
+        const QRect frame = rowRect(line).toRect();
+        return QRect(viewport()->mapTo(to, frame.topLeft()), frame.size());
+    }
+
+protected:
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return PaintedList::viewportEvent(event);
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::optional<qsizetype> row = rowAt(help->pos());
+        if (row && m_lines.lines[*row].kind == Lines::Line::Kind::row) {
+            const InboxItem& item = m_lines.lines[*row].item;
+            QToolTip::showText(help->globalPos(), item.item.title + QStringLiteral("\n#") + QString::number(item.item.number)
+                + QStringLiteral(" · ") + reasonLook(item.reason).words, viewport());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+
+private:
+    Lines& m_lines;
 };
 
 // The footer of four keys, the last pushed to the right edge.
@@ -387,6 +385,7 @@ MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositor
     , m_actions(std::move(actions))
     , m_now([] { return QDateTime::currentDateTime(); })
     , m_spinner(new Spinner)
+    , m_rows(std::make_unique<Lines>())
 {
     setFocusPolicy(Qt::StrongFocus);
     m_spinner->setFont(monoFont(11));
@@ -394,7 +393,7 @@ MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositor
     spinnerColours.setColor(QPalette::WindowText, Palette::faint);
     m_spinner->setPalette(spinnerColours);
     m_header = new ListHeader({QStringLiteral("Inbox")}, m_spinner);
-    m_body = new Body(this);
+    m_body = new Body(*m_rows, this);
     m_footer = new Footer({{QStringLiteral("↵"), QStringLiteral("open"), [this] { m_actions.bringWindow(); }, {}},
                               {QStringLiteral("⌕"), QStringLiteral("search"), [this] { m_actions.search(); }, {}},
                               {QStringLiteral("r"), QStringLiteral("refresh"), [this] { m_actions.refresh(); }, {}},
@@ -416,7 +415,11 @@ MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositor
     connect(&m_inbox, &Inbox::sendersChanged, this, &MenuBarList::rebuild);
     connect(&m_session, &Session::meChanged, this, &MenuBarList::rebuild);
     bind(this, &m_repositories, &Repositories::refreshingChanged, [this] { m_spinner->setVisible(m_repositories.refreshing()); });
+    // The lines' heights follow the text size.
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, &MenuBarList::rebuild);
 }
+
+MenuBarList::~MenuBarList() = default;
 
 void MenuBarList::setItems(const QList<InboxItem>& items)
 {
@@ -449,22 +452,15 @@ void MenuBarList::rebuild()
     m_headerContent = content;
     m_header->setContent(content);
 
-    using Line = Body::Line;
+    using Line = Lines::Line;
     QList<Line> lines;
     const QDateTime now = m_now();
     const QFontMetricsF heading(headingFont());
-    int y = 0;
-    auto add = [&](Line line, int above) {
-        line.top = y + above;
-        y = line.top + line.height + 1;
-        lines << std::move(line);
-    };
     if (!loaded || !m_session.me()) {
-        add({Line::Kind::notReady, 0, int(std::ceil(QFontMetricsF(monoFont(12)).height())) + 36,
-                m_session.me() ? QStringLiteral("checking what's waiting…") : QStringLiteral("connecting to GitHub…")},
-            0);
+        lines.append({Line::Kind::notReady, int(std::ceil(QFontMetricsF(monoFont(12)).height())) + 36,
+            m_session.me() ? QStringLiteral("checking what's waiting…") : QStringLiteral("connecting to GitHub…")});
     } else if (m_items.isEmpty()) {
-        add({Line::Kind::empty, 0, 34}, 0);
+        lines.append({Line::Kind::empty, 34});
     } else {
         const qsizetype shown = std::min<qsizetype>(maxRows, m_items.size());
         int shownBots = 0;
@@ -476,43 +472,46 @@ void MenuBarList::rebuild()
             const bool bot = isBotLogin(item.item.author, senders);
             const QString group = inboxGroupName(item.item, now, true, senders);
             if (i == 0 || group != previous) {
-                Line line {Line::Kind::heading, 0, int(std::ceil(heading.height())) + (i == 0 ? 4 : 12) + 4, group};
+                Line line {Line::Kind::heading, int(std::ceil(heading.height())) + (i == 0 ? 4 : 12) + 4, group};
                 if (bot)
                     line.botCount = shownBots;
-                add(line, 0);
+                lines.append(line);
             }
             previous = group;
-            Line row {Line::Kind::row, 0, rowHeight};
+            Line row {Line::Kind::row, rowHeight};
             row.item = item;
-            add(row, 0);
+            lines.append(row);
         }
         if (m_items.size() > maxRows)
-            add({Line::Kind::more, 0, rowHeight, QString::number(m_items.size() - maxRows)}, 0);
+            lines.append({Line::Kind::more, rowHeight, QString::number(m_items.size() - maxRows)});
     }
-    m_body->setLines(lines, now, m_actions.open, m_actions.showAll);
+    m_rows->lines = lines;
+    m_rows->open = m_actions.open;
+    m_rows->more = m_actions.showAll;
+    m_body->showLines(now);
     updateGeometry();
 }
 
 QStringList MenuBarList::shownLines() const
 {
     QStringList shown;
-    for (const Body::Line& line : m_body->lines()) {
+    for (const Lines::Line& line : m_rows->lines) {
         switch (line.kind) {
-        case Body::Line::Kind::notReady:
+        case Lines::Line::Kind::notReady:
             shown << line.text;
             break;
-        case Body::Line::Kind::empty:
+        case Lines::Line::Kind::empty:
             shown << QStringLiteral("✓ nothing waiting on you");
             break;
-        case Body::Line::Kind::heading:
+        case Lines::Line::Kind::heading:
             shown << line.text.toUpper() + (line.botCount ? u' ' + QString::number(*line.botCount) : QString());
             break;
-        case Body::Line::Kind::row:
+        case Lines::Line::Kind::row:
             shown << QStringList {reasonLook(line.item.reason).tag, shortRepoName(line.item.item.repoName()),
                 condensedTitle(line.item.item.title), relativeTimeShort(line.item.item.updated, m_body->now())}
                          .join(u' ');
             break;
-        case Body::Line::Kind::more:
+        case Lines::Line::Kind::more:
             shown << line.text + QStringLiteral(" more in Quillmore →");
             break;
         }
@@ -523,18 +522,18 @@ QStringList MenuBarList::shownLines() const
 QRect MenuBarList::rowFrame(int index) const
 {
     int row = 0;
-    for (const Body::Line& line : m_body->lines()) {
-        if (line.kind == Body::Line::Kind::row && row++ == index)
-            return QRect(m_body->mapTo(this, QPoint(bodySide, line.top)), QSize(m_body->width() - 2 * bodySide, line.height));
+    for (qsizetype at = 0; at < m_rows->lines.size(); ++at) {
+        if (m_rows->lines[at].kind == Lines::Line::Kind::row && row++ == index)
+            return m_body->frameOf(at, this);
     }
     return {};
 }
 
 QRect MenuBarList::moreFrame() const
 {
-    for (const Body::Line& line : m_body->lines()) {
-        if (line.kind == Body::Line::Kind::more)
-            return QRect(m_body->mapTo(this, QPoint(bodySide, line.top)), QSize(m_body->width() - 2 * bodySide, line.height));
+    for (qsizetype at = 0; at < m_rows->lines.size(); ++at) {
+        if (m_rows->lines[at].kind == Lines::Line::Kind::more)
+            return m_body->frameOf(at, this);
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Inbox;
 class Repositories;
@@ -19,8 +20,11 @@ class Spinner;
 // refresh, quit. It shows the items it is given in their order and changes
 // no state itself: it calls the actions it was handed.
 //
+// The lines under the header are rows of the kit's painted list, as tall as
+// they are: the panel never scrolls.
+//
 // Reads, and redraws on: Inbox::everywhereLoaded and senders, Session::me,
-// Repositories::refreshing. The tray (the application shell) owns the panel
+// Repositories::refreshing, the text size. The tray (the application shell) owns the panel
 // and gives it its width and background. GUI thread only.
 class MenuBarList : public QWidget {
     Q_OBJECT
@@ -37,6 +41,7 @@ public:
     static constexpr int maxRows = 12;
 
     MenuBarList(Inbox& inbox, Session& session, Repositories& repositories, Actions actions, QWidget* parent = nullptr);
+    ~MenuBarList() override;
 
     void setItems(const QList<InboxItem>& items);
 
@@ -69,6 +74,8 @@ private:
     ListHeader* m_header;
     ListHeader::Content m_headerContent;
     Spinner* m_spinner;
+    class Lines;
+    std::unique_ptr<Lines> m_rows;
     class Body;
     Body* m_body;
     class Footer;

@@ -8,31 +8,42 @@ AnchorRegistry::AnchorRegistry(Measure frame, MeasureContainer container)
 {
 }
 
-void AnchorRegistry::attach(const QStringList& ids, QWidget* control)
+void AnchorRegistry::attach(const QStringList& ids, QWidget* control, const Part& part)
 {
     for (const QString& id : ids) {
         Entry& entry = m_entries[id];
         entry.control = control;
+        entry.part = part;
         refresh(entry);
     }
+}
+
+void AnchorRegistry::measure(Entry& entry, const QWidget* control)
+{
+    QRectF frame = m_measure(control);
+    if (entry.part) {
+        // A part that went away leaves its last frame.
+        const std::optional<QRectF> part = entry.part();
+        if (!part)
+            return;
+        frame = part->translated(frame.topLeft());
+    }
+    entry.frame = frame;
+    entry.container = m_measureContainer(control);
 }
 
 void AnchorRegistry::remember(const QWidget* control)
 {
     for (Entry& entry : m_entries) {
-        if (entry.control == control) {
-            entry.frame = m_measure(control);
-            entry.container = m_measureContainer(control);
-        }
+        if (entry.control == control)
+            measure(entry, control);
     }
 }
 
 void AnchorRegistry::refresh(Entry& entry)
 {
-    if (entry.control && entry.control->isVisible()) {
-        entry.frame = m_measure(entry.control);
-        entry.container = m_measureContainer(entry.control);
-    }
+    if (entry.control && entry.control->isVisible())
+        measure(entry, entry.control);
 }
 
 std::optional<QRectF> AnchorRegistry::frame(const QString& id)

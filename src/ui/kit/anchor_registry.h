@@ -22,11 +22,15 @@ class AnchorRegistry {
 public:
     using Measure = std::function<QRectF(const QWidget*)>;
     using MeasureContainer = std::function<std::optional<QRectF>(const QWidget*)>;
+    // Where in a control its anchor sits, in the control's coordinates (a
+    // painted row); nothing while it is not there.
+    using Part = std::function<std::optional<QRectF>()>;
 
     AnchorRegistry(Measure frame, MeasureContainer container);
 
-    // Registers `control` under `ids` and records its frames now.
-    void attach(const QStringList& ids, QWidget* control);
+    // Registers `control` (or a `part` of it) under `ids` and records its
+    // frames now.
+    void attach(const QStringList& ids, QWidget* control, const Part& part = {});
     // Records the control's frames under all its ids, as it is now.
     void remember(const QWidget* control);
 
@@ -36,10 +40,12 @@ public:
 private:
     struct Entry {
         QPointer<QWidget> control;
+        Part part;
         std::optional<QRectF> frame;
         std::optional<QRectF> container;
     };
     void refresh(Entry& entry);
+    void measure(Entry& entry, const QWidget* control);
 
     Measure m_measure;
     MeasureContainer m_measureContainer;

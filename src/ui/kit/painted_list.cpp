@@ -68,18 +68,20 @@ void PaintedList::layoutRows()
 {
     const double width = std::max(0.0, viewport()->width() - m_margins.left - m_margins.right);
     const qsizetype rows = m_rows ? m_rows->count() : 0;
+    if (m_header)
+        m_header->resize(viewport()->width(), m_header->sizeHint().height());
     if (width != m_laidOutWidth || rows != m_tops.size()) {
         m_laidOutWidth = width;
         m_tops.resize(rows);
         m_heights.resize(rows);
-        double y = m_margins.top;
+        double y = rowsTop();
         for (qsizetype row = 0; row < rows; ++row) {
             m_tops[row] = y;
             m_heights[row] = m_rows->height(row, width);
             y += m_heights[row] + m_margins.spacing;
         }
     }
-    const double rowsEnd = m_tops.isEmpty() ? m_margins.top : m_tops.last() + m_heights.last() + m_margins.spacing;
+    const double rowsEnd = m_tops.isEmpty() ? rowsTop() : m_tops.last() + m_heights.last() + m_margins.spacing;
     // Not isVisible(): rows are often set before the list is on screen.
     const bool footer = m_footer && !m_footer->isHidden();
     if (footer)
@@ -96,11 +98,19 @@ void PaintedList::updateScrollRange()
     bar->setRange(0, std::max(0, int(std::ceil(m_contentHeight)) - viewport()->height()));
 }
 
+double PaintedList::rowsTop() const
+{
+    const bool header = m_header && !m_header->isHidden();
+    return (header ? m_header->height() : 0) + m_margins.top;
+}
+
 void PaintedList::placeFooter()
 {
+    if (m_header)
+        m_header->move(0, -verticalScrollBar()->value());
     if (!m_footer)
         return;
-    const double rowsEnd = m_tops.isEmpty() ? m_margins.top : m_tops.last() + m_heights.last() + m_margins.spacing;
+    const double rowsEnd = m_tops.isEmpty() ? rowsTop() : m_tops.last() + m_heights.last() + m_margins.spacing;
     m_footer->move(0, int(rowsEnd) - verticalScrollBar()->value());
 }
 
@@ -127,6 +137,25 @@ void PaintedList::setFooter(QWidget* footer)
     if (footer)
         footer->setParent(viewport());
     layoutRows();
+}
+
+void PaintedList::setHeader(QWidget* header)
+{
+    m_header = header;
+    if (header)
+        header->setParent(viewport());
+    m_laidOutWidth = -1;
+    layoutRows();
+}
+
+void PaintedList::anchorAtRow(const QString& id, const QString& key)
+{
+    if (OverlayLayer* layer = OverlayLayer::of(this)) {
+        layer->anchors().attach({id}, viewport(), [list = QPointer(this), key]() -> std::optional<QRectF> {
+            const std::optional<qsizetype> row = list ? list->rowOfKey(key) : std::nullopt;
+            return row ? std::optional<QRectF>(list->rowRect(*row)) : std::nullopt;
+        });
+    }
 }
 
 void PaintedList::setNow(const QDateTime& now)

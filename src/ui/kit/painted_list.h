@@ -20,7 +20,8 @@ class Ticker;
 // one tick of the list, never a timer per row.
 //
 // Rows sit one under the other, `Margins::spacing` after each, inside the
-// margins; a footer widget (an empty state) may follow them. GUI thread only;
+// margins; a header widget (a control above the rows) may come before them
+// and a footer widget (an empty state) may follow them. GUI thread only;
 // the rows are not owned and must outlive the list or be replaced first.
 class PaintedList : public QAbstractScrollArea {
     Q_OBJECT
@@ -48,6 +49,13 @@ public:
     // A widget shown after the rows while it is not hidden, as wide as the
     // list and as high as its size hint; reparented into the list.
     void setFooter(QWidget* footer);
+    // The same above the rows, before the top margin; it scrolls with them.
+    // Showing or hiding it takes a reload().
+    void setHeader(QWidget* header);
+
+    // Confirmation cards asked for at the anchor `id` open at the row of
+    // `key` while the list shows it, and at its last frame after.
+    void anchorAtRow(const QString& id, const QString& key);
 
     // The time rows are painted at; repaints the rows in view that move with time.
     void setNow(const QDateTime& now);
@@ -111,6 +119,7 @@ private:
     };
     void layoutRows();
     void placeFooter();
+    double rowsTop() const;
     void updateScrollRange();
     void afterScroll();
     Spot spotAt(QPointF point) const;
@@ -128,6 +137,7 @@ private:
     double m_laidOutWidth = -1;
     double m_contentHeight = 0;
     QWidget* m_footer = nullptr;
+    QWidget* m_header = nullptr;
     QDateTime m_now;
     Ticker* m_ticker = nullptr;
     qint64 m_tickMs = 0;

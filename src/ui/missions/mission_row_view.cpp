@@ -2,16 +2,29 @@
 
 #include "agents/mission.h"
 #include "missions/mission_row_texts.h"
-#include "model/model_clock.h"
-#include "ui/kit/kit_label.h"
-#include "ui/kit/overlay_layer.h"
+#include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/row_paint_context.h"
 #include "ui/kit/surfaces.h"
-#include "ui/kit/ticker.h"
 
-#include <QBoxLayout>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
 
 namespace {
+
+constexpr int left = 12;
+constexpr int right = 10;
+constexpr int glyphWidth = 14;
+constexpr int gap = 10;
+constexpr int lineGap = 3;
+constexpr int textGap = 8;
+constexpr int countsGap = 6;
+
+QFont lineFont() { return monoFont(12.5); }
+QFont metaFont() { return monoFont(11); }
 
 QColor toneColour(MissionRowTexts::Tone tone)
 {
@@ -23,115 +36,89 @@ QColor toneColour(MissionRowTexts::Tone tone)
     return Palette::faint;
 }
 
-KitLabel* label(double size, const QColor& colour, Qt::TextElideMode elide = Qt::ElideNone)
+// The text cut with "…" to `width`; a text within a pixel of fitting fits,
+// as laid-out widths are whole pixels.
+QString cut(const QString& text, const QFont& font, int width)
 {
-    auto* text = new KitLabel(QString(), {.size = size, .colour = colour, .elide = elide});
-    text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return text;
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) <= width + 1)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+// A text's width as a label would take it: whole pixels, rounded up.
+int advance(const QString& text, const QFont& font)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 }
 
-MissionRowView::MissionRowView(Mission& mission, bool sectioned, QWidget* parent)
-    : PlainButton(10, 0, 46, parent)
-    , m_mission(mission)
-    , m_sectioned(sectioned)
-    , m_glyph(label(12.5, Palette::faint))
-    , m_title(label(12.5, Palette::soft, Qt::ElideRight))
-    , m_time(label(12.5, Palette::faint))
-    , m_meta(label(11, Palette::faint, Qt::ElideRight))
-    , m_added(label(11, Palette::good))
-    , m_removed(label(11, Palette::danger))
+MissionRowView::Parts MissionRowView::layout(const Mission& mission, bool sectioned, int width, const QDateTime& now)
 {
-    setObjectName(QStringLiteral("missionRow"));
-    // A button keeps its natural width by default; a row takes its column's
-    // width and the title gives way with "…".
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    row()->setContentsMargins(12, 0, 10, 0);
-    m_glyph->setFixedWidth(14);
-    m_glyph->setAlignment(Qt::AlignCenter);
-    add(m_glyph);
+    const QFont line = lineFont();
+    const QFont small = metaFont();
+    const int lineHeight = QFontMetrics(line).height();
+    const int smallHeight = QFontMetrics(small).height();
 
-    auto* lines = new QWidget;
-    auto* column = new QVBoxLayout(lines);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
-    auto* first = new QHBoxLayout;
-    first->setSpacing(8);
-    first->addWidget(m_title, 1);
-    m_time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    first->addWidget(m_time);
-    column->addLayout(first);
-    auto* second = new QHBoxLayout;
-    second->setSpacing(8);
-    second->addWidget(m_meta, 1);
-    auto* counts = new QHBoxLayout;
-    counts->setSpacing(6);
-    counts->addWidget(m_added);
-    counts->addWidget(m_removed);
-    second->addLayout(counts);
-    column->addLayout(second);
-    add(lines, 1);
-
-    setBackground([this](QPainter& painter, const QRectF& rect, bool) { Surfaces::rowSelection(painter, rect, m_on); });
-
-    m_title->setText(mission.title());
-    for (auto signal : {&Mission::statusChanged, &Mission::startedAtChanged, &Mission::endedAtChanged,
-             &Mission::addedChanged, &Mission::removedChanged, &Mission::changedFilesChanged, &Mission::prURLChanged,
-             &Mission::uncommittedChanged, &Mission::planChanged, &Mission::planningChanged, &Mission::agentChanged,
-             &Mission::modelChanged})
-        connect(&mission, signal, this, &MissionRowView::refresh);
-    refresh();
-    new Ticker(m_time, 1000, [this](const QDateTime& now) { m_time->setText(MissionRowTexts::timeText(m_mission, now)); });
-}
-
-void MissionRowView::setOn(bool on)
-{
-    if (m_on == on)
-        return;
-    m_on = on;
-    m_title->setColour(on ? Palette::text : Palette::soft);
-    update();
-}
-
-void MissionRowView::setSectioned(bool sectioned)
-{
-    if (m_sectioned == sectioned)
-        return;
-    m_sectioned = sectioned;
-    refresh();
-}
-
-void MissionRowView::refresh()
-{
-    const std::optional<MissionRowTexts::Glyph> glyph = MissionRowTexts::glyph(m_mission);
-    m_glyph->setText(glyph ? glyph->text : QString());
-    if (glyph)
-        m_glyph->setColour(toneColour(glyph->tone));
-    m_meta->setText(MissionRowTexts::meta(m_mission, m_sectioned));
-    const std::optional<MissionRowTexts::Counts> counts = MissionRowTexts::counts(m_mission);
-    m_added->setVisible(counts.has_value());
-    m_removed->setVisible(counts.has_value());
-    if (counts) {
-        m_added->setText(QStringLiteral("+%1").arg(counts->added));
-        m_removed->setText(QStringLiteral("−%1").arg(counts->removed));
+    Parts parts;
+    if (const std::optional<MissionRowTexts::Glyph> glyph = MissionRowTexts::glyph(mission)) {
+        parts.glyph = glyph->text;
+        parts.glyphColour = toneColour(glyph->tone);
     }
-    m_time->setText(MissionRowTexts::timeText(m_mission, OverlayLayer::clockFor(this).now()));
+    parts.glyphRect = QRect(left, (height - lineHeight) / 2, glyphWidth, lineHeight);
+
+    // Two lines, centred as one block, beside the glyph's column.
+    const int x = left + glyphWidth + gap;
+    const int linesWidth = std::max(0, width - x - right);
+    const int top = (height - (lineHeight + lineGap + smallHeight)) / 2;
+
+    parts.time = MissionRowTexts::timeText(mission, now);
+    const int timeWidth = advance(parts.time, line);
+    const int titleWidth = std::max(0, linesWidth - textGap - timeWidth);
+    parts.titleRect = QRect(x, top, titleWidth, lineHeight);
+    parts.title = cut(mission.title(), line, titleWidth);
+    parts.timeRect = QRect(x + linesWidth - timeWidth, top, timeWidth, lineHeight);
+
+    const int second = top + lineHeight + lineGap;
+    int metaWidth = linesWidth;
+    if (const std::optional<MissionRowTexts::Counts> counts = MissionRowTexts::counts(mission)) {
+        parts.added = QStringLiteral("+%1").arg(counts->added);
+        parts.removed = QStringLiteral("−%1").arg(counts->removed);
+        const int removedWidth = advance(parts.removed, small);
+        const int addedWidth = advance(parts.added, small);
+        parts.removedRect = QRect(x + linesWidth - removedWidth, second, removedWidth, smallHeight);
+        parts.addedRect = QRect(parts.removedRect.left() - countsGap - addedWidth, second, addedWidth, smallHeight);
+        metaWidth = std::max(0, parts.addedRect.left() - textGap - x);
+    }
+    parts.meta = MissionRowTexts::meta(mission, sectioned);
+    parts.shownMeta = cut(parts.meta, small, metaWidth);
+    parts.metaRect = QRect(x, second, metaWidth, smallHeight);
+    return parts;
 }
 
-QString MissionRowView::glyphText() const { return m_glyph->givenText(); }
-
-QString MissionRowView::shownTitle() const { return m_title->shownText(); }
-
-QRect MissionRowView::timeGeometry() const { return QRect(m_time->mapTo(this, QPoint()), m_time->size()); }
-
-QString MissionRowView::timeText() const { return m_time->givenText(); }
-
-QString MissionRowView::metaText() const { return m_meta->givenText(); }
-
-QString MissionRowView::countsText() const
+void MissionRowView::paint(QPainter& painter, const Mission& mission, bool sectioned, bool on, const RowPaintContext& context)
 {
-    if (m_added->isHidden())
-        return {};
-    return m_added->givenText() + QLatin1Char(' ') + m_removed->givenText();
+    const QRectF& rect = context.rect;
+    Surfaces::rowSelection(painter, rect, on);
+    const Parts parts = layout(mission, sectioned, int(rect.width()), context.now);
+    painter.translate(rect.topLeft());
+    constexpr int alignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter.setFont(lineFont());
+    if (!parts.glyph.isEmpty()) {
+        painter.setPen(parts.glyphColour);
+        painter.drawText(parts.glyphRect, Qt::AlignCenter, parts.glyph);
+    }
+    painter.setPen(on ? Palette::text : Palette::soft);
+    painter.drawText(parts.titleRect, alignment, parts.title);
+    painter.setPen(Palette::faint);
+    painter.drawText(parts.timeRect, alignment, parts.time);
+    painter.setFont(metaFont());
+    painter.drawText(parts.metaRect, alignment, parts.shownMeta);
+    if (!parts.added.isEmpty()) {
+        painter.setPen(Palette::good);
+        painter.drawText(parts.addedRect, alignment, parts.added);
+        painter.setPen(Palette::danger);
+        painter.drawText(parts.removedRect, alignment, parts.removed);
+    }
 }

@@ -1,47 +1,42 @@
 #pragma once
 
-#include "ui/shell/plain_button.h"
+#include <QColor>
+#include <QDateTime>
+#include <QRect>
+#include <QString>
 
-class KitLabel;
 class Mission;
+class QPainter;
+struct RowPaintContext;
 
-// One mission's row in the missions screen's list: 46 points high, the
-// status mark in a 14-point column, then the title and the time on the first
-// line, the repository, agent and status with the line counts on the second.
-// Drawn selected while `on`. The time is redrawn every second while shown;
-// the rest follows the mission's changes. Pressing it is the caller's. GUI
-// thread only; the mission outlives it.
-class MissionRowView : public PlainButton {
-    Q_OBJECT
+// One mission's row in the missions screen's painted list: 46 points high,
+// the status mark in a 14-point column, then the title and the time on the
+// first line, the repository, agent and status with the line counts on the
+// second. Drawn selected while `on`. Laid out and painted from the mission,
+// the list's mode and the paint context alone, so the list repaints it on its
+// own tick when the time moves on. GUI thread only.
+class MissionRowView {
 public:
-    MissionRowView(Mission& mission, bool sectioned, QWidget* parent = nullptr);
+    static constexpr int height = 46;
 
-    Mission& mission() const { return m_mission; }
-    bool on() const { return m_on; }
-    void setOn(bool on);
-    void setSectioned(bool sectioned);
+    // What the row shows and where, in the row's coordinates.
+    struct Parts {
+        QString glyph;
+        QColor glyphColour;
+        QRect glyphRect;
+        QString title; // as drawn, "…" where it is cut
+        QRect titleRect;
+        QString time;
+        QRect timeRect;
+        QString meta; // whole, as given
+        QString shownMeta;
+        QRect metaRect;
+        QString added; // "+12", empty while no counts show
+        QRect addedRect;
+        QString removed; // "−0"
+        QRect removedRect;
+    };
 
-    // What shows now, for tests.
-    QString glyphText() const;
-    // The title as drawn at the row's width, "…" where it is cut.
-    QString shownTitle() const;
-    // The time's place in the row.
-    QRect timeGeometry() const;
-    QString timeText() const;
-    QString metaText() const;
-    // "+12 −0", empty while no counts show.
-    QString countsText() const;
-
-private:
-    void refresh();
-
-    Mission& m_mission;
-    bool m_sectioned;
-    bool m_on = false;
-    KitLabel* m_glyph;
-    KitLabel* m_title;
-    KitLabel* m_time;
-    KitLabel* m_meta;
-    KitLabel* m_added;
-    KitLabel* m_removed;
+    static Parts layout(const Mission& mission, bool sectioned, int width, const QDateTime& now);
+    static void paint(QPainter& painter, const Mission& mission, bool sectioned, bool on, const RowPaintContext& context);
 };

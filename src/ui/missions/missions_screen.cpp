@@ -6,33 +6,35 @@
 #include "missions/mission_list.h"
 #include "missions/mission_section.h"
 #include "model/feature_gate.h"
+#include "model/model_clock.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
 #include "ui/compose/painted_button.h"
-#include "ui/kit/confirm_anchor.h"
 #include "ui/kit/confirm_request.h"
-#include "ui/kit/drop_menu.h"
 #include "ui/kit/drop_state.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
+#include "ui/kit/list_rows.h"
+#include "ui/kit/overlay_layer.h"
+#include "ui/kit/painted_list.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/row_paint_context.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/missions/mission_row_view.h"
 #include "ui/shell/plain_button.h"
 #include "ui/shell/shell_shortcuts.h"
 #include "ui/shell/split_screen.h"
 
 #include <QBoxLayout>
-#include <QPointer>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QScrollArea>
+#include <QPointer>
 
 #include <cmath>
 
@@ -125,6 +127,67 @@ QWidget* makeOffNotice()
 
 }
 
+// The list's rows: a section's header or a mission.
+class MissionsScreen::Rows : public ListRows {
+public:
+    struct Item {
+        Mission* mission = nullptr; // none: a section's header
+        QString word;
+        int above = 0; // room above a header's word
+    };
+
+    explicit Rows(MissionsScreen& screen)
+        : m_screen(screen)
+    {
+    }
+
+    QList<Item> items;
+    bool sectioned = false;
+
+    qsizetype count() const override { return items.size(); }
+    QString key(qsizetype row) const override { return items[row].mission ? idText(*items[row].mission) : QString(); }
+    double height(qsizetype row, double) const override
+    {
+        const Item& item = items[row];
+        return item.mission ? MissionRowView::height : item.above + headerHeight() + headerBelow;
+    }
+    void paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const override
+    {
+        const Item& item = items[row];
+        if (item.mission) {
+            MissionRowView::paint(painter, *item.mission, sectioned, context.selected, context);
+            return;
+        }
+        painter.setFont(headerFont());
+        painter.setPen(Palette::faint);
+        const QRect word(int(context.rect.left()) + 12, int(context.rect.top()) + item.above,
+            int(context.rect.width()) - 12, headerHeight());
+        painter.drawText(word, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item.word);
+    }
+    bool selectable(qsizetype row) const override { return items[row].mission; }
+    void activate(qsizetype row, int) override
+    {
+        if (Mission* mission = items[row].mission)
+            m_screen.select(*mission);
+    }
+    QString menuId(qsizetype row) const override
+    {
+        return items[row].mission ? QStringLiteral("mission:") + idText(*items[row].mission) : QString();
+    }
+    QList<DropItem> menu(qsizetype row) const override
+    {
+        return items[row].mission ? m_screen.rowMenu(*items[row].mission) : QList<DropItem> {};
+    }
+    bool movesWithTime(qsizetype row) const override { return items[row].mission; }
+
+private:
+    static constexpr int headerBelow = 4;
+    static QFont headerFont() { return monoFont(11); }
+    static int headerHeight() { return QFontMetrics(headerFont()).height(); }
+
+    MissionsScreen& m_screen;
+};
+
 MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
@@ -138,27 +201,17 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     m_header = new ListHeader({QStringLiteral("Missions")});
     columnLayout->addWidget(m_header);
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameStyle(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* content = new QWidget;
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 0, 0, 20);
-    stack->setSpacing(3);
+    m_rows = std::make_unique<Rows>(*this);
+    m_list = new PaintedList;
+    m_list->setObjectName(QStringLiteral("missionRows"));
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows take no selection of their own: a press shows a mission.
+    m_list->setKeyboardSelection(false);
     m_newMission = makeNewMissionButton(m_services.composer);
-    stack->addWidget(m_newMission);
-    stack->addSpacing(4);
-    m_entries = new QVBoxLayout;
-    m_entries->setContentsMargins(0, 0, 0, 0);
-    m_entries->setSpacing(3);
-    stack->addLayout(m_entries);
-    stack->addStretch(1);
-    scroll->setWidget(content);
-    columnLayout->addWidget(scroll, 1);
+    m_list->setHeader(m_newMission);
+    m_list->setRows(m_rows.get());
+    m_list->tickEvery(1000);
+    columnLayout->addWidget(m_list, 1);
     m_onePlace = makeOnePlaceSwitch(m_services.navigation);
     columnLayout->addWidget(m_onePlace);
     columnLayout->addSpacing(6);
@@ -186,12 +239,22 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
 
 QString MissionsScreen::rowAnchor(const Mission& mission) { return QStringLiteral("mission-row-") + idText(mission); }
 
-QList<MissionRowView*> MissionsScreen::rows() const
+MissionsScreen::~MissionsScreen()
 {
-    QList<MissionRowView*> shown;
-    for (int i = 0; i < m_entries->count(); ++i) {
-        if (auto* row = qobject_cast<MissionRowView*>(m_entries->itemAt(i)->widget()))
-            shown.append(row);
+    // The list goes with the screen's children, after the rows it reads.
+    m_list->setRows(nullptr);
+}
+
+QList<MissionsScreen::ShownRow> MissionsScreen::rows() const
+{
+    QList<ShownRow> shown;
+    for (qsizetype row = 0; row < m_rows->items.size(); ++row) {
+        Mission* mission = m_rows->items[row].mission;
+        if (!mission)
+            continue;
+        const QRect frame = m_list->rowRect(row).toRect();
+        shown.append({mission, m_list->selectedRow() == row, frame,
+            MissionRowView::layout(*mission, m_rows->sectioned, frame.width(), m_list->now())});
     }
     return shown;
 }
@@ -199,8 +262,10 @@ QList<MissionRowView*> MissionsScreen::rows() const
 QStringList MissionsScreen::sectionHeaders() const
 {
     QStringList words;
-    for (const QWidget* header : m_sectionHeaders)
-        words.append(static_cast<const KitLabel*>(header)->givenText());
+    for (const Rows::Item& item : m_rows->items) {
+        if (!item.mission)
+            words.append(item.word);
+    }
     return words;
 }
 
@@ -216,59 +281,47 @@ void MissionsScreen::refresh()
     m_newMission->setVisible(navigation.onePlaceSetting() && !comingSoon);
     m_onePlace->setVisible(!comingSoon);
 
-    while (QLayoutItem* item = m_entries->takeAt(0))
-        delete item;
-    qDeleteAll(m_sectionHeaders);
-    m_sectionHeaders.clear();
-    for (auto it = m_rows.begin(); it != m_rows.end();) {
-        if (listed.contains(it.key())) {
-            ++it;
-        } else {
-            it.value()->hide();
-            it.value()->deleteLater();
-            it = m_rows.erase(it);
-        }
+    // Batches would stand above the first header; without them it sits close under the top.
+    QList<Rows::Item> items;
+    for (const MissionListing::Entry& entry : MissionListing::entries(listed, sectioned)) {
+        if (entry.header)
+            items.append({nullptr, MissionListing::sectionWord(*entry.header), entry.mission == listed.first() ? 2 : 14});
+        items.append({entry.mission, {}, 0});
+        watch(entry.mission);
     }
-
+    m_rows->items = items;
+    m_rows->sectioned = sectioned;
     Mission* shown = MissionListing::shownMission(listed, m_services.missions.selectedMission());
     const bool missionsPane = m_services.missions.missionsPane() == MissionsPane::missions;
-    for (const MissionListing::Entry& entry : MissionListing::entries(listed, sectioned)) {
-        if (entry.header) {
-            // Batches would stand above the first header; without them it sits close under the top.
-            auto* header = new KitLabel(
-                MissionListing::sectionWord(*entry.header), {.size = 11, .colour = Palette::faint});
-            header->setObjectName(QStringLiteral("missionSectionHeader"));
-            header->setContentsMargins(12, entry.mission == listed.first() ? 2 : 14, 0, 4);
-            m_entries->addWidget(header);
-            m_sectionHeaders.append(header);
-        }
-        MissionRowView* row = rowFor(entry.mission, sectioned);
-        row->setOn(missionsPane && entry.mission == shown);
-        m_entries->addWidget(row);
-    }
+    m_list->setSelectedKey(missionsPane && shown ? idText(*shown) : QString());
+    // The first entry sits as far under the new-mission control, or under the top, as it always did.
+    m_list->setMargins({.top = m_newMission->isHidden() ? 4.0 : 7.0, .spacing = 3, .bottom = 17});
+    m_list->setNow(OverlayLayer::clockFor(m_list).now());
+    m_list->reload();
     showPane(listed, shown, comingSoon);
 }
 
-MissionRowView* MissionsScreen::rowFor(Mission* mission, bool sectioned)
+void MissionsScreen::watch(Mission* mission)
 {
-    if (MissionRowView* row = m_rows.value(mission)) {
-        row->setSectioned(sectioned);
-        return row;
-    }
-    auto* row = new MissionRowView(*mission, sectioned);
-    m_rows.insert(mission, row);
-    confirmAnchor(row, {rowAnchor(*mission)});
-    QPointer<Mission> guarded(mission);
-    attachDropMenu(row, QStringLiteral("mission:") + idText(*mission), [this, guarded] {
-        return guarded ? rowMenu(*guarded) : QList<DropItem> {};
-    });
-    connect(row, &PlainButton::clicked, this, [this, mission] { select(*mission); });
-    // A change of section moves the row.
+    if (m_watched.contains(mission))
+        return;
+    m_watched.insert(mission);
+    // A change of section moves the row; the rest only repaints it.
     for (auto signal : {&Mission::statusChanged, &Mission::startedAtChanged, &Mission::changedFilesChanged,
              &Mission::prURLChanged, &Mission::uncommittedChanged, &Mission::planChanged, &Mission::planningChanged})
         connect(mission, signal, this, &MissionsScreen::refresh);
-    connect(mission, &QObject::destroyed, this, [this, mission] { delete m_rows.take(mission); });
-    return row;
+    for (auto signal : {&Mission::endedAtChanged, &Mission::addedChanged, &Mission::removedChanged,
+             &Mission::agentChanged, &Mission::modelChanged})
+        connect(mission, signal, this, [this] {
+            m_list->setNow(OverlayLayer::clockFor(m_list).now());
+            m_list->viewport()->update();
+        });
+    connect(mission, &QObject::destroyed, this, [this, mission] {
+        m_watched.remove(mission);
+        // Gone before the list heard of it: its row goes at once.
+        if (m_rows->items.removeIf([mission](const Rows::Item& item) { return item.mission == mission; }) > 0)
+            m_list->reload();
+    });
 }
 
 void MissionsScreen::showPane(const QList<Mission*>& listed, Mission* shown, bool comingSoon)
@@ -353,6 +406,7 @@ void MissionsScreen::confirmDelete(Mission& mission)
     request->confirm = QStringLiteral("delete");
     request->destructive = true;
     request->anchor = rowAnchor(mission);
+    m_list->anchorAtRow(*request->anchor, idText(mission));
     request->action = [missions = &m_services.missions, guarded = QPointer(&mission)] {
         if (guarded)
             spawn(missions->deleteMission(guarded), missions, QStringLiteral("deleting a mission"));

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "missions/mission_listing.h"
+#include "ui/missions/mission_row_view.h"
 
-#include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class ListHeader;
 class Mission;
 class MissionComposer;
 class MissionList;
-class MissionRowView;
 class Navigation;
 class Overlays;
+class PaintedList;
 class PlainButton;
 class QVBoxLayout;
 class Repositories;
@@ -32,6 +34,9 @@ struct DropItem;
 // one, and the place of the new-batch form is an empty pane that offers a
 // new mission.
 //
+// The missions' rows are painted by one list (the kit's PaintedList), whose
+// one tick moves every row's time on each second.
+//
 // The page of a mission is made by `makePage`, afresh whenever another
 // mission shows; without one the pane stays empty. GUI thread only; the state
 // objects outlive it.
@@ -48,6 +53,7 @@ public:
     using PageMaker = std::function<QWidget*(Mission&)>;
 
     MissionsScreen(Services services, PageMaker makePage, QWidget* parent = nullptr);
+    ~MissionsScreen() override;
 
     // A row's right-click menu: "Delete…", disabled with "stop it first"
     // while the mission is at work.
@@ -60,8 +66,16 @@ public:
     PlainButton* newMissionButton() const { return m_newMission; }
     // "missions in one place", under the list.
     QWidget* onePlaceSwitch() const { return m_onePlace; }
-    // The rows in list order.
-    QList<MissionRowView*> rows() const;
+    PaintedList* list() const { return m_list; }
+    // The rows in list order, as they show now: the frame in the list's
+    // viewport, drawn selected or not, and what they show.
+    struct ShownRow {
+        Mission* mission = nullptr;
+        bool on = false;
+        QRect frame;
+        MissionRowView::Parts parts;
+    };
+    QList<ShownRow> rows() const;
     // The section headers' words in list order.
     QStringList sectionHeaders() const;
     MissionListing::Pane paneKind() const { return m_paneKind; }
@@ -72,7 +86,7 @@ public:
 
 private:
     void refresh();
-    MissionRowView* rowFor(Mission* mission, bool sectioned);
+    void watch(Mission* mission);
     void showPane(const QList<Mission*>& listed, Mission* shown, bool comingSoon);
     QWidget* makePane(MissionListing::Pane kind, Mission* shown);
     void select(Mission& mission);
@@ -82,9 +96,10 @@ private:
     ListHeader* m_header;
     PlainButton* m_newMission;
     QWidget* m_onePlace;
-    QVBoxLayout* m_entries;
-    QList<QWidget*> m_sectionHeaders;
-    QHash<Mission*, MissionRowView*> m_rows;
+    class Rows;
+    std::unique_ptr<Rows> m_rows;
+    PaintedList* m_list;
+    QSet<Mission*> m_watched;
     QVBoxLayout* m_pane;
     QWidget* m_paneWidget = nullptr;
     MissionListing::Pane m_paneKind = MissionListing::Pane::empty;

@@ -7,6 +7,7 @@
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "ui/kit/list_header.h"
+#include "ui/kit/text_size.h"
 
 #include <QTest>
 
@@ -133,6 +134,21 @@ TEST_F(MenuBarPanel, LongRepositoryNamesKeepTheirEnds)
     eleven.updated = twelve.updated = QStringLiteral("garbage");
     panel.setItems({{eleven, InboxReason::mentioned}, {twelve, InboxReason::inYourRepo}});
     EXPECT_EQ(panel.shownLines(), (QStringList {"EARLIER", "@ abcdefghijk Item 1 ", "new abcdef…ijkl Item 2 "}));
+}
+
+TEST_F(MenuBarPanel, TheLinesFollowTheTextSize)
+{
+    signIn();
+    load(3, 0);
+    panel.show();
+    const QRect small = panel.rowFrame(2);
+    TextSize::shared().setIndex(3);
+    QCoreApplication::processEvents();
+    const QRect large = panel.rowFrame(2);
+    const QRect open = panel.keyFrame(QStringLiteral("open"));
+    TextSize::shared().setIndex(TextSize::defaultIndex);
+    EXPECT_GT(large.top(), small.top()) << "the heading above grew";
+    EXPECT_LE(large.bottom(), open.top()) << "the body grew with its lines, above the keys";
 }
 
 TEST_F(MenuBarPanel, ClicksAndKeysCallTheirActions)

@@ -13,9 +13,13 @@
 #include "ui/kit/drop_state.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
-#include "ui/missions/mission_row_view.h"
+#include "ui/kit/overlay_layer.h"
+#include "ui/kit/painted_list.h"
+#include "ui/shell/plain_button.h"
 #include "ui/shell/shell_fixture.h"
 #include "support/records.h"
+
+#include <QWheelEvent>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -86,26 +90,43 @@ protected:
     QStringList rowTitles() const
     {
         QStringList titles;
-        for (const MissionRowView* row : screen->rows())
-            titles.append(row->mission().title());
+        for (const MissionsScreen::ShownRow& row : screen->rows())
+            titles.append(row.mission->title());
         return titles;
     }
     QStringList rowsOn() const
     {
         QStringList titles;
-        for (const MissionRowView* row : screen->rows()) {
-            if (row->on())
-                titles.append(row->mission().title());
+        for (const MissionsScreen::ShownRow& row : screen->rows()) {
+            if (row.on)
+                titles.append(row.mission->title());
         }
         return titles;
     }
-    MissionRowView* rowOf(const Mission* shown) const
+    MissionsScreen::ShownRow rowOf(const Mission* shown) const
     {
-        for (MissionRowView* row : screen->rows()) {
-            if (&row->mission() == shown)
+        for (const MissionsScreen::ShownRow& row : screen->rows()) {
+            if (row.mission == shown)
                 return row;
         }
-        return nullptr;
+        ADD_FAILURE() << "no row for " << shown->title().toStdString();
+        return {};
+    }
+    // "+12 −0", empty while no counts show.
+    QString countsOf(const Mission* shown) const
+    {
+        const MissionRowView::Parts parts = rowOf(shown).parts;
+        return parts.added.isEmpty() ? QString() : parts.added + u' ' + parts.removed;
+    }
+    // The point of the window at the middle of a mission's row.
+    QPoint middleOf(const Mission* shown) const
+    {
+        return screen->list()->viewport()->mapTo(&window, rowOf(shown).frame.center());
+    }
+    void clickRow(const Mission* shown, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(window.windowHandle(), button, {}, middleOf(shown));
+        QApplication::processEvents();
     }
     QString pageTitle() const
     {
@@ -143,38 +164,38 @@ TEST_F(MissionsScreenTest, ListsRunningPlannedDoneAndFailedMissionsBySection)
     EXPECT_EQ(pageTitle(), planned->title());
     EXPECT_EQ(rowsOn(), QStringList {planned->title()});
 
-    EXPECT_EQ(rowOf(running)->glyphText(), QString());
-    EXPECT_EQ(rowOf(running)->timeText(), QStringLiteral("62:05"));
-    EXPECT_EQ(rowOf(running)->countsText(), QString());
-    EXPECT_EQ(rowOf(failed)->glyphText(), QStringLiteral("✕"));
-    EXPECT_EQ(rowOf(review)->metaText(), QStringLiteral("site · claude")) << "the header says ready to review";
-    EXPECT_EQ(rowOf(review)->countsText(), QStringLiteral("+14 −3"));
-    EXPECT_EQ(rowOf(done)->metaText(), QStringLiteral("site · claude · up to date"));
-    EXPECT_EQ(rowOf(stopped)->glyphText(), QStringLiteral("■"));
-    EXPECT_EQ(rowOf(stopped)->countsText(), QStringLiteral("+12 −0"));
-    EXPECT_EQ(rowOf(review)->timeText(), QStringLiteral("1h ago")) << "its end, not its start";
+    EXPECT_EQ(rowOf(running).parts.glyph, QString());
+    EXPECT_EQ(rowOf(running).parts.time, QStringLiteral("62:05"));
+    EXPECT_EQ(countsOf(running), QString());
+    EXPECT_EQ(rowOf(failed).parts.glyph, QStringLiteral("✕"));
+    EXPECT_EQ(rowOf(review).parts.meta, QStringLiteral("site · claude")) << "the header says ready to review";
+    EXPECT_EQ(countsOf(review), QStringLiteral("+14 −3"));
+    EXPECT_EQ(rowOf(done).parts.meta, QStringLiteral("site · claude · up to date"));
+    EXPECT_EQ(rowOf(stopped).parts.glyph, QStringLiteral("■"));
+    EXPECT_EQ(countsOf(stopped), QStringLiteral("+12 −0"));
+    EXPECT_EQ(rowOf(review).parts.time, QStringLiteral("1h ago")) << "its end, not its start";
     saveSnapshot(*screen, QStringLiteral("missions"), QStringLiteral("missions-screen"));
     // Every row fits its column: the time and counts at its right end show, a long title ends in "…".
-    const QWidget* viewport = rowOf(running)->parentWidget()->parentWidget();
-    for (const MissionRowView* row : screen->rows()) {
-        EXPECT_LE(row->mapTo(viewport, QPoint(row->width(), 0)).x(), viewport->width()) << row->mission().title().toStdString();
-        EXPECT_LE(row->timeGeometry().right(), row->width() - 10) << row->mission().title().toStdString();
+    const QWidget* viewport = screen->list()->viewport();
+    for (const MissionsScreen::ShownRow& row : screen->rows()) {
+        EXPECT_LE(row.frame.right(), viewport->width()) << row.mission->title().toStdString();
+        EXPECT_LE(row.parts.timeRect.right(), row.frame.width() - 10) << row.mission->title().toStdString();
     }
-    EXPECT_TRUE(rowOf(running)->shownTitle().endsWith(QStringLiteral("…"))) << rowOf(running)->shownTitle().toStdString();
-    EXPECT_EQ(rowOf(stopped)->shownTitle(), stopped->title());
+    EXPECT_TRUE(rowOf(running).parts.title.endsWith(QStringLiteral("…"))) << rowOf(running).parts.title.toStdString();
+    EXPECT_EQ(rowOf(stopped).parts.title, stopped->title());
 
     // The clock of a running row moves on; a run that ends moves its row to its section.
     clock.advance(1000);
     QApplication::processEvents();
-    EXPECT_EQ(rowOf(running)->timeText(), QStringLiteral("62:06"));
+    EXPECT_EQ(rowOf(running).parts.time, QStringLiteral("62:06"));
     MissionAccess(running).setChangedFiles({QStringLiteral("src/settings.ts")});
     MissionAccess(running).setDiff(missions_support::diffLines(40, 2));
     MissionAccess(running).setStatus(Mission::Status::of(Kind::done));
     MissionAccess(running).setEndedAt(clock.now());
     EXPECT_EQ(screen->sectionHeaders(), (QStringList {"waiting on you", "to review", "done"}));
     EXPECT_EQ(rowTitles().indexOf(running->title()), 1) << "the newest start of its section";
-    EXPECT_EQ(rowOf(running)->timeText(), QStringLiteral("just now"));
-    EXPECT_EQ(rowOf(running)->countsText(), QStringLiteral("+40 −2"));
+    EXPECT_EQ(rowOf(running).parts.time, QStringLiteral("just now"));
+    EXPECT_EQ(countsOf(running), QStringLiteral("+40 −2"));
     EXPECT_EQ(screen->header()->content().count, 6);
     EXPECT_EQ(screen->header()->content().word, QStringLiteral("total"));
 }
@@ -189,7 +210,7 @@ TEST_F(MissionsScreenTest, BesideEachRepositoryTheListIsFlatWithoutTheNewMission
     EXPECT_EQ(rowTitles().mid(1), (QStringList {planned->title(), review->title(), failed->title(),
                                       done->title(), stopped->title()}));
     EXPECT_FALSE(screen->newMissionButton()->isVisible());
-    EXPECT_EQ(rowOf(review)->metaText(), QStringLiteral("site · claude · ready to review"));
+    EXPECT_EQ(rowOf(review).parts.meta, QStringLiteral("site · claude · ready to review"));
     saveSnapshot(*screen, QStringLiteral("missions"), QStringLiteral("missions-screen-flat"));
 
     // Missions still held back: grouped again.
@@ -202,6 +223,23 @@ TEST_F(MissionsScreenTest, BesideEachRepositoryTheListIsFlatWithoutTheNewMission
     model.navigation().setSectionSwitches(nullptr);
 }
 
+TEST_F(MissionsScreenTest, TheNewMissionControlScrollsAwayWithTheRows)
+{
+    for (int i = 0; i < 30; ++i)
+        mission(Kind::done, QStringLiteral("Mission %1").arg(i), 60 * (i + 1));
+    showScreen();
+    QWidget* viewport = screen->list()->viewport();
+    const int control = screen->newMissionButton()->y();
+    const int first = rowOf(screen->rows().first().mission).frame.top();
+    const QPointF middle(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(middle, viewport->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    const int moved = first - rowOf(screen->rows().first().mission).frame.top();
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(screen->newMissionButton()->y(), control - moved);
+}
+
 TEST_F(MissionsScreenTest, PressingARowShowsThatMissionsPageAfresh)
 {
     addFourKinds();
@@ -211,7 +249,7 @@ TEST_F(MissionsScreenTest, PressingARowShowsThatMissionsPageAfresh)
     EXPECT_EQ(pageTitle(), done->title()) << "no batch to show: the selected mission";
     EXPECT_TRUE(rowsOn().isEmpty()) << "the batch pane is preferred";
 
-    click(rowOf(failed));
+    clickRow(failed);
     EXPECT_EQ(model.missions().selectedMission(), failed->id());
     EXPECT_EQ(model.missions().missionsPane(), MissionsPane::missions);
     EXPECT_EQ(pageTitle(), failed->title());
@@ -221,8 +259,8 @@ TEST_F(MissionsScreenTest, PressingARowShowsThatMissionsPageAfresh)
     // A change of the mission keeps its page; another mission makes a new one.
     MissionAccess(failed).setEndedAt(clock.now());
     EXPECT_EQ(pagesMade.size(), 2);
-    click(rowOf(done));
-    click(rowOf(failed));
+    clickRow(done);
+    clickRow(failed);
     EXPECT_EQ(pagesMade, (QList<QUuid> {done->id(), failed->id(), done->id(), failed->id()}));
 
     // A selection that names no listed mission falls back to the first.
@@ -243,9 +281,7 @@ TEST_F(MissionsScreenTest, DeletingAsksAtTheRowAndOnlyForAMissionNotAtWork)
     EXPECT_EQ(busy[0].detail, QStringLiteral("stop it first"));
 
     // A right-click on the row opens its menu there.
-    MissionRowView* row = rowOf(review);
-    QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, row->mapTo(&window, row->rect().center()));
-    QApplication::processEvents();
+    clickRow(review, Qt::RightButton);
     ASSERT_TRUE(model.overlays().dropdown());
     EXPECT_EQ(model.overlays().dropdown()->id, QStringLiteral("mission:") + missions_support::idOf(review));
     const DropItem item = model.overlays().dropdown()->items.value(0);
@@ -263,6 +299,10 @@ TEST_F(MissionsScreenTest, DeletingAsksAtTheRowAndOnlyForAMissionNotAtWork)
     EXPECT_TRUE(card->destructive);
     EXPECT_EQ(card->anchor, QStringLiteral("mission-row-") + missions_support::idOf(review));
     saveSnapshot(window, QStringLiteral("missions"), QStringLiteral("missions-delete-card"));
+    // The card stands at the row it was asked from, however far the list was scrolled.
+    const QRect row = rowOf(review).frame;
+    EXPECT_EQ(layer->anchors().frame(*card->anchor),
+        QRectF(QRect(screen->list()->viewport()->mapTo(&window, row.topLeft()), row.size())));
 
     model.overlays().setConfirm(nullptr);
     card->action();
