@@ -50,8 +50,6 @@ protected:
     Attention& attention = model.attention();
 };
 
-}
-
 TEST_F(AttentionLoadingTest, ALoadAsksOnceInFiveMinutesUnlessForced)
 {
     finish(attention.load(false));
@@ -159,4 +157,6 @@ TEST_F(AttentionLoadingTest, AReRunToastsAndReloadsTwentySecondsLater)
     EXPECT_TRUE(model.overlays().toast()->contains(QStringLiteral("Must have admin rights")));
     clock.advance(30'000);
     EXPECT_EQ(queries(), 2);
+}
+
 }

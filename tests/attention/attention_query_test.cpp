@@ -26,11 +26,6 @@ QStringList names(const QList<GHRepo>& repos)
     return list;
 }
 
-QJsonObject json(const char* text)
-{
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
-
 // A default branch whose rollup is in `state` with the given context nodes.
 QJsonObject branch(const QString& state, const QJsonArray& nodes)
 {

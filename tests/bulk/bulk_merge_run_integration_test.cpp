@@ -89,8 +89,6 @@ protected:
     std::unique_ptr<BulkMergeRun> run;
 };
 
-}
-
 TEST_F(BulkMergeRunTest, ChecksTickExactlyTheReadyRowsGroupedByRepository)
 {
     checked({update(app, 1), update(lib, 9), update(app, 3), update(app, 2)});
@@ -161,4 +159,6 @@ TEST(BulkMergeFailure, RefusalsReadAsTheRowsFailureText)
     EXPECT_EQ(text(GitHubError::http(405, "Pull Request is not mergeable")), "GitHub wouldn't merge it");
     EXPECT_EQ(text(GitHubError::http(409, "Head branch was modified")), "new commits since it was checked");
     EXPECT_FALSE(text(GitHubError::http(422, "Review cannot be requested.")).endsWith(u'.'));
+}
+
 }

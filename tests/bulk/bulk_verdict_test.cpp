@@ -29,8 +29,6 @@ const MergeGate::RequiredCheck pass {"test", "pass"};
 
 class BulkVerdictTable : public ::testing::TestWithParam<VerdictCase> { };
 
-}
-
 TEST_P(BulkVerdictTable, TheFirstMatchingRuleDecides)
 {
     const VerdictCase& c = GetParam();
@@ -60,3 +58,5 @@ INSTANTIATE_TEST_SUITE_P(Rules, BulkVerdictTable,
         VerdictCase {"clean", false, true, gate("CLEAN"), std::nullopt},
         VerdictCase {"lowerCaseStateIsNotDirty", false, true, gate("dirty"), std::nullopt}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
+
+}

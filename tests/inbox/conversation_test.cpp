@@ -179,7 +179,7 @@ TEST(InboxItemTest, StoredFormHoldsTheConversationAndTheReasonsRawValue)
     EXPECT_EQ(stored.value("item"), encodeJsonValue(samplePull()));
     EXPECT_EQ(decodeJsonValue<InboxItem>(stored, JsonKeys::fieldNames), item);
 
-    for (const QJsonValue bad : {QJsonValue(8), QJsonValue(-1), QJsonValue(2.5), QJsonValue("2")}) {
+    for (const QJsonValue& bad : {QJsonValue(8), QJsonValue(-1), QJsonValue(2.5), QJsonValue("2")}) {
         QJsonObject broken = stored;
         broken.insert("reason", bad);
         EXPECT_THROW(decodeJsonValue<InboxItem>(broken, JsonKeys::fieldNames), JsonDecodingError)

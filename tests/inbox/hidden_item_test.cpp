@@ -105,7 +105,7 @@ TEST_F(StoredHiddenItems, RoundTripKeepsDoneAndSnoozedEntries)
 TEST_F(StoredHiddenItems, AMissingOrUnreadableValueReadsAsEmpty)
 {
     EXPECT_TRUE(loadHiddenItems(defaults).isEmpty());
-    for (const QJsonValue bad : {QJsonValue("text"), QJsonValue(QJsonObject {{"a#1", QJsonObject {}}}),
+    for (const QJsonValue& bad : {QJsonValue("text"), QJsonValue(QJsonObject {{"a#1", QJsonObject {}}}),
              QJsonValue(QJsonObject {{"a#1", QJsonObject {{"updated", "u"}, {"until", "tomorrow"}}}})}) {
         defaults.set("inbox.hidden", bad);
         EXPECT_TRUE(loadHiddenItems(defaults).isEmpty());

@@ -221,8 +221,9 @@ TEST_F(InboxCacheTest, AFileThatDoesNotDecodeOrHoldsNoRepositoryChangesNothing)
         QSignalSpy repos(&m->repositories(), &Repositories::reposChanged);
         EXPECT_FALSE(m->inbox().loadInboxCache());
         EXPECT_EQ(me.count() + repos.count(), 0);
-        if (c.bytes)
+        if (c.bytes) {
             EXPECT_EQ(cacheBytes(), *c.bytes); // left as it was
+        }
     }
 }
 

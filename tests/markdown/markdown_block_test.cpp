@@ -162,8 +162,9 @@ TEST_P(ColumnWidths, AddUpToTheOfferedWidth)
         EXPECT_NEAR(widths.at(i), c.widths.at(i), 1e-9) << "column " << i;
         sum += widths.at(i);
     }
-    if (!widths.isEmpty() && c.offered > 0)
+    if (!widths.isEmpty() && c.offered > 0) {
         EXPECT_NEAR(sum, c.offered, 1e-9);
+    }
 }
 
 // With an M of 8: minimum = min(word, 40) * 8.15 + 30, ideal = max(minimum, min(cell, 60) * 8.15 + 30).

@@ -164,8 +164,9 @@ TEST_F(MissionThreadVerbsTest, EveryEntryThatContinuesOrSteersPassesTheSectionGa
             model.overlays().dismissToast();
             verbs().run(kind, target);
             EXPECT_EQ(model.composer().continuing() == target->id(), c.reached);
-            if (!c.reached)
+            if (!c.reached) {
                 EXPECT_EQ(toast(), c.toast);
+            }
         }
     }
     model.navigation().setSectionSwitches(nullptr);

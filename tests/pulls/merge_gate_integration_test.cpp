@@ -176,7 +176,7 @@ TEST_F(MergeGateTest, AnUnknownPullRequestGivesNoGate)
 
 TEST_F(MergeGateTest, ANameThatIsNotOwnerAndNameSendsNothing)
 {
-    for (const QString repo : {QStringLiteral("app"), QStringLiteral("a/b/c"), QStringLiteral("octo/.."), QString()}) {
+    for (const QString& repo : {QStringLiteral("app"), QStringLiteral("a/b/c"), QStringLiteral("octo/.."), QString()}) {
         EXPECT_EQ(load(repo), std::nullopt) << repo.toStdString();
     }
     EXPECT_TRUE(apiStandIn().requests().isEmpty());

@@ -12,7 +12,7 @@ using Loading = PageTest;
 TEST_F(Loading, TheFiveFirstRequestsLeaveTogetherThenTheFollowUpsOneAfterAnother)
 {
     StandInGate gate;
-    for (const QString path : {QStringLiteral("/repos/octo/app/issues/5/comments"), QStringLiteral("/repos/octo/app/pulls/5/reviews"),
+    for (const QString& path : {QStringLiteral("/repos/octo/app/issues/5/comments"), QStringLiteral("/repos/octo/app/pulls/5/reviews"),
                                QStringLiteral("/repos/octo/app/pulls/5/comments")})
         routeList(path, QJsonArray {}).holdUntil(gate);
     apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls/5"), [this](const RecordedRequest& request) {
@@ -40,8 +40,9 @@ TEST_F(Loading, TheFiveFirstRequestsLeaveTogetherThenTheFollowUpsOneAfterAnother
         "GET /repos/octo/app", "GET /repos/octo/app/deployments"};
     for (qsizetype i = 0; i < order.size(); ++i) {
         ASSERT_TRUE(followUps.contains(order[i])) << order[i].toStdString();
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(followUps.indexOf(order[i - 1]), followUps.indexOf(order[i])) << order[i].toStdString();
+        }
     }
     EXPECT_EQ(followUps.size(), order.size() + 2) << "with the commit's statuses and the base branch's rules";
     EXPECT_EQ(page->data().pull()->head.sha, QStringLiteral("abc"));
@@ -158,7 +159,7 @@ TEST_F(Loading, AFailedFetchKeepsWhatAnEarlierLoadShowed)
     const StandInReply down = StandIn::errorReply(503, QStringLiteral("down"));
     routePull(down);
     routeDiff(down);
-    for (const QString path : {QStringLiteral("/repos/octo/app/issues/5/comments"), QStringLiteral("/repos/octo/app/pulls/5/reviews"),
+    for (const QString& path : {QStringLiteral("/repos/octo/app/issues/5/comments"), QStringLiteral("/repos/octo/app/pulls/5/reviews"),
                                QStringLiteral("/repos/octo/app/pulls/5/comments")})
         apiStandIn().route("GET", path, down);
     apiStandIn().route("POST", QStringLiteral("/graphql"), down);

@@ -68,8 +68,6 @@ protected:
     }
 };
 
-}
-
 TEST_F(AttentionStripTest, TheTabAllShowsEveryRepositoryTheTabWaitingItsOwnAndTheOtherTabsNone)
 {
     model.attention().setAttention({failingBranch(api, 1), failingBranch(site, 2)});
@@ -183,4 +181,6 @@ TEST_F(AttentionStripTest, Snapshots)
         alertsPanel(withAlerts(failingBranch(site, 1), 120), model.overlays(), model.opener()));
     alerts->show();
     saveSnapshot(*alerts, QStringLiteral("attention"), QStringLiteral("alerts-panel"));
+}
+
 }

@@ -73,8 +73,6 @@ protected:
         byBot(3, QStringLiteral("Bump left-pad from 1.0.0 to 1.3.0")), byBot(4, QStringLiteral("Update the README"))};
 };
 
-}
-
 TEST_F(BulkMergeTest, OneDependencyUpdateGetsNoButtonTwoGetOneThatOffersThem)
 {
     ConversationsScreen* screen = showScreen({byPerson(1), byBot(2, QStringLiteral("Bump lodash from 1 to 2")),
@@ -181,4 +179,6 @@ TEST_F(BulkMergeTest, Snapshots)
     EXPECT_EQ(panel.summary(), "merged 1 · 1 didn't");
     EXPECT_EQ(panel.closeLabel(), "close");
     saveSnapshot(panel, QStringLiteral("bulk"), QStringLiteral("panel-done"));
+}
+
 }

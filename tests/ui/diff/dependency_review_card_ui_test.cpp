@@ -135,8 +135,9 @@ TEST_F(Card, CountsVulnerabilitiesInTheColourOfTheWorst)
     settle();
     EXPECT_TRUE(texts().contains(QStringLiteral("urgent")));
     for (const KitLabel* label : card.findChildren<KitLabel*>())
-        if (label->givenText() == QLatin1String("urgent"))
+        if (label->givenText() == QLatin1String("urgent")) {
             EXPECT_EQ(label->palette().color(QPalette::WindowText), Palette::warn);
+        }
 }
 
 TEST_F(Card, CountsAnAdvisoryFixedInTwoPackagesOnce)

@@ -56,12 +56,6 @@ Laid lay(const QList<DiffLine>& lines, bool rowsFirst, DiffLayout::NoteHeight no
     return laid;
 }
 
-int countOf(const DiffLayout& layout, DiffLayoutItem::Kind kind)
-{
-    return int(std::count_if(layout.items().begin(), layout.items().end(),
-        [kind](const DiffLayoutItem& item) { return item.kind == kind; }));
-}
-
 TEST(DiffLayout, TheIndexStandsAboveFourFilesOrMoreInTheFormOfThePresentation)
 {
     EXPECT_FALSE(lay(filesOf(3, 2), false).layout.hasIndex());

@@ -84,8 +84,9 @@ TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesid
     settle();
     // The strip, laid out again once its labels show, squeezes no statistic.
     for (const HeaderStat* stat : page->findChild<StatusStrip*>()->findChildren<HeaderStat*>())
-        if (stat->isVisible())
+        if (stat->isVisible()) {
             EXPECT_GE(stat->width(), stat->sizeHint().width()) << stat->shownValue().toStdString();
+        }
     ASSERT_FALSE(row->isHidden());
     EXPECT_EQ(row->chipTexts(), (QStringList {"zoe •", "Copilot •", "@core •", "bo ✕", "cy ✓", "dee ·"}))
         << "requested first, then the latest reviews by login; the author's own left out";

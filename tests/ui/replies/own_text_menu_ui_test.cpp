@@ -40,8 +40,9 @@ TEST_F(OwnTextMenuTest, DeletionIsOfferedOnlyForWhatGitHubLetsBeDeleted)
         for (const DropItem& item : state.dropdown()->items)
             titles.append(item.title);
         EXPECT_EQ(titles, c.titles);
-        if (titles.size() == 2)
+        if (titles.size() == 2) {
             EXPECT_TRUE(state.dropdown()->items[1].separatorAbove);
+        }
         for (const DropItem& item : state.dropdown()->items)
             item.action();
         EXPECT_EQ(chosen.size(), c.titles.size());

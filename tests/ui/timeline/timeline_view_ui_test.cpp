@@ -323,8 +323,9 @@ TEST(TimelineViewTextSize, TheBodiesAreMeasuredAgainAfterTheTextSizeChanges)
     const QList<MarkdownView*> bodies = view.findChildren<MarkdownView*>();
     ASSERT_FALSE(bodies.isEmpty());
     for (const MarkdownView* body : bodies)
-        if (body->isVisible())
+        if (body->isVisible()) {
             EXPECT_NEAR(body->height(), body->heightForWidth(body->width()), 1) << body->text().left(40).toStdString();
+        }
     EXPECT_GT(view.contentHeight(), before);
     TextSize::shared().setIndex(was);
 }
