@@ -23,6 +23,8 @@
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/list_tabs.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/plain_button.h"
+#include "ui/kit/status_strip.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_panel.h"
@@ -31,9 +33,7 @@
 #include "ui/missions/quote_notice.h"
 #include "ui/page/action_box.h"
 #include "ui/page/pull_page.h"
-#include "ui/page/status_strip.h"
 #include "ui/replies/reply_box_view.h"
-#include "ui/shell/plain_button.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -4,13 +4,13 @@
 
 #include "core/spawn.h"
 #include "github/github_error.h"
+#include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "pulls/actions/pull_actions.h"
 #include "pulls/actions/pull_mutations.h"
 #include "pulls/page/merge_card_texts.h"
 #include "pulls/reviews/viewed_files.h"
-#include "ui/kit/confirm_request.h"
 
 #include <QPointer>
 

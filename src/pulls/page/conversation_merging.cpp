@@ -2,11 +2,12 @@
 
 #include "pulls/page/conversation_detail.h"
 
-#include "agents/issue_brief.h"
 #include "agents/mission.h"
 #include "core/spawn.h"
+#include "missions/issue_brief.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
+#include "model/confirm_request.h"
 #include "model/feature_gate.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
@@ -18,7 +19,6 @@
 #include "pulls/diff/condensed_title.h"
 #include "pulls/merge_choice.h"
 #include "pulls/page/merge_card_texts.h"
-#include "ui/kit/confirm_request.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -3,13 +3,13 @@
 #include "pulls/page/conversation_detail.h"
 
 #include "core/spawn.h"
+#include "model/confirm_request.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "platform/defaults.h"
 #include "pulls/actions/pull_actions.h"
 #include "pulls/reviews/copilot_review.h"
-#include "ui/kit/confirm_request.h"
 
 #include <QPointer>
 

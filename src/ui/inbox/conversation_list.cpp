@@ -2,15 +2,15 @@
 
 #include "model/model_clock.h"
 #include "model/overlays.h"
+#include "model/tip_state.h"
 #include "ui/kit/drop_menu.h"
 #include "ui/kit/empty_list_art.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
-#include "ui/kit/tip_hover.h"
 #include "ui/kit/text_size.h"
-#include "ui/kit/tip_state.h"
+#include "ui/kit/tip_hover.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/drop_state.h"
 #include "ui/inbox/inbox_row.h"
-#include "ui/kit/drop_state.h"
 
 #include <QAbstractScrollArea>
 #include <QDateTime>

@@ -1,5 +1,6 @@
 #include "ui/inbox/menu_bar_list.h"
 
+#include "core/character_count.h"
 #include "inbox/inbox.h"
 #include "inbox/relative_time.h"
 #include "inbox/senders.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
-#include "ui/kit/text_shortening.h"
 
 #include <QBoxLayout>
 #include <QHelpEvent>

@@ -2,8 +2,8 @@
 
 #include "model/model_clock.h"
 #include "model/overlays.h"
+#include "model/tip_state.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/tip_state.h"
 
 #include <QEvent>
 #include <QPointer>

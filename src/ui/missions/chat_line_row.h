@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/timeline/chat_row_look.h"
+#include "ui/kit/chat_row_look.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/plain_button.h"
+#include "ui/kit/plain_button.h"
 
 class KitLabel;
 class Mission;

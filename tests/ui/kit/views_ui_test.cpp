@@ -1,12 +1,12 @@
 #include "overlay_fixture.h"
 
+#include "model/tip_state.h"
 #include "standin/github_stand_in.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/list_header.h"
 #include "ui/kit/screen_headers.h"
-#include "ui/kit/tip_state.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
