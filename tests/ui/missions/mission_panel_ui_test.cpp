@@ -7,6 +7,7 @@
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "ui/kit/overlay_layer.h"
+#include "ui/kit/plain_button.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_thread.h"
 
