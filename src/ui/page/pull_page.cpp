@@ -30,7 +30,6 @@
 #include "ui/page/action_box.h"
 #include "ui/page/checks_list.h"
 #include "ui/page/diff_section.h"
-#include "ui/page/empty_layout.h"
 #include "ui/page/local_checkout.h"
 #include "ui/page/page_menu.h"
 #include "ui/page/stack_strip.h"
