@@ -4,12 +4,12 @@
 // painted from the rows the viewport shows. The frames-per-second counter is
 // the figure to watch.
 
+#include "core/text_shortening.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/count_badge.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
-#include "ui/kit/text_shortening.h"
 
 #include "bench_home.h"
 

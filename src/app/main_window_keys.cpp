@@ -1,8 +1,8 @@
 #include "app/main_window_keys.h"
 
-#include "app/typing_box_area.h"
 #include "inbox/inbox_key.h"
 #include "model/app_model.h"
+#include "ui/kit/typing_box_area.h"
 
 #include <QApplication>
 #include <QKeyEvent>

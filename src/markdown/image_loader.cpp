@@ -1,9 +1,11 @@
 #include "markdown/image_loader.h"
 
+#include "github/github.h"
 #include "markdown/image_address.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QImageReader>
 #include <QNetworkReply>
@@ -57,6 +59,12 @@ ImageLoader& ImageLoader::shared()
     static ImageLoader* loader = [] {
         auto* made = new ImageLoader;
         made->setParent(QCoreApplication::instance());
+        // A stand-in API root on this machine (tests, the demo): the token
+        // already goes there, and so may picture requests, which carry none.
+        const QUrl root = GitHub::apiRoot();
+        const QString host = root.host();
+        if (!host.isEmpty() && (host == QLatin1String("localhost") || QHostAddress(host).isLoopback()))
+            made->exemptOrigin(root);
         return made;
     }();
     return *loader;

@@ -3,6 +3,7 @@
 #include "agents/agent_args.h"
 #include "agents/mission.h"
 #include "agents/model_names.h"
+#include "core/text_shortening.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
 #include "missions/mission_section.h"
@@ -11,7 +12,6 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
-#include "ui/kit/text_shortening.h"
 
 #include <QTimer>
 

@@ -3,8 +3,8 @@
 #include "agents/agent.h"
 #include "github/gh_repo.h"
 #include "missions/mission_start.h"
-#include "ui/kit/confirm_request.h"
-#include "ui/kit/drop_state.h"
+#include "model/confirm_request.h"
+#include "model/drop_state.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,16 +1,16 @@
 #include "missions/mission_composer.h"
 
-#include "agents/issue_brief.h"
 #include "agents/mission.h"
 #include "agents/model_names.h"
 #include "core/property.h"
 #include "core/spawn.h"
+#include "missions/issue_brief.h"
 #include "missions/mission_list.h"
 #include "missions/mission_slug.h"
 #include "model/feature_gate.h"
 #include "model/navigation.h"
-#include "model/overlays.h"
 #include "model/opener.h"
+#include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
 

@@ -1,8 +1,8 @@
 #include "missions/mission_page_texts.h"
 
 #include "agents/mission.h"
+#include "core/text_shortening.h"
 #include "missions/mission_list.h"
-#include "ui/kit/text_shortening.h"
 
 #include <QLocale>
 

@@ -3,11 +3,11 @@
 #include "core/spawn.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
+#include "model/confirm_request.h"
 #include "model/feature_gate.h"
 #include "model/navigation.h"
 #include "model/opener.h"
 #include "model/overlays.h"
-#include "ui/kit/confirm_request.h"
 
 #include <QPointer>
 

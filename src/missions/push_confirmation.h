@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/confirm_request.h"
+#include "model/confirm_request.h"
 
 #include <functional>
 #include <variant>

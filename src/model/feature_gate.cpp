@@ -1,10 +1,10 @@
 #include "model/feature_gate.h"
 
+#include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "model/section_gate.h"
 #include "model/showcase.h"
 #include "platform/defaults.h"
-#include "ui/kit/confirm_request.h"
 
 #include <memory>
 

@@ -8,16 +8,17 @@
 #include <optional>
 
 class ModelClock;
-struct ConfirmRequest; // ui/kit/confirm_request.h
-struct DropState;      // ui/kit/drop_state.h
-struct TipState;       // ui/kit/tip_state.h
+struct ConfirmRequest; // model/confirm_request.h
+struct DropState;      // model/drop_state.h
+struct TipState;       // model/tip_state.h
 
 // What the overlay layer above the main window's content shows: the toast
 // with its undo, the confirmation card, the dropdown, the hover tip, and the
-// sheets that take the keyboard. The kit defines the records of cards, tips
-// and dropdowns; here they are only present or absent (shared, so that this
-// header needs none of their definitions). Each main window's OverlayLayer
-// draws the card, the dropdown and the tip from this state.
+// sheets that take the keyboard. The records of cards, tips and dropdowns
+// have headers of their own beside this one; here they are only present or
+// absent (shared, so that this header needs none of their definitions). Each
+// main window's OverlayLayer draws the card, the dropdown and the tip from
+// this state.
 //
 // Every property is observed: a write of an equal value (records held by
 // shared pointer compare by identity; the undo, a function, never does) is

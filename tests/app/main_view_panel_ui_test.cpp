@@ -7,8 +7,8 @@
 #include "model/session.h"
 #include "model/test_section_switches.h"
 #include "support/records.h"
+#include "ui/kit/card_environment.h"
 #include "ui/missions/mission_panel.h"
-#include "ui/shell/card_environment.h"
 #include "ui/shell/shell_fixture.h"
 
 #include <QMouseEvent>

@@ -23,11 +23,13 @@
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/list_tabs.h"
-#include "ui/kit/confirm_request.h"
-#include "ui/kit/drop_state.h"
+#include "model/confirm_request.h"
+#include "model/drop_state.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/painted_list.h"
+#include "ui/kit/plain_button.h"
+#include "ui/kit/status_strip.h"
 #include "ui/missions/chat_line_row.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_view.h"
@@ -38,9 +40,7 @@
 #include "ui/missions/quote_notice.h"
 #include "ui/page/action_box.h"
 #include "ui/page/pull_page.h"
-#include "ui/page/status_strip.h"
 #include "ui/replies/reply_box_view.h"
-#include "ui/shell/plain_button.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -12,6 +12,7 @@
 #include "app/root_view.h"
 #include "inbox/inbox_cache.h"
 #include "missions/mission_list.h"
+#include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "model/test_network_monitor.h"
@@ -34,9 +35,11 @@
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/list_tabs.h"
-#include "ui/kit/confirm_request.h"
-#include "ui/kit/tip_state.h"
+#include "model/confirm_request.h"
+#include "model/tip_state.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/plain_button.h"
+#include "ui/kit/status_strip.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/page/diff_section.h"
@@ -44,8 +47,6 @@
 #include "ui/page/stack_strip.h"
 #include "ui/replies/reply_box_view.h"
 #include "ui/timeline/shell_block.h"
-#include "ui/page/status_strip.h"
-#include "ui/shell/plain_button.h"
 
 #include <QAbstractButton>
 #include <QClipboard>

@@ -1,16 +1,16 @@
 #include "app_shell_fixture.h"
 
 #include "app/main_view.h"
-#include "app/typing_box_area.h"
 #include "app/tray_icon.h"
 #include "app/tray_panel.h"
 #include "inbox/inbox.h"
-#include "ui/inbox/menu_bar_content.h"
-#include "ui/inbox/menu_bar_list.h"
 #include "ui/compose/new_thread_cover.h"
 #include "ui/compose/new_thread_panel.h"
+#include "ui/inbox/menu_bar_content.h"
+#include "ui/inbox/menu_bar_list.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/sync_line.h"
+#include "ui/kit/typing_box_area.h"
 #include "ui/shell/sync_warning.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "missions/composer_state.h"
 #include "missions/mission_composer.h"
+#include "model/confirm_request.h"
 #include "model_mission_fixture.h"
 #include "support/mission_access.h"
-#include "ui/kit/confirm_request.h"
 
 using namespace missions_support;
 

@@ -1,15 +1,15 @@
-#include "model/fresh_stored_state.h"
-#include "support/manual_clock.h"
-#include "missions_support.h"
 #include "agents/agent_args.h"
-#include "agents/issue_brief.h"
 #include "agents/model_names.h"
+#include "missions/issue_brief.h"
+#include "missions_support.h"
 #include "model/app_model.h"
+#include "model/fresh_stored_state.h"
 #include "platform/defaults.h"
 #include "support/case_name.h"
+#include "support/manual_clock.h"
+#include "support/mission_access.h"
 #include "support/records.h"
 #include "support/task_wait.h"
-#include "support/mission_access.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
 #include "missions_support.h"
+#include "model/confirm_request.h"
 #include "model/fresh_stored_state.h"
 #include "model/test_section_switches.h"
 #include "support/manual_clock.h"
 #include "support/mission_access.h"
 #include "support/task_wait.h"
-#include "ui/kit/confirm_request.h"
 
 namespace {
 // Its own names, apart from the files compiled with it.

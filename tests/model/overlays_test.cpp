@@ -1,10 +1,10 @@
 #include "fresh_stored_state.h"
-#include "support/manual_clock.h"
 #include "model/app_model.h"
-#include "ui/kit/confirm_request.h"
-#include "ui/kit/drop_state.h"
-#include "ui/kit/tip_state.h"
+#include "model/confirm_request.h"
+#include "model/drop_state.h"
+#include "model/tip_state.h"
 #include "support/case_name.h"
+#include "support/manual_clock.h"
 
 #include <QSignalSpy>
 

@@ -2,7 +2,7 @@
 
 #include "pulls/page/conversation_detail.h"
 
-#include "agents/issue_brief.h"
+#include "missions/issue_brief.h"
 #include "agents/mission.h"
 #include "core/spawn.h"
 #include "inbox/inbox.h"

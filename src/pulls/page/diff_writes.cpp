@@ -9,7 +9,7 @@
 #include "pulls/page/conversation_data.h"
 #include "pulls/page/merge_card_texts.h"
 #include "pulls/reviews/viewed_files.h"
-#include "ui/kit/confirm_request.h"
+#include "model/confirm_request.h"
 
 #include <QPointer>
 

@@ -12,7 +12,6 @@
 #include "pulls/merge_choice.h"
 #include "pulls/page/conversation_data.h"
 #include "pulls/page/merge_card_texts.h"
-#include "ui/kit/confirm_request.h"
 
 #include <QCoreApplication>
 #include <QPointer>

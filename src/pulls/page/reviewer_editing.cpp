@@ -1,6 +1,7 @@
 #include "pulls/page/reviewer_editing.h"
 
 #include "core/spawn.h"
+#include "model/confirm_request.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "model/session.h"
@@ -8,7 +9,6 @@
 #include "pulls/actions/pull_actions.h"
 #include "pulls/page/conversation_data.h"
 #include "pulls/reviews/copilot_review.h"
-#include "ui/kit/confirm_request.h"
 
 #include <QPointer>
 

@@ -2,9 +2,9 @@
 
 #include "agents/agent.h"
 #include "agents/agent_args.h"
-#include "agents/issue_brief.h"
 #include "agents/mission.h"
 #include "core/spawn.h"
+#include "missions/issue_brief.h"
 #include "missions/mission_list.h"
 #include "missions/mission_slug.h"
 #include "model/overlays.h"

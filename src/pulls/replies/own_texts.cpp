@@ -2,10 +2,10 @@
 
 #include "core/property.h"
 #include "core/spawn.h"
+#include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "pulls/actions/number_text.h"
 #include "pulls/actions/pull_actions.h"
-#include "ui/kit/confirm_request.h"
 
 OwnTexts::OwnTexts(PullActions& actions, Overlays& overlays, Conversation item, Reload reload, QObject* parent)
     : QObject(parent)

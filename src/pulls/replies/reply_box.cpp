@@ -3,12 +3,12 @@
 #include "core/character_count.h"
 #include "core/property.h"
 #include "core/text_cutting.h"
+#include "model/drop_state.h"
 #include "model/feature_gate.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "pulls/actions/pull_actions.h"
 #include "pulls/replies/agent_help.h"
-#include "ui/kit/drop_state.h"
 
 
 namespace {

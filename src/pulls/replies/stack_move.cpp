@@ -2,12 +2,12 @@
 
 #include "core/spawn.h"
 #include "github/github_error.h"
+#include "model/confirm_request.h"
 #include "model/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
 #include "pulls/stacks.h"
-#include "ui/kit/confirm_request.h"
 
 #include <QJsonObject>
 

@@ -1,12 +1,12 @@
 #include "ui/compose/label_chips.h"
 
 #include "compose/label_color.h"
-#include "ui/compose/painted_button.h"
-#include "ui/compose/wrap_layout.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/wrap_layout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -46,7 +46,7 @@ void LabelChips::setLabels(const QList<GHLabelInfo>& labels)
     m_chips.clear();
     for (const GHLabelInfo& label : labels) {
         const auto picked = m_picked;
-        auto* chip = new PaintedButton([] { return QSize(); },
+        auto* chip = new PlainButton([] { return QSize(); },
             [label, picked](QPainter& painter, const QRectF& area) {
                 const bool on = picked(label.name);
                 const QRectF frame = area.adjusted(0.5, 0.5, -0.5, -0.5);

@@ -1,9 +1,9 @@
 #include "ui/compose/new_thread_menu.h"
 
 #include "compose/compose.h"
-#include "ui/compose/painted_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/shell/shell_shortcuts.h"
@@ -29,7 +29,7 @@ namespace {
 
 QWidget* plusLabel()
 {
-    auto* label = new PaintedButton([] { return QSize(28, 28); },
+    auto* label = new PlainButton([] { return QSize(28, 28); },
         [](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 7, Palette::selection);
             Icons::paint(painter, frame, QStringLiteral("plus"), 10, Palette::dim, QFont::DemiBold);

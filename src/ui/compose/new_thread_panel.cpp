@@ -3,18 +3,20 @@
 #include "compose/compose.h"
 #include "compose/new_thread_form.h"
 #include "core/spawn.h"
+#include "core/text_shortening.h"
 #include "ui/compose/label_chips.h"
-#include "ui/compose/painted_button.h"
 #include "ui/kit/dropdown.h"
+#include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/panel_keys.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
-#include "ui/kit/text_shortening.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -30,15 +32,6 @@ namespace {
 constexpr int panelWidth = 580;
 constexpr int captionWidth = 92;
 constexpr int captionGap = 14;
-
-void paintFieldBack(QWidget* field, QPainter& painter)
-{
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(field->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    Surfaces::fill(painter, frame, 6, Palette::white(0.035));
-    if (field->hasFocus())
-        Surfaces::outline(painter, frame, 6, Palette::white(0.2));
-}
 
 void clearBackground(QWidget* field, double size)
 {
@@ -67,7 +60,7 @@ protected:
     {
         {
             QPainter painter(this);
-            paintFieldBack(this, painter);
+            paintFocusFrame(painter, rect(), formFieldLook(), hasFocus());
         }
         QLineEdit::paintEvent(event);
     }
@@ -75,42 +68,21 @@ protected:
 
 // The body editor's frame: the same wash and focus outline as the title,
 // around a bare text view inset 7 points.
-class FormTextFrame : public QWidget {
+class FormTextFrame : public FocusFrame {
 public:
     explicit FormTextFrame(QPlainTextEdit* editor)
-        : m_editor(editor)
+        : FocusFrame(editor, formFieldLook())
     {
         editor->setFrameStyle(QFrame::NoFrame);
         clearBackground(editor, 13);
         editor->viewport()->setAutoFillBackground(false);
         editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         editor->document()->setDocumentMargin(0);
-        editor->installEventFilter(this);
         setFixedHeight(132);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(7, 7, 7, 7);
         layout->addWidget(editor);
     }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            update();
-        return QWidget::eventFilter(watched, event);
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        Surfaces::fill(painter, frame, 6, Palette::white(0.035));
-        if (m_editor->hasFocus())
-            Surfaces::outline(painter, frame, 6, Palette::white(0.2));
-    }
-
-private:
-    QPlainTextEdit* m_editor;
 };
 
 QWidget* captioned(const QString& caption, QWidget* content, bool onTop)
@@ -129,10 +101,10 @@ QWidget* captioned(const QString& caption, QWidget* content, bool onTop)
 }
 
 // The label of a branch picker: the branch symbol, the name and a chevron.
-PaintedButton* branchLabel(std::function<QString()> text, bool head)
+PlainButton* branchLabel(std::function<QString()> text, bool head)
 {
     const auto shown = [text] { return keepEnds(text(), 26, 15, 10); };
-    return new PaintedButton(
+    return new PlainButton(
         [shown] { return paddedTextSize(shown(), monoFont(12.5), (10 + 10 + 6 + 6 + 8 + 10) / 2.0, 28); },
         [shown, head](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::white(0.035));
@@ -174,7 +146,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     prompt->addWidget(new KitLabel(headLine(), {.size = 13.5, .colour = Palette::text}));
     prompt->addStretch(1);
     const QString esc = QStringLiteral("esc");
-    prompt->addWidget(new PaintedButton([esc] { return paddedTextSize(esc, monoFont(11), 6, 20); },
+    prompt->addWidget(new PlainButton([esc] { return paddedTextSize(esc, monoFont(11), 6, 20); },
         [esc](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 5, Palette::white(0.04));
             painter.setFont(monoFont(11));
@@ -275,11 +247,12 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
 
     m_title = new FormLine(
         pull ? QStringLiteral("what it changes") : QStringLiteral("what's wrong, or what you'd like"), 13.5, 32, 12);
-    m_title->installEventFilter(this);
     rows->addWidget(captioned(QStringLiteral("title"), m_title, false));
 
     m_body = new QPlainTextEdit;
-    m_body->installEventFilter(this);
+    auto* keys = new PanelKeys({.escape = [this] { cancel(); }, .submit = [this] { submit(); }}, this);
+    keys->watch(m_title, [this] { m_body->setFocus(); });
+    keys->watch(m_body);
     auto* bodyFrame = new FormTextFrame(m_body);
     m_bodyPrompt = new KitLabel(pull ? QStringLiteral("what it does and how to check it · markdown")
                                      : QStringLiteral("the details · markdown"),
@@ -297,7 +270,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         layout->setSpacing(6);
         for (const bool value : {false, true}) {
             const QString word = value ? second : first;
-            auto* button = new PaintedButton([word] { return paddedTextSize(word, monoFont(12.5), 17, 28) + QSize(5, 0); },
+            auto* button = new PlainButton([word] { return paddedTextSize(word, monoFont(12.5), 17, 28) + QSize(5, 0); },
                 [word, value, secondOn](QPainter& painter, const QRectF& frame) {
                     const bool current = secondOn() == value;
                     Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
@@ -324,7 +297,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         labels->setContentsMargins(0, 0, 0, 0);
         labels->setSpacing(8);
         m_filter = new FormLine(QStringLiteral("find a label…"), 12, 26, 10);
-        m_filter->installEventFilter(this);
+        keys->watch(m_filter);
         labels->addWidget(m_filter);
         NewThreadForm* state = m_form;
         m_chips = new LabelChips([state](const QString& name) { return state->isPicked(name); },
@@ -359,7 +332,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     foot->addWidget(m_foot, 1);
     foot->addSpacing(12);
     const QString cancelText = QStringLiteral("cancel");
-    m_cancel = new PaintedButton([cancelText] { return paddedTextSize(cancelText, monoFont(12.5), 12, 28); },
+    m_cancel = new PlainButton([cancelText] { return paddedTextSize(cancelText, monoFont(12.5), 12, 28); },
         [cancelText](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::white(0.035));
             painter.setFont(monoFont(12.5));
@@ -369,7 +342,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         [this] { cancel(); });
     foot->addWidget(m_cancel);
     const QString hint = QStringLiteral("Ctrl+↵");
-    m_submit = new PaintedButton(
+    m_submit = new PlainButton(
         [this, hint] {
             return paddedTextSize(m_form->submitTitle(), monoFont(12.5, QFont::Medium), 12, 28)
                 + QSize(8 + int(std::ceil(QFontMetricsF(monoFont(10.5)).horizontalAdvance(hint))), 0);
@@ -465,7 +438,7 @@ void NewThreadPanel::refresh()
             child->updateGeometry();
         picker->update();
     }
-    for (PaintedButton* choice : std::as_const(m_choices))
+    for (PlainButton* choice : std::as_const(m_choices))
         choice->update();
     m_submit->updateGeometry();
     m_submit->update();
@@ -487,27 +460,6 @@ void NewThreadPanel::submit()
 }
 
 void NewThreadPanel::cancel() { m_compose.setNewThread(std::nullopt); }
-
-bool NewThreadPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && key->modifiers() == Qt::ControlModifier) {
-            submit();
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            cancel();
-            return true;
-        }
-        if (enter && key->modifiers() == Qt::NoModifier && watched == m_title) {
-            m_body->setFocus();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 void NewThreadPanel::keyPressEvent(QKeyEvent* event)
 {

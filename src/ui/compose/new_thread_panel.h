@@ -6,7 +6,7 @@ class Compose;
 class KitLabel;
 class LabelChips;
 class NewThreadForm;
-class PaintedButton;
+class PlainButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
@@ -31,10 +31,10 @@ public:
     QPlainTextEdit* bodyField() const { return m_body; }
     QLineEdit* labelFilterField() const { return m_filter; }
     LabelChips* chips() const { return m_chips; }
-    PaintedButton* submitButton() const { return m_submit; }
-    PaintedButton* cancelButton() const { return m_cancel; }
+    PlainButton* submitButton() const { return m_submit; }
+    PlainButton* cancelButton() const { return m_cancel; }
     // The first or second choice of the assignee or "open as" row.
-    PaintedButton* choice(int index) const { return m_choices.value(index); }
+    PlainButton* choice(int index) const { return m_choices.value(index); }
     QString headLine() const;
     QString footText() const;
     QString compareLine() const;
@@ -43,7 +43,6 @@ public:
     void cancel();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -62,8 +61,8 @@ private:
     KitLabel* m_compareLine = nullptr;
     Spinner* m_spinner = nullptr;
     KitLabel* m_foot;
-    QList<PaintedButton*> m_choices;
+    QList<PlainButton*> m_choices;
     QList<QWidget*> m_pickers;
-    PaintedButton* m_cancel;
-    PaintedButton* m_submit;
+    PlainButton* m_cancel;
+    PlainButton* m_submit;
 };

@@ -2,10 +2,10 @@
 
 #include "compose/compose.h"
 #include "inbox/relative_time.h"
-#include "ui/compose/painted_button.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
@@ -26,7 +26,7 @@ RecentPushBanner::RecentPushBanner(Compose& compose, RecentPush push, int more, 
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(10);
 
-    auto* mark = new PaintedButton([] { return QSize(11, 16); },
+    auto* mark = new PlainButton([] { return QSize(11, 16); },
         [](QPainter& painter, const QRectF& frame) {
             Icons::paint(painter, frame, QStringLiteral("arrow.triangle.branch"), 11, Palette::text);
         },
@@ -50,7 +50,7 @@ RecentPushBanner::RecentPushBanner(Compose& compose, RecentPush push, int more, 
         [composer, branch = m_push.branch] { composer->openNewThread(NewThread::pull(branch)); });
     row->addWidget(m_open);
 
-    m_hide = new PaintedButton([] { return QSize(18, 18); },
+    m_hide = new PlainButton([] { return QSize(18, 18); },
         [](QPainter& painter, const QRectF& frame) {
             Icons::paint(painter, frame, QStringLiteral("xmark"), 9, Palette::faint, QFont::DemiBold);
         },

@@ -4,6 +4,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/panel_keys.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
@@ -11,7 +12,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -50,7 +50,8 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     colours.setColor(QPalette::PlaceholderText, Palette::faint);
     m_field->setPalette(colours);
     m_field->viewport()->setAutoFillBackground(false);
-    m_field->installEventFilter(this);
+    auto* keys = new PanelKeys({.escape = [this] { Q_EMIT cancelled(); }, .submit = [this] { send(); }}, this);
+    keys->watch(m_field);
 
     m_note = new KitLabel(QString(), {.size = 11, .colour = Palette::faint}, this);
     m_range = new KitLabel(QString(), {.size = 11, .colour = Palette::dim}, this);
@@ -283,21 +284,4 @@ void LineComposer::showEvent(QShowEvent* event)
     // On the next turn, so a composer opened by a click is ready for typing
     // once the click is over.
     QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(Qt::OtherFocusReason); });
-}
-
-bool LineComposer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_field && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            Q_EMIT cancelled();
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && key->modifiers().testFlag(Qt::ControlModifier)) {
-            send();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }

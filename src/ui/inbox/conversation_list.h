@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/drop_state.h"
 #include "ui/inbox/inbox_row.h"
-#include "ui/kit/drop_state.h"
+#include "model/drop_state.h"
 #include "ui/kit/painted_list.h"
 
 #include <QDateTime>

@@ -4,9 +4,9 @@
 #include "inbox/conversation.h"
 #include "inbox/inbox_item.h"
 #include "model/app_section.h"
+#include "model/drop_state.h"
 #include "ui/inbox/conversation_host.h"
 #include "ui/inbox/list_entries.h"
-#include "ui/kit/drop_state.h"
 #include "ui/kit/empty_pane.h"
 
 #include <QDateTime>

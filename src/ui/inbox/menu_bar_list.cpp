@@ -1,5 +1,6 @@
 #include "ui/inbox/menu_bar_list.h"
 
+#include "core/character_count.h"
 #include "inbox/inbox.h"
 #include "inbox/relative_time.h"
 #include "inbox/senders.h"
@@ -16,7 +17,7 @@
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
-#include "ui/kit/text_shortening.h"
+#include "core/text_shortening.h"
 #include "ui/kit/text_size.h"
 
 #include <QBoxLayout>

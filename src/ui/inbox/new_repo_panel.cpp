@@ -4,18 +4,20 @@
 #include "core/text_cutting.h"
 #include "model/opener.h"
 #include "model/overlays.h"
+#include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/panel_keys.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -24,43 +26,6 @@
 namespace {
 
 constexpr double panelWidth = 430;
-
-// A painted button: a rounded wash behind its label, the whole frame
-// clickable. `look` paints the label into the frame.
-class PlainButton : public QWidget {
-public:
-    PlainButton(double height, std::function<QSizeF()> size, std::function<void(QPainter&, const QRectF&)> look,
-        std::function<void()> action)
-        : m_size(std::move(size))
-        , m_look(std::move(look))
-        , m_action(std::move(action))
-    {
-        setFixedHeight(int(height));
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override { return m_size().toSize(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        m_look(painter, rect());
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (rect().contains(event->position().toPoint()))
-            m_action();
-    }
-
-private:
-    std::function<QSizeF()> m_size;
-    std::function<void(QPainter&, const QRectF&)> m_look;
-    std::function<void()> m_action;
-};
 
 // A one-line input on a faint wash, outlined while it has the focus.
 class PanelField : public QLineEdit {
@@ -84,11 +49,7 @@ protected:
     {
         {
             QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-            Surfaces::fill(painter, frame, 6, Palette::white(0.035));
-            if (hasFocus())
-                Surfaces::outline(painter, frame, 6, Palette::white(0.2));
+            paintFocusFrame(painter, rect(), formFieldLook(), hasFocus());
         }
         QLineEdit::paintEvent(event);
     }
@@ -132,7 +93,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     prompt->addStretch(1);
     const QString esc = QStringLiteral("esc");
     prompt->addWidget(new PlainButton(
-        20, [esc] { return textButtonSize(esc, monoFont(11), 6, 6) - QSizeF(0, 8); },
+        [esc] { return (textButtonSize(esc, monoFont(11), 6, 6) - QSizeF(0, 8)).toSize(); },
         [esc](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 5, Palette::white(0.04));
             painter.setFont(monoFont(11));
@@ -148,15 +109,15 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     inputs->setSpacing(14);
     m_name = new PanelField(QStringLiteral("tidewater"));
     m_description = new PanelField(QStringLiteral("optional"));
-    m_name->installEventFilter(this);
-    m_description->installEventFilter(this);
+    auto* keys = new PanelKeys({}, this);
+    keys->watch(m_name, [this] { m_description->setFocus(); });
+    keys->watch(m_description, [this] { create(); });
     inputs->addWidget(labelled(QStringLiteral("name"), m_name));
     inputs->addWidget(labelled(QStringLiteral("description"), m_description));
 
     const auto choice = [this](const QString& word, bool value) {
         return new PlainButton(
-            28,
-            [word] { return textButtonSize(word, monoFont(12.5), 10 + 5 + 7, 12); },
+            [word] { return textButtonSize(word, monoFont(12.5), 10 + 5 + 7, 12).toSize(); },
             [this, word, value](QPainter& painter, const QRectF& frame) {
                 const bool current = m_private == value;
                 Surfaces::fill(painter, frame, 6, Palette::white(current ? 0.07 : 0.025));
@@ -191,7 +152,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     footer->addSpacing(12);
     const QString cancel = QStringLiteral("cancel");
     m_cancel = new PlainButton(
-        28, [cancel] { return textButtonSize(cancel, monoFont(12.5), 12, 12); },
+        [cancel] { return textButtonSize(cancel, monoFont(12.5), 12, 12).toSize(); },
         [cancel](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::white(0.035));
             painter.setFont(monoFont(12.5));
@@ -201,7 +162,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
         [this] { m_overlays.setShowNewRepo(false); });
     footer->addWidget(m_cancel);
     m_create = new PlainButton(
-        28, [this] { return textButtonSize(QStringLiteral("Creating…"), monoFont(12.5, QFont::Medium), 12, 12); },
+        [] { return textButtonSize(QStringLiteral("Creating…"), monoFont(12.5, QFont::Medium), 12, 12).toSize(); },
         [this](QPainter& painter, const QRectF& frame) {
             QColor fill = Palette::lightFill;
             fill.setAlphaF(canCreate() ? 1 : 0.45);
@@ -252,22 +213,6 @@ void NewRepoPanel::create()
                 overlays->setShowNewRepo(false);
         }(m_opener, overlays, trimBlanks(m_name->text()), m_description->text(), m_private),
         this, QStringLiteral("creating a repository"));
-}
-
-bool NewRepoPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && key->modifiers() == Qt::NoModifier) {
-            if (watched == m_name)
-                m_description->setFocus();
-            else
-                create();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void NewRepoPanel::keyPressEvent(QKeyEvent* event)

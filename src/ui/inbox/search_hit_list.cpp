@@ -4,7 +4,7 @@
 #include "inbox/relative_time.h"
 #include "inbox/search_palette.h"
 #include "inbox/search_query.h"
-#include "ui/kit/drop_state.h"
+#include "model/drop_state.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"

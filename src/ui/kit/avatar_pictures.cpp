@@ -1,25 +1,11 @@
 #include "ui/kit/avatar_pictures.h"
 
 #include "core/spawn.h"
-#include "github/github.h"
 #include "markdown/image_address.h"
 #include "markdown/image_loader.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QPointer>
-
-namespace {
-
-// A stand-in API root on this machine: the token already goes there, and so
-// may the avatar requests, which carry none.
-bool isLoopbackRoot(const QUrl& root)
-{
-    const QString host = root.host();
-    return !host.isEmpty() && (host == QLatin1String("localhost") || QHostAddress(host).isLoopback());
-}
-
-}
 
 AvatarPictures::AvatarPictures(ImageLoader& loader, QObject* parent)
     : QObject(parent)
@@ -30,10 +16,7 @@ AvatarPictures::AvatarPictures(ImageLoader& loader, QObject* parent)
 AvatarPictures& AvatarPictures::shared()
 {
     static AvatarPictures* instance = [] {
-        ImageLoader& loader = ImageLoader::shared();
-        if (const QUrl root = GitHub::apiRoot(); isLoopbackRoot(root))
-            loader.exemptOrigin(root);
-        auto* made = new AvatarPictures(loader);
+        auto* made = new AvatarPictures(ImageLoader::shared());
         made->setParent(QCoreApplication::instance());
         return made;
     }();

@@ -1,9 +1,9 @@
 #include "ui/kit/confirm_layer.h"
 
+#include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "ui/kit/card_palette.h"
 #include "ui/kit/confirm_placement.h"
-#include "ui/kit/confirm_request.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/overlay_layer.h"

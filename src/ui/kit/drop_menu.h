@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/drop_state.h"
+#include "model/drop_state.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
 #include "ui/kit/dropdown_layer.h"
 
+#include "model/drop_state.h"
 #include "model/overlays.h"
 #include "ui/kit/card_palette.h"
 #include "ui/kit/drop_panel.h"
-#include "ui/kit/drop_state.h"
 #include "ui/kit/dropdown_placement.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/overlay_layer.h"

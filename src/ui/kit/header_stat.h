@@ -47,3 +47,11 @@ private:
     KitLabel* m_value;
     TipHover* m_tip;
 };
+
+// A statistic with the hover tip it carries (none: no tip) and the key or
+// host shown in the tip's shortcut place.
+struct TippedStat {
+    HeaderStat::Content content;
+    std::optional<QString> tip;
+    std::optional<QString> tipKey;
+};

@@ -1,7 +1,7 @@
 #include "ui/kit/keeps_focus_through_menus.h"
 
+#include "model/drop_state.h"
 #include "model/overlays.h"
-#include "ui/kit/drop_state.h"
 #include "ui/kit/overlay_layer.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "ui/kit/list_rows.h"
 
-#include "ui/kit/drop_state.h"
+#include "model/drop_state.h"
 
 int ListRows::partAt(qsizetype, const QRectF&, QPointF) const
 {

@@ -1,10 +1,10 @@
 #include "ui/kit/overlay_layer.h"
 
+#include "model/confirm_request.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/confirm_layer.h"
-#include "ui/kit/confirm_request.h"
 #include "ui/kit/container_bounds.h"
 #include "ui/kit/dropdown_layer.h"
 #include "ui/kit/tip_layer.h"

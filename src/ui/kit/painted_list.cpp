@@ -9,7 +9,7 @@
 #include "ui/kit/text_size.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/kit/tip_state.h"
+#include "model/tip_state.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

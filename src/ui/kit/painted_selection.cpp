@@ -1,7 +1,7 @@
 #include "ui/kit/painted_selection.h"
 
 #include "ui/kit/drop_menu.h"
-#include "ui/kit/drop_state.h"
+#include "model/drop_state.h"
 #include "ui/kit/palette.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/kit/tip_state.h"
+#include "model/tip_state.h"
 
 #include <QVariantAnimation>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/kit/tip_state.h"
+#include "model/tip_state.h"
 
 #include <QPointer>
 #include <QWidget>

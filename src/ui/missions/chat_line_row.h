@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/kit/painted_selection.h"
-#include "ui/timeline/chat_row_look.h"
+#include "ui/kit/chat_row_look.h"
 
 #include <QColor>
 #include <QList>

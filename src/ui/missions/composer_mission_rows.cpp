@@ -4,11 +4,11 @@
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/send_pill.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_pickers.h"
-#include "ui/missions/send_pill.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>

@@ -3,13 +3,13 @@
 #include "agents/mission.h"
 #include "missions/composer_state.h"
 #include "missions/mission_composer.h"
-#include "ui/compose/painted_button.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
@@ -28,9 +28,9 @@
 
 namespace {
 
-PaintedButton* xmark(const QString& tip, std::function<void()> action)
+PlainButton* xmark(const QString& tip, std::function<void()> action)
 {
-    auto* button = new PaintedButton([] { return QSize(16, 16); },
+    auto* button = new PlainButton([] { return QSize(16, 16); },
         [](QPainter& painter, const QRectF& frame) {
             Icons::paint(painter, frame, QStringLiteral("xmark"), 8, Palette::faint, QFont::Bold);
         },
@@ -48,7 +48,7 @@ QWidget* chip(const QString& symbol, const QString& text, Qt::TextElideMode elid
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
-    auto* icon = new PaintedButton([] { return QSize(12, 28); },
+    auto* icon = new PlainButton([] { return QSize(12, 28); },
         [symbol](QPainter& painter, const QRectF& frame) { Icons::paint(painter, frame, symbol, 10, Palette::text); },
         [] {});
     icon->setCursor(Qt::ArrowCursor);
@@ -63,7 +63,7 @@ QWidget* chip(const QString& symbol, const QString& text, Qt::TextElideMode elid
 // A grey text on a faint rounded wash, at its own size.
 QWidget* repoChip(const QString& text)
 {
-    auto* face = new PaintedButton([text] { return paddedTextSize(text, monoFont(12.5), 12, 28); },
+    auto* face = new PlainButton([text] { return paddedTextSize(text, monoFont(12.5), 12, 28); },
         [text](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::white(0.035));
             painter.setFont(monoFont(12.5));
@@ -175,7 +175,7 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
     connect(stop, &QAbstractButton::clicked, this, [&state] { state.stopAndSend(); });
     m_stop = stop;
     footer->addWidget(m_stop);
-    m_send = new PaintedButton(
+    m_send = new PlainButton(
         [&state] { return paddedTextSize(state.sendLabel(), monoFont(12.5, QFont::Medium), 12, 28); },
         [&state](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 6, Palette::lightFill);

@@ -2,11 +2,11 @@
 
 #include "agents/model_names.h"
 #include "missions/composer_state.h"
-#include "ui/compose/painted_button.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
 
 #include <QFontMetricsF>
@@ -27,9 +27,9 @@ struct Face {
 };
 
 // A face of a text and a chevron `gap` points apart, redrawn on every change.
-PaintedButton* chevronFace(ComposerState& state, std::function<Face()> face, double gap, Qt::TextElideMode elide)
+PlainButton* chevronFace(ComposerState& state, std::function<Face()> face, double gap, Qt::TextElideMode elide)
 {
-    auto* button = new PaintedButton(
+    auto* button = new PlainButton(
         [face, gap] {
             const QFontMetricsF metrics(monoFont(12.5));
             return QSize(int(std::ceil(metrics.horizontalAdvance(face().text) + gap + chevron + 2)), 28);
@@ -120,7 +120,7 @@ QWidget* model(ComposerState& state)
 QWidget* planFirst(ComposerState& state)
 {
     const QString words = QStringLiteral("plan first");
-    auto* button = new PaintedButton(
+    auto* button = new PlainButton(
         [words] {
             return QSize(int(std::ceil(12 + 6 + QFontMetricsF(monoFont(12)).horizontalAdvance(words))), 20);
         },

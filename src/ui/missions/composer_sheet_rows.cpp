@@ -2,12 +2,12 @@
 
 #include "agents/mission.h"
 #include "missions/composer_state.h"
-#include "ui/compose/painted_button.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/missions/composer_field.h"
@@ -40,9 +40,9 @@ QColor glyphColour(const MissionStart& start)
 }
 
 // One START FROM row: glyph, title, and the action at the right.
-PaintedButton* startRow(ComposerState& state, const MissionStart& start, bool selected)
+PlainButton* startRow(ComposerState& state, const MissionStart& start, bool selected)
 {
-    auto* row = new PaintedButton(
+    auto* row = new PlainButton(
         [] { return QSize(200, 34); },
         [start, selected](QPainter& painter, const QRectF& frame) {
             Surfaces::rowSelection(painter, frame, selected);
@@ -138,7 +138,7 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     m_planGap->setFixedWidth(14);
     row->addWidget(m_planGap);
 
-    m_run = new PaintedButton(
+    m_run = new PlainButton(
         [&state] {
             const QFontMetricsF label(monoFont(12.5, QFont::Medium));
             const QFontMetricsF keys(monoFont(11));
@@ -211,7 +211,7 @@ void ComposerSheetRows::rebuildStarts()
     }
     m_startRows.clear();
     for (const MissionStart& start : starts) {
-        PaintedButton* row = startRow(m_state, start, start.id == chosen);
+        PlainButton* row = startRow(m_state, start, start.id == chosen);
         m_startColumn->addWidget(row);
         m_startRows.append(row);
     }

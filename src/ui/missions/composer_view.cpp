@@ -1,10 +1,10 @@
 #include "ui/missions/composer_view.h"
 
-#include "app/typing_box_area.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/keeps_focus_through_menus.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/typing_box_area.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_mission_rows.h"
 #include "ui/missions/composer_panel_rows.h"

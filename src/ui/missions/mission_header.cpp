@@ -7,10 +7,10 @@
 #include "ui/kit/button_styles.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/panel_header.h"
+#include "ui/kit/status_strip.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/ticker.h"
-#include "ui/page/status_strip.h"
-#include "ui/shell/panel_header.h"
 
 #include <QBoxLayout>
 

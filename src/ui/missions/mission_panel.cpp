@@ -7,12 +7,12 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_thread.h"
-#include "ui/shell/plain_button.h"
 
 #include <QBoxLayout>
 #include <QPainter>

@@ -1,14 +1,14 @@
 #include "ui/missions/mission_queued_rows.h"
 
 #include "agents/mission.h"
+#include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/missions/chat_line_row.h"
-#include "ui/shell/plain_button.h"
-#include "ui/timeline/chat_row_look.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

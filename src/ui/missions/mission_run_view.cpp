@@ -4,10 +4,10 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/missions/chat_line_row.h"
-#include "ui/shell/plain_button.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

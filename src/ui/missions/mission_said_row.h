@@ -1,7 +1,7 @@
 #pragma once
 
 #include "missions/mission_log.h"
-#include "ui/timeline/chat_row_look.h"
+#include "ui/kit/chat_row_look.h"
 
 #include <QWidget>
 

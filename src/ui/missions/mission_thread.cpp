@@ -8,13 +8,13 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_block.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/missions/mission_status_head.h"
-#include "ui/shell/plain_button.h"
 
 #include <QBoxLayout>
 #include <QPainter>

@@ -2,17 +2,17 @@
 
 #include "agents/mission.h"
 #include "agents/model_names.h"
+#include "core/text_shortening.h"
 #include "inbox/relative_time.h"
 #include "missions/mission_page_texts.h"
 #include "model/model_clock.h"
-#include "ui/compose/fact_cell.h"
-#include "ui/compose/wrap_box.h"
+#include "ui/kit/fact_cell.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
-#include "ui/kit/text_shortening.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/wrap_box.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

@@ -5,14 +5,16 @@
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
 #include "missions/mission_section.h"
+#include "model/confirm_request.h"
+#include "model/drop_state.h"
 #include "model/feature_gate.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
-#include "ui/compose/painted_button.h"
-#include "ui/kit/confirm_request.h"
-#include "ui/kit/drop_state.h"
+#include "ui/kit/plain_button.h"
+#include "model/confirm_request.h"
+#include "model/drop_state.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
@@ -26,7 +28,7 @@
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/shell/plain_button.h"
+#include "ui/kit/plain_button.h"
 #include "ui/shell/shell_shortcuts.h"
 #include "ui/shell/split_screen.h"
 
@@ -51,7 +53,7 @@ PlainButton* makeNewMissionButton(MissionComposer& composer)
     button->setObjectName(QStringLiteral("newMission"));
     button->row()->setContentsMargins(12, 0, 10, 0);
     // Painted: the fixed-pitch faces have no full-width plus.
-    auto* plus = new PaintedButton([] { return QSize(14, 14); },
+    auto* plus = new PlainButton([] { return QSize(14, 14); },
         [](QPainter& painter, const QRectF& frame) {
             Icons::paint(painter, frame, QStringLiteral("plus"), scaleFontSize(12.5), Palette::text);
         },
@@ -74,10 +76,10 @@ PlainButton* makeNewMissionButton(MissionComposer& composer)
 
 // "missions in one place": where missions live, switched here until a
 // settings screen offers it. Off, each repository shows them in a side panel.
-PaintedButton* makeOnePlaceSwitch(Navigation& navigation)
+PlainButton* makeOnePlaceSwitch(Navigation& navigation)
 {
     const QString words = QStringLiteral("missions in one place");
-    auto* button = new PaintedButton(
+    auto* button = new PlainButton(
         [words] {
             return QSize(int(std::ceil(12 + 2 + 8 + 10 + QFontMetricsF(monoFont(12)).horizontalAdvance(words))), 30);
         },

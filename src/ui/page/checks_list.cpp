@@ -1,12 +1,12 @@
 #include "ui/page/checks_list.h"
 
 #include "platform/url_opener.h"
+#include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
-#include "ui/page/empty_layout.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/spinner.h"
-#include "ui/kit/fonts.h"
-#include "ui/shell/plain_button.h"
+#include "ui/page/empty_layout.h"
 
 #include <QBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/diff_line.h"
-#include "ui/kit/confirm_request.h"
+#include "model/confirm_request.h"
 #include "workingcopy/local_app.h"
 
 #include <QList>

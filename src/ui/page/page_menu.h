@@ -2,7 +2,7 @@
 
 #include "github/gh_pull.h"
 #include "inbox/conversation.h"
-#include "ui/kit/drop_state.h"
+#include "model/drop_state.h"
 #include "workingcopy/local_app.h"
 
 #include <QList>

@@ -22,13 +22,7 @@
 // only by habit, any thread works.
 namespace PageStats {
 
-// One statistic with the hover tip it carries (none: no tip) and the key or
-// host shown in the tip's shortcut place.
-struct Stat {
-    HeaderStat::Content content;
-    std::optional<QString> tip;
-    std::optional<QString> tipKey;
-};
+using Stat = TippedStat;
 
 struct MergeState {
     QString wide;

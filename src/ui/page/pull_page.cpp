@@ -28,7 +28,8 @@
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
-#include "ui/page/empty_layout.h"
+#include "ui/kit/panel_header.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/visible_part.h"
 #include "ui/page/action_box.h"
@@ -39,13 +40,11 @@
 #include "ui/page/stack_strip.h"
 #include "ui/page/status_line.h"
 #include "ui/page/triage_reviewers.h"
+#include "ui/pulls/merge_options_view.h"
 #include "ui/pulls/reviewer_picker.h"
 #include "ui/replies/next_step_footer.h"
 #include "ui/replies/reply_box_view.h"
 #include "ui/timeline/timeline_view.h"
-#include "ui/pulls/merge_options_view.h"
-#include "ui/shell/panel_header.h"
-#include "ui/shell/plain_button.h"
 
 #include <QBoxLayout>
 #include <QClipboard>

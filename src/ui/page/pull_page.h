@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/task_slot.h"
+#include "model/drop_state.h"
 #include "pulls/page/conversation_detail.h"
 #include "pulls/replies/next_steps.h"
 #include "pulls/timeline/timeline_records.h"
-#include "ui/kit/drop_state.h"
+#include "ui/kit/status_strip.h"
 #include "ui/page/header_actions.h"
 #include "ui/page/page_stats.h"
-#include "ui/page/status_strip.h"
 #include "workingcopy/local_app.h"
 
 #include <QPointer>

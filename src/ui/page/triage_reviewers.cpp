@@ -4,8 +4,8 @@
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/shell/plain_button.h"
 
 #include <QBoxLayout>
 

@@ -1,14 +1,13 @@
 #include "ui/replies/own_text_editor.h"
 
 #include "core/spawn.h"
+#include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/panel_keys.h"
 #include "ui/kit/styled_button.h"
-#include "ui/kit/surfaces.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QAbstractTextDocumentLayout>
@@ -23,35 +22,6 @@ namespace {
 constexpr int minimumBox = 90;
 constexpr int maximumBox = 320;
 constexpr int padding = 8;
-
-// The wash and outline behind the bare text view.
-class BoxFrame : public QWidget {
-public:
-    explicit BoxFrame(QPlainTextEdit* box)
-        : m_box(box)
-    {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-            update();
-        return QWidget::eventFilter(watched, event);
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        Surfaces::fill(painter, frame, 8, Palette::black(0.25));
-        Surfaces::outline(painter, frame, 8, Palette::white(m_box->hasFocus() ? 0.22 : 0.08));
-    }
-
-private:
-    QPlainTextEdit* m_box;
-};
 
 }
 
@@ -72,9 +42,11 @@ OwnTextEditor::OwnTextEditor(QString original, std::function<void()> onCancel, S
     m_box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_box->document()->setDocumentMargin(0);
     m_box->setPlainText(m_original);
-    m_box->installEventFilter(this);
+    auto* keys = new PanelKeys({.escape = [this] { cancel(); }, .submit = [this] { save(); }}, this);
+    keys->watch(m_box);
 
-    m_frame = new BoxFrame(m_box);
+    m_frame = new FocusFrame(m_box,
+        {.radius = 8, .fill = Palette::black(0.25), .outline = Palette::white(0.08), .litOutline = Palette::white(0.22)});
     auto* frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(padding, padding, padding, padding);
     frameLayout->addWidget(m_box);
@@ -152,22 +124,6 @@ QCoro::Task<> OwnTextEditor::runSave(QString text)
     refresh();
     if (!saved)
         m_box->setFocus(Qt::OtherFocusReason);
-}
-
-bool OwnTextEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_box && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape) {
-            cancel();
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
-            save();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void OwnTextEditor::showEvent(QShowEvent* event)

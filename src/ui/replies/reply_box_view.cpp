@@ -10,11 +10,11 @@
 #include "ui/kit/keeps_focus_through_menus.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/send_pill.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/replies/reply_tone_colour.h"
 #include "ui/replies/saved_replies_button.h"
-#include "ui/missions/send_pill.h"
 
 #include <QAbstractButton>
 #include <QFontMetricsF>

@@ -1,6 +1,7 @@
 #include "ui/shell/idle_view.h"
 
 #include "core/spawn.h"
+#include "core/text_shortening.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -9,9 +10,8 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
-#include "ui/kit/text_shortening.h"
-#include "ui/shell/plain_button.h"
 #include "ui/shell/shell_text.h"
 
 #include <QBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "model/model_clock.h"
 #include "model/session.h"
-#include "model/start_failure.h"
 #include "model/showcase.h"
+#include "model/start_failure.h"
 #include "platform/bundle_info.h"
 #include "platform/terminal_launcher.h"
 #include "ui/kit/bind.h"
@@ -11,12 +11,12 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/shell/plain_button.h"
 #include "ui/shell/shell_text.h"
 
 #include <QBoxLayout>

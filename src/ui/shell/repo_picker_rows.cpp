@@ -1,6 +1,6 @@
 #include "ui/shell/repo_picker_rows.h"
 
-#include "ui/kit/text_shortening.h"
+#include "core/text_shortening.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/gh_repo.h"
-#include "ui/kit/drop_state.h"
+#include "model/drop_state.h"
 
 #include <QList>
 #include <QString>

@@ -7,10 +7,10 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/shell/plain_button.h"
 #include "ui/shell/shell_text.h"
 #include "ui/shell/time_texts.h"
 

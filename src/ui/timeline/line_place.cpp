@@ -1,6 +1,6 @@
 #include "ui/timeline/line_place.h"
 
-#include "ui/kit/text_shortening.h"
+#include "core/text_shortening.h"
 
 namespace {
 

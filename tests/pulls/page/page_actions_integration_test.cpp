@@ -1,7 +1,7 @@
 #include "page_fixture.h"
 
+#include "model/confirm_request.h"
 #include "support/graphql_schema.h"
-#include "ui/kit/confirm_request.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "pulls/actions/pull_actions_fixture.h"
 
+#include "model/confirm_request.h"
 #include "pulls/replies/own_texts.h"
-#include "ui/kit/confirm_request.h"
 
 namespace {
 // Its own names, apart from the files compiled with it.

@@ -1,8 +1,8 @@
 #include "model/opening_support.h"
 
+#include "model/drop_state.h"
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/reply_box.h"
-#include "ui/kit/drop_state.h"
 
 namespace {
 // Its own names, apart from the files compiled with it.

@@ -1,8 +1,8 @@
 #include "pulls/actions/pull_actions_fixture.h"
 
+#include "model/confirm_request.h"
 #include "pulls/replies/stack_move.h"
 #include "pulls/stacks.h"
-#include "ui/kit/confirm_request.h"
 
 namespace {
 // Its own names, apart from the files compiled with it.

@@ -2,6 +2,7 @@
 
 #include "attention/attention.h"
 #include "inbox/inbox.h"
+#include "model/drop_state.h"
 #include "model/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
@@ -12,7 +13,6 @@
 #include "ui/attention/attention_row.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/screen_for_repo.h"
-#include "ui/kit/drop_state.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "app/centred_sheet.h"
 #include "app/main_view.h"
 #include "bulk/bulk_merge.h"
+#include "model/confirm_request.h"
 #include "model/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
@@ -16,7 +17,6 @@
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/screen_for_repo.h"
-#include "ui/kit/confirm_request.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace {

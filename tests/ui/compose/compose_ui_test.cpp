@@ -13,10 +13,10 @@
 #include "ui/compose/new_thread_cover.h"
 #include "ui/compose/new_thread_menu.h"
 #include "ui/compose/new_thread_panel.h"
-#include "ui/compose/painted_button.h"
 #include "ui/compose/recent_push_banner.h"
 #include "ui/compose/recent_push_slot.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/styled_button.h"
 #include "ui/shell/shell_fixture.h"
 

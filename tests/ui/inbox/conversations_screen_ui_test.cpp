@@ -14,7 +14,7 @@
 #include "ui/inbox/list_tabs.h"
 #include "ui/kit/empty_list_art.h"
 #include "ui/kit/text_size.h"
-#include "ui/kit/tip_state.h"
+#include "model/tip_state.h"
 #include "ui/shell/shell_fixture.h"
 
 #include <QClipboard>

@@ -6,6 +6,7 @@
 #include "model/session.h"
 #include "support/api_stand_in.h"
 #include "support/records.h"
+#include "support/ui_snapshot.h"
 #include "support/wait.h"
 #include "ui/shell/shell_fixture.h"
 
@@ -62,6 +63,8 @@ TEST_F(NewRepoPanelTest, ReturnWalksTheFieldsAndCreatesWithTheExactBody)
     click(panel->privateChoice());
     click(panel->publicChoice());
     EXPECT_FALSE(panel->isPrivate());
+    panel->resize(panel->sizeHint());
+    saveSnapshot(*panel, QStringLiteral("inbox"), QStringLiteral("new-repo-panel"));
     QTest::keyClick(panel->descriptionField(), Qt::Key_Return);
 
     ASSERT_TRUE(waitUntil([this] { return !model.overlays().showNewRepo(); }));

@@ -2,6 +2,7 @@
 
 #include "inbox/inbox.h"
 #include "inbox/search_palette.h"
+#include "model/drop_state.h"
 #include "model/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
@@ -11,7 +12,6 @@
 #include "support/records.h"
 #include "support/wait.h"
 #include "ui/inbox/search_hit_list.h"
-#include "ui/kit/drop_state.h"
 #include "ui/shell/shell_fixture.h"
 
 #include <QJsonArray>

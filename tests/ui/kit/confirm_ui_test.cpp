@@ -1,8 +1,8 @@
 #include "overlay_fixture.h"
 
+#include "model/confirm_request.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/confirm_layer.h"
-#include "ui/kit/confirm_request.h"
 #include "ui/kit/container_bounds.h"
 #include "ui/kit/styled_button.h"
 

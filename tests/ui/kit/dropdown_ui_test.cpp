@@ -1,8 +1,8 @@
 #include "overlay_fixture.h"
 
+#include "model/drop_state.h"
 #include "ui/kit/drop_menu.h"
 #include "ui/kit/drop_panel.h"
-#include "ui/kit/drop_state.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/dropdown_layer.h"
 #include "ui/kit/keeps_focus_through_menus.h"

@@ -4,11 +4,11 @@
 
 #include "overlay_fixture.h"
 
+#include "model/confirm_request.h"
+#include "model/drop_state.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/confirm_anchor.h"
-#include "ui/kit/confirm_request.h"
 #include "ui/kit/count_badge.h"
-#include "ui/kit/drop_state.h"
 #include "ui/kit/empty_list_art.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/ghost_empty.h"

@@ -2,14 +2,14 @@
 
 #include "support/case_name.h"
 #include "support/ui_snapshot.h"
-#include "ui/kit/drop_state.h"
+#include "model/drop_state.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/painted_list.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/surfaces.h"
-#include "ui/kit/tip_state.h"
+#include "model/tip_state.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,11 +1,12 @@
 #include "overlay_fixture.h"
 
+#include "model/drop_state.h"
+#include "model/tip_state.h"
 #include "ui/kit/container_bounds.h"
-#include "ui/kit/drop_state.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/tip_layer.h"
+#include "model/tip_state.h"
 #include "ui/kit/tip_region.h"
-#include "ui/kit/tip_state.h"
 
 #include <QPushButton>
 #include <QWheelEvent>

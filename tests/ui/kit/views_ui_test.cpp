@@ -1,5 +1,6 @@
 #include "overlay_fixture.h"
 
+#include "model/tip_state.h"
 #include "standin/github_stand_in.h"
 #include "markdown/image_loader.h"
 #include "ui/kit/avatar.h"
@@ -7,7 +8,6 @@
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/list_header.h"
 #include "ui/kit/screen_headers.h"
-#include "ui/kit/tip_state.h"
 
 #include <QBuffer>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 
 #include "ui/kit/overlay_fixture.h"
 
-#include "ui/kit/drop_state.h"
+#include "model/drop_state.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/markdown/markdown_view.h"

@@ -2,14 +2,15 @@
 
 #include "app/centred_sheet.h"
 #include "app/main_view.h"
-#include "missions/missions_support.h"
 #include "missions/mission_composer.h"
+#include "missions/missions_support.h"
+#include "model/confirm_request.h"
 #include "model/fresh_stored_state.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "ui/inbox/screen_for_repo.h"
-#include "ui/kit/confirm_request.h"
+#include "ui/kit/send_pill.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_footer_line.h"
 #include "ui/missions/composer_mission_rows.h"
@@ -17,7 +18,6 @@
 #include "ui/missions/composer_sheet_rows.h"
 #include "ui/missions/mission_sheet.h"
 #include "ui/missions/quote_notice.h"
-#include "ui/missions/send_pill.h"
 #include "ui/shell/shell_fixture.h"
 
 namespace {

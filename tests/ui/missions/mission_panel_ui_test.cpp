@@ -2,14 +2,14 @@
 
 #include "missions/mission_composer.h"
 #include "missions/model_mission_fixture.h"
+#include "model/confirm_request.h"
 #include "support/mission_access.h"
+#include "support/records.h"
 #include "support/ui_snapshot.h"
-#include "ui/kit/confirm_request.h"
 #include "ui/kit/overlay_layer.h"
+#include "ui/kit/plain_button.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_thread.h"
-#include "ui/shell/plain_button.h"
-#include "support/records.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

@@ -1,8 +1,9 @@
 #include "ui/missions/mission_view.h"
 
-#include "missions/missions_support.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_page_state.h"
+#include "missions/missions_support.h"
+#include "model/confirm_request.h"
 #include "model/fresh_stored_state.h"
 #include "model/section_gate.h"
 #include "model/test_section_switches.h"
@@ -12,8 +13,8 @@
 #include "support/wait.h"
 #include "ui/diff/diff_view.h"
 #include "ui/inbox/screen_for_repo.h"
-#include "ui/kit/confirm_request.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/status_strip.h"
 #include "ui/kit/styled_button.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_action_row.h"
@@ -21,7 +22,6 @@
 #include "ui/missions/mission_header.h"
 #include "ui/missions/mission_upper_sections.h"
 #include "ui/missions/plan_review_card.h"
-#include "ui/page/status_strip.h"
 #include "ui/shell/shell_fixture.h"
 
 #include <QPlainTextEdit>

@@ -7,6 +7,7 @@
 
 #include "inbox/inbox.h"
 #include "missions/mission_list.h"
+#include "model/confirm_request.h"
 #include "pulls/page/conversation_data.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/replies/reply_box.h"
@@ -14,7 +15,6 @@
 #include "ui/diff/diff_note_area.h"
 #include "ui/diff/diff_view.h"
 #include "ui/diff/line_composer.h"
-#include "ui/kit/confirm_request.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/page/diff_section.h"

@@ -4,16 +4,16 @@
 
 #include "ui/page/pull_page.h"
 
+#include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "pulls/page/conversation_data.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "ui/kit/confirm_layer.h"
-#include "ui/kit/confirm_request.h"
 #include "ui/kit/header_stat.h"
 #include "ui/kit/overlay_layer.h"
-#include "ui/page/status_strip.h"
+#include "ui/kit/status_strip.h"
 #include "ui/page/triage_reviewers.h"
 #include "ui/pulls/reviewer_picker.h"
 #include "ui/shell/shell_fixture.h"

@@ -5,10 +5,10 @@
 #include "pulls/replies/saved_replies.h"
 #include "support/ui_snapshot.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/send_pill.h"
 #include "ui/kit/styled_button.h"
 #include "ui/replies/next_step_footer.h"
 #include "ui/replies/reply_box_view.h"
-#include "ui/missions/send_pill.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // screen's widths, the picker's rows, the time texts, the rate-limit warning.
 
 #include "support/case_name.h"
+#include "ui/kit/panel_header.h"
 #include "ui/shell/idle_view.h"
-#include "ui/shell/panel_header.h"
 #include "ui/shell/repo_picker_rows.h"
 #include "ui/shell/split_screen.h"
 #include "ui/shell/status_bar.h"

@@ -1,4 +1,4 @@
-#include "ui/missions/send_pill.h"
+#include "ui/kit/send_pill.h"
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"

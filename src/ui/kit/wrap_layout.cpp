@@ -1,4 +1,4 @@
-#include "ui/compose/wrap_layout.h"
+#include "ui/kit/wrap_layout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,6 @@
-#include "ui/kit/text_shortening.h"
+#include "core/text_shortening.h"
+
+#include "core/character_count.h"
 
 #include <QStringList>
 #include <QTextBoundaryFinder>

@@ -1,4 +1,4 @@
-#include "agents/issue_brief.h"
+#include "missions/issue_brief.h"
 
 #include "core/text_cutting.h"
 #include "markdown/markdown_from_html.h"

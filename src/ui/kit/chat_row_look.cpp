@@ -1,4 +1,4 @@
-#include "ui/timeline/chat_row_look.h"
+#include "ui/kit/chat_row_look.h"
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"

@@ -1,4 +1,4 @@
-#include "app/typing_box_area.h"
+#include "ui/kit/typing_box_area.h"
 
 #include "model/overlays.h"
 

@@ -1,4 +1,4 @@
-#include "ui/compose/fact_cell.h"
+#include "ui/kit/fact_cell.h"
 
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"

@@ -1,11 +1,11 @@
-#include "ui/page/status_strip.h"
+#include "ui/kit/status_strip.h"
 
 #include "ui/kit/header_stat.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/shell/plain_button.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "agents/issue_brief.h"
+#include "missions/issue_brief.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,11 @@
-#include "ui/shell/plain_button.h"
+#include "ui/kit/plain_button.h"
 
 #include <QBoxLayout>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <cmath>
 
 PlainButton::PlainButton(int spacing, int paddingX, int height, QWidget* parent)
     : QAbstractButton(parent)
@@ -14,6 +17,18 @@ PlainButton::PlainButton(int spacing, int paddingX, int height, QWidget* parent)
         setFixedHeight(height);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+}
+
+PlainButton::PlainButton(std::function<QSize()> size, Look look, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_size(std::move(size))
+    , m_background([look = std::move(look)](QPainter& painter, const QRectF& rect, bool) { look(painter, rect); })
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, std::move(action));
 }
 
 void PlainButton::add(QWidget* label, int stretch)
@@ -38,12 +53,14 @@ void PlainButton::setBackground(Background background)
 
 QSize PlainButton::sizeHint() const
 {
+    if (m_size)
+        return m_size();
     return m_row->sizeHint().expandedTo(QSize(0, maximumHeight() < QWIDGETSIZE_MAX ? maximumHeight() : 0));
 }
 
 QSize PlainButton::minimumSizeHint() const
 {
-    return m_row->minimumSize();
+    return m_row ? m_row->minimumSize() : QAbstractButton::minimumSizeHint();
 }
 
 void PlainButton::paintEvent(QPaintEvent*)
@@ -79,4 +96,9 @@ void PlainButton::setHover(bool hover)
     m_hover = hover;
     update();
     Q_EMIT hoverChanged(hover);
+}
+
+QSize paddedTextSize(const QString& text, const QFont& font, double sides, int height)
+{
+    return {int(std::ceil(QFontMetricsF(font).horizontalAdvance(text) + 2 * sides)), height};
 }

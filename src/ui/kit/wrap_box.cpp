@@ -1,6 +1,6 @@
-#include "ui/compose/wrap_box.h"
+#include "ui/kit/wrap_box.h"
 
-#include "ui/compose/wrap_layout.h"
+#include "ui/kit/wrap_layout.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "ui/shell/card_environment.h"
+#include "ui/kit/card_environment.h"
 
 #include <QCoreApplication>
 #include <QEvent>

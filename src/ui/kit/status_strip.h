@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/page/page_stats.h"
+#include "ui/kit/header_stat.h"
 
 #include <QList>
 #include <QWidget>
@@ -9,7 +9,7 @@
 
 class QTimer;
 
-// The page's status line in the widest of four forms that fits: spacing 22,
+// A header's status line in the widest of four forms that fits: spacing 22,
 // spacing 14, compact, and compact with bare statistics (values without
 // labels). Each form is a row of statistics on a 30-point rounded plate.
 // Statistics with a click (the checks, the preview) are plain buttons. The
@@ -20,7 +20,7 @@ class StatusStrip : public QWidget {
     Q_OBJECT
 public:
     struct Item {
-        PageStats::Stat stat;
+        TippedStat stat;
         std::function<void()> click; // none: not a button
     };
     // The statistics of one form, given whether it is compact.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/character_count.h"
-
 #include <QString>
 
 // Shortening of names and paths to a number of characters, keeping the end,

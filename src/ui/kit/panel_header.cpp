@@ -1,7 +1,7 @@
-#include "ui/shell/panel_header.h"
+#include "ui/kit/panel_header.h"
 
+#include "ui/kit/card_environment.h"
 #include "ui/kit/palette.h"
-#include "ui/shell/card_environment.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Checks that the includes of src/ keep to the folders' layers.
+
+    .ci/include_layers.py [--src DIR]   check a tree (default: this repository's src/)
+    .ci/include_layers.py --self-check  prove the check passes here and fails on planted includes
+
+Rules (docs/ARCHITECTURE.md, "Folders"):
+- A state folder (anything outside ui/ and app/) includes no view (ui/) and no shell (app/) header,
+  and the bottom layers include only the layers below them.
+- A view folder (ui/<name>/) includes no app/ header and, of the other view folders, only those its
+  row below names: the kit, and shared parts of a lower row. A new view folder needs a row.
+- The kit includes no feature state: outside itself only core/, platform/, markdown/ (data and the
+  picture loader) and the model's core objects (model/, never model/app_model.h).
+- Only app/ and main.cpp include model/app_model.h.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# The view folders each view folder may include besides its own. Rows are layers: a folder names
+# only folders of rows above it, so the table has no cycle (checked below).
+VIEW_FOLDERS = {
+    "ui/kit": set(),
+    "ui/markdown": {"ui/kit"},
+    "ui/replies": {"ui/kit"},
+    "ui/pulls": {"ui/kit"},
+    "ui/shell": {"ui/kit"},
+    "ui/attention": {"ui/kit"},
+    "ui/bulk": {"ui/kit"},
+    "ui/compose": {"ui/kit", "ui/shell"},
+    "ui/diff": {"ui/kit", "ui/markdown", "ui/replies"},
+    "ui/timeline": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff"},
+    # The screens: each composes parts, none includes another screen.
+    "ui/page": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline", "ui/pulls"},
+    "ui/inbox": {"ui/kit", "ui/shell", "ui/attention", "ui/compose"},
+    "ui/missions": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff"},
+}
+
+# What the kit may include outside the view folders: besides the bottom and the model's core
+# objects, Markdown as data and the picture loader (no widgets, nothing of a feature).
+KIT_STATE = {"core", "platform", "model", "markdown"}
+
+# The bottom layers and the only folders each may include besides its own.
+BOTTOM_LAYERS = {
+    "core": set(),
+    "platform": {"core"},
+    "process": {"core", "platform"},
+    "github": {"core", "platform", "process"},
+}
+
+ROOT_MODEL = "model/app_model.h"
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def top(folder):
+    return folder.split("/", 1)[0]
+
+
+def table_cycle():
+    """A cycle among the view rows, or None."""
+    state = {}
+
+    def visit(folder, path):
+        state[folder] = "open"
+        for below in sorted(VIEW_FOLDERS.get(folder, ())):
+            if state.get(below) == "open":
+                return path + [below]
+            if below not in state:
+                found = visit(below, path + [below])
+                if found:
+                    return found
+        state[folder] = "done"
+        return None
+
+    for folder in sorted(VIEW_FOLDERS):
+        if folder not in state:
+            found = visit(folder, [folder])
+            if found:
+                return found
+    return None
+
+
+def problem(folder, included):
+    """Why `folder` may not include `included` (a path under src/), or None."""
+    target = os.path.dirname(included)
+    if not target or target == folder:
+        return None
+    if folder in ("", "app"):
+        return None
+    if included == ROOT_MODEL:
+        return "only app/ and main.cpp include the root model"
+    if top(folder) != "ui":
+        if top(target) in ("ui", "app"):
+            return "a state folder includes no view or shell header"
+        if folder in BOTTOM_LAYERS and target not in BOTTOM_LAYERS[folder]:
+            return "%s/ includes only %s" % (folder, ", ".join(sorted(BOTTOM_LAYERS[folder])) or "itself")
+        return None
+    if folder not in VIEW_FOLDERS:
+        return "src/%s/ has no row in the view folders' table" % folder
+    if target == "app" or top(target) == "app":
+        return "a view includes no app/ header"
+    if top(target) == "ui":
+        if target not in VIEW_FOLDERS[folder]:
+            return "%s/ may include of the views only %s" % (
+                folder, ", ".join(sorted(VIEW_FOLDERS[folder])) or "itself")
+        return None
+    if folder == "ui/kit" and top(target) not in KIT_STATE:
+        return "the kit includes no feature state"
+    return None
+
+
+def check(src):
+    failures = []
+    for dirpath, _, files in os.walk(src):
+        folder = os.path.relpath(dirpath, src).replace(os.sep, "/")
+        folder = "" if folder == "." else folder
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(dirpath, name)
+            with open(path, encoding="utf-8") as text:
+                for number, line in enumerate(text, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    why = problem(folder, match.group(1))
+                    if why:
+                        shown = os.path.relpath(path, os.path.dirname(src))
+                        failures.append("%s:%d: includes \"%s\": %s" % (shown, number, match.group(1), why))
+    return failures
+
+
+def self_check(src):
+    """The check passes on this tree and fails on each planted wrong include."""
+    plants = [
+        ("ui/missions", '#include "ui/inbox/conversations_screen.h"'),
+        ("ui/page", '#include "app/main_view.h"'),
+        ("ui/kit", '#include "missions/mission_list.h"'),
+        ("ui/kit", '#include "ui/shell/status_bar.h"'),
+        ("ui/markdown", '#include "ui/diff/diff_view.h"'),
+        ("model", '#include "ui/kit/palette.h"'),
+        ("core", '#include "model/overlays.h"'),
+        ("ui/inbox", '#include "model/app_model.h"'),
+    ]
+    script = os.path.abspath(__file__)
+    cycle = table_cycle()
+    if cycle:
+        print("self-check: the view rows form a cycle: " + " -> ".join(cycle))
+        return 1
+    if subprocess.run([sys.executable, script, "--src", src], stdout=subprocess.DEVNULL).returncode != 0:
+        print("self-check: the tree itself fails the check")
+        return 1
+    with tempfile.TemporaryDirectory() as scratch:
+        for folder, line in plants:
+            tree = os.path.join(scratch, "src")
+            shutil.rmtree(tree, ignore_errors=True)
+            shutil.copytree(src, tree, ignore=shutil.ignore_patterns("*.in", "*.txt"))
+            os.makedirs(os.path.join(tree, folder), exist_ok=True)
+            with open(os.path.join(tree, folder, "planted.cpp"), "w", encoding="utf-8") as planted:
+                planted.write(line + "\n")
+            result = subprocess.run([sys.executable, script, "--src", tree], capture_output=True, text=True)
+            if result.returncode == 0 or "planted.cpp" not in result.stdout:
+                print("self-check: %s in src/%s/ was not caught" % (line, folder))
+                return 1
+    print("include layers: self-check passed (%d planted includes caught)" % len(plants))
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--src", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src"))
+    parser.add_argument("--self-check", action="store_true")
+    arguments = parser.parse_args()
+    src = os.path.normpath(arguments.src)
+    if arguments.self_check:
+        return self_check(src)
+    cycle = table_cycle()
+    if cycle:
+        print("include layers: the view rows form a cycle: " + " -> ".join(cycle))
+        return 1
+    failures = check(src)
+    for failure in failures:
+        print(failure)
+    if failures:
+        print("include layers: %d include(s) break the layers (docs/ARCHITECTURE.md, Folders)" % len(failures))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

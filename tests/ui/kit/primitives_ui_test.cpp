@@ -1,0 +1,352 @@
+// The kit's small primitives that screens share: their pictures under
+// ui-snapshots/kit/ for a person to look at, and the behaviour the screens
+// rely on (one click per press, the panel keys, the focus outline).
+
+#include "support/ui_snapshot.h"
+#include "ui/kit/chat_row_look.h"
+#include "ui/kit/fact_cell.h"
+#include "ui/kit/focus_frame.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/header_stat.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/panel_header.h"
+#include "ui/kit/panel_keys.h"
+#include "ui/kit/plain_button.h"
+#include "ui/kit/send_pill.h"
+#include "ui/kit/status_strip.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/wrap_box.h"
+
+#include <QBoxLayout>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+// Its own names, apart from the files compiled with it.
+namespace primitives_ui_test {
+
+void hoverOn(QWidget* widget)
+{
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(widget, &enter);
+}
+
+KitLabel* label(const QString& text, QColor colour = Palette::text)
+{
+    return new KitLabel(text, {.size = 12.5, .colour = colour});
+}
+
+// A row of labels on a wash that brightens under the pointer.
+PlainButton* rowButton(const QString& text, bool hovered)
+{
+    auto* button = new PlainButton(6, 10, 28);
+    button->add(label(QStringLiteral("●"), Palette::good));
+    button->add(label(text));
+    button->setBackground([](QPainter& painter, const QRectF& frame, bool hover) {
+        Surfaces::fill(painter, frame, 6, Palette::white(hover ? 0.08 : 0.035));
+    });
+    if (hovered)
+        hoverOn(button);
+    return button;
+}
+
+// Only a picture: a key cap drawn whole by its look.
+PlainButton* capButton(const QString& key, std::function<void()> action = [] {})
+{
+    return new PlainButton([key] { return paddedTextSize(key, monoFont(11), 6, 20); },
+        [key](QPainter& painter, const QRectF& frame) {
+            Surfaces::fill(painter, frame, 5, Palette::white(0.06));
+            painter.setFont(monoFont(11));
+            painter.setPen(Palette::dim);
+            painter.drawText(frame, Qt::AlignCenter, key);
+        },
+        std::move(action));
+}
+
+SendPill* pill(const QString& text, QColor colour, bool ready)
+{
+    auto* pill = new SendPill;
+    pill->setLook(text, colour, ready);
+    return pill;
+}
+
+QWidget* row(const QList<QWidget*>& cells, int spacing = 12)
+{
+    auto* box = new QWidget;
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* cell : cells)
+        layout->addWidget(cell);
+    layout->addStretch(1);
+    return box;
+}
+
+// Chat rows painted with the shared frame: name column, content, age.
+class ChatRows : public QWidget {
+public:
+    ChatRows() { setFixedSize(560, 4 * rowHeight); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QList<std::pair<ChatRowLook, QString>> rows {
+            {{.login = QStringLiteral("octocat"), .name = QStringLiteral("octocat"), .when = QStringLiteral("2h")},
+                QStringLiteral("Could the retry wait longer?")},
+            {{.login = QStringLiteral("me"), .name = QStringLiteral("you"), .mine = true, .when = QStringLiteral("1h")},
+                QStringLiteral("Doubled it, and capped at a minute.")},
+            {{.login = QStringLiteral("ci-bot"), .name = QStringLiteral("ci-bot"), .quiet = true, .when = QStringLiteral("40m")},
+                QStringLiteral("3 checks passed")},
+            {{.login = QStringLiteral("agent"), .name = QStringLiteral("agent"), .when = QStringLiteral("now"),
+                 .tint = Palette::accent},
+                QStringLiteral("Working on the follow-up…")},
+        };
+        double top = 0;
+        for (const auto& [look, text] : rows) {
+            const QRectF frame(ChatRowLook::padding, top + ChatRowLook::padding, width() - 2 * ChatRowLook::padding,
+                rowHeight - 2 * ChatRowLook::padding);
+            const double baseline = frame.top() + QFontMetricsF(chatNameFont()).ascent();
+            look.paint(painter, frame, baseline);
+            painter.setFont(monoFont(12.5));
+            painter.setPen(look.quiet ? Palette::faint : Palette::text);
+            painter.drawText(QPointF(frame.left() + look.contentLeft(), baseline), text);
+            top += rowHeight;
+        }
+    }
+
+private:
+    static constexpr int rowHeight = 30;
+};
+
+class Primitives : public ::testing::Test {
+protected:
+    Primitives()
+    {
+        page.setFixedWidth(640);
+        column = new QVBoxLayout(&page);
+        column->setContentsMargins(20, 20, 20, 20);
+        column->setSpacing(16);
+    }
+
+    void add(const QString& caption, QWidget* content)
+    {
+        column->addWidget(label(caption, Palette::faint));
+        column->addWidget(content);
+    }
+
+    void snap(const QString& name)
+    {
+        column->addStretch(1);
+        page.adjustSize();
+        page.show();
+        QApplication::processEvents();
+        saveSnapshot(page, QStringLiteral("kit"), name);
+    }
+
+    QWidget page;
+    QVBoxLayout* column;
+};
+
+TEST_F(Primitives, Gallery)
+{
+    add(QStringLiteral("plain buttons: a row of labels (normal, hovered), a picture"),
+        row({rowButton(QStringLiteral("open in editor"), false), rowButton(QStringLiteral("open in editor"), true),
+            capButton(QStringLiteral("esc")), capButton(QStringLiteral("Ctrl↵"))}));
+    add(QStringLiteral("send pill: ready, not ready"),
+        row({pill(QStringLiteral("send"), Palette::lightFill, true), pill(QStringLiteral("send"), Palette::lightFill, false),
+            pill(QStringLiteral("ask agent"), Palette::accent, true)}));
+
+    auto* strip = new StatusStrip([](bool compact) {
+        QList<StatusStrip::Item> items {{{{.label = QStringLiteral("status"), .value = QStringLiteral("running"),
+                                             .colour = Palette::good, .dot = true}},
+                                            {}}};
+        if (!compact)
+            items.append({{{.label = QStringLiteral("elapsed"), .value = QStringLiteral("4m 12s"), .colour = Palette::text}}, {}});
+        return items;
+    });
+    auto* trailing = new PlainButton(0, 10, 26);
+    trailing->add(label(QStringLiteral("stop")));
+    auto* header = new PanelHeader(true, strip, trailing);
+    add(QStringLiteral("panel header with a status strip, ruled"), header);
+
+    auto* facts = row({new FactCell(QStringLiteral("branch"), label(QStringLiteral("feature/tides"))),
+                          new FactCell(QStringLiteral("agent"), label(QStringLiteral("claude"))),
+                          new FactCell(QString(), label(QStringLiteral("(no caption)")))},
+        24);
+    add(QStringLiteral("fact cells"), facts);
+
+    auto* wrap = new WrapBox(6, 6);
+    for (const QString& name : {QStringLiteral("bug"), QStringLiteral("needs review"), QStringLiteral("good first issue"),
+             QStringLiteral("docs"), QStringLiteral("performance"), QStringLiteral("help wanted")})
+        wrap->add(capButton(name));
+    wrap->setFixedWidth(260);
+    add(QStringLiteral("wrap box, 260 points wide"), wrap);
+
+    add(QStringLiteral("chat rows: someone, you, a quiet bot, tinted"), new ChatRows);
+
+    auto* idle = new QPlainTextEdit(QStringLiteral("without the focus"));
+    auto* lit = new QPlainTextEdit(QStringLiteral("with the focus"));
+    QList<QWidget*> frames;
+    for (QPlainTextEdit* editor : {idle, lit}) {
+        editor->setFrameStyle(QFrame::NoFrame);
+        editor->viewport()->setAutoFillBackground(false);
+        editor->setFont(monoFont(13));
+        QPalette colours = editor->palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        colours.setColor(QPalette::Text, Palette::text);
+        editor->setPalette(colours);
+        auto* frame = new FocusFrame(editor, formFieldLook());
+        frame->setFixedSize(220, 60);
+        auto* inside = new QVBoxLayout(frame);
+        inside->setContentsMargins(7, 7, 7, 7);
+        inside->addWidget(editor);
+        frames.append(frame);
+    }
+    add(QStringLiteral("focus-lit frames"), row(frames));
+    page.show();
+    QApplication::setActiveWindow(&page);
+    lit->setFocus();
+    QApplication::processEvents();
+
+    EXPECT_EQ(wrap->framesAt(260).size(), 6);
+    EXPECT_GT(wrap->heightForWidth(260), 20) << "six chips do not fit one line of 260 points";
+    snap(QStringLiteral("primitives"));
+}
+
+TEST_F(Primitives, APictureButtonActsOncePerLeftClickAndGrowsWithItsLabel)
+{
+    int clicks = 0;
+    QString key = QStringLiteral("esc");
+    auto* button = new PlainButton([&key] { return paddedTextSize(key, monoFont(11), 6, 20); },
+        [](QPainter&, const QRectF&) {}, [&clicks] { ++clicks; });
+    column->addWidget(button);
+    page.show();
+    QApplication::processEvents();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::RightButton);
+    QTest::mouseClick(button, Qt::MiddleButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << "a click must not take the keyboard from a text field";
+
+    const int narrow = button->sizeHint().width();
+    key = QStringLiteral("Ctrl+Shift+↵");
+    EXPECT_GT(button->sizeHint().width(), narrow);
+}
+
+// A field that records the keys that reach it, without the modifier keys'
+// own presses.
+class RecordingField : public QLineEdit {
+public:
+    QList<int> reached;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!QList<int> {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}.contains(event->key()))
+            reached.append(event->key());
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool inTitle;         // typed in the field with a Return of its own, else in the body
+    const char* expected; // which action ran; "" when the key reached the field
+};
+
+class PanelKeysTable : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(PanelKeysTable, ActsOnItsKeysAndLeavesTheRestToTheField)
+{
+    const KeyCase c = GetParam();
+    QWidget panel;
+    auto* title = new RecordingField;
+    auto* body = new RecordingField;
+    auto* layout = new QVBoxLayout(&panel);
+    layout->addWidget(title);
+    layout->addWidget(body);
+    QString ran;
+    auto* keys = new PanelKeys({.escape = [&ran] { ran = QStringLiteral("escape"); },
+                                   .submit = [&ran] { ran = QStringLiteral("submit"); }},
+        &panel);
+    keys->watch(title, [&ran] { ran = QStringLiteral("next"); });
+    keys->watch(body);
+    panel.show();
+
+    RecordingField* field = c.inTitle ? title : body;
+    QTest::keyClick(field, c.key, c.modifiers);
+
+    EXPECT_EQ(ran, QString::fromLatin1(c.expected));
+    EXPECT_EQ(field->reached.size(), QByteArray(c.expected).isEmpty() ? 1 : 0)
+        << "a key acted on is taken; the others reach the field";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PanelKeysTable,
+    ::testing::Values(KeyCase {"escape", Qt::Key_Escape, Qt::NoModifier, false, "escape"},
+        KeyCase {"ctrlReturn", Qt::Key_Return, Qt::ControlModifier, false, "submit"},
+        KeyCase {"ctrlShiftReturn", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, false, "submit"},
+        KeyCase {"ctrlKeypadEnter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, true, "submit"},
+        KeyCase {"returnInTitle", Qt::Key_Return, Qt::NoModifier, true, "next"},
+        KeyCase {"keypadEnterInTitle", Qt::Key_Enter, Qt::KeypadModifier, true, "next"},
+        KeyCase {"shiftReturnInTitle", Qt::Key_Return, Qt::ShiftModifier, true, ""},
+        KeyCase {"returnInBody", Qt::Key_Return, Qt::NoModifier, false, ""},
+        KeyCase {"letter", Qt::Key_A, Qt::NoModifier, true, ""}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(PanelKeysWithoutActions, LetEscapeAndCtrlReturnThrough)
+{
+    RecordingField field;
+    int returns = 0;
+    auto* keys = new PanelKeys({}, &field);
+    keys->watch(&field, [&returns] { ++returns; });
+    field.show();
+
+    QTest::keyClick(&field, Qt::Key_Escape);
+    QTest::keyClick(&field, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(returns, 0);
+    EXPECT_EQ(field.reached, (QList<int> {Qt::Key_Escape, Qt::Key_Return}));
+}
+
+TEST(FocusFrameOutline, LightsWhileTheFieldHasTheKeyboardOnly)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* editor = new QPlainTextEdit;
+    auto* frame = new FocusFrame(editor, {.radius = 8, .fill = Qt::black, .outline = Qt::black, .litOutline = Qt::white});
+    frame->setFixedSize(200, 60);
+    auto* inside = new QVBoxLayout(frame);
+    inside->setContentsMargins(8, 8, 8, 8);
+    inside->addWidget(editor);
+    auto* other = new QLineEdit;
+    layout->addWidget(frame);
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    // A point on the outline's top edge, away from the rounded corners.
+    const auto outlineAt = [frame] {
+        QApplication::processEvents();
+        return frame->grab().toImage().pixelColor(frame->width() / 2, 0).lightness();
+    };
+    other->setFocus();
+    const int idle = outlineAt();
+    editor->setFocus();
+    const int lit = outlineAt();
+    other->setFocus();
+    const int again = outlineAt();
+
+    EXPECT_GT(lit, idle);
+    EXPECT_EQ(again, idle);
+}
+
+}
+}
