@@ -3,6 +3,7 @@
 #include "agents/mission.h"
 #include "missions/mission_row_texts.h"
 #include "model/model_clock.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
@@ -76,11 +77,11 @@ MissionRowView::MissionRowView(Mission& mission, bool sectioned, QWidget* parent
     setBackground([this](QPainter& painter, const QRectF& rect, bool) { Surfaces::rowSelection(painter, rect, m_on); });
 
     m_title->setText(mission.title());
-    for (auto signal : {&Mission::statusChanged, &Mission::startedAtChanged, &Mission::endedAtChanged,
-             &Mission::addedChanged, &Mission::removedChanged, &Mission::changedFilesChanged, &Mission::prURLChanged,
-             &Mission::uncommittedChanged, &Mission::planChanged, &Mission::planningChanged, &Mission::agentChanged,
-             &Mission::modelChanged})
-        connect(&mission, signal, this, &MissionRowView::refresh);
+    using Change = Mission::Change;
+    watch(this, mission.changes(),
+        Change::status | Change::times | Change::diff | Change::pullRequest | Change::uncommitted | Change::plan
+            | Change::agent,
+        [this] { refresh(); });
     refresh();
     new Ticker(m_time, 1000, [this](const QDateTime& now) { m_time->setText(MissionRowTexts::timeText(m_mission, now)); });
 }

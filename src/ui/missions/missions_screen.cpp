@@ -10,6 +10,7 @@
 #include "model/overlays.h"
 #include "platform/defaults.h"
 #include "ui/compose/painted_button.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/confirm_request.h"
 #include "ui/kit/drop_menu.h"
@@ -173,10 +174,10 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
         column, pane));
 
     MissionList& missions = m_services.missions;
-    connect(&missions, &MissionList::missionsChanged, this, &MissionsScreen::refresh);
-    connect(&missions, &MissionList::selectedMissionChanged, this, &MissionsScreen::refresh);
-    connect(&missions, &MissionList::missionsPaneChanged, this, &MissionsScreen::refresh);
-    connect(&m_services.navigation, &Navigation::onePlaceSettingChanged, this, &MissionsScreen::refresh);
+    using ListChange = MissionList::Change;
+    watch(this, missions.changes(), ListChange::missions | ListChange::selectedMission | ListChange::missionsPane,
+        [this] { refresh(); });
+    watch(this, m_services.navigation.changes(), Navigation::Change::onePlaceSetting, [this] { refresh(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == offKey)
             refresh();
@@ -264,9 +265,10 @@ MissionRowView* MissionsScreen::rowFor(Mission* mission, bool sectioned)
     });
     connect(row, &PlainButton::clicked, this, [this, mission] { select(*mission); });
     // A change of section moves the row.
-    for (auto signal : {&Mission::statusChanged, &Mission::startedAtChanged, &Mission::changedFilesChanged,
-             &Mission::prURLChanged, &Mission::uncommittedChanged, &Mission::planChanged, &Mission::planningChanged})
-        connect(mission, signal, this, &MissionsScreen::refresh);
+    using Change = Mission::Change;
+    watch(this, mission->changes(),
+        Change::status | Change::times | Change::diff | Change::pullRequest | Change::uncommitted | Change::plan,
+        [this] { refresh(); });
     connect(mission, &QObject::destroyed, this, [this, mission] { delete m_rows.take(mission); });
     return row;
 }

@@ -304,11 +304,14 @@ protected:
 TEST_F(IdleViewTest, WithoutRepositoriesOffersWaitingAndRefreshOnly)
 {
     model.navigation().setListTab(ListTab::all);
+    settleChanges();
     EXPECT_EQ(path(), QStringLiteral("~/github"));
     EXPECT_EQ(offered(), (QStringList {QStringLiteral("w"), QStringLiteral("r")}));
     model.navigation().setListTab(ListTab::waiting);
+    settleChanges();
     EXPECT_EQ(offered(), QStringList {QStringLiteral("r")});
     model.repositories().setRepos({Records::repo(QStringLiteral("me/app"))});
+    settleChanges();
     EXPECT_EQ(path(), QStringLiteral("~/app"));
     EXPECT_EQ(offered(), (QStringList {QStringLiteral("r"), QStringLiteral("g")}));
 }
@@ -316,7 +319,7 @@ TEST_F(IdleViewTest, WithoutRepositoriesOffersWaitingAndRefreshOnly)
 TEST_F(IdleViewTest, TheKeysActOnlyWhileNothingTakesTheKeyboard)
 {
     model.navigation().setListTab(ListTab::all);
-    QApplication::processEvents();
+    settleChanges();
     model.overlays().setShowSearch(true);
     QTest::keyClick(&window, Qt::Key_W);
     EXPECT_EQ(model.navigation().listTab(), ListTab::all);
