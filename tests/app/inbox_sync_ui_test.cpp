@@ -3,8 +3,8 @@
 #include "inbox/inbox.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
-#include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"
+#include "ui/inbox/screen_for_repo.h"
 
 #include <QSignalSpy>
 
@@ -56,14 +56,7 @@ protected:
         apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", items}}));
     }
 
-    QStringList rows() const
-    {
-        QStringList keys;
-        for (const ConversationList::Entry& entry : screen->listView()->entries())
-            if (entry.kind == ConversationList::Entry::Kind::row)
-                keys << entry.key;
-        return keys;
-    }
+    QStringList rows() const { return shownRowKeys(*screen); }
 
     ConversationsScreen* screen = nullptr;
 };
