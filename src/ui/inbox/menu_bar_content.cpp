@@ -48,8 +48,8 @@ MenuBarContent::MenuBarContent(Inbox& inbox, Session& session, Repositories& rep
         });
     m_list->setNow([&clock] { return clock.now(); });
     column->addWidget(m_list);
-    bind(this, m_inbox.changes(),
-        Inbox::Change::everywhereLoaded | Inbox::Change::allWaiting | Inbox::Change::hidden, [this] { refreshItems(); });
+    bind(this, m_inbox.changes(), Inbox::Change::everywhereLoaded | Inbox::Change::allWaiting | Inbox::Change::hidden,
+        [this] { refreshItems(); });
 }
 
 void MenuBarContent::refreshItems()

@@ -201,8 +201,8 @@ SearchSheet::SearchSheet(SearchPalette& palette, Inbox& inbox, Overlays& overlay
     connect(&m_palette, &SearchPalette::remoteChanged, this, redraw);
     connect(&m_palette, &SearchPalette::remoteStateChanged, this, redraw);
     connect(&m_palette, &SearchPalette::selChanged, this, &SearchSheet::followSelection);
-    bind(this, m_inbox.changes(),
-        Inbox::Change::savedSearches | Inbox::Change::recentItems | Inbox::Change::allWaiting, redraw);
+    bind(this, m_inbox.changes(), Inbox::Change::savedSearches | Inbox::Change::recentItems | Inbox::Change::allWaiting,
+        redraw);
     // Typing goes to the input once the palette is on screen.
     QTimer::singleShot(0, m_input, [input = m_input] { input->setFocus(); });
     followTextSize(this);

@@ -22,7 +22,7 @@ void MissionWatch::follow()
     m_connections.clear();
     for (Mission* mission : m_missions.missions()) {
         using Change = Mission::Change;
-        m_connections.append(watch(this, mission->changes(), Change::status | Change::agent | Change::times | Change::plan,
-            [this] { Q_EMIT changed(); }));
+        m_connections.append(watch(this, mission->changes(),
+            Change::status | Change::agent | Change::times | Change::plan, [this] { Q_EMIT changed(); }));
     }
 }

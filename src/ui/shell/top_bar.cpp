@@ -400,7 +400,8 @@ QWidget* TopBar::makeTools()
     row->addWidget(m_missionsButton);
     const auto refresh = [this] { refreshMissionsButton(); };
     bind(m_missionsButton, navigation.changes(),
-        Navigation::Change::onePlaceSetting | Navigation::Change::showMissionPanel | Navigation::Change::section, refresh);
+        Navigation::Change::onePlaceSetting | Navigation::Change::showMissionPanel | Navigation::Change::section,
+        refresh);
     connect(&m_sources.composer, &MissionComposer::showSheetChanged, m_missionsButton, refresh);
     return cluster;
 }
