@@ -50,8 +50,14 @@ void Mission::setAgent(const Agent& agent)
     m_changes.note(Change::agent);
 }
 
-void Mission::setModel(const std::optional<QString>& model) { assign(m_model, model, &Mission::modelChanged, Change::agent); }
-void Mission::setFollowUps(const QStringList& f) { assign(m_followUps, f, &Mission::followUpsChanged, Change::followUps); }
+void Mission::setModel(const std::optional<QString>& model)
+{
+    assign(m_model, model, &Mission::modelChanged, Change::agent);
+}
+void Mission::setFollowUps(const QStringList& f)
+{
+    assign(m_followUps, f, &Mission::followUpsChanged, Change::followUps);
+}
 
 void Mission::setSessionID(const std::optional<QString>& sessionID)
 {
@@ -63,9 +69,15 @@ void Mission::setSessionID(const std::optional<QString>& sessionID)
     m_changes.note(Change::session);
 }
 
-void Mission::setSessionAgent(const std::optional<QString>& a) { assign(m_sessionAgent, a, &Mission::sessionAgentChanged, Change::session); }
+void Mission::setSessionAgent(const std::optional<QString>& a)
+{
+    assign(m_sessionAgent, a, &Mission::sessionAgentChanged, Change::session);
+}
 void Mission::setUncommitted(bool u) { assign(m_uncommitted, u, &Mission::uncommittedChanged, Change::uncommitted); }
-void Mission::setUntrusted(const std::optional<QString>& u) { assign(m_untrusted, u, &Mission::untrustedChanged, Change::untrusted); }
+void Mission::setUntrusted(const std::optional<QString>& u)
+{
+    assign(m_untrusted, u, &Mission::untrustedChanged, Change::untrusted);
+}
 void Mission::markUntrusted(const QString& label)
 {
     if (!m_untrusted)
@@ -81,7 +93,10 @@ void Mission::setStatus(const Status& status)
 }
 
 void Mission::setStartedAt(const QDateTime& at) { assign(m_startedAt, at, &Mission::startedAtChanged, Change::times); }
-void Mission::setEndedAt(const std::optional<QDateTime>& at) { assign(m_endedAt, at, &Mission::endedAtChanged, Change::times); }
+void Mission::setEndedAt(const std::optional<QDateTime>& at)
+{
+    assign(m_endedAt, at, &Mission::endedAtChanged, Change::times);
+}
 
 void Mission::setLog(const QList<Line>& log)
 {
@@ -109,11 +124,26 @@ void Mission::setDiff(const QList<DiffLine>& diff)
     assign(m_removed, removed, &Mission::removedChanged, Change::diff);
 }
 
-void Mission::setChangedFiles(const QStringList& f) { assign(m_changedFiles, f, &Mission::changedFilesChanged, Change::diff); }
-void Mission::setDiffProblem(const std::optional<QString>& p) { assign(m_diffProblem, p, &Mission::diffProblemChanged, Change::diff); }
-void Mission::setCheckout(const std::optional<QString>& p) { assign(m_checkout, p, &Mission::checkoutChanged, Change::worktree); }
-void Mission::setWorktree(const std::optional<QString>& p) { assign(m_worktree, p, &Mission::worktreeChanged, Change::worktree); }
-void Mission::setPrURL(const std::optional<QString>& u) { assign(m_prURL, u, &Mission::prURLChanged, Change::pullRequest); }
+void Mission::setChangedFiles(const QStringList& f)
+{
+    assign(m_changedFiles, f, &Mission::changedFilesChanged, Change::diff);
+}
+void Mission::setDiffProblem(const std::optional<QString>& p)
+{
+    assign(m_diffProblem, p, &Mission::diffProblemChanged, Change::diff);
+}
+void Mission::setCheckout(const std::optional<QString>& p)
+{
+    assign(m_checkout, p, &Mission::checkoutChanged, Change::worktree);
+}
+void Mission::setWorktree(const std::optional<QString>& p)
+{
+    assign(m_worktree, p, &Mission::worktreeChanged, Change::worktree);
+}
+void Mission::setPrURL(const std::optional<QString>& u)
+{
+    assign(m_prURL, u, &Mission::prURLChanged, Change::pullRequest);
+}
 void Mission::setBusy(bool b) { assign(m_busy, b, &Mission::busyChanged, Change::busy); }
 
 void Mission::setProcess(ChildProcess* process)
@@ -145,7 +175,10 @@ void Mission::setPosted(const QStringList& keys)
     Q_EMIT changed();
 }
 
-void Mission::setSendQueueOnStop(bool s) { assign(m_sendQueueOnStop, s, &Mission::sendQueueOnStopChanged, Change::run); }
+void Mission::setSendQueueOnStop(bool s)
+{
+    assign(m_sendQueueOnStop, s, &Mission::sendQueueOnStopChanged, Change::run);
+}
 
 void Mission::addLine(const QString& text, Line::Kind kind, const std::optional<QString>& plain)
 {

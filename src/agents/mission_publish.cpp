@@ -454,7 +454,10 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
     co_return Outgoing{parent, made.out.trimmed(), subject};
 }
 
-void Mission::setHeldHits(const QList<SecretScan::Hit>& hits) { assign(m_heldHits, hits, &Mission::heldHitsChanged, Change::heldHits); }
+void Mission::setHeldHits(const QList<SecretScan::Hit>& hits)
+{
+    assign(m_heldHits, hits, &Mission::heldHitsChanged, Change::heldHits);
+}
 
 bool Mission::releaseHit(const SecretScan::Hit& hit)
 {

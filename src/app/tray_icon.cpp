@@ -5,6 +5,7 @@
 #include "inbox/waiting_people.h"
 #include "model/model_clock.h"
 #include "platform/defaults.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 
@@ -63,14 +64,13 @@ TrayIcon::TrayIcon(Inbox& inbox, ModelClock& clock, QObject* parent)
         else if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
             Q_EMIT panelRequested(m_icon->geometry());
     });
-    for (auto changed : {&Inbox::allWaitingChanged, &Inbox::everywhereLoadedChanged, &Inbox::hiddenChanged,
-             &Inbox::sendersChanged})
-        connect(&inbox, changed, this, &TrayIcon::refresh);
+    using Change = Inbox::Change;
+    bind(this, inbox.changes(), Change::allWaiting | Change::everywhereLoaded | Change::hidden | Change::senders,
+        [this] { refresh(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String("menuBarIcon"))
             followSetting();
     });
-    refresh();
     followSetting();
 }
 

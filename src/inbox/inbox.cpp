@@ -46,15 +46,20 @@ void Inbox::setAllWaiting(const QList<InboxItem>& value)
 
 void Inbox::setEverywhereLoaded(bool value)
 {
-    assignProperty(this, m_everywhereLoaded, value, &Inbox::everywhereLoadedChanged, m_changes, Change::everywhereLoaded);
+    assignProperty(
+        this, m_everywhereLoaded, value, &Inbox::everywhereLoadedChanged, m_changes, Change::everywhereLoaded);
 }
 
 void Inbox::setEverywhereSelection(const std::optional<QString>& value)
 {
-    assignProperty(this, m_everywhereSelection, value, &Inbox::everywhereSelectionChanged, m_changes, Change::everywhereSelection);
+    assignProperty(
+        this, m_everywhereSelection, value, &Inbox::everywhereSelectionChanged, m_changes, Change::everywhereSelection);
 }
 
-void Inbox::setHidden(const HiddenItems& value) { assignProperty(this, m_hidden, value, &Inbox::hiddenChanged, m_changes, Change::hidden); }
+void Inbox::setHidden(const HiddenItems& value)
+{
+    assignProperty(this, m_hidden, value, &Inbox::hiddenChanged, m_changes, Change::hidden);
+}
 
 void Inbox::setDrafts(const ReplyDrafts& value)
 {
@@ -70,7 +75,10 @@ void Inbox::setRecentItems(const QList<Conversation>& value)
     assignProperty(this, m_recentItems, value, &Inbox::recentItemsChanged, m_changes, Change::recentItems);
 }
 
-void Inbox::setSenders(const Senders& value) { assignProperty(this, m_senders, value, &Inbox::sendersChanged, m_changes, Change::senders); }
+void Inbox::setSenders(const Senders& value)
+{
+    assignProperty(this, m_senders, value, &Inbox::sendersChanged, m_changes, Change::senders);
+}
 
 void Inbox::setSavedSearches(const QList<SavedSearch>& value)
 {

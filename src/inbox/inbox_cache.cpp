@@ -57,6 +57,9 @@ bool Inbox::loadInboxCache()
     if (!cache || cache->repos.isEmpty())
         return false;
     Repositories& repos = m_repositories;
+    // The views see the whole cache at once: one change of each object.
+    const ChangeCoalescer::Quiet reposLoad = repos.changes().quiet();
+    const ChangeCoalescer::Quiet inboxLoad = m_changes.quiet();
     m_session.setMe(cache->me);
     repos.setRepos(cache->repos);
     const std::optional<QString> selected = repos.selectedRepo();

@@ -19,7 +19,10 @@ MissionList::MissionList(Session& session, Repositories& repositories, Overlays&
     m_agentID = Defaults::shared().string(QStringLiteral("missionAgent")).value_or(QStringLiteral("claude"));
 }
 
-void MissionList::setAgents(const QList<Agent>& value) { assignProperty(this, m_agents, value, &MissionList::agentsChanged, m_changes, Change::agents); }
+void MissionList::setAgents(const QList<Agent>& value)
+{
+    assignProperty(this, m_agents, value, &MissionList::agentsChanged, m_changes, Change::agents);
+}
 
 void MissionList::setAgentID(const QString& value)
 {
@@ -29,7 +32,8 @@ void MissionList::setAgentID(const QString& value)
 
 void MissionList::setAgentModelTick(int value)
 {
-    assignProperty(this, m_agentModelTick, value, &MissionList::agentModelTickChanged, m_changes, Change::agentModelTick);
+    assignProperty(
+        this, m_agentModelTick, value, &MissionList::agentModelTickChanged, m_changes, Change::agentModelTick);
 }
 
 void MissionList::setMissions(const QList<Mission*>& value)
@@ -53,12 +57,14 @@ void MissionList::adopt(Mission* mission)
 
 void MissionList::setSelectedMission(const std::optional<QUuid>& value)
 {
-    assignProperty(this, m_selectedMission, value, &MissionList::selectedMissionChanged, m_changes, Change::selectedMission);
+    assignProperty(
+        this, m_selectedMission, value, &MissionList::selectedMissionChanged, m_changes, Change::selectedMission);
 }
 
 void MissionList::setMissionBoxFocus(const std::optional<QUuid>& value)
 {
-    assignProperty(this, m_missionBoxFocus, value, &MissionList::missionBoxFocusChanged, m_changes, Change::missionBoxFocus);
+    assignProperty(
+        this, m_missionBoxFocus, value, &MissionList::missionBoxFocusChanged, m_changes, Change::missionBoxFocus);
 }
 
 void MissionList::setMissionsPane(MissionsPane value)

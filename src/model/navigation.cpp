@@ -64,18 +64,21 @@ void Navigation::setShowWelcome(bool value)
 
 void Navigation::requestRepoMenu()
 {
-    assignProperty(this, m_repoMenuRequest, m_repoMenuRequest + 1, &Navigation::repoMenuRequestChanged, m_changes, Change::repoMenuRequest);
+    assignProperty(this, m_repoMenuRequest, m_repoMenuRequest + 1, &Navigation::repoMenuRequestChanged, m_changes,
+        Change::repoMenuRequest);
 }
 
 void Navigation::setShowMissionPanel(bool value)
 {
-    assignProperty(this, m_showMissionPanel, value, &Navigation::showMissionPanelChanged, m_changes, Change::showMissionPanel);
+    assignProperty(
+        this, m_showMissionPanel, value, &Navigation::showMissionPanelChanged, m_changes, Change::showMissionPanel);
     Defaults::shared().set(QStringLiteral("missionPanel"), value);
 }
 
 void Navigation::setOnePlaceSetting(bool value)
 {
-    assignProperty(this, m_onePlaceSetting, value, &Navigation::onePlaceSettingChanged, m_changes, Change::onePlaceSetting);
+    assignProperty(
+        this, m_onePlaceSetting, value, &Navigation::onePlaceSettingChanged, m_changes, Change::onePlaceSetting);
     Defaults::shared().set(QStringLiteral("missionsInOnePlace"), value);
 }
 

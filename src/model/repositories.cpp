@@ -19,7 +19,10 @@ Repositories::Repositories(Session& session, ModelClock& clock, QObject* parent)
     setSelectedRepo(stored.string(QStringLiteral("repo")));
 }
 
-void Repositories::setRepos(const QList<GHRepo>& value) { assignProperty(this, m_repos, value, &Repositories::reposChanged, m_changes, Change::repos); }
+void Repositories::setRepos(const QList<GHRepo>& value)
+{
+    assignProperty(this, m_repos, value, &Repositories::reposChanged, m_changes, Change::repos);
+}
 
 void Repositories::setExtraRepos(const QMap<QString, GHRepo>& value)
 {
@@ -57,7 +60,8 @@ void Repositories::setConversations(const QList<Conversation>& value)
 
 void Repositories::setConversationsLoaded(bool value)
 {
-    assignProperty(this, m_conversationsLoaded, value, &Repositories::conversationsLoadedChanged, m_changes, Change::conversationsLoaded);
+    assignProperty(this, m_conversationsLoaded, value, &Repositories::conversationsLoadedChanged, m_changes,
+        Change::conversationsLoaded);
 }
 
 void Repositories::setPinned(const QList<Conversation>& value)
@@ -95,9 +99,15 @@ void Repositories::setSyncRetryAt(const std::optional<QDateTime>& value)
     assignProperty(this, m_syncRetryAt, value, &Repositories::syncRetryAtChanged, m_changes, Change::syncRetryAt);
 }
 
-void Repositories::setSyncing(bool value) { assignProperty(this, m_syncing, value, &Repositories::syncingChanged, m_changes, Change::syncing); }
+void Repositories::setSyncing(bool value)
+{
+    assignProperty(this, m_syncing, value, &Repositories::syncingChanged, m_changes, Change::syncing);
+}
 
-void Repositories::setRefreshing(bool value) { assignProperty(this, m_refreshing, value, &Repositories::refreshingChanged, m_changes, Change::refreshing); }
+void Repositories::setRefreshing(bool value)
+{
+    assignProperty(this, m_refreshing, value, &Repositories::refreshingChanged, m_changes, Change::refreshing);
+}
 
 void Repositories::setRateLimit(const std::optional<RateLimit::Snapshot>& value)
 {

@@ -86,6 +86,7 @@ protected:
     {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : &window(), key, modifiers);
+        settleChanges();
     }
 
     // The main window shown, active and drawn, as the user sees it.

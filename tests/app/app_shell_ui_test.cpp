@@ -455,8 +455,10 @@ TEST_F(AppShellTest, TheTrayCountsWaitingItemsFromPeopleOnceLoaded)
     fromBot.item.number = 5;
     fromBot.item.author = QStringLiteral("renovate[bot]");
     inbox.setAllWaiting({fromPerson, fromBot});
+    settleChanges();
     EXPECT_EQ(app->tray().count(), 0);
     inbox.setEverywhereLoaded(true);
+    settleChanges();
     EXPECT_EQ(app->tray().count(), 1);
     EXPECT_EQ(app->tray().icon().toolTip(), QStringLiteral("Quillmore · 1 waiting"));
 }

@@ -57,6 +57,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             return window().mainView() && app->model().repositories().conversationsLoaded() && inbox().everywhereLoaded();
         }));
+        settleChanges();
     }
 
     QStringList visibleNumbers()
@@ -170,6 +171,7 @@ TEST_F(ShellReachTest, TheTrayPanelListsWhatWaitsAndOpensItInTheMainWindow)
     routeWaiting();
     startLoaded();
     navigation().setSection(AppSection::missions);
+    settleChanges();
     window().hide();
 
     Q_EMIT app->tray().icon().activated(QSystemTrayIcon::Trigger);
@@ -186,6 +188,7 @@ TEST_F(ShellReachTest, TheTrayPanelListsWhatWaitsAndOpensItInTheMainWindow)
     QWidget* row = list.childAt(second);
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, row->mapFrom(&list, second));
+    settleChanges();
 
     EXPECT_FALSE(panel.isVisible());
     ASSERT_TRUE(waitUntil([&] { return window().isVisible(); }));
@@ -225,6 +228,7 @@ TEST_F(ShellReachTest, AFailedSyncShowsUnderTheLoadingView)
     activate();
     startAndWaitFor(Kind::ready);
     ASSERT_TRUE(waitUntil([&] { return window().mainView() && app->model().repositories().syncFailure(); }));
+    settleChanges();
     EXPECT_FALSE(app->model().repositories().conversationsLoaded());
     const QList<SyncWarning*> warnings = window().findChildren<SyncWarning*>();
     const auto shown = std::find_if(warnings.cbegin(), warnings.cend(), [](SyncWarning* w) { return w->isVisible(); });

@@ -4,6 +4,7 @@
 #include "support/manual_clock.h"
 #include "platform/defaults.h"
 #include "support/records.h"
+#include "support/wait.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -92,7 +93,19 @@ TEST_F(InboxCacheTest, WhatOneRunSavesTheNextRunShows)
 
     auto next = makeModel({});
     QSignalSpy threadsLoaded(&next->repositories(), &Repositories::conversationsLoadedChanged);
+    QSignalSpy reposChanges(&next->repositories().changes(), &ChangeCoalescer::changed);
+    QSignalSpy inboxChanges(&next->inbox().changes(), &ChangeCoalescer::changed);
     ASSERT_TRUE(next->inbox().loadInboxCache());
+    settleChanges();
+    // One change of each for the whole load.
+    using RepoChange = Repositories::Change;
+    ASSERT_EQ(reposChanges.count(), 1);
+    EXPECT_EQ(reposChanges[0][0].value<ChangeCoalescer::Flags>(),
+        ChangeCoalescer::flagsOf(RepoChange::repos | RepoChange::selectedRepo | RepoChange::conversations
+            | RepoChange::conversationsLoaded));
+    ASSERT_EQ(inboxChanges.count(), 1);
+    EXPECT_EQ(inboxChanges[0][0].value<ChangeCoalescer::Flags>(),
+        ChangeCoalescer::flagsOf(Inbox::Change::allWaiting | Inbox::Change::everywhereLoaded));
     EXPECT_EQ(next->session().me(), model->session().me());
     EXPECT_EQ(next->repositories().repos(), model->repositories().repos());
     EXPECT_EQ(next->repositories().selectedRepo(), QStringLiteral("mona/app"));

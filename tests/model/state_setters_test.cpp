@@ -14,10 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Every observed property of every state object the root owns, and of a
 // mission: a write of a value different from the one held emits the
-// property's own signal once, an equal write emits nothing (types without
+// property's own signal once, and the object's coalesced change once where it
+// has one; an equal write emits nothing (types without
 // equality, the GitHub client and the toast's undo, and a mission's log,
 // notify on every write).
 
@@ -32,11 +34,38 @@ struct Counts {
     qsizetype other = 0;
 };
 
+// The property's own signal, and the object's coalesced changes where it has
+// them (each write in a turn of its own).
+struct Writes {
+    Counts own;
+    std::optional<Counts> coalesced;
+};
+
 struct SetterCase {
     std::string name;
-    std::function<Counts(AppModel&)> run;
+    std::function<Writes(AppModel&)> run;
     bool equalIsQuiet = true;
 };
+
+// Writes `a`, `a` again and `b` through `write`, counting what `target` emits.
+template <class Object, class Write>
+Writes countWrites(Object& target, void (Object::*signal)(), Write write)
+{
+    QSignalSpy own(&target, signal);
+    std::optional<QSignalSpy> coalesced;
+    if constexpr (requires { target.changes(); })
+        coalesced.emplace(&target.changes(), &ChangeCoalescer::changed);
+    Writes writes;
+    writes.coalesced = coalesced ? std::optional<Counts>(Counts {}) : std::nullopt;
+    for (qsizetype Counts::*step : {&Counts::first, &Counts::again, &Counts::other}) {
+        write(step == &Counts::other);
+        QCoreApplication::sendPostedEvents();
+        writes.own.*step = own.count();
+        if (coalesced)
+            (*writes.coalesced).*step = coalesced->count();
+    }
+    return writes;
+}
 
 void PrintTo(const SetterCase& c, std::ostream* os) { *os << c.name; }
 
@@ -48,15 +77,7 @@ SetterCase property(std::string name, Object& (AppModel::*object)(), void (Objec
     return {std::move(name),
         [=](AppModel& model) {
             Object& target = (model.*object)();
-            QSignalSpy spy(&target, signal);
-            Counts counts;
-            (target.*setter)(a);
-            counts.first = spy.count();
-            (target.*setter)(a);
-            counts.again = spy.count();
-            (target.*setter)(b);
-            counts.other = spy.count();
-            return counts;
+            return countWrites(target, signal, [&](bool other) { (target.*setter)(other ? b : a); });
         },
         equalIsQuiet};
 }
@@ -72,15 +93,7 @@ SetterCase missionProperty(std::string name, void (MissionAccess::*setter)(Arg) 
                 .agent = Agent::find(QStringLiteral("claude")).value(),
                 .repo = Records::repo(QStringLiteral("octo/app"))});
             const MissionAccess access(mission);
-            QSignalSpy spy(&mission, signal);
-            Counts counts;
-            (access.*setter)(a);
-            counts.first = spy.count();
-            (access.*setter)(a);
-            counts.again = spy.count();
-            (access.*setter)(b);
-            counts.other = spy.count();
-            return counts;
+            return countWrites(mission, signal, [&](bool other) { (access.*setter)(other ? b : a); });
         },
         equalIsQuiet};
 }
@@ -92,13 +105,18 @@ protected:
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
 };
 
-TEST_P(StateSetterTest, EmitsItsOwnSignalOncePerChange)
+TEST_P(StateSetterTest, EmitsItsOwnSignalAndItsCoalescedChangeOncePerChange)
 {
     const SetterCase& c = GetParam();
-    const Counts counts = c.run(model);
-    EXPECT_EQ(counts.first, 1);
-    EXPECT_EQ(counts.again, c.equalIsQuiet ? 1 : 2);
-    EXPECT_EQ(counts.other, c.equalIsQuiet ? 2 : 3);
+    const Writes writes = c.run(model);
+    const Counts expected {1, c.equalIsQuiet ? 1 : 2, c.equalIsQuiet ? 2 : 3};
+    for (const std::optional<Counts>& counts : {std::optional(writes.own), writes.coalesced}) {
+        if (!counts)
+            continue;
+        EXPECT_EQ(counts->first, expected.first);
+        EXPECT_EQ(counts->again, expected.again);
+        EXPECT_EQ(counts->other, expected.other);
+    }
 }
 
 Conversation conversation(qint64 number)
@@ -117,15 +135,9 @@ SetterCase missionsCase()
                                         .agent = Agent::find(QStringLiteral("claude")).value(),
                                         .repo = Records::repo(QStringLiteral("octo/app"))},
             &list);
-        QSignalSpy spy(&list, &MissionList::missionsChanged);
-        Counts counts;
-        list.setMissions({mission});
-        counts.first = spy.count();
-        list.setMissions({mission});
-        counts.again = spy.count();
-        list.setMissions({});
-        counts.other = spy.count();
-        return counts;
+        return countWrites(list, &MissionList::missionsChanged, [&](bool other) {
+            list.setMissions(other ? QList<Mission*> {} : QList<Mission*> {mission});
+        });
     }};
 }
 

@@ -26,10 +26,11 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10
 }
 
 // Lets the coalesced changes of the turn so far reach the views: a state
-// object's change comes out after its turn, and a view drawn from several
-// objects redraws one turn after that.
+// object's change comes out after its turn, a view drawn from several objects
+// redraws one turn after that, and what a redraw writes back (a first row
+// becoming the remembered selection) takes two turns more.
 inline void settleChanges()
 {
-    for (int turn = 0; turn < 3; ++turn)
+    for (int turn = 0; turn < 6; ++turn)
         QCoreApplication::sendPostedEvents();
 }

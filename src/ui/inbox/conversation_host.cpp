@@ -3,6 +3,7 @@
 #include "core/spawn.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -63,8 +64,8 @@ ConversationHost::ConversationHost(Repositories& repositories, Navigation& navig
     m_area->addWidget(m_waiting);
     column->addLayout(m_area, 1);
 
-    connect(&m_repositories, &Repositories::reposChanged, this, &ConversationHost::resolve);
-    connect(&m_repositories, &Repositories::extraReposChanged, this, &ConversationHost::resolve);
+    watch(this, m_repositories.changes(), Repositories::Change::repos | Repositories::Change::extraRepos,
+        [this] { resolve(); });
     resolve();
     if (!m_resolved)
         fetch();

@@ -4,6 +4,7 @@
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "ui/inbox/menu_bar_list.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/palette.h"
 
 #include <QBoxLayout>
@@ -47,10 +48,8 @@ MenuBarContent::MenuBarContent(Inbox& inbox, Session& session, Repositories& rep
         });
     m_list->setNow([&clock] { return clock.now(); });
     column->addWidget(m_list);
-    connect(&m_inbox, &Inbox::everywhereLoadedChanged, this, &MenuBarContent::refreshItems);
-    connect(&m_inbox, &Inbox::allWaitingChanged, this, &MenuBarContent::refreshItems);
-    connect(&m_inbox, &Inbox::hiddenChanged, this, &MenuBarContent::refreshItems);
-    refreshItems();
+    bind(this, m_inbox.changes(), Inbox::Change::everywhereLoaded | Inbox::Change::allWaiting | Inbox::Change::hidden,
+        [this] { refreshItems(); });
 }
 
 void MenuBarContent::refreshItems()

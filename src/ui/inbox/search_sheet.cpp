@@ -7,6 +7,7 @@
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "ui/inbox/search_hit_list.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
@@ -200,10 +201,8 @@ SearchSheet::SearchSheet(SearchPalette& palette, Inbox& inbox, Overlays& overlay
     connect(&m_palette, &SearchPalette::remoteChanged, this, redraw);
     connect(&m_palette, &SearchPalette::remoteStateChanged, this, redraw);
     connect(&m_palette, &SearchPalette::selChanged, this, &SearchSheet::followSelection);
-    connect(&m_inbox, &Inbox::savedSearchesChanged, this, redraw);
-    connect(&m_inbox, &Inbox::recentItemsChanged, this, redraw);
-    connect(&m_inbox, &Inbox::allWaitingChanged, this, redraw);
-    rebuild();
+    bind(this, m_inbox.changes(), Inbox::Change::savedSearches | Inbox::Change::recentItems | Inbox::Change::allWaiting,
+        redraw);
     // Typing goes to the input once the palette is on screen.
     QTimer::singleShot(0, m_input, [input = m_input] { input->setFocus(); });
     followTextSize(this);

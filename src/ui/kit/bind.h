@@ -17,18 +17,26 @@ QMetaObject::Connection bind(QObject* view, Source* source, Signal changed, Appl
     return QObject::connect(source, changed, view, std::move(apply));
 }
 
-// Binds a view to the parts of a state object it shows: `apply` runs now, then
-// once after every coalesced change that touches one of the flags in `parts`.
+// Runs `apply` once after every coalesced change of `changes` that touches one
+// of the flags in `parts`, for as long as `view` lives.
 template <class Parts, class Apply>
-QMetaObject::Connection bind(QObject* view, ChangeCoalescer& changes, Parts parts, Apply apply)
+QMetaObject::Connection watch(QObject* view, ChangeCoalescer& changes, Parts parts, Apply apply)
 {
-    apply();
     const ChangeCoalescer::Flags wanted = ChangeCoalescer::flagsOf(parts);
     return QObject::connect(&changes, &ChangeCoalescer::changed, view,
         [wanted, apply = std::move(apply)](ChangeCoalescer::Flags flags) {
             if (flags & wanted)
                 apply();
         });
+}
+
+// Binds a view to the parts of a state object it shows: `apply` runs now, then
+// once after every coalesced change that touches one of the flags in `parts`.
+template <class Parts, class Apply>
+QMetaObject::Connection bind(QObject* view, ChangeCoalescer& changes, Parts parts, Apply apply)
+{
+    apply();
+    return watch(view, changes, parts, std::move(apply));
 }
 
 // One part of one state object a view shows, for the `bind` below.
@@ -51,13 +59,8 @@ template <class Apply>
 ChangeCoalescer& bind(QObject* view, std::initializer_list<ChangeSource> sources, Apply apply)
 {
     auto* merged = new ChangeCoalescer(view);
-    for (const ChangeSource& source : sources) {
-        QObject::connect(&source.changes, &ChangeCoalescer::changed, merged,
-            [merged, parts = source.parts](ChangeCoalescer::Flags flags) {
-                if (flags & parts)
-                    merged->note(ChangeCoalescer::Flags(1));
-            });
-    }
+    for (const ChangeSource& source : sources)
+        watch(merged, source.changes, source.parts, [merged] { merged->note(ChangeCoalescer::Flags(1)); });
     bind(view, *merged, ~ChangeCoalescer::Flags(0), std::move(apply));
     return *merged;
 }

@@ -4,6 +4,7 @@
 #include "missions/mission_list.h"
 #include "missions/mission_page_actions.h"
 #include "missions/mission_page_texts.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/button_styles.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/palette.h"
@@ -73,14 +74,14 @@ MissionHeader::MissionHeader(MissionPageActions& actions, QWidget* parent)
     });
     if (m_mission) {
         confirmAnchor(m_chip, {MissionPageTexts::anchorId(QStringLiteral("discard"), *m_mission)});
-        for (auto signal : {&Mission::statusChanged, &Mission::worktreeChanged, &Mission::costChanged,
-                 &Mission::startedAtChanged, &Mission::endedAtChanged, &Mission::planChanged,
-                 &Mission::changedFilesChanged, &Mission::prURLChanged, &Mission::uncommittedChanged}) {
-            connect(m_mission.data(), signal, this, [this] {
+        using Change = Mission::Change;
+        watch(this, m_mission->changes(),
+            Change::status | Change::worktree | Change::cost | Change::times | Change::plan | Change::diff
+                | Change::pullRequest | Change::uncommitted,
+            [this] {
                 updateChip();
                 m_stats->refresh();
             });
-        }
     }
     new Ticker(this, 1000, [this](const QDateTime& now) {
         m_now = now;

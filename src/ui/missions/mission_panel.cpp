@@ -4,6 +4,7 @@
 #include "missions/mission_list.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -134,9 +135,9 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
 
     Repositories& repositories = m_services.composer.repositories;
     MissionList& missions = m_services.composer.missions;
-    connect(&repositories, &Repositories::reposChanged, this, &MissionPanel::scheduleSync);
-    connect(&repositories, &Repositories::selectedRepoChanged, this, &MissionPanel::scheduleSync);
-    connect(&missions, &MissionList::missionsChanged, this, [this] {
+    watch(this, repositories.changes(), Repositories::Change::repos | Repositories::Change::selectedRepo,
+        [this] { scheduleSync(); });
+    watch(this, missions.changes(), MissionList::Change::missions, [this] {
         watchMissions();
         scheduleSync();
     });
@@ -150,10 +151,11 @@ void MissionPanel::watchMissions()
         disconnect(watch);
     m_watches.clear();
     for (Mission* mission : m_services.composer.missions.missions()) {
-        for (auto signal : {&Mission::statusChanged, &Mission::logChanged, &Mission::followUpsChanged,
-                 &Mission::changedFilesChanged, &Mission::planChanged, &Mission::planningChanged,
-                 &Mission::uncommittedChanged, &Mission::prURLChanged, &Mission::diffProblemChanged})
-            m_watches.append(connect(mission, signal, this, &MissionPanel::scheduleSync));
+        using Change = Mission::Change;
+        m_watches.append(watch(this, mission->changes(),
+            Change::status | Change::log | Change::followUps | Change::diff | Change::plan | Change::uncommitted
+                | Change::pullRequest,
+            [this] { scheduleSync(); }));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "inbox/relative_time.h"
 #include "missions/mission_page_texts.h"
 #include "model/model_clock.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fact_cell.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
@@ -53,9 +54,8 @@ MissionUpperSections::MissionUpperSections(Mission* mission, QWidget* parent)
     column->addWidget(m_title);
     if (mission) {
         m_title->setText(mission->title());
-        for (auto signal : {&Mission::agentChanged, &Mission::modelChanged, &Mission::logChanged,
-                 &Mission::startedAtChanged})
-            connect(mission, signal, this, &MissionUpperSections::rebuild);
+        watch(this, mission->changes(), Mission::Change::agent | Mission::Change::log | Mission::Change::times,
+            [this] { rebuild(); });
     }
     rebuild();
 }

@@ -12,9 +12,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
-#include "ui/kit/plain_button.h"
-#include "model/confirm_request.h"
-#include "model/drop_state.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
@@ -24,11 +22,11 @@
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/painted_list.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
-#include "ui/kit/plain_button.h"
 #include "ui/shell/shell_shortcuts.h"
 #include "ui/shell/split_screen.h"
 
@@ -228,10 +226,10 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
         column, pane));
 
     MissionList& missions = m_services.missions;
-    connect(&missions, &MissionList::missionsChanged, this, &MissionsScreen::refresh);
-    connect(&missions, &MissionList::selectedMissionChanged, this, &MissionsScreen::refresh);
-    connect(&missions, &MissionList::missionsPaneChanged, this, &MissionsScreen::refresh);
-    connect(&m_services.navigation, &Navigation::onePlaceSettingChanged, this, &MissionsScreen::refresh);
+    using ListChange = MissionList::Change;
+    watch(this, missions.changes(), ListChange::missions | ListChange::selectedMission | ListChange::missionsPane,
+        [this] { refresh(); });
+    watch(this, m_services.navigation.changes(), Navigation::Change::onePlaceSetting, [this] { refresh(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == offKey)
             refresh();
@@ -309,15 +307,14 @@ void MissionsScreen::watch(Mission* mission)
         return;
     m_watched.insert(mission);
     // A change of section moves the row; the rest only repaints it.
-    for (auto signal : {&Mission::statusChanged, &Mission::startedAtChanged, &Mission::changedFilesChanged,
-             &Mission::prURLChanged, &Mission::uncommittedChanged, &Mission::planChanged, &Mission::planningChanged})
-        connect(mission, signal, this, &MissionsScreen::refresh);
-    for (auto signal : {&Mission::endedAtChanged, &Mission::addedChanged, &Mission::removedChanged,
-             &Mission::agentChanged, &Mission::modelChanged})
-        connect(mission, signal, this, [this] {
-            m_list->setNow(OverlayLayer::clockFor(m_list).now());
-            m_list->viewport()->update();
-        });
+    using Change = Mission::Change;
+    watch(this, mission->changes(),
+        Change::status | Change::times | Change::diff | Change::pullRequest | Change::uncommitted | Change::plan,
+        [this] { refresh(); });
+    watch(this, mission->changes(), Change::agent, [this] {
+        m_list->setNow(OverlayLayer::clockFor(m_list).now());
+        m_list->viewport()->update();
+    });
     connect(mission, &QObject::destroyed, this, [this, mission] {
         m_watched.remove(mission);
         // Gone before the list heard of it: its row goes at once.

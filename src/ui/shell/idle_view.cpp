@@ -58,9 +58,12 @@ IdleView::IdleView(Repositories& repositories, Navigation& navigation, Overlays&
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(40, 40, 40, 40);
     const auto rebuild = [this] { this->rebuild(); };
-    bind(this, &repositories, &Repositories::reposChanged, rebuild);
-    connect(&repositories, &Repositories::selectedRepoChanged, this, rebuild);
-    connect(&navigation, &Navigation::listTabChanged, this, rebuild);
+    bind(this,
+        {
+            {repositories.changes(), Repositories::Change::repos | Repositories::Change::selectedRepo},
+            {navigation.changes(), Navigation::Change::listTab},
+        },
+        rebuild);
 }
 
 std::optional<GHRepo> IdleView::shownRepo(const QList<GHRepo>& repos, const std::optional<QString>& selected)

@@ -2,12 +2,13 @@
 
 #include "agents/mission.h"
 #include "missions/mission_list.h"
+#include "ui/kit/bind.h"
 
 MissionWatch::MissionWatch(MissionList& missions, QObject* owner)
     : QObject(owner)
     , m_missions(missions)
 {
-    connect(&missions, &MissionList::missionsChanged, this, [this] {
+    watch(this, missions.changes(), MissionList::Change::missions, [this] {
         follow();
         Q_EMIT changed();
     });
@@ -20,8 +21,8 @@ void MissionWatch::follow()
         disconnect(connection);
     m_connections.clear();
     for (Mission* mission : m_missions.missions()) {
-        for (auto signal : {&Mission::statusChanged, &Mission::agentChanged, &Mission::startedAtChanged,
-                 &Mission::planningChanged, &Mission::planChanged})
-            m_connections.append(connect(mission, signal, this, &MissionWatch::changed));
+        using Change = Mission::Change;
+        m_connections.append(watch(this, mission->changes(),
+            Change::status | Change::agent | Change::times | Change::plan, [this] { Q_EMIT changed(); }));
     }
 }

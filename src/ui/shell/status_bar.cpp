@@ -48,10 +48,9 @@ StatusBar::StatusBar(Repositories& repositories, Navigation& navigation, Mission
     row->setContentsMargins(18, 0, 18, 0);
     row->setSpacing(12);
     const auto rebuild = [this] { this->rebuild(); };
-    bind(this, &repositories, &Repositories::syncFailureChanged, rebuild);
-    connect(&repositories, &Repositories::rateLimitChanged, this, rebuild);
-    connect(&repositories, &Repositories::refreshingChanged, this, rebuild);
-    connect(&repositories, &Repositories::lastSyncChanged, this, rebuild);
+    using Change = Repositories::Change;
+    bind(this, repositories.changes(), Change::syncFailure | Change::rateLimit | Change::refreshing | Change::lastSync,
+        rebuild);
     connect(new MissionWatch(missions, this), &MissionWatch::changed, this, rebuild);
 }
 

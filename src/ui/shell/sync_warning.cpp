@@ -26,10 +26,9 @@ SyncWarning::SyncWarning(Repositories& repositories, bool stretch, QWidget* pare
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     const auto rebuild = [this] { this->rebuild(); };
-    bind(this, &repositories, &Repositories::syncFailureChanged, rebuild);
-    connect(&repositories, &Repositories::syncingChanged, this, rebuild);
-    connect(&repositories, &Repositories::syncRetryAtChanged, this, rebuild);
-    connect(&repositories, &Repositories::lastSyncChanged, this, rebuild);
+    using Change = Repositories::Change;
+    bind(this, repositories.changes(), Change::syncFailure | Change::syncing | Change::syncRetryAt | Change::lastSync,
+        rebuild);
 }
 
 QString SyncWarning::kindLabel(StartFailure::Kind kind)

@@ -251,9 +251,8 @@ QWidget* TopBar::makeLeft()
         label->name->setColour(Palette::faded(Palette::text, pending ? 0.55 : 1));
         pickerTip->setText(RepoPicker::tipText(pending, current));
     };
-    bind(label, &repositories, &Repositories::reposChanged, showRepo);
-    connect(&repositories, &Repositories::selectedRepoChanged, label, showRepo);
-    connect(&repositories, &Repositories::pendingRepoChanged, label, showRepo);
+    bind(label, repositories.changes(),
+        Repositories::Change::repos | Repositories::Change::selectedRepo | Repositories::Change::pendingRepo, showRepo);
     connect(&m_sources.session, &Session::meChanged, label, showRepo);
     bind(m_picker, &navigation, &Navigation::repoMenuRequestChanged,
         [this, &navigation] { m_picker->setOpenRequest(navigation.repoMenuRequest()); });
@@ -311,14 +310,17 @@ QWidget* TopBar::makeTabs()
         row->addWidget(tab);
     }
     const auto refresh = [this] { refreshTabs(); };
-    bind(tabs, &m_sources.navigation, &Navigation::sectionChanged, refresh);
-    connect(&m_sources.navigation, &Navigation::onePlaceSettingChanged, tabs, refresh);
-    connect(&m_sources.inbox, &Inbox::allWaitingChanged, tabs, refresh);
-    connect(&m_sources.inbox, &Inbox::everywhereLoadedChanged, tabs, refresh);
-    connect(&m_sources.inbox, &Inbox::hiddenChanged, tabs, refresh);
-    connect(&m_sources.inbox, &Inbox::sendersChanged, tabs, refresh);
-    connect(&m_sources.repositories, &Repositories::conversationsChanged, tabs, refresh);
-    connect(new MissionWatch(m_sources.missions, tabs), &MissionWatch::changed, tabs, refresh);
+    using InboxChange = Inbox::Change;
+    ChangeCoalescer& redraw = bind(tabs,
+        {
+            {m_sources.navigation.changes(), Navigation::Change::section | Navigation::Change::onePlaceSetting},
+            {m_sources.inbox.changes(),
+                InboxChange::allWaiting | InboxChange::everywhereLoaded | InboxChange::hidden | InboxChange::senders},
+            {m_sources.repositories.changes(), Repositories::Change::conversations},
+        },
+        refresh);
+    connect(new MissionWatch(m_sources.missions, tabs), &MissionWatch::changed, &redraw,
+        [&redraw] { redraw.note(ChangeCoalescer::Flags(1)); });
     return tabs;
 }
 
@@ -397,9 +399,9 @@ QWidget* TopBar::makeTools()
     // In its row before the first refresh shows it, or it would show as a window of its own.
     row->addWidget(m_missionsButton);
     const auto refresh = [this] { refreshMissionsButton(); };
-    bind(m_missionsButton, &navigation, &Navigation::onePlaceSettingChanged, refresh);
-    connect(&navigation, &Navigation::showMissionPanelChanged, m_missionsButton, refresh);
-    connect(&navigation, &Navigation::sectionChanged, m_missionsButton, refresh);
+    bind(m_missionsButton, navigation.changes(),
+        Navigation::Change::onePlaceSetting | Navigation::Change::showMissionPanel | Navigation::Change::section,
+        refresh);
     connect(&m_sources.composer, &MissionComposer::showSheetChanged, m_missionsButton, refresh);
     return cluster;
 }

@@ -14,6 +14,7 @@
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/screen_for_repo.h"
 #include "ui/shell/shell_fixture.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -74,12 +75,16 @@ TEST_F(AttentionStripTest, TheTabAllShowsEveryRepositoryTheTabWaitingItsOwnAndTh
     ConversationsScreen* screen = showScreen();
 
     model.navigation().setListTab(ListTab::all);
+
+    settleChanges();
     ASSERT_NE(screen->attentionStrip(), nullptr);
     ASSERT_NE(screen->attentionStrip()->header(), nullptr);
     EXPECT_EQ(texts(screen->attentionStrip()->header()), (QStringList {"!", "needs attention", "2 failing"}));
     EXPECT_TRUE(screen->attentionStrip()->lines().isEmpty());
 
     model.navigation().setListTab(ListTab::waiting);
+
+    settleChanges();
     ASSERT_NE(screen->attentionStrip(), nullptr);
     EXPECT_EQ(screen->attentionStrip()->header(), nullptr);
     ASSERT_EQ(screen->attentionStrip()->lines().size(), 1);
@@ -87,6 +92,7 @@ TEST_F(AttentionStripTest, TheTabAllShowsEveryRepositoryTheTabWaitingItsOwnAndTh
 
     for (ListTab tab : {ListTab::pulls, ListTab::issues, ListTab::closed}) {
         model.navigation().setListTab(tab);
+        settleChanges();
         EXPECT_EQ(screen->attentionStrip(), nullptr);
     }
 
@@ -96,6 +102,7 @@ TEST_F(AttentionStripTest, TheTabAllShowsEveryRepositoryTheTabWaitingItsOwnAndTh
     waiting.updated = clock.now().addSecs(-600).toUTC().toString(Qt::ISODate);
     model.inbox().setAllWaiting({InboxItem {waiting, InboxReason::reviewRequested}});
     model.navigation().setListTab(ListTab::all);
+    settleChanges();
     screen->attentionStrip()->toggleOpen();
     saveSnapshot(window, QStringLiteral("attention"), QStringLiteral("screen-tab-all"));
 }
@@ -105,6 +112,7 @@ TEST_F(AttentionStripTest, TwoLinesFoldUnderAHeaderThatOpensThemAndAStripMadeAfr
     model.attention().setAttention({withAlerts(failingBranch(site, 3), 1)});
     ConversationsScreen* screen = showScreen();
     model.navigation().setListTab(ListTab::waiting);
+    settleChanges();
     AttentionStrip* strip = screen->attentionStrip();
     ASSERT_NE(strip->header(), nullptr);
     EXPECT_EQ(texts(strip->header()), (QStringList {"!", "needs attention", "1 failing", "1 alert"}));
@@ -123,7 +131,9 @@ TEST_F(AttentionStripTest, TwoLinesFoldUnderAHeaderThatOpensThemAndAStripMadeAfr
     EXPECT_TRUE(screen->attentionStrip()->isOpen());
     EXPECT_EQ(texts(screen->attentionStrip()->lines()[1])[1], "2 security alerts");
     model.navigation().setListTab(ListTab::all);
+    settleChanges();
     model.navigation().setListTab(ListTab::waiting);
+    settleChanges();
     EXPECT_FALSE(screen->attentionStrip()->isOpen());
 }
 

@@ -12,6 +12,7 @@
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
+#include "ui/inbox/screen_for_repo.h"
 #include "ui/kit/empty_list_art.h"
 #include "ui/kit/text_size.h"
 #include "model/tip_state.h"
@@ -76,14 +77,7 @@ protected:
     }
 
     // The identities of the rows that show, in order.
-    QStringList rows() const
-    {
-        QStringList keys;
-        for (const ConversationList::Entry& entry : screen->listView()->entries())
-            if (entry.kind == ConversationList::Entry::Kind::row)
-                keys << entry.key;
-        return keys;
-    }
+    QStringList rows() const { return shownRowKeys(*screen); }
 
     QStringList hiddenRows() const
     {

@@ -6,6 +6,7 @@
 #include "model/session.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
+#include "support/wait.h"
 #include "ui/inbox/menu_bar_list.h"
 
 #include <QSignalSpy>
@@ -29,6 +30,7 @@ protected:
         model.inbox().setAllWaiting({InboxItem {c, InboxReason::reviewRequested}});
         content.resize(380, 500);
         content.show();
+        settleChanges();
     }
 
     ManualClock clock;
@@ -46,12 +48,14 @@ TEST_F(MenuBarContentTest, ListsNothingUntilTheInboxHasLoaded)
 {
     EXPECT_EQ(content.list()->shownLines(), QStringList {"checking what's waiting…"});
     model.inbox().setEverywhereLoaded(true);
+    settleChanges();
     EXPECT_EQ(content.list()->shownLines().size(), 2) << content.list()->shownLines().join(u'|').toStdString();
 }
 
 TEST_F(MenuBarContentTest, OpeningAnItemShowsItSelectedInTheMainWindowAndHidesThePanel)
 {
     model.inbox().setEverywhereLoaded(true);
+    settleChanges();
     QSignalSpy wanted(&model.navigation(), &Navigation::mainWindowWanted);
     const QRect row = content.list()->rowFrame(0);
     QTest::mouseClick(content.list()->childAt(row.center()), Qt::LeftButton, {},

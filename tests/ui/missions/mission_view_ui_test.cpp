@@ -126,6 +126,7 @@ TEST_F(MissionViewTest, TheChipStopsALiveMissionDiscardsAFinishedOneAndIsGoneWit
     EXPECT_FALSE(chip->isVisible()) << "no working copy: nothing to discard";
 
     MissionAccess(mission).setWorktree(QStringLiteral("/tmp/quillmore-no-such-worktree"));
+    settleChanges();
     EXPECT_TRUE(chip->isVisible());
     EXPECT_EQ(chip->text(), QStringLiteral("✕ discard"));
 }
@@ -362,6 +363,7 @@ TEST_F(MissionViewTest, AFinishedMissionWithAPullRequestShowsItsFactsAndOffersTh
 
     // Without a model there are four facts.
     access.setModel(std::nullopt);
+    settleChanges();
     EXPECT_EQ(view->upperSections()->shownFacts().size(), 4);
 }
 

@@ -192,6 +192,7 @@ TEST_F(MissionsScreenTest, ListsRunningPlannedDoneAndFailedMissionsBySection)
     MissionAccess(running).setDiff(missions_support::diffLines(40, 2));
     MissionAccess(running).setStatus(Mission::Status::of(Kind::done));
     MissionAccess(running).setEndedAt(clock.now());
+    settleChanges();
     EXPECT_EQ(screen->sectionHeaders(), (QStringList {"waiting on you", "to review", "done"}));
     EXPECT_EQ(rowTitles().indexOf(running->title()), 1) << "the newest start of its section";
     EXPECT_EQ(rowOf(running).parts.time, QStringLiteral("just now"));
@@ -218,6 +219,7 @@ TEST_F(MissionsScreenTest, BesideEachRepositoryTheListIsFlatWithoutTheNewMission
     model.navigation().setSectionSwitches(&switches);
     model.navigation().setOnePlaceSetting(true);
     model.navigation().setOnePlaceSetting(false);
+    settleChanges();
     EXPECT_EQ(screen->sectionHeaders().size(), 4);
     EXPECT_FALSE(screen->newMissionButton()->isVisible());
     model.navigation().setSectionSwitches(nullptr);
@@ -258,6 +260,7 @@ TEST_F(MissionsScreenTest, PressingARowShowsThatMissionsPageAfresh)
 
     // A change of the mission keeps its page; another mission makes a new one.
     MissionAccess(failed).setEndedAt(clock.now());
+    settleChanges();
     EXPECT_EQ(pagesMade.size(), 2);
     clickRow(done);
     clickRow(failed);
@@ -265,6 +268,7 @@ TEST_F(MissionsScreenTest, PressingARowShowsThatMissionsPageAfresh)
 
     // A selection that names no listed mission falls back to the first.
     model.missions().setSelectedMission(QUuid::createUuid());
+    settleChanges();
     EXPECT_EQ(pageTitle(), planned->title());
     EXPECT_EQ(rowsOn(), QStringList {planned->title()});
 }

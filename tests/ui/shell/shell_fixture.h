@@ -4,6 +4,7 @@
 #include "platform/defaults.h"
 #include "support/manual_clock.h"
 #include "ui/kit/overlay_layer.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -51,7 +52,7 @@ protected:
     {
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&window, widget->rect().center()));
-        QApplication::processEvents();
+        settleChanges();
     }
 
     void hover(QWidget* widget)

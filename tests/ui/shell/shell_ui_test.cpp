@@ -3,6 +3,7 @@
 #include "model/drop_state.h"
 #include "support/mission_access.h"
 #include "support/records.h"
+#include "support/wait.h"
 #include "ui/kit/card_environment.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -243,12 +244,15 @@ TEST_F(TopBarTest, TheMissionsButtonFollowsTheOnePlaceSetting)
     auto* missions = control<ToolIcon>("tour.missions");
     model.navigation().setOnePlaceSetting(false);
     model.navigation().setShowMissionPanel(true);
+    settleChanges();
     EXPECT_EQ(missions->symbol(), QStringLiteral("terminal.fill"));
     EXPECT_EQ(missions->findChild<TipHover*>()->text(), QStringLiteral("Hide missions"));
     click(missions);
+    settleChanges();
     EXPECT_FALSE(model.navigation().showMissionPanel());
     EXPECT_EQ(missions->symbol(), QStringLiteral("terminal"));
     model.navigation().setOnePlaceSetting(true);
+    settleChanges();
     EXPECT_EQ(missions->symbol(), QStringLiteral("plus"));
     EXPECT_EQ(missions->findChild<TipHover*>()->text(), QStringLiteral("New mission"));
 }
@@ -259,6 +263,7 @@ TEST_F(TopBarTest, TabsSwitchSectionsAndTheSignShowsRunningMissions)
     EXPECT_EQ(model.navigation().section(), AppSection::code);
     addMission(model, QStringLiteral("One"));
     addMission(model, QStringLiteral("Two"));
+    settleChanges();
     auto* sign = bar->findChild<MissionsTabSign*>();
     EXPECT_EQ(sign->shown(), QStringLiteral("pulse 2"));
     EXPECT_EQ(sign->isVisibleTo(&window), model.navigation().onePlaceSetting());
@@ -271,11 +276,14 @@ TEST_F(ShellFixture, TheTabSignNamesAWaitingPlanWithAStillDot)
     Mission* planned = addMission(model, QStringLiteral("Plan it"));
     MissionAccess(planned).setPlanning(true);
     MissionAccess(planned).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    settleChanges();
     EXPECT_FALSE(sign->isVisibleTo(&window)) << "done without a plan waits on nobody";
     MissionAccess(planned).setPlan(QStringLiteral("1. do it"));
+    settleChanges();
     EXPECT_EQ(sign->shown(), QStringLiteral("plan"));
     EXPECT_EQ(sign->findChild<TipHover*>()->text(), QStringLiteral("A plan is waiting on you"));
     addMission(model, QStringLiteral("Run"));
+    settleChanges();
     EXPECT_EQ(sign->shown(), QStringLiteral("pulse"));
     EXPECT_EQ(sign->findChild<TipHover*>()->text(), QStringLiteral("1 mission running"));
 }
@@ -296,11 +304,14 @@ protected:
 TEST_F(IdleViewTest, WithoutRepositoriesOffersWaitingAndRefreshOnly)
 {
     model.navigation().setListTab(ListTab::all);
+    settleChanges();
     EXPECT_EQ(path(), QStringLiteral("~/github"));
     EXPECT_EQ(offered(), (QStringList {QStringLiteral("w"), QStringLiteral("r")}));
     model.navigation().setListTab(ListTab::waiting);
+    settleChanges();
     EXPECT_EQ(offered(), QStringList {QStringLiteral("r")});
     model.repositories().setRepos({Records::repo(QStringLiteral("me/app"))});
+    settleChanges();
     EXPECT_EQ(path(), QStringLiteral("~/app"));
     EXPECT_EQ(offered(), (QStringList {QStringLiteral("r"), QStringLiteral("g")}));
 }
@@ -308,7 +319,7 @@ TEST_F(IdleViewTest, WithoutRepositoriesOffersWaitingAndRefreshOnly)
 TEST_F(IdleViewTest, TheKeysActOnlyWhileNothingTakesTheKeyboard)
 {
     model.navigation().setListTab(ListTab::all);
-    QApplication::processEvents();
+    settleChanges();
     model.overlays().setShowSearch(true);
     QTest::keyClick(&window, Qt::Key_W);
     EXPECT_EQ(model.navigation().listTab(), ListTab::all);
