@@ -227,9 +227,9 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
 
     MissionList& missions = m_services.missions;
     using ListChange = MissionList::Change;
-    watch(this, missions.changes(), ListChange::missions | ListChange::selectedMission | ListChange::missionsPane,
+    ::watch(this, missions.changes(), ListChange::missions | ListChange::selectedMission | ListChange::missionsPane,
         [this] { refresh(); });
-    watch(this, m_services.navigation.changes(), Navigation::Change::onePlaceSetting, [this] { refresh(); });
+    ::watch(this, m_services.navigation.changes(), Navigation::Change::onePlaceSetting, [this] { refresh(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == offKey)
             refresh();
@@ -308,10 +308,10 @@ void MissionsScreen::watch(Mission* mission)
     m_watched.insert(mission);
     // A change of section moves the row; the rest only repaints it.
     using Change = Mission::Change;
-    watch(this, mission->changes(),
+    ::watch(this, mission->changes(),
         Change::status | Change::times | Change::diff | Change::pullRequest | Change::uncommitted | Change::plan,
         [this] { refresh(); });
-    watch(this, mission->changes(), Change::agent, [this] {
+    ::watch(this, mission->changes(), Change::agent, [this] {
         m_list->setNow(OverlayLayer::clockFor(m_list).now());
         m_list->viewport()->update();
     });

@@ -12,7 +12,7 @@
 #include "ui/diff/suggested_change_view.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
-#include "ui/diff/suggested_change_view.h"
+#include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
