@@ -1,0 +1,1 @@
+quillmore_benchmark(folder_watcher_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/folder_watcher_bench.cpp)
