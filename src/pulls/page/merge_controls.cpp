@@ -2,6 +2,7 @@
 
 #include "core/property.h"
 #include "core/spawn.h"
+#include "model/confirm_request.h"
 #include "model/feature_gate.h"
 #include "model/model_clock.h"
 #include "model/opener.h"
