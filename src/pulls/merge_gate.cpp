@@ -7,7 +7,7 @@ namespace {
 using Blocker = MergeGate::Blocker;
 using Fix = MergeGate::Blocker::Fix;
 
-QString plural(int n, const QString& word) { return QString::number(n) + u' ' + word + (n == 1 ? "" : "s"); }
+QString plural(int n, const QString& word) { return QString::number(n) + u' ' + word + (n == 1 ? QLatin1String() : QLatin1String("s")); }
 
 QString reviewText(const MergeGate& gate)
 {
