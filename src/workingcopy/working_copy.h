@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class GitHub;
@@ -132,7 +133,9 @@ public:
     // Quiet fetch without the guard, at most once in 300 seconds; never fails.
     QCoro::Task<> fetchInBackground();
     // Looks up the current branch's open pull request once per branch; none
-    // without a client, on the default branch or a detached head. Never fails.
+    // without a client, on the default branch or a detached head. One lookup
+    // at a time: a call during one is answered by one more after it. Never
+    // fails.
     QCoro::Task<> findPull(const GitHub* client);
     // Commits of HEAD that origin's default branch lacks; 0 when unknown.
     QCoro::Task<int> unmergedCount();
@@ -187,6 +190,7 @@ private:
     // perform with one git run (Git::run in the clone) as its work.
     QCoro::Task<> runGuarded(QString word, QStringList arguments, double timeoutSeconds);
     void copyToRescue(const QList<GitChange>& changes) const;
+    QCoro::Task<> lookUpPull(std::shared_ptr<const GitHub> client);
 
     GHRepo m_repo;
     QString m_path;
@@ -208,4 +212,6 @@ private:
     bool m_again = false;
     std::optional<QDateTime> m_lastFetch;
     std::optional<QString> m_pullFor;
+    bool m_findingPull = false;
+    std::optional<std::shared_ptr<const GitHub>> m_pullAgain; // the client of a call during a lookup
 };

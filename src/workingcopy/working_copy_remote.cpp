@@ -86,6 +86,28 @@ QCoro::Task<> WorkingCopy::fetchInBackground()
 
 QCoro::Task<> WorkingCopy::findPull(const GitHub* client)
 {
+    std::shared_ptr<const GitHub> gh = client ? std::make_shared<const GitHub>(*client) : nullptr;
+    if (m_findingPull) {
+        m_pullAgain = gh;
+        co_return;
+    }
+    QPointer<WorkingCopy> self(this);
+    m_findingPull = true;
+    for (;;) {
+        auto lookup = lookUpPull(gh);
+        co_await std::move(lookup);
+        if (!self)
+            co_return;
+        if (!m_pullAgain)
+            break;
+        gh = *m_pullAgain;
+        m_pullAgain.reset();
+    }
+    m_findingPull = false;
+}
+
+QCoro::Task<> WorkingCopy::lookUpPull(std::shared_ptr<const GitHub> client)
+{
     const std::optional<QString> branch = m_status.branch;
     if (!client || !branch || *branch == m_repo.defaultBranch) {
         m_pullFor.reset();
@@ -95,21 +117,20 @@ QCoro::Task<> WorkingCopy::findPull(const GitHub* client)
     if (m_pullFor == branch)
         co_return;
     m_pullFor = branch;
-    const GitHub gh = *client;
     const QString path = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/pulls");
     const GitHub::Query query {{QStringLiteral("head"), m_repo.owner.login + u':' + *branch},
         {QStringLiteral("state"), QStringLiteral("open")}, {QStringLiteral("per_page"), QStringLiteral("1")}};
     QPointer<WorkingCopy> self(this);
     std::optional<Brief> found;
     try {
-        auto listing = gh.get<QList<PullEntry>>(path, query);
+        auto listing = client->get<QList<PullEntry>>(path, query);
         const QList<PullEntry> entries = co_await std::move(listing);
         if (!entries.isEmpty())
             found = Brief {entries.first().number, entries.first().title};
     } catch (...) {
         found.reset();
     }
-    // An answer for a branch left meanwhile is no answer for the current one.
+    // A lookup cleared meanwhile (a push, a switch) asks again; this answer is old.
     if (self && self->m_pullFor == branch)
         self->setPull(found);
 }

@@ -2,6 +2,7 @@
 
 #include "github/github.h"
 #include "support/api_stand_in.h"
+#include "standin/stand_in_gate.h"
 #include "workingcopy/git.h"
 
 namespace {
@@ -175,6 +176,33 @@ TEST_F(WorkingCopyPullLookup, NothingToAskOnTheDefaultBranchOrWithoutAClient)
     finish(copy->switchBranch(QStringLiteral("topic"), true));
     finish(copy->findPull(nullptr));
     EXPECT_EQ(lookups(), 0);
+}
+
+TEST_F(WorkingCopyPullLookup, ACallDuringALookupIsAnsweredByOneMoreAfterIt)
+{
+    StandInGate gate;
+    apiStandIn()
+        .route("GET", path,
+            [](const RecordedRequest& request) {
+                const bool topic = request.queryItem(QStringLiteral("head")) == u"lookup:topic";
+                return StandIn::json(200, topic ? R"([{"number": 12, "title": "Topic"}])" : R"([{"number": 13, "title": "Second"}])");
+            })
+        .holdUntil(gate);
+    finish(copy->switchBranch(QStringLiteral("topic"), true));
+    auto first = copy->findPull(&gh);
+    ASSERT_TRUE(waitUntil([&] { return lookups() == 1; }));
+
+    git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("second")});
+    refresh();
+    finish(copy->findPull(&gh));
+    EXPECT_EQ(lookups(), 1);
+
+    gate.open();
+    finish(std::move(first));
+    ASSERT_EQ(lookups(), 2);
+    EXPECT_EQ(apiStandIn().requestsTo(path).last().queryItem(QStringLiteral("head")), u"lookup:second");
+    ASSERT_TRUE(copy->pull());
+    EXPECT_EQ(copy->pull()->number, 13);
 }
 
 TEST_F(WorkingCopyPullLookup, AFailedLookupIsNotRepeatedForTheSameBranch)
