@@ -48,6 +48,15 @@ QCoro::Task<QString> run(QString folder, QStringList arguments, double timeoutSe
     co_return result.out;
 }
 
+QCoro::Task<std::optional<QString>> read(QString folder, QStringList arguments, double timeoutSeconds)
+{
+    auto pending = exec(folder, arguments, timeoutSeconds);
+    const Shell::Result result = co_await std::move(pending);
+    if (result.timedOut || result.status != 0)
+        co_return std::nullopt;
+    co_return result.out;
+}
+
 QString timeoutMessage(const QStringList& arguments)
 {
     return QStringLiteral("git ") + arguments.value(0) + QStringLiteral(" took too long and was stopped.");

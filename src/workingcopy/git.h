@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <optional>
 
 // The runner of every git command in the user's own clone. Unlike the
 // missions' git (gitIn), it keeps the clone as the user's git sees it: hooks,
@@ -51,6 +52,9 @@ QCoro::Task<Shell::Result> exec(QString folder, QStringList arguments, double ti
 // timed out ("git push took too long and was stopped.") or exited non-zero
 // (failureMessage).
 QCoro::Task<QString> run(QString folder, QStringList arguments, double timeoutSeconds);
+
+// For reads that need no reason: run's output, or none when it failed.
+QCoro::Task<std::optional<QString>> read(QString folder, QStringList arguments, double timeoutSeconds);
 
 // The one line a failed run says: the first "error: " or "fatal: " line of
 // err then out (without that word, first letter upper-cased), else their last

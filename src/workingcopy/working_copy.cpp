@@ -192,6 +192,11 @@ std::optional<WorkingCopy::Draft> WorkingCopy::takeCommitDraft()
     return m_commitDraft;
 }
 
+WorkingCopy::RemovedAtEnd::~RemovedAtEnd()
+{
+    QFile::remove(path);
+}
+
 QString WorkingCopy::tempFolder()
 {
     // One private folder for the run, removed at exit: /tmp is shared.

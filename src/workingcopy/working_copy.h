@@ -180,6 +180,12 @@ Q_SIGNALS:
     void commitDraftTickChanged();
 
 private:
+    // Removes a temporary file when the operation that wrote it ends, however it ends.
+    struct RemovedAtEnd {
+        QString path;
+        ~RemovedAtEnd();
+    };
+
     void setStatus(const GitStatus& status);
     void setLoaded(bool loaded);
     void setInProgress(const std::optional<QString>& inProgress);

@@ -26,32 +26,25 @@ bool heldByAnotherWorktree(const QString& message)
 
 QCoro::Task<QStringList> WorkingCopy::branches()
 {
-    auto run = Git::run(m_path,
+    auto run = Git::read(m_path,
         {QStringLiteral("for-each-ref"), QStringLiteral("--sort=-committerdate"),
             QStringLiteral("--format=%(refname:short)"), QStringLiteral("refs/heads")},
         quickSeconds);
-    try {
-        const QString out = co_await std::move(run);
-        co_return out.split(u'\n', Qt::SkipEmptyParts);
-    } catch (const Git::Failure&) {
-        co_return QStringList();
-    }
+    const std::optional<QString> out = co_await std::move(run);
+    co_return out ? out->split(u'\n', Qt::SkipEmptyParts) : QStringList();
 }
 
 QCoro::Task<QMap<QString, QString>> WorkingCopy::worktreeBranches()
 {
     const QString own = comparable(m_path);
-    auto run = Git::run(m_path, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")},
+    auto run = Git::read(m_path, {QStringLiteral("worktree"), QStringLiteral("list"), QStringLiteral("--porcelain")},
         quickSeconds);
-    QString out;
-    try {
-        out = co_await std::move(run);
-    } catch (const Git::Failure&) {
+    const std::optional<QString> out = co_await std::move(run);
+    if (!out)
         co_return {};
-    }
     QMap<QString, QString> held;
     std::optional<QString> current;
-    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = out->split(u'\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         if (line.startsWith(QLatin1String("worktree "))) {
             current = line.mid(9);

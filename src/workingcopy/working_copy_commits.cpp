@@ -2,7 +2,6 @@
 
 #include "workingcopy/git.h"
 
-#include <QFile>
 #include <QSet>
 
 namespace {
@@ -38,6 +37,7 @@ QCoro::Task<> WorkingCopy::commit(QString summary, QString details, QStringList 
     message += u'\n';
 
     const QString messageFile = writeTempFile(message, QStringLiteral("COMMIT_MSG"));
+    const RemovedAtEnd removed {messageFile};
     const bool stageAll = m_status.staged.isEmpty() && !amend;
     // "whitespace", not "strip": a summary such as "#42: fix login" or a
     // Markdown heading in the details is the person's text, not a comment.
@@ -46,41 +46,27 @@ QCoro::Task<> WorkingCopy::commit(QString summary, QString details, QStringList 
         arguments.append(QStringLiteral("--amend"));
     const QString folder = m_path;
 
-    std::exception_ptr failure;
-    try {
-        auto guarded = perform(QStringLiteral("committing"),
-            [folder, stageAll, arguments] { return commitWork(folder, stageAll, arguments); });
-        co_await std::move(guarded);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    QFile::remove(messageFile);
-    if (failure)
-        std::rethrow_exception(failure);
+    auto guarded = perform(QStringLiteral("committing"),
+        [folder, stageAll, arguments] { return commitWork(folder, stageAll, arguments); });
+    co_await std::move(guarded);
 }
 
 QCoro::Task<QStringList> WorkingCopy::coauthorCandidates()
 {
     const QString folder = m_path;
-    std::optional<QString> own;
-    auto email = Git::run(folder, {QStringLiteral("config"), QStringLiteral("user.email")}, quickSeconds);
-    try {
-        own = (co_await std::move(email)).trimmed().toLower();
-    } catch (const Git::Failure&) {
-        own.reset();
-    }
-    auto log = Git::run(folder, {QStringLiteral("log"), QStringLiteral("-n"), QStringLiteral("500"),
+    auto email = Git::read(folder, {QStringLiteral("config"), QStringLiteral("user.email")}, quickSeconds);
+    std::optional<QString> own = co_await std::move(email);
+    if (own)
+        own = own->trimmed().toLower();
+    auto log = Git::read(folder, {QStringLiteral("log"), QStringLiteral("-n"), QStringLiteral("500"),
                                     QStringLiteral("--format=%aN <%aE>")},
         quickSeconds);
-    QString out;
-    try {
-        out = co_await std::move(log);
-    } catch (const Git::Failure&) {
+    const std::optional<QString> out = co_await std::move(log);
+    if (!out)
         co_return {};
-    }
     QStringList people;
     QSet<QString> seen;
-    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = out->split(u'\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         const QString lower = line.toLower();
         if (own && lower.endsWith(u'<' + *own + u'>'))
@@ -101,14 +87,11 @@ QCoro::Task<std::optional<WorkingCopy::Draft>> WorkingCopy::lastCommitMessage()
 {
     if (!m_status.head)
         co_return std::nullopt;
-    auto log = Git::run(m_path, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}, quickSeconds);
-    QString out;
-    try {
-        out = co_await std::move(log);
-    } catch (const Git::Failure&) {
+    auto log = Git::read(m_path, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%B")}, quickSeconds);
+    const std::optional<QString> out = co_await std::move(log);
+    if (!out)
         co_return std::nullopt;
-    }
-    const QStringList lines = out.trimmed().split(u'\n');
+    const QStringList lines = out->trimmed().split(u'\n');
     QStringList body;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         if (!lines[i].startsWith(QLatin1String("Co-authored-by: ")))
@@ -121,17 +104,14 @@ QCoro::Task<QList<WorkingCopy::Commit>> WorkingCopy::recentCommits(int count)
 {
     if (!m_status.head)
         co_return {};
-    auto log = Git::run(m_path,
+    auto log = Git::read(m_path,
         {QStringLiteral("log"), QStringLiteral("-n"), QString::number(count), QStringLiteral("--format=%H%x1f%s%x1f%cr")},
         quickSeconds);
-    QString out;
-    try {
-        out = co_await std::move(log);
-    } catch (const Git::Failure&) {
+    const std::optional<QString> out = co_await std::move(log);
+    if (!out)
         co_return {};
-    }
     QList<Commit> commits;
-    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = out->split(u'\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
         const QStringList fields = line.split(unitSeparator);
         if (fields.size() == 3)

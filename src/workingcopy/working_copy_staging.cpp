@@ -123,6 +123,7 @@ QCoro::Task<> WorkingCopy::moveHunk(QString diffText, qsizetype index, HunkMove 
     if (!patch)
         co_return;
     const QString patchFile = writeTempFile(*patch, QStringLiteral("hunk.patch"));
+    const RemovedAtEnd removed {patchFile};
 
     QStringList arguments {QStringLiteral("apply")};
     if (move != HunkMove::discard)
@@ -132,14 +133,6 @@ QCoro::Task<> WorkingCopy::moveHunk(QString diffText, qsizetype index, HunkMove 
     arguments << QStringLiteral("--whitespace=nowarn") << patchFile;
     const QString word = move == HunkMove::discard ? QStringLiteral("discarding") : QStringLiteral("staging");
 
-    std::exception_ptr failure;
-    try {
-        auto guarded = runGuarded(word, arguments, quickSeconds);
-        co_await std::move(guarded);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    QFile::remove(patchFile);
-    if (failure)
-        std::rethrow_exception(failure);
+    auto guarded = runGuarded(word, arguments, quickSeconds);
+    co_await std::move(guarded);
 }

@@ -59,24 +59,17 @@ protected:
             out.append(change.id());
         return out;
     }
-    GitChange unstagedChange(const QString& path) const
+    GitChange change(const QString& path, bool staged) const
     {
-        for (const GitChange& change : copy->status().unstaged) {
+        for (const GitChange& change : staged ? copy->status().staged : copy->status().unstaged) {
             if (change.path == path)
                 return change;
         }
-        ADD_FAILURE() << "no unstaged change of " << path.toStdString();
+        ADD_FAILURE() << "no " << (staged ? "staged" : "unstaged") << " change of " << path.toStdString();
         return {};
     }
-    GitChange stagedChange(const QString& path) const
-    {
-        for (const GitChange& change : copy->status().staged) {
-            if (change.path == path)
-                return change;
-        }
-        ADD_FAILURE() << "no staged change of " << path.toStdString();
-        return {};
-    }
+    GitChange unstagedChange(const QString& path) const { return change(path, false); }
+    GitChange stagedChange(const QString& path) const { return change(path, true); }
 
     // What the desktop Trash holds (the test's own data folder).
     static QString trashFiles()
