@@ -4,7 +4,8 @@
 //   - GitStatusAlone: `git status --porcelain=v2 -z` through the process runner;
 //   - ModelRefresh: one WorkingCopy::refresh pass (status, git folder and
 //     stash list, parsing, storing) awaited on the event loop.
-// At the end it prints the ratio of the two mean times (goal: at most 1.1).
+// At the end it prints the ratio of the two mean times over every repetition
+// (goal: at most 1.1).
 
 #include "bench_home.h"
 #include "github/gh_repo.h"
@@ -37,7 +38,9 @@ void git(const QString& folder, const QStringList& arguments)
     QProcess process;
     process.setProgram(QStringLiteral("git"));
     process.setArguments(QStringList {QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Bench"),
-                             QStringLiteral("-c"), QStringLiteral("user.email=bench@example.com")}
+                             QStringLiteral("-c"), QStringLiteral("user.email=bench@example.com"),
+                             // No housekeeping in the background while the clock runs.
+                             QStringLiteral("-c"), QStringLiteral("gc.auto=0"), QStringLiteral("-c"), QStringLiteral("maintenance.auto=false")}
         + arguments);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
@@ -73,8 +76,9 @@ const QString& clone()
         git(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
         for (int n = 0; n < folders * filesPerFolder; n += changedEvery)
             writeFile(root + QStringLiteral("/pkg%1/file%2.txt").arg(n / filesPerFolder).arg(n % filesPerFolder), "changed\n");
-        // One plain status brings the index's file times up to date, as the
-        // user's own git would have.
+        // A plain status brings the index's file times up to date, as the
+        // user's own git would have; the second finds the files in the cache.
+        git(root, {QStringLiteral("status"), QStringLiteral("-s")});
         git(root, {QStringLiteral("status"), QStringLiteral("-s")});
         return root;
     }();
@@ -113,23 +117,32 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // Each measured run (repetitions too, no aggregates), keyed by the
+        // function's name before the options' suffixes.
         for (const Run& run : runs) {
-            // Keyed by the function's name, before the options' suffixes.
-            if (run.iterations > 0)
-                m_means[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                Sum& sum = m_sums[run.run_name.function_name];
+                sum.total += run.GetAdjustedRealTime();
+                ++sum.count;
+            }
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto alone = m_means.find("GitStatusAlone");
-        const auto model = m_means.find("ModelRefresh");
-        if (alone != m_means.end() && model != m_means.end() && alone->second > 0)
-            std::printf("refresh / git status: %.3f\n", model->second / alone->second);
+        const auto alone = m_sums.find("GitStatusAlone");
+        const auto model = m_sums.find("ModelRefresh");
+        if (alone != m_sums.end() && model != m_sums.end() && alone->second.mean() > 0)
+            std::printf("refresh / git status (mean times): %.3f\n", model->second.mean() / alone->second.mean());
     }
 
 private:
-    std::map<std::string, double> m_means;
+    struct Sum {
+        double total = 0;
+        int count = 0;
+        double mean() const { return count ? total / count : 0; }
+    };
+    std::map<std::string, Sum> m_sums;
 };
 
 }
@@ -144,6 +157,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     // git's objects are read-only, which QTemporaryDir does not remove.
     cloneFolder().setAutoRemove(false);
-    std::filesystem::remove_all(cloneFolder().path().toStdString());
+    std::error_code ignored;
+    std::filesystem::remove_all(cloneFolder().path().toStdString(), ignored);
     return 0;
 }
