@@ -1,0 +1,1 @@
+quillmore_benchmark(working_copy_status_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/working_copy_status_bench.cpp)
