@@ -37,6 +37,21 @@ bool startDetached(const QString& executable, const QStringList& arguments, cons
     return process.startDetached();
 }
 
+// Of `files` (relative paths), the ones that exist inside `folder`, as
+// absolute paths in their order; a path that climbs out of the folder is
+// dropped.
+QStringList filesInside(const QString& folder, const QStringList& files)
+{
+    const QString root = QDir::cleanPath(folder) + u'/';
+    QStringList kept;
+    for (const QString& file : files) {
+        const QString path = QDir::cleanPath(root + file);
+        if (path.startsWith(root) && QFileInfo::exists(path))
+            kept.append(path);
+    }
+    return kept;
+}
+
 } // namespace
 
 const QList<LocalApp>& LocalApp::known()
@@ -116,16 +131,4 @@ std::optional<QString> pullCheckoutPath(const QString& fullName, qint64 number)
         return std::nullopt;
     return AppFolders::applicationSupportPath() + QStringLiteral("/reviews/") + fullName + QStringLiteral("/pr-")
         + QString::number(number);
-}
-
-QStringList filesInside(const QString& folder, const QStringList& files)
-{
-    const QString root = QDir::cleanPath(folder) + u'/';
-    QStringList kept;
-    for (const QString& file : files) {
-        const QString path = QDir::cleanPath(root + file);
-        if (path.startsWith(root) && QFileInfo::exists(path))
-            kept.append(path);
-    }
-    return kept;
 }

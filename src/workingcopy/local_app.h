@@ -45,8 +45,3 @@ struct LocalApp {
 // pr-<number>" in the application's data folder, the name's case kept; none
 // for a name that is not owner/name or a number below 1.
 std::optional<QString> pullCheckoutPath(const QString& fullName, qint64 number);
-
-// Of `files` (relative paths), the ones that exist inside `folder`, as
-// absolute paths in their order; a path that climbs out of the folder is
-// dropped.
-QStringList filesInside(const QString& folder, const QStringList& files);
