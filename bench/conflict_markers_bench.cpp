@@ -55,3 +55,5 @@ void BM_ResolveConflicts(benchmark::State& state)
 
 BENCHMARK(BM_ParseConflicts)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResolveConflicts)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -206,6 +206,8 @@ QCoro::Task<> PullCheckouts::openCheckout(Conversation item, GHRepo repo, std::o
 {
     QPointer self(this);
     const qint64 number = item.number;
+    // Views hold their controls back until the checkout has opened or failed.
+    m_overlays.beginWrite();
     m_overlays.showToast(QStringLiteral("Checking out ") + numberText(number) + QStringLiteral("…"));
     QString folder;
     std::optional<QString> failure;
@@ -219,13 +221,14 @@ QCoro::Task<> PullCheckouts::openCheckout(Conversation item, GHRepo repo, std::o
         co_return;
     if (failure) {
         m_overlays.showToast(*failure);
-        co_return;
+    } else {
+        if (app)
+            m_launcher.open(*app, folder, files.mid(0, filesHandedOver));
+        else
+            m_launcher.reveal(folder);
+        m_overlays.showToast(numberText(number) + QStringLiteral(" is checked out in ") + homeShortened(folder));
     }
-    if (app)
-        m_launcher.open(*app, folder, files.mid(0, filesHandedOver));
-    else
-        m_launcher.reveal(folder);
-    m_overlays.showToast(numberText(number) + QStringLiteral(" is checked out in ") + homeShortened(folder));
+    m_overlays.endWrite();
 }
 
 QCoro::Task<> PullCheckouts::removeCheckout(Conversation item, GHRepo repo)

@@ -47,7 +47,8 @@ public:
 
     // Toasts "Checking out #N…", makes or updates the checkout, opens it in
     // `app` with the first five of `files` (none: shows the folder), and
-    // toasts where it is; a failure is toasted instead.
+    // toasts where it is; a failure is toasted instead. The overlays are busy
+    // meanwhile.
     QCoro::Task<> openCheckout(Conversation item, GHRepo repo, std::optional<LocalApp> app, QStringList files);
     // Removes the checkout; toasts the outcome.
     QCoro::Task<> removeCheckout(Conversation item, GHRepo repo);

@@ -28,6 +28,7 @@ struct Opened {
     QString app;
     QString folder;
     QStringList files;
+    bool busy = false;
 };
 
 // Pull request #7 of octo/site, whose head is the branch "feature" of a real
@@ -72,7 +73,7 @@ git fetch -q origin +refs/heads/feature:refs/remotes/origin/feature && git check
     PullCheckouts::Launcher launcher()
     {
         return {.open = [this](const LocalApp& app, const QString& folder,
-                            const QStringList& files) { opened.append({app.id, folder, files}); },
+                            const QStringList& files) { opened.append({app.id, folder, files, overlays.busy()}); },
             .reveal = [this](const QString& folder) { revealed.append(folder); }};
     }
 
@@ -128,6 +129,8 @@ TEST_F(PullCheckoutsTest, ANewCheckoutIsAWorktreeOfTheUsersCloneOpenedWithTheFir
     EXPECT_EQ(opened[0].app, QStringLiteral("code"));
     EXPECT_EQ(opened[0].folder, folder());
     EXPECT_EQ(opened[0].files, files.mid(0, 5));
+    EXPECT_TRUE(opened[0].busy);
+    EXPECT_FALSE(overlays.busy());
     QString shown = folder();
     shown.replace(QDir::homePath(), QStringLiteral("~"));
     EXPECT_TRUE(shown.startsWith(u'~'));
@@ -162,6 +165,7 @@ TEST_F(PullCheckoutsTest, TheSecondAttemptUsesTheFallbackBranchAndAFailureLeaves
     open(99);
     EXPECT_EQ(overlays.toast(), QStringLiteral("Couldn't check out #99: GraphQL: Could not resolve to a PullRequest with the number of 99."));
     EXPECT_FALSE(QFileInfo::exists(folder(99)));
+    EXPECT_FALSE(overlays.busy());
     EXPECT_FALSE(TempRepo::git(clone, {"worktree", "list"}).output().contains(folder(99)));
 
     // A folder in the way is not taken over.
