@@ -1,6 +1,7 @@
 #include "workingcopy/pull_checkouts.h"
 
 #include "agents/no_earlier_clones.h"
+#include "agents/repo_gate.h"
 #include "model/overlays.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
@@ -152,6 +153,20 @@ TEST_F(PullCheckoutsTest, AReusedCheckoutFastForwardsWhileCleanAndIsLeftAloneWit
     open(7);
     EXPECT_EQ(headOf(folder()), pushed);
     EXPECT_EQ(overlays.toast(), QStringLiteral("#7 is checked out in ") + folder().replace(QDir::homePath(), "~"));
+}
+
+TEST_F(PullCheckoutsTest, ACheckoutWaitsWhileAnotherSetUpHoldsTheRepository)
+{
+    const QString key = RepoGate::key(QStringLiteral("Octo/Site"));
+    finish(RepoGate::shared().acquire(key));
+    QCoro::Task<QString> checkout = PullCheckouts::checkOutPull(repo, 7);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("gh")).isEmpty());
+
+    RepoGate::shared().release(key);
+    EXPECT_EQ(finish(std::move(checkout)), folder());
+    EXPECT_FALSE(RepoGate::shared().busy(key));
 }
 
 TEST_F(PullCheckoutsTest, TheSecondAttemptUsesTheFallbackBranchAndAFailureLeavesNoWorktree)
