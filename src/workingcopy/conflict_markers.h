@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
 #include <variant>
 
@@ -17,17 +16,13 @@
 // lines between "=======" and ">>>>>>>"). Neither means git's common ancestor,
 // whose lines ("|||||||" up to "=======") are dropped.
 
-// Which lines replace a conflict.
+// Which lines replace a conflict, in the order the picks are offered.
 enum class ConflictPick {
     branch,
     base,
     branchThenBase,
     baseThenBranch,
 };
-
-// Every pick, in the order offered.
-inline constexpr std::array<ConflictPick, 4> conflictPicks {
-    ConflictPick::branch, ConflictPick::base, ConflictPick::branchThenBase, ConflictPick::baseThenBranch};
 
 // One conflicting region; lines carry no line feed (a CRLF file's lines keep
 // their carriage return).
