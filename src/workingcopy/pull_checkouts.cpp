@@ -195,8 +195,9 @@ QCoro::Task<> PullCheckouts::removePullCheckout(QString fullName, qint64 number)
         co_return;
     auto pending4 = gitIn(clone, {QStringLiteral("worktree"), QStringLiteral("prune")}, otherSeconds);
     co_await std::move(pending4);
+    // Commits made on the branch and never pushed keep it: git deletes only a merged one.
     if (lastLine(branch.out) == fallbackBranch(number)) {
-        const QStringList deletion {QStringLiteral("branch"), QStringLiteral("-D"), fallbackBranch(number)};
+        const QStringList deletion {QStringLiteral("branch"), QStringLiteral("-d"), fallbackBranch(number)};
         auto pending5 = gitIn(clone, deletion, otherSeconds);
         co_await std::move(pending5);
     }

@@ -59,7 +59,8 @@ public:
     // RepoGate throughout.
     static QCoro::Task<QString> checkOutPull(GHRepo repo, qint64 number);
     // Moves the checkout to the Trash once git confirms it is clean, prunes
-    // its worktree from the clone and deletes the branch "pr-<number>".
+    // its worktree from the clone and deletes the branch "pr-<number>"
+    // unless it holds commits its upstream lacks.
     static QCoro::Task<> removePullCheckout(QString fullName, qint64 number);
 
 private:

@@ -209,6 +209,19 @@ TEST_F(PullCheckoutsTest, RemovalKeepsUncommittedWorkAndOtherwiseTrashesTheCheck
     EXPECT_FALSE(branchesOfClone().contains(QStringLiteral("pr-7")));
 }
 
+TEST_F(PullCheckoutsTest, RemovalKeepsTheFallbackBranchWhenItHoldsCommitsNotPushed)
+{
+    failFirstAttempt();
+    open(7);
+    writeFile(folder() + QStringLiteral("/fix.txt"), "fix\n");
+    TempRepo::git(folder(), {"add", "fix.txt"});
+    TempRepo::git(folder(), {"commit", "--quiet", "-m", "Fix"});
+    const QString committed = headOf(folder());
+    remove();
+    EXPECT_EQ(overlays.toast(), QStringLiteral("Removed the local checkout of #7"));
+    EXPECT_EQ(TempRepo::git(clone, {"rev-parse", "pr-7"}).output(), committed);
+}
+
 TEST_F(PullCheckoutsTest, RemovalLeavesAPullRequestsOwnBranchAndDeletesNothingWhenGitCantAnswer)
 {
     open(7);
