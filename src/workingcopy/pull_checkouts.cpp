@@ -1,29 +1,36 @@
 #include "workingcopy/pull_checkouts.h"
 
+#include "agents/clone_finder.h"
+#include "agents/repo_gate.h"
+#include "github/github_error.h"
 #include "model/overlays.h"
-#include "platform/defaults.h"
 #include "process/git_command.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QUrl>
+
+#include <system_error>
 
 namespace {
 
 constexpr qsizetype filesHandedOver = 5;
-constexpr double quickSeconds = 60;
-constexpr double fetchSeconds = 300;
+constexpr double fastForwardSeconds = 120;
+constexpr double ghSeconds = 300;
+constexpr double otherSeconds = 600;
 
-using CheckoutFailure = PullCheckouts::Failure;
+const QString uncommitted = QStringLiteral("It has changes that aren't committed. Commit or discard them first.");
 
 QString lastLine(const QString& text)
 {
     const QStringList lines = text.trimmed().split(u'\n', Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QString() : lines.last().trimmed();
+    return lines.isEmpty() ? text.trimmed() : lines.last().trimmed();
 }
 
 QString numberText(qint64 number)
@@ -31,92 +38,101 @@ QString numberText(qint64 number)
     return u'#' + QString::number(number);
 }
 
-// Only addresses git fetches over the network or from a folder; anything
-// else (a transport that runs a program, an option) is refused.
-bool fetchableAddress(const QString& address)
+QString fallbackBranch(qint64 number)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    return url.isValid() && !address.startsWith(u'-')
-        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("file"));
+    return QStringLiteral("pr-") + QString::number(number);
 }
 
-// The pull request's head lands on its own ref, named by the number alone.
-QString pullRef(qint64 number)
+QString homeShortened(QString path)
 {
-    return QStringLiteral("refs/heads/pr-") + QString::number(number);
+    return path.replace(QDir::homePath(), QStringLiteral("~"));
+}
+
+QString checkoutFolder(const QString& fullName, qint64 number)
+{
+    const std::optional<QString> folder = pullCheckoutPath(fullName, number);
+    if (!folder)
+        throw GitHubError::message(fullName + QStringLiteral(" isn't a repository name"));
+    return *folder;
 }
 
 // Not a coroutine: the arguments are built here, outside any co_await.
-QCoro::Task<Shell::Result> fetchHead(const QString& folder, const QString& address, qint64 number, const QString& into)
+QCoro::Task<Shell::Result> ghCheckout(const QString& fullName, qint64 number, const QString& folder, bool fallback)
 {
-    const QStringList arguments {QStringLiteral("fetch"), QStringLiteral("--quiet"), QStringLiteral("--no-tags"),
-        QStringLiteral("--"), address,
-        QStringLiteral("+refs/pull/") + QString::number(number) + QStringLiteral("/head:") + into};
-    return gitIn(folder, arguments, fetchSeconds);
+    QStringList command {QStringLiteral("gh"), QStringLiteral("pr"), QStringLiteral("checkout"), QString::number(number),
+        QStringLiteral("-R"), fullName};
+    if (fallback)
+        command << QStringLiteral("--branch") << fallbackBranch(number) << QStringLiteral("--force");
+    return Shell::exec(command, folder, ghSeconds);
 }
 
 QCoro::Task<Shell::Result> gitStatus(const QString& folder)
 {
-    return gitIn(folder, {QStringLiteral("status"), QStringLiteral("--porcelain")}, quickSeconds);
+    return gitIn(folder, {QStringLiteral("status"), QStringLiteral("--porcelain")}, otherSeconds);
 }
 
-QCoro::Task<> makeCheckout(QString address, qint64 number, QString folder)
-{
-    const QString failed = QStringLiteral("Couldn't check out ") + numberText(number) + QStringLiteral(": ");
-    // A folder there without git in it is someone else's: left alone.
-    if (QFileInfo::exists(folder))
-        throw CheckoutFailure {failed + folder + QStringLiteral(" is in the way")};
-    if (!QDir().mkpath(folder))
-        throw CheckoutFailure {failed + QStringLiteral("can't make the folder ") + folder};
-    const QStringList init {QStringLiteral("init"), QStringLiteral("--quiet")};
-    auto pending1 = gitIn(folder, init, quickSeconds);
-    Shell::Result step = co_await std::move(pending1);
-    if (step.status == 0) {
-        auto pending2 = fetchHead(folder, address, number, pullRef(number));
-        step = co_await std::move(pending2);
-    }
-    if (step.status == 0) {
-        const QStringList checkout {QStringLiteral("checkout"), QStringLiteral("--quiet"),
-            QStringLiteral("pr-") + QString::number(number), QStringLiteral("--")};
-        auto pending3 = gitIn(folder, checkout, quickSeconds);
-        step = co_await std::move(pending3);
-    }
-    if (step.status != 0) {
-        QDir(folder).removeRecursively();
-        throw CheckoutFailure {failed + lastLine(step.err)};
-    }
-}
-
-QCoro::Task<> updateCheckout(QString address, qint64 number, QString folder)
+QCoro::Task<> updateCheckout(QString folder)
 {
     // Work of the user's in the folder is never touched.
     auto pending1 = gitStatus(folder);
     const Shell::Result status = co_await std::move(pending1);
     if (status.status != 0 || !status.out.trimmed().isEmpty())
         co_return;
-    const QString fetched = QStringLiteral("refs/remotes/pull/") + QString::number(number);
-    auto pending2 = fetchHead(folder, address, number, fetched);
-    const Shell::Result fetch = co_await std::move(pending2);
-    if (fetch.status != 0)
-        co_return;
-    const QStringList merge {QStringLiteral("merge"), QStringLiteral("--ff-only"), QStringLiteral("--quiet"), fetched};
-    auto pending3 = gitIn(folder, merge, quickSeconds);
-    co_await std::move(pending3);
+    // A branch that can't fast-forward, or no network, leaves it as it was.
+    const QStringList pull {QStringLiteral("pull"), QStringLiteral("--ff-only"), QStringLiteral("--quiet")};
+    auto pending2 = gitIn(folder, pull, fastForwardSeconds);
+    co_await std::move(pending2);
 }
 
-bool startDetached(const QString& program, const QStringList& arguments, const QString& folder)
+QCoro::Task<> makeCheckout(GHRepo repo, qint64 number, QString folder)
 {
-    const QString executable = QStandardPaths::findExecutable(program);
-    if (executable.isEmpty())
-        return false;
-    QProcess process;
-    process.setProgram(executable);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(folder);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    auto finding = findClone(repo, false);
+    std::optional<QString> clone = co_await std::move(finding);
+    if (!clone) {
+        auto cloning = cloneRepo(repo);
+        clone = co_await std::move(cloning);
+    }
+    createFolder(QFileInfo(folder).absolutePath());
+    const QStringList add {QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("--detach"), folder};
+    auto pending1 = gitIn(*clone, add, fastForwardSeconds);
+    const Shell::Result worktree = co_await std::move(pending1);
+    if (worktree.status != 0)
+        throw GitHubError::message(QStringLiteral("Couldn't make a worktree: ") + lastLine(worktree.err));
+    auto pending2 = ghCheckout(repo.fullName, number, folder, false);
+    if ((co_await std::move(pending2)).status == 0)
+        co_return;
+    auto pending3 = ghCheckout(repo.fullName, number, folder, true);
+    const Shell::Result second = co_await std::move(pending3);
+    if (second.status == 0)
+        co_return;
+    const QStringList remove {QStringLiteral("worktree"), QStringLiteral("remove"), QStringLiteral("--force"), folder};
+    auto pending4 = gitIn(*clone, remove, otherSeconds);
+    co_await std::move(pending4);
+    throw GitHubError::message(
+        QStringLiteral("Couldn't check out ") + numberText(number) + QStringLiteral(": ") + lastLine(second.err));
+}
+
+QString failureText(const std::exception& error)
+{
+    if (const auto* gitHub = dynamic_cast<const GitHubError*>(&error))
+        return gitHub->description();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// Asks the desktop's file manager to show the folder selected in its parent;
+// without one, the folder itself is opened.
+void revealInFileManager(const QString& folder)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItems"));
+    call << QStringList {QUrl::fromLocalFile(folder).toString()} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* finished) {
+        if (finished->isError())
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        finished->deleteLater();
+    });
 }
 
 } // namespace
@@ -126,105 +142,106 @@ PullCheckouts::PullCheckouts(Overlays& overlays, Launcher launcher, QObject* par
     , m_overlays(overlays)
     , m_launcher(std::move(launcher))
 {
-    if (!m_launcher.start)
-        m_launcher.start = startDetached;
+    if (!m_launcher.open)
+        m_launcher.open = [](const LocalApp& app, const QString& folder, const QStringList& files) {
+            app.open(folder, files);
+        };
     if (!m_launcher.reveal)
-        m_launcher.reveal = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
-    if (!m_launcher.folderOf)
-        m_launcher.folderOf = pullCheckoutPath;
+        m_launcher.reveal = revealInFileManager;
 }
 
-QCoro::Task<> PullCheckouts::checkOut(QString address, qint64 number, QString folder)
+QCoro::Task<QString> PullCheckouts::checkOutPull(GHRepo repo, qint64 number)
 {
-    if (!fetchableAddress(address))
-        throw CheckoutFailure {QStringLiteral("Couldn't check out ") + numberText(number)
-            + QStringLiteral(": the repository's address isn't one to fetch from")};
-    auto pending = QFileInfo::exists(folder + QStringLiteral("/.git")) ? updateCheckout(address, number, folder)
-                                                                       : makeCheckout(address, number, folder);
+    // Checkouts and missions set up worktrees of one clone in turn.
+    const QString key = RepoGate::key(repo.fullName);
+    auto waiting = RepoGate::shared().acquire(key);
+    co_await std::move(waiting);
+    RepoGate::Hold hold(RepoGate::shared(), key);
+    const QString folder = checkoutFolder(repo.fullName, number);
+    auto pending = QFileInfo::exists(folder + QStringLiteral("/.git")) ? updateCheckout(folder)
+                                                                       : makeCheckout(repo, number, folder);
     co_await std::move(pending);
+    co_return folder;
 }
 
-QCoro::Task<> PullCheckouts::remove(QString folder)
+QCoro::Task<> PullCheckouts::removePullCheckout(QString fullName, qint64 number)
 {
+    const QString folder = checkoutFolder(fullName, number);
     if (!QFileInfo::exists(folder))
-        throw CheckoutFailure {QStringLiteral("There's no local checkout at ") + folder};
-    auto pending = gitStatus(folder);
-    const Shell::Result status = co_await std::move(pending);
-    if (status.status != 0 || !status.out.trimmed().isEmpty())
-        throw CheckoutFailure {QStringLiteral("It has changes that aren't committed. Commit or discard them first.")};
-    if (!QDir(folder).removeRecursively())
-        throw CheckoutFailure {QStringLiteral("Couldn't remove ") + folder};
-}
-
-QStringList PullCheckouts::filesToOpen(const QString& folder, const QStringList& files)
-{
-    const QString root = QDir::cleanPath(folder) + u'/';
-    QStringList kept;
-    for (const QString& file : files) {
-        // A path that climbs out of the folder is not the pull request's.
-        const QString path = QDir::cleanPath(root + file);
-        if (!path.startsWith(root) || !QFileInfo::exists(path))
-            continue;
-        kept.append(path);
-        if (kept.size() == filesHandedOver)
-            break;
+        throw GitHubError::message(QStringLiteral("There's no local checkout at ") + homeShortened(folder));
+    // Nothing goes unless git says the folder is clean.
+    auto pending1 = gitStatus(folder);
+    const Shell::Result status = co_await std::move(pending1);
+    if (status.status != 0)
+        throw GitHubError::message(QStringLiteral("Couldn't tell whether the checkout has uncommitted changes: ")
+            + (status.timedOut ? QStringLiteral("git took too long") : lastLine(status.err)));
+    if (!status.out.trimmed().isEmpty())
+        throw GitHubError::message(uncommitted);
+    const QStringList commonDir {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+        QStringLiteral("--git-common-dir")};
+    auto pending2 = gitIn(folder, commonDir, otherSeconds);
+    const Shell::Result common = co_await std::move(pending2);
+    const QStringList head {QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("HEAD")};
+    auto pending3 = gitIn(folder, head, otherSeconds);
+    const Shell::Result branch = co_await std::move(pending3);
+    if (common.status != 0)
+        throw GitHubError::message(QStringLiteral("Couldn't find the clone of the checkout: ") + lastLine(common.err));
+    const QString clone = QFileInfo(lastLine(common.out)).absolutePath();
+    // A checkout that is a repository of its own has no clone to tidy.
+    const bool ownRepository = QFileInfo(clone).canonicalFilePath() == QFileInfo(folder).canonicalFilePath();
+    if (!QFile::moveToTrash(folder))
+        throw GitHubError::message(QStringLiteral("Couldn't move ") + homeShortened(folder) + QStringLiteral(" to the Trash"));
+    if (ownRepository)
+        co_return;
+    auto pending4 = gitIn(clone, {QStringLiteral("worktree"), QStringLiteral("prune")}, otherSeconds);
+    co_await std::move(pending4);
+    // Commits made on the branch and never pushed keep it: git deletes only a merged one.
+    if (lastLine(branch.out) == fallbackBranch(number)) {
+        const QStringList deletion {QStringLiteral("branch"), QStringLiteral("-d"), fallbackBranch(number)};
+        auto pending5 = gitIn(clone, deletion, otherSeconds);
+        co_await std::move(pending5);
     }
-    return kept;
 }
 
 QCoro::Task<> PullCheckouts::openCheckout(Conversation item, GHRepo repo, std::optional<LocalApp> app, QStringList files)
 {
     QPointer self(this);
     const qint64 number = item.number;
+    // Views hold their controls back until the checkout has opened or failed.
+    m_overlays.beginWrite();
     m_overlays.showToast(QStringLiteral("Checking out ") + numberText(number) + QStringLiteral("…"));
-    const std::optional<QString> folder = m_launcher.folderOf(repo.fullName, number);
-    if (!folder) {
-        m_overlays.showToast(QStringLiteral("Couldn't check out ") + numberText(number) + QStringLiteral(": ")
-            + repo.fullName + QStringLiteral(" isn't a repository name"));
-        co_return;
-    }
+    QString folder;
     std::optional<QString> failure;
     try {
-        auto pending = checkOut(repo.cloneUrl, number, *folder);
-        co_await std::move(pending);
-    } catch (const CheckoutFailure& error) {
-        failure = error.text;
+        auto pending = checkOutPull(repo, number);
+        folder = co_await std::move(pending);
+    } catch (const std::exception& error) {
+        failure = failureText(error);
     }
     if (!self)
         co_return;
     if (failure) {
         m_overlays.showToast(*failure);
-        co_return;
-    }
-    if (app) {
-        // Editors get the folder and the changed files; a terminal opens in the folder.
-        const QStringList arguments = app->terminal ? QStringList() : QStringList {*folder} + filesToOpen(*folder, files);
-        // An app that is not installed any more opens nothing and is not remembered.
-        if (app->cli && m_launcher.start(*app->cli, arguments, *folder))
-            Defaults::shared().set(QStringLiteral("openWith"), app->id);
     } else {
-        m_launcher.reveal(*folder);
+        if (app)
+            m_launcher.open(*app, folder, files.mid(0, filesHandedOver));
+        else
+            m_launcher.reveal(folder);
+        m_overlays.showToast(numberText(number) + QStringLiteral(" is checked out in ") + homeShortened(folder));
     }
-    QString shown = *folder;
-    shown.replace(QDir::homePath(), QStringLiteral("~"));
-    m_overlays.showToast(numberText(number) + QStringLiteral(" is checked out in ") + shown);
+    m_overlays.endWrite();
 }
 
 QCoro::Task<> PullCheckouts::removeCheckout(Conversation item, GHRepo repo)
 {
     QPointer self(this);
     const qint64 number = item.number;
-    const std::optional<QString> folder = m_launcher.folderOf(repo.fullName, number);
     std::optional<QString> failure;
-    if (!folder) {
-        failure = repo.fullName + QStringLiteral(" isn't a repository name");
-    } else {
-        try {
-            auto pending = remove(*folder);
-            co_await std::move(pending);
-        } catch (const CheckoutFailure& error) {
-            failure = error.text;
-        }
+    try {
+        auto pending = removePullCheckout(repo.fullName, number);
+        co_await std::move(pending);
+    } catch (const std::exception& error) {
+        failure = failureText(error);
     }
     if (!self)
         co_return;

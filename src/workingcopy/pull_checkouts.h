@@ -15,54 +15,53 @@
 
 class Overlays;
 
-// Local checkouts of pull requests, one folder each (pullCheckoutPath): the
-// pull request's head is fetched from the repository's clone address into a
-// repository of its own, reused and fast-forwarded while it has no changes of
-// the user's, then opened in an editor or terminal, or shown in the file
-// manager. Progress and outcome go to the toast line.
+// Local checkouts of pull requests, one folder each (pullCheckoutPath): a
+// worktree of the user's clone of the repository (or of the managed clone,
+// made when the user has none), checked out with `gh pr checkout`, reused and
+// fast-forwarded while it holds no work of the user's, then opened in an
+// editor or terminal or shown in the file manager. Progress and outcome go to
+// the toast line.
 //
-// Outside text never steers git: every run is an argument list with the
-// folder as the value of "-C", the address comes after "--" and must be an
-// https or file address, the number forms the only ref names, and the
-// changed files reach the app as absolute paths inside the folder.
+// Outside text never steers git or gh: every run is an argument list, git
+// names its folder with "-C", the folder and the fallback branch "pr-<number>"
+// are formed from the number, and files reach an app as absolute paths inside
+// the folder.
 //
-// GUI thread only; the tasks hold the object weakly.
+// A checkout is removed only once git has confirmed it holds no uncommitted
+// work, and it goes to the Trash rather than being deleted; when git can't
+// answer, nothing is touched and the failure is reported.
+//
+// GUI thread only; the tasks hold the object weakly. Failures are thrown as
+// GitHubError messages, or std::system_error for the file system's.
 class PullCheckouts : public QObject {
     Q_OBJECT
 public:
-    // How a checkout leaves the application; the defaults start the program
-    // detached and ask the desktop to show the folder.
+    // How a checkout leaves the application; the defaults open the app
+    // (LocalApp::open) and ask the desktop's file manager to show the folder.
     struct Launcher {
-        // Starts `program` with `arguments` in `folder`; false when it could not start.
-        std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)> start;
+        std::function<void(const LocalApp& app, const QString& folder, const QStringList& files)> open;
         std::function<void(const QString& folder)> reveal;
-        // The checkout folder of a pull request; none when there can be none.
-        std::function<std::optional<QString>(const QString& fullName, qint64 number)> folderOf;
-    };
-
-    // What a checkout or removal that failed says, for the toast line.
-    struct Failure {
-        QString text;
     };
 
     explicit PullCheckouts(Overlays& overlays, Launcher launcher = {}, QObject* parent = nullptr);
 
     // Toasts "Checking out #N…", makes or updates the checkout, opens it in
-    // `app` with the first five changed files that exist there (none: shows
-    // the folder), and toasts where it is; a failure is toasted instead.
+    // `app` with the first five of `files` (none: shows the folder), and
+    // toasts where it is; a failure is toasted instead. The overlays are busy
+    // meanwhile.
     QCoro::Task<> openCheckout(Conversation item, GHRepo repo, std::optional<LocalApp> app, QStringList files);
-    // Deletes the checkout unless it holds changes; toasts the outcome.
+    // Removes the checkout; toasts the outcome.
     QCoro::Task<> removeCheckout(Conversation item, GHRepo repo);
 
-    // The checkout of pull request `number` from `address` in `folder`:
-    // made when missing, else fast-forwarded while clean (an update that
-    // fails leaves it as it was). Throws Failure.
-    static QCoro::Task<> checkOut(QString address, qint64 number, QString folder);
-    // Throws Failure when the checkout holds changes or cannot go.
-    static QCoro::Task<> remove(QString folder);
-    // The changed files to hand to an app: the first five that exist inside
-    // `folder`, as absolute paths.
-    static QStringList filesToOpen(const QString& folder, const QStringList& files);
+    // The checkout of pull request `number`, made when missing (worktree,
+    // then `gh pr checkout`, then again on the branch "pr-<number>"), else
+    // fast-forwarded while clean; returns its folder. Holds the repository's
+    // RepoGate throughout.
+    static QCoro::Task<QString> checkOutPull(GHRepo repo, qint64 number);
+    // Moves the checkout to the Trash once git confirms it is clean, prunes
+    // its worktree from the clone and deletes the branch "pr-<number>"
+    // unless it holds commits its upstream lacks.
+    static QCoro::Task<> removePullCheckout(QString fullName, qint64 number);
 
 private:
     Overlays& m_overlays;

@@ -5,6 +5,8 @@
 #include "model/overlays.h"
 #include "platform/defaults.h"
 #include "pulls/page/conversation_data.h"
+#include "support/fake_login_shell.h"
+#include "support/fake_programs.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/wait.h"
@@ -44,10 +46,13 @@ TEST_F(MainViewPagesTest, APagesFinishedChecksReachTheNotifierAndItsCheckoutTheW
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].title, QStringLiteral("Checks failed"));
 
-    // A repository without a clone address git may use fails with the checkout's words.
+    // With no clone of the repository and gh unable to clone it, the checkout fails with gh's words.
+    FakePrograms fakes;
+    fakes.add({.name = QStringLiteral("gh"), .standardError = "no network", .exitCode = 1});
+    FakeLoginShell shell(fakes);
     Q_EMIT page->checkoutWanted(page->detail().data().item(), repo, std::nullopt, {});
     EXPECT_TRUE(waitUntil([&] {
-        return model.overlays().toast().value_or(QString()).startsWith(QStringLiteral("Couldn't check out #12: "));
+        return model.overlays().toast() == QStringLiteral("Couldn't clone octo/site: no network");
     }));
 }
 

@@ -470,7 +470,7 @@ NextStepVerbs PullPage::nextStepVerbs()
 NextStepPage PullPage::nextStepPage() const
 {
     const ConversationData& data = *m_data;
-    const std::optional<LocalApp> app = LocalApp::preferred(LocalApp::installed(), std::nullopt);
+    const std::optional<LocalApp> app = LocalApp::preferred();
     return {.item = data.item(),
         .repo = data.repo(),
         .pull = data.pull(),

@@ -1,0 +1,1 @@
+quillmore_benchmark(conflict_markers_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/conflict_markers_bench.cpp)
