@@ -101,7 +101,7 @@ void BM_ShellRunFlood(benchmark::State& state)
         QCoreApplication::processEvents();
 
         QElapsedTimer clock;
-        double block_ms = 0;
+        double blockMs = 0;
         {
             LoopGaps gaps;
             clock.start();
@@ -109,9 +109,9 @@ void BM_ShellRunFlood(benchmark::State& state)
             waitForEnd(run);
             slowest = std::max(slowest, clock.nsecsElapsed() / 1e9);
             // The card's last change lays out and paints after the end.
-            block_ms = std::max(gaps.longestMs(), busyMilliseconds([] {}));
+            blockMs = std::max(gaps.longestMs(), busyMilliseconds([] {}));
         }
-        longest = std::max(longest, block_ms);
+        longest = std::max(longest, blockMs);
         if (run.exit() != 0 || run.output().size() != ShellRun::maxLines
             || run.output().last() != QString::number(lineCount)) {
             state.SkipWithError("the run did not keep the newest lines");
