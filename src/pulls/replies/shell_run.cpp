@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 ShellRun::ShellRun(QString command, QString dir, QDateTime at, QObject* parent)
     : QObject(parent)
     , m_command(std::move(command))
@@ -45,10 +47,13 @@ void ShellRun::append(const QByteArrayList& lines)
 {
     if (lines.isEmpty())
         return;
-    for (const QByteArray& line : lines)
-        m_output.append(QString::fromUtf8(line));
-    if (m_output.size() > maxLines)
-        m_output.remove(0, m_output.size() - maxLines);
+    // A flood of output is decoded only as far as it is kept.
+    const qsizetype kept = std::min(lines.size(), maxLines);
+    const qsizetype dropped = std::min(m_output.size(), m_output.size() + kept - maxLines);
+    if (dropped > 0)
+        m_output.remove(0, dropped);
+    for (qsizetype i = lines.size() - kept; i < lines.size(); ++i)
+        m_output.append(QString::fromUtf8(lines.at(i)));
     Q_EMIT changed();
 }
 

@@ -74,6 +74,37 @@ TEST_F(ShellRunTest, TheNewestTwoThousandLinesAreKept)
     ASSERT_TRUE(run->endedAt().has_value());
 }
 
+// A batch is decoded only as far as it is kept: what stays is the newest
+// lines of what was there and of the batch, in order.
+TEST_F(ShellRunTest, ABatchKeepsTheNewestLinesOfTheOutputAndOfItself)
+{
+    const auto numbered = [](const QString& prefix, int count) {
+        QByteArrayList lines;
+        for (int i = 1; i <= count; ++i)
+            lines.append((prefix + QString::number(i)).toUtf8());
+        return lines;
+    };
+    struct Case {
+        int before;
+        int batch;
+        const char* first;
+    };
+    const Case cases[] = {
+        {10, 2500, "new501"},
+        {1990, 20, "old11"},
+        {2000, 2000, "new1"},
+        {1500, 500, "old1"},
+    };
+    for (const Case& c : cases) {
+        ShellRun run(QStringLiteral("true"), folder.path(), QDateTime::currentDateTimeUtc());
+        run.append(numbered(QStringLiteral("old"), c.before));
+        run.append(numbered(QStringLiteral("new"), c.batch));
+        ASSERT_EQ(run.output().size(), ShellRun::maxLines) << c.before << " + " << c.batch;
+        EXPECT_EQ(run.output().first(), QString::fromLatin1(c.first)) << c.before << " + " << c.batch;
+        EXPECT_EQ(run.output().last(), QStringLiteral("new") + QString::number(c.batch));
+    }
+}
+
 TEST_F(ShellRunTest, OutputIsReadToItsEndWithBothStreamsAndLastLinesWithoutALineFeed)
 {
     struct Case {
