@@ -1,6 +1,6 @@
 #include "markdown/image_loader.h"
 
-#include "github/github.h"
+#include "github/api_root.h"
 #include "markdown/image_address.h"
 
 #include <QCoreApplication>
@@ -59,12 +59,6 @@ ImageLoader& ImageLoader::shared()
     static ImageLoader* loader = [] {
         auto* made = new ImageLoader;
         made->setParent(QCoreApplication::instance());
-        // A stand-in API root on this machine (tests, the demo): the token
-        // already goes there, and so may picture requests, which carry none.
-        const QUrl root = GitHub::apiRoot();
-        const QString host = root.host();
-        if (!host.isEmpty() && (host == QLatin1String("localhost") || QHostAddress(host).isLoopback()))
-            made->exemptOrigin(root);
         return made;
     }();
     return *loader;
@@ -77,7 +71,19 @@ void ImageLoader::exemptOrigin(const QUrl& origin)
 
 bool ImageLoader::isExempt(const QUrl& url) const
 {
-    return m_exempt.contains(originOf(url));
+    return m_exempt.contains(originOf(url)) || isLoopbackApiOrigin(url);
+}
+
+bool ImageLoader::isLoopbackApiOrigin(const QUrl& url)
+{
+    // A stand-in API root on this machine (tests, the demo): the token already
+    // goes there, and so may picture requests, which carry none. Read each
+    // time, as tests point the variable at their stand-in after start.
+    const std::optional<QUrl> root = acceptedApiRoot(qgetenv("QUILLMORE_API_ROOT"));
+    if (!root)
+        return false;
+    const QString host = root->host();
+    return (host == QLatin1String("localhost") || QHostAddress(host).isLoopback()) && originOf(*root) == originOf(url);
 }
 
 QString ImageLoader::temporaryPattern()

@@ -57,6 +57,7 @@ public:
     static QString temporaryPattern();
 
 private:
+    static bool isLoopbackApiOrigin(const QUrl& url);
     QCoro::Task<bool> fetchable(QUrl url);
 
     QNetworkAccessManager m_network;

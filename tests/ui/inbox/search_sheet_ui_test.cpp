@@ -176,6 +176,7 @@ TEST_F(SearchSheetTest, ThePointerSelectsTheHitUnderItAndAClickChoosesIt)
 TEST_F(SearchSheetTest, ARightClickOnASavedSearchOpensItsMenu)
 {
     model.inbox().setSavedSearches({SavedSearch {QStringLiteral("mine"), QStringLiteral("is:open author:@me")}});
+    settleChanges();
     const QList<SearchHit>& hits = sheet->hits();
     const auto saved = std::find_if(hits.cbegin(), hits.cend(), [](const SearchHit& hit) { return hit.saved.has_value(); });
     ASSERT_NE(saved, hits.cend());
