@@ -8,8 +8,7 @@
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/ticker.h"
-#include "ui/kit/tip_hover.h"
-#include "model/tip_state.h"
+#include "ui/kit/tip_region.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 
 PaintedList::PaintedList(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , m_tip(new TipRegion(viewport()))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -335,7 +335,7 @@ void PaintedList::resizeEvent(QResizeEvent* event)
 
 void PaintedList::scrollContentsBy(int, int)
 {
-    hideOwnTip();
+    m_tip->leave();
     afterScroll();
 }
 
@@ -352,46 +352,20 @@ void PaintedList::setHovered(Spot spot)
     if (spot == m_hovered)
         return;
     const Spot before = std::exchange(m_hovered, spot);
-    ++m_hoverTurn;
-    hideOwnTip();
     updateRow(before.row);
-    if (spot.row < 0)
+    if (spot.row < 0) {
+        m_tip->leave();
         return;
+    }
     updateRow(spot.row);
-    showTipLater(spot);
+    showTip(spot);
 }
 
-void PaintedList::showTipLater(Spot spot)
+void PaintedList::showTip(Spot spot)
 {
-    OverlayLayer* layer = OverlayLayer::of(this);
     const QRectF rect = rowRect(spot.row);
     const RowTip tip = m_rows->tip(spot.row, spot.part, rect);
-    if (!layer || tip.text.isEmpty())
-        return;
-    const QRectF frame = tip.anchor.isEmpty() ? rect : tip.anchor;
-    const quint64 turn = m_hoverTurn;
-    const QDateTime start = layer->clock().now();
-    QPointer<OverlayLayer> guard(layer);
-    const QRectF anchor = QRectF(layer->frameOf(viewport()).topLeft() + frame.topLeft(), frame.size());
-    const std::optional<QRectF> bounds = layer->tipBoundsOf(this);
-    layer->clock().callAfter(TipHover::delayMs, this, [this, turn, start, guard, tip, anchor, bounds] {
-        if (turn != m_hoverTurn || !guard)
-            return;
-        // No press during the wait, nor in the half second before the check.
-        const QDateTime last = guard->lastInput();
-        if (!(last < start) || last.msecsTo(guard->clock().now()) <= 500)
-            return;
-        guard->state().setTip(std::make_shared<const TipState>(TipState {tip.text, tip.shortcut, anchor, bounds}));
-    });
-}
-
-void PaintedList::hideOwnTip()
-{
-    OverlayLayer* layer = OverlayLayer::of(this);
-    if (!layer || !layer->state().tip())
-        return;
-    if (layer->frameOf(viewport()).intersects(layer->state().tip()->anchor))
-        layer->state().setTip(nullptr);
+    m_tip->hover(tip.anchor.isEmpty() ? rect : tip.anchor, tip.text, tip.shortcut);
 }
 
 void PaintedList::mouseMoveEvent(QMouseEvent* event)

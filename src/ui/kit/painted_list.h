@@ -9,6 +9,7 @@
 
 class ListRows;
 class Ticker;
+class TipRegion;
 
 // A virtualised list: one painted widget over rows given as data (ListRows).
 // Each row's top and height are kept as data, painting and hit-testing find
@@ -124,8 +125,7 @@ private:
     void afterScroll();
     Spot spotAt(QPointF point) const;
     void setHovered(Spot spot);
-    void showTipLater(Spot spot);
-    void hideOwnTip();
+    void showTip(Spot spot);
     void select(qsizetype row);
     std::optional<qsizetype> selectableFrom(qsizetype row, int direction) const;
 
@@ -146,6 +146,6 @@ private:
     bool m_keyboardSelection = true;
     Spot m_hovered;
     Spot m_pressed;
-    quint64 m_hoverTurn = 0; // bumps on every hover change, so a stale tip wait ends
+    TipRegion* m_tip;
     std::pair<qsizetype, qsizetype> m_visible {0, 0};
 };
