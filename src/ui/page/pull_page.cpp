@@ -21,6 +21,7 @@
 #include "pulls/replies/reply_box.h"
 #include "pulls/replies/stack_move.h"
 #include "pulls/timeline/agent_entries.h"
+#include "pulls/timeline/agent_texts.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -176,6 +177,9 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
     connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
     connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::followIssueMission);
+    connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::refreshAgentEntries);
+    for (auto changed : {&MissionList::agentsChanged, &MissionList::agentIDChanged})
+        connect(&services.missions, changed, this, &PullPage::refreshAgentChips);
     connect(&services.agentHelp, &AgentHelp::shellRunsChanged, this, [this](const QString& key) {
         if (key == agentKey())
             refreshAgentEntries();
@@ -225,6 +229,9 @@ QWidget* PullPage::makeConversation()
     });
     connect(m_timeline, &TimelineView::ownDeleteRequested, texts, &OwnTexts::confirmDelete);
     connect(m_timeline, &TimelineView::contentHeightChanged, this, &PullPage::fitTimeline);
+    AgentHelp* agentHelp = &m_services.agentHelp;
+    connect(m_timeline, &TimelineView::allowRequested, agentHelp, &AgentHelp::allowAndRetry);
+    connect(m_timeline, &TimelineView::sendToAgentRequested, this, &PullPage::sendCommentToAgent);
     connect(m_timeline, &TimelineView::lineCommentFocused, this, [page](const GHReviewComment& comment) {
         page->setFocusComment(comment);
         page->jump(QStringLiteral("page-diff"));
@@ -261,6 +268,7 @@ void PullPage::refreshTimeline()
         .diffKeys = page.diffKeys(),
         .loadError = page.loadError(),
         .threads = page.threads()});
+    refreshAgentChips();
     fitTimeline();
 }
 
@@ -272,8 +280,64 @@ QString PullPage::agentKey() const
 
 void PullPage::refreshAgentEntries()
 {
-    m_timeline->setAgentEntries(agentEntries(m_services.agentHelp.shellRuns(agentKey()), std::nullopt));
+    Mission* mission = m_detail->itemMission();
+    if (mission != m_agentMission) {
+        disconnect(m_agentMissionWatch);
+        m_agentMission = mission;
+        if (mission)
+            m_agentMissionWatch = connect(&MissionCoalescer::of(*mission), &MissionCoalescer::changed, this,
+                &PullPage::refreshAgentEntries);
+    }
+    m_timeline->setAgentEntries(agentEntries(m_services.agentHelp.shellRuns(agentKey()),
+        mission ? std::optional(missionEntries(*mission)) : std::nullopt));
+    refreshAgentChips();
     fitTimeline();
+}
+
+namespace {
+
+// Comments and reviews with text of someone other than `me`.
+bool takesChip(const TimelineMessage& message, const QString& me)
+{
+    return (message.id.startsWith(u'c') || message.id.startsWith(u'r')) && !message.text.isEmpty()
+        && message.author != me;
+}
+
+}
+
+void PullPage::refreshAgentChips()
+{
+    const ConversationDetail& page = *m_detail;
+    const Mission* mission = page.itemMission();
+    const bool canStart = page.canStartMission();
+    const std::optional<GHUser>& me = m_services.session.me();
+    const QString login = me ? me->login : QString();
+    QHash<QString, TimelineView::AgentChip> chips;
+    for (const TimelineMessage& message : m_timeline->messages()) {
+        if (!takesChip(message, login))
+            continue;
+        const bool sent = mission && mission->sentComments().contains(commentKey(message.author, message.when));
+        if (sent || canStart)
+            chips.insert(message.id, TimelineView::AgentChip {page.agentName(), sent});
+    }
+    m_timeline->setAgentChips(chips);
+}
+
+void PullPage::sendCommentToAgent(const QString& messageId)
+{
+    ConversationDetail& page = *m_detail;
+    if (!page.canStartMission())
+        return;
+    const std::optional<GHUser>& me = m_services.session.me();
+    for (const TimelineMessage& message : m_timeline->messages()) {
+        if (message.id != messageId)
+            continue;
+        const Conversation& item = page.item();
+        m_services.agentHelp.sendToAgent(workOnCommentPrompt(message.author, message.text, item.number, item.isPR),
+            page.repo(), item, page.missionTarget(), me ? me->login : QString(),
+            AgentHelp::Comment {commentKey(message.author, message.when), message.author});
+        return;
+    }
 }
 
 void PullPage::refreshFolds()
