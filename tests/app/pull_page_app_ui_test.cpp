@@ -7,6 +7,7 @@
 #include "app_shell_fixture.h"
 
 #include "agents/mission.h"
+#include "agents/repo_gate.h"
 #include "app/main_view.h"
 #include "app/quillmore_app.h"
 #include "app/root_view.h"
@@ -22,6 +23,7 @@
 #include "support/manual_clock.h"
 #include "support/mission_access.h"
 #include "support/records.h"
+#include "support/task_wait.h"
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
 #include "support/wait.h"
@@ -459,7 +461,7 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
     ASSERT_TRUE(waitUntil([&] { return !missions.agents().isEmpty() && missions.restored(); }));
     QTemporaryDir copy;
     Mission* mission = agentMission(missions, app->model().repositories().repos().value(0), page()->detail().item().url,
-        copy.path(), QDateTime::currentDateTimeUtc());
+        copy.path(), clock.now());
     const QString id = mission->id().toString(QUuid::WithoutBraces).toUpper();
     TimelineView* timeline = page()->findChild<TimelineView*>();
     AgentWorkBlock* first = nullptr;
@@ -482,6 +484,12 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
     ASSERT_TRUE(timeline->frameOf(QStringLiteral("msg-answer-") + id + QStringLiteral("-0")));
     EXPECT_GT(timeline->frameOf(QStringLiteral("msg-answer-") + id + QStringLiteral("-0"))->top(), first->geometry().bottom());
     EXPECT_LT(timeline->frameOf(QStringLiteral("msg-ask-") + id + QStringLiteral("-1"))->top(), latest->geometry().top());
+    // The conversation grows with the cards: the diff moves below them.
+    QWidget* column = page()->scrollArea()->widget();
+    EXPECT_TRUE(waitUntil([&] {
+        return latest->mapTo(column, QPoint(0, latest->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    }));
+    scrollTo(first);
     scrollTo(first);
     saveSnapshot(window(), QStringLiteral("agent-help"), QStringLiteral("conversation-runs-and-approval"));
 
@@ -494,7 +502,7 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
     // A third run going on: its card spins and offers to stop; the approval row goes.
     MissionAccess access(mission);
     QList<MissionLine> log = mission->log();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = clock.now();
     log << MissionLine {QUuid::createUuid(), now.addSecs(-30), QStringLiteral("Allowed npm run lint. Please try again."), MissionLine::Kind::prompt}
         << MissionLine {QUuid::createUuid(), now.addSecs(-29), QStringLiteral("claude started"), MissionLine::Kind::step}
         << MissionLine {QUuid::createUuid(), now.addSecs(-20), QStringLiteral("bash npm run lint -- --fix"), MissionLine::Kind::step}
@@ -510,6 +518,7 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
     auto* stop = live->findChild<StyledButton*>(QStringLiteral("agent-work-stop"));
     ASSERT_NE(stop, nullptr);
     EXPECT_TRUE(stop->isVisible());
+    scrollTo(live);
     scrollTo(live);
     saveSnapshot(window(), QStringLiteral("agent-help"), QStringLiteral("conversation-live-run"));
     access.setStatus(Mission::Status::of(Mission::Status::Kind::done));
@@ -532,6 +541,12 @@ TEST_F(PullPageAppTest, SomeoneElsesCommentGoesToTheAgentFromItsChip)
     EXPECT_FALSE(chip->button()->isVisible()) << "away from the row the chip is not there";
     EXPECT_TRUE(chip->testAttribute(Qt::WA_TransparentForMouseEvents));
 
+    // The mission's set-up waits at its repository's gate, so that it stays
+    // the conversation's mission for as long as the test looks.
+    const QString gate = RepoGate::key(QStringLiteral("mona/app"));
+    finish(RepoGate::shared().acquire(gate));
+    const std::unique_ptr<const QString, void (*)(const QString*)> held(
+        &gate, [](const QString* key) { RepoGate::shared().release(*key); });
     const QRectF row = *timeline->frameOf(QStringLiteral("msg-c0"));
     timeline->hoverAt(row.center());
     EXPECT_TRUE(chip->button()->isVisible());
@@ -553,6 +568,14 @@ TEST_F(PullPageAppTest, SomeoneElsesCommentGoesToTheAgentFromItsChip)
     }));
     timeline->hoverAt(QPointF(-1, -1));
     EXPECT_EQ(chip->text(), QStringLiteral("\u25b6 sent to claude"));
+    // The new mission's run shows under the question, however little it did yet.
+    AgentWorkBlock* run = timeline->workBlock(QStringLiteral("work-") + mission->id().toString(QUuid::WithoutBraces).toUpper()
+        + QStringLiteral("-0"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return run->isVisible() && run->height() > 0; }));
+    EXPECT_EQ(run->markText(), QStringLiteral("spinner"));
+    EXPECT_TRUE(chip->isVisible()) << "a sent comment shows its label away from the row too";
+    saveSnapshot(*timeline, QStringLiteral("agent-help"), QStringLiteral("send-chip-sent"));
     mission->stop();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/timeline/agent_work_rows.h"
@@ -107,7 +108,7 @@ AgentWorkBlock::AgentWorkBlock(Mission* mission, QList<MissionLine> lines, bool 
     m_foldTip = new TipHover(m_fold, QString(), std::nullopt, false);
     m_stop->setObjectName(QStringLiteral("agent-work-stop"));
     m_column->addLayout(header);
-    m_column->addSpacing(rowsAbove);
+    m_rows->setContentsMargins(0, rowsAbove, 0, 0);
     m_column->addWidget(m_rows);
     m_closing->setWordWrap(true);
     m_closing->setContentsMargins(0, closingAbove, 0, 0);
@@ -118,6 +119,7 @@ AgentWorkBlock::AgentWorkBlock(Mission* mission, QList<MissionLine> lines, bool 
     });
     connect(m_fold, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
     connect(&MissionCoalescer::of(*mission), &MissionCoalescer::changed, this, &AgentWorkBlock::refresh);
+    // The ticker brings the window's clock; until it ticks, the system's.
     new Ticker(this, 1000, [this](const QDateTime& now) { showTime(now); });
     refresh();
 }
@@ -146,7 +148,6 @@ void AgentWorkBlock::refresh()
 {
     if (!m_mission)
         return;
-    const int was = heightForWidth(width());
     const AgentWorkLook::Mark mark = AgentWorkLook::mark(m_last, runState(*m_mission));
     m_spinner->setVisible(mark.spinner);
     m_mark->setVisible(!mark.spinner);
@@ -183,16 +184,33 @@ void AgentWorkBlock::refresh()
             });
         }
     }
-    showTime(QDateTime::currentDateTimeUtc());
+    showTime(m_now.isValid() ? m_now : QDateTime::currentDateTimeUtc());
     m_column->invalidate();
-    if (heightForWidth(width()) != was) {
-        updateGeometry();
-        Q_EMIT heightChanged();
-    }
+    reportHeight();
+}
+
+void AgentWorkBlock::reportHeight()
+{
+    const int height = heightForWidth(width());
+    if (height == m_reported)
+        return;
+    m_reported = height;
+    updateGeometry();
+    Q_EMIT heightChanged();
+}
+
+bool AgentWorkBlock::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Children shown for the first time change the height without a refresh.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        reportHeight();
+    return handled;
 }
 
 void AgentWorkBlock::showTime(const QDateTime& now)
 {
+    m_now = now;
     m_count->setText(AgentWorkLook::countText(m_lines, AgentWorkLook::elapsed(m_lines, ongoing(), now)));
 }
 
@@ -227,6 +245,9 @@ QString AgentWorkBlock::markText() const
 
 int AgentWorkBlock::heightForWidth(int width) const
 {
+    // A card of a header alone has nothing that wraps: its height is its hint's.
+    if (!m_column->hasHeightForWidth())
+        return m_column->totalSizeHint().height();
     return m_column->totalHeightForWidth(std::max(width, 120));
 }
 
@@ -240,7 +261,5 @@ void AgentWorkBlock::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::white(0.04));
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    Surfaces::fill(painter, QRectF(rect()), 8, Palette::white(0.04));
 }

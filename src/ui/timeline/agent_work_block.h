@@ -2,6 +2,7 @@
 
 #include "agents/mission_line.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -52,9 +53,12 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void refresh();
+    // Tells of a new height once the layout settled on one.
+    void reportHeight();
     void showTime(const QDateTime& now);
     bool ongoing() const;
 
@@ -63,6 +67,8 @@ private:
     bool m_last = false;
     bool m_expanded = false;
     QString m_approvalShown; // what the approval row was made for
+    QDateTime m_now;         // the clock's time at the last tick
+    int m_reported = -1;     // the height last told of
     QVBoxLayout* m_column;
     Spinner* m_spinner;
     KitLabel* m_mark;

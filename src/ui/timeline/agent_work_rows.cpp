@@ -48,7 +48,7 @@ void AgentWorkRows::setRows(QList<AgentWorkLook::Row> rows, bool expanded)
 
 int AgentWorkRows::heightForWidth(int width) const
 {
-    return int(std::ceil(layoutRows(width, nullptr)));
+    return int(std::ceil(layoutRows(width, nullptr))) + contentsMargins().top();
 }
 
 QSize AgentWorkRows::sizeHint() const
@@ -60,6 +60,7 @@ QSize AgentWorkRows::sizeHint() const
 void AgentWorkRows::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.translate(0, contentsMargins().top());
     layoutRows(width(), &painter);
 }
 

@@ -50,6 +50,10 @@ ApprovalRow::ApprovalRow(const CommandApproval& approval, const QString& agent, 
     row->addWidget(m_message, 1, Qt::AlignTop);
     if (!approval.offered.isEmpty()) {
         m_button = new StyledButton(approval.buttonLabel(), ProminentButtonStyle {.small = true});
+        // The first line of text stands on the button's baseline.
+        const int lower = std::max(0, int(std::round((m_button->sizeHint().height() - QFontMetricsF(m_message->font()).height()) / 2)));
+        mark->setContentsMargins(0, lower, 0, 0);
+        m_message->setContentsMargins(0, lower, 0, 0);
         m_button->setObjectName(QStringLiteral("approval-allow"));
         m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         new TipHover(m_button, approval.tip(repoFullName, agent), std::nullopt, false);
@@ -73,6 +77,6 @@ int ApprovalRow::heightForWidth(int width) const
     const QFontMetricsF metrics(m_message->font());
     const double lines = std::min<double>(maxLines,
         std::ceil(metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), Qt::TextWordWrap, message()).height() / metrics.lineSpacing()));
-    const int text = int(std::ceil(lines * metrics.lineSpacing()));
+    const int text = int(std::ceil(lines * metrics.lineSpacing())) + m_message->contentsMargins().top();
     return std::max(text, m_button ? m_button->sizeHint().height() : 0);
 }

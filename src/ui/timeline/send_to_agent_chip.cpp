@@ -6,6 +6,7 @@
 #include "ui/kit/tip_hover.h"
 
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QPainter>
 
 #include <cmath>
@@ -30,9 +31,12 @@ SendToAgentChip::SendToAgentChip(const QString& agent, bool sent, QWidget* paren
     setObjectName(QStringLiteral("send-to-agent"));
     if (sent)
         return;
-    m_button = new StyledButton(chipText(agent, false), MiniButtonStyle {}, this);
+    m_button = new StyledButton(chipText(agent, false), MiniButtonStyle {});
     new TipHover(m_button, agent + QStringLiteral(" works on it in this pull request's branch"), std::nullopt, false);
-    m_button->resize(m_button->sizeHint());
+    // The button fills the chip, whatever height the row gives it.
+    auto* fill = new QHBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_button);
     m_button->hide();
     connect(m_button, &QAbstractButton::clicked, this, &SendToAgentChip::sendRequested);
     // Away from the row the chip lets the pointer through to it.
