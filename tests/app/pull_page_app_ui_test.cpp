@@ -193,6 +193,14 @@ protected:
         window().show();
         QApplication::setActiveWindow(&window());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        ASSERT_NO_FATAL_FAILURE(clickPull(QStringLiteral("t7")));
+        ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().checksLoaded() && page()->detail().preview(); }));
+        QCoreApplication::processEvents();
+    }
+
+    // Clicks the row of the list's pull requests with this key ("t7").
+    void clickPull(const QString& key)
+    {
         auto* screen = window().findChild<ConversationsScreen*>();
         ASSERT_NE(screen, nullptr);
         // The repository's pull requests are on their tab.
@@ -201,14 +209,12 @@ protected:
         std::optional<QRectF> frame;
         ASSERT_TRUE(waitUntil([&] {
             for (const ConversationList::Entry& entry : screen->listView()->entries())
-                if (entry.kind == ConversationList::Entry::Kind::row && entry.key == QLatin1String("t7"))
+                if (entry.kind == ConversationList::Entry::Kind::row && entry.key == key)
                     frame = screen->listView()->frameOf(entry.key);
             return frame.has_value();
         }));
         const QPoint at = screen->listView()->viewport()->mapTo(&window(), frame->center().toPoint());
         QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().checksLoaded() && page()->detail().preview(); }));
-        QCoreApplication::processEvents();
     }
 
     RootView& window() { return app->window(); }
@@ -492,6 +498,23 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
     scrollTo(first);
     scrollTo(first);
     saveSnapshot(window(), QStringLiteral("agent-help"), QStringLiteral("conversation-runs-and-approval"));
+
+    // Opened again, the page shows the runs whole from the start.
+    ASSERT_NO_FATAL_FAILURE(clickPull(QStringLiteral("t6")));
+    ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().item().number == 6; }));
+    ASSERT_NO_FATAL_FAILURE(clickPull(QStringLiteral("t7")));
+    ASSERT_TRUE(waitUntil([&] {
+        if (!page() || page()->detail().item().number != 7)
+            return false;
+        timeline = page()->findChild<TimelineView*>();
+        first = timeline->workBlock(QStringLiteral("work-") + id + QStringLiteral("-0"));
+        latest = timeline->workBlock(QStringLiteral("work-") + id + QStringLiteral("-1"));
+        column = page()->scrollArea()->widget();
+        return first && latest && page()->diffSection()
+            && latest->mapTo(column, QPoint(0, latest->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    }));
+    EXPECT_NEAR(first->height(), first->heightForWidth(first->width()), 1);
+    ASSERT_NE(latest->approvalRow(), nullptr);
 
     // Unfolded, every step shows with what the agent said along the way.
     click(first->findChild<StyledButton*>(QStringLiteral("agent-work-fold")),

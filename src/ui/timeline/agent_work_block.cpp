@@ -89,15 +89,8 @@ AgentWorkBlock::AgentWorkBlock(Mission* mission, QList<MissionLine> lines, bool 
     header->addWidget(m_agent, 0, Qt::AlignVCenter);
     m_path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_path->setMinimumWidth(0);
-    if (mission->worktree()) {
-        m_path->setText(AgentWorkLook::shortPath(*mission->worktree()));
-        QString full = *mission->worktree();
-        new TipHover(m_path, full.replace(QDir::homePath(), QStringLiteral("~")), std::nullopt, false);
-    }
-    m_path->setVisible(mission->worktree().has_value());
+    m_pathTip = new TipHover(m_path, QString(), std::nullopt, false);
     header->addWidget(m_path, 1, Qt::AlignVCenter);
-    if (!mission->worktree())
-        header->addStretch(1);
     header->addSpacing(8 - header->spacing());
     for (QWidget* fixed : std::initializer_list<QWidget*> {m_count, m_stop, m_fold}) {
         fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -154,6 +147,10 @@ void AgentWorkBlock::refresh()
     m_mark->setText(mark.text);
     m_mark->setColour(mark.colour);
     m_stop->setVisible(ongoing());
+    // The working copy may come after the card: a run's set-up makes it.
+    const std::optional<QString>& worktree = m_mission->worktree();
+    m_path->setText(worktree ? AgentWorkLook::shortPath(*worktree) : QString());
+    m_pathTip->setText(worktree ? QString(*worktree).replace(QDir::homePath(), QStringLiteral("~")) : QString());
     const AgentWorkLook::Shown shown = AgentWorkLook::shown(m_lines, m_expanded);
     m_fold->setVisible(shown.hidden > 0 || m_expanded);
     m_fold->setText(m_expanded ? QStringLiteral("less") : QStringLiteral("expand \u2197"));

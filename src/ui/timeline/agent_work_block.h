@@ -78,6 +78,7 @@ private:
     StyledButton* m_stop;
     StyledButton* m_fold;
     TipHover* m_foldTip;
+    TipHover* m_pathTip;
     AgentWorkRows* m_rows;
     KitLabel* m_closing;
     ApprovalRow* m_approval = nullptr;
