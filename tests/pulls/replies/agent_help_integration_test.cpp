@@ -8,6 +8,7 @@
 #include "missions/mission_list.h"
 #include "model/overlays.h"
 #include "pulls/replies/agent_help.h"
+#include "pulls/replies/shell_run.h"
 #include "pulls/timeline/agent_approval.h"
 #include "pulls/timeline/agent_entries.h"
 #include "pulls/timeline/agent_texts.h"
@@ -216,6 +217,34 @@ TEST_F(AgentHelpTest, ARefusedCommandIsAllowedFromTheApprovalRowAndRunAgain)
     block.setRun(latestWork().lines, true);
     EXPECT_EQ(block.approvalRow(), nullptr);
     EXPECT_FALSE(CommandApproval::of(*mission, latestWork().lines).has_value());
+}
+
+TEST_F(AgentHelpTest, AFirstCommandMakesAWorkingCopyAndRunsThereOnceItIsReady)
+{
+    // The fixture's login shell only reports PATH; commands need a real one.
+    qputenv("SHELL", "/bin/sh");
+    const QString key = QStringLiteral("octo/site#7");
+    ASSERT_TRUE(help().runInWorkingCopy(QStringLiteral("git rev-parse --abbrev-ref HEAD"), site(), pull(), target(), key));
+    Mission* mission = conversationMission();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->prompt(), QStringLiteral("Working copy for pull request #7"));
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<ShellRun*> runs = help().shellRuns(key);
+        return !runs.isEmpty() && runs.first()->exit().has_value();
+    }, 30000)) << logOf(mission);
+    ShellRun* run = help().shellRuns(key).first();
+    EXPECT_EQ(run->dir(), mission->worktree().value_or(QString()));
+    EXPECT_EQ(run->exit(), 0) << run->output().join(u'\n').toStdString();
+    EXPECT_TRUE(run->output().value(0).startsWith(QStringLiteral("mission/"))) << "on the mission's own branch";
+    EXPECT_TRUE(missionEntries(*mission).isEmpty()) << "a working copy alone asks nothing";
+
+    // A mission that lost its working copy runs nothing and says whom to ask.
+    MissionAccess(mission).setWorktree(std::nullopt);
+    MissionAccess(mission).setPrURL(QStringLiteral("https://github.com/octo/site/pull/7"));
+    model.overlays().dismissToast();
+    EXPECT_FALSE(help().runInWorkingCopy(QStringLiteral("ls"), site(), pull(), target(), key));
+    EXPECT_EQ(toast(), QStringLiteral("There's no working copy for #7 on this Mac. Ask claude to bring it back first."));
+    EXPECT_EQ(help().shellRuns(key).size(), 1);
 }
 
 } // namespace agent_help_integration_test
