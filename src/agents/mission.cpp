@@ -72,6 +72,12 @@ void Mission::markUntrusted(const QString& label)
         setUntrusted(label);
 }
 
+void Mission::recordSentComment(const QString& key)
+{
+    if (!m_sentComments.contains(key))
+        setSentComments(m_sentComments + QStringList {key});
+}
+
 void Mission::setCost(double cost) { assign(m_cost, cost, &Mission::costChanged, Change::cost); }
 
 void Mission::setStatus(const Status& status)

@@ -448,6 +448,9 @@ public:
     // Marks the mission as carrying text written by other people (`label`),
     // unless it carries some already.
     void markUntrusted(const QString& label);
+    // Remembers that the conversation comment with this key was handed to
+    // the mission, once.
+    void recordSentComment(const QString& key);
 
 private:
     Mission(QUuid id, Options options, QObject* parent);

@@ -38,7 +38,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_attention(m_session, m_repositories, m_overlays, *m_clock)
     , m_featureGate(m_overlays)
     , m_stackBases(m_session, m_repositories, m_inbox, *m_clock)
-    , m_agentHelp(m_missions, m_overlays)
+    , m_agentHelp(m_missions, m_navigation, m_featureGate, m_overlays)
     , m_savedReplies(Defaults::shared())
     , m_poll(this, QStringLiteral("the poll"))
 {

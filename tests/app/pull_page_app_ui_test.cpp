@@ -7,6 +7,7 @@
 #include "app_shell_fixture.h"
 
 #include "agents/mission.h"
+#include "agents/repo_gate.h"
 #include "app/main_view.h"
 #include "app/quillmore_app.h"
 #include "app/root_view.h"
@@ -24,6 +25,7 @@
 #include "support/manual_clock.h"
 #include "support/mission_access.h"
 #include "support/records.h"
+#include "support/task_wait.h"
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
 #include "support/wait.h"
@@ -43,7 +45,11 @@
 #include "ui/page/pull_page.h"
 #include "ui/page/stack_strip.h"
 #include "ui/replies/reply_box_view.h"
+#include "ui/timeline/agent_work_block.h"
+#include "ui/timeline/approval_row.h"
+#include "ui/timeline/send_to_agent_chip.h"
 #include "ui/timeline/shell_block.h"
+#include "ui/timeline/timeline_view.h"
 #include "ui/page/status_strip.h"
 #include "ui/shell/plain_button.h"
 
@@ -193,6 +199,14 @@ protected:
         window().show();
         QApplication::setActiveWindow(&window());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        ASSERT_NO_FATAL_FAILURE(clickPull(QStringLiteral("t7")));
+        ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().data().checksLoaded() && page()->detail().data().preview(); }));
+        QCoreApplication::processEvents();
+    }
+
+    // Clicks the row of the list's pull requests with this key ("t7").
+    void clickPull(const QString& key)
+    {
         auto* screen = window().findChild<ConversationsScreen*>();
         ASSERT_NE(screen, nullptr);
         // The repository's pull requests are on their tab.
@@ -201,14 +215,12 @@ protected:
         std::optional<QRectF> frame;
         ASSERT_TRUE(waitUntil([&] {
             for (const ConversationList::Entry& entry : screen->listView()->entries())
-                if (entry.kind == ConversationList::Entry::Kind::row && entry.key == QLatin1String("t7"))
+                if (entry.kind == ConversationList::Entry::Kind::row && entry.key == key)
                     frame = screen->listView()->frameOf(entry.key);
             return frame.has_value();
         }));
         const QPoint at = screen->listView()->viewport()->mapTo(&window(), frame->center().toPoint());
         QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().data().checksLoaded() && page()->detail().data().preview(); }));
-        QCoreApplication::processEvents();
     }
 
     // Opens src/a.c from its header in the diff scrolled to the top of the column.
@@ -518,6 +530,189 @@ TEST_F(PullPageAppTest, PaintedPartsOfTheDiffExplainThemselvesInTips)
     QTest::mouseMove(window().windowHandle(), QPoint(5, 5));
     QCoreApplication::processEvents();
     EXPECT_FALSE(app->model().overlays().tip());
+}
+
+// A mission of #7's with two runs in its log: one that fixed the cache and
+// answered, and one whose command needs the person's OK.
+Mission* agentMission(MissionList& missions, const GHRepo& repo, const QString& url, const QString& folder,
+    const QDateTime& now)
+{
+    using Kind = MissionLine::Kind;
+    auto* mission = new Mission(Mission::Options {
+        .prompt = QStringLiteral("Keep the cache when the app restarts"),
+        .agent = Records::agent(QStringLiteral("claude")),
+        .repo = repo,
+        .slug = QStringLiteral("keep-the-cache"),
+        .branch = QStringLiteral("mission/keep-the-cache-1a2b"),
+        .target = MissionTarget {QStringLiteral("step-2"), 7, url, std::nullopt},
+    }, &missions);
+    const auto line = [&](Kind kind, const QString& text, qint64 minutesAgo, qint64 seconds = 0) {
+        return MissionLine {QUuid::createUuid(), now.addSecs(-minutesAgo * 60 + seconds), text, kind};
+    };
+    MissionAccess access(mission);
+    access.setStartedAt(now.addSecs(-50 * 60));
+    access.setLog({line(Kind::info, "fetching step-2", 50), line(Kind::step, "working copy ready on mission/keep-the-cache-1a2b", 50),
+        line(Kind::step, "claude started \u00b7 model opus", 50, 2), line(Kind::step, "read src/cache.c", 50, 5),
+        line(Kind::agent, "The cache is only in memory; I'll write it next to the data.", 50, 9),
+        line(Kind::step, "edit src/cache.c +24 \u22123", 50, 20), line(Kind::step, "bash make test", 50, 31),
+        line(Kind::outputError, "FAIL cache_test: expected 3 entries, got 2", 50, 40),
+        line(Kind::step, "edit src/cache.c +2 \u22121", 50, 52), line(Kind::step, "bash make test", 50, 60),
+        line(Kind::output, "12 passed", 50, 71),
+        line(Kind::agent, "The cache now lives in `cache.db` beside the data and is read back at start-up.", 50, 75),
+        line(Kind::success, "finished in 01:15 \u00b7 $0.21", 50, 75),
+        line(Kind::prompt, "Also run the linter and fix what it finds", 20),
+        line(Kind::step, "claude started \u00b7 model opus", 20, 1), line(Kind::step, "bash npm run lint -- --fix", 20, 6),
+        line(Kind::outputError, "This command requires approval", 20, 7),
+        line(Kind::agent, "I couldn't run the linter: it needs your approval first.", 20, 9),
+        line(Kind::success, "finished in 00:09 \u00b7 $0.02", 20, 9)});
+    access.setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    access.setWorktree(folder);
+    missions.setMissions(QList<Mission*> {mission} + missions.missions());
+    return mission;
+}
+
+TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandWaitingForApproval)
+{
+    fakes.add({.name = QStringLiteral("claude")});
+    Defaults::shared().remove(QStringLiteral("allowedCommands.mona/app"));
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    MissionList& missions = app->model().missions();
+    ASSERT_TRUE(waitUntil([&] { return !missions.agents().isEmpty() && missions.restored(); }));
+    QTemporaryDir copy;
+    Mission* mission = agentMission(missions, app->model().repositories().repos().value(0), page()->detail().data().item().url,
+        copy.path(), clock.now());
+    const QString id = mission->id().toString(QUuid::WithoutBraces).toUpper();
+    TimelineView* timeline = page()->findChild<TimelineView*>();
+    AgentWorkBlock* first = nullptr;
+    AgentWorkBlock* latest = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        first = timeline->workBlock(QStringLiteral("work-") + id + QStringLiteral("-0"));
+        latest = timeline->workBlock(QStringLiteral("work-") + id + QStringLiteral("-1"));
+        return first && latest && first->isVisible() && latest->isVisible();
+    }));
+    EXPECT_EQ(first->markText(), QStringLiteral("\u2713"));
+    EXPECT_EQ(first->countText().section(u' ', 0, 1), QStringLiteral("5 steps")) << first->countText().toStdString();
+    EXPECT_EQ(first->closingText(), QStringLiteral("finished in 01:15 \u00b7 $0.21"));
+    EXPECT_EQ(first->shownRows().last(), QStringLiteral("12 passed")) << "folded, the newest steps show";
+    ApprovalRow* approval = latest->approvalRow();
+    ASSERT_NE(approval, nullptr);
+    EXPECT_EQ(first->approvalRow(), nullptr) << "only the latest run asks";
+    EXPECT_EQ(approval->message(), QStringLiteral("claude needs your OK to run npm run lint -- --fix"));
+    EXPECT_TRUE(approval->isVisible());
+    // The answer sits after its run, the second question after the answer.
+    ASSERT_TRUE(timeline->frameOf(QStringLiteral("msg-answer-") + id + QStringLiteral("-0")));
+    EXPECT_GT(timeline->frameOf(QStringLiteral("msg-answer-") + id + QStringLiteral("-0"))->top(), first->geometry().bottom());
+    EXPECT_LT(timeline->frameOf(QStringLiteral("msg-ask-") + id + QStringLiteral("-1"))->top(), latest->geometry().top());
+    // The conversation grows with the cards: the diff moves below them.
+    QWidget* column = page()->scrollArea()->widget();
+    EXPECT_TRUE(waitUntil([&] {
+        return latest->mapTo(column, QPoint(0, latest->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    }));
+    scrollTo(first);
+    scrollTo(first);
+    saveSnapshot(window(), QStringLiteral("agent-help"), QStringLiteral("conversation-runs-and-approval"));
+
+    // Opened again, the page shows the runs whole from the start.
+    ASSERT_NO_FATAL_FAILURE(clickPull(QStringLiteral("t6")));
+    ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().data().item().number == 6; }));
+    ASSERT_NO_FATAL_FAILURE(clickPull(QStringLiteral("t7")));
+    ASSERT_TRUE(waitUntil([&] {
+        if (!page() || page()->detail().data().item().number != 7)
+            return false;
+        timeline = page()->findChild<TimelineView*>();
+        first = timeline->workBlock(QStringLiteral("work-") + id + QStringLiteral("-0"));
+        latest = timeline->workBlock(QStringLiteral("work-") + id + QStringLiteral("-1"));
+        column = page()->scrollArea()->widget();
+        return first && latest && page()->diffSection()
+            && latest->mapTo(column, QPoint(0, latest->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    }));
+    EXPECT_NEAR(first->height(), first->heightForWidth(first->width()), 1);
+    ASSERT_NE(latest->approvalRow(), nullptr);
+
+    // Unfolded, every step shows with what the agent said along the way.
+    click(first->findChild<StyledButton*>(QStringLiteral("agent-work-fold")),
+        first->findChild<StyledButton*>(QStringLiteral("agent-work-fold"))->rect().center());
+    EXPECT_TRUE(first->expanded());
+    EXPECT_TRUE(first->shownRows().contains(QStringLiteral("The cache is only in memory; I'll write it next to the data.")));
+
+    // A third run going on: its card spins and offers to stop; the approval row goes.
+    MissionAccess access(mission);
+    QList<MissionLine> log = mission->log();
+    const QDateTime now = clock.now();
+    log << MissionLine {QUuid::createUuid(), now.addSecs(-30), QStringLiteral("Allowed npm run lint. Please try again."), MissionLine::Kind::prompt}
+        << MissionLine {QUuid::createUuid(), now.addSecs(-29), QStringLiteral("claude started"), MissionLine::Kind::step}
+        << MissionLine {QUuid::createUuid(), now.addSecs(-20), QStringLiteral("bash npm run lint -- --fix"), MissionLine::Kind::step}
+        << MissionLine {QUuid::createUuid(), now.addSecs(-5), QStringLiteral("edit src/cache.c +1 \u22121"), MissionLine::Kind::step};
+    access.setLog(log);
+    access.setStatus(Mission::Status::of(Mission::Status::Kind::running));
+    AgentWorkBlock* live = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        live = timeline->workBlock(QStringLiteral("work-") + id + QStringLiteral("-2"));
+        return live && live->isVisible() && live->markText() == QStringLiteral("spinner");
+    }));
+    EXPECT_EQ(latest->approvalRow(), nullptr);
+    auto* stop = live->findChild<StyledButton*>(QStringLiteral("agent-work-stop"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->isVisible());
+    scrollTo(live);
+    scrollTo(live);
+    saveSnapshot(window(), QStringLiteral("agent-help"), QStringLiteral("conversation-live-run"));
+    access.setStatus(Mission::Status::of(Mission::Status::Kind::done));
+}
+
+TEST_F(PullPageAppTest, SomeoneElsesCommentGoesToTheAgentFromItsChip)
+{
+    route("GET", "/repos/mona/app/issues/7/comments",
+        QJsonArray {QJsonObject {{"id", 501}, {"user", Records::userJson(QStringLiteral("cat"))},
+            {"body", "The cache should survive a restart."}, {"created_at", "2026-01-09T01:00:00Z"},
+            {"updated_at", "2026-01-09T01:00:00Z"}}});
+    fakes.add({.name = QStringLiteral("claude")});
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    MissionList& missions = app->model().missions();
+    ASSERT_TRUE(waitUntil([&] { return !missions.agents().isEmpty() && missions.restored(); }));
+    TimelineView* timeline = page()->findChild<TimelineView*>();
+    SendToAgentChip* chip = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (chip = timeline->agentChip(QStringLiteral("c0"))) != nullptr; }));
+    EXPECT_FALSE(chip->sent());
+    EXPECT_FALSE(chip->button()->isVisible()) << "away from the row the chip is not there";
+    EXPECT_TRUE(chip->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // The mission's set-up waits at its repository's gate, so that it stays
+    // the conversation's mission for as long as the test looks.
+    const QString gate = RepoGate::key(QStringLiteral("mona/app"));
+    finish(RepoGate::shared().acquire(gate));
+    const std::unique_ptr<const QString, void (*)(const QString*)> held(
+        &gate, [](const QString* key) { RepoGate::shared().release(*key); });
+    const QRectF row = *timeline->frameOf(QStringLiteral("msg-c0"));
+    timeline->hoverAt(row.center());
+    EXPECT_TRUE(chip->button()->isVisible());
+    EXPECT_EQ(chip->button()->text(), QStringLiteral("\u25b6 send to claude"));
+    scrollTo(timeline);
+    saveSnapshot(*timeline, QStringLiteral("agent-help"), QStringLiteral("send-chip-hovered"));
+
+    click(chip->button(), chip->button()->rect().center());
+    Mission* mission = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        mission = missions.missionForPullRequest(QStringLiteral("mona/app"), 7);
+        return mission != nullptr;
+    }));
+    EXPECT_EQ(mission->sentComments(), QStringList {QStringLiteral("cat@2026-01-09T01:00:00Z")});
+    EXPECT_TRUE(mission->prompt().startsWith(QStringLiteral("Work on this comment from @cat on pull request #7:")));
+    ASSERT_TRUE(waitUntil([&] {
+        chip = timeline->agentChip(QStringLiteral("c0"));
+        return chip && chip->sent();
+    }));
+    timeline->hoverAt(QPointF(-1, -1));
+    EXPECT_EQ(chip->text(), QStringLiteral("\u25b6 sent to claude"));
+    // The new mission's run shows under the question, however little it did yet.
+    AgentWorkBlock* run = timeline->workBlock(QStringLiteral("work-") + mission->id().toString(QUuid::WithoutBraces).toUpper()
+        + QStringLiteral("-0"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return run->isVisible() && run->height() > 0; }));
+    EXPECT_EQ(run->markText(), QStringLiteral("spinner"));
+    EXPECT_TRUE(chip->isVisible()) << "a sent comment shows its label away from the row too";
+    saveSnapshot(*timeline, QStringLiteral("agent-help"), QStringLiteral("send-chip-sent"));
+    mission->stop();
 }
 
 } // namespace pull_page_app_ui_test

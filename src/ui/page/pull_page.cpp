@@ -24,6 +24,7 @@
 #include "pulls/replies/reply_box.h"
 #include "pulls/replies/stack_move.h"
 #include "pulls/timeline/agent_entries.h"
+#include "pulls/timeline/agent_texts.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
@@ -173,6 +174,9 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
     connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
     connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::followIssueMission);
+    connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::refreshAgentEntries);
+    for (auto changed : {&MissionList::agentsChanged, &MissionList::agentIDChanged})
+        connect(&services.missions, changed, this, &PullPage::refreshAgentChips);
     connect(&services.agentHelp, &AgentHelp::shellRunsChanged, this, [this](const QString& key) {
         if (key == agentKey())
             refreshAgentEntries();
@@ -219,6 +223,9 @@ QWidget* PullPage::makeConversation()
     });
     connect(m_timeline, &TimelineView::ownDeleteRequested, texts, &OwnTexts::confirmDelete);
     connect(m_timeline, &TimelineView::contentHeightChanged, this, &PullPage::fitTimeline);
+    AgentHelp* agentHelp = &m_services.agentHelp;
+    connect(m_timeline, &TimelineView::allowRequested, agentHelp, &AgentHelp::allowAndRetry);
+    connect(m_timeline, &TimelineView::sendToAgentRequested, this, &PullPage::sendCommentToAgent);
     connect(m_timeline, &TimelineView::lineCommentFocused, this, [choices](const GHReviewComment& comment) {
         choices->setFocusComment(comment);
         choices->jump(PageChoices::pageDiff());
@@ -258,6 +265,7 @@ void PullPage::refreshTimeline()
         .diffKeys = data.diffKeys(),
         .loadError = data.loadError(),
         .threads = data.threads()});
+    refreshAgentChips();
     fitTimeline();
 }
 
@@ -269,8 +277,62 @@ QString PullPage::agentKey() const
 
 void PullPage::refreshAgentEntries()
 {
-    m_timeline->setAgentEntries(agentEntries(m_services.agentHelp.shellRuns(agentKey()), std::nullopt));
+    Mission* mission = m_detail->itemMission();
+    if (mission != m_agentMission) {
+        disconnect(m_agentMissionWatch);
+        m_agentMission = mission;
+        if (mission)
+            m_agentMissionWatch = connect(&mission->changes(), &ChangeCoalescer::changed, this,
+                &PullPage::refreshAgentEntries);
+    }
+    m_timeline->setAgentEntries(agentEntries(m_services.agentHelp.shellRuns(agentKey()),
+        mission ? std::optional(missionEntries(*mission)) : std::nullopt));
+    refreshAgentChips();
     fitTimeline();
+}
+
+namespace {
+
+// Comments and reviews with text of someone other than `me`.
+bool takesChip(const TimelineMessage& message, const QString& me)
+{
+    return (message.id.startsWith(u'c') || message.id.startsWith(u'r')) && !message.text.isEmpty()
+        && message.author != me;
+}
+
+}
+
+void PullPage::refreshAgentChips()
+{
+    const ConversationDetail& page = *m_detail;
+    const Mission* mission = page.itemMission();
+    const bool canStart = page.canStartMission();
+    const QString login = m_data->me();
+    QHash<QString, TimelineView::AgentChip> chips;
+    for (const TimelineMessage& message : m_timeline->messages()) {
+        if (!takesChip(message, login))
+            continue;
+        const bool sent = mission && mission->sentComments().contains(commentKey(message.author, message.when));
+        if (sent || canStart)
+            chips.insert(message.id, TimelineView::AgentChip {page.agentName(), sent});
+    }
+    m_timeline->setAgentChips(chips);
+}
+
+void PullPage::sendCommentToAgent(const QString& messageId)
+{
+    if (!m_detail->canStartMission())
+        return;
+    const ConversationData& data = *m_data;
+    for (const TimelineMessage& message : m_timeline->messages()) {
+        if (message.id != messageId)
+            continue;
+        const Conversation& item = data.item();
+        m_services.agentHelp.sendToAgent(workOnCommentPrompt(message.author, message.text, item.number, item.isPR),
+            data.repo(), item, data.missionTarget(), data.me(),
+            AgentHelp::Comment {commentKey(message.author, message.when), message.author});
+        return;
+    }
 }
 
 void PullPage::refreshFolds()

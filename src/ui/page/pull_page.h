@@ -99,6 +99,9 @@ private:
     void refreshBody();
     void refreshTimeline();
     void refreshAgentEntries();
+    // The send-to-agent chips of other people's comments, and a chip's click.
+    void refreshAgentChips();
+    void sendCommentToAgent(const QString& messageId);
     // The key of this conversation's typed commands.
     QString agentKey() const;
     void refreshFolds();
@@ -152,6 +155,8 @@ private:
     int m_pinnedValue = 0;               // where the pinned jump put the column
     bool m_missionShown = false; // the last strip showed a running mission
     QMetaObject::Connection m_issueMissionWatch;
+    QMetaObject::Connection m_agentMissionWatch; // the conversation's mission, for its agent entries
+    QPointer<Mission> m_agentMission;
     quint64 m_tickTurn = 0;       // a new showing ends the ticks of the last
     TaskSlot m_missionFollow {this, QStringLiteral("following a mission's diff")};
     QString m_missionFollowed; // the mission and whether it ran when the follow started
