@@ -37,6 +37,12 @@
 #include "ui/kit/tip_hover.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/pull_page.h"
+#include "ui/page/review_draft_strip.h"
+#include "ui/page/action_box.h"
+#include "ui/kit/drop_panel.h"
+#include "ui/kit/dropdown.h"
+#include "agenthelp/review_drafts.h"
+#include "pulls/replies/reply_box.h"
 #include "ui/page/stack_strip.h"
 #include "ui/replies/reply_box_view.h"
 #include "ui/timeline/shell_block.h"
@@ -405,6 +411,63 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     scrollTo(failing);
     saveSnapshot(*failing, QStringLiteral("agent-help"), QStringLiteral("shell-block-failed"));
     snapshot(QStringLiteral("app-shell-blocks"));
+}
+
+TEST_F(PullPageAppTest, AReviewDraftFromTheMoreMenuShowsItsStripAndFillsTheReplyBox)
+{
+    // The fake Codex answers at once but ends only when the test says so.
+    fakes.add({.name = QStringLiteral("codex"),
+        .standardOutput = R"({"summary": "One typo.", "comments": [{"path": "src/a.c", "line": 3, "side": "RIGHT", "body": "retrun: a typo."}]})",
+        .script = R"(while [ ! -e "$FAKE_DIR/go" ]; do sleep 0.05; done)"});
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    ASSERT_TRUE(waitUntil([&] { return app->model().reviewDrafts().reviewAgent().has_value(); }));
+    EXPECT_EQ(page()->reviewDraftStrip(), nullptr);
+
+    auto* more = page()->actionBox()->findChild<Dropdown*>();
+    ASSERT_NE(more, nullptr);
+    click(more, more->rect().center());
+    auto* panel = window().findChild<DropPanel*>();
+    ASSERT_NE(panel, nullptr);
+    std::optional<QUuid> row;
+    for (const DropItem& item : panel->listRows())
+        if (item.title == QStringLiteral("draft a review with Codex") && item.detail == QStringLiteral("read-only"))
+            row = item.id;
+    ASSERT_TRUE(row);
+    click(panel, panel->rowFrame(*row).center().toPoint());
+
+    ReviewDraftStrip* strip = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (strip = page()->reviewDraftStrip()) && strip->isVisible(); }));
+    EXPECT_TRUE(strip->shownTexts().contains(QStringLiteral("Codex is drafting a review of #7")));
+    clock.advance(61'000);
+    EXPECT_TRUE(strip->shownTexts().contains(QStringLiteral("1:01"))) << strip->shownTexts().join(u'|').toStdString();
+    EXPECT_FALSE(strip->shownTexts().contains(QStringLiteral("dismiss")));
+    saveSnapshot(*strip, QStringLiteral("agent-help"), QStringLiteral("review-draft-running"));
+    snapshot(QStringLiteral("app-review-draft-running"));
+    // While it runs the menu offers no second draft.
+    const QList<DropItem> items = page()->moreMenu();
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+        [](const DropItem& i) { return i.title == QStringLiteral("drafting a review…") && i.disabled; }));
+
+    QFile go(fakes.path() + QStringLiteral("/go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    ASSERT_TRUE(waitUntil([&] { return !strip->job().isRunning(); }, 30000));
+    EXPECT_EQ(strip->shownTexts(),
+        (QStringList {QStringLiteral("✓"), QStringLiteral("Codex drafted 1 comment"), QStringLiteral("edit it, then submit"),
+            QStringLiteral("show in diff"), QStringLiteral("dismiss")}));
+    const ReplyBox& box = page()->detail().replyBox();
+    EXPECT_EQ(box.reply(), QStringLiteral("One typo."));
+    ASSERT_EQ(box.pending().size(), 1);
+    EXPECT_EQ(box.pending()[0].body, QStringLiteral("retrun: a typo."));
+    EXPECT_EQ(app->model().overlays().toast(), QStringLiteral("Codex drafted 1 comment on #7"));
+    saveSnapshot(*strip, QStringLiteral("agent-help"), QStringLiteral("review-draft-done"));
+    snapshot(QStringLiteral("app-review-draft-done"));
+
+    auto* dismiss = strip->findChildren<StyledButton*>().last();
+    ASSERT_EQ(dismiss->text(), QStringLiteral("dismiss"));
+    click(dismiss, dismiss->rect().center());
+    EXPECT_EQ(page()->reviewDraftStrip(), nullptr);
+    EXPECT_FALSE(app->model().reviewDrafts().job(QStringLiteral("mona/app#7")));
 }
 
 } // namespace pull_page_app_ui_test

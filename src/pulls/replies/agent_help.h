@@ -13,6 +13,8 @@
 class Mission;
 class MissionList;
 class Overlays;
+class AgentPublish;
+class ReviewDrafts;
 class ShellRun;
 struct Agent;
 
@@ -52,6 +54,14 @@ public:
     bool runInWorkingCopy(const QString& command, const GHRepo& repo, const Conversation& item,
                           const std::optional<MissionTarget>& target, const QString& key);
 
+    // The pull requests' review drafts, which the page shows; none until
+    // the root hands them over.
+    ReviewDrafts* reviewDrafts() const { return m_reviewDrafts; }
+    void setReviewDrafts(ReviewDrafts* drafts) { m_reviewDrafts = drafts; }
+    // The push and post confirmations of the conversation's agent work.
+    AgentPublish* agentPublish() const { return m_agentPublish; }
+    void setAgentPublish(AgentPublish* publish) { m_agentPublish = publish; }
+
 Q_SIGNALS:
     // A run was added under `key`; the run itself tells of its own changes.
     void shellRunsChanged(const QString& key);
@@ -62,4 +72,6 @@ private:
     MissionList& m_missions;
     Overlays& m_overlays;
     QHash<QString, QList<ShellRun*>> m_shellRuns;
+    ReviewDrafts* m_reviewDrafts = nullptr;
+    AgentPublish* m_agentPublish = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "ui/page/pull_page.h"
 
+#include "agenthelp/review_drafts.h"
+#include "agents/agent.h"
 #include "agents/mission.h"
 #include "core/spawn.h"
 #include "inbox/hidden_item.h"
@@ -31,6 +33,7 @@
 #include "ui/page/diff_section.h"
 #include "ui/page/local_checkout.h"
 #include "ui/page/page_menu.h"
+#include "ui/page/review_draft_strip.h"
 #include "ui/page/stack_strip.h"
 #include "ui/page/status_line.h"
 #include "ui/page/triage_reviewers.h"
@@ -116,6 +119,11 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     m_columnScroll->setDuration(300);
     m_columnScroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_columnScroll, &QVariantAnimation::valueChanged, bar, [bar](const QVariant& value) { bar->setValue(value.toInt()); });
+    m_reviewSlot = new QWidget;
+    m_reviewSlot->setLayout(new QVBoxLayout);
+    m_reviewSlot->layout()->setContentsMargins(36, 16, 36, 0);
+    m_reviewSlot->hide();
+    column->addWidget(m_reviewSlot);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(36 - 14, 0, 36 - 14, 0);
     body->addWidget(m_scroll);
@@ -180,6 +188,12 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         if (key == agentKey())
             refreshAgentEntries();
     });
+    if (ReviewDrafts* drafts = services.agentHelp.reviewDrafts())
+        connect(drafts, &ReviewDrafts::jobsChanged, this, [this](const QString& key) {
+            if (key == agentKey())
+                refreshReviewDraft();
+        });
+    refreshReviewDraft();
     followIssueMission();
     refreshAgentEntries();
     refreshStatusLine();
@@ -274,6 +288,43 @@ void PullPage::refreshAgentEntries()
 {
     m_timeline->setAgentEntries(agentEntries(m_services.agentHelp.shellRuns(agentKey()), std::nullopt));
     fitTimeline();
+}
+
+void PullPage::refreshReviewDraft()
+{
+    ReviewDrafts* drafts = m_services.agentHelp.reviewDrafts();
+    const std::optional<ReviewDraftJob> job = drafts ? drafts->job(agentKey()) : std::nullopt;
+    if (!job) {
+        delete m_reviewStrip;
+        m_reviewStrip = nullptr;
+        m_reviewSlot->hide();
+        return;
+    }
+    const bool finished = m_reviewStrip && m_reviewStrip->job().isRunning() && !job->isRunning();
+    if (!m_reviewStrip) {
+        m_reviewStrip = new ReviewDraftStrip(*job, m_detail->item().number);
+        m_reviewSlot->layout()->addWidget(m_reviewStrip);
+        ConversationDetail* page = m_detail;
+        connect(m_reviewStrip, &ReviewDraftStrip::showRequested, page, [page] { page->jump(QStringLiteral("page-diff")); });
+        connect(m_reviewStrip, &ReviewDraftStrip::dismissRequested, drafts,
+            [drafts, key = agentKey()] { drafts->dismiss(key); });
+    }
+    m_reviewStrip->setJob(*job);
+    m_reviewSlot->show();
+    const auto* done = std::get_if<ReviewDraftJob::Done>(&job->state);
+    if (!finished || !done)
+        return;
+    // The draft went into the stored reply draft; the open box takes it:
+    // the comments, and the summary when the box is empty.
+    const std::optional<ReplyDraft> stored = m_services.inbox.draft(m_detail->item());
+    if (!stored)
+        return;
+    ReplyBox& box = m_detail->replyBox();
+    if (box.reply().trimmed().isEmpty())
+        box.setReply(stored->reply);
+    box.setPending(stored->pending);
+    if (done->comments >= 1)
+        m_detail->jump(QStringLiteral("page-diff"));
 }
 
 void PullPage::refreshFolds()
@@ -630,6 +681,11 @@ QList<DropItem> PullPage::moreMenu() const
         .apps = pull && item.state == QStringLiteral("open") ? LocalApp::installed() : QList<LocalApp>(),
         .fork = LocalCheckout::isFork(head, page->repo().fullName),
         .hasCheckout = folder && QFileInfo::exists(*folder + QStringLiteral("/.git"))};
+    ReviewDrafts* drafts = m_services.agentHelp.reviewDrafts();
+    const std::optional<Agent> reviewer = drafts ? drafts->reviewAgent() : std::nullopt;
+    const std::optional<ReviewDraftJob> review = drafts ? drafts->job(page->key()) : std::nullopt;
+    PageMenu::Review reviewFacts {.agent = reviewer ? std::optional(reviewer->name) : std::nullopt,
+        .running = review && review->isRunning()};
 
     Overlays* overlays = &m_services.overlays;
     Inbox* inbox = &m_services.inbox;
@@ -670,7 +726,11 @@ QList<DropItem> PullPage::moreMenu() const
         if (self)
             Q_EMIT self->checkoutRemovalWanted(self->detail().item(), self->detail().repo());
     };
-    return PageMenu::build(facts, actions);
+    actions.draftReview = [self, drafts, reviewer] {
+        if (self && drafts && reviewer)
+            drafts->start(self->detail().item(), self->detail().repo(), *reviewer, self->detail().diff());
+    };
+    return PageMenu::build(facts, actions, reviewFacts);
 }
 
 void PullPage::openCheckout(const std::optional<LocalApp>& app)

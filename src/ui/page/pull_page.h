@@ -20,6 +20,7 @@ class NextStepFooter;
 class QScrollArea;
 class QStackedWidget;
 class ReplyBoxView;
+class ReviewDraftStrip;
 class StackMove;
 class StackStrip;
 class StatusLine;
@@ -60,6 +61,8 @@ public:
     ChecksList* checksList() const { return m_checksList; }
     NextStepFooter* footer() const { return m_footer; }
     ReplyBoxView* replyBox() const { return m_replyBox; }
+    // The review draft's strip; none without a draft of this pull request.
+    ReviewDraftStrip* reviewDraftStrip() const { return m_reviewStrip; }
     bool showsChecks() const;
     // The rows of the "more" dropdown as it would open now.
     QList<DropItem> moreMenu() const;
@@ -118,6 +121,9 @@ private:
     // Follows the live diff of the conversation's mission, started again
     // whenever the mission or whether it runs changes; ends when hidden.
     void followMission();
+    // Shows this pull request's review draft over the column, and takes a
+    // draft that just finished into the reply box.
+    void refreshReviewDraft();
     // The ages of the messages follow the model clock, once a minute.
     void tickAges();
     void runAction(const QString& id);
@@ -156,5 +162,7 @@ private:
     StatusLine* m_statusLine = nullptr;
     NextStepFooter* m_footer = nullptr;
     ReplyBoxView* m_replyBox = nullptr;
+    QWidget* m_reviewSlot = nullptr;
+    ReviewDraftStrip* m_reviewStrip = nullptr;
     StackMove* m_stackMove;
 };
