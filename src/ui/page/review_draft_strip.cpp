@@ -72,12 +72,15 @@ ReviewDraftStrip::ReviewDraftStrip(const ReviewDraftJob& job, qint64 number, QWi
     m_spinner->setPalette(colours);
     for (QWidget* fixed : std::initializer_list<QWidget*> {m_spinner, m_mark, m_lead, m_time})
         row->addWidget(fixed, 0, Qt::AlignVCenter);
-    m_hint->setMinimumWidth(0);
-    m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // What may drop never holds the row wider (an explicit minimum wins over
+    // the text's): fit() shows it only where it fits whole.
+    for (KitLabel* optional : {m_hint, m_cost})
+        optional->setMinimumWidth(1);
     row->addWidget(m_hint, 0, Qt::AlignVCenter);
     row->addWidget(m_cost, 0, Qt::AlignVCenter);
     row->addSpacing(leastSpace - gap);
     row->addStretch(1);
+    m_spring = row->count() - 1;
     row->addWidget(m_show, 0, Qt::AlignVCenter);
     row->addWidget(m_dismiss, 0, Qt::AlignVCenter);
     connect(m_show, &QAbstractButton::clicked, this, &ReviewDraftStrip::showRequested);
@@ -135,19 +138,22 @@ void ReviewDraftStrip::fit()
     for (QWidget* fixed : std::initializer_list<QWidget*> {m_spinner, m_mark, m_time, m_show, m_dismiss})
         if (!fixed->isHidden())
             used += fixed->sizeHint().width() + gap;
+    // A failure's message takes the row's free width, on two lines at most;
+    // the other rows' texts keep their full size.
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->setStretchFactor(m_lead, failed ? 1 : 0);
+    row->setStretch(m_spring, failed ? 0 : 1);
     if (failed) {
         m_hint->hide();
-        m_lead->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         const int width = std::max(40, this->width() - used);
+        m_lead->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        m_lead->setMinimumWidth(1);
         m_lead->setText(twoLines(failed->message, m_lead->font(), width));
-        m_lead->setMinimumWidth(0);
-        m_lead->setFixedHeight(m_lead->sizeHint().height());
         setMinimumHeight(std::max(leastHeight, m_lead->sizeHint().height() + 16));
         return;
     }
     m_lead->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    m_lead->setMinimumHeight(0);
-    m_lead->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_lead->setMinimumWidth(0);
     setMinimumHeight(leastHeight);
     used += textWidth(m_lead, m_lead->givenText());
     const int room = width() - used;

@@ -49,4 +49,5 @@ private:
     KitLabel* m_cost;
     StyledButton* m_show;
     StyledButton* m_dismiss;
+    int m_spring = 0; // the row's flexible space, by its index
 };

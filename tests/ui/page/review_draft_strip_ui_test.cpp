@@ -8,20 +8,24 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace review_draft_strip_ui_test {
 
-const QDateTime started(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
-
+// Outside a window the strip's time is the system's: the job starts now.
 ReviewDraftJob job(ReviewDraftJob::State state, bool forYou = false)
 {
-    return {.agent = QStringLiteral("Codex"), .forYou = forYou, .started = started, .state = std::move(state)};
+    return {.agent = QStringLiteral("Codex"), .forYou = forYou, .started = QDateTime::currentDateTimeUtc(),
+        .state = std::move(state)};
 }
 
-// The strip at `width`, laid out as the page would show it.
+// The strip's texts at `width`, laid out as the page would show it, without
+// the running time (the app's test reads it on the model clock).
 QStringList shown(ReviewDraftStrip& strip, int width)
 {
     strip.resize(width, strip.sizeHint().height());
     strip.show();
     QCoreApplication::processEvents();
-    return strip.shownTexts();
+    static const QRegularExpression time(QStringLiteral("\\A[0-9]+:[0-9]{2}\\z"));
+    QStringList texts = strip.shownTexts();
+    texts.removeIf([](const QString& text) { return time.match(text).hasMatch(); });
+    return texts;
 }
 
 struct StripCase {
@@ -48,20 +52,20 @@ const QString wide = QStringLiteral("read only · nothing is posted until you su
 INSTANTIATE_TEST_SUITE_P(States, ReviewStripStates,
     ::testing::Values(
         StripCase {"runningForYou", job(ReviewDraftJob::Running {}, true), 900,
-            {"Codex is drafting your review of #12", "0:00", wide}},
-        StripCase {"runningNarrow", job(ReviewDraftJob::Running {}), 560,
-            {"Codex is drafting a review of #12", "0:00", "nothing is posted until you submit"}},
-        StripCase {"runningNarrower", job(ReviewDraftJob::Running {}), 380,
-            {"Codex is drafting a review of #12", "0:00", "read only"}},
+            {"Codex is drafting your review of #12", wide}},
+        StripCase {"runningNarrow", job(ReviewDraftJob::Running {}), 620,
+            {"Codex is drafting a review of #12", "nothing is posted until you submit"}},
+        StripCase {"runningNarrower", job(ReviewDraftJob::Running {}), 500,
+            {"Codex is drafting a review of #12", "read only"}},
         StripCase {"oneComment", job(Done {1, 1.5}), 900,
             {"✓", "Codex drafted 1 comment", "edit it, then submit", "$1.50", "show in diff", "dismiss"}},
         StripCase {"noComments", job(Done {0, 0}, true), 900,
             {"✓", "Codex found nothing to comment on for you", "its summary is in the reply box", "dismiss"}},
         StripCase {"aTenthOfACent", job(Done {2, 0.004}), 900,
             {"✓", "Codex drafted 2 comments", "edit them, then submit", "$0.00", "show in diff", "dismiss"}},
-        StripCase {"narrowDropsTheHintFirst", job(Done {2, 1.5}), 480,
+        StripCase {"narrowDropsTheHintFirst", job(Done {2, 1.5}), 560,
             {"✓", "Codex drafted 2 comments", "$1.50", "show in diff", "dismiss"}},
-        StripCase {"narrowerDropsTheCost", job(Done {2, 1.5}), 400,
+        StripCase {"narrowerDropsTheCost", job(Done {2, 1.5}), 450,
             {"✓", "Codex drafted 2 comments", "show in diff", "dismiss"}}),
     [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 
@@ -90,7 +94,7 @@ TEST(ReviewStrip, ButtonsAskThePageAndANewJobIsShownAfresh)
             button->click();
     EXPECT_EQ(asked, (QStringList {"show", "dismiss"}));
     strip.setJob(job(ReviewDraftJob::Running {}));
-    EXPECT_EQ(strip.shownTexts(), (QStringList {"Codex is drafting a review of #12", "0:00", wide}));
+    EXPECT_EQ(shown(strip, 900), (QStringList {"Codex is drafting a review of #12", wide}));
 }
 
 TEST(ReviewStripTexts, ElapsedTimeIsMinutesAndTwoDigitSeconds)
