@@ -46,6 +46,8 @@
 #include "ui/page/stack_strip.h"
 #include "ui/replies/reply_box_view.h"
 #include "ui/timeline/shell_block.h"
+#include "ui/timeline/agent_answer_actions.h"
+#include "ui/timeline/timeline_view.h"
 #include "ui/page/status_strip.h"
 #include "ui/shell/plain_button.h"
 
@@ -468,6 +470,72 @@ TEST_F(PullPageAppTest, AReviewDraftFromTheMoreMenuShowsItsStripAndFillsTheReply
     click(dismiss, dismiss->rect().center());
     EXPECT_EQ(page()->reviewDraftStrip(), nullptr);
     EXPECT_FALSE(app->model().reviewDrafts().job(QStringLiteral("mona/app#7")));
+}
+
+TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesWhatStaysBehind)
+{
+    fakes.add({.name = QStringLiteral("claude")});
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    QTemporaryDir copy;
+    MissionList& missions = app->model().missions();
+    ASSERT_TRUE(waitUntil([&] { return missions.restored() && !app->model().overlays().busy(); }));
+    auto* mission = new Mission(Mission::Options {
+        .prompt = QStringLiteral("Fix the typo cat found"),
+        .agent = Records::agent(QStringLiteral("claude")),
+        .repo = app->model().repositories().repos().value(0),
+        .slug = QStringLiteral("fix-typo"),
+        .branch = QStringLiteral("mission/fix-typo-3f2a"),
+        .target = MissionTarget {QStringLiteral("step-2"), 7, page()->detail().item().url, std::nullopt},
+    }, &missions);
+    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    MissionAccess(mission).setWorktree(copy.path());
+    MissionAccess(mission).setChangedFiles({QStringLiteral("src/a.c"), QStringLiteral("src/cache.c"), QStringLiteral(".env")});
+    missions.setMissions(QList<Mission*> {mission} + missions.missions());
+
+    // Two answers of the mission: only the newest offers its actions.
+    const QDateTime at = QDateTime::fromString(QStringLiteral("2026-01-09T01:00:00Z"), Qt::ISODate);
+    const auto answer = [&](const QString& id, const QString& text, int minutes) {
+        return AgentEntry {.id = id, .at = at.addSecs(minutes * 60), .kind = AgentEntry::Kind::answer,
+            .agent = QStringLiteral("claude"), .text = text};
+    };
+    page()->timeline()->setAgentEntries({answer(QStringLiteral("answer-1"), QStringLiteral("Looking at it."), 0),
+        answer(QStringLiteral("answer-2"), QStringLiteral("Fixed `retrun` in src/a.c and kept the cache on disk."), 5)});
+    AgentAnswerActions* actions = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<AgentAnswerActions*> shown = page()->findChildren<AgentAnswerActions*>();
+        actions = shown.size() == 1 ? shown.first() : nullptr;
+        return actions && actions->isVisible();
+    }));
+    // The conversation grows with the answers: what follows moves down.
+    QWidget* column = page()->scrollArea()->widget();
+    ASSERT_TRUE(waitUntil([&] {
+        return actions->mapTo(column, QPoint(0, actions->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    }));
+    ASSERT_TRUE(actions->pushButton()->isVisible());
+    EXPECT_EQ(actions->pushButton()->text(), QStringLiteral("push to #7"));
+    EXPECT_TRUE(actions->postButton()->isVisible());
+    scrollTo(actions);
+    click(actions->pushButton(), actions->pushButton()->rect().center());
+    const std::shared_ptr<const ConfirmRequest> card = app->model().overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title, QStringLiteral("Push to pull request #7?"));
+    EXPECT_EQ(card->message,
+        QStringLiteral("Commits 2 files: src/a.c, src/cache.c. Left out (they look like secrets, and stay on this "
+                       "computer): .env. Then pushes to step-2, the branch of #7 in mona/app."));
+    EXPECT_EQ(card->anchor, QStringLiteral("push-") + mission->id().toString(QUuid::WithoutBraces).toUpper());
+    snapshot(QStringLiteral("app-push-card"));
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/agent-help")).mkpath(QStringLiteral("."));
+    EXPECT_TRUE(window().grab().toImage().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/agent-help/push-card.png")));
+    QTest::keyClick(window().windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(app->model().overlays().confirm());
+
+    // Nothing left to push: the toast says so and no card opens.
+    MissionAccess(mission).setChangedFiles({});
+    EXPECT_FALSE(actions->pushButton()->isVisible());
+    app->model().agentPublish().confirmPush(mission);
+    EXPECT_FALSE(app->model().overlays().confirm());
+    EXPECT_EQ(app->model().overlays().toast(), QStringLiteral("No changes to push."));
 }
 
 } // namespace pull_page_app_ui_test

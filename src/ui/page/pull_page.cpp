@@ -1,5 +1,6 @@
 #include "ui/page/pull_page.h"
 
+#include "agenthelp/agent_publish.h"
 #include "agenthelp/review_drafts.h"
 #include "agents/agent.h"
 #include "agents/mission.h"
@@ -40,6 +41,7 @@
 #include "ui/pulls/reviewer_picker.h"
 #include "ui/replies/next_step_footer.h"
 #include "ui/replies/reply_box_view.h"
+#include "ui/timeline/agent_answer_actions.h"
 #include "ui/timeline/timeline_view.h"
 #include "ui/pulls/merge_options_view.h"
 #include "ui/shell/panel_header.h"
@@ -239,6 +241,7 @@ QWidget* PullPage::makeConversation()
     });
     connect(m_timeline, &TimelineView::ownDeleteRequested, texts, &OwnTexts::confirmDelete);
     connect(m_timeline, &TimelineView::contentHeightChanged, this, &PullPage::fitTimeline);
+    m_timeline->setAnswerFooter([this](const AgentEntry& answer) { return answerActions(answer); });
     connect(m_timeline, &TimelineView::lineCommentFocused, this, [page](const GHReviewComment& comment) {
         page->setFocusComment(comment);
         page->jump(QStringLiteral("page-diff"));
@@ -325,6 +328,24 @@ void PullPage::refreshReviewDraft()
     box.setPending(stored->pending);
     if (done->comments >= 1)
         m_detail->jump(QStringLiteral("page-diff"));
+}
+
+QWidget* PullPage::answerActions(const AgentEntry& answer)
+{
+    // Only the newest answer of the conversation's mission publishes its work.
+    const QList<AgentEntry>& entries = m_timeline->agentEntries();
+    const auto newest = std::find_if(entries.rbegin(), entries.rend(),
+        [](const AgentEntry& entry) { return entry.kind == AgentEntry::Kind::answer; });
+    AgentPublish* publish = m_services.agentHelp.agentPublish();
+    Mission* mission = m_detail->itemMission();
+    if (answer.kind != AgentEntry::Kind::answer || newest == entries.rend() || newest->id != answer.id || !publish
+        || !mission)
+        return nullptr;
+    return new AgentAnswerActions(mission, *publish,
+        {.answer = answer.text,
+            .item = m_detail->item(),
+            .canPush = m_detail->canPushMission(*mission),
+            .reload = [detail = QPointer<ConversationDetail>(m_detail)] { return reloadAfterMove(detail); }});
 }
 
 void PullPage::refreshFolds()

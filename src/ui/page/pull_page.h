@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class ActionBox;
+struct AgentEntry;
 class ChecksList;
 class DiffSection;
 class NextStepFooter;
@@ -99,6 +100,9 @@ private:
     void refreshBody();
     void refreshTimeline();
     void refreshAgentEntries();
+    // The push and post actions under the newest answer of the
+    // conversation's mission; none under any other entry.
+    QWidget* answerActions(const AgentEntry& answer);
     // The key of this conversation's typed commands.
     QString agentKey() const;
     void refreshFolds();

@@ -53,6 +53,11 @@ public:
     // The conversation's agent work: each entry follows the message before it
     // in time. A command's card keeps its fold state while its entry stays.
     void setAgentEntries(QList<AgentEntry> entries);
+    // Makes the actions shown at the foot of an answer's card (none: none),
+    // asked once per answer while its entry stays.
+    using AnswerFooter = std::function<QWidget*(const AgentEntry& answer)>;
+    void setAnswerFooter(AnswerFooter make);
+    const QList<AgentEntry>& agentEntries() const { return m_agent; }
     // The time relative ages are counted from. Repaints the ages; lays the
     // rows out again only when an age's width changed.
     void setNow(const QDateTime& now);
@@ -187,6 +192,8 @@ private:
     void layoutMessage(Entry& entry, double width);
     void layoutLead(Entry& entry) const;
     void layoutAgent(Entry& entry, double width);
+    // The time and "only you can see this" at the foot of an answer's card.
+    QString answerFooterText(const AgentEntry& answer) const;
     void layoutShell(Entry& entry, double width);
     void paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const;
     double bodyHeight(const QString& key, const QString& text, bool chat, double width);
@@ -234,6 +241,8 @@ private:
     QHash<QString, MarkdownView*> m_bodies;
     QHash<QString, SuggestedChangeView*> m_suggestions;
     QHash<QString, ShellBlock*> m_shells; // by entry id, for as long as the entry is there
+    AnswerFooter m_answerFooter;
+    QHash<QString, QWidget*> m_answerActions; // by entry id; null: the maker gave none
     QLabel* m_title; // a label, so that the title can be selected and copied
     QPointer<QWidget> m_headRow;
     QPointer<QWidget> m_titleRow;
