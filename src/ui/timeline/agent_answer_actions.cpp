@@ -40,8 +40,7 @@ AgentAnswerActions::AgentAnswerActions(Mission* mission, AgentPublish& publish, 
     connect(m_push, &QAbstractButton::clicked, this, [this] { m_publish.confirmPush(m_mission); });
     connect(m_post, &QAbstractButton::clicked, this,
         [this] { m_publish.confirmPost(m_inputs.answer, m_mission, m_inputs.item, m_inputs.reload); });
-    connect(mission, &Mission::changed, this, &AgentAnswerActions::refresh);
-    for (auto signal : {&Mission::busyChanged, &Mission::postedChanged, &Mission::changedFilesChanged,
+    for (auto signal : {&Mission::statusChanged, &Mission::busyChanged, &Mission::postedChanged, &Mission::changedFilesChanged,
              &Mission::uncommittedChanged, &Mission::prURLChanged})
         connect(mission, signal, this, &AgentAnswerActions::refresh);
     refresh();
