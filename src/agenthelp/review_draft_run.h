@@ -4,6 +4,8 @@
 #include "inbox/pending_comment.h"
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -39,7 +41,9 @@ struct ReviewDraftInput {
 // folder as "quillmore-review-" and a UUID, with a time limit of 600 seconds,
 // and reads its answer. The folder is removed on every path before the
 // result is handed back. An agent without a read-only mode fails without
-// running. Await it from the GUI thread; the files and the parse are done on
-// other threads.
+// running. The agent's process is a child of `owner`: it and everything it
+// started end when the owner goes (the application quitting), the folder
+// too, and the draft then fails. Await it from the GUI thread; the files and
+// the parse are done on other threads.
 QCoro::Task<std::variant<ReviewDraftResult, ReviewDraftFailure>> draftReviewWithAgent(Agent agent,
-    ReviewDraftInput input);
+    ReviewDraftInput input, QPointer<QObject> owner);

@@ -122,7 +122,7 @@ QCoro::Task<> ReviewDrafts::run(Conversation item, QString fullName, Agent agent
         .author = item.author,
         .fullName = fullName};
     QCoro::Task<std::variant<ReviewDraftResult, ReviewDraftFailure>> drafting
-        = draftReviewWithAgent(agent, std::move(input));
+        = draftReviewWithAgent(agent, std::move(input), this);
     const std::variant<ReviewDraftResult, ReviewDraftFailure> outcome = co_await std::move(drafting);
     if (!self)
         co_return;

@@ -203,6 +203,29 @@ TEST_F(ReviewDraftsTest, FailuresEndTheJobWithTheirSentenceAndLeaveTheDraftAlone
         EXPECT_FALSE(QFileInfo::exists(note.section(u'\n', 0, 0)));
 }
 
+TEST_F(ReviewDraftsTest, AnAgentStillDraftingEndsWithTheApplicationAndLeavesNoFolder)
+{
+    fakes.add(FakeProgram {.name = QStringLiteral("codex"),
+        .sleepBeforeOutputSeconds = 100,
+        .startSleepingGrandchild = true,
+        .recordArguments = true});
+    // The drafts of an application that is about to quit.
+    auto quitting = std::make_unique<ReviewDrafts>(session, model.inbox(), model.missions(), model.overlays(), clock);
+    quitting->start(waitingPull(5), repo(QStringLiteral("octo/app")), Records::agent(QStringLiteral("codex")), {});
+    ASSERT_TRUE(waitUntil([&] { return fakes.grandchildPid(QStringLiteral("codex")).has_value(); }, 30000));
+    const qint64 grandchild = *fakes.grandchildPid(QStringLiteral("codex"));
+    ASSERT_TRUE(FakePrograms::isRunning(grandchild));
+    const QList<QStringList> runs = fakes.invocations(QStringLiteral("codex"));
+    ASSERT_EQ(runs.size(), 1);
+
+    quitting.reset();
+    EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(grandchild); }));
+    QStringList folders;
+    for (const QFileInfo& entry : QDir::temp().entryInfoList({QStringLiteral("quillmore-review-*")}, QDir::Dirs))
+        folders << entry.filePath();
+    EXPECT_TRUE(folders.isEmpty()) << folders.join(u' ').toStdString();
+}
+
 TEST_F(ReviewDraftsTest, DraftsForYouRunOneAtATimeAtMostTenADay)
 {
     turnOn();
