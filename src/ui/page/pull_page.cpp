@@ -241,7 +241,12 @@ QWidget* PullPage::makeConversation()
     });
     connect(m_timeline, &TimelineView::ownDeleteRequested, texts, &OwnTexts::confirmDelete);
     connect(m_timeline, &TimelineView::contentHeightChanged, this, &PullPage::fitTimeline);
-    m_timeline->setAnswerFooter([this](const AgentEntry& answer) { return answerActions(answer); });
+    const auto answerFooter = [this] {
+        m_timeline->setAnswerFooter([this](const AgentEntry& answer) { return answerActions(answer); });
+    };
+    answerFooter();
+    // Whether the work may be pushed is known once the pull request is.
+    connect(page, &ConversationDetail::pullChanged, this, answerFooter);
     connect(m_timeline, &TimelineView::lineCommentFocused, this, [page](const GHReviewComment& comment) {
         page->setFocusComment(comment);
         page->jump(QStringLiteral("page-diff"));
