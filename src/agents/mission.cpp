@@ -145,6 +145,12 @@ void Mission::setSentComments(const QStringList& keys)
 
 void Mission::setCodeSession(bool c) { assign(m_codeSession, c, &Mission::codeSessionChanged, Change::run); }
 
+void Mission::addPosted(const QString& snippet)
+{
+    if (!m_posted.contains(snippet))
+        setPosted(m_posted + QStringList {snippet});
+}
+
 void Mission::setPosted(const QStringList& keys)
 {
     assign(m_posted, keys, &Mission::postedChanged, Change::sent);

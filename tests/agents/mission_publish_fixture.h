@@ -54,7 +54,7 @@ protected:
         clone = repo.cloneOrigin(QStringLiteral("clone"));
         TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Mission Test")});
         TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("m@example.com")});
-        for (const QString hook : {QStringLiteral("pre-commit"), QStringLiteral("commit-msg"), QStringLiteral("pre-push")}) {
+        for (const QString& hook : {QStringLiteral("pre-commit"), QStringLiteral("commit-msg"), QStringLiteral("pre-push")}) {
             const QString path = clone + QStringLiteral("/.git/hooks/") + hook;
             writeFile(path, "#!/bin/sh\nexit 1\n");
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

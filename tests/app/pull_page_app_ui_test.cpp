@@ -43,12 +43,19 @@
 #include "ui/kit/tip_hover.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/pull_page.h"
+#include "ui/page/review_draft_strip.h"
+#include "ui/page/action_box.h"
+#include "ui/kit/drop_panel.h"
+#include "ui/kit/dropdown.h"
+#include "agenthelp/review_drafts.h"
+#include "pulls/replies/reply_box.h"
 #include "ui/page/stack_strip.h"
 #include "ui/replies/reply_box_view.h"
 #include "ui/timeline/agent_work_block.h"
 #include "ui/timeline/approval_row.h"
 #include "ui/timeline/send_to_agent_chip.h"
 #include "ui/timeline/shell_block.h"
+#include "ui/timeline/agent_answer_actions.h"
 #include "ui/timeline/timeline_view.h"
 #include "ui/page/status_strip.h"
 #include "ui/shell/plain_button.h"
@@ -713,6 +720,139 @@ TEST_F(PullPageAppTest, SomeoneElsesCommentGoesToTheAgentFromItsChip)
     EXPECT_TRUE(chip->isVisible()) << "a sent comment shows its label away from the row too";
     saveSnapshot(*timeline, QStringLiteral("agent-help"), QStringLiteral("send-chip-sent"));
     mission->stop();
+}
+
+TEST_F(PullPageAppTest, AReviewDraftFromTheMoreMenuShowsItsStripAndFillsTheReplyBox)
+{
+    // The fake Codex answers at once but ends only when the test says so.
+    fakes.add({.name = QStringLiteral("codex"),
+        .standardOutput = R"({"summary": "One typo.", "comments": [{"path": "src/a.c", "line": 3, "side": "RIGHT", "body": "retrun: a typo."}]})",
+        .script = R"(while [ ! -e "$FAKE_DIR/go" ]; do sleep 0.05; done)"});
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    ASSERT_TRUE(waitUntil([&] { return app->model().reviewDrafts().reviewAgent().has_value(); }));
+    EXPECT_EQ(page()->reviewDraftStrip(), nullptr);
+
+    auto* more = page()->actionBox()->findChild<Dropdown*>();
+    ASSERT_NE(more, nullptr);
+    click(more, more->rect().center());
+    auto* panel = window().findChild<DropPanel*>();
+    ASSERT_NE(panel, nullptr);
+    std::optional<QUuid> row;
+    for (const DropItem& item : panel->listRows())
+        if (item.title == QStringLiteral("draft a review with Codex") && item.detail == QStringLiteral("read-only"))
+            row = item.id;
+    ASSERT_TRUE(row);
+    click(panel, panel->rowFrame(*row).center().toPoint());
+
+    ReviewDraftStrip* strip = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (strip = page()->reviewDraftStrip()) && strip->isVisible(); }));
+    EXPECT_TRUE(strip->shownTexts().contains(QStringLiteral("Codex is drafting a review of #7")));
+    clock.advance(61'000);
+    EXPECT_TRUE(strip->shownTexts().contains(QStringLiteral("1:01"))) << strip->shownTexts().join(u'|').toStdString();
+    EXPECT_FALSE(strip->shownTexts().contains(QStringLiteral("dismiss")));
+    saveSnapshot(*strip, QStringLiteral("agent-help"), QStringLiteral("review-draft-running"));
+    snapshot(QStringLiteral("app-review-draft-running"));
+    // While it runs the menu offers no second draft.
+    const QList<DropItem> items = page()->moreMenu();
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(),
+        [](const DropItem& i) { return i.title == QStringLiteral("drafting a review…") && i.disabled; }));
+
+    QFile go(fakes.path() + QStringLiteral("/go"));
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    ASSERT_TRUE(waitUntil([&] { return !strip->job().isRunning(); }, 30000));
+    EXPECT_EQ(strip->shownTexts(),
+        (QStringList {QStringLiteral("✓"), QStringLiteral("Codex drafted 1 comment"), QStringLiteral("edit it, then submit"),
+            QStringLiteral("show in diff"), QStringLiteral("dismiss")}));
+    const ReplyBox& box = page()->detail().replyBox();
+    EXPECT_EQ(box.reply(), QStringLiteral("One typo."));
+    ASSERT_EQ(box.pending().size(), 1);
+    EXPECT_EQ(box.pending()[0].body, QStringLiteral("retrun: a typo."));
+    EXPECT_EQ(app->model().overlays().toast(), QStringLiteral("Codex drafted 1 comment on #7"));
+    saveSnapshot(*strip, QStringLiteral("agent-help"), QStringLiteral("review-draft-done"));
+    snapshot(QStringLiteral("app-review-draft-done"));
+
+    auto* dismiss = strip->findChildren<StyledButton*>().last();
+    ASSERT_EQ(dismiss->text(), QStringLiteral("dismiss"));
+    click(dismiss, dismiss->rect().center());
+    EXPECT_EQ(page()->reviewDraftStrip(), nullptr);
+    EXPECT_FALSE(app->model().reviewDrafts().job(QStringLiteral("mona/app#7")));
+}
+
+TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesWhatStaysBehind)
+{
+    fakes.add({.name = QStringLiteral("claude")});
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    QTemporaryDir copy;
+    MissionList& missions = app->model().missions();
+    ASSERT_TRUE(waitUntil([&] { return missions.restored() && !app->model().overlays().busy(); }));
+    auto* mission = new Mission(Mission::Options {
+        .prompt = QStringLiteral("Fix the typo cat found"),
+        .agent = Records::agent(QStringLiteral("claude")),
+        .repo = app->model().repositories().repos().value(0),
+        .slug = QStringLiteral("fix-typo"),
+        .branch = QStringLiteral("mission/fix-typo-3f2a"),
+        .target = MissionTarget {QStringLiteral("step-2"), 7, page()->detail().data().item().url, std::nullopt},
+    }, &missions);
+    // Two runs of the mission, each closed by an answer: only the latest
+    // run's answer offers its actions.
+    const QDateTime at = clock.now().addSecs(-30 * 60);
+    const auto line = [&](MissionLine::Kind kind, const QString& text, int minutes) {
+        return MissionLine {QUuid::createUuid(), at.addSecs(minutes * 60), text, kind};
+    };
+    MissionAccess(mission).setLog({line(MissionLine::Kind::step, QStringLiteral("claude started"), 0),
+        line(MissionLine::Kind::agent, QStringLiteral("Looking at it."), 1),
+        line(MissionLine::Kind::prompt, QStringLiteral("Fix it as well"), 3),
+        line(MissionLine::Kind::step, QStringLiteral("claude started"), 3),
+        line(MissionLine::Kind::agent, QStringLiteral("Fixed `retrun` in src/a.c and kept the cache on disk."), 5)});
+    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    MissionAccess(mission).setWorktree(copy.path());
+    MissionAccess(mission).setChangedFiles({QStringLiteral("src/a.c"), QStringLiteral("src/cache.c"), QStringLiteral(".env")});
+    missions.setMissions(QList<Mission*> {mission} + missions.missions());
+    const QString latestAnswer = QStringLiteral("answer-") + mission->id().toString(QUuid::WithoutBraces).toUpper()
+        + QStringLiteral("-1");
+    AgentAnswerActions* actions = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<AgentAnswerActions*> shown = page()->findChildren<AgentAnswerActions*>();
+        actions = shown.size() == 1 ? shown.first() : nullptr;
+        return actions && actions->isVisible();
+    }));
+    const std::optional<QRectF> answerFrame = page()->timeline()->frameOf(QStringLiteral("msg-") + latestAnswer);
+    ASSERT_TRUE(answerFrame);
+    EXPECT_TRUE(answerFrame->contains(QPointF(actions->geometry().center()))) << "the actions stand under the latest run's answer";
+    // The conversation grows with the answers: what follows moves down.
+    QWidget* column = page()->scrollArea()->widget();
+    ASSERT_TRUE(waitUntil([&] {
+        return actions->mapTo(column, QPoint(0, actions->height())).y() < page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
+    }));
+    ASSERT_TRUE(actions->pushButton()->isVisible());
+    EXPECT_EQ(actions->pushButton()->text(), QStringLiteral("push to #7"));
+    EXPECT_TRUE(actions->postButton()->isVisible());
+    scrollTo(actions);
+    click(actions->pushButton(), actions->pushButton()->rect().center());
+    const std::shared_ptr<const ConfirmRequest> card = app->model().overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->title, QStringLiteral("Push to pull request #7?"));
+    EXPECT_EQ(card->message,
+        QStringLiteral("Commits 2 files: src/a.c, src/cache.c. Left out (they look like secrets, and stay on this "
+                       "computer): .env. Then pushes to step-2, the branch of #7 in mona/app."));
+    EXPECT_EQ(card->anchor, QStringLiteral("push-") + mission->id().toString(QUuid::WithoutBraces).toUpper());
+    snapshot(QStringLiteral("app-push-card"));
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/agent-help")).mkpath(QStringLiteral("."));
+    EXPECT_TRUE(window().grab().toImage().save(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/agent-help/push-card.png")));
+    QTest::keyClick(window().windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(app->model().overlays().confirm());
+
+    // Nothing left to push: the toast says so and no card opens.
+    MissionAccess(mission).setChangedFiles({});
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<AgentAnswerActions*> shown = page()->findChildren<AgentAnswerActions*>();
+        return shown.size() == 1 && !shown.first()->pushButton()->isVisible();
+    }));
+    app->model().agentPublish().confirmPush(mission);
+    EXPECT_FALSE(app->model().overlays().confirm());
+    EXPECT_EQ(app->model().overlays().toast(), QStringLiteral("No changes to push."));
 }
 
 } // namespace pull_page_app_ui_test

@@ -79,7 +79,8 @@ QList<AgentEntry> missionEntries(Mission& mission)
             for (qsizetype j = begin; j < end; ++j)
                 said.append(run.lines[j].text);
             entries.append(AgentEntry {.id = QStringLiteral("answer-") + id + index, .at = run.lines[begin].at,
-                .kind = AgentEntry::Kind::answer, .agent = agent, .text = said.join(QStringLiteral("\n\n")), .last = last});
+                .kind = AgentEntry::Kind::answer, .agent = agent, .text = said.join(QStringLiteral("\n\n")),
+                .mission = &mission, .last = last});
         }
     }
     return entries;

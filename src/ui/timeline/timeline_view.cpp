@@ -91,6 +91,7 @@ constexpr double errorAbove = 8;
 constexpr double bottomRoom = 32;
 constexpr double agentGap = 10;
 constexpr double askedSpace = 8;
+constexpr double answerActionsGap = 8;
 constexpr double lineDetail = 8;
 constexpr int markdownFold = 24;
 constexpr double jumpFraction = 0.12;
@@ -368,6 +369,21 @@ void TimelineView::setAgentEntries(QList<AgentEntry> entries)
     }
     dropUnwanted(m_shells, shells);
     dropUnwanted(m_works, works);
+    qDeleteAll(m_answerActions);
+    m_answerActions.clear();
+    relayout();
+}
+
+QString TimelineView::answerFooterText(const AgentEntry& answer) const
+{
+    return relativeTimeLong(IsoDate::format(answer.at), m_now) + QStringLiteral(" · only you can see this");
+}
+
+void TimelineView::setAnswerFooter(AnswerFooter make)
+{
+    m_answerFooter = std::move(make);
+    qDeleteAll(m_answerActions);
+    m_answerActions.clear();
     relayout();
 }
 
@@ -802,7 +818,16 @@ void TimelineView::layoutAgent(Entry& entry, double width)
     const double contentWidth = std::max(40.0, look.contentRight(width) - left);
     const QString key = QStringLiteral("agent-") + item.id;
     const double text = bodyHeight(key, item.text, true, contentWidth);
-    const double footer = lineHeight(chatWhenFont());
+    if (!m_answerActions.contains(item.id)) {
+        QWidget* actions = m_answerFooter ? m_answerFooter(item) : nullptr;
+        if (actions)
+            actions->setParent(viewport());
+        m_answerActions.insert(item.id, actions);
+    }
+    const QWidget* actions = m_answerActions.value(item.id);
+    // The actions stand centred on the footer's line of text.
+    const double line = lineHeight(chatWhenFont());
+    const double footer = line + (actions ? std::max(0.0, (actions->sizeHint().height() - line) / 2) : 0.0);
     const double content = text + Metric::agentGap + footer;
     const double rowTop = Metric::cardSpace + Metric::cardEnd + ChatRowLook::padding;
     entry.bodies.append(Body {key, item.text, true, false, QRectF(left, rowTop, contentWidth, text)});
@@ -954,6 +979,17 @@ void TimelineView::syncBodies()
             if (AgentWorkBlock* block = m_works.value(m_agent.at(entry.index).id)) {
                 block->setGeometry(entry.card.translated(columnLeft(), entry.top - offset).toAlignedRect());
                 block->show();
+            }
+        }
+        if (entry.kind == Entry::Kind::agent && !entry.bodies.isEmpty()) {
+            if (QWidget* actions = m_answerActions.value(m_agent.at(entry.index).id)) {
+                const QRectF body = entry.bodies.first().rect;
+                const QSize size = actions->sizeHint();
+                const double after = QFontMetricsF(chatWhenFont()).horizontalAdvance(answerFooterText(m_agent.at(entry.index)));
+                actions->setGeometry(QRectF(columnLeft() + body.left() + after + Metric::answerActionsGap,
+                    entry.top - offset + body.bottom() + Metric::agentGap + (lineHeight(chatWhenFont()) - size.height()) / 2,
+                    size.width(), size.height()).toAlignedRect());
+                actions->show();
             }
         }
         if (entry.kind == Entry::Kind::headRow && m_headRow)
@@ -1478,9 +1514,7 @@ void TimelineView::paintAgent(QPainter& painter, const Entry& entry, const QPoin
     const Body& body = entry.bodies.first();
     const QFont footerFont = chatWhenFont();
     const double baseline = body.rect.bottom() + Metric::agentGap + QFontMetricsF(footerFont).ascent();
-    drawCut(painter, footerFont, Palette::faint, body.rect.left(), baseline,
-        relativeTimeLong(IsoDate::format(item.at), m_now) + QStringLiteral(" · only you can see this"),
-        body.rect.width());
+    drawCut(painter, footerFont, Palette::faint, body.rect.left(), baseline, answerFooterText(item), body.rect.width());
     painter.restore();
 }
 

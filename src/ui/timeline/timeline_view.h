@@ -70,6 +70,10 @@ public:
         friend bool operator==(const AgentChip&, const AgentChip&) = default;
     };
     void setAgentChips(QHash<QString, AgentChip> chips);
+    // Makes the actions shown at the foot of an answer's card (none: none),
+    // asked once per answer while its entry stays.
+    using AnswerFooter = std::function<QWidget*(const AgentEntry& answer)>;
+    void setAnswerFooter(AnswerFooter make);
     // The time relative ages are counted from. Repaints the ages; lays the
     // rows out again only when an age's width changed.
     void setNow(const QDateTime& now);
@@ -230,6 +234,8 @@ private:
     void layoutMessage(Entry& entry, double width);
     void layoutLead(Entry& entry) const;
     void layoutAgent(Entry& entry, double width);
+    // The time and "only you can see this" at the foot of an answer's card.
+    QString answerFooterText(const AgentEntry& answer) const;
     void layoutShell(Entry& entry, double width);
     void layoutWork(Entry& entry, double width);
     void layoutAsked(Entry& entry, double width);
@@ -285,6 +291,8 @@ private:
     QHash<QString, SendToAgentChip*> m_chips;   // by message id, while laid out
     QString m_hoveredRow;                       // the message under the pointer
     void hoverRow(const QString& messageId);
+    AnswerFooter m_answerFooter;
+    QHash<QString, QWidget*> m_answerActions; // by entry id; null: the maker gave none
     QLabel* m_title; // a label, so that the title can be selected and copied
     TipRegion* m_tip;
     mutable QMap<std::pair<double, double>, PaintedRun> m_runs; // by top left; made anew by every layout
