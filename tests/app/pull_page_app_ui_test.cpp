@@ -661,8 +661,12 @@ TEST_F(PullPageAppTest, TheConversationShowsTheAgentsRunsItsAnswerAndTheCommandW
     auto* stop = live->findChild<StyledButton*>(QStringLiteral("agent-work-stop"));
     ASSERT_NE(stop, nullptr);
     EXPECT_TRUE(stop->isVisible());
-    scrollTo(live);
-    scrollTo(live);
+    // The cards above settle over a few turns: scroll until the live card shows whole.
+    QWidget* viewport = page()->scrollArea()->viewport();
+    EXPECT_TRUE(waitUntil([&] {
+        scrollTo(live);
+        return viewport->rect().contains(QRect(live->mapTo(viewport, QPoint(0, 0)), live->size()));
+    }));
     saveSnapshot(window(), QStringLiteral("agent-help"), QStringLiteral("conversation-live-run"));
     access.setStatus(Mission::Status::of(Mission::Status::Kind::done));
 }

@@ -1,4 +1,4 @@
-// The demo's codex drafts reviews: run read-only in a draft's folder, its
+// The demo's agents draft reviews: run read-only in a draft's folder, their
 // answer puts a comment on the first added line of the pull request's diff,
 // wherever that is.
 
@@ -31,25 +31,32 @@ class DemoCodex : public ::testing::TestWithParam<DiffCase> {};
 TEST_P(DemoCodex, CommentsOnTheFirstAddedLine)
 {
     const DiffCase& c = GetParam();
-    const QString codex = QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).absolutePath() + QStringLiteral("/codex");
     QTemporaryDir folder;
     QFile diff(folder.filePath(QStringLiteral("pr.diff")));
     ASSERT_TRUE(diff.open(QIODevice::WriteOnly));
     diff.write(c.diff);
     diff.close();
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUILLMORE_DEMO_AGENT_SECONDS"), QStringLiteral("0"));
-    run.setProcessEnvironment(env);
-    run.setWorkingDirectory(folder.path());
-    run.start(codex, *readOnlyArgs(QStringLiteral("codex"), QStringLiteral("Review it.")));
-    ASSERT_TRUE(run.waitForFinished(30000));
-    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    const std::optional<ReviewAnswer> answer = parseReviewAnswer(QString::fromUtf8(run.readAllStandardOutput()),
-        diffAnchors(parseDiff(QString::fromUtf8(c.diff), 4000)));
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->comments.size(), c.comments);
-    EXPECT_FALSE(answer->summary.contains(QStringLiteral("Also:")));
+    // Whichever of them the person chose, the demo drafts the review.
+    for (const QString& agent : {QStringLiteral("codex"), QStringLiteral("claude")}) {
+        SCOPED_TRACE(agent.toStdString());
+        const QString program = QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).absolutePath() + u'/' + agent;
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUILLMORE_DEMO_AGENT_SECONDS"), QStringLiteral("0"));
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(folder.path());
+        run.start(program, *readOnlyArgs(agent, QStringLiteral("Review it.")));
+        ASSERT_TRUE(run.waitForFinished(30000));
+        const auto read = readReviewRun(agent, agent, false, run.exitCode(), QString::fromUtf8(run.readAllStandardOutput()),
+            QString::fromUtf8(run.readAllStandardError()));
+        const auto* answered = std::get_if<ReviewRunAnswer>(&read);
+        ASSERT_NE(answered, nullptr) << std::get<ReviewRunFailure>(read).message.toStdString();
+        const std::optional<ReviewAnswer> answer
+            = parseReviewAnswer(answered->text, diffAnchors(parseDiff(QString::fromUtf8(c.diff), 4000)));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->comments.size(), c.comments);
+        EXPECT_FALSE(answer->summary.contains(QStringLiteral("Also:")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Diffs, DemoCodex,
