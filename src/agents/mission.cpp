@@ -84,6 +84,12 @@ void Mission::markUntrusted(const QString& label)
         setUntrusted(label);
 }
 
+void Mission::recordSentComment(const QString& key)
+{
+    if (!m_sentComments.contains(key))
+        setSentComments(m_sentComments + QStringList {key});
+}
+
 void Mission::setCost(double cost) { assign(m_cost, cost, &Mission::costChanged, Change::cost); }
 
 void Mission::setStatus(const Status& status)
@@ -168,6 +174,12 @@ void Mission::setSentComments(const QStringList& keys)
 }
 
 void Mission::setCodeSession(bool c) { assign(m_codeSession, c, &Mission::codeSessionChanged, Change::run); }
+
+void Mission::addPosted(const QString& snippet)
+{
+    if (!m_posted.contains(snippet))
+        setPosted(m_posted + QStringList {snippet});
+}
 
 void Mission::setPosted(const QStringList& keys)
 {

@@ -429,6 +429,8 @@ public:
     // address gh printed. Does nothing without a worktree or changed files, or
     // while busy. Never throws.
     QCoro::Task<> openPullRequest();
+    // Records an answer posted as a comment, by its snippet, once.
+    void addPosted(const QString& snippet);
     // The hits that held back the last publish, for the person to see and
     // release one by one; empty after a publish that no secret held back.
     const QList<SecretScan::Hit>& heldHits() const { return m_heldHits; }
@@ -448,6 +450,9 @@ public:
     // Marks the mission as carrying text written by other people (`label`),
     // unless it carries some already.
     void markUntrusted(const QString& label);
+    // Remembers that the conversation comment with this key was handed to
+    // the mission, once.
+    void recordSentComment(const QString& key);
 
 private:
     Mission(QUuid id, Options options, QObject* parent);

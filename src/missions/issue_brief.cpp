@@ -23,18 +23,6 @@ bool isOwnIssue(const Conversation& issue, const QString& login)
     return issue.author.toLower() == login.toLower();
 }
 
-// A line of double quotes longer than every run of them inside `body`.
-QString fenceFor(const QString& body)
-{
-    qsizetype longest = 0;
-    qsizetype run = 0;
-    for (const QChar c : body) {
-        run = c == u'"' ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return QString(std::max<qsizetype>(3, longest + 1), u'"');
-}
-
 // The body of someone else's issue, introduced and fenced.
 QString quotedBody(const Conversation& issue, const QString& body)
 {
@@ -74,4 +62,15 @@ QString issueContext(const Conversation& issue, const QString& login)
 {
     return QStringLiteral("This is about issue #") + QString::number(issue.number) + QStringLiteral(": ")
         + issue.title + QStringLiteral("\n\n") + bodyBlock(issue, login) + closingLine(issue);
+}
+
+QString fenceFor(const QString& body)
+{
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (const QChar c : body) {
+        run = c == u'"' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return QString(std::max<qsizetype>(3, longest + 1), u'"');
 }

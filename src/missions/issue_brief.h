@@ -28,3 +28,7 @@ IssueBrief issueBrief(const Conversation& issue, const QString& login);
 
 // The block that follows the user's own words in a brief.
 QString issueContext(const Conversation& issue, const QString& login);
+
+// A line of double quotes longer than every run of them inside `body` (three
+// at least): the fence of a quotation of outside text.
+QString fenceFor(const QString& body);

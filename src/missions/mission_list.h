@@ -110,6 +110,9 @@ public:
     // start, and the log records it for outside text). Returns it at once;
     // the run's own failures go to its log.
     Mission* startMission(const Mission::Options& options, bool outsideTextConfirmed);
+    // A new mission made from `options`, put at the front of `missions` and
+    // saved; nothing of it runs yet.
+    Mission* addMission(const Mission::Options& options);
     // A follow-up of a finished mission with `agent` (its model as chosen
     // for the repository) within the spending cap, else a toast. `outside`
     // labels text written by other people: it marks the mission untrusted,
@@ -149,6 +152,9 @@ public:
     // after showing the toast that says so. Only a cap above 0 counts, and
     // only for an agent that takes a spending limit.
     bool capRefuses(const Mission& mission, const Agent& agent);
+    // The spending cap `mission` has reached for another run of `agent`;
+    // none while it may run.
+    static std::optional<double> capReached(const Mission& mission, const Agent& agent);
 
     // ---- One change for views ----
     // One flag per observed property above.

@@ -74,26 +74,40 @@ std::optional<QString> MissionList::chosenModel(const QString& fullName, const A
     return missionModel(fullName, agent.id);
 }
 
-bool MissionList::capRefuses(const Mission& mission, const Agent& agent)
+std::optional<double> MissionList::capReached(const Mission& mission, const Agent& agent)
 {
     const double cap = Defaults::shared().doubleValue(QStringLiteral("missionCap"));
     if (cap <= 0 || !agent.budget || mission.cost() < cap - 0.01)
+        return std::nullopt;
+    return cap;
+}
+
+bool MissionList::capRefuses(const Mission& mission, const Agent& agent)
+{
+    const std::optional<double> cap = capReached(mission, agent);
+    if (!cap)
         return false;
     m_overlays.showToast(QString::asprintf(
-        "This mission has spent $%.2f of its $%.0f cap. Raise it in Settings › Missions.", mission.cost(), cap));
+        "This mission has spent $%.2f of its $%.0f cap. Raise it in Settings › Missions.", mission.cost(), *cap));
     return true;
 }
 
-Mission* MissionList::startMission(const Mission::Options& options, bool outsideTextConfirmed)
+Mission* MissionList::addMission(const Mission::Options& options)
 {
     Mission::Options withClock = options;
     withClock.clock = &m_clock;
     auto* created = new Mission(withClock, this);
+    setMissions(QList<Mission*> {created} + m_missions);
+    save();
+    return created;
+}
+
+Mission* MissionList::startMission(const Mission::Options& options, bool outsideTextConfirmed)
+{
+    Mission* created = addMission(options);
     if (outsideTextConfirmed && options.untrusted)
         recordConfirmation(*created, options.agent, *options.untrusted);
     // In the list and in the file before its agent starts.
-    setMissions(QList<Mission*> {created} + m_missions);
-    save();
     spawn(created->start(outsideTextConfirmed), this, QStringLiteral("starting a mission"));
     return created;
 }

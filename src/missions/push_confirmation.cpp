@@ -6,6 +6,8 @@
 
 std::variant<ConfirmRequest, PushRefusal> pushConfirmation(const Mission& mission, std::function<void()> push)
 {
+    if (mission.changedFiles().isEmpty())
+        return PushRefusal {QStringLiteral("No changes to push.")};
     QStringList secret;
     QStringList kept;
     for (const QString& path : mission.changedFiles())

@@ -10,8 +10,9 @@ class Mission;
 // What the push of a mission's work asks before anything leaves this
 // computer: the card naming the files it commits, those left out because
 // their names look like secrets, a secret-looking line among the kept ones,
-// and where the work goes; or, when only secret-looking files changed, the
-// toast that says nothing can be pushed. `push` runs once confirmed. Plain
+// and where the work goes; or the toast that says nothing can be pushed:
+// "No changes to push." when nothing changed at all, the secret-looking
+// files named when only they changed. `push` runs once confirmed. Plain
 // values; GUI thread (it reads a Mission).
 struct PushRefusal {
     QString toast;

@@ -38,7 +38,10 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_attention(m_session, m_repositories, m_overlays, *m_clock)
     , m_featureGate(m_overlays)
     , m_stackBases(m_session, m_repositories, m_inbox, *m_clock)
-    , m_agentHelp(m_missions, m_overlays)
+    , m_agentHelp(m_missions, m_navigation, m_featureGate, m_overlays)
+    , m_reviewDrafts(m_session, m_inbox, m_missions, m_overlays, *m_clock)
+    , m_draftsForYou(m_reviewDrafts, m_inbox, m_session, m_featureGate, *m_clock, Defaults::shared())
+    , m_agentPublish(m_overlays, m_pullActions)
     , m_savedReplies(Defaults::shared())
     , m_poll(this, QStringLiteral("the poll"))
 {
@@ -70,6 +73,15 @@ AppModel::AppModel(Setup setup, QObject* parent)
     // Each stored refresh of the waiting items may ask about attention again.
     connect(&m_inbox, &Inbox::waitingStored, &m_attention,
         [this] { spawn(m_attention.load(false), &m_attention, QStringLiteral("loading what needs attention")); });
+    // Each stored refresh of the waiting items may queue review drafts.
+    connect(&m_inbox, &Inbox::waitingStored, &m_draftsForYou, &DraftsForYou::draftReviews);
+    m_agentHelp.setReviewDrafts(&m_reviewDrafts);
+    m_agentHelp.setAgentPublish(&m_agentPublish);
+    // A push from a conversation ends with the lists synced; one onto the
+    // pull request the mission works on runs the waiting searches too.
+    connect(&m_agentPublish, &AgentPublish::pushed, this, [this](bool toTarget) {
+        spawn(toTarget ? syncAndRefreshWaiting() : m_repositories.sync(), this, QStringLiteral("syncing after a push"));
+    });
     // A bulk merge ends with the shown repository and the inbox refreshed.
     connect(&m_bulkMerge, &BulkMerge::finished, this,
         [this] { spawn(syncAndRefreshWaiting(), this, QStringLiteral("refreshing after merges")); });

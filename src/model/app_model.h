@@ -1,5 +1,8 @@
 #pragma once
 
+#include "agenthelp/agent_publish.h"
+#include "agenthelp/drafts_for_you.h"
+#include "agenthelp/review_drafts.h"
 #include "attention/attention.h"
 #include "bulk/bulk_merge.h"
 #include "compose/compose.h"
@@ -39,7 +42,7 @@ class NetworkMonitor;
 // starts and it lives for the whole run. It creates the state objects (the
 // core ones: Session, Repositories, Navigation, Overlays; the features:
 // Inbox, Notifications, MissionList, MissionComposer, Compose, PullActions,
-// StackBases, Attention, BulkMerge, AgentHelp, SavedReplies; the FeatureGate; and the Opener, whose
+// StackBases, Attention, BulkMerge, AgentHelp, ReviewDrafts, DraftsForYou, AgentPublish, SavedReplies; the FeatureGate; and the Opener, whose
 // verbs reach across them), owns the file writer, the notifier, the clock and
 // the poll, wires the reactions between the objects with signal connections
 // (in its constructor, the one place), and runs start-up and shut-down. It
@@ -88,6 +91,9 @@ public:
     FeatureGate& featureGate() { return m_featureGate; }
     StackBases& stackBases() { return m_stackBases; }
     AgentHelp& agentHelp() { return m_agentHelp; }
+    ReviewDrafts& reviewDrafts() { return m_reviewDrafts; }
+    DraftsForYou& draftsForYou() { return m_draftsForYou; }
+    AgentPublish& agentPublish() { return m_agentPublish; }
     SavedReplies& savedReplies() { return m_savedReplies; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
@@ -150,6 +156,9 @@ private:
     FeatureGate m_featureGate;
     StackBases m_stackBases;
     AgentHelp m_agentHelp;
+    ReviewDrafts m_reviewDrafts;
+    DraftsForYou m_draftsForYou;
+    AgentPublish m_agentPublish;
     SavedReplies m_savedReplies;
     TaskSlot m_poll;
 };

@@ -79,3 +79,8 @@ bool FeatureGate::allows(Feature feature, const std::optional<QString>& webAddre
     m_overlays.showToast(title(feature) + QStringLiteral(" is turned off for now, while we fix a problem."));
     return false;
 }
+
+bool FeatureGate::isOff(Feature feature) const
+{
+    return m_switches && m_switches->isKeyOff(switchKey(feature));
+}

@@ -34,6 +34,8 @@ public:
 
     // True when `feature` may run; false after telling the user why not.
     bool allows(Feature feature, const std::optional<QString>& webAddress) const;
+    // Whether the remote switches turn `feature` off, telling nobody.
+    bool isOff(Feature feature) const;
 
 private:
     Overlays& m_overlays;

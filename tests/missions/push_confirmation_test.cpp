@@ -94,6 +94,15 @@ TEST(PushConfirmation, OnlySecretLookingFilesGiveAToastAndNoCard)
               QStringLiteral("Nothing to push: only secret-looking files changed (.env, deploy/id_rsa)."));
 }
 
+TEST(PushConfirmation, NothingChangedSaysSoAndAsksNothing)
+{
+    bool pushed = false;
+    auto asked = pushConfirmation(*mission(), [&pushed] { pushed = true; });
+    ASSERT_TRUE(std::holds_alternative<PushRefusal>(asked));
+    EXPECT_EQ(std::get<PushRefusal>(asked).toast, QStringLiteral("No changes to push."));
+    EXPECT_FALSE(pushed);
+}
+
 TEST(PushConfirmation, ASecretLineInAKeptFileWarnsAndTheButtonSaysAnyway)
 {
     auto m = mission();

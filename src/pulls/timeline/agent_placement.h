@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agents/mission_line.h"
 #include "pulls/replies/shell_run.h"
 #include "pulls/timeline/timeline_message.h"
 
@@ -9,21 +10,26 @@
 #include <QPointer>
 #include <QString>
 
+class Mission;
+
 // Where the agent's entries of a conversation (questions, steps, answers,
 // command runs) sit in the chat: each after the last message dated at or
 // before it. Pure; any thread.
 
 // One entry of the conversation's agent work as the chat shows it: what the
-// user asked the agent, the agent's answer, or a command the user ran. `id` is
-// stable across updates.
+// user asked the agent, the steps of one of its runs, the agent's answer, or
+// a command the user ran. `id` is stable across updates.
 struct AgentEntry {
-    enum class Kind { asked, answer, shell };
+    enum class Kind { asked, work, answer, shell };
     QString id;
     QDateTime at;
     Kind kind = Kind::asked;
     QString agent; // the agent's name
     QString text;  // the question, or the answer's Markdown
     QPointer<ShellRun> run; // a command's run
+    QPointer<Mission> mission; // work and answer: the run's mission
+    QList<MissionLine> lines; // a run's log lines, without its answer
+    bool last = false;        // work and answer: of the mission's latest run
 };
 
 // The entries' ids grouped by the id of the message they follow, each group

@@ -14,7 +14,7 @@ DropItem row(const QString& title, std::function<void()> action)
 
 }
 
-QList<DropItem> build(const Facts& facts, const Actions& actions)
+QList<DropItem> build(const Facts& facts, const Actions& actions, const Review& review)
 {
     const bool open = facts.item.state == QStringLiteral("open");
     const bool loaded = facts.item.isPR && facts.pull;
@@ -36,6 +36,15 @@ QList<DropItem> build(const Facts& facts, const Actions& actions)
     if (!loaded)
         return items;
     items << row(QStringLiteral("copy branch name"), actions.copyBranch);
+    if (open && review.agent) {
+        DropItem draft = row(review.running ? QStringLiteral("drafting a review…")
+                                            : QStringLiteral("draft a review with ") + *review.agent,
+            actions.draftReview);
+        draft.detail = QStringLiteral("read-only");
+        draft.separatorAbove = true;
+        draft.disabled = review.running;
+        items << draft;
+    }
     if (facts.canSetDraft && !facts.pull->draft.value_or(false)) {
         DropItem draft = row(QStringLiteral("convert to draft"), actions.convertToDraft);
         draft.separatorAbove = true;

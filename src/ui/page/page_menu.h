@@ -38,8 +38,16 @@ struct Actions {
     std::function<void()> convertToDraft;
     std::function<void(const std::optional<LocalApp>&)> checkout; // none: the file manager
     std::function<void()> removeCheckout;
+    std::function<void()> draftReview;
 };
 
-QList<DropItem> build(const Facts& facts, const Actions& actions);
+// The review draft the menu offers: the agent for read-only reviews (none:
+// no entry) and whether this pull request's draft runs now.
+struct Review {
+    std::optional<QString> agent;
+    bool running = false;
+};
+
+QList<DropItem> build(const Facts& facts, const Actions& actions, const Review& review = {});
 
 }

@@ -1,5 +1,8 @@
 #include "ui/page/pull_page.h"
 
+#include "agenthelp/agent_publish.h"
+#include "agenthelp/review_drafts.h"
+#include "agents/agent.h"
 #include "agents/mission.h"
 #include "core/spawn.h"
 #include "inbox/hidden_item.h"
@@ -24,6 +27,7 @@
 #include "pulls/replies/reply_box.h"
 #include "pulls/replies/stack_move.h"
 #include "pulls/timeline/agent_entries.h"
+#include "pulls/timeline/agent_texts.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
@@ -37,6 +41,7 @@
 #include "ui/page/diff_section.h"
 #include "ui/page/local_checkout.h"
 #include "ui/page/page_menu.h"
+#include "ui/page/review_draft_strip.h"
 #include "ui/page/stack_strip.h"
 #include "ui/page/status_line.h"
 #include "ui/page/triage_reviewers.h"
@@ -44,6 +49,7 @@
 #include "ui/pulls/reviewer_picker.h"
 #include "ui/replies/next_step_footer.h"
 #include "ui/replies/reply_box_view.h"
+#include "ui/timeline/agent_answer_actions.h"
 #include "ui/timeline/timeline_view.h"
 
 #include <QBoxLayout>
@@ -118,6 +124,11 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     m_columnScroll->setDuration(300);
     m_columnScroll->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_columnScroll, &QVariantAnimation::valueChanged, bar, [bar](const QVariant& value) { bar->setValue(value.toInt()); });
+    m_reviewSlot = new QWidget;
+    m_reviewSlot->setLayout(new QVBoxLayout);
+    m_reviewSlot->layout()->setContentsMargins(36, 16, 36, 0);
+    m_reviewSlot->hide();
+    column->addWidget(m_reviewSlot);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(36 - 14, 0, 36 - 14, 0);
     body->addWidget(m_scroll);
@@ -172,10 +183,19 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     connect(&services.repositories, &Repositories::conversationsStored, this, &PullPage::takeNewerItem);
     connect(&services.inbox, &Inbox::waitingStored, this, &PullPage::takeNewerItem);
     connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::followIssueMission);
+    connect(&services.missions, &MissionList::missionsChanged, this, &PullPage::refreshAgentEntries);
+    for (auto changed : {&MissionList::agentsChanged, &MissionList::agentIDChanged})
+        connect(&services.missions, changed, this, &PullPage::refreshAgentChips);
     connect(&services.agentHelp, &AgentHelp::shellRunsChanged, this, [this](const QString& key) {
         if (key == agentKey())
             refreshAgentEntries();
     });
+    if (ReviewDrafts* drafts = services.agentHelp.reviewDrafts())
+        connect(drafts, &ReviewDrafts::jobsChanged, this, [this](const QString& key) {
+            if (key == agentKey())
+                refreshReviewDraft();
+        });
+    refreshReviewDraft();
     followIssueMission();
     refreshAgentEntries();
     tickAges();
@@ -218,6 +238,15 @@ QWidget* PullPage::makeConversation()
     });
     connect(m_timeline, &TimelineView::ownDeleteRequested, texts, &OwnTexts::confirmDelete);
     connect(m_timeline, &TimelineView::contentHeightChanged, this, &PullPage::fitTimeline);
+    AgentHelp* agentHelp = &m_services.agentHelp;
+    connect(m_timeline, &TimelineView::allowRequested, agentHelp, &AgentHelp::allowAndRetry);
+    connect(m_timeline, &TimelineView::sendToAgentRequested, this, &PullPage::sendCommentToAgent);
+    const auto answerFooter = [this] {
+        m_timeline->setAnswerFooter([this](const AgentEntry& answer) { return answerActions(answer); });
+    };
+    answerFooter();
+    // Whether the work may be pushed is known once the pull request is.
+    bind(this, m_data->changes(), ConversationData::Change::pull, answerFooter);
     connect(m_timeline, &TimelineView::lineCommentFocused, this, [choices](const GHReviewComment& comment) {
         choices->setFocusComment(comment);
         choices->jump(PageChoices::pageDiff());
@@ -257,6 +286,7 @@ void PullPage::refreshTimeline()
         .diffKeys = data.diffKeys(),
         .loadError = data.loadError(),
         .threads = data.threads()});
+    refreshAgentChips();
     fitTimeline();
 }
 
@@ -268,8 +298,113 @@ QString PullPage::agentKey() const
 
 void PullPage::refreshAgentEntries()
 {
-    m_timeline->setAgentEntries(agentEntries(m_services.agentHelp.shellRuns(agentKey()), std::nullopt));
+    Mission* mission = m_detail->itemMission();
+    if (mission != m_agentMission) {
+        disconnect(m_agentMissionWatch);
+        m_agentMission = mission;
+        if (mission)
+            m_agentMissionWatch = connect(&mission->changes(), &ChangeCoalescer::changed, this,
+                &PullPage::refreshAgentEntries);
+    }
+    m_timeline->setAgentEntries(agentEntries(m_services.agentHelp.shellRuns(agentKey()),
+        mission ? std::optional(missionEntries(*mission)) : std::nullopt));
+    refreshAgentChips();
     fitTimeline();
+}
+
+namespace {
+
+// Comments and reviews with text of someone other than `me`.
+bool takesChip(const TimelineMessage& message, const QString& me)
+{
+    return (message.id.startsWith(u'c') || message.id.startsWith(u'r')) && !message.text.isEmpty()
+        && message.author != me;
+}
+
+}
+
+void PullPage::refreshAgentChips()
+{
+    const ConversationDetail& page = *m_detail;
+    const Mission* mission = page.itemMission();
+    const bool canStart = page.canStartMission();
+    const QString login = m_data->me();
+    QHash<QString, TimelineView::AgentChip> chips;
+    for (const TimelineMessage& message : m_timeline->messages()) {
+        if (!takesChip(message, login))
+            continue;
+        const bool sent = mission && mission->sentComments().contains(commentKey(message.author, message.when));
+        if (sent || canStart)
+            chips.insert(message.id, TimelineView::AgentChip {page.agentName(), sent});
+    }
+    m_timeline->setAgentChips(chips);
+}
+
+void PullPage::sendCommentToAgent(const QString& messageId)
+{
+    if (!m_detail->canStartMission())
+        return;
+    const ConversationData& data = *m_data;
+    for (const TimelineMessage& message : m_timeline->messages()) {
+        if (message.id != messageId)
+            continue;
+        const Conversation& item = data.item();
+        m_services.agentHelp.sendToAgent(workOnCommentPrompt(message.author, message.text, item.number, item.isPR),
+            data.repo(), item, data.missionTarget(), data.me(),
+            AgentHelp::Comment {commentKey(message.author, message.when), message.author});
+        return;
+    }
+}
+
+void PullPage::refreshReviewDraft()
+{
+    ReviewDrafts* drafts = m_services.agentHelp.reviewDrafts();
+    const std::optional<ReviewDraftJob> job = drafts ? drafts->job(agentKey()) : std::nullopt;
+    if (!job) {
+        delete m_reviewStrip;
+        m_reviewStrip = nullptr;
+        m_reviewSlot->hide();
+        return;
+    }
+    const bool finished = m_reviewStrip && m_reviewStrip->job().isRunning() && !job->isRunning();
+    if (!m_reviewStrip) {
+        m_reviewStrip = new ReviewDraftStrip(*job, m_data->item().number);
+        m_reviewSlot->layout()->addWidget(m_reviewStrip);
+        PageChoices* choices = m_choices;
+        connect(m_reviewStrip, &ReviewDraftStrip::showRequested, choices, [choices] { choices->jump(PageChoices::pageDiff()); });
+        connect(m_reviewStrip, &ReviewDraftStrip::dismissRequested, drafts,
+            [drafts, key = agentKey()] { drafts->dismiss(key); });
+    }
+    m_reviewStrip->setJob(*job);
+    m_reviewSlot->show();
+    const auto* done = std::get_if<ReviewDraftJob::Done>(&job->state);
+    if (!finished || !done)
+        return;
+    // The draft went into the stored reply draft; the open box takes it:
+    // the comments, and the summary when the box is empty.
+    const std::optional<ReplyDraft> stored = m_services.inbox.draft(m_data->item());
+    if (!stored)
+        return;
+    ReplyBox& box = m_detail->replyBox();
+    if (box.reply().trimmed().isEmpty())
+        box.setReply(stored->reply);
+    box.setPending(stored->pending);
+    if (done->comments >= 1)
+        m_choices->jump(PageChoices::pageDiff());
+}
+
+QWidget* PullPage::answerActions(const AgentEntry& answer)
+{
+    // Only the answer of its mission's latest run publishes the mission's work.
+    AgentPublish* publish = m_services.agentHelp.agentPublish();
+    Mission* mission = answer.mission;
+    if (answer.kind != AgentEntry::Kind::answer || !answer.last || !mission || !publish)
+        return nullptr;
+    return new AgentAnswerActions(mission, *publish,
+        {.answer = answer.text,
+            .item = m_data->item(),
+            .canPush = m_detail->canPushMission(*mission),
+            .reload = [data = QPointer<ConversationData>(m_data)] { return reloadAfterMove(data); }});
 }
 
 void PullPage::refreshFolds()
@@ -612,6 +747,11 @@ QList<DropItem> PullPage::moreMenu() const
         .apps = pull && item.state == QStringLiteral("open") ? LocalApp::installed() : QList<LocalApp>(),
         .fork = LocalCheckout::isFork(head, data.repo().fullName),
         .hasCheckout = folder && QFileInfo::exists(*folder + QStringLiteral("/.git"))};
+    ReviewDrafts* drafts = m_services.agentHelp.reviewDrafts();
+    const std::optional<Agent> reviewer = drafts ? drafts->reviewAgent() : std::nullopt;
+    const std::optional<ReviewDraftJob> review = drafts ? drafts->job(data.key()) : std::nullopt;
+    PageMenu::Review reviewFacts {.agent = reviewer ? std::optional(reviewer->name) : std::nullopt,
+        .running = review && review->isRunning()};
 
     Overlays* overlays = &m_services.overlays;
     Inbox* inbox = &m_services.inbox;
@@ -651,7 +791,11 @@ QList<DropItem> PullPage::moreMenu() const
         if (self)
             Q_EMIT self->checkoutRemovalWanted(self->m_data->item(), self->m_data->repo());
     };
-    return PageMenu::build(facts, actions);
+    actions.draftReview = [self, drafts, reviewer] {
+        if (self && drafts && reviewer)
+            drafts->start(self->m_data->item(), self->m_data->repo(), *reviewer, self->m_data->diff());
+    };
+    return PageMenu::build(facts, actions, reviewFacts);
 }
 
 void PullPage::openCheckout(const std::optional<LocalApp>& app)

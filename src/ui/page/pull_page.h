@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class ActionBox;
+struct AgentEntry;
 class ChecksList;
 class ConversationData;
 class DiffSection;
@@ -22,6 +23,7 @@ class PageChoices;
 class QScrollArea;
 class QStackedWidget;
 class ReplyBoxView;
+class ReviewDraftStrip;
 class StackMove;
 class StackStrip;
 class StatusLine;
@@ -63,6 +65,8 @@ public:
     ChecksList* checksList() const { return m_checksList; }
     NextStepFooter* footer() const { return m_footer; }
     ReplyBoxView* replyBox() const { return m_replyBox; }
+    // The review draft's strip; none without a draft of this pull request.
+    ReviewDraftStrip* reviewDraftStrip() const { return m_reviewStrip; }
     bool showsChecks() const;
     // The rows of the "more" dropdown as it would open now.
     QList<DropItem> moreMenu() const;
@@ -99,6 +103,12 @@ private:
     void refreshBody();
     void refreshTimeline();
     void refreshAgentEntries();
+    // The send-to-agent chips of other people's comments, and a chip's click.
+    void refreshAgentChips();
+    void sendCommentToAgent(const QString& messageId);
+    // The push and post actions under the newest answer of the
+    // conversation's mission; none under any other entry.
+    QWidget* answerActions(const AgentEntry& answer);
     // The key of this conversation's typed commands.
     QString agentKey() const;
     void refreshFolds();
@@ -120,6 +130,9 @@ private:
     // Follows the live diff of the conversation's mission, started again
     // whenever the mission or whether it runs changes; ends when hidden.
     void followMission();
+    // Shows this pull request's review draft over the column, and takes a
+    // draft that just finished into the reply box.
+    void refreshReviewDraft();
     // The ages of the messages follow the model clock, once a minute.
     void tickAges();
     void runAction(const QString& id);
@@ -152,6 +165,8 @@ private:
     int m_pinnedValue = 0;               // where the pinned jump put the column
     bool m_missionShown = false; // the last strip showed a running mission
     QMetaObject::Connection m_issueMissionWatch;
+    QMetaObject::Connection m_agentMissionWatch; // the conversation's mission, for its agent entries
+    QPointer<Mission> m_agentMission;
     quint64 m_tickTurn = 0;       // a new showing ends the ticks of the last
     TaskSlot m_missionFollow {this, QStringLiteral("following a mission's diff")};
     QString m_missionFollowed; // the mission and whether it ran when the follow started
@@ -160,5 +175,7 @@ private:
     StatusLine* m_statusLine = nullptr;
     NextStepFooter* m_footer = nullptr;
     ReplyBoxView* m_replyBox = nullptr;
+    QWidget* m_reviewSlot = nullptr;
+    ReviewDraftStrip* m_reviewStrip = nullptr;
     StackMove* m_stackMove;
 };

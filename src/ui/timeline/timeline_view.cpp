@@ -8,6 +8,7 @@
 #include "model/tip_state.h"
 #include "pulls/actions/suggestion.h"
 #include "pulls/replies/own_texts.h"
+#include "pulls/timeline/agent_texts.h"
 #include "pulls/timeline/conversation_head.h"
 #include "ui/diff/suggested_change_view.h"
 #include "ui/kit/avatar.h"
@@ -22,6 +23,9 @@
 #include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
 #include "ui/timeline/line_place.h"
+#include "agents/mission.h"
+#include "ui/timeline/agent_work_block.h"
+#include "ui/timeline/send_to_agent_chip.h"
 #include "ui/timeline/shell_block.h"
 
 #include <QEvent>
@@ -89,6 +93,8 @@ constexpr double markerInset = 6;
 constexpr double errorAbove = 8;
 constexpr double bottomRoom = 32;
 constexpr double agentGap = 10;
+constexpr double askedSpace = 8;
+constexpr double answerActionsGap = 8;
 constexpr double lineDetail = 8;
 constexpr int markdownFold = 24;
 constexpr double jumpFraction = 0.12;
@@ -225,6 +231,60 @@ struct RunRecorder {
 };
 RunRecorder recorder;
 
+// The asked line of a run: "· you asked claude “…” · 5m ago".
+QFont askedFont()
+{
+    return monoFont(12);
+}
+
+QString askedAge(const QDateTime& at, const QDateTime& now)
+{
+    return relativeTimeLong(IsoDate::format(at), now);
+}
+
+struct AskedLine {
+    QString label;
+    QString quote; // with its curly quotes; empty without a detail
+    QString age;
+};
+
+AskedLine askedLine(const AgentEntry& item, const QDateTime& now)
+{
+    const AskedLabel asked = askedLabel(item.text, item.agent);
+    return {asked.label,
+        asked.detail.isEmpty() ? QString() : QStringLiteral("\u201c") + asked.detail + QStringLiteral("\u201d"),
+        askedAge(item.at, now)};
+}
+
+// Where each part of an asked line starts: 7 apart, the quote taking what
+// the others leave.
+struct AskedPlaces {
+    double dot = 0;
+    double you = 0;
+    double label = 0;
+    double quote = 0;
+    double quoteWidth = 0;
+    double age = 0;
+};
+
+AskedPlaces askedPlaces(const AskedLine& line, double width)
+{
+    constexpr double gap = 7;
+    const QFontMetricsF metrics(askedFont());
+    AskedPlaces places;
+    places.you = metrics.horizontalAdvance(QStringLiteral("\u00b7")) + gap;
+    places.label = places.you + metrics.horizontalAdvance(QStringLiteral("you")) + gap;
+    places.quote = places.label + metrics.horizontalAdvance(line.label) + gap;
+    const double age = metrics.horizontalAdvance(QStringLiteral("\u00b7 ") + line.age);
+    if (line.quote.isEmpty()) {
+        places.age = places.quote;
+        return places;
+    }
+    places.quoteWidth = std::max(0.0, std::min(metrics.horizontalAdvance(line.quote), width - age - gap - places.quote));
+    places.age = places.quote + places.quoteWidth + gap;
+    return places;
+}
+
 // Draws `text` from `x` on `baseline`, cut at the tail to `room`; returns its width.
 double drawCut(QPainter& painter, const QFont& font, const QColor& colour, double x, double baseline, const QString& text,
     double room)
@@ -294,12 +354,62 @@ void TimelineView::setAgentEntries(QList<AgentEntry> entries)
 {
     m_agent = std::move(entries);
     QSet<QString> shells;
+    QSet<QString> works;
     for (const AgentEntry& entry : std::as_const(m_agent)) {
         if (entry.kind == AgentEntry::Kind::shell && entry.run)
             shells.insert(entry.id);
+        if (entry.kind != AgentEntry::Kind::work || !entry.mission)
+            continue;
+        works.insert(entry.id);
+        if (AgentWorkBlock* block = m_works.value(entry.id)) {
+            block->setRun(entry.lines, entry.last);
+            continue;
+        }
+        auto* block = new AgentWorkBlock(entry.mission, entry.lines, entry.last, viewport());
+        connect(block, &AgentWorkBlock::heightChanged, this, &TimelineView::relayout, Qt::QueuedConnection);
+        connect(block, &AgentWorkBlock::allowRequested, this, &TimelineView::allowRequested);
+        m_works.insert(entry.id, block);
     }
     dropUnwanted(m_shells, shells);
+    dropUnwanted(m_works, works);
+    qDeleteAll(m_answerActions);
+    m_answerActions.clear();
     relayout();
+}
+
+QString TimelineView::answerFooterText(const AgentEntry& answer) const
+{
+    return relativeTimeLong(IsoDate::format(answer.at), m_now) + QStringLiteral(" · only you can see this");
+}
+
+void TimelineView::setAnswerFooter(AnswerFooter make)
+{
+    m_answerFooter = std::move(make);
+    qDeleteAll(m_answerActions);
+    m_answerActions.clear();
+    relayout();
+}
+
+void TimelineView::setAgentChips(QHash<QString, AgentChip> chips)
+{
+    if (chips == m_chipStates)
+        return;
+    m_chipStates = std::move(chips);
+    // A chip that changed its state is made anew.
+    qDeleteAll(m_chips);
+    m_chips.clear();
+    relayout();
+}
+
+void TimelineView::hoverRow(const QString& messageId)
+{
+    if (messageId == m_hoveredRow)
+        return;
+    if (SendToAgentChip* chip = m_chips.value(m_hoveredRow))
+        chip->setRowHovered(false);
+    m_hoveredRow = messageId;
+    if (SendToAgentChip* chip = m_chips.value(m_hoveredRow))
+        chip->setRowHovered(true);
 }
 
 void TimelineView::setNow(const QDateTime& now)
@@ -328,7 +438,7 @@ QStringList TimelineView::agesOf(const Entry& entry) const
     if (entry.kind == Entry::Kind::agent) {
         const AgentEntry& item = m_agent.at(entry.index);
         if (item.kind == AgentEntry::Kind::asked)
-            return {relativeTimeShort(IsoDate::format(item.at), m_now)};
+            return {askedAge(item.at, m_now)};
     }
     return {};
 }
@@ -530,6 +640,13 @@ void TimelineView::layoutMessage(Entry& entry, double width)
         entry.menus.append(ownOf(QRectF(look.trailingLeft(width), (line - Metric::menuHeight) / 2, Metric::menuWidth,
             Metric::menuHeight)));
     }
+    const auto chip = m_chipStates.constFind(message.id);
+    if (!own && row.shape != RowShape::botRun && chip != m_chipStates.cend()) {
+        look.trailing = SendToAgentChip::widthFor(chip->agent, chip->sent);
+        entry.trailing = look.trailing;
+        entry.chip = QRectF(look.trailingLeft(width), (line - SendToAgentChip::chipHeight) / 2, look.trailing,
+            SendToAgentChip::chipHeight);
+    }
     const double left = look.contentLeft();
     const double right = look.contentRight(width);
     const double contentWidth = std::max(40.0, right - left);
@@ -638,6 +755,8 @@ void TimelineView::layoutMessage(Entry& entry, double width)
         body.rect.translate(0, rowTop);
     for (Own& spot : entry.menus)
         spot.rect.translate(0, rowTop);
+    if (entry.chip)
+        entry.chip->translate(0, rowTop);
     if (entry.editor)
         entry.editor->rect.translate(0, rowTop);
     for (Outside& outside : entry.outside) {
@@ -688,26 +807,30 @@ void TimelineView::layoutAgent(Entry& entry, double width)
         layoutShell(entry, width);
         return;
     }
-    const QFontMetricsF metrics(chatNameFont());
-    ChatRowLook look;
-    look.when = item.kind == AgentEntry::Kind::asked ? relativeTimeShort(IsoDate::format(item.at), m_now) : QString();
-    if (!look.when.isEmpty())
-        entry.ages = {look.when};
-    const double left = look.contentLeft();
-    const double contentWidth = std::max(40.0, look.contentRight(width) - left);
-    if (item.kind == AgentEntry::Kind::asked) {
-        const double text = QFontMetricsF(chatNameFont())
-                                .boundingRect(QRectF(0, 0, contentWidth, 1e6), Qt::TextWordWrap, item.text)
-                                .height();
-        const double content = std::max(metrics.height(), text);
-        entry.row = QRectF(0, ChatRowLook::padding, width, content);
-        entry.firstBaseline = ChatRowLook::padding + metrics.ascent();
-        entry.height = content + 2 * ChatRowLook::padding;
+    if (item.kind == AgentEntry::Kind::work) {
+        layoutWork(entry, width);
         return;
     }
+    if (item.kind == AgentEntry::Kind::asked) {
+        layoutAsked(entry, width);
+        return;
+    }
+    const QFontMetricsF metrics(chatNameFont());
+    ChatRowLook look;
+    const double left = look.contentLeft();
+    const double contentWidth = std::max(40.0, look.contentRight(width) - left);
     const QString key = QStringLiteral("agent-") + item.id;
     const double text = bodyHeight(key, item.text, true, contentWidth);
-    const double footer = lineHeight(chatWhenFont());
+    if (!m_answerActions.contains(item.id)) {
+        QWidget* actions = m_answerFooter ? m_answerFooter(item) : nullptr;
+        if (actions)
+            actions->setParent(viewport());
+        m_answerActions.insert(item.id, actions);
+    }
+    const QWidget* actions = m_answerActions.value(item.id);
+    // The actions stand centred on the footer's line of text.
+    const double line = lineHeight(chatWhenFont());
+    const double footer = line + (actions ? std::max(0.0, (actions->sizeHint().height() - line) / 2) : 0.0);
     const double content = text + Metric::agentGap + footer;
     const double rowTop = Metric::cardSpace + Metric::cardEnd + ChatRowLook::padding;
     entry.bodies.append(Body {key, item.text, true, false, QRectF(left, rowTop, contentWidth, text)});
@@ -731,6 +854,30 @@ void TimelineView::layoutShell(Entry& entry, double width)
     // The card reaches past the column on both sides, as the agent's cards do.
     entry.card = QRectF(-Metric::cardSide, Metric::cardSpace, width + 2 * Metric::cardSide, height);
     entry.height = height + 2 * Metric::cardSpace;
+}
+
+void TimelineView::layoutWork(Entry& entry, double width)
+{
+    AgentWorkBlock* block = m_works.value(m_agent.at(entry.index).id);
+    const double cardWidth = width + 2 * Metric::cardSide;
+    const double height = block ? block->heightForWidth(int(cardWidth)) : 0;
+    // A run without its mission shows nothing.
+    entry.card = QRectF(-Metric::cardSide, Metric::cardSpace, cardWidth, height);
+    entry.height = block ? height + 2 * Metric::cardSpace : 0;
+}
+
+void TimelineView::layoutAsked(Entry& entry, double width)
+{
+    const AgentEntry& item = m_agent.at(entry.index);
+    const AskedLine line = askedLine(item, m_now);
+    entry.ages = {line.age};
+    const QFontMetricsF metrics(askedFont());
+    entry.row = QRectF(0, Metric::askedSpace, width, metrics.height());
+    entry.firstBaseline = Metric::askedSpace + metrics.ascent();
+    entry.height = metrics.height() + 2 * Metric::askedSpace;
+    const AskedPlaces places = askedPlaces(line, width);
+    if (!line.quote.isEmpty())
+        entry.hits.append(Hit {Hit::Kind::tipOnly, QRectF(places.quote, 0, places.quoteWidth, entry.height), {}, {}, item.text});
 }
 
 void TimelineView::relayout()
@@ -831,6 +978,23 @@ void TimelineView::syncBodies()
                 block->show();
             }
         }
+        if (entry.kind == Entry::Kind::agent && m_agent.at(entry.index).kind == AgentEntry::Kind::work) {
+            if (AgentWorkBlock* block = m_works.value(m_agent.at(entry.index).id)) {
+                block->setGeometry(entry.card.translated(columnLeft(), entry.top - offset).toAlignedRect());
+                block->show();
+            }
+        }
+        if (entry.kind == Entry::Kind::agent && !entry.bodies.isEmpty()) {
+            if (QWidget* actions = m_answerActions.value(m_agent.at(entry.index).id)) {
+                const QRectF body = entry.bodies.first().rect;
+                const QSize size = actions->sizeHint();
+                const double after = QFontMetricsF(chatWhenFont()).horizontalAdvance(answerFooterText(m_agent.at(entry.index)));
+                actions->setGeometry(QRectF(columnLeft() + body.left() + after + Metric::answerActionsGap,
+                    entry.top - offset + body.bottom() + Metric::agentGap + (lineHeight(chatWhenFont()) - size.height()) / 2,
+                    size.width(), size.height()).toAlignedRect());
+                actions->show();
+            }
+        }
         if (entry.kind == Entry::Kind::headRow && m_headRow)
             m_headRow->setGeometry(QRectF(columnLeft(), entry.top - offset, columnWidth(), entry.height).toAlignedRect());
         if (entry.kind == Entry::Kind::titleRow && m_titleRow)
@@ -910,6 +1074,24 @@ void TimelineView::syncBodies()
             menu->show();
         }
     }
+    QSet<QString> wantedChips;
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (!entry.chip || entry.kind != Entry::Kind::message)
+            continue;
+        const QString id = m_rows.at(entry.index).message.id;
+        wantedChips.insert(id);
+        SendToAgentChip* chip = m_chips.value(id);
+        if (!chip) {
+            const AgentChip state = m_chipStates.value(id);
+            chip = new SendToAgentChip(state.agent, state.sent, viewport());
+            connect(chip, &SendToAgentChip::sendRequested, this, [this, id] { Q_EMIT sendToAgentRequested(id); });
+            chip->setRowHovered(id == m_hoveredRow);
+            m_chips.insert(id, chip);
+        }
+        chip->setGeometry(entry.chip->translated(left, entry.top - offset).toAlignedRect());
+        chip->show();
+    }
+    dropUnwanted(m_chips, wantedChips);
     // A menu may be the one whose edit item led here.
     for (auto menu = m_menus.begin(); menu != m_menus.end();) {
         if (wantedMenus.contains(menu.key())) {
@@ -1050,6 +1232,14 @@ void TimelineView::clickAt(QPointF point)
 
 void TimelineView::hoverAt(QPointF point)
 {
+    // The row under the pointer shows its send-to-agent chip.
+    const double y = point.y() + verticalScrollBar()->value();
+    QString row;
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (entry.kind == Entry::Kind::message && y >= entry.top && y < entry.top + entry.height)
+            row = m_rows.at(entry.index).message.id;
+    }
+    hoverRow(row);
     const std::optional<Hit> hit = hitAt(point);
     const bool changed = hit.has_value() != m_hovered.has_value()
         || (hit && (hit->kind != m_hovered->kind || hit->id != m_hovered->id || hit->rect != m_hovered->rect));
@@ -1166,6 +1356,8 @@ bool TimelineView::viewportEvent(QEvent* event)
         m_tip->leave();
         viewport()->update();
     }
+    if (event->type() == QEvent::Leave)
+        hoverRow(QString());
     // A body pressed "show more": keep it open while it scrolls away and back.
     if (event->type() == QEvent::LayoutRequest && !m_syncing) {
         bool grew = false;
@@ -1306,32 +1498,17 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
 void TimelineView::paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const
 {
     const AgentEntry& item = m_agent.at(entry.index);
-    // A command's card is a child of its own.
-    if (item.kind == AgentEntry::Kind::shell)
+    // A command's and a run's cards are children of their own.
+    if (item.kind == AgentEntry::Kind::shell || item.kind == AgentEntry::Kind::work)
         return;
-    const double width = columnWidth();
     painter.save();
     painter.translate(origin);
-    ChatRowLook look;
     if (item.kind == AgentEntry::Kind::asked) {
-        look.login = m_records.me;
-        look.name = QStringLiteral("you");
-        look.mine = true;
-        look.when = relativeTimeShort(IsoDate::format(item.at), m_now);
-        look.paint(painter, entry.row, entry.firstBaseline);
-        const QFont font = chatNameFont();
-        const QFontMetricsF metrics(font);
-        const QString prefix = QStringLiteral("asked ") + item.agent + QStringLiteral(" · ");
-        const double left = look.contentLeft();
-        const double right = look.contentRight(width) - Metric::lineDetail;
-        const double used = drawCut(painter, font, Palette::faint, left, entry.firstBaseline, prefix, right - left);
-        painter.setFont(font);
-        painter.setPen(Palette::soft);
-        painter.drawText(QRectF(left + used, entry.row.top(), std::max(0.0, right - left - used), entry.row.height()),
-            Qt::TextWordWrap, item.text);
+        paintAsked(painter, entry);
         painter.restore();
         return;
     }
+    ChatRowLook look;
     Surfaces::fill(painter, entry.card, Metric::cardRadius, cardFill);
     look.login = item.agent;
     look.name = item.agent;
@@ -1340,10 +1517,22 @@ void TimelineView::paintAgent(QPainter& painter, const Entry& entry, const QPoin
     const Body& body = entry.bodies.first();
     const QFont footerFont = chatWhenFont();
     const double baseline = body.rect.bottom() + Metric::agentGap + QFontMetricsF(footerFont).ascent();
-    drawCut(painter, footerFont, Palette::faint, body.rect.left(), baseline,
-        relativeTimeLong(IsoDate::format(item.at), m_now) + QStringLiteral(" · only you can see this"),
-        body.rect.width());
+    drawCut(painter, footerFont, Palette::faint, body.rect.left(), baseline, answerFooterText(item), body.rect.width());
     painter.restore();
+}
+
+void TimelineView::paintAsked(QPainter& painter, const Entry& entry) const
+{
+    const AskedLine line = askedLine(m_agent.at(entry.index), m_now);
+    const AskedPlaces places = askedPlaces(line, columnWidth());
+    const QFont font = askedFont();
+    const double baseline = entry.firstBaseline;
+    drawCut(painter, font, Palette::faint, places.dot, baseline, QStringLiteral("\u00b7"), 1e6);
+    drawCut(painter, font, Palette::text, places.you, baseline, QStringLiteral("you"), 1e6);
+    drawCut(painter, font, Palette::dim, places.label, baseline, line.label, 1e6);
+    if (!line.quote.isEmpty())
+        drawCut(painter, font, Palette::soft, places.quote, baseline, line.quote, places.quoteWidth);
+    drawCut(painter, font, Palette::faint, places.age, baseline, QStringLiteral("\u00b7 ") + line.age, 1e6);
 }
 
 void TimelineView::paintMessage(QPainter& painter, const Entry& entry, const QPointF& origin) const

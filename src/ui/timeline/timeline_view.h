@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pulls/replies/own_text.h"
+#include "pulls/timeline/agent_approval.h"
 #include "pulls/timeline/agent_placement.h"
 #include "pulls/timeline/timeline_need.h"
 #include "pulls/timeline/timeline_records.h"
@@ -29,6 +30,9 @@ class OwnTextMenu;
 class QLabel;
 class ShellBlock;
 class TipRegion;
+class AgentWorkBlock;
+class SendToAgentChip;
+class Mission;
 
 // The conversation tab of a pull request's or issue's page as one painted,
 // scrolling widget: the head (title, author, opened, branch), what waits on
@@ -58,6 +62,18 @@ public:
     // The conversation's agent work: each entry follows the message before it
     // in time. A command's card keeps its fold state while its entry stays.
     void setAgentEntries(QList<AgentEntry> entries);
+    // The send-to-agent chips at the end of other people's comments, by
+    // message id: the agent's name and whether the comment went to it.
+    struct AgentChip {
+        QString agent;
+        bool sent = false;
+        friend bool operator==(const AgentChip&, const AgentChip&) = default;
+    };
+    void setAgentChips(QHash<QString, AgentChip> chips);
+    // Makes the actions shown at the foot of an answer's card (none: none),
+    // asked once per answer while its entry stays.
+    using AnswerFooter = std::function<QWidget*(const AgentEntry& answer)>;
+    void setAnswerFooter(AnswerFooter make);
     // The time relative ages are counted from. Repaints the ages; lays the
     // rows out again only when an age's width changed.
     void setNow(const QDateTime& now);
@@ -101,6 +117,10 @@ public:
     std::optional<QRectF> frameOf(const QString& anchor) const;
     // The card of the command entry with this id, when there is one.
     ShellBlock* shellBlock(const QString& id) const { return m_shells.value(id); }
+    // The card of the run entry ("work-…") with this id, when there is one.
+    AgentWorkBlock* workBlock(const QString& id) const { return m_works.value(id); }
+    // The send-to-agent chip of the message with this id while it is laid out.
+    SendToAgentChip* agentChip(const QString& messageId) const { return m_chips.value(messageId); }
     // The Markdown children alive now.
     qsizetype liveBodies() const { return m_bodies.size(); }
     // The menu of the own text with this page id while it is near the view.
@@ -126,6 +146,10 @@ Q_SIGNALS:
     void ownDeleteRequested(const QString& id, const OwnText& what, const QString& text);
     // The content's height changed (an editor grew, a body opened).
     void contentHeightChanged();
+    // The approval row of a run's card: allow these commands and ask again.
+    void allowRequested(Mission* mission, const CommandApproval& approval);
+    // A message's send-to-agent chip was clicked.
+    void sendToAgentRequested(const QString& messageId);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -197,6 +221,7 @@ public:
         QList<Hit> hits;
         QList<Own> menus;
         std::optional<Own> editor;
+        std::optional<QRectF> chip; // the send-to-agent chip, in the row
         double trailing = 0; // the chat row's trailing view
         QStringList ages;    // the age texts laid out
     };
@@ -209,7 +234,12 @@ private:
     void layoutMessage(Entry& entry, double width);
     void layoutLead(Entry& entry) const;
     void layoutAgent(Entry& entry, double width);
+    // The time and "only you can see this" at the foot of an answer's card.
+    QString answerFooterText(const AgentEntry& answer) const;
     void layoutShell(Entry& entry, double width);
+    void layoutWork(Entry& entry, double width);
+    void layoutAsked(Entry& entry, double width);
+    void paintAsked(QPainter& painter, const Entry& entry) const;
     void paintAgent(QPainter& painter, const Entry& entry, const QPointF& origin) const;
     double bodyHeight(const QString& key, const QString& text, bool chat, double width);
     double suggestionHeight(const QString& key, const QString& body, double width);
@@ -256,6 +286,13 @@ private:
     QHash<QString, MarkdownView*> m_bodies;
     QHash<QString, SuggestedChangeView*> m_suggestions;
     QHash<QString, ShellBlock*> m_shells; // by entry id, for as long as the entry is there
+    QHash<QString, AgentWorkBlock*> m_works; // by entry id, as the shells
+    QHash<QString, AgentChip> m_chipStates;     // by message id
+    QHash<QString, SendToAgentChip*> m_chips;   // by message id, while laid out
+    QString m_hoveredRow;                       // the message under the pointer
+    void hoverRow(const QString& messageId);
+    AnswerFooter m_answerFooter;
+    QHash<QString, QWidget*> m_answerActions; // by entry id; null: the maker gave none
     QLabel* m_title; // a label, so that the title can be selected and copied
     TipRegion* m_tip;
     mutable QMap<std::pair<double, double>, PaintedRun> m_runs; // by top left; made anew by every layout

@@ -40,7 +40,7 @@ protected:
         return labels;
     }
 
-    AgentHelp agent {model.missions(), model.overlays()};
+    AgentHelp agent {model.missions(), navigation, model.featureGate(), model.overlays()};
     ReplyBox box {model.pullActions(), agent, navigation, model.featureGate(), model.overlays(), [] { return noReload(); }};
 };
 

@@ -38,7 +38,7 @@ protected:
     void send() { finish(box.send()); }
 
     int reloads = 0;
-    AgentHelp agent {model.missions(), model.overlays()};
+    AgentHelp agent {model.missions(), navigation, model.featureGate(), model.overlays()};
     ReplyBox box {actions, agent, navigation, model.featureGate(), model.overlays(),
         [this] { return countReload(&reloads); }};
 };

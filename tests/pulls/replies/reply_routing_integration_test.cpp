@@ -75,7 +75,7 @@ protected:
     QTemporaryDir folder;
     QTemporaryDir shells;
     QByteArray previousShell;
-    AgentHelp agent {model.missions(), model.overlays()};
+    AgentHelp agent {model.missions(), navigation, model.featureGate(), model.overlays()};
     ReplyBox box {model.pullActions(), agent, navigation, model.featureGate(), model.overlays(), [] { return noReload(); }};
 };
 

@@ -64,7 +64,7 @@ protected:
     QTemporaryDir folder;
     Defaults defaults {folder.filePath(QStringLiteral("defaults.json"))};
     SavedReplies replies {defaults};
-    AgentHelp agent {model.missions(), model.overlays()};
+    AgentHelp agent {model.missions(), navigation, model.featureGate(), model.overlays()};
     ReplyBox box {model.pullActions(), agent, navigation, model.featureGate(), model.overlays(), [] { return noReload(); }};
     QWidget page;
     ReplyBoxView* view = nullptr;

@@ -1,0 +1,24 @@
+#include "agenthelp/read_only_args.h"
+
+std::optional<QStringList> readOnlyArgs(const QString& agentId, const QString& prompt)
+{
+    if (agentId == QStringLiteral("claude")) {
+        // Plan mode with only the reading tools, everything that writes, runs
+        // or fetches denied, nobody to approve an exception, and no MCP server
+        // but the ones named (none). The variadic tool lists come after the
+        // prompt, so that they cannot swallow it.
+        return QStringList {QStringLiteral("-p"), prompt, QStringLiteral("--output-format"), QStringLiteral("json"),
+            QStringLiteral("--permission-mode"), QStringLiteral("plan"), QStringLiteral("--permission-prompts"),
+            QStringLiteral("none"), QStringLiteral("--strict-mcp-config"), QStringLiteral("--tools"),
+            QStringLiteral("Read,Glob,Grep"), QStringLiteral("--disallowedTools"),
+            QStringLiteral("Bash,Edit,MultiEdit,Write,NotebookEdit,WebFetch,WebSearch,Task")};
+    }
+    if (agentId == QStringLiteral("codex")) {
+        return QStringList {QStringLiteral("exec"), QStringLiteral("--sandbox"), QStringLiteral("read-only"),
+            QStringLiteral("--skip-git-repo-check"), QStringLiteral("--ephemeral"), prompt};
+    }
+    if (agentId == QStringLiteral("gemini")) {
+        return QStringList {QStringLiteral("-p"), prompt, QStringLiteral("--approval-mode"), QStringLiteral("plan")};
+    }
+    return std::nullopt;
+}

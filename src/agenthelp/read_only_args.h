@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The arguments (after the program's name) of an agent run that may read the
+// files of its folder but neither change them nor run commands, for the agent
+// with this id: each agent's strictest explicit read-only switches, with the
+// prompt as one argument. None for an agent whose read-only mode the program
+// does not enforce (crush, opencode, aider, any unknown id): such an agent
+// never drafts, and nothing falls back to its editing arguments. Pure.
+std::optional<QStringList> readOnlyArgs(const QString& agentId, const QString& prompt);

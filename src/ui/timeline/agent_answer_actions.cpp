@@ -1,0 +1,76 @@
+#include "ui/timeline/agent_answer_actions.h"
+
+#include "agenthelp/agent_publish.h"
+#include "agents/mission.h"
+#include "missions/mission_page_texts.h"
+#include "ui/kit/confirm_anchor.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/styled_button.h"
+#include "ui/kit/tip_hover.h"
+
+#include <QBoxLayout>
+
+namespace {
+
+constexpr double postedSize = 11.5;
+
+}
+
+AgentAnswerActions::AgentAnswerActions(Mission* mission, AgentPublish& publish, Inputs inputs, QWidget* parent)
+    : QWidget(parent)
+    , m_mission(mission)
+    , m_publish(publish)
+    , m_inputs(std::move(inputs))
+    , m_push(new StyledButton(QString(), MiniButtonStyle {MiniButtonStyle::Tone::go}))
+    , m_post(new StyledButton(QStringLiteral("post to thread ↗"), MiniButtonStyle {}))
+    , m_posted(new KitLabel(QStringLiteral("posted ✓"), {.size = postedSize, .colour = Palette::good}))
+{
+    setObjectName(QStringLiteral("agent-answer-actions"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(m_push);
+    row->addWidget(m_post);
+    row->addWidget(m_posted);
+    attachTip(m_push, QStringLiteral("Asks first"), MissionPageTexts::pushBranch(*mission));
+    attachTip(m_post, QStringLiteral("Post it as your comment"));
+    confirmAnchor(m_push, {MissionPageTexts::anchorId(QStringLiteral("push"), *mission)});
+    confirmAnchor(m_post, {AgentPublish::postAnchor(*mission, m_inputs.answer)});
+    connect(m_push, &QAbstractButton::clicked, this, [this] { m_publish.confirmPush(m_mission); });
+    connect(m_post, &QAbstractButton::clicked, this,
+        [this] { m_publish.confirmPost(m_inputs.answer, m_mission, m_inputs.item, m_inputs.reload); });
+    for (auto signal : {&Mission::statusChanged, &Mission::busyChanged, &Mission::postedChanged, &Mission::changedFilesChanged,
+             &Mission::uncommittedChanged, &Mission::prURLChanged})
+        connect(mission, signal, this, &AgentAnswerActions::refresh);
+    refresh();
+}
+
+bool AgentAnswerActions::offersPush(const Mission& mission, bool canPush)
+{
+    if (!canPush || mission.changedFiles().isEmpty() || !mission.status().is(Mission::Status::Kind::done))
+        return false;
+    return mission.target() || !mission.prURL() || mission.uncommitted();
+}
+
+QString AgentAnswerActions::pushLabel(const Mission& mission)
+{
+    if (mission.target())
+        return QStringLiteral("push to #") + QString::number(mission.target()->pr);
+    if (mission.prURL())
+        return QStringLiteral("push to its pull request");
+    return QStringLiteral("open pull request");
+}
+
+void AgentAnswerActions::refresh()
+{
+    if (!m_mission)
+        return;
+    m_push->setText(pushLabel(*m_mission));
+    m_push->setVisible(offersPush(*m_mission, m_inputs.canPush));
+    m_push->setEnabled(!m_mission->busy());
+    const bool posted = m_mission->posted().contains(AgentPublish::snippet(m_inputs.answer));
+    m_post->setVisible(!posted);
+    m_posted->setVisible(posted);
+    adjustSize();
+}
