@@ -77,7 +77,6 @@ void ShellBlock::setExpanded(bool expanded)
     if (expanded == m_expanded)
         return;
     m_expanded = expanded;
-    m_output->setExpanded(expanded);
     refresh();
 }
 
@@ -94,6 +93,7 @@ void ShellBlock::refresh()
     m_stop->setVisible(!m_run->exit());
     m_fold->setVisible(ShellBlockLook::foldable(m_run->output().size()));
     m_fold->setText(m_expanded ? QStringLiteral("less") : QStringLiteral("expand \u2197"));
+    m_output->setExpanded(m_expanded);
     m_output->sync();
     m_output->setVisible(!m_run->output().isEmpty());
     if (m_run->endedAt())

@@ -97,8 +97,12 @@ void ShellBlockOutput::sync()
         m_dropped = dropped;
         m_cut.removeIf([dropped](const QHash<qint64, QString>::iterator it) { return it.key() < dropped; });
     }
-    // A selected line that is no longer shown takes the selection with it.
-    if (m_ends && std::min(m_ends->first, m_ends->second) + m_base < now.top)
+    // A selected line that is no longer shown takes the selection with it. Once
+    // lines have moved, the omitted count's row holds another text and the
+    // number a hidden line had: only shown lines keep the selection.
+    const qint64 kept = now.top == m_top ? now.top : now.top + (now.omitted > 0 ? 1 : 0);
+    m_top = now.top;
+    if (m_ends && std::min(m_ends->first, m_ends->second) + m_base < kept)
         clearSelection();
     if (now.count != m_rowCount) {
         m_rowCount = now.count;

@@ -76,6 +76,7 @@ private:
     // Selection spots count lines from this line number of the run.
     qint64 m_base = 0;
     qint64 m_dropped = 0; // the run's dropped lines at the last sync
+    qint64 m_top = 0;     // the rows' top line at the last sync
     // The lines of the selection's two ends, while there is one.
     std::optional<std::pair<int, int>> m_ends;
     bool m_selecting = false;
