@@ -24,6 +24,7 @@ public:
 
     // For tests: the output as shown, one entry per line (the omitted count first).
     QStringList shownLines() const;
+    // The output column under the header.
     ShellBlockOutput* output() const { return m_output; }
 
 Q_SIGNALS:
