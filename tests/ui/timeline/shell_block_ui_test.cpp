@@ -81,6 +81,7 @@ TEST(ShellBlockOutputSelection, ADragSelectsTheLinesAndCtrlCCopiesThem)
     // Folded: the omitted count, "line 4" … "line 10", the long line.
     drag(output, {0, 2}, {2, 4});
     EXPECT_EQ(output.selectedText(), QStringLiteral("3 more lines\nline 4\nline"));
+    saveSnapshot(block, QStringLiteral("shell-block"), QStringLiteral("selected"));
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&output, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("3 more lines\nline 4\nline"));
