@@ -58,6 +58,7 @@
 #include "ui/timeline/approval_row.h"
 #include "ui/timeline/send_to_agent_chip.h"
 #include "ui/timeline/shell_block.h"
+#include "ui/timeline/shell_block_output.h"
 #include "ui/timeline/timeline_view.h"
 
 #include <QAbstractButton>
@@ -469,6 +470,22 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     // The column settles over a few turns after the scroll: the picture shows it settled.
     EXPECT_TRUE(waitUntil(cardAboveDiff));
     snapshot(QStringLiteral("app-shell-blocks"));
+
+    // A drag over the card's lines selects them; Ctrl+C copies them.
+    ShellBlockOutput* output = failing->output();
+    const auto at = [&](int row, qsizetype column) {
+        return output->mapTo(&window(), output->columnPoint(row, column).toPoint());
+    };
+    QWindow* handle = window().windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, at(7, 5));
+    QTest::mouseMove(handle, at(8, 7));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at(8, 7));
+    QCoreApplication::processEvents();
+    QGuiApplication::clipboard()->clear();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10\nsrc/a.c"));
 }
 
 TEST_F(PullPageAppTest, CodeDraggedOverInTheDiffIsCopiedAsPlainText)

@@ -52,6 +52,7 @@ void ShellRun::append(const QByteArrayList& lines)
     const qsizetype dropped = std::min(m_output.size(), m_output.size() + kept - maxLines);
     if (dropped > 0)
         m_output.remove(0, dropped);
+    m_dropped += std::max<qsizetype>(0, dropped) + lines.size() - kept;
     for (qsizetype i = lines.size() - kept; i < lines.size(); ++i)
         m_output.append(QString::fromUtf8(lines.at(i)));
     Q_EMIT changed();

@@ -39,6 +39,9 @@ public:
     const QString& dir() const { return m_dir; }
     const QDateTime& at() const { return m_at; }
     const QStringList& output() const { return m_output; }
+    // How many of the oldest lines were let go to keep maxLines: output()[0]
+    // is the line with this number, counted from 0 over the whole run.
+    qint64 droppedLines() const { return m_dropped; }
     // The exit code, or the signal's number when one ended it; -1 when the
     // shell could not start. None while it runs.
     std::optional<int> exit() const { return m_exit; }
@@ -68,6 +71,7 @@ private:
     QString m_dir;
     QDateTime m_at;
     QStringList m_output;
+    qint64 m_dropped = 0;
     std::optional<int> m_exit;
     std::optional<QDateTime> m_endedAt;
     bool m_stopped = false;

@@ -6,12 +6,13 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/text_size.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/timeline/shell_block_look.h"
+#include "ui/timeline/shell_block_output.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -19,13 +20,6 @@ namespace {
 
 constexpr int inset = 12;
 constexpr double headerSize = 12;
-constexpr double outputSize = 12.5;
-
-QString lineHtml(const QString& text, const QColor& colour)
-{
-    return QStringLiteral("<div style=\"color:%1; margin-bottom:3px; white-space:pre\">%2</div>")
-        .arg(colour.name(), text.toHtmlEscaped());
-}
 
 }
 
@@ -38,7 +32,7 @@ ShellBlock::ShellBlock(ShellRun* run, QWidget* parent)
     , m_time(new KitLabel(QString(), {.size = headerSize, .colour = Palette::faint}))
     , m_stop(new StyledButton(QStringLiteral("stop"), MiniButtonStyle {}))
     , m_fold(new StyledButton(QStringLiteral("expand \u2197"), MiniButtonStyle {}))
-    , m_output(new QLabel)
+    , m_output(new ShellBlockOutput(run))
 {
     setObjectName(QStringLiteral("shell-block"));
     auto* column = new QVBoxLayout(this);
@@ -64,11 +58,7 @@ ShellBlock::ShellBlock(ShellRun* run, QWidget* parent)
         header->addWidget(fixed, 0, Qt::AlignVCenter);
     }
     column->addLayout(header);
-    m_output->setFont(monoFont(outputSize));
-    m_output->setTextFormat(Qt::RichText);
-    m_output->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_output->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_output->setContentsMargins(22, 10, 0, 0);
     column->addWidget(m_output);
     connect(m_stop, &QAbstractButton::clicked, this, [this] {
         if (m_run)
@@ -77,6 +67,8 @@ ShellBlock::ShellBlock(ShellRun* run, QWidget* parent)
     connect(m_fold, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
     connect(run, &ShellRun::changed, this, &ShellBlock::refresh);
     new Ticker(this, 1000, [this](const QDateTime& now) { showTime(now); });
+    // The header and the output take other heights.
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, &ShellBlock::heightChanged);
     refresh();
 }
 
@@ -99,27 +91,22 @@ void ShellBlock::refresh()
     m_status->setText(status.text);
     m_status->setColour(status.colour);
     m_stop->setVisible(!m_run->exit());
-    m_fold->setVisible(ShellBlockLook::foldable(m_run->output()));
+    m_fold->setVisible(ShellBlockLook::foldable(m_run->output().size()));
     m_fold->setText(m_expanded ? QStringLiteral("less") : QStringLiteral("expand \u2197"));
-    const ShellBlockLook::Shown shown = ShellBlockLook::shown(m_run->output(), m_expanded);
-    m_shown.clear();
-    QString html;
-    if (shown.omitted > 0) {
-        m_shown.append(ShellBlockLook::omittedText(shown.omitted));
-        html += lineHtml(m_shown.last(), Palette::faint);
-    }
-    for (const QString& line : shown.lines) {
-        m_shown.append(line);
-        html += lineHtml(line, ShellBlockLook::marked(line) ? Palette::danger : Palette::dim);
-    }
-    m_output->setText(html);
-    m_output->setVisible(!m_shown.isEmpty());
+    m_output->setExpanded(m_expanded);
+    m_output->sync();
+    m_output->setVisible(!m_run->output().isEmpty());
     if (m_run->endedAt())
         showTime(*m_run->endedAt());
     if (sizeHint().height() != was) {
         updateGeometry();
         Q_EMIT heightChanged();
     }
+}
+
+QStringList ShellBlock::shownLines() const
+{
+    return m_output->shownLines();
 }
 
 void ShellBlock::showTime(const QDateTime& now)

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class KitLabel;
-class QLabel;
+class ShellBlockOutput;
 class ShellRun;
 class Spinner;
 class StyledButton;
@@ -23,7 +23,9 @@ public:
     void setExpanded(bool expanded);
 
     // For tests: the output as shown, one entry per line (the omitted count first).
-    QStringList shownLines() const { return m_shown; }
+    QStringList shownLines() const;
+    // The output column under the header.
+    ShellBlockOutput* output() const { return m_output; }
 
 Q_SIGNALS:
     // The card wants another height.
@@ -38,12 +40,11 @@ private:
 
     QPointer<ShellRun> m_run;
     bool m_expanded = false;
-    QStringList m_shown;
     KitLabel* m_command;
     Spinner* m_spinner;
     KitLabel* m_status;
     KitLabel* m_time;
     StyledButton* m_stop;
     StyledButton* m_fold;
-    QLabel* m_output;
+    ShellBlockOutput* m_output;
 };

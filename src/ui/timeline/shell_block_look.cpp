@@ -4,16 +4,14 @@
 
 namespace ShellBlockLook {
 
-Shown shown(const QStringList& output, bool expanded)
+qsizetype firstShown(qsizetype lines, bool expanded)
 {
-    if (expanded || output.size() <= foldedLines)
-        return {output, 0};
-    return {output.mid(output.size() - foldedLines), output.size() - foldedLines};
+    return expanded || !foldable(lines) ? 0 : lines - foldedLines;
 }
 
-bool foldable(const QStringList& output)
+bool foldable(qsizetype lines)
 {
-    return output.size() > foldedLines;
+    return lines > foldedLines;
 }
 
 QString omittedText(qsizetype omitted)

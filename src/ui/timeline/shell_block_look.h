@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -14,13 +13,11 @@ namespace ShellBlockLook {
 // Folded, the card shows this many of the newest lines.
 constexpr qsizetype foldedLines = 8;
 
-struct Shown {
-    QStringList lines;
-    qsizetype omitted = 0; // lines of the output not shown
-};
-Shown shown(const QStringList& output, bool expanded);
+// The index of the first shown line of an output of `lines` lines: the card
+// shows the rest, and counts the lines before it as omitted.
+qsizetype firstShown(qsizetype lines, bool expanded);
 // The fold button shows once there is more than a folded card holds.
-bool foldable(const QStringList& output);
+bool foldable(qsizetype lines);
 // "… 3 more lines".
 QString omittedText(qsizetype omitted);
 

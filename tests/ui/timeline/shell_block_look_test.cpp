@@ -8,36 +8,26 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace shell_block_look_test {
 
-QStringList numbered(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QString::number(i);
-    return lines;
-}
-
 TEST(ShellBlockLook, FoldedTheCardShowsTheNewestEightLinesAndCountsTheRest)
 {
     struct Case {
-        int lines;
+        qsizetype lines;
         bool expanded;
         bool foldable;
-        QStringList shown;
-        qsizetype omitted;
+        qsizetype firstShown; // also the omitted count
     };
     const Case cases[] = {
-        {0, false, false, {}, 0},
-        {8, false, false, numbered(8), 0},
-        {9, false, true, numbered(9).mid(1), 1},
-        {9, true, true, numbered(9), 0},
-        {2000, false, true, numbered(2000).mid(1992), 1992},
+        {0, false, false, 0},
+        {8, false, false, 0},
+        {9, false, true, 1},
+        {9, true, true, 0},
+        {2000, false, true, 1992},
+        {2000, true, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lines << " lines, expanded " << c.expanded);
-        const ShellBlockLook::Shown shown = ShellBlockLook::shown(numbered(c.lines), c.expanded);
-        EXPECT_EQ(shown.lines, c.shown);
-        EXPECT_EQ(shown.omitted, c.omitted);
-        EXPECT_EQ(ShellBlockLook::foldable(numbered(c.lines)), c.foldable);
+        EXPECT_EQ(ShellBlockLook::firstShown(c.lines, c.expanded), c.firstShown);
+        EXPECT_EQ(ShellBlockLook::foldable(c.lines), c.foldable);
     }
     EXPECT_EQ(ShellBlockLook::omittedText(1), QStringLiteral("\u2026 1 more lines"));
 }
