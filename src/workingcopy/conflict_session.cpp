@@ -136,6 +136,11 @@ QCoro::Task<std::optional<QString>> keepWhole(QString folder, QString path, Conf
     co_return std::nullopt;
 }
 
+QCoro::Task<Shell::Result> abortMerge(const QString& folder)
+{
+    return gitIn(folder, {QStringLiteral("merge"), QStringLiteral("--abort")}, otherSeconds);
+}
+
 } // namespace
 
 ConflictSession::ConflictSession(GHRepo repo, qint64 number, QString branch, QString base, QObject* parent)
@@ -190,7 +195,7 @@ QCoro::Task<> ConflictSession::prepare()
     if (!self || m_cancelled)
         co_return;
     if (status.status != 0 || !status.out.trimmed().isEmpty()) {
-        fail(QStringLiteral("Its checkout on this Mac has changes of its own. Resolve the conflicts there, or discard "
+        fail(QStringLiteral("Its checkout on this computer has changes of its own. Resolve the conflicts there, or discard "
                             "those changes first."));
         co_return;
     }
@@ -231,18 +236,16 @@ QCoro::Task<> ConflictSession::prepare()
         QStringLiteral("merge"), QStringLiteral("--no-ff"), QStringLiteral("--no-commit"), QStringLiteral("origin/") + m_base};
     auto merging = gitIn(folder, mergeArguments, networkSeconds);
     const Shell::Result merged = co_await std::move(merging);
+    if (self)
+        m_merging = true;
+    auto listing = gitIn(folder, listConflicts, otherSeconds);
+    const Shell::Result listed = co_await std::move(listing);
     if (!self || m_cancelled) {
         // Nobody waits for this merge any more: the checkout is not left in the middle of it.
-        auto undoing = gitIn(folder, {QStringLiteral("merge"), QStringLiteral("--abort")}, otherSeconds);
+        auto undoing = undoMerge(self, folder);
         co_await std::move(undoing);
         co_return;
     }
-    m_merging = true;
-
-    auto listing = gitIn(folder, listConflicts, otherSeconds);
-    const Shell::Result listed = co_await std::move(listing);
-    if (!self)
-        co_return;
     const QStringList paths = conflictedPaths(listed);
     if (!paths.isEmpty()) {
         QList<ConflictFile> files;
@@ -257,7 +260,7 @@ QCoro::Task<> ConflictSession::prepare()
         co_return;
     }
     if (merged.status != 0) {
-        auto undoing = abort();
+        auto undoing = undoMerge(self, folder);
         co_await std::move(undoing);
         if (!self)
             co_return;
@@ -294,19 +297,25 @@ QCoro::Task<> ConflictSession::finish()
             const QString side = *file.whole == ConflictPick::base ? m_base : m_branch;
             auto keeping = keepWhole(folder, file.path, *file.whole, side);
             const std::optional<QString> failure = co_await std::move(keeping);
-            if (self && failure) {
+            if (self && !m_cancelled && failure) {
                 fail(*failure);
                 co_return;
             }
         }
-        if (!self)
+        if (!self || m_cancelled) {
+            auto undoing = undoMerge(self, folder);
+            co_await std::move(undoing);
             co_return;
+        }
     }
 
     auto listing = gitIn(folder, listConflicts, otherSeconds);
     const Shell::Result listed = co_await std::move(listing);
-    if (!self)
+    if (!self || m_cancelled) {
+        auto undoing = undoMerge(self, folder);
+        co_await std::move(undoing);
         co_return;
+    }
     if (const QStringList left = conflictedPaths(listed); !left.isEmpty()) {
         fail(QStringLiteral("Some files are still conflicted: ") + left.join(QStringLiteral(", ")));
         co_return;
@@ -333,7 +342,7 @@ QCoro::Task<> ConflictSession::finish()
     if (!self)
         co_return;
     if (pushed.status != 0) {
-        fail(QStringLiteral("The merge is committed in its checkout on this Mac, but the push failed: ")
+        fail(QStringLiteral("The merge is committed in its checkout on this computer, but the push failed: ")
             + lastLine(pushed.err));
         co_return;
     }
@@ -344,17 +353,25 @@ QCoro::Task<> ConflictSession::finish()
 
 QCoro::Task<> ConflictSession::abort()
 {
-    if (!m_merging || m_worktree.isEmpty()) {
-        // prepare looks for this before it merges, and after.
-        if (m_phase.kind == Phase::Kind::preparing)
-            m_cancelled = true;
+    // A running prepare or finish undoes its merge itself at its next step,
+    // so that the abort never works on the checkout beside it.
+    if (m_phase.kind == Phase::Kind::preparing || m_phase.kind == Phase::Kind::finishing) {
+        m_cancelled = true;
         co_return;
     }
-    QPointer<ConflictSession> self(this);
-    auto undoing = gitIn(m_worktree, {QStringLiteral("merge"), QStringLiteral("--abort")}, otherSeconds);
+    auto undoing = undoMerge(QPointer<ConflictSession>(this), m_worktree);
+    co_await std::move(undoing);
+}
+
+QCoro::Task<> ConflictSession::undoMerge(QPointer<ConflictSession> self, QString folder)
+{
+    // A session dropped during a step leaves a merge of its own behind.
+    if (folder.isEmpty() || (self && !self->m_merging))
+        co_return;
+    auto undoing = abortMerge(folder);
     co_await std::move(undoing);
     if (self)
-        m_merging = false;
+        self->m_merging = false;
 }
 
 ConflictFile* ConflictSession::fileAt(const QString& path)

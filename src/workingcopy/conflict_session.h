@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -25,8 +26,8 @@
 // Outside text never steers git: the base must be a plain branch name before
 // it is fetched, and file paths travel as literal paths after "--".
 //
-// GUI thread only. The operations hold the session weakly; a merge that
-// returns after the session was dropped or aborted is undone.
+// GUI thread only. The operations hold the session weakly; a merge of a
+// session dropped or aborted while it prepares or finishes is undone.
 class ConflictSession : public QObject {
     Q_OBJECT
 public:
@@ -72,8 +73,10 @@ public:
     // Writes the picks, commits the merge and pushes it; ends done or failed.
     // Does nothing unless canFinish() and the upstream is known. Never throws.
     QCoro::Task<> finish();
-    // Undoes the uncommitted merge. During prepare, stops it before it merges
-    // (or undoes its merge as soon as it returns). Never changes the phase.
+    // Undoes the uncommitted merge. While prepare or finish runs, asks it to
+    // stop and undo its merge at its next step instead, so that no two git
+    // steps share the checkout; a finish that has committed pushes all the
+    // same. Never changes the phase.
     QCoro::Task<> abort();
 
     // Sets (or clears) the pick of conflict `id` of the first file at `path`;
@@ -96,6 +99,9 @@ private:
     void setPhase(const Phase& phase);
     void fail(const QString& sentence);
     ConflictFile* fileAt(const QString& path);
+    // merge --abort in `folder` when the session's merge is uncommitted, or
+    // when the session is gone (its running step had merged).
+    static QCoro::Task<> undoMerge(QPointer<ConflictSession> self, QString folder);
 
     GHRepo m_repo;
     qint64 m_number;
@@ -108,6 +114,6 @@ private:
     QString m_worktree;
     bool m_merging = false;
     std::optional<PushTarget> m_push;
-    // An abort came while prepare had not merged yet.
+    // An abort came while prepare or finish ran.
     bool m_cancelled = false;
 };

@@ -110,6 +110,17 @@ git fetch -q origin +refs/heads/feature:refs/remotes/origin/feature && git check
         return *session;
     }
 
+    // The same side for every conflict and every file picked whole.
+    static void pickEverywhere(ConflictSession& s, ConflictPick side)
+    {
+        for (const ConflictFile& f : s.files()) {
+            if (!f.parts)
+                s.pickWhole(side, f.path);
+            for (const Conflict& c : f.conflicts())
+                s.pick(side, f.path, c.id);
+        }
+    }
+
     static QString folder() { return *pullCheckoutPath(QStringLiteral("octo/site"), 7); }
     static QString headOf(const QString& path) { return TempRepo::git(path, {"rev-parse", "HEAD"}).output(); }
     static bool midMerge(const QString& path)
@@ -260,12 +271,7 @@ TEST_F(ConflictSessionTest, AWholeFileKeptFromTheSideThatHasItAndAbortingLeavesT
     // branch, which still has it.
     ConflictSession& again = prepared();
     ASSERT_EQ(again.phase(), (Phase {Kind::ready, {}}));
-    for (const ConflictFile& f : again.files()) {
-        if (!f.parts)
-            again.pickWhole(ConflictPick::branch, f.path);
-        for (const Conflict& c : f.conflicts())
-            again.pick(ConflictPick::branch, f.path, c.id);
-    }
+    pickEverywhere(again, ConflictPick::branch);
     finish(again.finish());
     ASSERT_EQ(again.phase(), (Phase {Kind::done, {}}));
     EXPECT_EQ(onOrigin("feature", "gone.txt"), "old, edited on feature\n");
@@ -292,7 +298,7 @@ TEST_F(ConflictSessionTest, AMergeWithoutConflictsWaitsCleanAndIsCommittedOnTheW
     EXPECT_TRUE(phases.isEmpty());
 }
 
-TEST_F(ConflictSessionTest, PreparationStopsBeforeMergingWhenItCantGoOn)
+TEST_F(ConflictSessionTest, PreparationThatCantGoOnStopsWithoutLeavingAMerge)
 {
     moveMainAgainstThePullRequest();
     const QString checkout = finish(PullCheckouts::checkOutPull(repo, 7));
@@ -306,7 +312,7 @@ TEST_F(ConflictSessionTest, PreparationStopsBeforeMergingWhenItCantGoOn)
     };
 
     writeFile(checkout + QStringLiteral("/scratch.txt"), "mine\n");
-    expectFailure(7, QStringLiteral("main"), QStringLiteral("Its checkout on this Mac has changes of its own. Resolve the "
+    expectFailure(7, QStringLiteral("main"), QStringLiteral("Its checkout on this computer has changes of its own. Resolve the "
                                                             "conflicts there, or discard those changes first."));
     EXPECT_EQ(TempRepo::git(checkout, {"rev-parse", "origin/main"}).output(), knownMain); // nothing fetched
     QFile::remove(checkout + QStringLiteral("/scratch.txt"));
@@ -325,6 +331,15 @@ TEST_F(ConflictSessionTest, PreparationStopsBeforeMergingWhenItCantGoOn)
     expectFailure(99, QStringLiteral("main"),
         QStringLiteral("Couldn't check out #99: GraphQL: Could not resolve to a PullRequest with the number of 99."));
     EXPECT_TRUE(session->worktree().isEmpty());
+
+    // A merge that stops without a conflict is undone.
+    const QString author = repos.cloneOrigin(QStringLiteral("unrelated"));
+    TempRepo::git(author, {"checkout", "--quiet", "--orphan", "fresh"});
+    TempRepo::git(author, {"commit", "--quiet", "-m", "Start again"});
+    TempRepo::git(author, {"push", "--quiet", "--force", "origin", "fresh:main"});
+    expectFailure(7, QStringLiteral("main"), QStringLiteral("The merge stopped: fatal: refusing to merge unrelated histories"));
+    EXPECT_EQ(headOf(checkout), featureHead);
+    EXPECT_EQ(statusOf(checkout), QString());
     expectCloneUntouched();
 }
 
@@ -332,12 +347,7 @@ TEST_F(ConflictSessionTest, AWholeFilePickGitRefusesStopsTheFinishWithNothingCom
 {
     moveMainAgainstThePullRequest();
     ConflictSession& s = prepared();
-    for (const ConflictFile& f : s.files()) {
-        if (!f.parts)
-            s.pickWhole(ConflictPick::base, f.path);
-        for (const Conflict& c : f.conflicts())
-            s.pick(ConflictPick::base, f.path, c.id);
-    }
+    pickEverywhere(s, ConflictPick::base);
     // Writing main's logo fails (its filter breaks), although main has a version of it.
     writeFile(clone + QStringLiteral("/.git/info/attributes"), "logo.bin filter=broken\n");
     TempRepo::git(clone, {"config", "filter.broken.smudge", "false"});
@@ -370,7 +380,7 @@ TEST_F(ConflictSessionTest, APushTheRemoteRefusesLeavesTheMergeCommittedAndAbort
     finish(s.finish());
     EXPECT_EQ(s.phase().kind, Kind::failed);
     EXPECT_TRUE(s.phase().text.startsWith(
-        QStringLiteral("The merge is committed in its checkout on this Mac, but the push failed: ")))
+        QStringLiteral("The merge is committed in its checkout on this computer, but the push failed: ")))
         << s.phase().text.toStdString();
     EXPECT_FALSE(s.merging());
     const QString merge = headOf(folder());
@@ -381,7 +391,7 @@ TEST_F(ConflictSessionTest, APushTheRemoteRefusesLeavesTheMergeCommittedAndAbort
     EXPECT_EQ(repos.originCommit(QStringLiteral("feature")), pushedMeanwhile);
 }
 
-TEST_F(ConflictSessionTest, AnAbortOrADroppedSessionDuringPreparationLeavesNoMergeBehind)
+TEST_F(ConflictSessionTest, AnAbortOrADroppedSessionWhileAStepRunsLeavesNoMergeBehind)
 {
     moveMainAgainstThePullRequest();
     session = newSession();
@@ -399,6 +409,20 @@ TEST_F(ConflictSessionTest, AnAbortOrADroppedSessionDuringPreparationLeavesNoMer
     EXPECT_FALSE(midMerge(folder()));
     EXPECT_EQ(statusOf(folder()), QString());
     EXPECT_EQ(headOf(folder()), featureHead);
+
+    // Cancelled while finishing: the finish stops before committing and undoes the merge.
+    ConflictSession& s = prepared();
+    pickEverywhere(s, ConflictPick::base);
+    QCoro::Task<> finishing = s.finish();
+    ASSERT_EQ(s.phase().kind, Kind::finishing);
+    finish(s.abort());
+    EXPECT_TRUE(s.merging()); // not undone beside the running step
+    finish(std::move(finishing));
+    EXPECT_FALSE(s.merging());
+    EXPECT_FALSE(midMerge(folder()));
+    EXPECT_EQ(statusOf(folder()), QString());
+    EXPECT_EQ(headOf(folder()), featureHead);
+    EXPECT_EQ(repos.originCommit(QStringLiteral("feature")), featureHead);
 }
 
 } // namespace conflict_session_integration_test
