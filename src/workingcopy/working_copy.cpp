@@ -3,9 +3,11 @@
 #include "core/property.h"
 #include "core/spawn.h"
 #include "model/model_clock.h"
+#include "workingcopy/folder_watcher.h"
 #include "workingcopy/git.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -169,6 +171,24 @@ void WorkingCopy::watch(const WatcherFactory& make)
         if (self)
             self->scheduleRefresh();
     }, this);
+}
+
+WorkingCopy::WatcherFactory WorkingCopy::folderWatcher(ModelClock& clock, int watchLimit)
+{
+    return [&clock, watchLimit](const QString& folder, std::function<void()> changed, QObject* parent) -> QObject* {
+        auto* watcher = new FolderWatcher(clock, parent, watchLimit);
+        QObject::connect(watcher, &FolderWatcher::changed, watcher, changed);
+        // Changes in unwatched folders show when the person comes back to the window.
+        if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QObject::connect(application, &QGuiApplication::applicationStateChanged, watcher,
+                [watcher, changed](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationActive && watcher->limited())
+                        changed();
+                });
+        }
+        watcher->start(folder);
+        return watcher;
+    };
 }
 
 void WorkingCopy::stopWatching()

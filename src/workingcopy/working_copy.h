@@ -110,6 +110,11 @@ public:
     // --- the folder watch
     // Starts the watch once; later calls do nothing.
     void watch(const WatcherFactory& make);
+    // The application's watch: a FolderWatcher batched on `clock` (which must
+    // outlive it). While the system's watch limit leaves part of the clone
+    // unwatched, the application becoming active counts as a change.
+    // `watchLimit` is the FolderWatcher's test limit.
+    static WatcherFactory folderWatcher(ModelClock& clock, int watchLimit = -1);
     QObject* watcher() const { return m_watcher; }
     // Drops the watch; the next watch() starts a new one.
     void stopWatching();
