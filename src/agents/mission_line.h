@@ -19,4 +19,6 @@ struct MissionLine {
     // The words stored in records; an unknown word reads as info.
     static QString word(Kind kind);
     static Kind kindFromWord(const QString& word);
+
+    friend bool operator==(const MissionLine&, const MissionLine&) = default;
 };

@@ -30,6 +30,8 @@ struct AgentEntry {
     QPointer<Mission> mission; // work and answer: the run's mission
     QList<MissionLine> lines; // a run's log lines, without its answer
     bool last = false;        // work and answer: of the mission's latest run
+
+    friend bool operator==(const AgentEntry&, const AgentEntry&) = default;
 };
 
 // The entries' ids grouped by the id of the message they follow, each group

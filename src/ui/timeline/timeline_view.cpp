@@ -209,8 +209,10 @@ void dropUnwanted(QHash<QString, View*>& views, const QSet<QString>& wanted)
             ++view;
             continue;
         }
-        delete view.value();
+        // Out of the list before it goes: its going can send the events that read the list.
+        View* gone = view.value();
         view = views.erase(view);
+        delete gone;
     }
 }
 
@@ -352,6 +354,9 @@ void TimelineView::setFolds(TimelineFolds folds)
 
 void TimelineView::setAgentEntries(QList<AgentEntry> entries)
 {
+    // The same entries again leave the cards and the answer's actions as they are.
+    if (entries == m_agent)
+        return;
     m_agent = std::move(entries);
     QSet<QString> shells;
     QSet<QString> works;
@@ -372,8 +377,7 @@ void TimelineView::setAgentEntries(QList<AgentEntry> entries)
     }
     dropUnwanted(m_shells, shells);
     dropUnwanted(m_works, works);
-    qDeleteAll(m_answerActions);
-    m_answerActions.clear();
+    qDeleteAll(std::exchange(m_answerActions, {}));
     relayout();
 }
 
@@ -385,8 +389,7 @@ QString TimelineView::answerFooterText(const AgentEntry& answer) const
 void TimelineView::setAnswerFooter(AnswerFooter make)
 {
     m_answerFooter = std::move(make);
-    qDeleteAll(m_answerActions);
-    m_answerActions.clear();
+    qDeleteAll(std::exchange(m_answerActions, {}));
     relayout();
 }
 
@@ -396,8 +399,7 @@ void TimelineView::setAgentChips(QHash<QString, AgentChip> chips)
         return;
     m_chipStates = std::move(chips);
     // A chip that changed its state is made anew.
-    qDeleteAll(m_chips);
-    m_chips.clear();
+    qDeleteAll(std::exchange(m_chips, {}));
     relayout();
 }
 
