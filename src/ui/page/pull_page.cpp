@@ -108,6 +108,9 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(14, 26, 14, 36);
     stack->setSpacing(0);
+    // The column grows with the conversation in the pass that lays it out,
+    // not a turn later, so what follows never overlaps a grown card.
+    stack->setSizeConstraint(QLayout::SetMinimumSize);
     m_conversation = makeConversation();
     stack->addWidget(m_conversation);
     QWidget* checks = makeChecks();
@@ -219,6 +222,9 @@ QWidget* PullPage::makeConversation()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // A taller timeline grows the conversation at once, so the diff below
+    // is placed after it rather than squeezed into the old height.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     m_timeline = new TimelineView;
     // The column's one scroll drives what the timeline and the diff build and paint.
     new VisiblePartFollower(m_scroll, m_timeline, *m_timeline);
