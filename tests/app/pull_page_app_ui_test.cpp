@@ -476,8 +476,7 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
         << failing->mapTo(column, QPoint(0, failing->height())).y() << " " << page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
     scrollTo(failing);
     saveSnapshot(*failing, QStringLiteral("agent-help"), QStringLiteral("shell-block-failed"));
-    // The column settles over a few turns after the scroll: the picture shows it settled.
-    EXPECT_TRUE(waitUntil(cardAboveDiff));
+    EXPECT_TRUE(cardAboveDiff());
     snapshot(QStringLiteral("app-shell-blocks"));
 }
 
