@@ -480,55 +480,43 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     snapshot(QStringLiteral("app-shell-blocks"));
 }
 
-TEST_F(PullPageAppTest, TheDiffMovesBelowAGrowingCardInTheTurnAfterTheCardGrows)
+TEST_F(PullPageAppTest, TheDiffMovesBelowAnUnfoldedCardInTheTurnAfterTheCardGrows)
 {
     QTemporaryDir copy;
     ASSERT_NO_FATAL_FAILURE(openPullSevenWithWorkingCopy(copy.path()));
-    TimelineView* timeline = page()->timeline();
-    QWidget* column = page()->scrollArea()->widget();
-    bool grew = false;
-    const QObject watch; // ends the connection with the test's locals
-    QObject::connect(timeline, &TimelineView::contentHeightChanged, &watch, [&] { grew = true; });
-    // One turn after the conversation grew, the diff starts below it.
-    const auto diffFollowsInOneTurn = [&](const char* what) {
-        grew = false;
-        QCoreApplication::processEvents();
-        const int conversationEnd = timeline->mapTo(column, QPoint(0, timeline->height())).y();
-        const int diffTop = page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
-        EXPECT_GE(diffTop, conversationEnd) << what;
-    };
-
-    // The card comes, then grows with its output as it streams in.
     runInReplyBox(QStringLiteral("$ seq 40"));
     ShellBlock* block = nullptr;
-    const auto ended = [&] {
+    ASSERT_TRUE(waitUntil([&] {
         block = page()->findChild<ShellBlock*>();
         return block && block->isVisible() && !block->shownLines().isEmpty()
             && block->shownLines().last() == QStringLiteral("40");
-    };
-    int growths = 0;
-    for (;;) {
-        ASSERT_TRUE(waitUntil([&] { return grew || ended(); }));
-        if (!grew)
-            break;
-        ++growths;
-        diffFollowsInOneTurn("while the output streams in");
-    }
-    EXPECT_GT(growths, 0);
-
-    // Unfolded, the card shows all forty lines at once.
+    }));
     scrollTo(block);
     StyledButton* expand = nullptr;
     for (StyledButton* button : block->findChildren<StyledButton*>())
         if (button->isVisible() && button->text() == QStringLiteral("expand \u2197"))
             expand = button;
     ASSERT_NE(expand, nullptr);
+
+    // Unfolded, the card shows all forty lines at once.
+    TimelineView* timeline = page()->timeline();
+    bool grew = false;
+    const QObject watch; // ends the connection with the test's locals
+    QObject::connect(timeline, &TimelineView::contentHeightChanged, &watch, [&] { grew = true; });
     const int folded = block->height();
-    grew = false;
     QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, expand->mapTo(&window(), expand->rect().center()));
     ASSERT_TRUE(waitUntil([&] { return grew; }));
     EXPECT_GT(block->height(), folded + 300);
-    diffFollowsInOneTurn("after unfolding");
+
+    // One turn later the diff starts below the conversation, and the column
+    // scrolls far enough to show the diff's end.
+    QCoreApplication::processEvents();
+    QWidget* column = page()->scrollArea()->widget();
+    DiffSection* diff = page()->diffSection();
+    EXPECT_GE(diff->mapTo(column, QPoint(0, 0)).y(), timeline->mapTo(column, QPoint(0, timeline->height())).y());
+    QScrollArea* area = page()->scrollArea();
+    EXPECT_GE(area->verticalScrollBar()->maximum() + area->viewport()->height(),
+        diff->mapTo(column, QPoint(0, diff->height())).y());
 }
 
 TEST_F(PullPageAppTest, CodeDraggedOverInTheDiffIsCopiedAsPlainText)

@@ -112,6 +112,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     // not a turn later, so what follows never overlaps a grown card.
     stack->setSizeConstraint(QLayout::SetMinimumSize);
     m_conversation = makeConversation();
+    m_conversation->installEventFilter(this);
     stack->addWidget(m_conversation);
     QWidget* checks = makeChecks();
     stack->addWidget(checks);
@@ -904,6 +905,12 @@ bool PullPage::eventFilter(QObject* watched, QEvent* event)
     // The timeline lays itself out again in its own resize handling, after this filter.
     if (watched == m_timeline && event->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, &PullPage::fitTimeline, Qt::QueuedConnection);
+    // The conversation changed size: the scrolled column follows in the same
+    // turn, so scrolling to what grew is never held short by the old height.
+    if (watched == m_conversation && event->type() == QEvent::LayoutRequest) {
+        m_conversation->layout()->activate();
+        m_scroll->widget()->layout()->activate();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
