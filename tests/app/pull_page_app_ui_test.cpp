@@ -212,6 +212,44 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Opens #7 with a finished mission of its own whose working copy is
+    // `folder`, so that commands typed in the reply box run there.
+    void openPullSevenWithWorkingCopy(const QString& folder)
+    {
+        fakes.add({.name = QStringLiteral("claude")});
+        ASSERT_NO_FATAL_FAILURE(openPullSeven());
+        MissionList& missions = app->model().missions();
+        ASSERT_TRUE(waitUntil([&] {
+            return !missions.agents().isEmpty() && missions.restored() && !app->model().overlays().busy();
+        }));
+        auto* mission = new Mission(Mission::Options {
+            .prompt = QStringLiteral("Working copy for pull request #7"),
+            .agent = Records::agent(QStringLiteral("claude")),
+            .repo = app->model().repositories().repos().value(0),
+            .slug = QStringLiteral("pr-7"),
+            .branch = QStringLiteral("step-2"),
+            .target = MissionTarget {QStringLiteral("step-2"), 7, page()->detail().data().item().url, std::nullopt},
+        }, &missions);
+        MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+        MissionAccess(mission).setWorktree(folder);
+        missions.setMissions(QList<Mission*> {mission} + missions.missions());
+        // Commands run with the login shell; the fixture's fake only reports PATH.
+        qputenv("SHELL", "/bin/sh");
+    }
+
+    // Types `typed` in the reply box in its shell mode and sends it.
+    void runInReplyBox(const QString& typed)
+    {
+        ReplyBoxView* reply = page()->replyBox();
+        click(reply->field(), reply->field()->rect().center());
+        // The review's chips, then the agent's: ask, shell.
+        QWidget* ask = reply->modeButtons().value(reply->modeButtons().size() - 2);
+        click(ask, ask->rect().center());
+        QTest::keyClicks(reply->field(), typed);
+        QTest::keyClick(reply->field(), Qt::Key_Return, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    }
+
     // Clicks the row of the list's pull requests with this key ("t7").
     void clickPull(const QString& key)
     {
@@ -397,38 +435,10 @@ TEST_F(PullPageAppTest, ThePreviewShowsInTheStripAndOpensInTheBrowser)
 
 TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTheConversation)
 {
-    fakes.add({.name = QStringLiteral("claude")});
-    ASSERT_NO_FATAL_FAILURE(openPullSeven());
     QTemporaryDir copy;
-    MissionList& missions = app->model().missions();
-    ASSERT_TRUE(waitUntil([&] {
-        return !missions.agents().isEmpty() && missions.restored() && !app->model().overlays().busy();
-    }));
-    auto* mission = new Mission(Mission::Options {
-        .prompt = QStringLiteral("Working copy for pull request #7"),
-        .agent = Records::agent(QStringLiteral("claude")),
-        .repo = app->model().repositories().repos().value(0),
-        .slug = QStringLiteral("pr-7"),
-        .branch = QStringLiteral("step-2"),
-        .target = MissionTarget {QStringLiteral("step-2"), 7, page()->detail().data().item().url, std::nullopt},
-    }, &missions);
-    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
-    MissionAccess(mission).setWorktree(copy.path());
-    missions.setMissions(QList<Mission*> {mission} + missions.missions());
-
-    // Commands run with the login shell; the fixture's fake only reports PATH.
-    qputenv("SHELL", "/bin/sh");
+    ASSERT_NO_FATAL_FAILURE(openPullSevenWithWorkingCopy(copy.path()));
     ReplyBoxView* reply = page()->replyBox();
-    const auto run = [&](const QString& typed) {
-        click(reply->field(), reply->field()->rect().center());
-        // The review's chips, then the agent's: ask, shell.
-        QWidget* ask = reply->modeButtons().value(reply->modeButtons().size() - 2);
-        click(ask, ask->rect().center());
-        QTest::keyClicks(reply->field(), typed);
-        QTest::keyClick(reply->field(), Qt::Key_Return, Qt::ControlModifier);
-        QCoreApplication::processEvents();
-    };
-    run(QStringLiteral("$ echo hi"));
+    runInReplyBox(QStringLiteral("$ echo hi"));
     EXPECT_EQ(reply->field()->toPlainText(), QString());
     ShellBlock* block = nullptr;
     ASSERT_TRUE(waitUntil([&] {
@@ -447,7 +457,7 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     saveSnapshot(*block, QStringLiteral("agent-help"), QStringLiteral("shell-block-done"));
 
     // A longer, failing run folds to its newest lines and marks the error.
-    run(QStringLiteral("$ for i in 1 2 3 4 5 6 7 8 9 10; do echo \"line $i\"; done; echo 'src/a.c:3:5: error: expected ;'; exit 2"));
+    runInReplyBox(QStringLiteral("$ for i in 1 2 3 4 5 6 7 8 9 10; do echo \"line $i\"; done; echo 'src/a.c:3:5: error: expected ;'; exit 2"));
     ShellBlock* failing = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         const QList<ShellBlock*> blocks = page()->findChildren<ShellBlock*>();
@@ -467,8 +477,7 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
         << failing->mapTo(column, QPoint(0, failing->height())).y() << " " << page()->diffSection()->mapTo(column, QPoint(0, 0)).y();
     scrollTo(failing);
     saveSnapshot(*failing, QStringLiteral("agent-help"), QStringLiteral("shell-block-failed"));
-    // The column settles over a few turns after the scroll: the picture shows it settled.
-    EXPECT_TRUE(waitUntil(cardAboveDiff));
+    EXPECT_TRUE(cardAboveDiff());
     snapshot(QStringLiteral("app-shell-blocks"));
 
     // A drag over the card's lines selects them; Ctrl+C copies them.
@@ -486,6 +495,45 @@ TEST_F(PullPageAppTest, ADollarCommandInTheReplyBoxShowsItsCardWithItsOutputInTh
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10\nsrc/a.c"));
+}
+
+TEST_F(PullPageAppTest, TheDiffMovesBelowAnUnfoldedCardInTheTurnAfterTheCardGrows)
+{
+    QTemporaryDir copy;
+    ASSERT_NO_FATAL_FAILURE(openPullSevenWithWorkingCopy(copy.path()));
+    runInReplyBox(QStringLiteral("$ seq 40"));
+    ShellBlock* block = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        block = page()->findChild<ShellBlock*>();
+        return block && block->isVisible() && !block->shownLines().isEmpty()
+            && block->shownLines().last() == QStringLiteral("40");
+    }));
+    scrollTo(block);
+    StyledButton* expand = nullptr;
+    for (StyledButton* button : block->findChildren<StyledButton*>())
+        if (button->isVisible() && button->text() == QStringLiteral("expand \u2197"))
+            expand = button;
+    ASSERT_NE(expand, nullptr);
+
+    // Unfolded, the card shows all forty lines at once.
+    TimelineView* timeline = page()->timeline();
+    bool grew = false;
+    const QObject watch; // ends the connection with the test's locals
+    QObject::connect(timeline, &TimelineView::contentHeightChanged, &watch, [&] { grew = true; });
+    const int folded = block->height();
+    QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, expand->mapTo(&window(), expand->rect().center()));
+    ASSERT_TRUE(waitUntil([&] { return grew; }));
+    EXPECT_GT(block->height(), folded + 300);
+
+    // One turn later the diff starts below the conversation, and the column
+    // scrolls far enough to show the diff's end.
+    QCoreApplication::processEvents();
+    QWidget* column = page()->scrollArea()->widget();
+    DiffSection* diff = page()->diffSection();
+    EXPECT_GE(diff->mapTo(column, QPoint(0, 0)).y(), timeline->mapTo(column, QPoint(0, timeline->height())).y());
+    QScrollArea* area = page()->scrollArea();
+    EXPECT_GE(area->verticalScrollBar()->maximum() + area->viewport()->height(),
+        diff->mapTo(column, QPoint(0, diff->height())).y());
 }
 
 TEST_F(PullPageAppTest, CodeDraggedOverInTheDiffIsCopiedAsPlainText)

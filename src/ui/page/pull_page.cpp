@@ -108,7 +108,11 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(14, 26, 14, 36);
     stack->setSpacing(0);
+    // The column grows with the conversation in the pass that lays it out,
+    // not a turn later, so what follows never overlaps a grown card.
+    stack->setSizeConstraint(QLayout::SetMinimumSize);
     m_conversation = makeConversation();
+    m_conversation->installEventFilter(this);
     stack->addWidget(m_conversation);
     QWidget* checks = makeChecks();
     stack->addWidget(checks);
@@ -219,6 +223,9 @@ QWidget* PullPage::makeConversation()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // A taller timeline grows the conversation at once, so the diff below
+    // is placed after it rather than squeezed into the old height.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     m_timeline = new TimelineView;
     // The column's one scroll drives what the timeline and the diff build and paint.
     new VisiblePartFollower(m_scroll, m_timeline, *m_timeline);
@@ -898,6 +905,12 @@ bool PullPage::eventFilter(QObject* watched, QEvent* event)
     // The timeline lays itself out again in its own resize handling, after this filter.
     if (watched == m_timeline && event->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, &PullPage::fitTimeline, Qt::QueuedConnection);
+    // The conversation changed size: the scrolled column follows in the same
+    // turn, so scrolling to what grew is never held short by the old height.
+    if (watched == m_conversation && event->type() == QEvent::LayoutRequest) {
+        m_conversation->layout()->activate();
+        m_scroll->widget()->layout()->activate();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
