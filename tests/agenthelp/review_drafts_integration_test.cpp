@@ -217,13 +217,14 @@ TEST_F(ReviewDraftsTest, AnAgentStillDraftingEndsWithTheApplicationAndLeavesNoFo
     ASSERT_TRUE(FakePrograms::isRunning(grandchild));
     const QList<QStringList> runs = fakes.invocations(QStringLiteral("codex"));
     ASSERT_EQ(runs.size(), 1);
+    // The agent works in its private folder; other tests running beside this
+    // one may have folders of their own in the shared temporary folder.
+    const QString folder = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(grandchild)).symLinkTarget();
+    ASSERT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("quillmore-review-"))) << folder.toStdString();
 
     quitting.reset();
     EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(grandchild); }));
-    QStringList folders;
-    for (const QFileInfo& entry : QDir::temp().entryInfoList({QStringLiteral("quillmore-review-*")}, QDir::Dirs))
-        folders << entry.filePath();
-    EXPECT_TRUE(folders.isEmpty()) << folders.join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
 }
 
 TEST_F(ReviewDraftsTest, DraftsForYouRunOneAtATimeAtMostTenADay)
