@@ -46,17 +46,16 @@ void Mission::setAgent(const Agent& agent)
     if (m_agent.id == agent.id)
         return;
     m_agent = agent;
-    Q_EMIT agentChanged();
     m_changes.note(Change::agent);
 }
 
 void Mission::setModel(const std::optional<QString>& model)
 {
-    assign(m_model, model, &Mission::modelChanged, Change::agent);
+    assign(m_model, model, Change::agent);
 }
 void Mission::setFollowUps(const QStringList& f)
 {
-    assign(m_followUps, f, &Mission::followUpsChanged, Change::followUps);
+    assign(m_followUps, f, Change::followUps);
 }
 
 void Mission::setSessionID(const std::optional<QString>& sessionID)
@@ -71,12 +70,12 @@ void Mission::setSessionID(const std::optional<QString>& sessionID)
 
 void Mission::setSessionAgent(const std::optional<QString>& a)
 {
-    assign(m_sessionAgent, a, &Mission::sessionAgentChanged, Change::session);
+    assign(m_sessionAgent, a, Change::session);
 }
 void Mission::setUncommitted(bool u) { assign(m_uncommitted, u, &Mission::uncommittedChanged, Change::uncommitted); }
 void Mission::setUntrusted(const std::optional<QString>& u)
 {
-    assign(m_untrusted, u, &Mission::untrustedChanged, Change::untrusted);
+    assign(m_untrusted, u, Change::untrusted);
 }
 void Mission::markUntrusted(const QString& label)
 {
@@ -98,10 +97,10 @@ void Mission::setStatus(const Status& status)
     Q_EMIT changed();
 }
 
-void Mission::setStartedAt(const QDateTime& at) { assign(m_startedAt, at, &Mission::startedAtChanged, Change::times); }
+void Mission::setStartedAt(const QDateTime& at) { assign(m_startedAt, at, Change::times); }
 void Mission::setEndedAt(const std::optional<QDateTime>& at)
 {
-    assign(m_endedAt, at, &Mission::endedAtChanged, Change::times);
+    assign(m_endedAt, at, Change::times);
 }
 
 void Mission::setLog(const QList<Line>& log)
@@ -115,10 +114,8 @@ void Mission::setDiff(const QList<DiffLine>& diff)
 {
     const bool same = m_diff == diff;
     m_diff = diff;
-    if (!same) {
-        Q_EMIT diffChanged();
+    if (!same)
         m_changes.note(Change::diff);
-    }
     int added = 0, removed = 0;
     for (const DiffLine& line : m_diff) {
         if (line.kind == DiffKind::add)
@@ -127,7 +124,7 @@ void Mission::setDiff(const QList<DiffLine>& diff)
             ++removed;
     }
     assign(m_added, added, &Mission::addedChanged, Change::diff);
-    assign(m_removed, removed, &Mission::removedChanged, Change::diff);
+    assign(m_removed, removed, Change::diff);
 }
 
 void Mission::setChangedFiles(const QStringList& f)
@@ -136,15 +133,15 @@ void Mission::setChangedFiles(const QStringList& f)
 }
 void Mission::setDiffProblem(const std::optional<QString>& p)
 {
-    assign(m_diffProblem, p, &Mission::diffProblemChanged, Change::diff);
+    assign(m_diffProblem, p, Change::diff);
 }
 void Mission::setCheckout(const std::optional<QString>& p)
 {
-    assign(m_checkout, p, &Mission::checkoutChanged, Change::worktree);
+    assign(m_checkout, p, Change::worktree);
 }
 void Mission::setWorktree(const std::optional<QString>& p)
 {
-    assign(m_worktree, p, &Mission::worktreeChanged, Change::worktree);
+    assign(m_worktree, p, Change::worktree);
 }
 void Mission::setPrURL(const std::optional<QString>& u)
 {
@@ -157,23 +154,22 @@ void Mission::setProcess(ChildProcess* process)
     if (m_process == process)
         return;
     m_process = process;
-    Q_EMIT processChanged();
     m_changes.note(Change::run);
 }
 
-void Mission::setCancelled(bool c) { assign(m_cancelled, c, &Mission::cancelledChanged, Change::run); }
-void Mission::setPlanning(bool p) { assign(m_planning, p, &Mission::planningChanged, Change::plan); }
+void Mission::setCancelled(bool c) { assign(m_cancelled, c, Change::run); }
+void Mission::setPlanning(bool p) { assign(m_planning, p, Change::plan); }
 void Mission::setPlan(const std::optional<QString>& p) { assign(m_plan, p, &Mission::planChanged, Change::plan); }
-void Mission::setQueued(const QStringList& q) { assign(m_queued, q, &Mission::queuedChanged, Change::queued); }
-void Mission::setIdle(bool i) { assign(m_idle, i, &Mission::idleChanged, Change::run); }
+void Mission::setQueued(const QStringList& q) { assign(m_queued, q, Change::queued); }
+void Mission::setIdle(bool i) { assign(m_idle, i, Change::run); }
 
 void Mission::setSentComments(const QStringList& keys)
 {
-    assign(m_sentComments, keys, &Mission::sentCommentsChanged, Change::sent);
+    assign(m_sentComments, keys, Change::sent);
     Q_EMIT changed();
 }
 
-void Mission::setCodeSession(bool c) { assign(m_codeSession, c, &Mission::codeSessionChanged, Change::run); }
+void Mission::setCodeSession(bool c) { assign(m_codeSession, c, Change::run); }
 
 void Mission::addPosted(const QString& snippet)
 {
@@ -189,7 +185,7 @@ void Mission::setPosted(const QStringList& keys)
 
 void Mission::setSendQueueOnStop(bool s)
 {
-    assign(m_sendQueueOnStop, s, &Mission::sendQueueOnStopChanged, Change::run);
+    assign(m_sendQueueOnStop, s, Change::run);
 }
 
 void Mission::addLine(const QString& text, Line::Kind kind, const std::optional<QString>& plain)

@@ -159,38 +159,17 @@ public:
     ChangeCoalescer& changes() { return m_changes; }
 
 Q_SIGNALS:
-    void agentChanged();
-    void modelChanged();
-    void followUpsChanged();
     void sessionIDChanged();
-    void sessionAgentChanged();
     void uncommittedChanged();
-    void untrustedChanged();
     void costChanged();
     void statusChanged();
-    void startedAtChanged();
-    void endedAtChanged();
     void logChanged();
-    void diffChanged();
     void addedChanged();
-    void removedChanged();
     void changedFilesChanged();
-    void diffProblemChanged();
-    void checkoutChanged();
-    void worktreeChanged();
     void prURLChanged();
     void busyChanged();
-    void processChanged();
-    void cancelledChanged();
-    void planningChanged();
     void planChanged();
-    void queuedChanged();
-    void idleChanged();
-    void sentCommentsChanged();
-    void codeSessionChanged();
     void postedChanged();
-    void sendQueueOnStopChanged();
-    void heldHitsChanged();
 
     // Something the missions file keeps changed: after every write of status,
     // sentComments and posted (also of an equal value) and after every addLine.
@@ -514,6 +493,10 @@ private:
     template <class T> void assign(T& member, const T& value, void (Mission::*signal)(), Change part)
     {
         assignProperty(this, member, value, signal, m_changes, part);
+    }
+    template <class T> void assign(T& member, const T& value, Change part)
+    {
+        assignProperty(member, value, m_changes, part);
     }
     ChangeCoalescer m_changes;
     bool isForkTarget() const;

@@ -456,7 +456,7 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
 
 void Mission::setHeldHits(const QList<SecretScan::Hit>& hits)
 {
-    assign(m_heldHits, hits, &Mission::heldHitsChanged, Change::heldHits);
+    assign(m_heldHits, hits, Change::heldHits);
 }
 
 bool Mission::releaseHit(const SecretScan::Hit& hit)

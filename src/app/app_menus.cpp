@@ -3,6 +3,7 @@
 #include "core/spawn.h"
 #include "model/app_model.h"
 #include "model/showcase.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/text_size.h"
 #include "ui/shell/section_switch.h"
 #include "ui/shell/shell_shortcuts.h"
@@ -90,13 +91,16 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
             openExternal(repo->htmlUrl);
     });
 
-    for (auto changed : {&Navigation::showListPanelChanged, &Navigation::showMissionPanelChanged,
-             &Navigation::onePlaceSettingChanged})
-        connect(&navigation, changed, this, &AppMenus::refresh);
-    for (auto changed : {&Repositories::reposChanged, &Repositories::selectedRepoChanged})
-        connect(&repositories, changed, this, &AppMenus::refresh);
+    using NavigationChange = Navigation::Change;
+    bind(this,
+        {
+            {navigation.changes(),
+                NavigationChange::showListPanel | NavigationChange::showMissionPanel
+                    | NavigationChange::onePlaceSetting},
+            {repositories.changes(), Repositories::Change::repos | Repositories::Change::selectedRepo},
+        },
+        [this] { refresh(); });
     connect(m_go, &QMenu::aboutToShow, this, &AppMenus::refresh);
-    refresh();
     // Without a global menu bar the window shows none; the shortcuts stay.
     if (!m_bar->isNativeMenuBar())
         m_bar->hide();

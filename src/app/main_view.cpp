@@ -122,25 +122,28 @@ MainView::MainView(AppModel& model, QWidget* parent)
 
     Navigation& navigation = model.navigation();
     Repositories& repositories = model.repositories();
-    bind(this, &navigation, &Navigation::sectionChanged, [this] { showScreen(); });
-    connect(&repositories, &Repositories::reposChanged, this, [this] { showScreen(); });
-    connect(&repositories, &Repositories::selectedRepoChanged, this, [this] { showScreen(); });
-    connect(&model.missions(), &MissionList::selectedMissionChanged, this, [this] { showScreen(); });
+    bind(this,
+        {
+            {navigation.changes(), Navigation::Change::section},
+            {repositories.changes(), Repositories::Change::repos | Repositories::Change::selectedRepo},
+            {model.missions().changes(), MissionList::Change::selectedMission},
+        },
+        [this] { showScreen(); });
+    // Leaving a section closes its menu at once, before the next screen shows.
     connect(&navigation, &Navigation::sectionChanged, this, [&model] { model.overlays().setDropdown(nullptr); });
     m_newThread = new NewThreadCover(model.compose(), model.session(), model.overlays(), this);
     connect(&model.overlays(), &Overlays::showSearchChanged, this, &MainView::showSheets);
     connect(&model.overlays(), &Overlays::showNewRepoChanged, this, &MainView::showSheets);
     bind(this, &model.bulkMerge(), &BulkMerge::itemsChanged, [this] { showSheets(); });
     connect(&model.composer(), &MissionComposer::showSheetChanged, this, &MainView::showSheets);
-    connect(&navigation, &Navigation::showMissionPanelChanged, this, &MainView::placeMissionPanel);
-    connect(&navigation, &Navigation::onePlaceSettingChanged, this, &MainView::placeMissionPanel);
-    // The section gate is asked again whenever the section changes.
-    connect(&navigation, &Navigation::sectionChanged, this, &MainView::placeMissionPanel);
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QStringLiteral("missionPanelWidth"))
             placeMissionPanel();
     });
-    placeMissionPanel();
+    // The section gate is asked again whenever the section changes.
+    bind(this, navigation.changes(),
+        Navigation::Change::showMissionPanel | Navigation::Change::onePlaceSetting | Navigation::Change::section,
+        [this] { placeMissionPanel(); });
 }
 
 MainView::PanelFit MainView::panelFit(double contentWidth, double savedWidth)
@@ -337,7 +340,7 @@ QWidget* MainView::makeScreen(Screen screen)
                                     .action = {}},
         this);
     if (!settings)
-        connect(&repositories, &Repositories::lastSyncChanged, empty,
+        watch(empty, repositories.changes(), Repositories::Change::lastSync,
             [empty, &repositories] { empty->setLastSync(repositories.lastSync()); });
     return empty;
 }

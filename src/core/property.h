@@ -45,3 +45,14 @@ bool assignProperty(
     changes.note(part);
     return true;
 }
+
+// A property without a signal of its own: a change only notes `part` on the
+// object's coalesced change.
+template <class T, class Part>
+bool assignProperty(T& member, const T& value, ChangeCoalescer& changes, Part part)
+{
+    if (!storeProperty(member, value))
+        return false;
+    changes.note(part);
+    return true;
+}

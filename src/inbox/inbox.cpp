@@ -72,7 +72,7 @@ void Inbox::setDrafts(const ReplyDrafts& value)
 
 void Inbox::setRecentItems(const QList<Conversation>& value)
 {
-    assignProperty(this, m_recentItems, value, &Inbox::recentItemsChanged, m_changes, Change::recentItems);
+    assignProperty(m_recentItems, value, m_changes, Change::recentItems);
 }
 
 void Inbox::setSenders(const Senders& value)
@@ -82,7 +82,7 @@ void Inbox::setSenders(const Senders& value)
 
 void Inbox::setSavedSearches(const QList<SavedSearch>& value)
 {
-    assignProperty(this, m_savedSearches, value, &Inbox::savedSearchesChanged, m_changes, Change::savedSearches);
+    assignProperty(m_savedSearches, value, m_changes, Change::savedSearches);
 }
 
 void Inbox::setInboxCommand(const std::optional<InboxCommand>& value)

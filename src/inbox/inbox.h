@@ -198,9 +198,7 @@ Q_SIGNALS:
     void everywhereSelectionChanged();
     void hiddenChanged();
     void draftsChanged();
-    void recentItemsChanged();
     void sendersChanged();
-    void savedSearchesChanged();
     void inboxCommandChanged();
 
     // Every write of `allWaiting`, changed or not: what is derived from the

@@ -57,19 +57,17 @@ void MissionList::adopt(Mission* mission)
 
 void MissionList::setSelectedMission(const std::optional<QUuid>& value)
 {
-    assignProperty(
-        this, m_selectedMission, value, &MissionList::selectedMissionChanged, m_changes, Change::selectedMission);
+    assignProperty(m_selectedMission, value, m_changes, Change::selectedMission);
 }
 
 void MissionList::setMissionBoxFocus(const std::optional<QUuid>& value)
 {
-    assignProperty(
-        this, m_missionBoxFocus, value, &MissionList::missionBoxFocusChanged, m_changes, Change::missionBoxFocus);
+    assignProperty(m_missionBoxFocus, value, m_changes, Change::missionBoxFocus);
 }
 
 void MissionList::setMissionsPane(MissionsPane value)
 {
-    assignProperty(this, m_missionsPane, value, &MissionList::missionsPaneChanged, m_changes, Change::missionsPane);
+    assignProperty(m_missionsPane, value, m_changes, Change::missionsPane);
 }
 
 Mission* MissionList::missionForPull(const QString& fullName, qint64 number) const

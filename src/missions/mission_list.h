@@ -177,9 +177,6 @@ Q_SIGNALS:
     void agentIDChanged();
     void agentModelTickChanged();
     void missionsChanged();
-    void selectedMissionChanged();
-    void missionBoxFocusChanged();
-    void missionsPaneChanged();
 
     // A mission's run ended done or failed.
     void missionEnded(Mission* mission);

@@ -48,7 +48,7 @@ void Navigation::setOnScreen(const std::optional<OnScreen>& value)
 
 void Navigation::setCodeRequest(const std::optional<CodeRequest>& value)
 {
-    assignProperty(this, m_codeRequest, value, &Navigation::codeRequestChanged, m_changes, Change::codeRequest);
+    assignProperty(m_codeRequest, value, m_changes, Change::codeRequest);
 }
 
 void Navigation::setShowListPanel(bool value)
@@ -59,7 +59,7 @@ void Navigation::setShowListPanel(bool value)
 
 void Navigation::setShowWelcome(bool value)
 {
-    assignProperty(this, m_showWelcome, value, &Navigation::showWelcomeChanged, m_changes, Change::showWelcome);
+    assignProperty(m_showWelcome, value, m_changes, Change::showWelcome);
 }
 
 void Navigation::requestRepoMenu()
@@ -70,15 +70,13 @@ void Navigation::requestRepoMenu()
 
 void Navigation::setShowMissionPanel(bool value)
 {
-    assignProperty(
-        this, m_showMissionPanel, value, &Navigation::showMissionPanelChanged, m_changes, Change::showMissionPanel);
+    assignProperty(m_showMissionPanel, value, m_changes, Change::showMissionPanel);
     Defaults::shared().set(QStringLiteral("missionPanel"), value);
 }
 
 void Navigation::setOnePlaceSetting(bool value)
 {
-    assignProperty(
-        this, m_onePlaceSetting, value, &Navigation::onePlaceSettingChanged, m_changes, Change::onePlaceSetting);
+    assignProperty(m_onePlaceSetting, value, m_changes, Change::onePlaceSetting);
     Defaults::shared().set(QStringLiteral("missionsInOnePlace"), value);
 }
 

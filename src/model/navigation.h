@@ -122,11 +122,7 @@ Q_SIGNALS:
     void selectionChanged();
     void visitingChanged();
     void onScreenChanged();
-    void codeRequestChanged();
     void showListPanelChanged();
-    void showMissionPanelChanged();
-    void onePlaceSettingChanged();
-    void showWelcomeChanged();
     void repoMenuRequestChanged();
 
     void mainWindowWanted();

@@ -26,7 +26,7 @@ void Repositories::setRepos(const QList<GHRepo>& value)
 
 void Repositories::setExtraRepos(const QMap<QString, GHRepo>& value)
 {
-    assignProperty(this, m_extraRepos, value, &Repositories::extraReposChanged, m_changes, Change::extraRepos);
+    assignProperty(m_extraRepos, value, m_changes, Change::extraRepos);
 }
 
 void Repositories::setSelectedRepo(const std::optional<QString>& value)
@@ -47,7 +47,7 @@ void Repositories::setPendingRepo(const std::optional<QString>& value)
 
 void Repositories::setRecentRepos(const QStringList& value)
 {
-    assignProperty(this, m_recentRepos, value, &Repositories::recentReposChanged, m_changes, Change::recentRepos);
+    assignProperty(m_recentRepos, value, m_changes, Change::recentRepos);
     if (!m_session.isShowcase())
         Defaults::shared().set(QStringLiteral("recentRepos"), QJsonArray::fromStringList(value));
 }
@@ -66,7 +66,7 @@ void Repositories::setConversationsLoaded(bool value)
 
 void Repositories::setPinned(const QList<Conversation>& value)
 {
-    assignProperty(this, m_pinned, value, &Repositories::pinnedChanged, m_changes, Change::pinned);
+    assignProperty(m_pinned, value, m_changes, Change::pinned);
 }
 
 void Repositories::setStackBases(const QMap<QString, int>& value)
@@ -76,27 +76,27 @@ void Repositories::setStackBases(const QMap<QString, int>& value)
 
 void Repositories::setRepoSettings(const QMap<QString, GHRepoSettings>& value)
 {
-    assignProperty(this, m_repoSettings, value, &Repositories::repoSettingsChanged, m_changes, Change::repoSettings);
+    assignProperty(m_repoSettings, value, m_changes, Change::repoSettings);
 }
 
 void Repositories::setLastSync(const std::optional<QDateTime>& value)
 {
-    assignProperty(this, m_lastSync, value, &Repositories::lastSyncChanged, m_changes, Change::lastSync);
+    assignProperty(m_lastSync, value, m_changes, Change::lastSync);
 }
 
 void Repositories::setSyncError(const std::optional<QString>& value)
 {
-    assignProperty(this, m_syncError, value, &Repositories::syncErrorChanged, m_changes, Change::syncError);
+    assignProperty(m_syncError, value, m_changes, Change::syncError);
 }
 
 void Repositories::setSyncFailure(const std::optional<StartFailure>& value)
 {
-    assignProperty(this, m_syncFailure, value, &Repositories::syncFailureChanged, m_changes, Change::syncFailure);
+    assignProperty(m_syncFailure, value, m_changes, Change::syncFailure);
 }
 
 void Repositories::setSyncRetryAt(const std::optional<QDateTime>& value)
 {
-    assignProperty(this, m_syncRetryAt, value, &Repositories::syncRetryAtChanged, m_changes, Change::syncRetryAt);
+    assignProperty(m_syncRetryAt, value, m_changes, Change::syncRetryAt);
 }
 
 void Repositories::setSyncing(bool value)
@@ -111,5 +111,5 @@ void Repositories::setRefreshing(bool value)
 
 void Repositories::setRateLimit(const std::optional<RateLimit::Snapshot>& value)
 {
-    assignProperty(this, m_rateLimit, value, &Repositories::rateLimitChanged, m_changes, Change::rateLimit);
+    assignProperty(m_rateLimit, value, m_changes, Change::rateLimit);
 }

@@ -174,22 +174,13 @@ public:
 
 Q_SIGNALS:
     void reposChanged();
-    void extraReposChanged();
     void selectedRepoChanged();
     void pendingRepoChanged();
-    void recentReposChanged();
     void conversationsChanged();
     void conversationsLoadedChanged();
-    void pinnedChanged();
     void stackBasesChanged();
-    void repoSettingsChanged();
-    void lastSyncChanged();
-    void syncErrorChanged();
-    void syncFailureChanged();
-    void syncRetryAtChanged();
     void syncingChanged();
     void refreshingChanged();
-    void rateLimitChanged();
 
     // Every write of `conversations`, changed or not: what is derived from
     // them (the pull requests' stack bases) should be worked out again.

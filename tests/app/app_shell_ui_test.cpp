@@ -74,6 +74,7 @@ TEST_F(AppShellTest, TheMainViewHasTheTopBarAndAStatusBarOnlyUnderItsOwnCard)
     EXPECT_EQ(main.statusBar(), nullptr);
 
     navigation().setSection(AppSection::code);
+    settleChanges();
     EXPECT_EQ(main.screen(), MainView::Screen::code);
     EXPECT_FALSE(CardEnvironment::ownsCards(main.screenWidget()));
     EXPECT_NE(main.statusBar(), nullptr);
@@ -245,6 +246,7 @@ TEST_P(ShortcutTest, TheKeysReachTheirCommand)
     makeApp();
     activate();
     GetParam().arrange(app->model());
+    settleChanges();
     const QKeyCombination combination = GetParam().keys[0];
     press(combination.key(), combination.keyboardModifiers());
     EXPECT_TRUE(GetParam().done(app->model()));
@@ -369,11 +371,15 @@ TEST_F(AppShellTest, TheGoMenuFollowsTheModel)
     makeApp();
     AppMenus& menus = app->menus();
     navigation().setShowListPanel(true);
+    settleChanges();
     EXPECT_NE(menus.action(QStringLiteral("Hide Sidebar")), nullptr);
     navigation().setShowListPanel(false);
+    settleChanges();
     EXPECT_NE(menus.action(QStringLiteral("Show Sidebar")), nullptr);
     navigation().setShowMissionPanel(false);
     navigation().setOnePlaceSetting(true);
+    settleChanges();
+    ASSERT_NE(menus.action(QStringLiteral("Show Missions Panel")), nullptr);
     EXPECT_FALSE(menus.action(QStringLiteral("Show Missions Panel"))->isVisible());
     EXPECT_EQ(menus.action(QStringLiteral("New Mission"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
 }

@@ -7,6 +7,7 @@
 #include "model/session.h"
 #include "model/test_section_switches.h"
 #include "support/records.h"
+#include "support/wait.h"
 #include "ui/kit/card_environment.h"
 #include "ui/missions/mission_panel.h"
 #include "ui/shell/shell_fixture.h"
@@ -48,6 +49,7 @@ TEST_F(MainViewPanelTest, ThePanelShowsBesideTheCardOnlyWhenMissionsLiveBesideEa
     EXPECT_EQ(view->missionPanel(), nullptr) << "missions in one place by default";
 
     navigation.setOnePlaceSetting(false);
+    settleChanges();
     ASSERT_NE(view->missionPanel(), nullptr);
     EXPECT_TRUE(view->missionPanel()->isVisible());
     QApplication::processEvents();
@@ -67,12 +69,15 @@ TEST_F(MainViewPanelTest, ThePanelShowsBesideTheCardOnlyWhenMissionsLiveBesideEa
     comingSoon.off = {QStringLiteral("soon-missions")};
     navigation.setSectionSwitches(&comingSoon);
     navigation.setSection(AppSection::code);
+    settleChanges();
     EXPECT_EQ(view->missionPanel(), nullptr) << "missions coming soon";
     navigation.setSectionSwitches(nullptr);
     navigation.setSection(AppSection::inbox);
+    settleChanges();
     ASSERT_NE(view->missionPanel(), nullptr);
 
     navigation.setShowMissionPanel(false);
+    settleChanges();
     EXPECT_EQ(view->missionPanel(), nullptr);
     EXPECT_TRUE(CardEnvironment::rightmost(view->screenWidget()));
 }
@@ -120,6 +125,7 @@ TEST_F(MainViewPanelTest, TheLeadingEdgeDragsThePanelWiderOrNarrowerAndADoubleCl
     EXPECT_EQ(panel->width(), 360);
 
     model.navigation().setShowMissionPanel(false);
+    settleChanges();
     EXPECT_EQ(view->findChild<PanelResizeHandle*>(), nullptr) << "the strip goes with the panel";
 }
 

@@ -12,14 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 // Every observed property of every state object the root owns, and of a
 // mission: a write of a value different from the one held emits the
-// property's own signal once, and the object's coalesced change once where it
-// has one; an equal write emits nothing (types without
+// property's own signal once where it has one, and the object's coalesced
+// change once where it has one; an equal write emits nothing (types without
 // equality, the GitHub client and the toast's undo, and a mission's log,
 // notify on every write).
 
@@ -34,10 +36,10 @@ struct Counts {
     qsizetype other = 0;
 };
 
-// The property's own signal, and the object's coalesced changes where it has
+// The property's own signal and the object's coalesced changes, where it has
 // them (each write in a turn of its own).
 struct Writes {
-    Counts own;
+    std::optional<Counts> own;
     std::optional<Counts> coalesced;
 };
 
@@ -47,20 +49,27 @@ struct SetterCase {
     bool equalIsQuiet = true;
 };
 
+// A property whose only notice is its object's coalesced change.
+constexpr std::nullptr_t noSignal = nullptr;
+
 // Writes `a`, `a` again and `b` through `write`, counting what `target` emits.
 template <class Object, class Write>
-Writes countWrites(Object& target, void (Object::*signal)(), Write write)
+Writes countWrites(Object& target, std::type_identity_t<void (Object::*)()> signal, Write write)
 {
-    QSignalSpy own(&target, signal);
+    std::optional<QSignalSpy> own;
+    if (signal)
+        own.emplace(&target, signal);
     std::optional<QSignalSpy> coalesced;
     if constexpr (requires { target.changes(); })
         coalesced.emplace(&target.changes(), &ChangeCoalescer::changed);
     Writes writes;
+    writes.own = own ? std::optional<Counts>(Counts {}) : std::nullopt;
     writes.coalesced = coalesced ? std::optional<Counts>(Counts {}) : std::nullopt;
     for (qsizetype Counts::*step : {&Counts::first, &Counts::again, &Counts::other}) {
         write(step == &Counts::other);
         QCoreApplication::sendPostedEvents();
-        writes.own.*step = own.count();
+        if (own)
+            (*writes.own).*step = own->count();
         if (coalesced)
             (*writes.coalesced).*step = coalesced->count();
     }
@@ -72,7 +81,7 @@ void PrintTo(const SetterCase& c, std::ostream* os) { *os << c.name; }
 // `a` must differ from the first value, `b` from `a`.
 template <class Object, class Value, class Arg>
 SetterCase property(std::string name, Object& (AppModel::*object)(), void (Object::*setter)(Arg),
-                    void (Object::*signal)(), Value a, Value b, bool equalIsQuiet = true)
+                    std::type_identity_t<void (Object::*)()> signal, Value a, Value b, bool equalIsQuiet = true)
 {
     return {std::move(name),
         [=](AppModel& model) {
@@ -109,8 +118,9 @@ TEST_P(StateSetterTest, EmitsItsOwnSignalAndItsCoalescedChangeOncePerChange)
 {
     const SetterCase& c = GetParam();
     const Writes writes = c.run(model);
+    ASSERT_TRUE(writes.own || writes.coalesced) << "a property nobody hears of";
     const Counts expected {1, c.equalIsQuiet ? 1 : 2, c.equalIsQuiet ? 2 : 3};
-    for (const std::optional<Counts>& counts : {std::optional(writes.own), writes.coalesced}) {
+    for (const std::optional<Counts>& counts : {writes.own, writes.coalesced}) {
         if (!counts)
             continue;
         EXPECT_EQ(counts->first, expected.first);
@@ -196,37 +206,37 @@ std::vector<SetterCase> cases()
 
         property("repositories.repos", &AppModel::repositories, &R::setRepos, &R::reposChanged,
             QList<GHRepo> {Records::repo(QStringLiteral("octo/app"))}, QList<GHRepo> {}),
-        property("repositories.extraRepos", &AppModel::repositories, &R::setExtraRepos, &R::extraReposChanged,
+        property("repositories.extraRepos", &AppModel::repositories, &R::setExtraRepos, noSignal,
             QMap<QString, GHRepo> {{QStringLiteral("x/y"), Records::repo(QStringLiteral("x/y"))}}, QMap<QString, GHRepo> {}),
         property("repositories.selectedRepo", &AppModel::repositories, &R::setSelectedRepo, &R::selectedRepoChanged,
             optional(QStringLiteral("octo/app")), optional(QStringLiteral("octo/lib"))),
         property("repositories.pendingRepo", &AppModel::repositories, &R::setPendingRepo, &R::pendingRepoChanged,
             optional(QStringLiteral("octo/app")), optional<QString>()),
-        property("repositories.recentRepos", &AppModel::repositories, &R::setRecentRepos, &R::recentReposChanged,
+        property("repositories.recentRepos", &AppModel::repositories, &R::setRecentRepos, noSignal,
             QStringList {QStringLiteral("octo/app")}, QStringList {}),
         property("repositories.conversations", &AppModel::repositories, &R::setConversations,
             &R::conversationsChanged, QList<Conversation> {conversation(1)}, QList<Conversation> {}),
         property("repositories.conversationsLoaded", &AppModel::repositories, &R::setConversationsLoaded,
             &R::conversationsLoadedChanged, true, false),
-        property("repositories.pinned", &AppModel::repositories, &R::setPinned, &R::pinnedChanged,
+        property("repositories.pinned", &AppModel::repositories, &R::setPinned, noSignal,
             QList<Conversation> {conversation(1)}, QList<Conversation> {conversation(2)}),
         property("repositories.stackBases", &AppModel::repositories, &R::setStackBases, &R::stackBasesChanged,
             QMap<QString, int> {{QStringLiteral("octo/app#2"), 1}}, QMap<QString, int> {}),
-        property("repositories.repoSettings", &AppModel::repositories, &R::setRepoSettings, &R::repoSettingsChanged,
+        property("repositories.repoSettings", &AppModel::repositories, &R::setRepoSettings, noSignal,
             QMap<QString, GHRepoSettings> {{QStringLiteral("octo/app"), GHRepoSettings {}}},
             QMap<QString, GHRepoSettings> {}),
-        property("repositories.lastSync", &AppModel::repositories, &R::setLastSync, &R::lastSyncChanged, optional(at),
+        property("repositories.lastSync", &AppModel::repositories, &R::setLastSync, noSignal, optional(at),
             optional<QDateTime>()),
-        property("repositories.syncError", &AppModel::repositories, &R::setSyncError, &R::syncErrorChanged,
+        property("repositories.syncError", &AppModel::repositories, &R::setSyncError, noSignal,
             optional(QStringLiteral("Down")), optional(QStringLiteral("Still down"))),
-        property("repositories.syncFailure", &AppModel::repositories, &R::setSyncFailure, &R::syncFailureChanged,
+        property("repositories.syncFailure", &AppModel::repositories, &R::setSyncFailure, noSignal,
             optional(StartFailure::offline()), optional(StartFailure::noCLI())),
-        property("repositories.syncRetryAt", &AppModel::repositories, &R::setSyncRetryAt, &R::syncRetryAtChanged,
+        property("repositories.syncRetryAt", &AppModel::repositories, &R::setSyncRetryAt, noSignal,
             optional(at), optional<QDateTime>()),
         property("repositories.syncing", &AppModel::repositories, &R::setSyncing, &R::syncingChanged, true, false),
         property("repositories.refreshing", &AppModel::repositories, &R::setRefreshing, &R::refreshingChanged, true,
             false),
-        property("repositories.rateLimit", &AppModel::repositories, &R::setRateLimit, &R::rateLimitChanged,
+        property("repositories.rateLimit", &AppModel::repositories, &R::setRateLimit, noSignal,
             optional(RateLimit::Snapshot {.remaining = 1, .limit = 5000, .reset = at}),
             optional(RateLimit::Snapshot {.remaining = 2, .limit = 5000, .reset = at})),
 
@@ -241,16 +251,16 @@ std::vector<SetterCase> cases()
         property("navigation.onScreen", &AppModel::navigation, &N::setOnScreen, &N::onScreenChanged,
             optional(N::OnScreen {.repo = Records::repo(QStringLiteral("octo/app")), .item = conversation(1)}),
             optional<N::OnScreen>()),
-        property("navigation.codeRequest", &AppModel::navigation, &N::setCodeRequest, &N::codeRequestChanged,
+        property("navigation.codeRequest", &AppModel::navigation, &N::setCodeRequest, noSignal,
             optional(CodeRequest {.repo = QStringLiteral("octo/app"), .target = CodeTarget::actions()}),
             optional<CodeRequest>()),
         property("navigation.showListPanel", &AppModel::navigation, &N::setShowListPanel, &N::showListPanelChanged,
             false, true),
         property("navigation.showMissionPanel", &AppModel::navigation, &N::setShowMissionPanel,
-            &N::showMissionPanelChanged, false, true),
+            noSignal, false, true),
         property("navigation.onePlaceSetting", &AppModel::navigation, &N::setOnePlaceSetting,
-            &N::onePlaceSettingChanged, false, true),
-        property("navigation.showWelcome", &AppModel::navigation, &N::setShowWelcome, &N::showWelcomeChanged, true,
+            noSignal, false, true),
+        property("navigation.showWelcome", &AppModel::navigation, &N::setShowWelcome, noSignal, true,
             false),
 
         property("inbox.allWaiting", &AppModel::inbox, &I::setAllWaiting, &I::allWaitingChanged,
@@ -263,11 +273,11 @@ std::vector<SetterCase> cases()
             HiddenItems {{QStringLiteral("octo/app#1"), HiddenItem {}}}, HiddenItems {}),
         property("inbox.drafts", &AppModel::inbox, &I::setDrafts, &I::draftsChanged,
             ReplyDrafts {{QStringLiteral("octo/app#1"), ReplyDraft {QStringLiteral("On it"), {}}}}, ReplyDrafts {}),
-        property("inbox.recentItems", &AppModel::inbox, &I::setRecentItems, &I::recentItemsChanged,
+        property("inbox.recentItems", &AppModel::inbox, &I::setRecentItems, noSignal,
             QList<Conversation> {conversation(1)}, QList<Conversation> {}),
         property("inbox.senders", &AppModel::inbox, &I::setSenders, &I::sendersChanged,
             Senders {{QStringLiteral("ci"), true}}, Senders {}),
-        property("inbox.savedSearches", &AppModel::inbox, &I::setSavedSearches, &I::savedSearchesChanged,
+        property("inbox.savedSearches", &AppModel::inbox, &I::setSavedSearches, noSignal,
             QList<SavedSearch> {{QStringLiteral("mine"), QStringLiteral("pr @me")}}, QList<SavedSearch> {}),
         property("inbox.inboxCommand", &AppModel::inbox, &I::setInboxCommand, &I::inboxCommandChanged,
             std::optional(InboxCommand {InboxKey::done, QUuid::createUuid()}), std::optional<InboxCommand>()),
@@ -293,10 +303,10 @@ std::vector<SetterCase> cases()
             1, 2),
         missionsCase(),
         property("missions.selectedMission", &AppModel::missions, &ML::setSelectedMission,
-            &ML::selectedMissionChanged, optional(idA), optional<QUuid>()),
+            noSignal, optional(idA), optional<QUuid>()),
         property("missions.missionBoxFocus", &AppModel::missions, &ML::setMissionBoxFocus,
-            &ML::missionBoxFocusChanged, optional(idA), optional<QUuid>()),
-        property("missions.missionsPane", &AppModel::missions, &ML::setMissionsPane, &ML::missionsPaneChanged,
+            noSignal, optional(idA), optional<QUuid>()),
+        property("missions.missionsPane", &AppModel::missions, &ML::setMissionsPane, noSignal,
             MissionsPane::batches, MissionsPane::missions),
 
         property("composer.showSheet", &AppModel::composer, &C::setShowSheet, &C::showSheetChanged, true, false),
@@ -316,49 +326,49 @@ std::vector<SetterCase> cases()
             optional(idA), optional<QUuid>()),
         property("composer.quotes", &AppModel::composer, &C::setQuotes, &C::quotesChanged,
             optional(QStringLiteral("@someone")), optional<QString>()),
-        missionProperty("agent", &MA::setAgent, &M::agentChanged, aider, claude),
-        missionProperty("model", &MA::setModel, &M::modelChanged, optional(QStringLiteral("opus")), optional<QString>()),
-        missionProperty("followUps", &MA::setFollowUps, &M::followUpsChanged, QStringList {QStringLiteral("more")},
+        missionProperty("agent", &MA::setAgent, noSignal, aider, claude),
+        missionProperty("model", &MA::setModel, noSignal, optional(QStringLiteral("opus")), optional<QString>()),
+        missionProperty("followUps", &MA::setFollowUps, noSignal, QStringList {QStringLiteral("more")},
             QStringList {}),
         missionProperty("sessionID", &MA::setSessionID, &M::sessionIDChanged, optional(QStringLiteral("s1")),
             optional(QStringLiteral("s2"))),
-        missionProperty("sessionAgent", &MA::setSessionAgent, &M::sessionAgentChanged,
+        missionProperty("sessionAgent", &MA::setSessionAgent, noSignal,
             optional(QStringLiteral("claude")), optional<QString>()),
         missionProperty("uncommitted", &MA::setUncommitted, &M::uncommittedChanged, true, false),
-        missionProperty("untrusted", &MA::setUntrusted, &M::untrustedChanged, optional(QStringLiteral("@someone")),
+        missionProperty("untrusted", &MA::setUntrusted, noSignal, optional(QStringLiteral("@someone")),
             optional<QString>()),
         missionProperty("cost", &MA::setCost, &M::costChanged, 1.5, 2.0),
         missionProperty("status", &MA::setStatus, &M::statusChanged, M::Status::of(M::Status::Kind::running),
             M::Status::failed(QStringLiteral("boom"))),
-        missionProperty("startedAt", &MA::setStartedAt, &M::startedAtChanged, at, at.addSecs(1)),
-        missionProperty("endedAt", &MA::setEndedAt, &M::endedAtChanged, optional(at), optional<QDateTime>()),
+        missionProperty("startedAt", &MA::setStartedAt, noSignal, at, at.addSecs(1)),
+        missionProperty("endedAt", &MA::setEndedAt, noSignal, optional(at), optional<QDateTime>()),
         missionProperty("log", &MA::setLog, &M::logChanged, QList<M::Line> {logLine}, QList<M::Line> {}, false),
-        missionProperty("diff", &MA::setDiff, &M::diffChanged, QList<DiffLine> {added}, QList<DiffLine> {}),
+        missionProperty("diff", &MA::setDiff, noSignal, QList<DiffLine> {added}, QList<DiffLine> {}),
         missionProperty("added", &MA::setDiff, &M::addedChanged, QList<DiffLine> {added}, QList<DiffLine> {}),
-        missionProperty("removed", &MA::setDiff, &M::removedChanged, QList<DiffLine> {removed}, QList<DiffLine> {}),
+        missionProperty("removed", &MA::setDiff, noSignal, QList<DiffLine> {removed}, QList<DiffLine> {}),
         missionProperty("changedFiles", &MA::setChangedFiles, &M::changedFilesChanged,
             QStringList {QStringLiteral("a.txt")}, QStringList {}),
-        missionProperty("diffProblem", &MA::setDiffProblem, &M::diffProblemChanged, optional(QStringLiteral("no")),
+        missionProperty("diffProblem", &MA::setDiffProblem, noSignal, optional(QStringLiteral("no")),
             optional<QString>()),
-        missionProperty("checkout", &MA::setCheckout, &M::checkoutChanged, optional(QStringLiteral("/a")),
+        missionProperty("checkout", &MA::setCheckout, noSignal, optional(QStringLiteral("/a")),
             optional<QString>()),
-        missionProperty("worktree", &MA::setWorktree, &M::worktreeChanged, optional(QStringLiteral("/b")),
+        missionProperty("worktree", &MA::setWorktree, noSignal, optional(QStringLiteral("/b")),
             optional<QString>()),
         missionProperty("prURL", &MA::setPrURL, &M::prURLChanged, optional(QStringLiteral("https://x.test/pull/1")),
             optional<QString>()),
         missionProperty("busy", &MA::setBusy, &M::busyChanged, true, false),
-        missionProperty("cancelled", &MA::setCancelled, &M::cancelledChanged, true, false),
-        missionProperty("planning", &MA::setPlanning, &M::planningChanged, true, false),
+        missionProperty("cancelled", &MA::setCancelled, noSignal, true, false),
+        missionProperty("planning", &MA::setPlanning, noSignal, true, false),
         missionProperty("plan", &MA::setPlan, &M::planChanged, optional(QStringLiteral("1. do it")), optional<QString>()),
-        missionProperty("queued", &MA::setQueued, &M::queuedChanged, QStringList {QStringLiteral("next")},
+        missionProperty("queued", &MA::setQueued, noSignal, QStringList {QStringLiteral("next")},
             QStringList {}),
-        missionProperty("idle", &MA::setIdle, &M::idleChanged, true, false),
-        missionProperty("sentComments", &MA::setSentComments, &M::sentCommentsChanged,
+        missionProperty("idle", &MA::setIdle, noSignal, true, false),
+        missionProperty("sentComments", &MA::setSentComments, noSignal,
             QStringList {QStringLiteral("k")}, QStringList {}),
-        missionProperty("codeSession", &MA::setCodeSession, &M::codeSessionChanged, true, false),
+        missionProperty("codeSession", &MA::setCodeSession, noSignal, true, false),
         missionProperty("posted", &MA::setPosted, &M::postedChanged, QStringList {QStringLiteral("k")}, QStringList {}),
-        missionProperty("sendQueueOnStop", &MA::setSendQueueOnStop, &M::sendQueueOnStopChanged, true, false),
-        missionProperty("heldHits", &MA::setHeldHits, &M::heldHitsChanged, QList<SecretScan::Hit> {hit},
+        missionProperty("sendQueueOnStop", &MA::setSendQueueOnStop, noSignal, true, false),
+        missionProperty("heldHits", &MA::setHeldHits, noSignal, QList<SecretScan::Hit> {hit},
             QList<SecretScan::Hit> {}),
     };
 }

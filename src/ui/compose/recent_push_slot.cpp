@@ -4,6 +4,7 @@
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "ui/compose/recent_push_banner.h"
+#include "ui/kit/bind.h"
 
 #include <QVBoxLayout>
 
@@ -18,7 +19,7 @@ RecentPushSlot::RecentPushSlot(Compose& compose, Navigation& navigation, ModelCl
     layout->setContentsMargins(0, 0, 0, 14);
     layout->setSpacing(0);
     connect(&m_compose, &Compose::recentPushesChanged, this, &RecentPushSlot::refresh);
-    connect(&m_navigation, &Navigation::listTabChanged, this, &RecentPushSlot::refresh);
+    watch(this, m_navigation.changes(), Navigation::Change::listTab, [this] { refresh(); });
     refresh();
 }
 

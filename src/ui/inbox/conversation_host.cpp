@@ -115,7 +115,7 @@ QCoro::Task<> ConversationHost::load(quint64 attempt)
 {
     QPointer<ConversationHost> self(this);
     const std::optional<QString> failure = co_await m_repositories.loadExtraRepo(m_item.repo);
-    // A found repository shows through extraReposChanged.
+    // A found repository shows through the extra repositories' change.
     if (!self || attempt != m_attempt || !failure)
         co_return;
     m_failed = true;

@@ -1,6 +1,7 @@
 #include "ui/inbox/list_tabs.h"
 
 #include "model/navigation.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
@@ -27,7 +28,7 @@ ListTabs::ListTabs(Navigation& navigation, QWidget* parent)
     , m_navigation(navigation)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&m_navigation, &Navigation::listTabChanged, this, qOverload<>(&QWidget::update));
+    watch(this, m_navigation.changes(), Navigation::Change::listTab, [this] { update(); });
     followTextSize(this);
 }
 

@@ -412,10 +412,10 @@ MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositor
     column->addStretch(1);
     column->addWidget(m_footer);
 
-    bind(this, &m_inbox, &Inbox::everywhereLoadedChanged, [this] { rebuild(); });
-    connect(&m_inbox, &Inbox::sendersChanged, this, &MenuBarList::rebuild);
+    bind(this, m_inbox.changes(), Inbox::Change::everywhereLoaded | Inbox::Change::senders, [this] { rebuild(); });
     connect(&m_session, &Session::meChanged, this, &MenuBarList::rebuild);
-    bind(this, &m_repositories, &Repositories::refreshingChanged, [this] { m_spinner->setVisible(m_repositories.refreshing()); });
+    bind(this, m_repositories.changes(), Repositories::Change::refreshing,
+        [this] { m_spinner->setVisible(m_repositories.refreshing()); });
     // The lines' heights follow the text size.
     connect(&TextSize::shared(), &TextSize::indexChanged, this, &MenuBarList::rebuild);
 }

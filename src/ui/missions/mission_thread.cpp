@@ -2,6 +2,7 @@
 
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
@@ -175,8 +176,8 @@ MissionThread::MissionThread(Mission* mission, MissionList& missions, MissionThr
     m_actions->setMinimumSize(1, int(ButtonLook {}.height));
     column->addWidget(m_actions);
 
-    connect(&mission->changes(), &ChangeCoalescer::changed, this, &MissionThread::refresh);
-    connect(&missions, &MissionList::selectedMissionChanged, this, qOverload<>(&QWidget::update));
+    watch(this, mission->changes(), ~ChangeCoalescer::Flags(0), [this] { refresh(); });
+    watch(this, missions.changes(), MissionList::Change::selectedMission, [this] { update(); });
     new Ticker(this, 1000, [this](const QDateTime& now) { refreshStatus(now); });
     refresh();
 }

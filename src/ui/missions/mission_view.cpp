@@ -5,6 +5,7 @@
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
 #include "model/navigation.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_column.h"
@@ -72,11 +73,9 @@ MissionView::MissionView(ComposerServices services, Opener& opener, ModelClock& 
     m_page->addWidget(scrollBox, 1);
     m_page->addWidget(m_footer);
 
-    if (mission) {
-        connect(&mission->changes(), &ChangeCoalescer::changed, this, &MissionView::refresh);
-    }
-    connect(&services.navigation, &Navigation::onePlaceSettingChanged, this, &MissionView::refresh);
-    refresh();
+    if (mission)
+        watch(this, mission->changes(), ~ChangeCoalescer::Flags(0), [this] { refresh(); });
+    bind(this, services.navigation.changes(), Navigation::Change::onePlaceSetting, [this] { refresh(); });
 }
 
 QString MissionView::timeLabel(const QDateTime& at) const

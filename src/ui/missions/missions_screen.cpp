@@ -100,8 +100,7 @@ PlainButton* makeOnePlaceSwitch(Navigation& navigation)
                 : QStringLiteral("Each repository shows its missions in a panel beside it"));
         button->update();
     };
-    follow();
-    QObject::connect(&navigation, &Navigation::onePlaceSettingChanged, button, follow);
+    bind(button, navigation.changes(), Navigation::Change::onePlaceSetting, follow);
     return button;
 }
 

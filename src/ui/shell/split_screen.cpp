@@ -32,7 +32,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(18, 0, 18, 0);
         row->addWidget(new SyncWarning(repositories, true), 1);
-        bind(this, &repositories, &Repositories::syncFailureChanged,
+        bind(this, repositories.changes(), Repositories::Change::syncFailure,
             [this, &repositories] { ShellText::setShown(this, repositories.syncFailure().has_value()); });
     }
 
@@ -86,7 +86,7 @@ SplitScreen::SplitScreen(Repositories& repositories, Navigation& navigation, Mis
     });
     m_shown = navigation.showListPanel() ? 1 : 0;
     relayout();
-    connect(&navigation, &Navigation::showListPanelChanged, this, &SplitScreen::listShownChanged);
+    watch(this, navigation.changes(), Navigation::Change::showListPanel, [this] { listShownChanged(); });
 }
 
 double SplitScreen::listWidth(double width, bool slim, bool tight)

@@ -215,7 +215,7 @@ QWidget* TopBar::makeLeft()
     auto* sidebar = new ToolIcon(QStringLiteral("sidebar.left"));
     sidebar->setObjectName(QStringLiteral("sidebar"));
     TipHover* sidebarTip = attachTip(sidebar, {}, ShellShortcuts::text(ShellShortcuts::sidebar), true);
-    bind(sidebar, &navigation, &Navigation::showListPanelChanged, [sidebarTip, &navigation] {
+    bind(sidebar, navigation.changes(), Navigation::Change::showListPanel, [sidebarTip, &navigation] {
         sidebarTip->setText(navigation.showListPanel() ? QStringLiteral("Hide sidebar") : QStringLiteral("Show sidebar"));
     });
     connect(sidebar, &QAbstractButton::clicked, this,
@@ -378,7 +378,7 @@ QWidget* TopBar::makeTools()
     auto* settings = new ToolIcon(QStringLiteral("gearshape"));
     settings->setObjectName(QStringLiteral("settings"));
     attachTip(settings, QStringLiteral("Settings"), ShellShortcuts::text(ShellShortcuts::settings), true);
-    bind(settings, &navigation, &Navigation::sectionChanged,
+    bind(settings, navigation.changes(), Navigation::Change::section,
         [settings, &navigation] { settings->setOn(navigation.section() == AppSection::settings); });
     connect(settings, &QAbstractButton::clicked, this, [&navigation] {
         navigation.setSection(AppSection::settings);

@@ -140,10 +140,12 @@ TEST_F(ComposeViewsTest, TheBannerShowsOnTheRepositoryTabsWithTheCountOfTheOther
         {QStringLiteral("c"), QStringLiteral("c3"), QStringLiteral("2026-01-01T08:00:00Z")}});
     for (const ListTab tab : {ListTab::all, ListTab::waiting, ListTab::pulls, ListTab::issues, ListTab::closed}) {
         model.navigation().setListTab(tab);
+        settleChanges();
         const bool offered = tab == ListTab::waiting || tab == ListTab::pulls || tab == ListTab::issues;
         EXPECT_EQ(slot->banner() != nullptr, offered) << title(tab).toStdString();
     }
     model.navigation().setListTab(ListTab::pulls);
+    settleChanges();
     ASSERT_TRUE(slot->banner());
     EXPECT_EQ(slot->banner()->push().branch, "feature/login");
     EXPECT_EQ(slot->banner()->more(), 2);

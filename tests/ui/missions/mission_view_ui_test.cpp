@@ -194,6 +194,7 @@ TEST_F(MissionViewTest, BesideTheRepositoryThePageOffersChipsAndTheContextLineIn
 
     // In one place the page has its own box, and neither chip nor context line.
     model.navigation().setOnePlaceSetting(true);
+    settleChanges();
     ASSERT_NE(view->composer(), nullptr);
     EXPECT_EQ(view->composer()->state().place(), ComposerState::Place::mission);
     EXPECT_EQ(footer->actionRow()->texts(), QStringList {QStringLiteral("Stopped.")});

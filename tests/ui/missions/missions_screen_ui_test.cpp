@@ -360,6 +360,7 @@ TEST_F(MissionsScreenTest, TheMainViewShowsTheScreenForTheMissionsSection)
     addFourKinds();
     auto* main = place(new MainView(model));
     model.navigation().setSection(AppSection::missions);
+    settleChanges();
     EXPECT_NE(qobject_cast<MissionsScreen*>(main->screenWidget()), nullptr);
 
     // Held back as coming soon: the screen only for a selected mission.
@@ -367,10 +368,13 @@ TEST_F(MissionsScreenTest, TheMainViewShowsTheScreenForTheMissionsSection)
     model.navigation().setSectionSwitches(&switches);
     model.navigation().setSection(AppSection::inbox);
     model.navigation().setSection(AppSection::missions);
+    settleChanges();
     EXPECT_EQ(qobject_cast<MissionsScreen*>(main->screenWidget()), nullptr);
     model.missions().setSelectedMission(failed->id());
+    settleChanges();
     ASSERT_NE(qobject_cast<MissionsScreen*>(main->screenWidget()), nullptr);
     model.missions().setSelectedMission(std::nullopt);
+    settleChanges();
     EXPECT_EQ(qobject_cast<MissionsScreen*>(main->screenWidget()), nullptr);
     model.navigation().setSectionSwitches(nullptr);
 }
