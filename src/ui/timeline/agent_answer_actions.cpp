@@ -3,6 +3,7 @@
 #include "agenthelp/agent_publish.h"
 #include "agents/mission.h"
 #include "missions/mission_page_texts.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -40,10 +41,10 @@ AgentAnswerActions::AgentAnswerActions(Mission* mission, AgentPublish& publish, 
     connect(m_push, &QAbstractButton::clicked, this, [this] { m_publish.confirmPush(m_mission); });
     connect(m_post, &QAbstractButton::clicked, this,
         [this] { m_publish.confirmPost(m_inputs.answer, m_mission, m_inputs.item, m_inputs.reload); });
-    for (auto signal : {&Mission::statusChanged, &Mission::busyChanged, &Mission::postedChanged, &Mission::changedFilesChanged,
-             &Mission::uncommittedChanged, &Mission::prURLChanged})
-        connect(mission, signal, this, &AgentAnswerActions::refresh);
-    refresh();
+    using Change = Mission::Change;
+    bind(this, mission->changes(),
+        Change::status | Change::busy | Change::sent | Change::diff | Change::uncommitted | Change::pullRequest,
+        [this] { refresh(); });
 }
 
 bool AgentAnswerActions::offersPush(const Mission& mission, bool canPush)
