@@ -1,10 +1,11 @@
 #include "agenthelp/agent_publish.h"
 #include "agents/mission.h"
 #include "model/app_model.h"
+#include "model/confirm_request.h"
 #include "support/manual_clock.h"
 #include "support/mission_access.h"
 #include "support/records.h"
-#include "model/confirm_request.h"
+#include "support/wait.h"
 #include "ui/kit/styled_button.h"
 #include "ui/timeline/agent_answer_actions.h"
 
@@ -87,6 +88,7 @@ TEST(AnswerPost, PostedAnswersSayPostedInsteadOfOfferingAgain)
     EXPECT_EQ(model.overlays().confirm()->title, QStringLiteral("Post claude's answer to #3?"));
     EXPECT_EQ(model.overlays().confirm()->confirm, QStringLiteral("post"));
     m->addPosted(AgentPublish::snippet(answer));
+    settleChanges();
     EXPECT_TRUE(actions.postButton()->isHidden());
     const QList<QLabel*> labels = actions.findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
