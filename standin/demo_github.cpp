@@ -543,7 +543,9 @@ QJsonObject DemoGitHub::pullJson(const DemoConversation& pull) const
     const QString owner = pull.repo.section(u'/', 0, 0);
     const QString decision = pull.reviewDecision();
     QString mergeable = QStringLiteral("clean");
-    if (pull.checks == QLatin1String("failure"))
+    if (pull.conflicting)
+        mergeable = QStringLiteral("dirty");
+    else if (pull.checks == QLatin1String("failure"))
         mergeable = QStringLiteral("unstable");
     else if (pull.draft)
         mergeable = QStringLiteral("draft");
@@ -553,7 +555,7 @@ QJsonObject DemoGitHub::pullJson(const DemoConversation& pull) const
     record.insert(QStringLiteral("node_id"), QStringLiteral("PR_demo") + QString::number(numberOf(conversationKey(pull))));
     record.insert(QStringLiteral("merged"), pull.merged);
     record.insert(QStringLiteral("merged_at"), pull.merged ? QJsonValue(at(pull.updatedHoursAgo)) : QJsonValue(QJsonValue::Null));
-    record.insert(QStringLiteral("mergeable"), pull.open ? QJsonValue(true) : QJsonValue(QJsonValue::Null));
+    record.insert(QStringLiteral("mergeable"), pull.open ? QJsonValue(!pull.conflicting) : QJsonValue(QJsonValue::Null));
     record.insert(QStringLiteral("mergeable_state"), pull.open ? mergeable : QStringLiteral("unknown"));
     record.insert(QStringLiteral("additions"), additions);
     record.insert(QStringLiteral("deletions"), deletions);

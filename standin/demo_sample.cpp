@@ -143,8 +143,8 @@ index 5a6b7c8..9d0e1f2 100644
 )")},
         {.repo = tidewater, .number = 22, .isPR = true, .title = QStringLiteral("Update pinned dependencies"),
          .body = QStringLiteral("Updates 3 pinned dependencies to their latest patch releases."),
-         .author = ciBot, .createdHoursAgo = 14, .updatedHoursAgo = 14, .labels = {QStringLiteral("dependencies")},
-         .checks = QStringLiteral("success"), .branch = QStringLiteral("ci/pinned-updates"),
+         .author = ciBot, .conflicting = true, .createdHoursAgo = 14, .updatedHoursAgo = 14,
+         .labels = {QStringLiteral("dependencies")}, .checks = QStringLiteral("success"), .branch = QStringLiteral("ci/pinned-updates"),
          .diff = QStringLiteral(R"(diff --git a/Cargo.lock b/Cargo.lock
 index 0c1d2e3..4f5a6b7 100644
 --- a/Cargo.lock

@@ -54,6 +54,7 @@ struct DemoConversation {
     bool open = true;
     bool merged = false;
     bool draft = false;
+    bool conflicting = false; // pull requests: its head and its base change the same lines
     int createdHoursAgo = 0;
     int updatedHoursAgo = 0;
     QStringList labels;
