@@ -112,6 +112,14 @@ TEST_F(DemoGitTest, CheckingOutAPullRequestTheRepositoryLacksFailsAndChangesNoth
     EXPECT_EQ(git({QStringLiteral("branch"), QStringLiteral("--show-current")}, clone).output.trimmed(), QStringLiteral("main"));
 }
 
+TEST_F(DemoGitTest, AnOriginAnEarlierDemoLeftInItsHomeIsMadeAfresh)
+{
+    const QString stale = root.filePath(QStringLiteral("data/quillmore-demo-origins/juniper-hale/tidewater.git"));
+    ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), stale}, root.path()).exitCode, 0);
+    const QString worktree = checkOut(QStringLiteral("juniper-hale/tidewater"), 22, QStringLiteral("pinned"));
+    EXPECT_NE(git({QStringLiteral("merge"), QStringLiteral("origin/main")}, worktree).exitCode, 0);
+}
+
 TEST(DemoGitHubConflict, TheConflictingPullRequestIsServedAsDirtyAndTheOthersAsMergeable)
 {
     demoApiRoot();
