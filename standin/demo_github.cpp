@@ -385,6 +385,29 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
         return nothing;
     const DemoConversation& pull = *found;
 
+    // What may stop the merge: the state the pull requests' records give,
+    // the latest verdicts and no rules of the base branch.
+    if (document.contains(QLatin1String("mergeStateStatus"))) {
+        QJsonArray verdicts;
+        for (const DemoReview& review : pull.reviews) {
+            if (review.state != QLatin1String("COMMENTED"))
+                verdicts.append(QJsonObject {{QStringLiteral("state"), review.state},
+                                             {QStringLiteral("author"), QJsonObject {{QStringLiteral("login"), review.author}}}});
+        }
+        const QString decision = pull.reviewDecision().toUpper();
+        return data(QJsonObject {{QStringLiteral("pullRequest"), QJsonObject {
+            {QStringLiteral("mergeStateStatus"), mergeState(pull).toUpper()},
+            {QStringLiteral("reviewDecision"), decision.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(decision)},
+            {QStringLiteral("viewerCanMergeAsAdmin"), false},
+            {QStringLiteral("baseRef"), QJsonValue::Null},
+            {QStringLiteral("latestOpinionatedReviews"), QJsonObject {{QStringLiteral("nodes"), verdicts}}},
+            {QStringLiteral("isMergeQueueEnabled"), false},
+            {QStringLiteral("mergeQueueEntry"), QJsonValue::Null},
+            {QStringLiteral("timelineItems"), QJsonObject {{QStringLiteral("nodes"), QJsonArray {}}}},
+            {QStringLiteral("commits"), QJsonObject {{QStringLiteral("nodes"), QJsonArray {}}}},
+        }}});
+    }
+
     // One open thread per line comment.
     if (document.contains(QLatin1String("reviewThreads"))) {
         const qint64 reviewBase = numberOf(conversationKey(pull)) * 10;
@@ -532,6 +555,19 @@ QJsonObject DemoGitHub::issueJson(const DemoConversation& c) const
     return issue;
 }
 
+QString DemoGitHub::mergeState(const DemoConversation& pull)
+{
+    if (pull.conflicting)
+        return QStringLiteral("dirty");
+    if (pull.checks == QLatin1String("failure"))
+        return QStringLiteral("unstable");
+    if (pull.draft)
+        return QStringLiteral("draft");
+    if (pull.reviewDecision() != QLatin1String("approved"))
+        return QStringLiteral("blocked");
+    return QStringLiteral("clean");
+}
+
 QJsonObject DemoGitHub::pullJson(const DemoConversation& pull) const
 {
     QJsonObject record = issueJson(pull);
@@ -541,16 +577,7 @@ QJsonObject DemoGitHub::pullJson(const DemoConversation& pull) const
         reviewers.append(user(login));
     const QJsonObject repo {{QStringLiteral("full_name"), pull.repo}};
     const QString owner = pull.repo.section(u'/', 0, 0);
-    const QString decision = pull.reviewDecision();
-    QString mergeable = QStringLiteral("clean");
-    if (pull.conflicting)
-        mergeable = QStringLiteral("dirty");
-    else if (pull.checks == QLatin1String("failure"))
-        mergeable = QStringLiteral("unstable");
-    else if (pull.draft)
-        mergeable = QStringLiteral("draft");
-    else if (decision != QLatin1String("approved"))
-        mergeable = QStringLiteral("blocked");
+    const QString mergeable = mergeState(pull);
     record.remove(QStringLiteral("pull_request"));
     record.insert(QStringLiteral("node_id"), QStringLiteral("PR_demo") + QString::number(numberOf(conversationKey(pull))));
     record.insert(QStringLiteral("merged"), pull.merged);

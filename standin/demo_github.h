@@ -51,6 +51,8 @@ private:
     QJsonObject user(const QString& login) const;
     QJsonObject repoJson(const DemoRepo& repo) const;
     QJsonObject issueJson(const DemoConversation& conversation) const;
+    // GitHub's mergeable state, lower case: "dirty", "unstable", "draft", "blocked" or "clean".
+    static QString mergeState(const DemoConversation& pull);
     QJsonObject pullJson(const DemoConversation& pull) const;
     QJsonObject notificationJson(const DemoNotification& notification) const;
     QJsonArray conversationsOf(const QString& repo, const QString& state) const;

@@ -2,6 +2,7 @@
 
 #include "github/gh_pull.h"
 #include "github/github.h"
+#include "pulls/merge_gate_loading.h"
 #include "support/wait.h"
 
 #include <QProcess>
@@ -120,13 +121,20 @@ TEST_F(DemoGitTest, AnOriginAnEarlierDemoLeftInItsHomeIsMadeAfresh)
     EXPECT_NE(git({QStringLiteral("merge"), QStringLiteral("origin/main")}, worktree).exitCode, 0);
 }
 
-TEST(DemoGitHubConflict, TheConflictingPullRequestIsServedAsDirtyAndTheOthersAsMergeable)
+TEST(DemoGitHubConflict, TheConflictingPullRequestIsServedAsDirtyWithItsConflictAsTheBlockerAndTheOthersAsMergeable)
 {
     demoApiRoot();
     GitHub github {demoGhToken()};
     const GHPull conflicting = finish(github.get<GHPull>(QStringLiteral("repos/juniper-hale/tidewater/pulls/22")));
     EXPECT_EQ(conflicting.mergeable, false);
     EXPECT_EQ(conflicting.mergeableState, QStringLiteral("dirty"));
+    const std::optional<MergeGate> gate
+        = finish(loadMergeGate(github, QStringLiteral("juniper-hale/tidewater"), 22, QStringLiteral("main")));
+    ASSERT_TRUE(gate);
+    const QList<MergeGate::Blocker> blockers = gate->blockers(QStringLiteral("main"), 0);
+    ASSERT_FALSE(blockers.isEmpty());
+    EXPECT_EQ(blockers.first().fix.kind, MergeGate::Blocker::Fix::Kind::checkout);
+
     const GHPull other = finish(github.get<GHPull>(QStringLiteral("repos/juniper-hale/tidewater/pulls/17")));
     EXPECT_EQ(other.mergeable, true);
     EXPECT_NE(other.mergeableState, QStringLiteral("dirty"));
