@@ -385,8 +385,8 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
         return nothing;
     const DemoConversation& pull = *found;
 
-    // What may stop the merge: the state the pull requests' records give,
-    // the latest verdicts and no rules of the base branch.
+    // What may stop the merge: the state the pull requests' records give and
+    // the latest verdicts.
     if (document.contains(QLatin1String("mergeStateStatus"))) {
         QJsonArray verdicts;
         for (const DemoReview& review : pull.reviews) {
@@ -394,7 +394,10 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
                 verdicts.append(QJsonObject {{QStringLiteral("state"), review.state},
                                              {QStringLiteral("author"), QJsonObject {{QStringLiteral("login"), review.author}}}});
         }
-        const QString decision = pull.reviewDecision().toUpper();
+        // Its base wants an approval: what blocks an unapproved one is the review.
+        QString decision = pull.reviewDecision().toUpper();
+        if (decision.isEmpty() && mergeState(pull) == QLatin1String("blocked"))
+            decision = QStringLiteral("REVIEW_REQUIRED");
         return data(QJsonObject {{QStringLiteral("pullRequest"), QJsonObject {
             {QStringLiteral("mergeStateStatus"), mergeState(pull).toUpper()},
             {QStringLiteral("reviewDecision"), decision.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(decision)},

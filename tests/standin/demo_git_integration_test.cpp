@@ -135,6 +135,14 @@ TEST(DemoGitHubConflict, TheConflictingPullRequestIsServedAsDirtyWithItsConflict
     ASSERT_FALSE(blockers.isEmpty());
     EXPECT_EQ(blockers.first().fix.kind, MergeGate::Blocker::Fix::Kind::checkout);
 
+    // An unapproved one waits on its review, not on an unnamed rule.
+    const std::optional<MergeGate> waiting
+        = finish(loadMergeGate(github, QStringLiteral("juniper-hale/tidewater"), 23, QStringLiteral("front-matter-cache")));
+    ASSERT_TRUE(waiting);
+    const QList<MergeGate::Blocker> waits = waiting->blockers(QStringLiteral("front-matter-cache"), 0);
+    ASSERT_EQ(waits.size(), 1);
+    EXPECT_EQ(waits.first().fix.kind, MergeGate::Blocker::Fix::Kind::reviewers);
+
     const GHPull other = finish(github.get<GHPull>(QStringLiteral("repos/juniper-hale/tidewater/pulls/17")));
     EXPECT_EQ(other.mergeable, true);
     EXPECT_NE(other.mergeableState, QStringLiteral("dirty"));
