@@ -300,8 +300,12 @@ void ConflictPanel::showBody()
     // A pick redraws the pane in place, so the reader keeps their place in the file.
     const std::optional<QString> shownFile = m_paneFile;
     const int keptScroll = m_pane ? m_pane->verticalScrollBar()->value() : 0;
-    if (m_body)
+    // The clicked button may sit in the old body: it goes once the click is over.
+    if (m_body) {
+        m_bodyHolder->removeWidget(m_body);
+        m_body->hide();
         m_body->deleteLater();
+    }
     QWidget* body = nullptr;
     switch (phase.kind) {
     case Kind::preparing:
