@@ -2,6 +2,7 @@
 
 #include "core/spawn.h"
 #include "model/overlays.h"
+#include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
@@ -315,6 +316,7 @@ void ConflictPanel::showBody()
         items->setSpacing(10);
         auto* spinner = new Spinner;
         spinner->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::dim.name()));
+        spinner->setFont(monoFont(scaleFontSize(12)));
         items->addWidget(spinner, 0, Qt::AlignHCenter);
         items->addWidget(label(phase.text, 12, Palette::dim), 0, Qt::AlignHCenter);
         body = centred(column);
@@ -397,7 +399,10 @@ QWidget* ConflictPanel::readyBody()
     listScroller->setFixedWidth(250);
     row->addWidget(listScroller);
     auto* rule = new Hairline(Palette::rule);
+    // A hairline is a row by default; this one stands upright.
     rule->setFixedWidth(1);
+    rule->setMinimumHeight(0);
+    rule->setMaximumHeight(QWIDGETSIZE_MAX);
     row->addWidget(rule);
     m_pane = nullptr;
     m_paneFile.reset();
