@@ -32,6 +32,7 @@ VIEW_FOLDERS = {
     "ui/shell": {"ui/kit"},
     "ui/attention": {"ui/kit"},
     "ui/bulk": {"ui/kit"},
+    "ui/conflicts": {"ui/kit"},
     "ui/compose": {"ui/kit", "ui/shell"},
     "ui/diff": {"ui/kit", "ui/markdown", "ui/replies"},
     "ui/timeline": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff"},

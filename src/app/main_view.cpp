@@ -10,6 +10,8 @@
 #include "platform/defaults.h"
 #include "pulls/page/conversation_data.h"
 #include "ui/bulk/bulk_merge_panel.h"
+#include "ui/conflicts/conflict_panel.h"
+#include "workingcopy/conflict_session.h"
 #include "ui/compose/new_thread_cover.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/new_repo_panel.h"
@@ -135,6 +137,7 @@ MainView::MainView(AppModel& model, QWidget* parent)
     connect(&model.overlays(), &Overlays::showSearchChanged, this, &MainView::showSheets);
     connect(&model.overlays(), &Overlays::showNewRepoChanged, this, &MainView::showSheets);
     bind(this, &model.bulkMerge(), &BulkMerge::itemsChanged, [this] { showSheets(); });
+    connect(&model.resolving(), &ConflictResolving::sessionChanged, this, &MainView::showSheets);
     connect(&model.composer(), &MissionComposer::showSheetChanged, this, &MainView::showSheets);
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QStringLiteral("missionPanelWidth"))
@@ -232,6 +235,13 @@ void MainView::showSheets()
                                     m_model.bulkMerge(), m_model.pullActions(), m_model.clock(), *updates),
             this);
     });
+    // A new session replaces the card of the one before.
+    if (m_conflictSheet && m_conflictSession != m_model.resolving().session())
+        present(m_conflictSheet, false, [] { return nullptr; });
+    m_conflictSession = m_model.resolving().session();
+    present(m_conflictSheet, m_conflictSession != nullptr, [this] {
+        return new CentredSheet(new ConflictPanel(*m_conflictSession, m_model.resolving(), m_model.overlays()), this);
+    });
     present(m_missionSheet, m_model.composer().showSheet(), [this] {
         const Repositories& repositories = m_model.repositories();
         GHRepo repo = repositories.repos().value(0);
@@ -283,6 +293,15 @@ ConversationHost::PageMaker MainView::pageMaker()
         QObject::connect(&page->detail().data(), &ConversationData::checksFinished, &model->notifier(),
             &Notifier::checksFailed);
         PullCheckouts* checkouts = &model->pullCheckouts();
+        ConflictResolving* resolving = &model->resolving();
+        QObject::connect(page, &PullPage::resolveWanted, resolving,
+            [resolving, page = QPointer<PullPage>(page)](
+                const GHRepo& repo, qint64 number, const QString& branch, const QString& base) {
+                resolving->start(repo, number, branch, base, [page] {
+                    if (page)
+                        spawn(page->detail().data().load(), page, QStringLiteral("reloading a resolved pull request"));
+                });
+            });
         QObject::connect(page, &PullPage::checkoutWanted, checkouts,
             [checkouts](const Conversation& item, const GHRepo& repo, const std::optional<LocalApp>& app,
                 const QStringList& files) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class AppModel;
+class ConflictSession;
 class MainCard;
 class MissionPanel;
 class PanelResizeHandle;
@@ -63,6 +64,7 @@ public:
     CentredSheet* searchSheet() const { return m_searchSheet; }
     CentredSheet* newRepoSheet() const { return m_newRepoSheet; }
     CentredSheet* bulkMergeSheet() const { return m_bulkMergeSheet; }
+    CentredSheet* conflictSheet() const { return m_conflictSheet; }
     // The new-mission sheet (MissionComposer::showSheet).
     CentredSheet* missionSheet() const { return m_missionSheet; }
     // The missions side panel, none while it is not shown (missions kept in
@@ -104,6 +106,8 @@ private:
     QPointer<CentredSheet> m_searchSheet;
     QPointer<CentredSheet> m_newRepoSheet;
     QPointer<CentredSheet> m_bulkMergeSheet;
+    QPointer<CentredSheet> m_conflictSheet;
+    ConflictSession* m_conflictSession = nullptr;
     QPointer<CentredSheet> m_missionSheet;
     QWidget* m_area;
     QPointer<MissionPanel> m_missionPanel;

@@ -65,9 +65,11 @@ AppModel::AppModel(Setup setup, QObject* parent)
         [this] { m_overlays.setComposerFocused(m_composer.focused()); });
     // The new-thread form and the bulk merge cover the window like the sheets.
     const auto followForms
-        = [this] { m_overlays.setFormShowing(m_compose.newThread().has_value() || m_bulkMerge.items().has_value()); };
+        = [this] { m_overlays.setFormShowing(
+            m_compose.newThread().has_value() || m_bulkMerge.items().has_value() || m_resolving.session()); };
     connect(&m_compose, &Compose::newThreadChanged, this, followForms);
     connect(&m_bulkMerge, &BulkMerge::itemsChanged, this, followForms);
+    connect(&m_resolving, &ConflictResolving::sessionChanged, this, followForms);
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);
     connect(&m_missions, &MissionList::missionEnded, &m_notifier, &Notifier::notifyMissionEnded);
     // Each stored refresh of the waiting items may ask about attention again.

@@ -25,6 +25,7 @@
 #include "pulls/replies/saved_replies.h"
 #include "pulls/stack_bases.h"
 #include "system/notifier.h"
+#include "workingcopy/conflict_resolving.h"
 #include "workingcopy/pull_checkouts.h"
 
 #include <QObject>
@@ -95,6 +96,7 @@ public:
     DraftsForYou& draftsForYou() { return m_draftsForYou; }
     AgentPublish& agentPublish() { return m_agentPublish; }
     SavedReplies& savedReplies() { return m_savedReplies; }
+    ConflictResolving& resolving() { return m_resolving; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -160,5 +162,6 @@ private:
     DraftsForYou m_draftsForYou;
     AgentPublish m_agentPublish;
     SavedReplies m_savedReplies;
+    ConflictResolving m_resolving;
     TaskSlot m_poll;
 };

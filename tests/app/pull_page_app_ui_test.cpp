@@ -27,6 +27,7 @@
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
 #include "support/manual_clock.h"
+#include "support/merge_gate_replies.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 #include "support/task_wait.h"
@@ -36,6 +37,7 @@
 #include "ui/diff/dependency_review_card.h"
 #include "ui/diff/diff_layout.h"
 #include "ui/diff/diff_view.h"
+#include "ui/conflicts/conflict_panel.h"
 #include "ui/diff/suggested_change_view.h"
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"
@@ -52,9 +54,12 @@
 #include "ui/page/pull_page.h"
 #include "ui/page/review_draft_strip.h"
 #include "ui/page/stack_strip.h"
+#include "ui/replies/next_step_footer.h"
 #include "ui/replies/reply_box_view.h"
 #include "ui/timeline/agent_answer_actions.h"
 #include "ui/timeline/agent_work_block.h"
+#include "workingcopy/conflict_resolving.h"
+#include "workingcopy/conflict_session.h"
 #include "ui/timeline/approval_row.h"
 #include "ui/timeline/send_to_agent_chip.h"
 #include "ui/timeline/shell_block.h"
@@ -134,10 +139,11 @@ protected:
             {"user", Records::userJson(QStringLiteral("hubot"))},
             {"head", QJsonObject {{"ref", "step-2"}, {"sha", "h7"}, {"repo", where}}},
             {"base", QJsonObject {{"ref", "step-1"}, {"sha", "b7"}, {"repo", where}}}};
-        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/pulls/7"), [pull](const RecordedRequest& request) {
+        pullSeven = pull;
+        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/pulls/7"), [this](const RecordedRequest& request) {
             if (request.header("Accept").contains("diff"))
                 return StandIn::statusOnly(200, diffText.toUtf8());
-            return StandIn::json(200, pull);
+            return StandIn::json(200, pullSeven);
         });
         route("GET", "/repos/mona/app/issues/7/comments", QJsonArray {});
         route("GET", "/repos/mona/app/pulls/7/reviews",
@@ -161,8 +167,10 @@ protected:
         route("GET", "/repos/mona/app/deployments", QJsonArray {QJsonObject {{"id", 5}}});
         route("GET", "/repos/mona/app/deployments/5/statuses",
             QJsonArray {QJsonObject {{"state", "success"}, {"environment_url", "https://app-pr-7.preview.example.test/"}}});
-        apiStandIn().route("POST", QStringLiteral("/graphql"), [](const RecordedRequest& request) {
+        apiStandIn().route("POST", QStringLiteral("/graphql"), [this](const RecordedRequest& request) {
             const QString document = QJsonDocument::fromJson(request.body).object().value("query").toString();
+            if (!mergeState.isEmpty() && document.contains(QLatin1String("mergeStateStatus")))
+                return mergeGateReplies({{7, mergeState}})(request);
             const auto repository = [](const QJsonObject& value) {
                 return StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository", value}}}});
             };
@@ -335,6 +343,9 @@ protected:
     ManualClock clock;
     TestNetworkMonitor network;
     std::unique_ptr<QuillmoreApp> app;
+    QJsonObject pullSeven;
+    // The merge state the gate reports for #7; the fixture's own answer when empty.
+    QString mergeState;
 };
 
 TEST_F(PullPageAppTest, TheStackShowsUnderTheTitleAndItsCaptionNamesThePullUnderneath)
@@ -922,6 +933,48 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
     app->model().agentPublish().confirmPush(mission);
     EXPECT_FALSE(app->model().overlays().confirm());
     EXPECT_EQ(app->model().overlays().toast(), QStringLiteral("No changes to push."));
+}
+
+// "resolve" on a conflicted pull request lays the conflict panel over the
+// window; without a clone of the repository the session fails to prepare, the
+// panel says so, and Escape closes it.
+TEST_F(PullPageAppTest, ResolveOpensTheConflictPanelWhichShowsAFailedPrepareAndClosesOnEscape)
+{
+    pullSeven.insert("mergeable", false);
+    mergeState = QStringLiteral("DIRTY");
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    StyledButton* resolve = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        for (StyledButton* button : page()->footer()->stepButtons())
+            if (button->text() == QStringLiteral("resolve") && button->isVisible())
+                resolve = button;
+        return resolve != nullptr;
+    }));
+    click(resolve, resolve->rect().center());
+
+    ConflictResolving& resolving = app->model().resolving();
+    ASSERT_NE(resolving.session(), nullptr);
+    EXPECT_EQ(resolving.session()->number(), 7);
+    EXPECT_EQ(resolving.session()->branch(), "step-2");
+    EXPECT_EQ(resolving.session()->base(), "step-1");
+    EXPECT_TRUE(app->model().overlays().overlayShowing()) << "the card takes the keyboard";
+    ConflictPanel* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        panel = window().findChild<ConflictPanel*>();
+        return panel && panel->isVisible()
+            && resolving.session()->phase().kind == ConflictSession::Phase::Kind::failed;
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->cancelLabel(), "close");
+    EXPECT_EQ(panel->note(), "Nothing was pushed.");
+    EXPECT_FALSE(panel->finishEnabled());
+    saveSnapshot(window(), QStringLiteral("conflicts"), QStringLiteral("app-failed-prepare"));
+
+    QTest::keyClick(panel, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return resolving.session() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return window().findChild<ConflictPanel*>() == nullptr; }));
+    EXPECT_FALSE(app->model().overlays().toast()) << "closing shows no toast";
 }
 
 } // namespace pull_page_app_ui_test

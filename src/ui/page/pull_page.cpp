@@ -594,10 +594,9 @@ NextStepVerbs PullPage::nextStepVerbs()
         self->openCheckout(app);
     };
     verbs.pickReviewers = [reviewers] { reviewers->editReviewers(); };
-    // Conflicts are resolved on GitHub's conflicts page until the application can resolve them itself.
-    verbs.resolveConflicts = [data] {
-        openExternal(data->repo().htmlUrl + QStringLiteral("/pull/") + QString::number(data->item().number)
-            + QStringLiteral("/conflicts"));
+    verbs.resolveConflicts = [self, data] {
+        if (self && data->pull())
+            Q_EMIT self->resolveWanted(data->repo(), data->item().number, data->pull()->head.ref, data->pull()->base.ref);
     };
     verbs.showChecks = [choices] { choices->setTab(PageChoices::Tab::checks); };
     verbs.nextThread = [choices] { choices->moveInDiff(DiffNav::Kind::nextThread); };

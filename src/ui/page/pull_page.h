@@ -79,6 +79,8 @@ Q_SIGNALS:
     // The user asked to check the pull request out and open it in `app`
     // (none: the file manager), after the fork warning where one was due;
     // and to remove that checkout. The working copy carries them out.
+    // The person asked to resolve the merge conflicts in the application.
+    void resolveWanted(const GHRepo& repo, qint64 number, const QString& branch, const QString& base);
     void checkoutWanted(const Conversation& item, const GHRepo& repo, const std::optional<LocalApp>& app,
                         const QStringList& changedFiles);
     void checkoutRemovalWanted(const Conversation& item, const GHRepo& repo);

@@ -360,7 +360,7 @@ TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
 
 // The footer's steps run the page's own verbs: "reviewers" opens the reviewer
 // card, a fork's "check out" warns once before the checkout is asked for, and
-// "resolve" goes to the conflicts page on GitHub.
+// "resolve" asks for a resolution in the application with the pull request's branches.
 TEST_F(PullPageTest, TheFootersStepsReachThePage)
 {
     std::optional<EditorOnPath> editor(std::in_place);
@@ -408,20 +408,24 @@ TEST_F(PullPageTest, TheFootersStepsReachThePage)
     ASSERT_TRUE(card);
     EXPECT_EQ(card->title, "Reviewers for #412");
 
-    // The same conflict on the repository's own branch is resolved on GitHub.
+    // The same conflict on the repository's own branch is resolved here.
     model.overlays().setConfirm(nullptr);
     GHPull own = loadedPull();
     own.mergeable = false;
     detail.data().setPull(own);
     QApplication::processEvents();
+    QSignalSpy resolving(shown.get(), &PullPage::resolveWanted);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     StyledButton* resolve = step(QStringLiteral("resolve"));
     if (resolve)
         QTest::mouseClick(resolve, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_EQ(catcher.opened[0].toString(), "https://github.com/octo/tidewater/pull/412/conflicts");
+    EXPECT_TRUE(catcher.opened.isEmpty()) << "nothing goes to the web";
+    ASSERT_EQ(resolving.count(), 1);
+    EXPECT_EQ(resolving[0][1].toLongLong(), 412);
+    EXPECT_EQ(resolving[0][2].toString(), own.head.ref);
+    EXPECT_EQ(resolving[0][3].toString(), own.base.ref);
 }
 
 TEST_F(PullPageTest, AnIssuesFinishedMissionShowsInTheStripAndOpensItsPage)
