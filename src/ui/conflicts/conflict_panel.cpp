@@ -21,6 +21,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QApplication>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -171,6 +172,11 @@ ConflictPanel::ConflictPanel(ConflictSession& session, ConflictResolving& resolv
         showHeader();
         showBody();
         showFooter();
+        // A pick remakes the pane, and the button that had the keyboard with it:
+        // the panel takes it back so that its keys still work.
+        const QWidget* focus = QApplication::focusWidget();
+        if (isVisible() && focus != this && !isAncestorOf(focus))
+            setFocus();
     };
     connect(&m_session, &ConflictSession::phaseChanged, this, redraw);
     connect(&m_session, &ConflictSession::filesChanged, this, redraw);

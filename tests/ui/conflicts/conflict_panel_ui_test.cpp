@@ -192,7 +192,10 @@ TEST_F(ConflictPanelTest, EveryDecisionPickedEnablesTheFinishWhichPushesAndClose
             saveSnapshot(*panel, QStringLiteral("conflicts"), QStringLiteral("finishing"));
         }
     });
-    QTest::keyClick(panel, Qt::Key_Return, Qt::ControlModifier);
+    // The pick's button went with the pane it remade: the keys still reach the panel.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused == panel || panel->isAncestorOf(focused)) << "the panel keeps the keyboard after a pick";
+    QTest::keyClick(focused, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return resolving.session() == nullptr; }));
     EXPECT_TRUE(sawFinishing);
     EXPECT_EQ(overlays.toast(), QStringLiteral("Resolved the conflicts on #7 and pushed the merge"));
