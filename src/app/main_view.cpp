@@ -288,7 +288,7 @@ ConversationHost::PageMaker MainView::pageMaker()
     return [model](const GHRepo& repo, const Conversation& item) -> QWidget* {
         const ConversationDetail::Services services {model->session(), model->repositories(), model->navigation(),
             model->overlays(), model->inbox(), model->missions(), model->composer(), model->pullActions(),
-            model->featureGate(), model->opener(), model->clock(), model->agentHelp(), model->savedReplies()};
+            model->featureGate(), model->opener(), model->clock(), model->agentHelp(), model->savedReplies(), &model->reviewDrafts(), &model->agentPublish()};
         auto* page = new PullPage(services, repo, item);
         QObject::connect(&page->detail().data(), &ConversationData::checksFinished, &model->notifier(),
             &Notifier::checksFailed);

@@ -77,8 +77,6 @@ AppModel::AppModel(Setup setup, QObject* parent)
         [this] { spawn(m_attention.load(false), &m_attention, QStringLiteral("loading what needs attention")); });
     // Each stored refresh of the waiting items may queue review drafts.
     connect(&m_inbox, &Inbox::waitingStored, &m_draftsForYou, &DraftsForYou::draftReviews);
-    m_agentHelp.setReviewDrafts(&m_reviewDrafts);
-    m_agentHelp.setAgentPublish(&m_agentPublish);
     // A push from a conversation ends with the lists synced; one onto the
     // pull request the mission works on runs the waiting searches too.
     connect(&m_agentPublish, &AgentPublish::pushed, this, [this](bool toTarget) {

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 class AgentHelp;
+class AgentPublish;
 class Cancellation;
 struct Conversation;
 class ConversationData;
@@ -28,6 +29,7 @@ class PageChoices;
 class PullActions;
 class ReplyBox;
 class Repositories;
+class ReviewDrafts;
 class ReviewerEditing;
 class SavedReplies;
 class Session;
@@ -61,6 +63,10 @@ public:
         ModelClock& clock;
         AgentHelp& agentHelp;
         SavedReplies& savedReplies;
+        // Review drafts and the push and post cards; pages made without them
+        // offer neither.
+        ReviewDrafts* reviewDrafts = nullptr;
+        AgentPublish* agentPublish = nullptr;
     };
 
     ConversationDetail(Services services, GHRepo repo, Conversation item, QObject* parent = nullptr);

@@ -18,8 +18,6 @@ class Mission;
 class MissionList;
 class Navigation;
 class Overlays;
-class AgentPublish;
-class ReviewDrafts;
 class ShellRun;
 struct Agent;
 struct CommandApproval;
@@ -87,14 +85,6 @@ public:
     // a toast, when a gate refuses.
     bool allowAndRetry(Mission* mission, const CommandApproval& approval);
 
-    // The pull requests' review drafts, which the page shows; none until
-    // the root hands them over.
-    ReviewDrafts* reviewDrafts() const { return m_reviewDrafts; }
-    void setReviewDrafts(ReviewDrafts* drafts) { m_reviewDrafts = drafts; }
-    // The push and post confirmations of the conversation's agent work.
-    AgentPublish* agentPublish() const { return m_agentPublish; }
-    void setAgentPublish(AgentPublish* publish) { m_agentPublish = publish; }
-
 Q_SIGNALS:
     // A run was added under `key`; the run itself tells of its own changes.
     void shellRunsChanged(const QString& key);
@@ -110,6 +100,4 @@ private:
     const FeatureGate& m_gate;
     Overlays& m_overlays;
     QHash<QString, QList<ShellRun*>> m_shellRuns;
-    ReviewDrafts* m_reviewDrafts = nullptr;
-    AgentPublish* m_agentPublish = nullptr;
 };

@@ -194,7 +194,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         if (key == agentKey())
             refreshAgentEntries();
     });
-    if (ReviewDrafts* drafts = services.agentHelp.reviewDrafts())
+    if (ReviewDrafts* drafts = services.reviewDrafts)
         connect(drafts, &ReviewDrafts::jobsChanged, this, [this](const QString& key) {
             if (key == agentKey())
                 refreshReviewDraft();
@@ -365,7 +365,7 @@ void PullPage::sendCommentToAgent(const QString& messageId)
 
 void PullPage::refreshReviewDraft()
 {
-    ReviewDrafts* drafts = m_services.agentHelp.reviewDrafts();
+    ReviewDrafts* drafts = m_services.reviewDrafts;
     const std::optional<ReviewDraftJob> job = drafts ? drafts->job(agentKey()) : std::nullopt;
     if (!job) {
         delete m_reviewStrip;
@@ -403,7 +403,7 @@ void PullPage::refreshReviewDraft()
 QWidget* PullPage::answerActions(const AgentEntry& answer)
 {
     // Only the answer of its mission's latest run publishes the mission's work.
-    AgentPublish* publish = m_services.agentHelp.agentPublish();
+    AgentPublish* publish = m_services.agentPublish;
     Mission* mission = answer.mission;
     if (answer.kind != AgentEntry::Kind::answer || !answer.last || !mission || !publish)
         return nullptr;
@@ -753,7 +753,7 @@ QList<DropItem> PullPage::moreMenu() const
         .apps = pull && item.state == QStringLiteral("open") ? LocalApp::installed() : QList<LocalApp>(),
         .fork = LocalCheckout::isFork(head, data.repo().fullName),
         .hasCheckout = folder && QFileInfo::exists(*folder + QStringLiteral("/.git"))};
-    ReviewDrafts* drafts = m_services.agentHelp.reviewDrafts();
+    ReviewDrafts* drafts = m_services.reviewDrafts;
     const std::optional<Agent> reviewer = drafts ? drafts->reviewAgent() : std::nullopt;
     const std::optional<ReviewDraftJob> review = drafts ? drafts->job(data.key()) : std::nullopt;
     PageMenu::Review reviewFacts {.agent = reviewer ? std::optional(reviewer->name) : std::nullopt,
