@@ -139,11 +139,13 @@ protected:
             {"user", Records::userJson(QStringLiteral("hubot"))},
             {"head", QJsonObject {{"ref", "step-2"}, {"sha", "h7"}, {"repo", where}}},
             {"base", QJsonObject {{"ref", "step-1"}, {"sha", "b7"}, {"repo", where}}}};
-        pullSeven = pull;
-        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/pulls/7"), [this](const RecordedRequest& request) {
+        answers->pullSeven = pull;
+        // The stand-in outlives this fixture, and a request of the app that
+        // is going away may still arrive: the routes share what they answer.
+        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/pulls/7"), [answers = answers](const RecordedRequest& request) {
             if (request.header("Accept").contains("diff"))
                 return StandIn::statusOnly(200, diffText.toUtf8());
-            return StandIn::json(200, pullSeven);
+            return StandIn::json(200, answers->pullSeven);
         });
         route("GET", "/repos/mona/app/issues/7/comments", QJsonArray {});
         route("GET", "/repos/mona/app/pulls/7/reviews",
@@ -167,10 +169,10 @@ protected:
         route("GET", "/repos/mona/app/deployments", QJsonArray {QJsonObject {{"id", 5}}});
         route("GET", "/repos/mona/app/deployments/5/statuses",
             QJsonArray {QJsonObject {{"state", "success"}, {"environment_url", "https://app-pr-7.preview.example.test/"}}});
-        apiStandIn().route("POST", QStringLiteral("/graphql"), [this](const RecordedRequest& request) {
+        apiStandIn().route("POST", QStringLiteral("/graphql"), [answers = answers](const RecordedRequest& request) {
             const QString document = QJsonDocument::fromJson(request.body).object().value("query").toString();
-            if (!mergeState.isEmpty() && document.contains(QLatin1String("mergeStateStatus")))
-                return mergeGateReplies({{7, mergeState}})(request);
+            if (!answers->mergeState.isEmpty() && document.contains(QLatin1String("mergeStateStatus")))
+                return mergeGateReplies({{7, answers->mergeState}})(request);
             const auto repository = [](const QJsonObject& value) {
                 return StandIn::json(200, QJsonObject {{"data", QJsonObject {{"repository", value}}}});
             };
@@ -343,9 +345,12 @@ protected:
     ManualClock clock;
     TestNetworkMonitor network;
     std::unique_ptr<QuillmoreApp> app;
-    QJsonObject pullSeven;
-    // The merge state the gate reports for #7; the fixture's own answer when empty.
-    QString mergeState;
+    struct Answers {
+        QJsonObject pullSeven;
+        // The merge state the gate reports for #7; the fixture's own answer when empty.
+        QString mergeState;
+    };
+    std::shared_ptr<Answers> answers = std::make_shared<Answers>();
 };
 
 TEST_F(PullPageAppTest, TheStackShowsUnderTheTitleAndItsCaptionNamesThePullUnderneath)
@@ -940,8 +945,8 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
 // panel says so, and Escape closes it.
 TEST_F(PullPageAppTest, ResolveOpensTheConflictPanelWhichShowsAFailedPrepareAndClosesOnEscape)
 {
-    pullSeven.insert("mergeable", false);
-    mergeState = QStringLiteral("DIRTY");
+    answers->pullSeven.insert("mergeable", false);
+    answers->mergeState = QStringLiteral("DIRTY");
     ASSERT_NO_FATAL_FAILURE(openPullSeven());
     StyledButton* resolve = nullptr;
     ASSERT_TRUE(waitUntil([&] {
