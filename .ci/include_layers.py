@@ -40,6 +40,7 @@ VIEW_FOLDERS = {
     "ui/page": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline", "ui/pulls"},
     "ui/inbox": {"ui/kit", "ui/shell", "ui/attention", "ui/compose"},
     "ui/missions": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff"},
+    "ui/changes": {"ui/kit", "ui/shell", "ui/diff"},
 }
 
 # What the kit may include outside the view folders: besides the bottom and the model's core

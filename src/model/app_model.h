@@ -5,6 +5,7 @@
 #include "agenthelp/review_drafts.h"
 #include "attention/attention.h"
 #include "bulk/bulk_merge.h"
+#include "changes/changes_requests.h"
 #include "compose/compose.h"
 #include "core/task_slot.h"
 #include "github/gh_auth.h"
@@ -97,6 +98,7 @@ public:
     AgentPublish& agentPublish() { return m_agentPublish; }
     SavedReplies& savedReplies() { return m_savedReplies; }
     ConflictResolving& resolving() { return m_resolving; }
+    ChangesRequests& changesRequests() { return m_changesRequests; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -163,5 +165,6 @@ private:
     AgentPublish m_agentPublish;
     SavedReplies m_savedReplies;
     ConflictResolving m_resolving;
+    ChangesRequests m_changesRequests;
     TaskSlot m_poll;
 };

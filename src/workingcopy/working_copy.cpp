@@ -45,6 +45,11 @@ QString WorkingCopy::branchLabel() const
     return ::branchLabel(m_status);
 }
 
+void WorkingCopy::setTab(ChangesTab tab)
+{
+    assignProperty(this, m_tab, tab, &WorkingCopy::tabChanged);
+}
+
 void WorkingCopy::setStatus(const GitStatus& status)
 {
     assignProperty(this, m_status, status, &WorkingCopy::statusChanged);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "github/gh_repo.h"
+#include "workingcopy/changes_tab.h"
 #include "workingcopy/git_status.h"
 
 #include <QDateTime>
@@ -89,6 +90,10 @@ public:
     void setPullFor(const std::optional<QString>& branch) { m_pullFor = branch; }
     const std::optional<QDateTime>& lastFetch() const { return m_lastFetch; }
     void setLastFetch(const std::optional<QDateTime>& when) { m_lastFetch = when; }
+
+    // The pane the Changes screen shows for this clone; outlives its views.
+    ChangesTab tab() const { return m_tab; }
+    void setTab(ChangesTab tab);
 
     // The status's branch label ("detached at 1a2b3c4").
     QString branchLabel() const;
@@ -183,6 +188,7 @@ Q_SIGNALS:
     void tickChanged();
     void commitDraftChanged();
     void commitDraftTickChanged();
+    void tabChanged();
 
 private:
     // Removes a temporary file when the operation that wrote it ends, however it ends.
@@ -217,6 +223,7 @@ private:
     std::optional<Draft> m_commitDraft;
     int m_commitDraftTick = 0;
     int m_commitDraftTaken = 0;
+    ChangesTab m_tab = ChangesTab::file;
 
     QPointer<QObject> m_watcher;
     bool m_refreshing = false;
