@@ -1,0 +1,133 @@
+#include "ui/changes/changes_tab_bar.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
+#include "ui/kit/tip_hover.h"
+#include "workingcopy/working_copy.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int barHeight = 28;
+constexpr double nameCountGap = 6;
+constexpr double underlineSpace = 5;
+
+QFont tabFont() { return monoFont(12.5); }
+
+}
+
+ChangesTabBar::ChangesTabBar(WorkingCopy& copy, int files, std::function<void()> startReview, QWidget* parent)
+    : QWidget(parent)
+    , m_copy(copy)
+    , m_files(files)
+    , m_startReview(std::move(startReview))
+{
+    setObjectName(QStringLiteral("changesTabBar"));
+    setFixedHeight(barHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    const auto slash = [this] {
+        return new KitLabel(QStringLiteral("/"), KitLabel::Style {.size = 12.5, .colour = Palette::faint}, this);
+    };
+    m_file = makeTab(ChangesTab::file, QStringLiteral("file"), QStringLiteral("The file picked on the left"));
+    row->addWidget(m_file);
+    row->addWidget(slash());
+    m_all = makeTab(ChangesTab::all, QStringLiteral("all changes"), QStringLiteral("Every change at once"));
+    row->addWidget(m_all);
+    if (m_startReview) {
+        row->addWidget(slash());
+        m_review = makeTab(ChangesTab::review, QStringLiteral("review"), QStringLiteral("Have your agent review your changes"));
+        row->addWidget(m_review);
+    }
+    row->addStretch(1);
+
+    connect(&copy, &WorkingCopy::tabChanged, this, [this] {
+        for (PlainButton* tab : {m_file, m_all, m_review})
+            if (tab)
+                tab->update();
+    });
+    followTextSize(this);
+}
+
+void ChangesTabBar::setFiles(int files)
+{
+    if (files == m_files)
+        return;
+    m_files = files;
+    m_all->updateGeometry();
+    m_all->update();
+}
+
+PlainButton* ChangesTabBar::button(ChangesTab tab) const
+{
+    switch (tab) {
+    case ChangesTab::file:
+        return m_file;
+    case ChangesTab::all:
+        return m_all;
+    case ChangesTab::review:
+        return m_review;
+    }
+    return nullptr;
+}
+
+QString ChangesTabBar::countText(ChangesTab tab) const
+{
+    return tab == ChangesTab::all && m_files >= 1 ? QString::number(m_files) : QString();
+}
+
+void ChangesTabBar::choose(ChangesTab tab)
+{
+    if (tab == ChangesTab::review) {
+        m_startReview();
+        return;
+    }
+    m_copy.setTab(tab);
+}
+
+PlainButton* ChangesTabBar::makeTab(ChangesTab tab, const QString& name, const QString& tip)
+{
+    const auto size = [this, tab, name] {
+        const QFontMetricsF metrics(tabFont());
+        const QString count = countText(tab);
+        double width = metrics.horizontalAdvance(name);
+        if (!count.isEmpty())
+            width += nameCountGap + metrics.horizontalAdvance(count);
+        return QSize(int(std::ceil(width)), barHeight);
+    };
+    auto* button = new PlainButton(
+        size,
+        [this, tab, name](QPainter& painter, const QRectF& rect) {
+            const bool current = m_copy.tab() == tab;
+            const QFont font = tabFont();
+            const QFontMetricsF metrics(font);
+            painter.setFont(font);
+            // The label (text, then the underline's space) is centred in the bar.
+            const double labelHeight = metrics.height() + underlineSpace;
+            const double top = rect.top() + (rect.height() - labelHeight) / 2;
+            const QRectF text(rect.left(), top, rect.width(), metrics.height());
+            painter.setPen(current ? Palette::text : Palette::dim);
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
+            const QString count = countText(tab);
+            if (!count.isEmpty()) {
+                painter.setPen(Palette::dim);
+                painter.drawText(text.adjusted(metrics.horizontalAdvance(name) + nameCountGap, 0, 0, 0),
+                    Qt::AlignLeft | Qt::AlignVCenter, count);
+            }
+            if (current)
+                painter.fillRect(QRectF(rect.left(), top + labelHeight - 1, rect.width(), 1), Palette::text);
+        },
+        [this, tab] { choose(tab); }, this);
+    button->setObjectName(QStringLiteral("tab_") + name.section(u' ', 0, 0));
+    button->setText(name);
+    attachTip(button, tip, std::nullopt, false);
+    return button;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "workingcopy/changes_tab.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class PlainButton;
+class WorkingCopy;
+
+// The tabs over the Changes screen's right pane: "file", "all changes" with
+// the number of changed files, and "review". Choosing a tab sets the copy's
+// tab (the current one again changes nothing); the bar redraws whenever the
+// copy's tab changes, wherever it was changed.
+//
+// The review tab shows only with a `startReview`, which is called when that
+// tab is chosen: it starts a review, or shows the one there is. GUI thread;
+// the copy outlives the bar.
+class ChangesTabBar final : public QWidget {
+    Q_OBJECT
+public:
+    ChangesTabBar(WorkingCopy& copy, int files, std::function<void()> startReview, QWidget* parent = nullptr);
+
+    void setFiles(int files);
+    int files() const { return m_files; }
+
+    // The button of `tab`; none for the review tab without a review hook.
+    PlainButton* button(ChangesTab tab) const;
+    // What the count beside a tab reads; empty without one.
+    QString countText(ChangesTab tab) const;
+
+private:
+    void choose(ChangesTab tab);
+    PlainButton* makeTab(ChangesTab tab, const QString& name, const QString& tip);
+
+    WorkingCopy& m_copy;
+    int m_files;
+    std::function<void()> m_startReview;
+    PlainButton* m_file = nullptr;
+    PlainButton* m_all = nullptr;
+    PlainButton* m_review = nullptr;
+};

@@ -1,0 +1,244 @@
+#include "ui/changes/clean_card.h"
+
+#include "changes/clean_card_state.h"
+#include "model/opener.h"
+#include "model/overlays.h"
+#include "model/session.h"
+#include "ui/changes/changes_pill.h"
+#include "ui/changes/clean_card_commits.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
+#include "ui/kit/spinner.h"
+#include "ui/kit/spring.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/tip_hover.h"
+#include "workingcopy/local_app.h"
+#include "workingcopy/working_copy.h"
+
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int cardWidth = 560;
+constexpr int busyFadeMs = 200;
+
+// The terminal-like card behind the content: 14-grey at 94 %, radius 14, a
+// white 8 % edge inside.
+class CardFace final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Surfaces::fill(painter, rect(), 14, Palette::rgb(14, 14, 14, 0.94));
+        Surfaces::outline(painter, rect(), 14, Palette::white(0.08));
+    }
+};
+
+// The live-green dot of the watching line.
+class WatchDot final : public QWidget {
+public:
+    explicit WatchDot(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(5, 5);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Palette::faded(Palette::success, 0.7));
+        painter.drawEllipse(rect());
+    }
+};
+
+KitLabel* label(const QString& text, double size, const QColor& colour, QWidget* parent,
+    QFont::Weight weight = QFont::Normal)
+{
+    return new KitLabel(text, KitLabel::Style {.size = size, .weight = weight, .colour = colour}, parent);
+}
+
+// A row of `items`, `spacing` apart, centred, with `above` points over it.
+QWidget* centredRow(std::initializer_list<QWidget*> items, int spacing, int above, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, above, 0, 0);
+    layout->setSpacing(spacing);
+    layout->addStretch(1);
+    for (QWidget* item : items) {
+        item->setParent(row);
+        layout->addWidget(item, 0, Qt::AlignVCenter);
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+}
+
+CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget* parent)
+    : QWidget(parent)
+    , m_copy(copy)
+    , m_services(services)
+    , m_state(new CleanCardState(copy, services.overlays, services.session, services.opener, this))
+{
+    setObjectName(QStringLiteral("cleanCard"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    m_panel = new CardFace(this);
+    m_panel->setObjectName(QStringLiteral("cleanCardFace"));
+    m_panel->setMaximumWidth(cardWidth);
+    m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    outer->addWidget(m_panel, 0, Qt::AlignCenter);
+
+    auto* stack = new QVBoxLayout(m_panel);
+    stack->setContentsMargins(36, 30, 36, 30);
+    stack->setSpacing(10);
+
+    auto* title = new KitLabel(QStringLiteral("changes"),
+        KitLabel::Style {.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true});
+    stack->addWidget(centredRow({title, label(copy.repo().fullName, 12, Palette::dim, nullptr)}, 8, 0, m_panel));
+
+    auto* prompt = label(QFileInfo(copy.path()).fileName() + QStringLiteral(" $ git status"), 15, Palette::text, m_panel);
+    prompt->setObjectName(QStringLiteral("cleanPrompt"));
+    attachTip(prompt, CleanCardState::shownPath(copy.path()), std::nullopt, false);
+    stack->addWidget(prompt, 0, Qt::AlignHCenter);
+
+    m_reading = label(QStringLiteral("reading your clone…"), 13.5, Palette::faint, m_panel);
+    m_reading->setObjectName(QStringLiteral("cleanReading"));
+    m_reading->setContentsMargins(0, 4, 0, 0);
+    stack->addWidget(m_reading, 0, Qt::AlignHCenter);
+
+    m_statusBlock = new QWidget(m_panel);
+    auto* status = new QVBoxLayout(m_statusBlock);
+    status->setContentsMargins(0, 4, 0, 0);
+    status->setSpacing(10);
+    auto* clean = label(QStringLiteral("nothing to commit, working tree clean"), 13.5, Palette::text, nullptr);
+    clean->setObjectName(QStringLiteral("cleanSentence"));
+    status->addWidget(centredRow({label(QStringLiteral("✓"), 13.5, Palette::good, nullptr), clean}, 8, 0, m_statusBlock));
+    m_statusLine = label(QString(), 12.5, Palette::faint, m_statusBlock);
+    m_statusLine->setObjectName(QStringLiteral("cleanStatusLine"));
+    status->addWidget(m_statusLine, 0, Qt::AlignHCenter);
+    stack->addWidget(m_statusBlock);
+
+    m_commits = new CleanCardCommits(*m_state, m_panel);
+    auto* commitsHolder = new QWidget(m_panel);
+    auto* commitsLayout = new QVBoxLayout(commitsHolder);
+    commitsLayout->setContentsMargins(0, 8, 0, 0);
+    commitsLayout->addWidget(m_commits);
+    stack->addWidget(commitsHolder);
+
+    m_actions = new QWidget(m_panel);
+    m_actions->setObjectName(QStringLiteral("cleanActions"));
+    m_actionRow = new QHBoxLayout(m_actions);
+    m_actionRow->setContentsMargins(0, 10, 0, 0);
+    m_actionRow->setSpacing(8);
+    stack->addWidget(m_actions);
+
+    auto* watchingText = label(QStringLiteral("watching for changes: edit a file and it shows up here"), 11.5,
+        Palette::faded(Palette::faint, 0.8), nullptr);
+    m_watching = centredRow({new WatchDot(nullptr), watchingText}, 6, 14, m_panel);
+    stack->addWidget(m_watching);
+
+    connect(&copy, &WorkingCopy::statusChanged, this, &CleanCard::refresh);
+    connect(&copy, &WorkingCopy::loadedChanged, this, &CleanCard::refresh);
+    connect(&copy, &WorkingCopy::busyChanged, this, &CleanCard::refresh);
+    connect(m_state, &CleanCardState::factsChanged, this, &CleanCard::refresh);
+    refresh();
+}
+
+CleanCard::~CleanCard() = default;
+
+void CleanCard::refresh()
+{
+    const bool loaded = m_copy.loaded();
+    m_reading->setVisible(!loaded);
+    m_statusBlock->setVisible(loaded);
+    m_actions->setVisible(loaded);
+    m_watching->setVisible(loaded);
+    m_statusLine->setText(m_state->statusLine());
+    m_commits->parentWidget()->setVisible(loaded && !m_state->commits().isEmpty());
+    m_commits->updateGeometry();
+    m_commits->update();
+    const bool busyChanged = m_shownBusy != m_copy.busy();
+    rebuildActions();
+    if (busyChanged && loaded)
+        fadeActionsIn();
+}
+
+void CleanCard::rebuildActions()
+{
+    m_shownBusy = m_copy.busy();
+    while (QLayoutItem* item = m_actionRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_actionRow->addStretch(1);
+    if (m_shownBusy) {
+        auto* spinner = new Spinner(m_actions);
+        spinner->setFont(monoFont(12.5));
+        QPalette colours = spinner->palette();
+        colours.setColor(QPalette::WindowText, Palette::dim);
+        spinner->setPalette(colours);
+        spinner->setFixedHeight(28);
+        m_actionRow->addWidget(spinner);
+        auto* word = label(*m_shownBusy + QStringLiteral("…"), 12.5, Palette::faint, m_actions);
+        word->setObjectName(QStringLiteral("cleanBusy"));
+        m_actionRow->addWidget(word);
+    } else {
+        if (const std::optional<CleanCardState::Step> step = m_state->step()) {
+            PlainButton* pill = changesPill(step->label, true, m_actions);
+            pill->setObjectName(QStringLiteral("cleanStep"));
+            connect(pill, &PlainButton::clicked, m_state, &CleanCardState::runStep);
+            m_actionRow->addWidget(pill);
+        }
+        if (const std::optional<QString> review = m_state->reviewLabel()) {
+            PlainButton* pill = changesPill(*review, false, m_actions);
+            pill->setObjectName(QStringLiteral("cleanReview"));
+            attachTip(pill, m_state->reviewTip(), std::nullopt, false);
+            connect(pill, &PlainButton::clicked, m_state, &CleanCardState::startReview);
+            m_actionRow->addWidget(pill);
+        }
+        if (const std::optional<LocalApp> app = LocalApp::preferred()) {
+            PlainButton* pill = changesPill(QStringLiteral("open in ") + app->name.toLower(), false, m_actions);
+            pill->setObjectName(QStringLiteral("cleanOpen"));
+            connect(pill, &PlainButton::clicked, this, [app = *app, folder = m_copy.path()] { app.open(folder, {}); });
+            m_actionRow->addWidget(pill);
+        }
+    }
+    m_actionRow->addStretch(1);
+}
+
+void CleanCard::fadeActionsIn()
+{
+    if (!m_actionsFade) {
+        m_actionsFade = new QGraphicsOpacityEffect(m_actions);
+        m_actions->setGraphicsEffect(m_actionsFade);
+    }
+    m_actionsFade->setOpacity(0);
+    Motion::easeOut(m_actions, busyFadeMs,
+        [fade = m_actionsFade, actions = m_actions](double progress) {
+            if (!fade)
+                return;
+            if (progress < 1) {
+                fade->setOpacity(progress);
+                return;
+            }
+            // At rest the row draws without the effect's extra pass.
+            actions->setGraphicsEffect(nullptr);
+        },
+        QStringLiteral("busyFade"));
+}
