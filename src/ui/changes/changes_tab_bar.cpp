@@ -35,7 +35,10 @@ ChangesTabBar::ChangesTabBar(WorkingCopy& copy, int files, std::function<void()>
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     const auto slash = [this] {
-        return new KitLabel(QStringLiteral("/"), KitLabel::Style {.size = 12.5, .colour = Palette::faint}, this);
+        auto* made = new KitLabel(QStringLiteral("/"), KitLabel::Style {.size = 12.5, .colour = Palette::faint}, this);
+        // On the names' line, above the underline's space.
+        made->setContentsMargins(0, 0, 0, int(underlineSpace));
+        return made;
     };
     m_file = makeTab(ChangesTab::file, QStringLiteral("file"), QStringLiteral("The file picked on the left"));
     row->addWidget(m_file);

@@ -96,13 +96,21 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
 {
     setObjectName(QStringLiteral("cleanCard"));
 
+    // Centred both ways: the card takes all the width it may (up to 560),
+    // the stretches take the rest.
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
+    auto* across = new QHBoxLayout;
     m_panel = new CardFace(this);
     m_panel->setObjectName(QStringLiteral("cleanCardFace"));
     m_panel->setMaximumWidth(cardWidth);
     m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    outer->addWidget(m_panel, 0, Qt::AlignCenter);
+    across->addStretch(1);
+    across->addWidget(m_panel, 1000);
+    across->addStretch(1);
+    outer->addStretch(1);
+    outer->addLayout(across);
+    outer->addStretch(1);
 
     auto* stack = new QVBoxLayout(m_panel);
     stack->setContentsMargins(36, 30, 36, 30);
@@ -112,7 +120,8 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
         KitLabel::Style {.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true});
     stack->addWidget(centredRow({title, label(copy.repo().fullName, 12, Palette::dim, nullptr)}, 8, 0, m_panel));
 
-    auto* prompt = label(QFileInfo(copy.path()).fileName() + QStringLiteral(" $ git status"), 15, Palette::text, m_panel);
+    auto* prompt = new KitLabel(QFileInfo(copy.path()).fileName() + QStringLiteral(" $ git status"),
+        KitLabel::Style {.size = 15, .colour = Palette::text, .elide = Qt::ElideMiddle}, m_panel);
     prompt->setObjectName(QStringLiteral("cleanPrompt"));
     attachTip(prompt, CleanCardState::shownPath(copy.path()), std::nullopt, false);
     stack->addWidget(prompt, 0, Qt::AlignHCenter);
@@ -129,7 +138,8 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
     auto* clean = label(QStringLiteral("nothing to commit, working tree clean"), 13.5, Palette::text, nullptr);
     clean->setObjectName(QStringLiteral("cleanSentence"));
     status->addWidget(centredRow({label(QStringLiteral("✓"), 13.5, Palette::good, nullptr), clean}, 8, 0, m_statusBlock));
-    m_statusLine = label(QString(), 12.5, Palette::faint, m_statusBlock);
+    m_statusLine = new KitLabel(QString(), KitLabel::Style {.size = 12.5, .colour = Palette::faint, .elide = Qt::ElideRight},
+        m_statusBlock);
     m_statusLine->setObjectName(QStringLiteral("cleanStatusLine"));
     status->addWidget(m_statusLine, 0, Qt::AlignHCenter);
     stack->addWidget(m_statusBlock);
