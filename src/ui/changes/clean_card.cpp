@@ -10,9 +10,9 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/sheet_card.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/spring.h"
-#include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
 #include "workingcopy/local_app.h"
 #include "workingcopy/working_copy.h"
@@ -27,22 +27,6 @@ namespace {
 
 constexpr int cardWidth = 560;
 constexpr int busyFadeMs = 200;
-
-// The terminal-like card behind the content: 14-grey at 94 %, radius 14, a
-// white 8 % edge inside.
-class CardFace final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Surfaces::fill(painter, rect(), 14, Palette::rgb(14, 14, 14, 0.94));
-        Surfaces::outline(painter, rect(), 14, Palette::white(0.08));
-    }
-};
 
 // The live-green dot of the watching line.
 class WatchDot final : public QWidget {
@@ -101,7 +85,7 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 24);
     auto* across = new QHBoxLayout;
-    m_panel = new CardFace(this);
+    m_panel = new SheetCard(this);
     m_panel->setObjectName(QStringLiteral("cleanCardFace"));
     m_panel->setMaximumWidth(cardWidth);
     m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);

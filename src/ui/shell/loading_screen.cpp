@@ -11,6 +11,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/sheet_card.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
@@ -31,25 +32,8 @@
 
 namespace {
 
-constexpr double cardRadius = 14;
 constexpr qint64 copiedMs = 1600;
 const QString cliSite = QStringLiteral("cli.github.com");
-
-// The card of the loading screen: the sheet colour nearly opaque, a faint
-// white outline.
-class Card : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Surfaces::fill(painter, rect(), cardRadius, Palette::faded(Palette::sheet, 0.94));
-        Surfaces::outline(painter, rect(), cardRadius, Palette::white(0.08));
-    }
-};
 
 // The box of fix-it commands: a near-black rounded plate with grain.
 class CommandsPlate : public QWidget {
@@ -101,7 +85,7 @@ LoadingScreen::LoadingScreen(Session& session, QWidget* parent)
     , m_session(session)
 {
     auto* outer = new QGridLayout(this);
-    auto* card = new Card;
+    auto* card = new SheetCard;
     outer->addWidget(card, 0, 0, Qt::AlignCenter);
 
     m_card = new QVBoxLayout(card);
