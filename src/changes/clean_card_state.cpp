@@ -146,27 +146,29 @@ QCoro::Task<> CleanCardState::load(Cancellation cancelled)
 
 QCoro::Task<> CleanCardState::attempt(Step step)
 {
-    QPointer<CleanCardState> self(this);
+    // The task outlives the card when the pane changes meanwhile: it reports
+    // through the application's overlays and asks the copy while it exists.
+    QPointer<WorkingCopy> copy(&m_copy);
+    Overlays& overlays = m_overlays;
+    const Session& session = m_session;
     try {
         if (step.kind == Step::Kind::pull) {
-            auto pulling = m_copy.pullUpstream();
+            auto pulling = copy->pullUpstream();
             co_await std::move(pulling);
             co_return;
         }
         // push() publishes a branch without an upstream and forgets the
         // branch whose pull request was looked up, so the lookup asks anew.
-        auto pushing = m_copy.push();
+        auto pushing = copy->push();
         co_await std::move(pushing);
     } catch (const std::exception& failure) {
-        if (self) {
-            const auto* git = dynamic_cast<const Git::Failure*>(&failure);
-            m_overlays.showToast(git ? git->message() : QString::fromUtf8(failure.what()));
-        }
+        const auto* git = dynamic_cast<const Git::Failure*>(&failure);
+        overlays.showToast(git ? git->message() : QString::fromUtf8(failure.what()));
         co_return;
     }
-    if (!self)
+    if (!copy)
         co_return;
-    const std::optional<GitHub>& client = m_session.gh();
-    auto finding = m_copy.findPull(client ? &*client : nullptr);
+    const std::optional<GitHub>& client = session.gh();
+    auto finding = copy->findPull(client ? &*client : nullptr);
     co_await std::move(finding);
 }

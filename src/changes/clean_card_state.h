@@ -74,9 +74,10 @@ public:
     void setReviewOffer(std::optional<ReviewOffer> offer);
     void startReview();
 
-    // Runs the next step in a task nobody awaits: git's refusal or failure
-    // becomes a toast, and a successful publish or push looks the branch's
-    // pull request up again. Nothing while there is no step.
+    // Runs the next step in a task nobody awaits, which goes on when the
+    // state goes away: git's refusal or failure becomes a toast, and a
+    // successful publish or push looks the branch's pull request up again.
+    // Nothing while there is no step.
     void runStep();
     // Shows a pushed commit in the Code section; an unpushed row does nothing.
     void openCommit(int row);

@@ -139,6 +139,17 @@ TEST_F(CleanCardStateTest, ARefusedPushBecomesGitsToastAndKeepsThePullLookup)
     EXPECT_EQ(copy->status().ahead, 1);
 }
 
+TEST_F(CleanCardStateTest, AStepStillReportsItsFailureAfterTheCardIsGone)
+{
+    repos.commitToOrigin(QStringLiteral("main"), {{QStringLiteral("other.txt"), "theirs\n"}}, QStringLiteral("Theirs"));
+    commitFile(QStringLiteral("a.txt"), QStringLiteral("Add a"));
+    refresh();
+    state().runStep();
+    made.reset();
+    ASSERT_TRUE(waitUntil([&] { return !copy->busy(); }, 30000));
+    EXPECT_FALSE(toast().isEmpty());
+}
+
 TEST_F(CleanCardStateTest, AStepWhileAnotherOperationRunsIsRefusedWithAToast)
 {
     commitFile(QStringLiteral("a.txt"), QStringLiteral("Add a"));
