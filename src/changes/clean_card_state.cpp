@@ -80,7 +80,8 @@ QString CleanCardState::statusLine(const GitStatus& status)
     if (!status.upstream)
         return on + (status.head ? QStringLiteral(", not on GitHub yet") : QStringLiteral(", no commits yet"));
     if (status.ahead >= 1 && status.behind >= 1)
-        return on + QStringLiteral(", %1 to push and %2 to pull").arg(countPhrase(status.ahead), countPhrase(status.behind));
+        return on
+            + QStringLiteral(", %1 to push and %2 to pull").arg(countPhrase(status.ahead), countPhrase(status.behind));
     if (status.ahead >= 1)
         return on + QStringLiteral(", %1 ahead of %2").arg(countPhrase(status.ahead), *status.upstream);
     if (status.behind >= 1)
@@ -93,11 +94,11 @@ std::optional<CleanCardState::Step> CleanCardState::step(const GitStatus& status
     if (!status.branch || !status.head)
         return std::nullopt;
     if (status.behind >= 1)
-        return Step {Step::Kind::pull, QStringLiteral("pull ↓") + QString::number(status.behind)};
+        return Step{Step::Kind::pull, QStringLiteral("pull ↓") + QString::number(status.behind)};
     if (!status.upstream)
-        return Step {Step::Kind::publish, QStringLiteral("publish branch")};
+        return Step{Step::Kind::publish, QStringLiteral("publish branch")};
     if (status.ahead >= 1)
-        return Step {Step::Kind::push, QStringLiteral("push ↑") + QString::number(status.ahead)};
+        return Step{Step::Kind::push, QStringLiteral("push ↑") + QString::number(status.ahead)};
     return std::nullopt;
 }
 
@@ -111,10 +112,7 @@ QString CleanCardState::loadKey(const GitStatus& status)
     return status.head.value_or(QString()) + u'#' + QString::number(status.ahead);
 }
 
-QString CleanCardState::shownPath(QString path)
-{
-    return path.replace(QDir::homePath(), QStringLiteral("~"));
-}
+QString CleanCardState::shownPath(QString path) { return path.replace(QDir::homePath(), QStringLiteral("~")); }
 
 void CleanCardState::reloadWhenKeyChanges()
 {

@@ -26,7 +26,10 @@ protected:
         return *made;
     }
     // Waits for the commits and the unmerged count read since the last change.
-    void loaded() { ASSERT_TRUE(waitUntil([&] { return state().loadedFacts(); })); }
+    void loaded()
+    {
+        ASSERT_TRUE(waitUntil([&] { return state().loadedFacts(); }));
+    }
     void commitFile(const QString& path, const QString& message)
     {
         write(path, message.toUtf8() + "\n");
@@ -55,7 +58,7 @@ protected:
     }
     QString toast() { return model.overlays().toast().value_or(QString()); }
 
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     UrlCatcher browser;
     std::unique_ptr<CleanCardState> made;
 };
@@ -69,8 +72,8 @@ TEST_F(CleanCardStateTest, TheNewestFiveCommitsShowWithThoseAheadOfTheUpstreamMa
     refresh();
     loaded();
     ASSERT_EQ(state().commits().size(), 3);
-    EXPECT_EQ(subjects().mid(0, 2), (QStringList {"Add b", "Add a"}));
-    EXPECT_EQ(marks(), (QList<bool> {true, true, false}));
+    EXPECT_EQ(subjects().mid(0, 2), (QStringList{"Add b", "Add a"}));
+    EXPECT_EQ(marks(), (QList<bool>{true, true, false}));
     EXPECT_EQ(state().unmerged(), 2);
     EXPECT_FALSE(state().commits()[2].when.isEmpty());
     EXPECT_EQ(state().commits()[0].sha, git({"rev-parse", "HEAD"}).output());
@@ -79,7 +82,7 @@ TEST_F(CleanCardStateTest, TheNewestFiveCommitsShowWithThoseAheadOfTheUpstreamMa
         commitFile(QString::fromLatin1(name) + ".txt", QStringLiteral("Add ") + QString::fromLatin1(name));
     refresh();
     loaded();
-    EXPECT_EQ(subjects(), (QStringList {"Add g", "Add f", "Add e", "Add d", "Add c"}));
+    EXPECT_EQ(subjects(), (QStringList{"Add g", "Add f", "Add e", "Add d", "Add c"}));
     EXPECT_EQ(marks(), QList<bool>(5, true));
     EXPECT_EQ(state().unmerged(), 7);
 }
@@ -100,7 +103,7 @@ TEST_F(CleanCardStateTest, PushingFromTheCardReachesOriginAndUnmarksTheCommits)
     // Without a GitHub client the lookup leaves no pull request behind.
     EXPECT_EQ(copy->pull(), std::nullopt);
     loaded();
-    EXPECT_EQ(marks(), (QList<bool> {false, false}));
+    EXPECT_EQ(marks(), (QList<bool>{false, false}));
     EXPECT_EQ(state().unmerged(), 0);
 }
 
@@ -111,7 +114,7 @@ TEST_F(CleanCardStateTest, ANewBranchIsPublishedFromTheCardAndItsCommitsDoNotOpe
     refresh();
     loaded();
     EXPECT_EQ(state().statusLine(), "on topic, not on GitHub yet");
-    EXPECT_EQ(marks(), (QList<bool> {true, true}));
+    EXPECT_EQ(marks(), (QList<bool>{true, true}));
     state().openCommit(0);
     state().openCommit(1);
     QCoreApplication::processEvents();
@@ -195,15 +198,14 @@ TEST_F(CleanCardStateTest, APushedCommitOpensInTheCodeSectionOrItsPage)
     ASSERT_EQ(state().commits().size(), 1);
     state().openCommit(0);
     ASSERT_TRUE(waitUntil([&] { return !browser.opened.isEmpty(); }));
-    EXPECT_EQ(browser.opened.first().toString(),
-        "https://github.com/octo/site/commit/" + state().commits()[0].sha);
+    EXPECT_EQ(browser.opened.first().toString(), "https://github.com/octo/site/commit/" + state().commits()[0].sha);
 }
 
 TEST_F(CleanCardStateTest, TheReviewOfferNeedsAnAgentAndCommitsTheDefaultBranchLacks)
 {
     loaded();
     int started = 0;
-    state().setReviewOffer(CleanCardState::ReviewOffer {QStringLiteral("Pilot"), [&] { ++started; }});
+    state().setReviewOffer(CleanCardState::ReviewOffer{QStringLiteral("Pilot"), [&] { ++started; }});
     EXPECT_EQ(state().reviewLabel(), std::nullopt);
 
     commitFile(QStringLiteral("a.txt"), QStringLiteral("Add a"));

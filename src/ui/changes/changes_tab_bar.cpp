@@ -35,7 +35,7 @@ ChangesTabBar::ChangesTabBar(WorkingCopy& copy, int files, std::function<void()>
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     const auto slash = [this] {
-        auto* made = new KitLabel(QStringLiteral("/"), KitLabel::Style {.size = 12.5, .colour = Palette::faint}, this);
+        auto* made = new KitLabel(QStringLiteral("/"), KitLabel::Style{.size = 12.5, .colour = Palette::faint}, this);
         // On the names' line, above the underline's space.
         made->setContentsMargins(0, 0, 0, int(underlineSpace));
         return made;
@@ -47,7 +47,8 @@ ChangesTabBar::ChangesTabBar(WorkingCopy& copy, int files, std::function<void()>
     row->addWidget(m_all);
     if (m_startReview) {
         row->addWidget(slash());
-        m_review = makeTab(ChangesTab::review, QStringLiteral("review"), QStringLiteral("Have your agent review your changes"));
+        m_review = makeTab(
+            ChangesTab::review, QStringLiteral("review"), QStringLiteral("Have your agent review your changes"));
         row->addWidget(m_review);
     }
     row->addStretch(1);

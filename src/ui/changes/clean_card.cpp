@@ -1,10 +1,8 @@
 #include "ui/changes/clean_card.h"
 
 #include "changes/clean_card_state.h"
-#include "model/opener.h"
-#include "model/overlays.h"
-#include "model/session.h"
 #include "ui/changes/changes_pill.h"
+#include "ui/changes/changes_services.h"
 #include "ui/changes/clean_card_commits.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
@@ -48,10 +46,10 @@ protected:
     }
 };
 
-KitLabel* label(const QString& text, double size, const QColor& colour, QWidget* parent,
-    QFont::Weight weight = QFont::Normal)
+KitLabel* label(
+    const QString& text, double size, const QColor& colour, QWidget* parent, QFont::Weight weight = QFont::Normal)
 {
-    return new KitLabel(text, KitLabel::Style {.size = size, .weight = weight, .colour = colour}, parent);
+    return new KitLabel(text, KitLabel::Style{.size = size, .weight = weight, .colour = colour}, parent);
 }
 
 // A row of `items`, `spacing` apart, centred, with `above` points over it.
@@ -75,7 +73,6 @@ QWidget* centredRow(std::initializer_list<QWidget*> items, int spacing, int abov
 CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget* parent)
     : QWidget(parent)
     , m_copy(copy)
-    , m_services(services)
     , m_state(new CleanCardState(copy, services.overlays, services.session, services.opener, this))
 {
     setObjectName(QStringLiteral("cleanCard"));
@@ -101,11 +98,11 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
     stack->setSpacing(10);
 
     auto* title = new KitLabel(QStringLiteral("changes"),
-        KitLabel::Style {.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true});
+        KitLabel::Style{.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true});
     stack->addWidget(centredRow({title, label(copy.repo().fullName, 12, Palette::dim, nullptr)}, 8, 0, m_panel));
 
     auto* prompt = new KitLabel(QFileInfo(copy.path()).fileName() + QStringLiteral(" $ git status"),
-        KitLabel::Style {.size = 15, .colour = Palette::text, .elide = Qt::ElideMiddle}, m_panel);
+        KitLabel::Style{.size = 15, .colour = Palette::text, .elide = Qt::ElideMiddle}, m_panel);
     prompt->setObjectName(QStringLiteral("cleanPrompt"));
     attachTip(prompt, CleanCardState::shownPath(copy.path()), std::nullopt, false);
     stack->addWidget(prompt, 0, Qt::AlignHCenter);
@@ -121,9 +118,10 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
     status->setSpacing(10);
     auto* clean = label(QStringLiteral("nothing to commit, working tree clean"), 13.5, Palette::text, nullptr);
     clean->setObjectName(QStringLiteral("cleanSentence"));
-    status->addWidget(centredRow({label(QStringLiteral("✓"), 13.5, Palette::good, nullptr), clean}, 8, 0, m_statusBlock));
-    m_statusLine = new KitLabel(QString(), KitLabel::Style {.size = 12.5, .colour = Palette::faint, .elide = Qt::ElideRight},
-        m_statusBlock);
+    status->addWidget(
+        centredRow({label(QStringLiteral("✓"), 13.5, Palette::good, nullptr), clean}, 8, 0, m_statusBlock));
+    m_statusLine = new KitLabel(
+        QString(), KitLabel::Style{.size = 12.5, .colour = Palette::faint, .elide = Qt::ElideRight}, m_statusBlock);
     m_statusLine->setObjectName(QStringLiteral("cleanStatusLine"));
     status->addWidget(m_statusLine, 0, Qt::AlignHCenter);
     stack->addWidget(m_statusBlock);
@@ -223,7 +221,8 @@ void CleanCard::fadeActionsIn()
         m_actions->setGraphicsEffect(m_actionsFade);
     }
     m_actionsFade->setOpacity(0);
-    Motion::easeOut(m_actions, busyFadeMs,
+    Motion::easeOut(
+        m_actions, busyFadeMs,
         [fade = m_actionsFade, actions = m_actions](double progress) {
             if (!fade)
                 return;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "ui/changes/changes_services.h"
-
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+struct ChangesServices;
 class CleanCardCommits;
 class CleanCardState;
 class KitLabel;
@@ -39,7 +38,6 @@ private:
     void fadeActionsIn();
 
     WorkingCopy& m_copy;
-    ChangesServices m_services;
     CleanCardState* m_state;
 
     QWidget* m_panel = nullptr;

@@ -48,13 +48,11 @@ int CleanCardCommits::rowAt(const QPoint& point) const
 
 QString CleanCardCommits::tipOf(int row) const
 {
-    return m_state.unpushed(row) ? QStringLiteral("Only on this computer until you push") : QStringLiteral("Open the commit");
+    return m_state.unpushed(row) ? QStringLiteral("Only on this computer until you push")
+                                 : QStringLiteral("Open the commit");
 }
 
-QSize CleanCardCommits::sizeHint() const
-{
-    return QSize(320, int(m_state.commits().size()) * rowHeight + 2 * edge);
-}
+QSize CleanCardCommits::sizeHint() const { return QSize(320, int(m_state.commits().size()) * rowHeight + 2 * edge); }
 
 void CleanCardCommits::paintEvent(QPaintEvent*)
 {
@@ -89,7 +87,8 @@ void CleanCardCommits::paintEvent(QPaintEvent*)
         const QString age = unpushed ? notPushed : commit.when;
         const double ageWidth = metrics.horizontalAdvance(age);
         painter.setPen(unpushed ? Palette::faded(Palette::warn, 0.8) : Palette::faint);
-        painter.drawText(QRectF(right - ageWidth, line.top(), ageWidth, line.height()), Qt::AlignVCenter | Qt::AlignRight, age);
+        painter.drawText(
+            QRectF(right - ageWidth, line.top(), ageWidth, line.height()), Qt::AlignVCenter | Qt::AlignRight, age);
 
         const double subjectWidth = std::max(0.0, right - ageWidth - (gap + minimumSpace + gap) - x);
         painter.setPen(Palette::soft);
@@ -98,10 +97,7 @@ void CleanCardCommits::paintEvent(QPaintEvent*)
     }
 }
 
-void CleanCardCommits::mouseMoveEvent(QMouseEvent* event)
-{
-    setHovered(rowAt(event->position().toPoint()));
-}
+void CleanCardCommits::mouseMoveEvent(QMouseEvent* event) { setHovered(rowAt(event->position().toPoint())); }
 
 void CleanCardCommits::mouseReleaseEvent(QMouseEvent* event)
 {

@@ -24,7 +24,7 @@ protected:
     void click(ChangesTab tab) { QTest::mouseClick(made->button(tab), Qt::LeftButton); }
 
     ManualClock clock;
-    WorkingCopy copy {Records::repo(QStringLiteral("octo/site")), QStringLiteral("/nowhere"), clock};
+    WorkingCopy copy{Records::repo(QStringLiteral("octo/site")), QStringLiteral("/nowhere"), clock};
     std::unique_ptr<ChangesTabBar> made;
 };
 

@@ -30,8 +30,7 @@ protected:
     CleanCardTest()
     {
         Defaults::shared().remove(QStringLiteral("openWith"));
-        editors.add({.name = QStringLiteral("zed"), .recordArguments = true,
-            .script = "pwd > \"$FAKE_DIR/zed.cwd\""});
+        editors.add({.name = QStringLiteral("zed"), .recordArguments = true, .script = "pwd > \"$FAKE_DIR/zed.cwd\""});
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
     }
     ~CleanCardTest() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
@@ -75,15 +74,16 @@ protected:
     QStringList pills() const
     {
         QStringList out;
-        for (PlainButton* button : card->findChild<QWidget*>(QStringLiteral("cleanActions"))->findChildren<PlainButton*>())
+        for (PlainButton* button :
+            card->findChild<QWidget*>(QStringLiteral("cleanActions"))->findChildren<PlainButton*>())
             out.append(button->text());
         return out;
     }
     CleanCardCommits& commits() const { return *card->findChild<CleanCardCommits*>(); }
     void snap(const QString& name) { saveSnapshot(*card, QStringLiteral("changes"), name); }
 
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
+    ChangesServices services{model.overlays(), model.changesRequests(), model.session(), model.repositories(),
         model.navigation(), model.missions(), model.compose(), model.opener(), clock};
     FakePrograms editors;
     UrlCatcher browser;
@@ -154,8 +154,7 @@ std::vector<Variant> variants()
 {
     return {
         {"even", [](CleanCardVariantTest&) {}, "on main, up to date with origin/main", {openZed}, true},
-        {"ahead",
-            [](CleanCardVariantTest& t) { t.commitFile(QStringLiteral("a.txt"), QStringLiteral("Add a")); },
+        {"ahead", [](CleanCardVariantTest& t) { t.commitFile(QStringLiteral("a.txt"), QStringLiteral("Add a")); },
             "on main, 1 commit ahead of origin/main", {"push ↑1", openZed}, true},
         {"behind", [](CleanCardVariantTest& t) { theirsAndFetched(t, 1); }, "on main, 1 commit behind origin/main",
             {"pull ↓1", openZed}, true},
@@ -172,7 +171,10 @@ std::vector<Variant> variants()
                 t.commitFile(QStringLiteral("a.txt"), QStringLiteral("Add a"));
             },
             "on topic, not on GitHub yet", {"publish branch", openZed}, true},
-        {"detached", [](CleanCardVariantTest& t) { t.git({"checkout", "-q", "--detach"}); },
+        {"detached",
+            [](CleanCardVariantTest& t) {
+                t.git({"checkout", "-q", "--detach"});
+            },
             "HEAD is detached at ", {openZed}, true},
         {"no_commits", [](CleanCardVariantTest& t) { t.useEmptyClone(); }, "on main, no commits yet", {openZed}, false},
     };
@@ -186,7 +188,8 @@ TEST_P(CleanCardVariantTest, TheCardSaysWhereTheBranchStandsAndOffersItsNextStep
     variant.setUp(*this);
     refresh();
     show();
-    EXPECT_TRUE(text("cleanStatusLine")->givenText().startsWith(variant.sentence)) << text("cleanStatusLine")->givenText().toStdString();
+    EXPECT_TRUE(text("cleanStatusLine")->givenText().startsWith(variant.sentence))
+        << text("cleanStatusLine")->givenText().toStdString();
     EXPECT_EQ(text("cleanSentence")->givenText(), "nothing to commit, working tree clean");
     EXPECT_EQ(pills(), variant.pills);
     EXPECT_EQ(shows("cleanCommits"), variant.listsCommits);
@@ -208,7 +211,7 @@ TEST_F(CleanCardTest, PushingFromTheCardShowsTheBusyWordThenTheButtonsComeBack)
     QCoreApplication::processEvents();
     ASSERT_TRUE(shows("cleanBusy"));
     EXPECT_EQ(text("cleanBusy")->givenText(), "pushing…");
-    EXPECT_EQ(pills(), QStringList {});
+    EXPECT_EQ(pills(), QStringList{});
     endFades();
     snap(QStringLiteral("clean-tree-busy"));
 
@@ -216,7 +219,7 @@ TEST_F(CleanCardTest, PushingFromTheCardShowsTheBusyWordThenTheButtonsComeBack)
     settle();
     EXPECT_EQ(repos.originCommit(QStringLiteral("main")), git({"rev-parse", "HEAD"}).output());
     EXPECT_EQ(text("cleanStatusLine")->givenText(), "on main, up to date with origin/main");
-    EXPECT_EQ(pills(), QStringList {QStringLiteral("open in zed")});
+    EXPECT_EQ(pills(), QStringList{QStringLiteral("open in zed")});
     EXPECT_EQ(commits().tipOf(0), "Open the commit");
 }
 
@@ -243,10 +246,10 @@ TEST_F(CleanCardTest, TheReviewOfferShowsOnlyWithAHookAndCommitsToReview)
     EXPECT_FALSE(pill("cleanReview"));
 
     int started = 0;
-    card->state().setReviewOffer(CleanCardState::ReviewOffer {QStringLiteral("Pilot"), [&] { ++started; }});
+    card->state().setReviewOffer(CleanCardState::ReviewOffer{QStringLiteral("Pilot"), [&] { ++started; }});
     settle();
     ASSERT_TRUE(pill("cleanReview"));
-    EXPECT_EQ(pills(), (QStringList {"push ↑1", "review 1 commit", "open in zed"}));
+    EXPECT_EQ(pills(), (QStringList{"push ↑1", "review 1 commit", "open in zed"}));
     EXPECT_EQ(pill("cleanReview")->findChild<TipHover*>()->text(), "Have Pilot review what isn't on main yet");
     snap(QStringLiteral("clean-tree-review-offer"));
     QTest::mouseClick(pill("cleanReview"), Qt::LeftButton);
@@ -260,5 +263,5 @@ TEST_F(CleanCardTest, OpenInTheEditorStartsItOnTheClone)
     QTest::mouseClick(pill("cleanOpen"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(editors.path() + QStringLiteral("/zed.cwd")); }));
     ASSERT_EQ(editors.invocations(QStringLiteral("zed")).size(), 1);
-    EXPECT_EQ(editors.invocations(QStringLiteral("zed"))[0], QStringList {clonePath});
+    EXPECT_EQ(editors.invocations(QStringLiteral("zed"))[0], QStringList{clonePath});
 }
