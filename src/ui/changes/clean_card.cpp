@@ -46,10 +46,10 @@ protected:
     }
 };
 
-KitLabel* label(
-    const QString& text, double size, const QColor& colour, QWidget* parent, QFont::Weight weight = QFont::Normal)
+// Every text of the card stays on one line, cut short in a narrow pane.
+KitLabel* label(const QString& text, double size, const QColor& colour, QWidget* parent)
 {
-    return new KitLabel(text, KitLabel::Style{.size = size, .weight = weight, .colour = colour}, parent);
+    return new KitLabel(text, KitLabel::Style{.size = size, .colour = colour, .elide = Qt::ElideRight}, parent);
 }
 
 // A row of `items`, `spacing` apart, centred, with `above` points over it.
@@ -120,8 +120,7 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
     clean->setObjectName(QStringLiteral("cleanSentence"));
     status->addWidget(
         centredRow({label(QStringLiteral("✓"), 13.5, Palette::good, nullptr), clean}, 8, 0, m_statusBlock));
-    m_statusLine = new KitLabel(
-        QString(), KitLabel::Style{.size = 12.5, .colour = Palette::faint, .elide = Qt::ElideRight}, m_statusBlock);
+    m_statusLine = label(QString(), 12.5, Palette::faint, m_statusBlock);
     m_statusLine->setObjectName(QStringLiteral("cleanStatusLine"));
     status->addWidget(m_statusLine, 0, Qt::AlignHCenter);
     stack->addWidget(m_statusBlock);

@@ -109,6 +109,19 @@ TEST_F(CleanCardTest, BeforeTheFirstStatusTheCardOnlySaysItIsReading)
     EXPECT_TRUE(shows("cleanCommits"));
 }
 
+TEST_F(CleanCardTest, ANarrowPaneCutsTheTextsInsteadOfTheCard)
+{
+    commitFile(QStringLiteral("a.txt"), QStringLiteral("Add a subject long enough to be cut short in a narrow pane"));
+    refresh();
+    show();
+    card->resize(430, 560);
+    QCoreApplication::processEvents();
+    const QRect face = card->findChild<QWidget*>(QStringLiteral("cleanCardFace"))->geometry();
+    EXPECT_GE(face.left(), 24);
+    EXPECT_LE(face.right(), card->width() - 24);
+    snap(QStringLiteral("clean-tree-narrow"));
+}
+
 TEST_F(CleanCardTest, ThePromptsTipWritesTheHomeFolderAsATilde)
 {
     show();
