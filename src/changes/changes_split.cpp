@@ -77,6 +77,42 @@ int changedFileCount(const GitStatus& status)
     return int(paths.size());
 }
 
+std::optional<QString> keptSelection(
+    const std::optional<QString>& selected, const GitStatus& previous, const GitStatus& current)
+{
+    if (!selected)
+        return std::nullopt;
+    const QList<GitChange> now = changeOrder(current);
+    if (positionOf(now, *selected))
+        return selected;
+    const QString path = selected->mid(2);
+    const auto samePath = std::find_if(now.cbegin(), now.cend(), [&](const GitChange& change) { return change.path == path; });
+    if (samePath != now.cend())
+        return samePath->id();
+    const QList<GitChange> before = changeOrder(previous);
+    const std::optional<qsizetype> was = positionOf(before, *selected);
+    if (!was)
+        return now.isEmpty() ? std::nullopt : std::optional(now.first().id());
+    QSet<QString> remaining;
+    for (const GitChange& change : now)
+        remaining.insert(change.id());
+    for (qsizetype i = *was + 1; i < before.size(); ++i) {
+        if (remaining.contains(before[i].id()))
+            return before[i].id();
+    }
+    return now.isEmpty() ? std::nullopt : std::optional(now.last().id());
+}
+
+std::optional<QString> steppedSelection(const QList<GitChange>& order, const std::optional<QString>& shown, int step)
+{
+    if (order.isEmpty())
+        return std::nullopt;
+    const std::optional<qsizetype> at = shown ? positionOf(order, *shown) : std::nullopt;
+    if (!at)
+        return (step > 0 ? order.first() : order.last()).id();
+    return order[(*at + step + order.size()) % order.size()].id();
+}
+
 ChangesSplit::ChangesSplit(WorkingCopy& copy, Overlays& overlays, ChangesRequests& requests, Desktop desktop, QObject* parent)
     : QObject(parent)
     , m_copy(copy)
@@ -132,30 +168,7 @@ QString ChangesSplit::tildePath() const
 
 void ChangesSplit::keepSelection(const GitStatus& previous)
 {
-    if (!m_selected)
-        return;
-    const QList<GitChange> now = changes();
-    if (positionOf(now, *m_selected))
-        return;
-    const QString path = m_selected->mid(2);
-    const auto samePath = std::find_if(now.cbegin(), now.cend(), [&](const GitChange& change) { return change.path == path; });
-    if (samePath != now.cend()) {
-        setSelected(samePath->id());
-        return;
-    }
-    const QList<GitChange> before = changeOrder(previous);
-    const std::optional<qsizetype> was = positionOf(before, *m_selected);
-    if (!was) {
-        setSelected(now.isEmpty() ? std::nullopt : std::optional(now.first().id()));
-        return;
-    }
-    for (qsizetype i = *was + 1; i < before.size(); ++i) {
-        if (positionOf(now, before[i].id())) {
-            setSelected(before[i].id());
-            return;
-        }
-    }
-    setSelected(now.isEmpty() ? std::nullopt : std::optional(now.last().id()));
+    setSelected(keptSelection(m_selected, previous, m_copy.status()));
 }
 
 void ChangesSplit::takeCommand()
@@ -167,21 +180,14 @@ void ChangesSplit::takeCommand()
 
 void ChangesSplit::handleKey(ChangesKey key)
 {
-    const QList<GitChange> order = changes();
     const std::optional<GitChange> shown = selectedChange();
-    const std::optional<qsizetype> at = shown ? positionOf(order, shown->id()) : std::nullopt;
+    const std::optional<QString> shownId = shown ? std::optional(shown->id()) : std::nullopt;
     switch (key) {
     case ChangesKey::next:
-        if (order.isEmpty())
-            setSelected(std::nullopt);
-        else
-            setSelected(order[at && *at + 1 < order.size() ? *at + 1 : 0].id());
+        setSelected(steppedSelection(changes(), shownId, 1));
         break;
     case ChangesKey::previous:
-        if (order.isEmpty())
-            setSelected(std::nullopt);
-        else
-            setSelected(order[at && *at > 0 ? *at - 1 : order.size() - 1].id());
+        setSelected(steppedSelection(changes(), shownId, -1));
         break;
     case ChangesKey::toggle:
         if (shown)

@@ -26,6 +26,14 @@ struct DropItem;
 QList<GitChange> changeOrder(const GitStatus& status);
 // The number of distinct paths among those changes.
 int changedFileCount(const GitStatus& status);
+// The picked identity once the status went from `previous` to `current`: kept
+// while a change has it, moved to the same path on the other side, else to
+// the next change of the old order that remains, else the last change.
+std::optional<QString> keptSelection(
+    const std::optional<QString>& selected, const GitStatus& previous, const GitStatus& current);
+// The identity `step` (1 or -1) changes on from the change `shown`, wrapping
+// at the ends; from none, the first or the last; none without changes.
+std::optional<QString> steppedSelection(const QList<GitChange>& order, const std::optional<QString>& shown, int step);
 
 // The state and verbs of the Changes screen once the user's clone is open:
 // which change is shown and how that survives every status change, the key

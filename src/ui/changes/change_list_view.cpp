@@ -3,7 +3,6 @@
 #include "changes/changes_split.h"
 #include "model/drop_state.h"
 #include "ui/changes/change_row.h"
-#include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/mini_button_style.h"
@@ -191,7 +190,7 @@ private:
     WorkingCopy& m_copy;
 };
 
-ChangeListView::ChangeListView(ChangesSplit& split, WorkingCopy& copy, const ChangesServices&, QWidget* parent)
+ChangeListView::ChangeListView(ChangesSplit& split, WorkingCopy& copy, QWidget* parent)
     : PaintedList(parent)
     , m_split(split)
     , m_copy(copy)

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-struct ChangesServices;
 class ChangesSplit;
 class QVariantAnimation;
 class WorkingCopy;
@@ -33,7 +32,7 @@ public:
         QString button; // a header's button
     };
 
-    ChangeListView(ChangesSplit& split, WorkingCopy& copy, const ChangesServices& services, QWidget* parent = nullptr);
+    ChangeListView(ChangesSplit& split, WorkingCopy& copy, QWidget* parent = nullptr);
     ~ChangeListView() override;
 
     const QList<Entry>& entries() const { return m_entries; }
