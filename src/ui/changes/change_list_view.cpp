@@ -27,7 +27,6 @@ constexpr double headerBelow = 4;
 constexpr double emptyAbove = 14;
 constexpr double rowGap = 2;
 constexpr double listBottom = 10;
-constexpr double listSide = 6;
 // The section button: the part of its header row it is.
 constexpr int buttonPart = 1;
 
@@ -201,7 +200,7 @@ ChangeListView::ChangeListView(ChangesSplit& split, WorkingCopy& copy, QWidget* 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The Changes keys move the selection, through the split.
     setKeyboardSelection(false);
-    setMargins({.left = listSide, .right = listSide, .spacing = rowGap, .bottom = listBottom});
+    setMargins({.spacing = rowGap, .bottom = listBottom});
     setRows(m_rows.get());
     connect(&copy, &WorkingCopy::statusChanged, this, &ChangeListView::rebuild);
     connect(&copy, &WorkingCopy::loadedChanged, this, &ChangeListView::rebuild);

@@ -1,0 +1,171 @@
+#include "changes/changes_requests.h"
+#include "changes/changes_split.h"
+#include "model/overlays.h"
+#include "support/ui_snapshot.h"
+#include "ui/changes/change_list_view.h"
+#include "ui/changes/change_row.h"
+#include "ui/changes/changes_column_header.h"
+#include "ui/changes/in_progress_banner.h"
+#include "ui/kit/plain_button.h"
+#include "workingcopy/clone_fixture.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The file column as the split view stacks it, over a real clone.
+class ChangeListUiTest : public CloneFixture {
+protected:
+    ChangeListUiTest()
+        : overlays(clock)
+        , split(*copy, overlays, requests,
+              {.preferred = [] { return std::optional<LocalApp>(); }, .open = {}, .reveal = [](const QString&, const QString&) {}})
+    {
+        auto* column = new QVBoxLayout(&window);
+        // The split view's column gives its parts room at the sides.
+        column->setContentsMargins(10, 0, 10, 0);
+        column->setSpacing(0);
+        header = new ChangesColumnHeader(split, *copy);
+        banner = new InProgressBanner(*copy);
+        list = new ChangeListView(split, *copy);
+        column->addWidget(header);
+        column->addWidget(banner);
+        column->addWidget(list, 1);
+        window.resize(360, 420);
+        window.show();
+        QApplication::processEvents();
+    }
+
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return split.attemptsRunning() == 0; }));
+        QApplication::processEvents();
+    }
+    QRectF rowFrame(const QString& id) const
+    {
+        const std::optional<qsizetype> row = list->rowOfKey(id);
+        EXPECT_TRUE(row) << id.toStdString();
+        return row ? list->rowRect(*row) : QRectF();
+    }
+    void click(QPointF point) { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point.toPoint()); }
+
+    Overlays overlays;
+    ChangesRequests requests;
+    ChangesSplit split;
+    QWidget window;
+    ChangesColumnHeader* header;
+    InProgressBanner* banner;
+    ChangeListView* list;
+};
+
+TEST_F(ChangeListUiTest, ClickingARowShowsItAndItsCheckBoxStagesIt)
+{
+    write(QStringLiteral("README.md"), "# Site, edited\n");
+    write(QStringLiteral("src/app.txt"), "one\n");
+    write(QStringLiteral("src/deep/folder/new.txt"), "new\n");
+    refresh();
+    QApplication::processEvents();
+    // Nothing picked: the first row is marked.
+    EXPECT_EQ(list->selectedKey(), QStringLiteral("w:README.md"));
+
+    click(rowFrame(QStringLiteral("w:src/app.txt")).center() + QPointF(60, 0));
+    EXPECT_EQ(split.selected(), QStringLiteral("w:src/app.txt"));
+    EXPECT_EQ(list->selectedKey(), QStringLiteral("w:src/app.txt"));
+
+    // The check box of a row that is not shown stages it and picks nothing.
+    const GitChange readme = unstagedChange(QStringLiteral("README.md"));
+    click(changeRowFrames(readme, rowFrame(readme.id())).check.center());
+    settle();
+    EXPECT_EQ(ids(copy->status().staged), QStringList {QStringLiteral("s:README.md")});
+    EXPECT_EQ(split.selected(), QStringLiteral("w:src/app.txt"));
+    split.setSelected(QStringLiteral("s:README.md"));
+    QApplication::processEvents();
+    EXPECT_EQ(header->content().count, 3);
+    EXPECT_EQ(header->content().word, QStringLiteral("files"));
+    saveSnapshot(window, QStringLiteral("changes"), QStringLiteral("list_staged_and_unstaged"));
+
+    click(list->sectionButtonFrame(false).center());
+    settle();
+    EXPECT_EQ(copy->status().unstaged.size(), 0);
+    click(list->sectionButtonFrame(true).center());
+    settle();
+    EXPECT_EQ(copy->status().staged.size(), 0);
+}
+
+TEST_F(ChangeListUiTest, SectionsAreTitledAndCountedAsTheStatusGoes)
+{
+    const auto titles = [&] {
+        QStringList out;
+        for (const ChangeListView::Entry& entry : list->entries()) {
+            if (entry.kind == ChangeListView::Entry::Kind::header)
+                out.append(entry.title + u'/' + entry.button);
+            if (entry.kind == ChangeListView::Entry::Kind::empty)
+                out.append(QStringLiteral("empty"));
+        }
+        return out;
+    };
+    EXPECT_EQ(titles(), QStringList {QStringLiteral("empty")});
+    EXPECT_EQ(header->content().count, 0);
+
+    write(QStringLiteral("README.md"), "# Site, edited\n");
+    refresh();
+    EXPECT_EQ(titles(), QStringList {QStringLiteral("changes  1/stage all")});
+    EXPECT_EQ(header->content().word, QStringLiteral("file"));
+
+    git({QStringLiteral("add"), QStringLiteral("README.md")});
+    write(QStringLiteral("README.md"), "# Site, edited twice\n");
+    refresh();
+    EXPECT_EQ(titles(), (QStringList {QStringLiteral("staged  1/unstage all"), QStringLiteral("not staged  1/stage all")}));
+    // One file on both sides counts once in the header.
+    EXPECT_EQ(header->content().count, 1);
+}
+
+TEST_F(ChangeListUiTest, TheSelectionSpringsIntoView)
+{
+    for (int i = 0; i < 40; ++i)
+        write(QStringLiteral("file%1.txt").arg(i, 2, 10, QLatin1Char('0')), "new\n");
+    refresh();
+    QApplication::processEvents();
+    requests.setCommand(ChangesCommand {ChangesKey::previous});
+    auto* spring = list->findChild<QVariantAnimation*>(QStringLiteral("scrollSpring"));
+    ASSERT_TRUE(spring);
+    spring->setCurrentTime(spring->duration());
+    QApplication::processEvents();
+    const QRectF last = rowFrame(QStringLiteral("w:file39.txt"));
+    EXPECT_GE(last.top(), 0);
+    EXPECT_LE(last.bottom(), list->viewport()->height());
+    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(ChangeListUiTest, TheBannerAndHeaderFollowTheClone)
+{
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_TRUE(header->reviewButton()->isHidden());
+    split.setReviewHook({.start = [] {}, .agentName = {}});
+    EXPECT_FALSE(header->reviewButton()->isHidden());
+
+    git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")});
+    write(QStringLiteral("src/app.txt"), "theirs\n");
+    commitAll(QStringLiteral("Theirs"));
+    git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+    write(QStringLiteral("src/app.txt"), "ours\n");
+    write(QStringLiteral("README.md"), "# Ours\n");
+    commitAll(QStringLiteral("Ours"));
+    write(QStringLiteral("README.md"), "# Ours, edited\n");
+    TempRepo::tryGit(clonePath, {QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("other")});
+    refresh();
+    QApplication::processEvents();
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(banner->text(), ChangesSplit::inProgressText(QStringLiteral("merging"), 1));
+    saveSnapshot(window, QStringLiteral("changes"), QStringLiteral("conflict_banner"));
+
+    QTest::mouseClick(header->openButton(), Qt::LeftButton);
+    EXPECT_TRUE(overlays.toast()->startsWith(QStringLiteral("Opening ")));
+}
+
+}
