@@ -10,6 +10,7 @@
 // The git runs of the refresh itself are not counted: the working copy's own
 // benchmark measures them.
 
+#include "bench_clone.h"
 #include "bench_home.h"
 #include "busy_time.h"
 #include "changes/changes_requests.h"
@@ -28,8 +29,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -44,25 +43,8 @@ constexpr int folders = 50;
 constexpr int filesPerFolder = 100;
 constexpr int changed = folders * filesPerFolder;
 
-void git(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral("git"));
-    process.setArguments(QStringList {QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Bench"),
-                             QStringLiteral("-c"), QStringLiteral("user.email=bench@example.com"), QStringLiteral("-c"),
-                             QStringLiteral("gc.auto=0"), QStringLiteral("-c"), QStringLiteral("maintenance.auto=false")}
-        + arguments);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start();
-    process.waitForFinished(-1);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
+using BenchClone::git;
+using BenchClone::writeFile;
 
 QTemporaryDir& cloneFolder()
 {
