@@ -1,11 +1,13 @@
 #include "changes/changes_requests.h"
 #include "changes/changes_split.h"
+#include "model/drop_state.h"
 #include "model/overlays.h"
 #include "support/ui_snapshot.h"
 #include "ui/changes/change_list_view.h"
 #include "ui/changes/change_row.h"
 #include "ui/changes/changes_column_header.h"
 #include "ui/changes/in_progress_banner.h"
+#include "ui/kit/overlay_layer.h"
 #include "ui/kit/plain_button.h"
 #include "workingcopy/clone_fixture.h"
 
@@ -36,6 +38,7 @@ protected:
         column->addWidget(header);
         column->addWidget(banner);
         column->addWidget(list, 1);
+        new OverlayLayer(&window, overlays, clock);
         window.resize(360, 420);
         window.show();
         QApplication::processEvents();
@@ -95,6 +98,37 @@ TEST_F(ChangeListUiTest, ClickingARowShowsItAndItsCheckBoxStagesIt)
     click(list->sectionButtonFrame(true).center());
     settle();
     EXPECT_EQ(copy->status().staged.size(), 0);
+}
+
+TEST_F(ChangeListUiTest, ARightClickOpensTheRowMenu)
+{
+    write(QStringLiteral("src/app.txt"), "one\n");
+    refresh();
+    QApplication::processEvents();
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, rowFrame(QStringLiteral("w:src/app.txt")).center().toPoint());
+    ASSERT_TRUE(overlays.dropdown());
+    EXPECT_EQ(overlays.dropdown()->id, QStringLiteral("change:w:src/app.txt"));
+    QStringList titles;
+    for (const DropItem& item : overlays.dropdown()->items)
+        titles.append(item.title);
+    EXPECT_EQ(titles,
+        (QStringList {QStringLiteral("Stage"), QStringLiteral("Discard changes…"), QStringLiteral("Open in your editor"),
+            QStringLiteral("Show in folder"), QStringLiteral("Copy path")}));
+}
+
+TEST_F(ChangeListUiTest, SectionButtonsRestWhileAnOperationRuns)
+{
+    write(QStringLiteral("README.md"), "# Site, edited\n");
+    write(QStringLiteral("src/app.txt"), "one\n");
+    refresh();
+    QApplication::processEvents();
+    const QPointF stageAll = list->sectionButtonFrame(false).center();
+    split.stageChange(unstagedChange(QStringLiteral("README.md")));
+    ASSERT_TRUE(copy->busy());
+    click(stageAll);
+    settle();
+    EXPECT_EQ(ids(copy->status().staged), QStringList {QStringLiteral("s:README.md")});
+    EXPECT_EQ(overlays.toast(), std::nullopt);
 }
 
 TEST_F(ChangeListUiTest, SectionsAreTitledAndCountedAsTheStatusGoes)
