@@ -66,11 +66,6 @@ QString changeCheckTip(bool staged)
     return staged ? QStringLiteral("Unstage") : QStringLiteral("Stage");
 }
 
-QString changeCheckLabel(const GitChange& change)
-{
-    return changeCheckTip(change.staged) + u' ' + fileName(change.path);
-}
-
 ChangeRowFrames changeRowFrames(const GitChange& change, const QRectF& rect)
 {
     const QFontMetricsF metrics(monoFont(textSize));

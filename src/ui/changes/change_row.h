@@ -27,9 +27,8 @@ ChangeKindMark changeKindMark(GitChange::Kind kind);
 
 // "[x]" for a staged change, "[ ]" otherwise.
 QString changeCheckText(bool staged);
-// The check box's tip and what it says to assistive technology.
+// The check box's tip.
 QString changeCheckTip(bool staged);
-QString changeCheckLabel(const GitChange& change);
 
 // The parts of a row at `rect`, laid out left to right.
 struct ChangeRowFrames {

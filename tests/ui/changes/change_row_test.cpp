@@ -30,13 +30,10 @@ TEST(ChangeRowTest, KindMarksTellTheKind)
 
 TEST(ChangeRowTest, CheckBoxSaysWhatAClickDoes)
 {
-    const GitChange staged {.path = QStringLiteral("src/app.txt"), .kind = Kind::modified, .staged = true};
-    const GitChange unstaged {.path = QStringLiteral("notes.md"), .kind = Kind::untracked, .staged = false};
     EXPECT_EQ(changeCheckText(true), QStringLiteral("[x]"));
     EXPECT_EQ(changeCheckText(false), QStringLiteral("[ ]"));
     EXPECT_EQ(changeCheckTip(true), QStringLiteral("Unstage"));
-    EXPECT_EQ(changeCheckLabel(staged), QStringLiteral("Unstage app.txt"));
-    EXPECT_EQ(changeCheckLabel(unstaged), QStringLiteral("Stage notes.md"));
+    EXPECT_EQ(changeCheckTip(false), QStringLiteral("Stage"));
 }
 
 TEST(ChangeRowTest, TheFolderFollowsTheNameAndLosesItsHeadFirst)
