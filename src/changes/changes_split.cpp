@@ -129,6 +129,8 @@ ChangesSplit::ChangesSplit(WorkingCopy& copy, Overlays& overlays, ChangesRequest
         m_desktop.reveal = FileManager::showItem;
     connect(&copy, &WorkingCopy::statusChanged, this, [this] {
         const GitStatus previous = std::exchange(m_lastStatus, m_copy.status());
+        // The lists first, so that the repaired selection finds its row.
+        Q_EMIT changesChanged();
         keepSelection(previous);
     });
     connect(&requests, &ChangesRequests::commandChanged, this, &ChangesSplit::takeCommand);

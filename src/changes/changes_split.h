@@ -133,6 +133,8 @@ public:
     void startReview();
 
 Q_SIGNALS:
+    // The copy's status changed; sent before the selection is repaired.
+    void changesChanged();
     void selectedChanged();
     // The commit key: the commit box's summary field should take the keyboard.
     void commitFocusWanted();

@@ -202,7 +202,7 @@ ChangeListView::ChangeListView(ChangesSplit& split, WorkingCopy& copy, QWidget* 
     setKeyboardSelection(false);
     setMargins({.spacing = rowGap, .bottom = listBottom});
     setRows(m_rows.get());
-    connect(&copy, &WorkingCopy::statusChanged, this, &ChangeListView::rebuild);
+    connect(&split, &ChangesSplit::changesChanged, this, &ChangeListView::rebuild);
     connect(&copy, &WorkingCopy::loadedChanged, this, &ChangeListView::rebuild);
     // Only the section buttons read it.
     connect(&copy, &WorkingCopy::busyChanged, viewport(), qOverload<>(&QWidget::update));

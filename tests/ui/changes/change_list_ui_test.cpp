@@ -55,6 +55,15 @@ protected:
         EXPECT_TRUE(row) << id.toStdString();
         return row ? list->rowRect(*row) : QRectF();
     }
+    // Plays the list's running scroll spring to its end.
+    void finishScroll()
+    {
+        for (QVariantAnimation* spring : list->findChildren<QVariantAnimation*>(QStringLiteral("scrollSpring"))) {
+            if (spring->state() == QAbstractAnimation::Running)
+                spring->setCurrentTime(spring->duration());
+        }
+        QApplication::processEvents();
+    }
     void click(QPointF point) { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point.toPoint()); }
 
     Overlays overlays;
@@ -166,14 +175,20 @@ TEST_F(ChangeListUiTest, TheSelectionSpringsIntoView)
     refresh();
     QApplication::processEvents();
     requests.setCommand(ChangesCommand {ChangesKey::previous});
-    auto* spring = list->findChild<QVariantAnimation*>(QStringLiteral("scrollSpring"));
-    ASSERT_TRUE(spring);
-    spring->setCurrentTime(spring->duration());
-    QApplication::processEvents();
+    finishScroll();
     const QRectF last = rowFrame(QStringLiteral("w:file39.txt"));
     EXPECT_GE(last.top(), 0);
     EXPECT_LE(last.bottom(), list->viewport()->height());
     EXPECT_GT(list->verticalScrollBar()->value(), 0);
+
+    // Staged, it moves to the top of the list and the list follows it.
+    requests.setCommand(ChangesCommand {ChangesKey::toggle});
+    settle();
+    EXPECT_EQ(split.selected(), QStringLiteral("s:file39.txt"));
+    finishScroll();
+    const QRectF staged = rowFrame(QStringLiteral("s:file39.txt"));
+    EXPECT_GE(staged.top(), 0);
+    EXPECT_EQ(list->selectedKey(), QStringLiteral("s:file39.txt"));
 }
 
 TEST_F(ChangeListUiTest, TheBannerAndHeaderFollowTheClone)
