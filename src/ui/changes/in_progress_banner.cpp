@@ -7,6 +7,7 @@
 #include "workingcopy/working_copy.h"
 
 #include <QFontMetricsF>
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -35,15 +36,29 @@ InProgressBanner::InProgressBanner(WorkingCopy& copy, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    const auto apply = [this] {
-        setVisible(m_copy.inProgress().has_value());
-        updateGeometry();
-        update();
-    };
-    connect(&copy, &WorkingCopy::inProgressChanged, this, apply);
-    connect(&copy, &WorkingCopy::statusChanged, this, apply);
+    connect(&copy, &WorkingCopy::inProgressChanged, this, &InProgressBanner::apply);
+    connect(&copy, &WorkingCopy::statusChanged, this, &InProgressBanner::apply);
     followTextSize(this);
     apply();
+}
+
+void InProgressBanner::apply()
+{
+    const bool shown = m_copy.inProgress().has_value();
+    // Without a parent, showing would open a window of its own: it shows with
+    // the parent it gets.
+    if (parentWidget() || !shown)
+        setVisible(shown);
+    updateGeometry();
+    update();
+}
+
+bool InProgressBanner::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        apply();
+    return handled;
 }
 
 QString InProgressBanner::text() const

@@ -23,9 +23,11 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void apply();
     QRectF textFrame(double width) const;
 
     WorkingCopy& m_copy;

@@ -100,6 +100,9 @@ TEST_F(ChangeListUiTest, ClickingARowShowsItAndItsCheckBoxStagesIt)
     EXPECT_EQ(header->content().count, 3);
     EXPECT_EQ(header->content().word, QStringLiteral("files"));
     saveSnapshot(window, QStringLiteral("changes"), QStringLiteral("list_staged_and_unstaged"));
+    window.resize(250, 420);
+    QApplication::processEvents();
+    saveSnapshot(window, QStringLiteral("changes"), QStringLiteral("list_narrow"));
 
     click(list->sectionButtonFrame(false).center());
     settle();
@@ -212,6 +215,11 @@ TEST_F(ChangeListUiTest, TheBannerAndHeaderFollowTheClone)
     EXPECT_FALSE(banner->isHidden());
     EXPECT_EQ(banner->text(), ChangesSplit::inProgressText(QStringLiteral("merging"), 1));
     saveSnapshot(window, QStringLiteral("changes"), QStringLiteral("conflict_banner"));
+    // A banner made during the merge shows with the column it joins, not as a window.
+    auto* late = new InProgressBanner(*copy);
+    EXPECT_FALSE(late->isVisible());
+    window.layout()->addWidget(late);
+    EXPECT_TRUE(late->isVisible());
 
     QTest::mouseClick(header->openButton(), Qt::LeftButton);
     EXPECT_TRUE(overlays.toast()->startsWith(QStringLiteral("Opening ")));
