@@ -7,6 +7,7 @@
 // At the end it prints the ratio of the two mean times over every repetition
 // (goal: at most 1.1).
 
+#include "bench_clone.h"
 #include "bench_home.h"
 #include "github/gh_repo.h"
 #include "model/model_clock.h"
@@ -33,26 +34,8 @@ constexpr int folders = 1000;
 constexpr int filesPerFolder = 100;
 constexpr int changedEvery = 100; // one file in a hundred: 1,000 changed
 
-void git(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral("git"));
-    process.setArguments(QStringList {QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Bench"),
-                             QStringLiteral("-c"), QStringLiteral("user.email=bench@example.com"),
-                             // No housekeeping in the background while the clock runs.
-                             QStringLiteral("-c"), QStringLiteral("gc.auto=0"), QStringLiteral("-c"), QStringLiteral("maintenance.auto=false")}
-        + arguments);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start();
-    process.waitForFinished(-1);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
+using BenchClone::git;
+using BenchClone::writeFile;
 
 // The generated clone, made once for the run and removed by main.
 QTemporaryDir& cloneFolder()

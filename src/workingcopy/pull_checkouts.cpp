@@ -4,12 +4,9 @@
 #include "agents/repo_gate.h"
 #include "github/github_error.h"
 #include "model/overlays.h"
+#include "platform/file_manager.h"
 #include "process/git_command.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,22 +116,6 @@ QString failureText(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
-// Asks the desktop's file manager to show the folder selected in its parent;
-// without one, the folder itself is opened.
-void revealInFileManager(const QString& folder)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("ShowItems"));
-    call << QStringList {QUrl::fromLocalFile(folder).toString()} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [folder](QDBusPendingCallWatcher* finished) {
-        if (finished->isError())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-        finished->deleteLater();
-    });
-}
-
 } // namespace
 
 PullCheckouts::PullCheckouts(Overlays& overlays, Launcher launcher, QObject* parent)
@@ -147,7 +128,7 @@ PullCheckouts::PullCheckouts(Overlays& overlays, Launcher launcher, QObject* par
             app.open(folder, files);
         };
     if (!m_launcher.reveal)
-        m_launcher.reveal = revealInFileManager;
+        m_launcher.reveal = [](const QString& folder) { FileManager::showItem(folder, folder); };
 }
 
 QCoro::Task<QString> PullCheckouts::checkOutPull(GHRepo repo, qint64 number)

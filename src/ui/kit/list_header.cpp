@@ -38,6 +38,7 @@ ListHeader::ListHeader(Content content, QWidget* trailing, QWidget* parent)
 void ListHeader::setContent(Content content)
 {
     m_content = std::move(content);
+    placeTrailing();
     updateGeometry();
     update();
 }
@@ -100,6 +101,11 @@ QSize ListHeader::minimumSizeHint() const
 void ListHeader::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeTrailing();
+}
+
+void ListHeader::placeTrailing()
+{
     if (m_trailing) {
         const QSize hint = m_trailing->sizeHint();
         m_trailing->setGeometry(int(width() - padX - hint.width()), int(padTop + (rowHeight - hint.height()) / 2), hint.width(), hint.height());

@@ -21,6 +21,7 @@ public:
 
     ListHeader(Content content, QWidget* trailing = nullptr, QWidget* parent = nullptr);
 
+    // Also places the caller's view again, whose width may have changed with it.
     void setContent(Content content);
 
     const Content& content() const { return m_content; }
@@ -41,6 +42,8 @@ private:
         bool note;
     };
     Headline headline() const;
+    // The caller's view at the right end, at its current size hint.
+    void placeTrailing();
     double countsWidth(bool withNote) const;
     double available() const;
 

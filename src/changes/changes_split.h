@@ -1,0 +1,156 @@
+#pragma once
+
+#include "changes/changes_command.h"
+#include "workingcopy/git_status.h"
+#include "workingcopy/local_app.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class ChangesRequests;
+class Overlays;
+class WorkingCopy;
+struct DropItem;
+
+// The changes of a status in the order every list, key and selection rule of
+// the Changes screen walks them: the staged ones, then the others, each in the
+// working copy's order. A file with staged and unstaged edits is two changes.
+QList<GitChange> changeOrder(const GitStatus& status);
+// The number of distinct paths among those changes.
+int changedFileCount(const GitStatus& status);
+// The picked identity once the status went from `previous` to `current`: kept
+// while a change has it, moved to the same path on the other side, else to
+// the next change of the old order that remains, else the last change.
+std::optional<QString> keptSelection(
+    const std::optional<QString>& selected, const GitStatus& previous, const GitStatus& current);
+// The identity `step` (1 or -1) changes on from the change `shown`, wrapping
+// at the ends; from none, the first or the last; none without changes.
+std::optional<QString> steppedSelection(const QList<GitChange>& order, const std::optional<QString>& shown, int step);
+
+// The state and verbs of the Changes screen once the user's clone is open:
+// which change is shown and how that survives every status change, the key
+// commands (taken once each from ChangesRequests), and what the file list
+// does: stage, unstage, discard after a confirmation, open in the editor, show
+// in the file manager, copy the path. It runs no git itself: every change of
+// the clone is a WorkingCopy operation started and forgotten through
+// attempt(), which turns a failure into a toast of its text.
+//
+// GUI thread only. The copy, the overlays and the requests outlive it; the
+// operations it starts run to their end even when it is gone.
+class ChangesSplit final : public QObject {
+    Q_OBJECT
+public:
+    // How files leave the application; the defaults ask the system (the
+    // preferred installed editor, its program, the desktop's file manager).
+    struct Desktop {
+        std::function<std::optional<LocalApp>()> preferred;
+        std::function<void(const LocalApp& app, const QString& folder, const QStringList& files)> open;
+        std::function<void(const QString& path, const QString& folder)> reveal;
+    };
+
+    // Starting the agent's review of the local changes, given by the feature
+    // that owns reviews; without it the screen offers no review.
+    struct ReviewHook {
+        std::function<void()> start;
+        std::function<std::optional<QString>()> agentName; // none: "your agent"
+    };
+
+    ChangesSplit(WorkingCopy& copy, Overlays& overlays, ChangesRequests& requests, Desktop desktop = {},
+        QObject* parent = nullptr);
+
+    WorkingCopy& copy() const { return m_copy; }
+
+    // The identity (GitChange::id) of the change the user picked; none at first.
+    const std::optional<QString>& selected() const { return m_selected; }
+    void setSelected(const std::optional<QString>& id);
+    // The change with the selected identity, else the first change; none
+    // without changes.
+    std::optional<GitChange> selectedChange() const;
+    QList<GitChange> changes() const;
+    int fileCount() const;
+    // The clone's folder with the home folder written "~".
+    QString tildePath() const;
+
+    // Repairs the selection after the status changed from `previous`: a file
+    // that moved between staged and unstaged stays picked, a file that went
+    // away hands the selection to the next one of the old order that remains.
+    void keepSelection(const GitStatus& previous);
+    // Runs the pending key command, taking it so that it runs once.
+    void takeCommand();
+    void handleKey(ChangesKey key);
+
+    // --- the file list
+    // A row's click: shows the change (the review tab gives way to the file tab).
+    void select(const GitChange& change);
+    // The check box and the space key: stages or unstages the change.
+    void toggle(const GitChange& change);
+    void stageChange(const GitChange& change);
+    void unstageChange(const GitChange& change);
+    // Stages a conflicted file once it holds no conflict marker line.
+    void stageResolved(const GitChange& change);
+    // Every unstaged change that is not conflicted; nothing without any.
+    void stageAll();
+    void unstageAll();
+    // The row's right-click menu, built when it opens.
+    QList<DropItem> rowMenu(const GitChange& change);
+    // Asks before the change's working-tree edits go (a copy goes to the Trash).
+    void confirmDiscard(const GitChange& change);
+    void discardChange(const GitChange& change);
+    // Puts `path` (relative to the clone) on the clipboard.
+    static void copyPath(const QString& path);
+    void showInFolder(const GitChange& change);
+    // Opens the file (relative to the clone) in the preferred editor, or
+    // toasts "No editor found".
+    void openInEditor(const QString& path);
+    // Toasts "Opening ~/…" and opens the clone in the preferred editor.
+    void openClone();
+    // The open button's tip: "Open ~/… in <editor>".
+    QString openCloneTip() const;
+    // Awaits `operation` in a task of its own; a failure becomes a toast of
+    // its text.
+    void attempt(QCoro::Task<> operation);
+    // How many attempts are still running.
+    int attemptsRunning() const { return m_running; }
+
+    // The sentence of the banner shown while git is in the middle of
+    // `operation` ("merging"), with `conflicts` files still conflicted.
+    static QString inProgressText(const QString& operation, int conflicts);
+
+    // --- the review button
+    void setReviewHook(ReviewHook hook);
+    bool canReview() const { return bool(m_review.start); }
+    QString reviewLabel() const;
+    QString reviewTip() const;
+    // The review button and the "r" key: starts the review through the hook.
+    void startReview();
+
+Q_SIGNALS:
+    // The copy's status changed; sent before the selection is repaired.
+    void changesChanged();
+    void selectedChanged();
+    // The commit key: the commit box's summary field should take the keyboard.
+    void commitFocusWanted();
+    void reviewHookChanged();
+    void attemptsRunningChanged();
+
+private:
+    static QCoro::Task<> attempting(QPointer<ChangesSplit> self, Overlays* overlays, QCoro::Task<> operation);
+    std::optional<LocalApp> preferredApp() const;
+
+    WorkingCopy& m_copy;
+    Overlays& m_overlays;
+    ChangesRequests& m_requests;
+    Desktop m_desktop;
+    ReviewHook m_review;
+    std::optional<QString> m_selected;
+    GitStatus m_lastStatus;
+    int m_running = 0;
+};

@@ -1,0 +1,69 @@
+#include "ui/changes/changes_column_header.h"
+
+#include "changes/changes_split.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
+#include "ui/kit/tip_hover.h"
+#include "workingcopy/working_copy.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+constexpr double labelSize = 11.5;
+constexpr int afterReview = 10;
+
+}
+
+ChangesColumnHeader::ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy, QWidget* parent)
+    : ChangesColumnHeader(split, copy, new QWidget, parent)
+{
+}
+
+ChangesColumnHeader::ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy, QWidget* trailing, QWidget* parent)
+    : ListHeader({}, trailing, parent)
+    , m_split(split)
+    , m_copy(copy)
+    , m_review(new PlainButton(0))
+    , m_reviewLabel(new KitLabel(split.reviewLabel(), {.size = labelSize, .colour = Palette::dim}))
+    , m_open(new PlainButton(0))
+{
+    setObjectName(QStringLiteral("changesColumnHeader"));
+    auto* row = new QHBoxLayout(trailing);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(afterReview);
+    m_review->setObjectName(QStringLiteral("reviewButton"));
+    m_review->add(m_reviewLabel);
+    m_reviewTip = attachTip(m_review, split.reviewTip(), QStringLiteral("r"));
+    connect(m_review, &QAbstractButton::clicked, &split, &ChangesSplit::startReview);
+    row->addWidget(m_review);
+    m_open->setObjectName(QStringLiteral("openButton"));
+    m_open->add(new KitLabel(QStringLiteral("open ↗"), {.size = labelSize, .colour = Palette::dim}));
+    m_openTip = attachTip(m_open, split.openCloneTip());
+    // The editor may be installed meanwhile: the tip names the one found now.
+    connect(m_open, &PlainButton::hoverChanged, this, [this](bool hover) {
+        if (hover)
+            m_openTip->setText(m_split.openCloneTip());
+    });
+    connect(m_open, &QAbstractButton::clicked, &split, &ChangesSplit::openClone);
+    row->addWidget(m_open);
+
+    connect(&copy, &WorkingCopy::statusChanged, this, &ChangesColumnHeader::refresh);
+    connect(&copy, &WorkingCopy::tabChanged, this, &ChangesColumnHeader::refresh);
+    connect(&split, &ChangesSplit::reviewHookChanged, this, &ChangesColumnHeader::refresh);
+    refresh();
+}
+
+void ChangesColumnHeader::refresh()
+{
+    m_reviewLabel->setText(m_split.reviewLabel());
+    m_reviewLabel->setColour(m_copy.tab() == ChangesTab::review ? Palette::text : Palette::dim);
+    m_reviewTip->setText(m_split.reviewTip());
+    m_review->setVisible(m_split.canReview());
+    const int files = m_split.fileCount();
+    setContent({.title = QStringLiteral("Changes"),
+        .count = files,
+        .word = files == 1 ? QStringLiteral("file") : QStringLiteral("files"),
+        .note = m_split.tildePath()});
+}

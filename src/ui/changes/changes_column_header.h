@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/kit/list_header.h"
+
+class ChangesSplit;
+class KitLabel;
+class PlainButton;
+class TipHover;
+class WorkingCopy;
+
+// The title line of the Changes file column: "Changes", the number of changed
+// files and the clone's folder, then the review button (shown while a review
+// can be started) and "open ↗", which opens the clone in the editor. GUI
+// thread; the split and the copy outlive it.
+class ChangesColumnHeader final : public ListHeader {
+    Q_OBJECT
+public:
+    ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy, QWidget* parent = nullptr);
+
+    PlainButton* reviewButton() const { return m_review; }
+    PlainButton* openButton() const { return m_open; }
+
+private:
+    ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy, QWidget* trailing, QWidget* parent);
+    void refresh();
+
+    ChangesSplit& m_split;
+    WorkingCopy& m_copy;
+    PlainButton* m_review;
+    KitLabel* m_reviewLabel;
+    TipHover* m_reviewTip;
+    PlainButton* m_open;
+    TipHover* m_openTip;
+};
