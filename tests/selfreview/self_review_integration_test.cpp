@@ -310,5 +310,32 @@ TEST_F(SelfReviewTest, AnAgentDeafToTheStopIsKilledAfterTheGrace)
     EXPECT_EQ(review->agent().id, QStringLiteral("aider"));
 }
 
+// The demo's agents answer a self review too, with a finding on the first
+// added line and a commit message, whichever of them the person chose.
+TEST_F(SelfReviewTest, TheDemosAgentsReviewTheChanges)
+{
+    write(QStringLiteral("src/app.txt"), "one\ntwo\nthree\n");
+    refresh();
+    const QString standin = QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/../standin/bin/");
+    for (const QString& name : {QStringLiteral("codex"), QStringLiteral("claude")}) {
+        QFile::remove(fakes.path() + u'/' + name);
+        ASSERT_TRUE(QFile::copy(standin + name, fakes.path() + u'/' + name));
+    }
+    qputenv("QUILLMORE_DEMO_AGENT_SECONDS", "0");
+    ShellEnv::shared().forgetForTesting();
+    for (const QString& name : {QStringLiteral("codex"), QStringLiteral("claude")}) {
+        SCOPED_TRACE(name.toStdString());
+        copy->startReview(*Agent::find(name));
+        SelfReview* review = reviewAtRest();
+        ASSERT_TRUE(review);
+        ASSERT_EQ(review->state(), SelfReview::State::of(Kind::done)) << review->state().text.toStdString();
+        EXPECT_EQ(review->findingsByLine(QStringLiteral("src/app.txt")).keys(), QList<int> {3});
+        EXPECT_EQ(review->files().value(QStringLiteral("src/app.txt")).parts.keys(), QList<int> {3});
+        EXPECT_TRUE(copy->takeCommitDraft());
+    }
+    qunsetenv("QUILLMORE_DEMO_AGENT_SECONDS");
+    ShellEnv::shared().forgetForTesting();
+}
+
 } // namespace self_review_integration_test
 } // namespace
