@@ -1,3 +1,4 @@
+#include "agenthelp/read_only_args.h"
 #include "agents/agent.h"
 #include "selfreview/review_diff.h"
 #include "selfreview/self_review.h"
@@ -101,6 +102,21 @@ TEST(SelfReviewTest, ChoicesAndStates)
     review.stop();
     EXPECT_TRUE(review.state().is(Kind::failed));
     EXPECT_TRUE(review.state().text.isEmpty());
+}
+
+TEST(SelfReviewTest, ReviewsRunOnlyWithAnAgentThatCanReadOnly)
+{
+    const auto agents = [](std::initializer_list<const char*> ids) {
+        QList<Agent> list;
+        for (const char* id : ids)
+            list.append(*Agent::find(QString::fromUtf8(id)));
+        return list;
+    };
+    const auto chosen = [](const std::optional<Agent>& agent) { return agent ? agent->id : QStringLiteral("none"); };
+    EXPECT_EQ(chosen(reviewAgent(agents({"aider", "codex", "claude"}), QStringLiteral("claude"))), QStringLiteral("claude"));
+    EXPECT_EQ(chosen(reviewAgent(agents({"aider", "codex", "claude"}), QStringLiteral("aider"))), QStringLiteral("codex"));
+    EXPECT_EQ(chosen(reviewAgent(agents({"gemini", "codex"}), QString())), QStringLiteral("gemini"));
+    EXPECT_EQ(chosen(reviewAgent(agents({"aider", "crush", "opencode"}), QStringLiteral("aider"))), QStringLiteral("none"));
 }
 
 } // namespace self_review_test
