@@ -242,6 +242,24 @@ TEST_F(SelfReviewTest, FailuresEndInOneLine)
     EXPECT_TRUE(fakes.invocations(QStringLiteral("aider")).isEmpty());
 }
 
+TEST_F(SelfReviewTest, AFailingMainDiffFailsTheReviewWithGitsWords)
+{
+    write(QStringLiteral("src/app.txt"), "changed\n");
+    refresh();
+    const QString git = QStandardPaths::findExecutable(QStringLiteral("git"));
+    writeFile(fakes.path() + QStringLiteral("/git"),
+        "#!/bin/sh\n"
+        "for word; do [ \"$word\" = -M ] && { echo 'fatal: bad object 1234' >&2; exit 128; }; done\n"
+        "exec '" + git.toUtf8() + "' \"$@\"\n");
+    QFile::setPermissions(fakes.path() + QStringLiteral("/git"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    copy->startReview(*Agent::find(QStringLiteral("codex")));
+    SelfReview* review = reviewAtRest();
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->state(), SelfReview::State::failed(QStringLiteral("Bad object 1234")));
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("codex")).isEmpty());
+}
+
 TEST_F(SelfReviewTest, ClaudesEnvelopeGivesTheAnswerAndItsCost)
 {
     write(QStringLiteral("src/app.txt"), "changed\n");
