@@ -1,5 +1,7 @@
 #include "agenthelp/read_only_args.h"
 
+#include "agents/agent.h"
+
 std::optional<QStringList> readOnlyArgs(const QString& agentId, const QString& prompt)
 {
     if (agentId == QStringLiteral("claude")) {
@@ -21,4 +23,18 @@ std::optional<QStringList> readOnlyArgs(const QString& agentId, const QString& p
         return QStringList {QStringLiteral("-p"), prompt, QStringLiteral("--approval-mode"), QStringLiteral("plan")};
     }
     return std::nullopt;
+}
+
+std::optional<Agent> reviewAgent(const QList<Agent>& installed, const QString& chosenId)
+{
+    std::optional<Agent> first;
+    for (const Agent& agent : installed) {
+        if (!readOnlyArgs(agent.id, QString()))
+            continue;
+        if (agent.id == chosenId)
+            return agent;
+        if (!first)
+            first = agent;
+    }
+    return first;
 }

@@ -41,16 +41,7 @@ std::optional<ReviewDraftJob> ReviewDrafts::job(const QString& key) const
 
 std::optional<Agent> ReviewDrafts::reviewAgent() const
 {
-    std::optional<Agent> first;
-    for (const Agent& agent : m_missions.agents()) {
-        if (!readOnlyArgs(agent.id, QString()))
-            continue;
-        if (agent.id == m_missions.agentID())
-            return agent;
-        if (!first)
-            first = agent;
-    }
-    return first;
+    return ::reviewAgent(m_missions.agents(), m_missions.agentID());
 }
 
 void ReviewDrafts::setJob(const QString& key, const std::optional<ReviewDraftJob>& job)

@@ -20,6 +20,8 @@
 
 class GitHub;
 class ModelClock;
+class SelfReview;
+struct Agent;
 
 // The observable model of the user's own clone of a repository: what was last
 // read from git (status, operation in progress, stashes), the operation that
@@ -94,6 +96,14 @@ public:
     // The pane the Changes screen shows for this clone; outlives its views.
     ChangesTab tab() const { return m_tab; }
     void setTab(ChangesTab tab);
+
+    // The agent's review of the clone's changes, or none; the working copy owns it.
+    SelfReview* review() const;
+    // Replaces the review (ending the old one's agent) with a new one by
+    // `agent`, shows the review tab and starts it. Returns at once.
+    void startReview(const Agent& agent);
+    // Ends the review and its agent, drops it and shows the file tab.
+    void stopReview();
 
     // The status's branch label ("detached at 1a2b3c4").
     QString branchLabel() const;
@@ -189,6 +199,7 @@ Q_SIGNALS:
     void commitDraftChanged();
     void commitDraftTickChanged();
     void tabChanged();
+    void reviewChanged();
 
 private:
     // Removes a temporary file when the operation that wrote it ends, however it ends.
@@ -224,6 +235,7 @@ private:
     int m_commitDraftTick = 0;
     int m_commitDraftTaken = 0;
     ChangesTab m_tab = ChangesTab::file;
+    QPointer<SelfReview> m_review; // a child of this object
 
     QPointer<QObject> m_watcher;
     bool m_refreshing = false;
