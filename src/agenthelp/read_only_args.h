@@ -12,3 +12,9 @@
 // does not enforce (crush, opencode, aider, any unknown id): such an agent
 // never drafts, and nothing falls back to its editing arguments. Pure.
 std::optional<QStringList> readOnlyArgs(const QString& agentId, const QString& prompt);
+
+// The arguments of an agent run that may edit the files of the folder it runs
+// in (the user's clone) but neither run commands nor fetch anything: each
+// agent's strictest explicit switches for that, with the prompt as one
+// argument. None for the agents whose read-only mode is none. Pure.
+std::optional<QStringList> editArgs(const QString& agentId, const QString& prompt);
