@@ -230,6 +230,9 @@ QStringList Snapshot::compareUntracked(std::shared_ptr<const Untracked> untracke
 {
     QStringList changed;
     for (const QString& path : listed) {
+        // A repository nested in the clone ("vendor/lib/"): none of its files are ours to put back.
+        if (path.endsWith(u'/'))
+            continue;
         const QString now = folder + u'/' + path;
         if (untracked && untracked->kept.contains(path)) {
             if (!sameEntry(untracked->dir->filePath(path), now))
