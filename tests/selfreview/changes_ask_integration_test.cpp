@@ -107,6 +107,26 @@ TEST_F(ChangesAskRun, AStoppedQuestionEndsItsAgentAndItsEditsCanBeUndone)
     EXPECT_EQ(tree(), before);
 }
 
+TEST_F(ChangesAskRun, TheDemosAgentEditsAndAnswersInEditMode)
+{
+    write(QStringLiteral("src/app.txt"), "one\ntwo\nthree\n");
+    refresh();
+    const QMap<QString, QByteArray> before = tree();
+    const QString demo = QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../standin/bin/claude"));
+    fakes.add(FakeProgram {
+        .name = QStringLiteral("claude"),
+        .script = "QUILLMORE_DEMO_AGENT_SECONDS=0 exec '" + demo.toUtf8() + "' \"$@\"\n",
+    });
+    ChangesAsk* asked = ask(QStringLiteral("Tidy up"));
+    ASSERT_TRUE(waitUntil([&] { return ended(asked); }, 30000));
+    EXPECT_EQ(asked->state(), State::done) << asked->failure().toStdString();
+    EXPECT_EQ(asked->answer(), QStringLiteral("I added a line at the end of src/app.txt."));
+    EXPECT_EQ(asked->next(), QStringList {QStringLiteral("Run the tests")});
+    EXPECT_EQ(asked->changed(), QStringList {QStringLiteral("src/app.txt")});
+    finish(asked->undo(*copy));
+    EXPECT_EQ(tree(), before);
+}
+
 TEST_F(ChangesAskRun, WithoutAnAgentThatEditsNothingIsAsked)
 {
     for (const std::optional<Agent>& agent : {std::optional<Agent>(), Agent::find(QStringLiteral("aider"))}) {
