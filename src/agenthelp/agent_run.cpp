@@ -24,21 +24,21 @@ struct Gathered {
 
 }
 
-QCoro::Task<Shell::Result> runAgent(QStringList command, QString folder, int limitSeconds, QPointer<QObject> owner,
-    std::function<void()> abandoned)
+QCoro::Task<Shell::Result> runAgent(
+    QStringList command, QString folder, int limitSeconds, QPointer<QObject> owner, std::function<void()> abandoned)
 {
     QCoro::Task<Shell::Environment> probing = ShellEnv::shared().environment();
     const Shell::Environment environment = co_await std::move(probing);
     QCoro::Task<std::optional<QString>> finding = ShellEnv::shared().which(command.first());
     const std::optional<QString> program = co_await std::move(finding);
     if (!program)
-        co_return Shell::Result {127, {}, QStringLiteral("command not found: ") + command.first()};
+        co_return Shell::Result{127, {}, QStringLiteral("command not found: ") + command.first()};
     if (!owner)
-        co_return Shell::Result {-1, {}, QStringLiteral("the run was ended")};
+        co_return Shell::Result{-1, {}, QStringLiteral("the run was ended")};
     QString error;
     ChildProcess* child = ChildProcess::start({*program, command.mid(1), environment, folder}, false, error, owner);
     if (!child)
-        co_return Shell::Result {-1, {}, error};
+        co_return Shell::Result{-1, {}, error};
     auto gathered = std::make_shared<Gathered>();
     // The run's end, or its owner's.
     auto ended = std::make_shared<QPromise<int>>();
@@ -60,8 +60,8 @@ QCoro::Task<Shell::Result> runAgent(QStringList command, QString folder, int lim
         for (const QByteArray& line : lines)
             gathered->out += line + '\n';
     });
-    QObject::connect(child, &ChildProcess::errorOutput, child,
-        [gathered](const QByteArray& chunk) { gathered->err += chunk; });
+    QObject::connect(
+        child, &ChildProcess::errorOutput, child, [gathered](const QByteArray& chunk) { gathered->err += chunk; });
     QTimer::singleShot(limitSeconds * 1000, child, [child, gathered] {
         gathered->timedOut = true;
         child->terminate();
@@ -70,7 +70,7 @@ QCoro::Task<Shell::Result> runAgent(QStringList command, QString folder, int lim
     QFuture<int> ending = ended->future();
     const int status = co_await ending;
     if (!gathered->finished)
-        co_return Shell::Result {-1, {}, QStringLiteral("the run was ended")};
-    co_return Shell::Result {status, QString::fromUtf8(gathered->out), QString::fromUtf8(gathered->err),
-        gathered->timedOut};
+        co_return Shell::Result{-1, {}, QStringLiteral("the run was ended")};
+    co_return Shell::Result{
+        status, QString::fromUtf8(gathered->out), QString::fromUtf8(gathered->err), gathered->timedOut};
 }

@@ -38,7 +38,9 @@ std::optional<QStringList> editArgs(const QString& agentId, const QString& promp
         return QStringList {QStringLiteral("exec"), QStringLiteral("--sandbox"), QStringLiteral("workspace-write"),
             QStringLiteral("--ephemeral"), prompt};
     }
-    if (agentId == QStringLiteral("gemini"))
-        return QStringList {QStringLiteral("-p"), prompt, QStringLiteral("--approval-mode"), QStringLiteral("auto_edit")};
+    if (agentId == QStringLiteral("gemini")) {
+        return QStringList {QStringLiteral("-p"), prompt, QStringLiteral("--approval-mode"),
+            QStringLiteral("auto_edit")};
+    }
     return std::nullopt;
 }

@@ -20,7 +20,8 @@ bool inATrash(const QString& pathInTrash)
     QDir root = files;
     if (!root.cdUp())
         return false;
-    const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    const QString home =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
     if (root.canonicalPath() == QFileInfo(home).canonicalFilePath())
         return true;
     static const QRegularExpression volume(QStringLiteral("^\\.Trash-\\d+$"));

@@ -48,7 +48,7 @@ QCoro::Task<AgentEdit::Outcome> AgentEdit::run()
     const QString folder = m_folder;
     const std::optional<QStringList> args = editArgs(agent.id, m_prompt);
     if (!args)
-        co_return Outcome {agent.name + QStringLiteral(" can't work on your changes from here.")};
+        co_return Outcome{agent.name + QStringLiteral(" can't work on your changes from here.")};
     if (m_stopped)
         co_return finished({}, {});
 
@@ -61,37 +61,37 @@ QCoro::Task<AgentEdit::Outcome> AgentEdit::run()
         snapshotFailure = failure.message();
     }
     if (!self)
-        co_return Outcome {QStringLiteral("Stopped."), true};
+        co_return Outcome{QStringLiteral("Stopped."), true};
     if (snapshotFailure)
-        co_return finished(Outcome {snapshotFailure}, {});
+        co_return finished(Outcome{snapshotFailure}, {});
     m_snapshot = snapshot;
     Q_EMIT snapshotTaken();
     if (!self)
-        co_return Outcome {QStringLiteral("Stopped."), true};
+        co_return Outcome{QStringLiteral("Stopped."), true};
 
     Shell::Result result;
     if (!m_stopped) {
         m_runOwner = new QObject(this);
-        QCoro::Task<Shell::Result> running
-            = runAgent(QStringList {agent.id} + *args, folder, limitSeconds, m_runOwner.data());
+        QCoro::Task<Shell::Result> running =
+            runAgent(QStringList{agent.id} + *args, folder, limitSeconds, m_runOwner.data());
         result = co_await std::move(running);
         if (!self)
-            co_return Outcome {QStringLiteral("Stopped."), true};
+            co_return Outcome{QStringLiteral("Stopped."), true};
         delete m_runOwner.data();
     }
 
     QCoro::Task<QStringList> comparing = snapshot->changedFiles(folder);
     QStringList changed = co_await std::move(comparing);
     if (!self)
-        co_return Outcome {QStringLiteral("Stopped."), true, {}, 0, changed};
+        co_return Outcome{QStringLiteral("Stopped."), true, {}, 0, changed};
     if (m_stopped)
         co_return finished({}, changed);
     if (result.timedOut)
-        co_return finished(Outcome {timedOutText(agent.name)}, changed);
-    const std::variant<ReviewRunAnswer, ReviewRunFailure> read
-        = readReviewRun(agent.id, agent.name, false, result.status, result.out, result.err);
+        co_return finished(Outcome{timedOutText(agent.name)}, changed);
+    const std::variant<ReviewRunAnswer, ReviewRunFailure> read =
+        readReviewRun(agent.id, agent.name, false, result.status, result.out, result.err);
     if (const auto* failure = std::get_if<ReviewRunFailure>(&read))
-        co_return finished(Outcome {failure->message}, changed);
+        co_return finished(Outcome{failure->message}, changed);
     const ReviewRunAnswer& answer = std::get<ReviewRunAnswer>(read);
-    co_return finished(Outcome {std::nullopt, false, answer.text, answer.cost}, changed);
+    co_return finished(Outcome{std::nullopt, false, answer.text, answer.cost}, changed);
 }

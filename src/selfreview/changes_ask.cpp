@@ -35,10 +35,7 @@ qsizetype graphemeEnd(const QString& text, qsizetype count)
     return at;
 }
 
-bool longerThan(const QString& text, qsizetype graphemes)
-{
-    return graphemeEnd(text, graphemes) < text.size();
-}
+bool longerThan(const QString& text, qsizetype graphemes) { return graphemeEnd(text, graphemes) < text.size(); }
 
 QStringList pathsOf(const QList<GitChange>& changes)
 {
@@ -74,10 +71,7 @@ ChangesAsk* ChangesAsk::start(WorkingCopy& copy, const QString& question, const 
     return ask;
 }
 
-std::optional<Snapshot> ChangesAsk::snapshot() const
-{
-    return m_edit ? m_edit->snapshot() : std::nullopt;
-}
+std::optional<Snapshot> ChangesAsk::snapshot() const { return m_edit ? m_edit->snapshot() : std::nullopt; }
 
 void ChangesAsk::setState(State state, const QString& failure)
 {
@@ -139,10 +133,7 @@ QCoro::Task<> ChangesAsk::run(QPointer<WorkingCopy> copy, std::optional<QString>
     setState(State::done);
 }
 
-QCoro::Task<std::optional<QString>> ChangesAsk::undo(WorkingCopy& copy)
-{
-    return undoIn(&copy);
-}
+QCoro::Task<std::optional<QString>> ChangesAsk::undo(WorkingCopy& copy) { return undoIn(&copy); }
 
 QCoro::Task<std::optional<QString>> ChangesAsk::undoIn(QPointer<WorkingCopy> copy)
 {
@@ -160,10 +151,10 @@ QCoro::Task<std::optional<QString>> ChangesAsk::undoIn(QPointer<WorkingCopy> cop
 QCoro::Task<QString> ChangesAsk::collectDiff(QString folder, GitStatus status)
 {
     const QStringList base = status.head
-        ? QStringList {QStringLiteral("diff"), QStringLiteral("HEAD"), QStringLiteral("--no-ext-diff"),
-              QStringLiteral("--no-color"), QStringLiteral("-M")}
-        : QStringList {QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--no-ext-diff"),
-              QStringLiteral("--no-color"), QStringLiteral("-M")};
+        ? QStringList{QStringLiteral("diff"), QStringLiteral("HEAD"), QStringLiteral("--no-ext-diff"),
+            QStringLiteral("--no-color"), QStringLiteral("-M")}
+        : QStringList{QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--no-ext-diff"),
+            QStringLiteral("--no-color"), QStringLiteral("-M")};
     QCoro::Task<Shell::Result> diffing = Git::exec(folder, base, gitSeconds);
     QString text = (co_await std::move(diffing)).out;
     for (const GitChange& change : std::as_const(status.unstaged)) {
@@ -189,8 +180,9 @@ QString ChangesAsk::prompt(const QString& question, const QString& fullName, con
 {
     QString text = QStringLiteral("This is ") + fullName + QStringLiteral(", the person's own clone, on the branch ")
         + branchLabel
-        + QStringLiteral(", with their work that isn't committed yet. They're looking at it in Quillmore's Changes view "
-                         "before committing");
+        + QStringLiteral(
+            ", with their work that isn't committed yet. They're looking at it in Quillmore's Changes view "
+            "before committing");
     if (file)
         text += QStringLiteral(", with ") + *file + QStringLiteral(" open");
     text += QStringLiteral(".\n");
@@ -228,8 +220,8 @@ ChangesAsk::Reading ChangesAsk::parseCommitSuggestion(const QString& text)
         }
     }
     const NextStepSplit split = parseNextStep(kept.join(u'\n'));
-    Reading reading {split.text, split.steps, std::nullopt};
+    Reading reading{split.text, split.steps, std::nullopt};
     if (!summary.isEmpty())
-        reading.message = Message {summary, body.value_or(QString())};
+        reading.message = Message{summary, body.value_or(QString())};
     return reading;
 }

@@ -5,7 +5,7 @@
 
 // An agent's answer with its "next:" lines taken out.
 struct NextStepSplit {
-    QString text;      // the other lines, joined, trimmed of blank space at both ends
+    QString text; // the other lines, joined, trimmed of blank space at both ends
     QStringList steps; // at most two, each starting with a capital letter
 };
 

@@ -24,16 +24,10 @@ namespace {
 
 constexpr double gitSeconds = 60;
 
-QString stashMessage()
-{
-    return QStringLiteral("Quillmore: before a fix");
-}
+QString stashMessage() { return QStringLiteral("Quillmore: before a fix"); }
 
 // git's NUL-separated path list.
-QStringList pathsOf(const QString& output)
-{
-    return output.split(u'\0', Qt::SkipEmptyParts);
-}
+QStringList pathsOf(const QString& output) { return output.split(u'\0', Qt::SkipEmptyParts); }
 
 // A path git gave, relative to the clone and staying inside it.
 bool insideRelative(const QString& path)
@@ -41,16 +35,15 @@ bool insideRelative(const QString& path)
     if (path.isEmpty() || path.startsWith(u'/'))
         return false;
     const QStringList parts = path.split(u'/');
-    return std::none_of(parts.begin(), parts.end(), [](const QString& part) {
-        return part.isEmpty() || part == u"." || part == u"..";
-    });
+    return std::none_of(parts.begin(), parts.end(),
+        [](const QString& part) { return part.isEmpty() || part == u"." || part == u".."; });
 }
 
 // The files the snapshot copies: the untracked ones that aren't ignored, and
 // before the first commit, with no commit to hold them, the staged ones too.
 QStringList copiedListing(bool hasCommit)
 {
-    QStringList arguments {QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--exclude-standard"),
+    QStringList arguments{QStringLiteral("ls-files"), QStringLiteral("--others"), QStringLiteral("--exclude-standard"),
         QStringLiteral("-z")};
     if (!hasCommit)
         arguments.append(QStringLiteral("--cached"));
@@ -59,13 +52,13 @@ QStringList copiedListing(bool hasCommit)
 
 bool isLink(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool present(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
@@ -121,7 +114,8 @@ bool sameEntry(const QString& kept, const QString& now)
         return isLink(kept) && isLink(now) && linkTarget(kept) == linkTarget(now);
     QFile a(kept);
     QFile b(now);
-    if (!QFileInfo(now).isFile() || a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+    if (!QFileInfo(now).isFile() || a.size() != b.size() || !a.open(QIODevice::ReadOnly)
+        || !b.open(QIODevice::ReadOnly))
         return false;
     return a.readAll() == b.readAll();
 }
@@ -143,27 +137,27 @@ Snapshot::Untracked::~Untracked() = default;
 
 std::optional<Snapshot::Stamp> Snapshot::stampOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
-    return Stamp {static_cast<qint64>(info.st_size),
+    return Stamp{static_cast<qint64>(info.st_size),
         static_cast<qint64>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 QCoro::Task<Snapshot> Snapshot::take(QString folder)
 {
     Snapshot snapshot;
-    QCoro::Task<Shell::Result> probing
-        = Git::exec(folder, {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"),
-                                QStringLiteral("HEAD")},
-            gitSeconds);
+    QCoro::Task<Shell::Result> probing = Git::exec(folder,
+        {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"), QStringLiteral("HEAD")},
+        gitSeconds);
     const Shell::Result head = co_await std::move(probing);
     if (head.status == 0 && !head.out.trimmed().isEmpty()) {
-        QCoro::Task<QString> stashing
-            = Git::run(folder, {QStringLiteral("stash"), QStringLiteral("create"), stashMessage()}, gitSeconds);
+        QCoro::Task<QString> stashing =
+            Git::run(folder, {QStringLiteral("stash"), QStringLiteral("create"), stashMessage()}, gitSeconds);
         QString commit = (co_await std::move(stashing)).trimmed();
         if (commit.isEmpty()) {
-            QCoro::Task<QString> reading = Git::run(folder, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, gitSeconds);
+            QCoro::Task<QString> reading =
+                Git::run(folder, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, gitSeconds);
             commit = (co_await std::move(reading)).trimmed();
         }
         snapshot.m_commit = commit;
@@ -203,25 +197,23 @@ std::shared_ptr<const Snapshot::Untracked> Snapshot::copyUntracked(QString folde
     return untracked;
 }
 
-QCoro::Task<QStringList> Snapshot::changedFiles(QString folder) const
-{
-    return changedIn(*this, std::move(folder));
-}
+QCoro::Task<QStringList> Snapshot::changedFiles(QString folder) const { return changedIn(*this, std::move(folder)); }
 
 QCoro::Task<QStringList> Snapshot::changedIn(Snapshot snapshot, QString folder)
 {
     QStringList changed;
     if (snapshot.m_commit) {
         QCoro::Task<Shell::Result> diffing = Git::exec(folder,
-            {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--no-renames"), QStringLiteral("-z"),
-                *snapshot.m_commit},
+            {QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--no-renames"),
+                QStringLiteral("-z"), *snapshot.m_commit},
             gitSeconds);
         changed = pathsOf((co_await std::move(diffing)).out);
     }
     QCoro::Task<Shell::Result> listing = Git::exec(folder, copiedListing(snapshot.m_commit.has_value()), gitSeconds);
     QStringList listed = pathsOf((co_await std::move(listing)).out);
     listed.removeDuplicates();
-    QFuture<QStringList> comparing = QtConcurrent::run(&Snapshot::compareUntracked, snapshot.m_untracked, folder, listed);
+    QFuture<QStringList> comparing =
+        QtConcurrent::run(&Snapshot::compareUntracked, snapshot.m_untracked, folder, listed);
     changed += co_await comparing;
     co_return sortedPaths(QSet<QString>(changed.begin(), changed.end()));
 }
@@ -269,13 +261,15 @@ Snapshot::Restored Snapshot::trashCurrentVersions(const QStringList& paths, cons
         + QUuid::createUuid().toString(QUuid::WithoutBraces).left(6).toUpper();
     for (const QString& path : paths) {
         const QString source = folder + u'/' + path;
-        if (!insideRelative(path) || linkOnTheWay(folder, path) || !present(source) || QFileInfo(source).isDir())
+        if (!insideRelative(path) || linkOnTheWay(folder, path) || !present(source)
+            || (!isLink(source) && QFileInfo(source).isDir()))
             continue;
         const QString target = rescue + u'/' + path;
         if (!QDir().mkpath(QFileInfo(target).path()) || !copyEntry(source, target)) {
             // Nothing is put back without its edited version kept.
             QDir(rescue).removeRecursively();
-            throw Git::Failure(QStringLiteral("Couldn't keep a copy of ") + path + QStringLiteral(", so nothing was put back."));
+            throw Git::Failure(
+                QStringLiteral("Couldn't keep a copy of ") + path + QStringLiteral(", so nothing was put back."));
         }
     }
     if (!present(rescue))
@@ -290,7 +284,8 @@ QCoro::Task<Snapshot::Restored> Snapshot::restore(QStringList paths, QString fol
     return restoreIn(*this, std::move(paths), std::move(folder), trashFirst);
 }
 
-QCoro::Task<Snapshot::Restored> Snapshot::restoreIn(Snapshot snapshot, QStringList paths, QString folder, bool trashFirst)
+QCoro::Task<Snapshot::Restored> Snapshot::restoreIn(
+    Snapshot snapshot, QStringList paths, QString folder, bool trashFirst)
 {
     paths.removeIf([](const QString& path) { return !insideRelative(path); });
     Restored restored;
@@ -299,9 +294,9 @@ QCoro::Task<Snapshot::Restored> Snapshot::restoreIn(Snapshot snapshot, QStringLi
         // exception does not cross threads.
         QFuture<std::pair<Restored, QString>> trashing = QtConcurrent::run([paths, folder] {
             try {
-                return std::pair {trashCurrentVersions(paths, folder), QString()};
+                return std::pair{trashCurrentVersions(paths, folder), QString()};
             } catch (const Git::Failure& failure) {
-                return std::pair {Restored {}, failure.message()};
+                return std::pair{Restored{}, failure.message()};
             }
         });
         const std::pair<Restored, QString> trashed = co_await trashing;
@@ -338,7 +333,7 @@ QCoro::Task<Snapshot::Restored> Snapshot::restoreIn(Snapshot snapshot, QStringLi
     }
     if (snapshot.m_commit && !fromCommit.isEmpty()) {
         QCoro::Task<QString> restoring = Git::run(folder,
-            QStringList {QStringLiteral("restore"), QStringLiteral("--source=") + *snapshot.m_commit,
+            QStringList{QStringLiteral("restore"), QStringLiteral("--source=") + *snapshot.m_commit,
                 QStringLiteral("--worktree"), QStringLiteral("--")}
                 + fromCommit,
             gitSeconds);

@@ -72,7 +72,7 @@ private:
     // The untracked files, shared by the copies of the value.
     struct Untracked {
         std::unique_ptr<QTemporaryDir> dir;
-        QSet<QString> kept;          // copied into dir under the same path
+        QSet<QString> kept; // copied into dir under the same path
         QHash<QString, Stamp> known; // too large, or not copyable
         ~Untracked();
     };

@@ -26,7 +26,7 @@ protected:
     void agentDoes(const QByteArray& script, const QByteArray& answer = "Done.", int exitCode = 0,
         const QByteArray& errorOutput = {})
     {
-        fakes.add(FakeProgram {
+        fakes.add(FakeProgram{
             .name = QStringLiteral("claude"),
             .standardError = errorOutput,
             .recordArguments = true,
@@ -43,8 +43,8 @@ protected:
     static QMap<QString, QByteArray> treeOf(const QString& root)
     {
         QMap<QString, QByteArray> files;
-        QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-            QDirIterator::Subdirectories);
+        QDirIterator it(
+            root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = QDir(root).relativeFilePath(path);

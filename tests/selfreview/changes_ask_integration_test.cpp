@@ -26,7 +26,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
     }
 
-    Overlays overlays {clock};
+    Overlays overlays{clock};
 };
 
 TEST_F(ChangesAskRun, AQuestionEditsAnswersSuggestsACommitAndCanBeUndone)
@@ -41,18 +41,19 @@ TEST_F(ChangesAskRun, AQuestionEditsAnswersSuggestsACommitAndCanBeUndone)
         "next: run the tests.\\nNext: push it\\nnext: third");
     ChangesAsk* asked = ask(QStringLiteral("Use Spanish numbers"), QStringLiteral("src/app.txt"));
     ASSERT_NE(asked, nullptr);
-    EXPECT_EQ(copy->asks(), QList<ChangesAsk*> {asked});
+    EXPECT_EQ(copy->asks(), QList<ChangesAsk*>{asked});
     EXPECT_EQ(asked->state(), State::working);
     ASSERT_TRUE(waitUntil([&] { return ended(asked); }, 30000));
 
     EXPECT_EQ(asked->state(), State::done) << asked->failure().toStdString();
     EXPECT_EQ(asked->answer(), QStringLiteral("I renamed the numbers."));
-    EXPECT_EQ(asked->next(), (QStringList {QStringLiteral("Run the tests"), QStringLiteral("Push it")}));
-    const ChangesAsk::Message message {QStringLiteral("Name the numbers in Spanish"), QStringLiteral("They read better.")};
+    EXPECT_EQ(asked->next(), (QStringList{QStringLiteral("Run the tests"), QStringLiteral("Push it")}));
+    const ChangesAsk::Message message{
+        QStringLiteral("Name the numbers in Spanish"), QStringLiteral("They read better.")};
     EXPECT_EQ(asked->message(), message);
-    EXPECT_EQ(copy->commitDraft(), (WorkingCopy::Draft {message.summary, message.body}));
+    EXPECT_EQ(copy->commitDraft(), (WorkingCopy::Draft{message.summary, message.body}));
     EXPECT_DOUBLE_EQ(asked->cost(), 0.25);
-    EXPECT_EQ(asked->changed(), QStringList {QStringLiteral("src/app.txt")});
+    EXPECT_EQ(asked->changed(), QStringList{QStringLiteral("src/app.txt")});
 
     const QStringList args = fakes.invocations(QStringLiteral("claude")).value(0);
     const QString prompt = args.value(1);
@@ -96,7 +97,7 @@ TEST_F(ChangesAskRun, AStoppedQuestionEndsItsAgentAndItsEditsCanBeUndone)
     EXPECT_FALSE(FakePrograms::isRunning(sleeper));
 
     ASSERT_TRUE(waitUntil([&] { return !asked->changed().isEmpty(); }, 30000));
-    EXPECT_EQ(asked->changed(), QStringList {QStringLiteral("src/app.txt")});
+    EXPECT_EQ(asked->changed(), QStringList{QStringLiteral("src/app.txt")});
     EXPECT_FALSE(QFileInfo::exists(clonePath + QStringLiteral("/late.txt")));
     EXPECT_EQ(asked->failure(), QStringLiteral("Stopped."));
     EXPECT_TRUE(asked->answer().isEmpty());
@@ -113,7 +114,7 @@ TEST_F(ChangesAskRun, TheDemosAgentEditsAndAnswersInEditMode)
     refresh();
     const QMap<QString, QByteArray> before = tree();
     const QString demo = QDir::cleanPath(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../standin/bin/claude"));
-    fakes.add(FakeProgram {
+    fakes.add(FakeProgram{
         .name = QStringLiteral("claude"),
         .script = "QUILLMORE_DEMO_AGENT_SECONDS=0 exec '" + demo.toUtf8() + "' \"$@\"\n",
     });
@@ -121,8 +122,8 @@ TEST_F(ChangesAskRun, TheDemosAgentEditsAndAnswersInEditMode)
     ASSERT_TRUE(waitUntil([&] { return ended(asked); }, 30000));
     EXPECT_EQ(asked->state(), State::done) << asked->failure().toStdString();
     EXPECT_EQ(asked->answer(), QStringLiteral("I added a line at the end of src/app.txt."));
-    EXPECT_EQ(asked->next(), QStringList {QStringLiteral("Run the tests")});
-    EXPECT_EQ(asked->changed(), QStringList {QStringLiteral("src/app.txt")});
+    EXPECT_EQ(asked->next(), QStringList{QStringLiteral("Run the tests")});
+    EXPECT_EQ(asked->changed(), QStringList{QStringLiteral("src/app.txt")});
     finish(asked->undo(*copy));
     EXPECT_EQ(tree(), before);
 }
@@ -132,7 +133,8 @@ TEST_F(ChangesAskRun, WithoutAnAgentThatEditsNothingIsAsked)
     for (const std::optional<Agent>& agent : {std::optional<Agent>(), Agent::find(QStringLiteral("aider"))}) {
         overlays.dismissToast();
         EXPECT_EQ(ChangesAsk::start(*copy, QStringLiteral("Why?"), std::nullopt, agent, overlays), nullptr);
-        EXPECT_EQ(overlays.toast(), QStringLiteral("Install Claude Code, Codex or Gemini CLI to ask about your changes."));
+        EXPECT_EQ(
+            overlays.toast(), QStringLiteral("Install Claude Code, Codex or Gemini CLI to ask about your changes."));
     }
     EXPECT_TRUE(copy->asks().isEmpty());
 }
@@ -177,7 +179,7 @@ TEST_F(ChangesAskRun, BeforeTheFirstCommitTheDiffIsTheIndex)
     EXPECT_TRUE(finish(ChangesAsk::collectDiff(fresh, unborn.status())).contains(QStringLiteral("+first\n")));
 }
 
-class TypedCommands : public CloneFixture {};
+class TypedCommands : public CloneFixture { };
 
 TEST_F(TypedCommands, RunInTheCloneInTheLoginShellAndStayListed)
 {
@@ -191,7 +193,7 @@ TEST_F(TypedCommands, RunInTheCloneInTheLoginShellAndStayListed)
     EXPECT_EQ(run->command(), QStringLiteral("pwd; exit 3"));
     ASSERT_TRUE(waitUntil([&] { return run->exit() && copy->shells().last()->exit(); }, 30000));
     EXPECT_EQ(run->exit(), 3);
-    EXPECT_EQ(run->output(), QStringList {QFileInfo(clonePath).canonicalFilePath()});
+    EXPECT_EQ(run->output(), QStringList{QFileInfo(clonePath).canonicalFilePath()});
 }
 
 } // namespace changes_ask_integration_test

@@ -48,15 +48,15 @@ TEST_F(FixUndo, AFixUndoneLeavesTheCloneAsItWasByteForByte)
               "printf 'changed\\n' > notes/deep/todo.txt\n"
               "mv src/app.txt src/moved.txt\n");
     std::unique_ptr<AgentEdit> edit;
-    const AgentEdit::Outcome outcome = runEdit(edit,
-        fixPrompt({{QStringLiteral("src/app.txt"), 2, QStringLiteral("Shout.")}}, QStringLiteral("octo/site")));
+    const AgentEdit::Outcome outcome = runEdit(
+        edit, fixPrompt({{QStringLiteral("src/app.txt"), 2, QStringLiteral("Shout.")}}, QStringLiteral("octo/site")));
 
     EXPECT_EQ(outcome.failure, std::nullopt);
     EXPECT_EQ(outcome.answer, QStringLiteral("Done."));
     EXPECT_DOUBLE_EQ(outcome.cost, 0.25);
-    EXPECT_EQ(outcome.changed, (QStringList {QStringLiteral("notes/deep/todo.txt"), QStringLiteral("README.md"),
-                                   QStringLiteral("src/app.txt"), QStringLiteral("src/moved.txt"),
-                                   QStringLiteral("src/new.txt")}));
+    EXPECT_EQ(outcome.changed,
+        (QStringList{QStringLiteral("notes/deep/todo.txt"), QStringLiteral("README.md"), QStringLiteral("src/app.txt"),
+            QStringLiteral("src/moved.txt"), QStringLiteral("src/new.txt")}));
     ASSERT_TRUE(edit->snapshot());
     EXPECT_TRUE(stashes().isEmpty()) << "the snapshot is no stash entry";
     const QStringList args = fakes.invocations(QStringLiteral("claude")).value(0);
@@ -88,7 +88,7 @@ TEST_F(FixUndo, AFailedRunStillOffersItsChangesForUndo)
     std::unique_ptr<AgentEdit> edit;
     const AgentEdit::Outcome outcome = runEdit(edit);
     EXPECT_EQ(outcome.failure, QStringLiteral("Claude Code stopped: quota exceeded"));
-    EXPECT_EQ(outcome.changed, QStringList {QStringLiteral("src/app.txt")});
+    EXPECT_EQ(outcome.changed, QStringList{QStringLiteral("src/app.txt")});
     undo(*edit, outcome.changed);
     EXPECT_EQ(tree(), before);
 
@@ -111,7 +111,7 @@ TEST_F(FixUndo, ACloneWithoutCommitsComesBackToo)
     ASSERT_TRUE(edit.snapshot());
     EXPECT_EQ(edit.snapshot()->commit(), std::nullopt);
     EXPECT_EQ(outcome.changed,
-        (QStringList {QStringLiteral("first.txt"), QStringLiteral("made.txt"), QStringLiteral("staged.txt")}));
+        (QStringList{QStringLiteral("first.txt"), QStringLiteral("made.txt"), QStringLiteral("staged.txt")}));
     finish(edit.snapshot()->restore(outcome.changed, fresh, false));
     EXPECT_EQ(treeOf(fresh), before);
 }
@@ -125,8 +125,11 @@ TEST_F(FixUndo, RestoringNeverFollowsALinkTheAgentLeft)
     const QMap<QString, QByteArray> before = tree();
     const QMap<QString, QByteArray> outsideBefore = treeOf(outside);
     // The folder of an untracked file and a tracked file become links out of the clone.
-    agentDoes(("rm -r notes/deep && ln -s '" + outside + "/deep' notes/deep\n"
-               "rm src/app.txt && ln -s '" + outside + "/secret.txt' src/app.txt\n").toUtf8());
+    agentDoes(("rm -r notes/deep && ln -s '" + outside
+        + "/deep' notes/deep\n"
+          "rm src/app.txt && ln -s '"
+        + outside + "/secret.txt' src/app.txt\n")
+                  .toUtf8());
     std::unique_ptr<AgentEdit> edit;
     const AgentEdit::Outcome outcome = runEdit(edit);
     EXPECT_TRUE(outcome.changed.contains(QStringLiteral("notes/deep/todo.txt")));
@@ -149,8 +152,8 @@ TEST_F(FixUndo, LargeUntrackedFilesAreNeitherListedNorRemovedWhenUntouched)
     agentDoes("printf 'z' >> almost.bin\nprintf 'new\\n' > made.txt\n");
     std::unique_ptr<AgentEdit> edit;
     const AgentEdit::Outcome outcome = runEdit(edit);
-    EXPECT_EQ(outcome.changed, (QStringList {QStringLiteral("almost.bin"), QStringLiteral("made.txt")}));
-    undo(*edit, outcome.changed + QStringList {QStringLiteral("big.bin")});
+    EXPECT_EQ(outcome.changed, (QStringList{QStringLiteral("almost.bin"), QStringLiteral("made.txt")}));
+    undo(*edit, outcome.changed + QStringList{QStringLiteral("big.bin")});
     EXPECT_EQ(tree(), before);
 }
 
@@ -175,7 +178,8 @@ TEST_F(FixUndo, EditedVersionsThatCannotReachTheTrashAreKeptAndNamed)
     EXPECT_EQ(treeOf(*keptAt).value(QStringLiteral("src/app.txt")), "fixed\n");
     EXPECT_EQ(tree(), before);
     EXPECT_EQ(fixUndoneText(1, keptAt),
-        QStringLiteral("Undone: 1 file back as before the fix. The fixed versions couldn't go to the Trash; they're in ")
+        QStringLiteral(
+            "Undone: 1 file back as before the fix. The fixed versions couldn't go to the Trash; they're in ")
             + *keptAt + u'.');
 }
 
