@@ -38,3 +38,25 @@ std::optional<Agent> reviewAgent(const QList<Agent>& installed, const QString& c
     }
     return first;
 }
+
+std::optional<QStringList> editArgs(const QString& agentId, const QString& prompt)
+{
+    if (agentId == QStringLiteral("claude")) {
+        // Edits pre-approved, nothing else asked for or allowed: only the file
+        // tools, no MCP server, and the tools that run or fetch denied.
+        return QStringList {QStringLiteral("-p"), prompt, QStringLiteral("--output-format"), QStringLiteral("json"),
+            QStringLiteral("--permission-mode"), QStringLiteral("acceptEdits"), QStringLiteral("--permission-prompts"),
+            QStringLiteral("none"), QStringLiteral("--strict-mcp-config"), QStringLiteral("--tools"),
+            QStringLiteral("Read,Glob,Grep,Edit,MultiEdit,Write"), QStringLiteral("--disallowedTools"),
+            QStringLiteral("Bash,WebFetch,WebSearch,Task,NotebookEdit")};
+    }
+    if (agentId == QStringLiteral("codex")) {
+        return QStringList {QStringLiteral("exec"), QStringLiteral("--sandbox"), QStringLiteral("workspace-write"),
+            QStringLiteral("--ephemeral"), prompt};
+    }
+    if (agentId == QStringLiteral("gemini")) {
+        return QStringList {QStringLiteral("-p"), prompt, QStringLiteral("--approval-mode"),
+            QStringLiteral("auto_edit")};
+    }
+    return std::nullopt;
+}

@@ -20,3 +20,9 @@ std::optional<QStringList> readOnlyArgs(const QString& agentId, const QString& p
 // the installed agents those with a read-only mode, the chosen one when it is
 // one of them, else the first of them; none when no installed agent has one.
 std::optional<Agent> reviewAgent(const QList<Agent>& installed, const QString& chosenId);
+
+// The arguments of an agent run that may edit the files of the folder it runs
+// in (the user's clone) but neither run commands nor fetch anything: each
+// agent's strictest explicit switches for that, with the prompt as one
+// argument. None for the agents whose read-only mode is none. Pure.
+std::optional<QStringList> editArgs(const QString& agentId, const QString& prompt);

@@ -1,17 +1,14 @@
 #include "agenthelp/review_draft_run.h"
 
+#include "agenthelp/agent_run.h"
 #include "agenthelp/read_only_args.h"
 #include "agenthelp/review_answer.h"
 #include "agents/agent.h"
-#include "process/child_process.h"
 #include "process/shell.h"
-#include "process/shell_env.h"
 #include "pulls/diff/diff_anchor.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPromise>
-#include <QTimer>
 #include <QUuid>
 #include <QtConcurrent>
 
@@ -58,70 +55,7 @@ Folder makeFolder(const ReviewDraftInput& input)
     return folder;
 }
 
-constexpr int limitMs = 600'000;
-constexpr int killGraceMs = 2'000;
-
-// What the run wrote and how it ended, gathered while it runs.
-struct Gathered {
-    QByteArray out;
-    QByteArray err;
-    bool timedOut = false;
-    bool finished = false;
-};
-
-// Runs the agent in `folder` as a child of `owner`, so that the run and all
-// it started end with the owner (the application quitting does not wait for
-// an agent that may take ten minutes), and the folder with the run. After the
-// time limit the run gets SIGTERM, and SIGKILL after a grace.
-QCoro::Task<Shell::Result> runAgent(QStringList command, QString folder, QPointer<QObject> owner)
-{
-    QCoro::Task<Shell::Environment> probing = ShellEnv::shared().environment();
-    const Shell::Environment environment = co_await std::move(probing);
-    QCoro::Task<std::optional<QString>> finding = ShellEnv::shared().which(command.first());
-    const std::optional<QString> program = co_await std::move(finding);
-    if (!program)
-        co_return Shell::Result {127, {}, QStringLiteral("command not found: ") + command.first()};
-    if (!owner)
-        co_return Shell::Result {-1, {}, QStringLiteral("the application is quitting")};
-    QString error;
-    ChildProcess* child = ChildProcess::start({*program, command.mid(1), environment, folder}, false, error, owner);
-    if (!child)
-        co_return Shell::Result {-1, {}, error};
-    auto gathered = std::make_shared<Gathered>();
-    // The run's end, or its owner's: a run the owner ended takes the folder
-    // with it (after a run that finished, the draft removes it).
-    auto ended = std::make_shared<QPromise<int>>();
-    ended->start();
-    QObject::connect(child, &ChildProcess::finished, child, [gathered, ended](int status, bool) {
-        gathered->finished = true;
-        ended->addResult(status);
-        ended->finish();
-    });
-    QObject::connect(child, &QObject::destroyed, [folder, gathered, ended] {
-        if (gathered->finished)
-            return;
-        QDir(folder).removeRecursively();
-        ended->addResult(-1);
-        ended->finish();
-    });
-    QObject::connect(child, &ChildProcess::outputLines, child, [gathered](const QByteArrayList& lines) {
-        for (const QByteArray& line : lines)
-            gathered->out += line + '\n';
-    });
-    QObject::connect(child, &ChildProcess::errorOutput, child,
-        [gathered](const QByteArray& chunk) { gathered->err += chunk; });
-    QTimer::singleShot(limitMs, child, [child, gathered] {
-        gathered->timedOut = true;
-        child->terminate();
-        QTimer::singleShot(killGraceMs, child, &ChildProcess::kill);
-    });
-    QFuture<int> ending = ended->future();
-    const int status = co_await ending;
-    if (!gathered->finished)
-        co_return Shell::Result {-1, {}, QStringLiteral("the application is quitting")};
-    co_return Shell::Result {status, QString::fromUtf8(gathered->out), QString::fromUtf8(gathered->err),
-        gathered->timedOut};
-}
+constexpr int limitSeconds = 600;
 
 std::optional<ReviewAnswer> readAnswer(QString folder, QString text, QList<DiffLine> lines)
 {
@@ -151,7 +85,11 @@ QCoro::Task<std::variant<ReviewDraftResult, ReviewDraftFailure>> draftReviewWith
         co_return ReviewDraftFailure {agent.name + QStringLiteral(" can't draft a review read-only.")};
     }
     const QStringList command = QStringList {agent.id} + *args;
-    QCoro::Task<Shell::Result> running = runAgent(command, folder.path, owner);
+    // A run the owner ended (the application quitting) takes the folder with
+    // it, as the draft may not resume.
+    const QString path = folder.path;
+    QCoro::Task<Shell::Result> running
+        = runAgent(command, folder.path, limitSeconds, owner, [path] { QDir(path).removeRecursively(); });
     const Shell::Result result = co_await std::move(running);
     const std::variant<ReviewRunAnswer, ReviewRunFailure> read
         = readReviewRun(agent.id, agent.name, result.timedOut, result.status, result.out, result.err);

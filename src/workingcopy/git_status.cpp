@@ -112,7 +112,8 @@ void readHeader(GitStatus& status, QStringView record)
     }
 }
 
-// The order a file manager shows names in: case set aside, digits by value.
+}
+
 QCollator pathCollator()
 {
     QLocale locale;
@@ -122,8 +123,6 @@ QCollator pathCollator()
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     return collator;
-}
-
 }
 
 GitStatus parseGitStatus(const QString& output)

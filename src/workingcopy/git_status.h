@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QCollator;
+
 // One changed path of the user's clone, on one side of the index: staged
 // (index against HEAD) or not (working tree against the index, untracked and
 // conflicted files). A plain value.
@@ -42,6 +44,9 @@ struct GitStatus {
 
     friend bool operator==(const GitStatus&, const GitStatus&) = default;
 };
+
+// The order a file manager shows names in: case set aside, digits by value.
+QCollator pathCollator();
 
 // The arguments of the status listing parseGitStatus reads.
 QStringList gitStatusArguments();

@@ -18,10 +18,13 @@
 #include <memory>
 #include <optional>
 
+class ChangesAsk;
 class GitHub;
 class ModelClock;
 class SelfReview;
 struct Agent;
+class ShellRun;
+class Snapshot;
 
 // The observable model of the user's own clone of a repository: what was last
 // read from git (status, operation in progress, stashes), the operation that
@@ -108,6 +111,16 @@ public:
     // The status's branch label ("detached at 1a2b3c4").
     QString branchLabel() const;
 
+    ModelClock& clock() const { return m_clock; }
+
+    // --- questions and typed commands: only ever appended, owned here
+    const QList<ChangesAsk*>& asks() const { return m_asks; }
+    void appendAsk(ChangesAsk* ask);
+    const QList<ShellRun*>& shells() const { return m_shells; }
+    // Runs a typed command in the clone, in the person's login shell, and
+    // appends it to shells().
+    void runCommand(const QString& command);
+
     // --- refresh and the guard
     // One pass of re-reading the clone; never fails. A status listing that
     // fails only sets `loaded`.
@@ -142,6 +155,10 @@ public:
     QCoro::Task<> discard(QList<GitChange> changes);
     // Hunk `index` of `diffText` (as fileDiff gave it) through git apply.
     QCoro::Task<> moveHunk(QString diffText, qsizetype index, HunkMove move);
+    // Puts `paths` back as `snapshot` holds them under the busy guard (word),
+    // their current versions first sent to the Trash. Gives the folder that
+    // keeps those versions when they could not reach the Trash.
+    QCoro::Task<std::optional<QString>> restoreSnapshot(QString word, QStringList paths, Snapshot snapshot);
 
     // --- remote sync and stash (throw Git::Failure)
     QCoro::Task<> stash();
@@ -200,6 +217,8 @@ Q_SIGNALS:
     void commitDraftTickChanged();
     void tabChanged();
     void reviewChanged();
+    void asksChanged();
+    void shellsChanged();
 
 private:
     // Removes a temporary file when the operation that wrote it ends, however it ends.
@@ -236,6 +255,8 @@ private:
     int m_commitDraftTaken = 0;
     ChangesTab m_tab = ChangesTab::file;
     QPointer<SelfReview> m_review; // a child of this object
+    QList<ChangesAsk*> m_asks;
+    QList<ShellRun*> m_shells;
 
     QPointer<QObject> m_watcher;
     bool m_refreshing = false;

@@ -1,4 +1,5 @@
-// The read-only arguments of review drafts against the real agent programs
+// The read-only arguments of review drafts and the editing arguments of fixes
+// against the real agent programs
 // (the versions pinned in tests/package.json, installed into
 // tests/node_modules by ./dev test): every flag we pass, and every mode we
 // choose with one, is one the program's own help names.
@@ -51,11 +52,12 @@ QString help(const QString& program, const QStringList& command)
 
 struct ReadOnlyCase {
     const char* agent;
+    std::optional<QStringList> (*build)(const QString& agentId, const QString& prompt);
     QStringList command;                 // the subcommand whose help lists the flags
     QList<QPair<QString, QString>> modes; // a flag and the mode it must offer
 };
 
-void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.agent; }
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.agent << (c.build == &editArgs ? " edit" : ""); }
 
 class ReadOnlyArgsReal : public ::testing::TestWithParam<ReadOnlyCase> {};
 
@@ -68,7 +70,7 @@ TEST_P(ReadOnlyArgsReal, EveryFlagAndModeIsTheProgramsOwn)
     const QString text = help(program, c.command);
     ASSERT_FALSE(text.trimmed().isEmpty());
     const QString prompt = QStringLiteral("Review the diff.");
-    const std::optional<QStringList> args = readOnlyArgs(QLatin1String(c.agent), prompt);
+    const std::optional<QStringList> args = c.build(QLatin1String(c.agent), prompt);
     ASSERT_TRUE(args);
     for (const QString& arg : *args) {
         if (!arg.startsWith(u'-'))
@@ -86,11 +88,17 @@ TEST_P(ReadOnlyArgsReal, EveryFlagAndModeIsTheProgramsOwn)
 
 INSTANTIATE_TEST_SUITE_P(Agents, ReadOnlyArgsReal,
     ::testing::Values(
-        ReadOnlyCase {"claude", {},
+        ReadOnlyCase {"claude", &readOnlyArgs, {},
             {{"--permission-mode", "plan"}, {"--permission-prompts", "none"}, {"--output-format", "json"}}},
-        ReadOnlyCase {"codex", {"exec"}, {{"--sandbox", "read-only"}}},
-        ReadOnlyCase {"gemini", {}, {{"--approval-mode", "plan"}}}),
-    [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return std::string(info.param.agent); });
+        ReadOnlyCase {"codex", &readOnlyArgs, {"exec"}, {{"--sandbox", "read-only"}}},
+        ReadOnlyCase {"gemini", &readOnlyArgs, {}, {{"--approval-mode", "plan"}}},
+        ReadOnlyCase {"claude", &editArgs, {},
+            {{"--permission-mode", "acceptEdits"}, {"--permission-prompts", "none"}, {"--output-format", "json"}}},
+        ReadOnlyCase {"codex", &editArgs, {"exec"}, {{"--sandbox", "workspace-write"}}},
+        ReadOnlyCase {"gemini", &editArgs, {}, {{"--approval-mode", "auto_edit"}}}),
+    [](const ::testing::TestParamInfo<ReadOnlyCase>& info) {
+        return std::string(info.param.agent) + (info.param.build == &editArgs ? "Edit" : "ReadOnly");
+    });
 
 } // namespace read_only_args_integration_test
 } // namespace

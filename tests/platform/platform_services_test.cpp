@@ -56,6 +56,24 @@ TEST(TrashTest, MovesAFileIntoTheUsersTrash)
     EXPECT_FALSE(trash.entryList({QStringLiteral("doomed*")}, QDir::Files).isEmpty());
 }
 
+TEST(TrashTest, AnItemTheTrashCannotTakeStaysWhereItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.txt"));
+    ASSERT_TRUE(AtomicFile::write(path, "still here").ok);
+    // A file where the Trash's folder belongs.
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+    const QString aside = trash + QStringLiteral(".aside");
+    QFile::rename(trash, aside);
+    ASSERT_TRUE(AtomicFile::write(trash, "not a folder").ok);
+    const bool moved = Trash::moveToTrash(path);
+    QFile::remove(trash);
+    QFile::rename(aside, trash);
+    EXPECT_FALSE(moved);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("files/kept.txt"))));
+}
+
 TEST(UrlOpenerTest, OpensOnlyWebAddresses)
 {
     UrlCatcher catcher;
