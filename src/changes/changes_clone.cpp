@@ -63,8 +63,9 @@ QCoro::Task<> ChangesClone::search(int generation)
 {
     QPointer<ChangesClone> self(this);
     stopWatching();
-    setCopy(nullptr);
+    // Looking first, so that dropping the copy shows the looking state, not the card.
     setLooking(true);
+    setCopy(nullptr);
     const std::optional<QString> found = co_await findClone(m_repo, true);
     if (!self || generation != m_search)
         co_return;

@@ -10,6 +10,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/spinner.h"
+#include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/shell/shell_text.h"
@@ -210,6 +211,13 @@ void NoCloneCard::refresh()
         m_targetText->setColour(Palette::warn);
     }
     m_targetLine->setVisible(cloning || exists);
+    if (cloning != m_cloning) {
+        m_cloning = cloning;
+        // The line and the buttons ease into their new look.
+        auto* fade = new QGraphicsOpacityEffect(m_targetLine);
+        m_targetLine->setGraphicsEffect(fade);
+        Motion::easeOut(fade, 200, [fade](double progress) { fade->setOpacity(progress); }, QStringLiteral("cloningFade"));
+    }
     m_cloneButton->setText(cloning ? QStringLiteral("cloning…") : QStringLiteral("clone"));
     m_cloneButton->setEnabled(!cloning && !exists);
     m_cloneButton->updateGeometry();

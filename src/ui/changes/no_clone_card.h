@@ -44,4 +44,5 @@ private:
     KitLabel* m_targetText = nullptr;
     PlainButton* m_cloneButton = nullptr;
     PlainButton* m_existingButton = nullptr;
+    bool m_cloning = false; // as last shown
 };

@@ -122,5 +122,26 @@ TEST_F(ChangesScreenTest, AReloadOrAReturnSearchesAgainAndLeavingStopsTheWatchin
     EXPECT_NE(split()->copy().watcher(), nullptr);
 }
 
+TEST_F(ChangesScreenTest, TheApplicationBecomingActiveRereadsTheOpenClone)
+{
+    showAndSearch();
+    QWidget* shownCard = screen->content();
+    Q_EMIT static_cast<QGuiApplication*>(qApp)->applicationStateChanged(Qt::ApplicationActive);
+    settleChanges();
+    EXPECT_EQ(screen->content(), shownCard);
+
+    const QString path = makeClone(repos.root() + QStringLiteral("/mine"));
+    rememberClone(path);
+    model.changesRequests().bumpReload();
+    // Opening reads the clone, fetches, and reads it again.
+    ASSERT_TRUE(waitUntil([&] { return split() && split()->copy().tick() >= 2; }));
+    const int tick = split()->copy().tick();
+    writeFile(path + QStringLiteral("/new.txt"), "new\n");
+    Q_EMIT static_cast<QGuiApplication*>(qApp)->applicationStateChanged(Qt::ApplicationActive);
+    ASSERT_TRUE(waitUntil([&] { return split()->copy().tick() > tick; }));
+    ASSERT_EQ(split()->copy().status().unstaged.size(), 1);
+    EXPECT_EQ(split()->copy().status().unstaged[0].path, QStringLiteral("new.txt"));
+}
+
 } // namespace changes_screen_ui_test
 } // namespace
