@@ -99,7 +99,7 @@ private:
     QVBoxLayout* m_cardColumn;
     StatusBar* m_statusBar = nullptr;
     Screen m_screen = Screen::inbox;
-    QString m_shownRepo; // the repository the conversations screen was made for
+    QString m_shownRepo; // the repository the conversations or Changes screen was made for
     bool m_comingSoon = false; // the screen shown is its section's coming-soon content
     QWidget* m_screenWidget = nullptr;
     NewThreadCover* m_newThread = nullptr;

@@ -50,7 +50,8 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     const bool typing = focus && isTextEditor(focus);
     // The inbox keys act on the main window; the tray's panel has keys of its own.
     const bool inMainWindow = widget->window()->objectName().startsWith(QLatin1String("main"));
-    return removeSelectedSavedSearch(key) || undoToast(key, typing) || (inMainWindow && (publishInboxKey(key, typing) || publishChangesKey(key, typing)));
+    return removeSelectedSavedSearch(key) || undoToast(key, typing)
+        || (inMainWindow && (publishInboxKey(key, typing) || publishChangesKey(key, typing)));
 }
 
 bool MainWindowKeys::removeSelectedSavedSearch(const QKeyEvent& key)

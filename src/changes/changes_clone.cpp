@@ -24,10 +24,7 @@ constexpr double cloneSeconds = 900;
 constexpr double topLevelSeconds = 60;
 constexpr qint64 copiedMs = 1600;
 
-bool isFolder(const QString& path)
-{
-    return QFileInfo(path).isDir();
-}
+bool isFolder(const QString& path) { return QFileInfo(path).isDir(); }
 
 }
 
@@ -49,15 +46,9 @@ QStringList ChangesClone::rootCandidates()
     return folders;
 }
 
-QString ChangesClone::abbreviated(QString path)
-{
-    return path.replace(QDir::homePath(), QStringLiteral("~"));
-}
+QString ChangesClone::abbreviated(QString path) { return path.replace(QDir::homePath(), QStringLiteral("~")); }
 
-void ChangesClone::findCopy()
-{
-    spawn(search(++m_search), this, QStringLiteral("looking for the user's clone"));
-}
+void ChangesClone::findCopy() { spawn(search(++m_search), this, QStringLiteral("looking for the user's clone")); }
 
 QCoro::Task<> ChangesClone::search(int generation)
 {
@@ -129,7 +120,7 @@ QCoro::Task<> ChangesClone::adopt(QString path)
     QPointer<ChangesClone> self(this);
     QString top;
     try {
-        const QStringList arguments {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")};
+        const QStringList arguments{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")};
         QCoro::Task<QString> run = Git::run(path, arguments, topLevelSeconds);
         top = (co_await std::move(run)).trimmed();
     } catch (const Git::Failure&) {
@@ -164,8 +155,8 @@ void ChangesClone::remember(const QString& path)
 
 void ChangesClone::useExistingClone()
 {
-    const std::optional<QString> folder = m_services.chooser.choose(
-        {.message = QStringLiteral("Choose your clone of ") + m_repo.fullName,
+    const std::optional<QString> folder =
+        m_services.chooser.choose({.message = QStringLiteral("Choose your clone of ") + m_repo.fullName,
             .prompt = QStringLiteral("Use This Clone"),
             .start = cloneRoot(),
             .canCreate = false});
@@ -184,7 +175,7 @@ void ChangesClone::cloneHere()
 QCoro::Task<> ChangesClone::clone(QString target)
 {
     QPointer<ChangesClone> self(this);
-    const QStringList command {
+    const QStringList command{
         QStringLiteral("gh"), QStringLiteral("repo"), QStringLiteral("clone"), m_repo.fullName, target};
     QCoro::Task<Shell::Result> run = Shell::exec(command, std::nullopt, cloneSeconds);
     const Shell::Result result = co_await std::move(run);
@@ -223,8 +214,7 @@ void ChangesClone::copyCommands()
 
 QString ChangesClone::cloneRoot() const
 {
-    const std::optional<QString> candidate
-        = m_pickedRoot ? m_pickedRoot : Defaults::shared().string(cloneRootKey);
+    const std::optional<QString> candidate = m_pickedRoot ? m_pickedRoot : Defaults::shared().string(cloneRootKey);
     if (candidate && !candidate->isEmpty() && isFolder(*candidate))
         return *candidate;
     for (const QString& folder : rootCandidates()) {
@@ -234,15 +224,9 @@ QString ChangesClone::cloneRoot() const
     return QDir::homePath();
 }
 
-QString ChangesClone::target() const
-{
-    return cloneRoot() + QLatin1Char('/') + m_repo.name;
-}
+QString ChangesClone::target() const { return cloneRoot() + QLatin1Char('/') + m_repo.name; }
 
-bool ChangesClone::targetExists() const
-{
-    return QFileInfo::exists(target());
-}
+bool ChangesClone::targetExists() const { return QFileInfo::exists(target()); }
 
 QList<DropItem> ChangesClone::rootItems()
 {
@@ -286,12 +270,12 @@ void ChangesClone::chooseRoot(const QString& folder)
 
 void ChangesClone::chooseOtherRoot()
 {
-    const std::optional<QString> folder = m_services.chooser.choose({.message = QStringLiteral("Choose where to clone ")
-            + m_repo.fullName + QStringLiteral(". It goes in a folder called ") + m_repo.name
-            + QStringLiteral(" there."),
-        .prompt = QStringLiteral("Clone Here"),
-        .start = cloneRoot(),
-        .canCreate = true});
+    const std::optional<QString> folder =
+        m_services.chooser.choose({.message = QStringLiteral("Choose where to clone ") + m_repo.fullName
+                + QStringLiteral(". It goes in a folder called ") + m_repo.name + QStringLiteral(" there."),
+            .prompt = QStringLiteral("Clone Here"),
+            .start = cloneRoot(),
+            .canCreate = true});
     if (folder && !folder->isEmpty())
         chooseRoot(*folder);
 }

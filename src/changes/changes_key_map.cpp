@@ -7,8 +7,7 @@ std::optional<ChangesKey> changesKey(const ChangesKeyPress& press, const Changes
     constexpr Qt::KeyboardModifiers held = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (!press.keyDown || !gate.ready || !gate.inChanges || gate.comingSoon)
         return std::nullopt;
-    if (gate.welcome || gate.search || gate.newRepo || gate.feedback || gate.newThread || gate.confirm
-        || gate.dropdown)
+    if (gate.welcome || gate.search || gate.newRepo || gate.feedback || gate.newThread || gate.confirm || gate.dropdown)
         return std::nullopt;
     if (press.modifiers & held)
         return std::nullopt;

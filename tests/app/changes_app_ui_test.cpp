@@ -27,9 +27,11 @@ protected:
         QDir().mkpath(QDir::homePath() + QStringLiteral("/Projects"));
         TempRepo::git(repos.root(), {QStringLiteral("clone"), QStringLiteral("-q"), repos.originPath(), clonePath});
         const QString address = QStringLiteral("https://github.com/mona/app.git");
-        TempRepo::git(clonePath, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), address});
+        TempRepo::git(
+            clonePath, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), address});
         TempRepo::git(clonePath,
-            {QStringLiteral("config"), QStringLiteral("url.") + repos.originUrl() + QStringLiteral(".insteadOf"), address});
+            {QStringLiteral("config"), QStringLiteral("url.") + repos.originUrl() + QStringLiteral(".insteadOf"),
+                address});
         makeApp();
         startAndWaitFor(Kind::ready);
         activate();
@@ -42,7 +44,8 @@ protected:
     void click(const QWidget* widget)
     {
         ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, widget->mapTo(&window(), widget->rect().center()));
+        QTest::mouseClick(
+            window().windowHandle(), Qt::LeftButton, {}, widget->mapTo(&window(), widget->rect().center()));
         QApplication::processEvents();
     }
     void openChanges()

@@ -45,23 +45,27 @@ protected:
     static QString home(const QString& relative) { return QDir::homePath() + QLatin1Char('/') + relative; }
 
     // A clone of the origin at `path` whose origin reads as `address`.
-    QString makeClone(const QString& path,
-        const QString& address = QStringLiteral("https://github.com/octo/site.git")) const
+    QString makeClone(
+        const QString& path, const QString& address = QStringLiteral("https://github.com/octo/site.git")) const
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
         TempRepo::git(repos.root(), {QStringLiteral("clone"), QStringLiteral("-q"), repos.originPath(), path});
         TempRepo::git(path, {QStringLiteral("remote"), QStringLiteral("set-url"), QStringLiteral("origin"), address});
         TempRepo::git(path,
-            {QStringLiteral("config"), QStringLiteral("url.") + repos.originUrl() + QStringLiteral(".insteadOf"), address});
+            {QStringLiteral("config"), QStringLiteral("url.") + repos.originUrl() + QStringLiteral(".insteadOf"),
+                address});
         return path;
     }
 
     void rememberClone(const QString& path) { Defaults::shared().set(QStringLiteral("checkout.octo/site"), path); }
-    std::optional<QString> rememberedClone() const { return Defaults::shared().string(QStringLiteral("checkout.octo/site")); }
+    std::optional<QString> rememberedClone() const
+    {
+        return Defaults::shared().string(QStringLiteral("checkout.octo/site"));
+    }
 
     TempRepo repos;
     GHRepo repo;
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}, .appActive = [] { return false; }}};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}, .appActive = [] { return false; }}};
     AnsweringChooser chooser;
 };

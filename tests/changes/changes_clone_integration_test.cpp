@@ -15,7 +15,7 @@ namespace changes_clone_integration_test {
 
 class ChangesCloneTest : public ChangesCloneFixture {
 protected:
-    ChangesClone clone {{model.overlays(), model.session(), clock, chooser}, repo};
+    ChangesClone clone{{model.overlays(), model.session(), clock, chooser}, repo};
 
     // Searches and waits until the search has ended.
     void search()
@@ -54,7 +54,8 @@ TEST_F(ChangesCloneTest, PassesOverTheManagedCloneAndAStaleMemoryForTheSearchedF
     EXPECT_EQ(rememberedClone(), found);
 
     // A remembered clone whose origin now names another repository is passed over too.
-    const QString moved = makeClone(repos.root() + QStringLiteral("/moved"), QStringLiteral("https://github.com/octo/other.git"));
+    const QString moved =
+        makeClone(repos.root() + QStringLiteral("/moved"), QStringLiteral("https://github.com/octo/other.git"));
     rememberClone(moved);
     search();
     EXPECT_EQ(openPath(), found);
@@ -85,7 +86,7 @@ TEST_F(ChangesCloneTest, ASearchOvertakenByANewerOneNeverOpensItsResult)
     // The older search may end after the newer one; its clone never opens.
     ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(opened, QStringList {second});
+    EXPECT_EQ(opened, QStringList{second});
     EXPECT_EQ(openPath(), second);
 }
 
@@ -108,7 +109,8 @@ TEST_F(ChangesCloneTest, AFolderThatIsNoCloneOfTheRepositoryIsRefused)
 {
     const QString plain = repos.root() + QStringLiteral("/plain");
     QDir().mkpath(plain);
-    const QString other = makeClone(repos.root() + QStringLiteral("/other"), QStringLiteral("git@github.com:octo/other.git"));
+    const QString other =
+        makeClone(repos.root() + QStringLiteral("/other"), QStringLiteral("git@github.com:octo/other.git"));
     search();
     for (const QString& folder : {plain, other}) {
         model.overlays().dismissToast();
@@ -143,7 +145,7 @@ TEST_F(ChangesCloneTest, ClonesIntoTheCloneFolderWithGhAndOpensTheClone)
     EXPECT_EQ(rememberedClone(), home(QStringLiteral("Developer/site")));
     EXPECT_EQ(toast(), QStringLiteral("Cloned site into ~/Developer/site"));
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")),
-        (QList<QStringList> {{QStringLiteral("repo"), QStringLiteral("clone"), QStringLiteral("octo/site"),
+        (QList<QStringList>{{QStringLiteral("repo"), QStringLiteral("clone"), QStringLiteral("octo/site"),
             home(QStringLiteral("Developer/site"))}}));
 }
 
@@ -182,11 +184,12 @@ TEST_F(ChangesCloneTest, TheCloneFolderAndItsDropdownEntries)
     const auto titles = [&] {
         QStringList out;
         for (const DropItem& item : clone.rootItems())
-            out.append((item.checked ? QStringLiteral("✓ ") : QString()) + (item.separatorAbove ? QStringLiteral("— ") : QString())
-                + item.title);
+            out.append((item.checked ? QStringLiteral("✓ ") : QString())
+                + (item.separatorAbove ? QStringLiteral("— ") : QString()) + item.title);
         return out;
     };
-    EXPECT_EQ(titles(), (QStringList {QStringLiteral("✓ ~/Projects"), QStringLiteral("~/src"), QStringLiteral("— other folder…")}));
+    EXPECT_EQ(titles(),
+        (QStringList{QStringLiteral("✓ ~/Projects"), QStringLiteral("~/src"), QStringLiteral("— other folder…")}));
 
     // A chosen folder outside the candidates comes first, checked, and is stored.
     const QString elsewhere = repos.root() + QStringLiteral("/clones");
@@ -206,10 +209,10 @@ TEST_F(ChangesCloneTest, TheCloneFolderAndItsDropdownEntries)
 
     // A stored folder that is gone is passed over.
     Defaults::shared().set(QStringLiteral("changes.cloneRoot"), repos.root() + QStringLiteral("/gone"));
-    ChangesClone fresh {{model.overlays(), model.session(), clock, chooser}, repo};
+    ChangesClone fresh{{model.overlays(), model.session(), clock, chooser}, repo};
     EXPECT_EQ(fresh.cloneRoot(), home(QStringLiteral("Projects")));
     EXPECT_EQ(fresh.cloneCommands(),
-        (QStringList {QStringLiteral("cd ~/Projects"), QStringLiteral("gh repo clone octo/site")}));
+        (QStringList{QStringLiteral("cd ~/Projects"), QStringLiteral("gh repo clone octo/site")}));
 }
 
 TEST_F(ChangesCloneTest, CopiedShowsForItsTimeAfterEachCopy)

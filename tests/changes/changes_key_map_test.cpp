@@ -8,10 +8,7 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace changes_key_map_test {
 
-ChangesKeyGate open()
-{
-    return {.ready = true, .inChanges = true};
-}
+ChangesKeyGate open() { return {.ready = true, .inChanges = true}; }
 
 ChangesKeyPress typed(const QString& text, Qt::KeyboardModifiers modifiers = {})
 {
@@ -75,7 +72,7 @@ TEST(ChangesKeyMap, NothingWhileTypingOrAnythingCoversTheWindowOrTheSectionIsNot
     }
     // A focused text box types every table key and keeps the arrows.
     for (const ChangesKeyRow& row : changesKeyTable()) {
-        const ChangesKeyPress press {.textHasFocus = true, .text = row.character};
+        const ChangesKeyPress press{.textHasFocus = true, .text = row.character};
         EXPECT_EQ(changesKey(press, open()), std::nullopt) << row.character.toStdString();
     }
     EXPECT_EQ(changesKey({.textHasFocus = true, .key = Qt::Key_Down}, open()), std::nullopt);

@@ -19,7 +19,8 @@ namespace demo_changes_integration_test {
 // standin/demo-changes, beside the demo's gh, run on a demo home as ./dev run does.
 int prepare(const QString& home)
 {
-    const QString script = QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).absoluteDir().filePath(QStringLiteral("../demo-changes"));
+    const QString script =
+        QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).absoluteDir().filePath(QStringLiteral("../demo-changes"));
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(script, {home});
@@ -64,8 +65,9 @@ TEST(DemoChanges, TheDemoHomeGetsARecordedCloneOfTidewaterWithStagedUnstagedAndU
             ids.append(change.id());
     }
     EXPECT_EQ(ids,
-        (QStringList {QStringLiteral("s:README.md"), QStringLiteral("s:src/build.js"), QStringLiteral("s:src/cache.js"),
-            QStringLiteral("w:notes/rebuilds.md"), QStringLiteral("w:package.json"), QStringLiteral("w:src/build.js")}));
+        (QStringList{QStringLiteral("s:README.md"), QStringLiteral("s:src/build.js"), QStringLiteral("s:src/cache.js"),
+            QStringLiteral("w:notes/rebuilds.md"), QStringLiteral("w:package.json"),
+            QStringLiteral("w:src/build.js")}));
     // Its fetches reach the demo's origin.
     finish(copy.fetch());
 

@@ -26,8 +26,8 @@ QWidget* lookingView(const QString& name)
     column->addStretch(1);
     column->addWidget(ShellText::spinner(14, Palette::dim), 0, Qt::AlignHCenter);
     column->addWidget(
-        ShellText::mono(QStringLiteral("looking for your clone of ") + name + QStringLiteral("…"), 12, Palette::faint), 0,
-        Qt::AlignHCenter);
+        ShellText::mono(QStringLiteral("looking for your clone of ") + name + QStringLiteral("…"), 12, Palette::faint),
+        0, Qt::AlignHCenter);
     column->addStretch(1);
     return view;
 }
@@ -57,7 +57,8 @@ ChangesScreen::ChangesScreen(
     : QWidget(parent)
     , m_services(services)
     , m_chooser(std::move(chooser))
-    , m_clone(new ChangesClone({services.overlays, services.session, services.clock, *m_chooser}, std::move(repo), this))
+    , m_clone(
+          new ChangesClone({services.overlays, services.session, services.clock, *m_chooser}, std::move(repo), this))
 {
     setObjectName(QStringLiteral("changesScreen"));
     auto* layout = new QVBoxLayout(this);
@@ -115,4 +116,6 @@ void ChangesScreen::showContent()
         break;
     }
     layout()->addWidget(m_content);
+    // Shown now, not on the layout's next pass, so that it takes clicks and keys at once.
+    m_content->show();
 }

@@ -57,25 +57,22 @@ protected:
     }
 };
 
-QFont copyFont()
-{
-    return monoFont(11);
-}
+QFont copyFont() { return monoFont(11); }
 
 // "copy", or "copied" in green, on a faintly lighter chip.
 PlainButton* copyChip(const std::function<void()>& action)
 {
     auto button = std::make_shared<PlainButton*>(nullptr);
-    auto* chip = new PlainButton(
-        [button] { return paddedTextSize(*button ? (*button)->text() : QString(), copyFont(), 8, 22); },
-        [button](QPainter& painter, const QRectF& rect) {
-            const PlainButton* self = *button;
-            Surfaces::fill(painter, rect, 5, Palette::white(self->hovered() ? 0.1 : 0.06));
-            painter.setFont(copyFont());
-            painter.setPen(self->text() == u"copied" ? Palette::good : Palette::dim);
-            painter.drawText(rect, Qt::AlignCenter, self->text());
-        },
-        action);
+    auto* chip =
+        new PlainButton([button] { return paddedTextSize(*button ? (*button)->text() : QString(), copyFont(), 8, 22); },
+            [button](QPainter& painter, const QRectF& rect) {
+                const PlainButton* self = *button;
+                Surfaces::fill(painter, rect, 5, Palette::white(self->hovered() ? 0.1 : 0.06));
+                painter.setFont(copyFont());
+                painter.setPen(self->text() == u"copied" ? Palette::good : Palette::dim);
+                painter.drawText(rect, Qt::AlignCenter, self->text());
+            },
+            action);
     *button = chip;
     chip->setText(QStringLiteral("copy"));
     return chip;
@@ -95,15 +92,21 @@ NoCloneCard::NoCloneCard(ChangesClone& clone, QWidget* parent)
 
     auto* title = new KitLabel(QStringLiteral("changes"),
         {.size = 10.5, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true});
-    column->addWidget(ShellText::row(10, {title, ShellText::mono(repo.fullName, 11.5, Palette::dim)}), 0, Qt::AlignHCenter);
+    column->addWidget(
+        ShellText::row(10, {title, ShellText::mono(repo.fullName, 11.5, Palette::dim)}), 0, Qt::AlignHCenter);
     column->addSpacing(18);
-    column->addWidget(ShellText::row(0, {ShellText::mono(QStringLiteral("~ $ git status"), 15, Palette::bright)}), 0, Qt::AlignHCenter);
+    column->addWidget(ShellText::row(0, {ShellText::mono(QStringLiteral("~ $ git status"), 15, Palette::bright)}), 0,
+        Qt::AlignHCenter);
     column->addSpacing(14);
-    auto* problem = ShellText::mono(QStringLiteral("no clone of ") + repo.name + QStringLiteral(" on this mac"), 12.5, Palette::text);
+    auto* problem = ShellText::mono(
+        QStringLiteral("no clone of ") + repo.name + QStringLiteral(" on this mac"), 12.5, Palette::text);
     problem->setObjectName(QStringLiteral("noCloneLine"));
-    column->addWidget(ShellText::row(8, {ShellText::mono(QStringLiteral("✕"), 12.5, Palette::danger), problem}), 0, Qt::AlignHCenter);
+    column->addWidget(
+        ShellText::row(8, {ShellText::mono(QStringLiteral("✕"), 12.5, Palette::danger), problem}), 0, Qt::AlignHCenter);
     column->addSpacing(6);
-    column->addWidget(ShellText::mono(QStringLiteral("changes works in your own clone. clone it, or use one you have."), 11.5, Palette::faint), 0, Qt::AlignHCenter);
+    column->addWidget(ShellText::mono(QStringLiteral("changes works in your own clone. clone it, or use one you have."),
+                          11.5, Palette::faint),
+        0, Qt::AlignHCenter);
     column->addSpacing(20);
     column->addWidget(makeCommandBox(), 0, Qt::AlignHCenter);
     column->addSpacing(16);
@@ -121,7 +124,8 @@ NoCloneCard::NoCloneCard(ChangesClone& clone, QWidget* parent)
     column->addWidget(ShellText::row(10, {m_cloneButton, m_existingButton}), 0, Qt::AlignHCenter);
     column->addSpacing(18);
 
-    auto* looked = ShellText::mono(QStringLiteral("looked in ~, Desktop, Developer, Projects, code and src"), 10.5, Palette::faint);
+    auto* looked = ShellText::mono(
+        QStringLiteral("looked in ~, Desktop, Developer, Projects, code and src"), 10.5, Palette::faint);
     auto* fade = new QGraphicsOpacityEffect(looked);
     fade->setOpacity(0.8);
     looked->setGraphicsEffect(fade);
@@ -216,7 +220,8 @@ void NoCloneCard::refresh()
         // The line and the buttons ease into their new look.
         auto* fade = new QGraphicsOpacityEffect(m_targetLine);
         m_targetLine->setGraphicsEffect(fade);
-        Motion::easeOut(fade, 200, [fade](double progress) { fade->setOpacity(progress); }, QStringLiteral("cloningFade"));
+        Motion::easeOut(
+            fade, 200, [fade](double progress) { fade->setOpacity(progress); }, QStringLiteral("cloningFade"));
     }
     m_cloneButton->setText(cloning ? QStringLiteral("cloning…") : QStringLiteral("clone"));
     m_cloneButton->setEnabled(!cloning && !exists);

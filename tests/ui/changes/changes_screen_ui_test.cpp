@@ -36,7 +36,7 @@ protected:
     ChangesSplitView* split() const { return qobject_cast<ChangesSplitView*>(screen->content()); }
     QString openPath() const { return split() ? split()->copy().path() : QString(); }
 
-    ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
+    ChangesServices services{model.overlays(), model.changesRequests(), model.session(), model.repositories(),
         model.navigation(), model.missions(), model.compose(), model.opener(), clock};
     AnsweringChooser* picker = nullptr;
     std::unique_ptr<ChangesScreen> screen;
@@ -76,7 +76,8 @@ TEST_F(ChangesScreenTest, AnExistingTargetHoldsCloneBackUntilAnotherFolderIsChos
     ASSERT_NE(card(), nullptr);
     EXPECT_FALSE(card()->cloneButton()->isEnabled());
     EXPECT_TRUE(card()->targetText()->isVisibleTo(card()));
-    EXPECT_EQ(card()->targetText()->givenText(), QStringLiteral("~/Projects/site already exists. use it, or pick another folder."));
+    EXPECT_EQ(card()->targetText()->givenText(),
+        QStringLiteral("~/Projects/site already exists. use it, or pick another folder."));
     saveSnapshot(*screen, QStringLiteral("changes"), QStringLiteral("no-clone-target-exists"));
 
     const QList<DropItem> items = screen->clone().rootItems();
