@@ -1,4 +1,11 @@
 #include "agents/clone_finder.h"
+#include "agents/no_earlier_clones.h"
+#include "changes/changes_clone.h"
+#include "changes/folder_chooser.h"
+#include "model/app_model.h"
+#include "model/overlays.h"
+#include "support/fake_login_shell.h"
+#include "support/fake_programs.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/task_wait.h"
@@ -76,6 +83,44 @@ TEST(DemoChanges, TheDemoHomeGetsARecordedCloneOfTidewaterWithStagedUnstagedAndU
     ASSERT_EQ(prepare(home.path()), 0);
     EXPECT_TRUE(QFileInfo::exists(clone + QStringLiteral("/mine.txt")));
     EXPECT_EQ(settings(home.path()), stored);
+}
+
+struct NoFolder final : FolderChooser {
+    std::optional<QString> choose(const Request&) override { return std::nullopt; }
+};
+
+// The Changes screen's "clone" through the demo's gh: the clone opens, and a
+// later search takes it for the repository's clone.
+TEST(DemoChanges, ACloneMadeFromTheChangesScreenIsFoundAgain)
+{
+    NoEarlierClones noClones;
+    Defaults::shared().remove(QStringLiteral("changes.cloneRoot"));
+    FakePrograms fakes;
+    fakes.add({.name = QStringLiteral("gh"), .script = "exec \"" QUILLMORE_DEMO_GH "\" \"$@\""});
+    FakeLoginShell loginShell{fakes};
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Developer"));
+    ManualClock clock;
+    AppModel model({.clock = &clock, .showcase = QStringList{}});
+    NoFolder chooser;
+    GHRepo repo = Records::repo(QStringLiteral("juniper-hale/tidewater"));
+    repo.defaultBranch = QStringLiteral("main");
+    const QString target = QDir::homePath() + QStringLiteral("/Developer/tidewater");
+
+    ChangesClone clone({model.overlays(), model.session(), clock, chooser}, repo);
+    clone.findCopy();
+    ASSERT_TRUE(waitUntil([&] { return !clone.looking(); }));
+    clone.cloneHere();
+    ASSERT_TRUE(waitUntil([&] { return clone.copy() != nullptr; }, 60000))
+        << model.overlays().toast().value_or(QString()).toStdString();
+    EXPECT_EQ(clone.copy()->path(), target);
+    EXPECT_EQ(model.overlays().toast(), QStringLiteral("Cloned tidewater into ~/Developer/tidewater"));
+
+    Defaults::shared().remove(QStringLiteral("checkout.juniper-hale/tidewater"));
+    ChangesClone again({model.overlays(), model.session(), clock, chooser}, repo);
+    again.findCopy();
+    ASSERT_TRUE(waitUntil([&] { return !again.looking(); }));
+    ASSERT_NE(again.copy(), nullptr);
+    EXPECT_EQ(again.copy()->path(), target);
 }
 
 } // namespace demo_changes_integration_test
