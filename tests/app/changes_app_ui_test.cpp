@@ -4,6 +4,8 @@
 #include "changes/changes_requests.h"
 #include "model/app_model.h"
 #include "model/navigation.h"
+#include "model/repositories.h"
+#include "changes/changes_clone.h"
 #include "model/test_section_switches.h"
 #include "support/temp_repo.h"
 #include "ui/changes/changes_screen.h"
@@ -108,6 +110,20 @@ TEST_F(ChangesAppTest, TheChangesSectionOpensTheUsersCloneAndItsKeysBecomeComman
     click(window().findChild<QAbstractButton*>(QStringLiteral("tab.inbox")));
     settleChanges();
     EXPECT_TRUE(screen.isNull());
+}
+
+TEST_F(ChangesAppTest, PickingAnotherRepositoryMakesItsOwnScreen)
+{
+    openChanges();
+    QPointer<ChangesScreen> first(changesScreen());
+    ASSERT_NE(first, nullptr);
+    model().repositories().setSelectedRepo(QStringLiteral("mona/lib"));
+    settleChanges();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(changesScreen(), nullptr);
+    EXPECT_EQ(changesScreen()->clone().repo().fullName, QStringLiteral("mona/lib"));
+    ASSERT_TRUE(waitUntil([&] { return !changesScreen()->clone().looking(); }));
+    EXPECT_EQ(changesScreen()->clone().copy(), nullptr);
 }
 
 TEST_F(ChangesAppTest, AChangesSectionHeldBackShowsNoScreenAndTakesNoKeys)
