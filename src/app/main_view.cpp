@@ -21,6 +21,7 @@
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/changes/changes_screen.h"
 #include "ui/missions/mission_panel.h"
 #include "ui/missions/mission_sheet.h"
 #include "ui/missions/mission_view.h"
@@ -262,13 +263,17 @@ void MainView::showScreen()
     // The conversations screen is made for one repository and switches its tabs itself.
     const std::optional<GHRepo> repo = m_model.repositories().currentRepo();
     const QString shownRepo = repo ? repo->fullName : QString();
-    const bool comingSoon = screen == Screen::missions && showsMissionsComingSoon();
-    if (m_screenWidget && screen == m_screen && (screen != Screen::inbox || shownRepo == m_shownRepo)
-        && comingSoon == m_missionsComingSoon)
+    const bool comingSoon = screen == Screen::missions
+        ? showsMissionsComingSoon()
+        : screen == Screen::changes && m_model.navigation().isComingSoon(AppSection::changes);
+    // The conversations and Changes screens are each made for one repository.
+    const bool perRepository = screen == Screen::inbox || screen == Screen::changes;
+    if (m_screenWidget && screen == m_screen && (!perRepository || shownRepo == m_shownRepo)
+        && comingSoon == m_comingSoon)
         return;
     m_screen = screen;
     m_shownRepo = shownRepo;
-    m_missionsComingSoon = comingSoon;
+    m_comingSoon = comingSoon;
     delete m_screenWidget;
     delete m_statusBar;
     m_statusBar = nullptr;
@@ -337,7 +342,7 @@ QWidget* MainView::makeScreen(Screen screen)
         return screen;
     }
     case Screen::missions:
-        if (m_missionsComingSoon)
+        if (m_comingSoon)
             break;
         return new MissionsScreen({m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer()},
             [this](Mission& mission) -> QWidget* {
@@ -347,9 +352,15 @@ QWidget* MainView::makeScreen(Screen screen)
                     m_model.opener(), m_model.clock(), &mission);
             },
             this);
+    case Screen::changes:
+        if (m_comingSoon)
+            break;
+        return new ChangesScreen({m_model.overlays(), m_model.changesRequests(), m_model.session(), repositories,
+                                     navigation, m_model.missions(), m_model.compose(), m_model.opener(),
+                                     m_model.clock()},
+            *repositories.currentRepo(), this);
     case Screen::settings:
     case Screen::code:
-    case Screen::changes:
         break;
     }
     const bool settings = screen == Screen::settings;

@@ -99,8 +99,8 @@ private:
     QVBoxLayout* m_cardColumn;
     StatusBar* m_statusBar = nullptr;
     Screen m_screen = Screen::inbox;
-    QString m_shownRepo; // the repository the conversations screen was made for
-    bool m_missionsComingSoon = false; // the missions section shows its coming-soon content
+    QString m_shownRepo; // the repository the conversations or Changes screen was made for
+    bool m_comingSoon = false; // the screen shown is its section's coming-soon content
     QWidget* m_screenWidget = nullptr;
     NewThreadCover* m_newThread = nullptr;
     QPointer<CentredSheet> m_searchSheet;

@@ -1,5 +1,7 @@
 #include "app/main_window_keys.h"
 
+#include "changes/changes_key_map.h"
+#include "changes/changes_requests.h"
 #include "inbox/inbox_key.h"
 #include "model/app_model.h"
 #include "ui/kit/typing_box_area.h"
@@ -48,7 +50,8 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     const bool typing = focus && isTextEditor(focus);
     // The inbox keys act on the main window; the tray's panel has keys of its own.
     const bool inMainWindow = widget->window()->objectName().startsWith(QLatin1String("main"));
-    return removeSelectedSavedSearch(key) || undoToast(key, typing) || (inMainWindow && publishInboxKey(key, typing));
+    return removeSelectedSavedSearch(key) || undoToast(key, typing)
+        || (inMainWindow && (publishInboxKey(key, typing) || publishChangesKey(key, typing)));
 }
 
 bool MainWindowKeys::removeSelectedSavedSearch(const QKeyEvent& key)
@@ -93,5 +96,28 @@ bool MainWindowKeys::publishInboxKey(const QKeyEvent& key, bool typing)
     if (!command)
         return false;
     m_model.inbox().publishInboxCommand(*command);
+    return true;
+}
+
+bool MainWindowKeys::publishChangesKey(const QKeyEvent& key, bool typing)
+{
+    const Overlays& overlays = m_model.overlays();
+    const Navigation& navigation = m_model.navigation();
+    const ChangesKeyPress press {
+        .modifiers = key.modifiers(), .textHasFocus = typing, .text = key.text(), .key = key.key()};
+    const ChangesKeyGate gate {.ready = m_model.session().phase().kind == Session::Phase::Kind::ready,
+        .inChanges = navigation.section() == AppSection::changes,
+        .comingSoon = navigation.isComingSoon(AppSection::changes),
+        .welcome = navigation.showWelcome(),
+        .search = overlays.showSearch(),
+        .newRepo = overlays.showNewRepo(),
+        .feedback = overlays.showFeedback(),
+        .newThread = overlays.formShowing(),
+        .confirm = bool(overlays.confirm()),
+        .dropdown = bool(overlays.dropdown())};
+    const std::optional<ChangesKey> command = changesKey(press, gate);
+    if (!command)
+        return false;
+    m_model.changesRequests().setCommand(ChangesCommand {.key = *command});
     return true;
 }

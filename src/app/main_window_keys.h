@@ -11,7 +11,8 @@ class QKeyEvent;
 // before any view: a left click may end text editing (typing_box_area.h);
 // Ctrl+Backspace removes the saved search selected in the search palette;
 // "z" takes back the action of a toast that offers undo outside the inbox;
-// and the inbox's single keys (inbox_key.h) are published as commands.
+// and the inbox's and the Changes screen's single keys (inbox_key.h,
+// changes_key_map.h) are published as commands.
 // Installed once, on the application, for the whole run.
 //
 // GUI thread; the model outlives the watcher.
@@ -41,6 +42,7 @@ private:
     bool removeSelectedSavedSearch(const QKeyEvent& key);
     bool undoToast(const QKeyEvent& key, bool typing);
     bool publishInboxKey(const QKeyEvent& key, bool typing);
+    bool publishChangesKey(const QKeyEvent& key, bool typing);
 
     AppModel& m_model;
 };

@@ -1,0 +1,127 @@
+#include "agents/clone_finder.h"
+#include "agents/no_earlier_clones.h"
+#include "changes/changes_clone.h"
+#include "changes/folder_chooser.h"
+#include "model/app_model.h"
+#include "model/overlays.h"
+#include "support/fake_login_shell.h"
+#include "support/fake_programs.h"
+#include "support/manual_clock.h"
+#include "support/records.h"
+#include "support/task_wait.h"
+#include "support/write_file.h"
+#include "workingcopy/working_copy.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Its own names, apart from the files compiled with it.
+namespace demo_changes_integration_test {
+
+// standin/demo-changes, beside the demo's gh, run on a demo home as ./dev run does.
+int prepare(const QString& home)
+{
+    const QString script =
+        QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).absoluteDir().filePath(QStringLiteral("../demo-changes"));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(script, {home});
+    process.waitForFinished(60000);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QJsonObject settings(const QString& home)
+{
+    QFile file(home + QStringLiteral("/config/Quillmore/defaults.json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return document.object();
+}
+
+TEST(DemoChanges, TheDemoHomeGetsARecordedCloneOfTidewaterWithStagedUnstagedAndUntrackedFiles)
+{
+    QTemporaryDir home;
+    writeFile(home.filePath(QStringLiteral("config/Quillmore/defaults.json")),
+        "{\n    \"recentRepos\": [\n        \"juniper-hale/tidewater\"\n    ],\n    \"search.saved\": [\n        {\n"
+        "            \"name\": \"mine\"\n        }\n    ]\n}\n");
+    ASSERT_EQ(prepare(home.path()), 0);
+    const QString clone = home.filePath(QStringLiteral("clones/tidewater"));
+    const QJsonObject stored = settings(home.path());
+    EXPECT_EQ(stored.value(QStringLiteral("checkout.juniper-hale/tidewater")).toString(), clone);
+    EXPECT_EQ(stored.value(QStringLiteral("recentRepos")).toArray().size(), 1);
+    EXPECT_EQ(stored.value(QStringLiteral("search.saved")).toArray().first().toObject().value(QStringLiteral("name")),
+        QStringLiteral("mine"));
+
+    // The application takes it for the repository's clone and reads its work.
+    GHRepo repo = Records::repo(QStringLiteral("juniper-hale/tidewater"));
+    repo.defaultBranch = QStringLiteral("main");
+    EXPECT_TRUE(finish(originMatches(clone, repo)));
+    ManualClock clock;
+    WorkingCopy copy(repo, clone, clock);
+    finish(copy.refresh());
+    QStringList ids;
+    for (const QList<GitChange>& changes : {copy.status().staged, copy.status().unstaged}) {
+        for (const GitChange& change : changes)
+            ids.append(change.id());
+    }
+    EXPECT_EQ(ids,
+        (QStringList{QStringLiteral("s:README.md"), QStringLiteral("s:src/build.js"), QStringLiteral("s:src/cache.js"),
+            QStringLiteral("w:notes/rebuilds.md"), QStringLiteral("w:package.json"),
+            QStringLiteral("w:src/build.js")}));
+    // Its fetches reach the demo's origin.
+    finish(copy.fetch());
+
+    // A second run keeps the clone and its work, and what the settings name.
+    writeFile(clone + QStringLiteral("/mine.txt"), "kept\n");
+    ASSERT_EQ(prepare(home.path()), 0);
+    EXPECT_TRUE(QFileInfo::exists(clone + QStringLiteral("/mine.txt")));
+    EXPECT_EQ(settings(home.path()), stored);
+}
+
+struct NoFolder final : FolderChooser {
+    std::optional<QString> choose(const Request&) override { return std::nullopt; }
+};
+
+// The Changes screen's "clone" through the demo's gh: the clone opens, and a
+// later search takes it for the repository's clone.
+TEST(DemoChanges, ACloneMadeFromTheChangesScreenIsFoundAgain)
+{
+    NoEarlierClones noClones;
+    Defaults::shared().remove(QStringLiteral("changes.cloneRoot"));
+    FakePrograms fakes;
+    fakes.add({.name = QStringLiteral("gh"), .script = "exec \"" QUILLMORE_DEMO_GH "\" \"$@\""});
+    FakeLoginShell loginShell{fakes};
+    QDir().mkpath(QDir::homePath() + QStringLiteral("/Developer"));
+    ManualClock clock;
+    AppModel model({.clock = &clock, .showcase = QStringList{}});
+    NoFolder chooser;
+    GHRepo repo = Records::repo(QStringLiteral("juniper-hale/tidewater"));
+    repo.defaultBranch = QStringLiteral("main");
+    const QString target = QDir::homePath() + QStringLiteral("/Developer/tidewater");
+
+    ChangesClone clone({model.overlays(), model.session(), clock, chooser}, repo);
+    clone.findCopy();
+    ASSERT_TRUE(waitUntil([&] { return !clone.looking(); }));
+    clone.cloneHere();
+    ASSERT_TRUE(waitUntil([&] { return clone.copy() != nullptr; }, 60000))
+        << model.overlays().toast().value_or(QString()).toStdString();
+    EXPECT_EQ(clone.copy()->path(), target);
+    EXPECT_EQ(model.overlays().toast(), QStringLiteral("Cloned tidewater into ~/Developer/tidewater"));
+
+    Defaults::shared().remove(QStringLiteral("checkout.juniper-hale/tidewater"));
+    ChangesClone again({model.overlays(), model.session(), clock, chooser}, repo);
+    again.findCopy();
+    ASSERT_TRUE(waitUntil([&] { return !again.looking(); }));
+    ASSERT_NE(again.copy(), nullptr);
+    EXPECT_EQ(again.copy()->path(), target);
+}
+
+} // namespace demo_changes_integration_test
+} // namespace
