@@ -1,7 +1,16 @@
 #include "changes/changes_clone_fixture.h"
 
 #include "changes/branch_bar_state.h"
+#include "compose/compose.h"
+#include "compose/new_thread.h"
+#include "missions/mission_list.h"
 #include "model/drop_state.h"
+#include "model/mission_maker.h"
+#include "model/navigation.h"
+#include "model/repositories.h"
+#include "support/url_catcher.h"
+
+#include <QDesktopServices>
 
 namespace {
 namespace branch_bar_integration_test {
@@ -195,6 +204,45 @@ TEST_F(BranchBarActions, AFailureBecomesAToastAndSkipsWhatFollows)
     EXPECT_EQ(toast(), QStringLiteral("Wait for staging to finish."));
     finish(std::move(staging));
     EXPECT_EQ(copy->stashes(), 0);
+}
+
+TEST_F(BranchBarActions, ABranchInAMissionsWorktreeOpensThatMission)
+{
+    const QString folder = repos.addWorktree(clonePath, QStringLiteral("mission"), QStringLiteral("mission/fix-login"));
+    Mission* mission = addMission(*model, QStringLiteral("octo/site"), std::nullopt);
+    MissionAccess(mission).setWorktree(folder + QStringLiteral("/."));
+    reload();
+    const QList<DropItem> items = menu();
+    const DropItem* held = row(items, QStringLiteral("mission/fix-login"));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->detail, QStringLiteral("in a mission"));
+    held->action();
+    EXPECT_EQ(model->missions().selectedMission(), mission->id());
+    EXPECT_EQ(model->navigation().section(), AppSection::missions);
+    EXPECT_FALSE(model->navigation().showWelcome());
+    EXPECT_EQ(toast(), std::nullopt);
+    EXPECT_EQ(currentBranch(), QStringLiteral("main"));
+}
+
+TEST_F(BranchBarActions, ThePullRequestRowOpensItsPageOrANewPullRequest)
+{
+    model->repositories().setRepos({repo});
+    GHRepo published = repo;
+    published.htmlUrl = QStringLiteral("https://github.com/octo/site");
+    WorkingCopy onWeb(published, clonePath, clock);
+    finish(onWeb.refresh());
+    BranchBarState webBar(onWeb, services);
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    // Not among the shown conversations: its web page.
+    webBar.openPull(7);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened[0].toString(), QStringLiteral("https://github.com/octo/site/pull/7"));
+
+    finish(bar.useTypedName(QStringLiteral("feature")));
+    bar.openNewPull();
+    EXPECT_EQ(model->compose().newThread(), NewThread::pull(QStringLiteral("feature")));
 }
 
 }

@@ -286,7 +286,6 @@ CommitBox::CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget
     connect(&copy, &WorkingCopy::commitDraftTickChanged, m_state, &CommitDraftState::takeDraft);
     connect(qApp, &QApplication::focusChanged, this, &CommitBox::followFocus);
 
-    m_state->takeDraft();
     spawn(m_state->loadCandidates(), m_state, QStringLiteral("reading the co-author candidates"));
     redraw();
 }
@@ -371,6 +370,12 @@ void CommitBox::showChips()
         connect(chip, &QAbstractButton::clicked, m_state, [state = m_state, identity] { state->removeCoauthor(identity); });
         m_chips->addWidget(chip);
     }
+}
+
+void CommitBox::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_state->takeDraft();
 }
 
 void CommitBox::paintEvent(QPaintEvent*)

@@ -36,6 +36,8 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A draft left waiting while amending is taken when the box shows again.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void redraw();

@@ -97,5 +97,15 @@ TEST_F(CommitBoxView, TheHeaderTheCounterAndTheAmendSwitchFollowTheBox)
     EXPECT_EQ(button()->text(), QStringLiteral("amend"));
 }
 
+TEST_F(CommitBoxView, AnAgentsDraftFillsTheFields)
+{
+    copy->setCommitDraft(QStringLiteral("Waiting draft"), QString());
+    showBox();
+    EXPECT_EQ(summary()->text(), QStringLiteral("Waiting draft"));
+    copy->setCommitDraft(QStringLiteral("Use the cache"), QStringLiteral("Reads once per session."));
+    EXPECT_EQ(summary()->text(), QStringLiteral("Use the cache"));
+    EXPECT_EQ(details()->toPlainText(), QStringLiteral("Reads once per session."));
+}
+
 }
 }
