@@ -145,9 +145,9 @@ const Mission* BranchBarState::missionIn(const QString& folder) const
     return nullptr;
 }
 
-QList<DropItem> BranchBarState::menuItems() const
+QList<DropItem> BranchBarState::menuItems()
 {
-    QPointer<BranchBarState> self(const_cast<BranchBarState*>(this));
+    QPointer<BranchBarState> self(this);
     const GitStatus& status = m_copy.status();
     QList<DropItem> items;
     for (const QString& name : m_branches) {

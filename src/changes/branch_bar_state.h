@@ -72,7 +72,7 @@ public:
     // run replaces an older one, whose results are dropped.
     QCoro::Task<> loadBranches();
     // The branch menu as of now: the branches, the stash row, the restore row.
-    QList<DropItem> menuItems() const;
+    QList<DropItem> menuItems();
 
     QCoro::Task<> switchTo(QString name);
     // The text typed into the menu's filter: switches to the branch of that

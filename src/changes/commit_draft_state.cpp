@@ -146,9 +146,9 @@ QString CommitDraftState::amendTip() const
     return amendTipFor(m_copy.status());
 }
 
-QList<DropItem> CommitDraftState::coauthorItems() const
+QList<DropItem> CommitDraftState::coauthorItems()
 {
-    QPointer<CommitDraftState> self(const_cast<CommitDraftState*>(this));
+    QPointer<CommitDraftState> self(this);
     QList<DropItem> items;
     for (const QString& identity : m_people) {
         if (m_coauthors.contains(identity))

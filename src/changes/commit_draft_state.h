@@ -71,7 +71,7 @@ public:
     bool canAmend() const;
     QString amendTip() const;
     // The co-author menu: the candidates not chosen yet, at most 60.
-    QList<DropItem> coauthorItems() const;
+    QList<DropItem> coauthorItems();
 
     // Switching on loads the last commit's message into empty fields;
     // switching off puts back what those fields held.

@@ -33,7 +33,7 @@ protected:
         refresh();
         finish(bar.loadBranches());
     }
-    QList<DropItem> menu() const { return bar.menuItems(); }
+    QList<DropItem> menu() { return bar.menuItems(); }
     static const DropItem* row(const QList<DropItem>& items, const QString& title)
     {
         for (const DropItem& item : items) {

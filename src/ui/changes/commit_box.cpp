@@ -206,11 +206,11 @@ CommitBox::CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget
         [state = m_state, this](QPainter& painter, const QRectF& frame) {
             const QColor colour = state->amend() ? Palette::text : Palette::faint;
             const double icon = scaleFontSize(10);
+            painter.setOpacity(m_amend->isEnabled() ? 1 : 0.5);
             Icons::paint(painter, QRectF(frame.left(), frame.top(), icon, frame.height()),
                 state->amend() ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), icon, colour);
             painter.setFont(monoFont(headerSize));
             painter.setPen(colour);
-            painter.setOpacity(m_amend->isEnabled() ? 1 : 0.5);
             painter.drawText(frame.adjusted(icon + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("amend"));
         },
         [state = m_state] { spawn(state->setAmend(!state->amend()), state, QStringLiteral("loading the last commit")); });
@@ -316,12 +316,8 @@ void CommitBox::redraw()
     const CommitDraftState& state = *m_state;
     if (m_summary->text() != state.summary())
         m_summary->setText(state.summary());
-    if (m_details->toPlainText() != state.details()) {
-        const QSignalBlocker quiet(m_details);
+    if (m_details->toPlainText() != state.details())
         m_details->setPlainText(state.details());
-        // The caption and the height follow textChanged, which was held back.
-        Q_EMIT m_details->textChanged();
-    }
 
     m_commitWord->setVisible(state.showsCommitWord());
     m_target->setText(state.targetLine());

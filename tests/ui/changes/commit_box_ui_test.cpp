@@ -84,6 +84,12 @@ TEST_F(CommitBoxView, TheHeaderTheCounterAndTheAmendSwitchFollowTheBox)
     type(QStringLiteral("x"));
     EXPECT_TRUE(counter->isVisible());
     EXPECT_EQ(counter->givenText(), QStringLiteral("51"));
+    box->state().addCoauthor(QStringLiteral("Ada Lovelace <ada@example.com>"));
+    saveSnapshot(*box, QStringLiteral("changes"), QStringLiteral("commit-box-coauthor"));
+    auto* chip = box->findChild<QWidget*>(QStringLiteral("commitCoauthorChip"));
+    ASSERT_NE(chip, nullptr);
+    click(chip);
+    EXPECT_TRUE(box->state().coauthors().isEmpty());
 
     // A click on the box's free space brings the caret back to the summary.
     summary()->clearFocus();
