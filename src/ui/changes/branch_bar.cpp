@@ -135,16 +135,21 @@ BranchBar::BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget
     m_pullLink->setCursor(Qt::PointingHandCursor);
     m_pullNumber = new KitLabel(QString(), {.size = pullSize, .colour = Palette::dim});
     m_pullTitle = new KitLabel(QString(), {.size = pullSize, .colour = Palette::soft, .elide = Qt::ElideRight});
+    // The arrow stays beside the title; a long title gives up its end first.
+    m_pullNumber->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    auto* arrow = new KitLabel(QStringLiteral("→"), {.size = pullSize, .colour = Palette::faint});
+    arrow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_pullLink->add(m_pullNumber);
-    m_pullLink->add(m_pullTitle, 1);
-    m_pullLink->add(new KitLabel(QStringLiteral("→"), {.size = pullSize, .colour = Palette::faint}));
+    m_pullLink->add(m_pullTitle);
+    m_pullLink->add(arrow);
     m_pullLinkTip = attachTip(m_pullLink, QString(), std::nullopt, false);
     connect(m_pullLink, &QAbstractButton::clicked, this, [this] {
         const BranchBarState::PullLine line = m_state->pullLine();
         if (line.kind == BranchBarState::PullLine::Kind::link)
             m_state->openPull(line.number);
     });
-    pullRow->addWidget(m_pullLink, 1);
+    m_pullLink->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    pullRow->addWidget(m_pullLink);
     m_openPull = new StyledButton(QStringLiteral("open pull request →"), MiniButtonStyle {MiniButtonStyle::Tone::go});
     m_openPull->setObjectName(QStringLiteral("branchOpenPull"));
     m_openPullTip = attachTip(m_openPull, QString(), std::nullopt, false);

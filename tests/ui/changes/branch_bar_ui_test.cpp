@@ -1,10 +1,13 @@
 #include "ui/changes/changes_window_fixture.h"
 
 #include "changes/branch_bar_state.h"
+#include "github/github.h"
+#include "support/api_stand_in.h"
 #include "model/drop_state.h"
 #include "ui/changes/branch_bar.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/styled_button.h"
+
 
 namespace {
 namespace branch_bar_ui_test {
@@ -45,6 +48,7 @@ TEST_F(BranchBarView, ANameTypedIntoTheMenuCreatesTheBranchToPublish)
     click(part("branchMenu"));
     ASSERT_TRUE(model->overlays().dropdown());
     EXPECT_EQ(model->overlays().dropdown()->id, QStringLiteral("changes.branch"));
+    saveSnapshot(window, QStringLiteral("changes"), QStringLiteral("branch-bar-menu"));
     type(QStringLiteral("try this out"));
     press(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return copy->status().branch == QStringLiteral("try-this-out"); }));
@@ -86,6 +90,24 @@ TEST_F(BranchBarView, AheadAndBehindShowBothCountsAndOfferThePull)
     saveSnapshot(*bar, QStringLiteral("changes"), QStringLiteral("branch-bar-busy"));
     finish(std::move(staging));
     EXPECT_TRUE(remote()->isVisible());
+}
+
+TEST_F(BranchBarView, APublishedBranchLinksToItsPullRequest)
+{
+    const QString path = QStringLiteral("/repos/octo/site/pulls");
+    apiStandIn().route("GET", path, StandIn::json(200, R"([{"number": 12, "title": "Cache the login token so that a restart does not ask for it again", "state": "open"}])"));
+    git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
+    git({QStringLiteral("push"), QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("origin"), QStringLiteral("topic")});
+    refresh();
+    const GitHub gh {QStringLiteral("token")};
+    finish(copy->findPull(&gh));
+    ASSERT_TRUE(copy->pull());
+    showBar();
+    QWidget* link = part("branchPullLink");
+    ASSERT_TRUE(link->isVisible());
+    EXPECT_FALSE(part("branchOpenPull")->isVisible());
+    saveSnapshot(*bar, QStringLiteral("changes"), QStringLiteral("branch-bar-pull"));
+
 }
 
 }
