@@ -4,6 +4,7 @@
 #include "core/text_shortening.h"
 #include "model/overlays.h"
 #include "workingcopy/git.h"
+#include "workingcopy/working_copy.h"
 
 #include <QPointer>
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/drop_state.h"
-#include "workingcopy/working_copy.h"
 
 #include <QObject>
 #include <QString>
@@ -12,6 +11,8 @@
 #include <optional>
 
 class Overlays;
+class WorkingCopy;
+struct GitStatus;
 
 // The message the commit box of the Changes screen composes (summary,
 // details, co-authors, the amend switch) and what the box says about it:

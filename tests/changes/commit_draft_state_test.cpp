@@ -1,4 +1,5 @@
 #include "changes/commit_draft_state.h"
+#include "workingcopy/git_status.h"
 
 #include <gtest/gtest.h>
 

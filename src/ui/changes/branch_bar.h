@@ -1,12 +1,11 @@
 #pragma once
 
-#include "ui/changes/changes_services.h"
-
 #include <QWidget>
 
 #include <optional>
 
 class BranchBarState;
+struct ChangesServices;
 class Dropdown;
 class KitLabel;
 class PlainButton;

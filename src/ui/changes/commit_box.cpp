@@ -2,6 +2,7 @@
 
 #include "changes/commit_draft_state.h"
 #include "core/spawn.h"
+#include "ui/changes/changes_services.h"
 #include "ui/changes/grained_fill.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "ui/changes/changes_services.h"
-
 #include <QStringList>
 #include <QWidget>
 
 class CommitDraftState;
+struct ChangesServices;
 class KitLabel;
 class PlainButton;
 class QHBoxLayout;
