@@ -3,6 +3,7 @@
 #include "missions/composer_state.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/thin_scroll_bar.h"
 #include "ui/missions/collapse_full_selection.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -31,12 +32,7 @@ ComposerField::ComposerField(ComposerState& state, Shape shape, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A long brief scrolls: a thin bar on the dark card, not the platform's light one.
-    verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
-                       "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 16%); border-radius: 3px; "
-                       "min-height: 24px; }"
-                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
-                       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
+    useThinScrollBar(verticalScrollBar());
     document()->setDocumentMargin(0);
     setTabChangesFocus(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

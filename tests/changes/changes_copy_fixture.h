@@ -1,0 +1,25 @@
+#pragma once
+
+#include "workingcopy/clone_fixture.h"
+
+#include "model/app_model.h"
+#include "ui/changes/changes_services.h"
+
+#include <memory>
+
+// A clone with its WorkingCopy (CloneFixture) and an application model whose
+// state objects the Changes screen's views take, all on the manual clock.
+class ChangesCopyFixture : public CloneFixture {
+protected:
+    ChangesCopyFixture()
+        : model(std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = QStringList {}}))
+        , services {model->overlays(), model->changesRequests(), model->session(), model->repositories(),
+              model->navigation(), model->missions(), model->compose(), model->opener(), clock}
+    {
+    }
+
+    std::optional<QString> toast() const { return model->overlays().toast(); }
+
+    std::unique_ptr<AppModel> model;
+    ChangesServices services;
+};
