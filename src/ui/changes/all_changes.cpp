@@ -69,10 +69,10 @@ AllChanges::AllChanges(WorkingCopy& copy, const ChangesServices& services, QWidg
     outer->addLayout(m_document->framedWith(bar), 1);
 
     m_load = new DiffTextsLoad(m_copy, {}, this);
-    connect(m_load, &DiffTextsLoad::loaded, this, &AllChanges::show);
-    connect(&m_copy, &WorkingCopy::statusChanged, this, &AllChanges::show);
-    followWording(this, [this] { show(); });
-    show();
+    connect(m_load, &DiffTextsLoad::loaded, this, &AllChanges::showChanges);
+    connect(&m_copy, &WorkingCopy::statusChanged, this, &AllChanges::showChanges);
+    followWording(this, [this] { showChanges(); });
+    showChanges();
 }
 
 AllChanges::~AllChanges() = default;
@@ -97,7 +97,7 @@ bool AllChanges::showsStatus() const
     return !m_status->isHidden();
 }
 
-void AllChanges::show()
+void AllChanges::showChanges()
 {
     const bool plainWords = plain();
     const GitStatus& status = m_copy.status();

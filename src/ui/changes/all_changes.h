@@ -39,7 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void show();
+    void showChanges();
     void fitCounts();
     int fullCountWidth() const;
     void toggleStage(const GitChange& change);
