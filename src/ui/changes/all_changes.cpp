@@ -4,7 +4,6 @@
 #include "changes/changes_wording.h"
 #include "changes/diff_texts_load.h"
 #include "changes/reported_operation.h"
-#include "changes/shown_diff.h"
 #include "ui/changes/change_count_stat.h"
 #include "ui/changes/hunk_document.h"
 #include "ui/kit/header_stat.h"
@@ -69,7 +68,10 @@ AllChanges::AllChanges(WorkingCopy& copy, const ChangesServices& services, QWidg
     outer->addLayout(m_document->framedWith(bar), 1);
 
     m_load = new DiffTextsLoad(m_copy, {}, this);
-    connect(m_load, &DiffTextsLoad::loaded, this, &AllChanges::showChanges);
+    connect(m_load, &DiffTextsLoad::loaded, this, [this] {
+        parseTexts();
+        showChanges();
+    });
     connect(&m_copy, &WorkingCopy::statusChanged, this, &AllChanges::showChanges);
     followWording(this, [this] { showChanges(); });
     showChanges();
@@ -97,12 +99,19 @@ bool AllChanges::showsStatus() const
     return !m_status->isHidden();
 }
 
+void AllChanges::parseTexts()
+{
+    m_shown.clear();
+    const QHash<QString, QString>& texts = m_load->texts();
+    for (auto text = texts.cbegin(); text != texts.cend(); ++text)
+        m_shown.insert(text.key(), ShownDiff::of(text.value()));
+}
+
 void AllChanges::showChanges()
 {
     const bool plainWords = plain();
     const GitStatus& status = m_copy.status();
     const QList<GitChange> changes = status.staged + status.unstaged;
-    const QHash<QString, QString>& texts = m_load->texts();
 
     QList<HunkPiece> pieces;
     if (!plainWords)
@@ -119,17 +128,17 @@ void AllChanges::showChanges()
         }
         pieces.append(HunkPiece::file(changeLetter(change.kind), change.path, side, button,
             [this, change] { toggleStage(change); }, pieces.isEmpty() ? 0 : blockGap));
-        const auto text = texts.constFind(change.id());
-        if (text == texts.cend())
+        const auto found = m_shown.constFind(change.id());
+        if (found == m_shown.cend())
             continue;
-        ShownDiff shown = ShownDiff::of(*text);
+        const ShownDiff& shown = *found;
         total += shown.counts;
         if (shown.lines.isEmpty()) {
             pieces.append(HunkPiece::message(allChangesEmptyMessage(change.kind), 12, Palette::faint, innerGap));
             continue;
         }
         HunkDiff card;
-        card.lines = std::move(shown.lines);
+        card.lines = shown.lines;
         card.staged = change.staged;
         card.plain = plainWords;
         pieces.append(HunkPiece::hunks(std::move(card), innerGap));

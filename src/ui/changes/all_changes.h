@@ -2,6 +2,9 @@
 
 #include "ui/changes/changes_services.h"
 
+#include "changes/shown_diff.h"
+
+#include <QHash>
 #include <QWidget>
 
 class ChangeCountStat;
@@ -39,6 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void parseTexts();
     void showChanges();
     void fitCounts();
     int fullCountWidth() const;
@@ -47,6 +51,7 @@ private:
     WorkingCopy& m_copy;
     ChangesServices m_services;
     DiffTextsLoad* m_load;
+    QHash<QString, ShownDiff> m_shown; // the loaded texts parsed, by change id
     QWidget* m_countRow;
     HeaderStat* m_files;
     HeaderStat* m_status;

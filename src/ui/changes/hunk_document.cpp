@@ -432,18 +432,30 @@ void HunkDocument::paintEvent(QPaintEvent*)
         Surfaces::fill(painter, cardRect, cardRadius, Palette::white(0.012));
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
+    // Rows are clipped to their card's rounded corners, only while a corner
+    // is in view: a clip path the height of a long card costs every frame.
+    int clippedPiece = -1;
     for (int i = begin; i < end; ++i) {
         const Item& it = m_items[i];
-        if (it.kind == Item::Kind::header || it.kind == Item::Kind::line) {
-            const Card& card = m_cards[it.piece];
-            painter.save();
-            painter.setClipPath(Surfaces::rounded(QRectF(0, card.top - scroll, width, card.bottom - card.top), cardRadius));
-            paintItem(painter, i, itemRect(i));
-            painter.restore();
-        } else {
-            paintItem(painter, i, itemRect(i));
+        const bool row = it.kind == Item::Kind::header || it.kind == Item::Kind::line;
+        const int wanted = row ? it.piece : -1;
+        if (wanted != clippedPiece) {
+            if (clippedPiece >= 0)
+                painter.restore();
+            clippedPiece = -1;
+            const Card* card = row ? &m_cards[it.piece] : nullptr;
+            const auto cornerShows = [&](double y) { return y + cardRadius > top && y - cardRadius < bottom; };
+            if (card && (cornerShows(card->top) || cornerShows(card->bottom))) {
+                painter.save();
+                painter.setClipPath(
+                    Surfaces::rounded(QRectF(0, card->top - scroll, width, card->bottom - card->top), cardRadius));
+                clippedPiece = it.piece;
+            }
         }
+        paintItem(painter, i, itemRect(i));
     }
+    if (clippedPiece >= 0)
+        painter.restore();
     p = begin < m_items.size() ? m_items[begin].piece : 0;
     for (; p <= lastPiece; ++p) {
         if (m_pieces[p].kind != HunkPiece::Kind::card)

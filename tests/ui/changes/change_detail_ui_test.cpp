@@ -120,6 +120,9 @@ TEST_F(ChangeDetailTest, StagesAndUnstagesOneHunkThroughItsButton)
     twoHunks();
     const auto pane = open(unstagedChange(QStringLiteral("src/long.txt")));
     EXPECT_EQ(pane->document()->texts(), (QStringList {QStringLiteral("Lines 1\u20135"), QStringLiteral("Lines 27\u201333")}));
+    const QRect discard = pane->document()->hunkButtonArea(0, 0, WorkingCopy::HunkMove::discard);
+    QTest::mouseMove(pane->document()->viewport(), discard.center());
+    saveSnapshot(*pane, QStringLiteral("changes"), QStringLiteral("file-diff-hunk-buttons"));
 
     click(*pane->document(), pane->document()->hunkButtonArea(0, 1, WorkingCopy::HunkMove::stage));
     ASSERT_TRUE(waitUntil([&] { return !copy->status().staged.isEmpty(); }));

@@ -1,0 +1,150 @@
+// The all-changes pane of the Changes screen over a change of 20,000 lines:
+// a clone whose ten files each gain 2,000 lines (every file under the diff
+// panes' cap of 4,000), and measures:
+//   - FirstPaint: from making the pane to its first painted frame with every
+//     diff loaded (ten `git diff` runs, parsing, laying out 20,000 rows);
+//   - ScrollToEnd: the pane scrolled to its end one wheel notch at a time:
+//     the longest time the GUI thread was busy with one notch (goal: 50 ms).
+
+#include "bench_home.h"
+#include "wheel_scroll.h"
+
+#include "changes/diff_texts_load.h"
+#include "github/gh_repo.h"
+#include "model/app_model.h"
+#include "model/model_clock.h"
+#include "ui/changes/all_changes.h"
+#include "ui/changes/changes_services.h"
+#include "ui/changes/hunk_document.h"
+#include "workingcopy/working_copy.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace {
+
+constexpr int files = 10;
+constexpr int linesPerFile = 2000;
+
+void git(const QString& folder, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral("git"));
+    process.setArguments(QStringList {QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Bench"),
+                             QStringLiteral("-c"), QStringLiteral("user.email=bench@example.com")}
+        + arguments);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start();
+    process.waitForFinished(-1);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+QByteArray lines(int count, const QByteArray& prefix)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += prefix + " line " + QByteArray::number(i) + " of the generated source, long enough to read like code\n";
+    return text;
+}
+
+// The clone, made once for the run: committed files, each changed by 2,000
+// added lines.
+const QString& clone()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString root = dir.path();
+        git(root, {QStringLiteral("init"), QStringLiteral("-q")});
+        for (int f = 0; f < files; ++f)
+            writeFile(root + QStringLiteral("/file%1.txt").arg(f), lines(10, "old"));
+        git(root, {QStringLiteral("add"), QStringLiteral("-A")});
+        git(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
+        for (int f = 0; f < files; ++f)
+            writeFile(root + QStringLiteral("/file%1.txt").arg(f), lines(10, "old") + lines(linesPerFile, "new"));
+        return root;
+    }();
+    return path;
+}
+
+struct Scene {
+    AppModel model {AppModel::Setup {.clock = &ModelClock::system(), .showcase = QStringList {}}};
+    ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
+        model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system()};
+    WorkingCopy copy {GHRepo {}, clone(), ModelClock::system()};
+
+    Scene() { QCoro::waitFor(copy.refresh()); }
+
+    // A shown pane with every diff loaded and laid out.
+    std::unique_ptr<AllChanges> open()
+    {
+        auto pane = std::make_unique<AllChanges>(copy, services, nullptr);
+        pane->resize(1000, 900);
+        pane->show();
+        while (pane->load().texts().size() < files)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        return pane;
+    }
+};
+
+void paint(QWidget& pane, QImage& frame)
+{
+    QPainter painter(&frame);
+    pane.render(&painter);
+}
+
+void BM_FirstPaint(benchmark::State& state)
+{
+    Scene scene;
+    QImage frame(1000, 900, QImage::Format_ARGB32_Premultiplied);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        std::unique_ptr<AllChanges> pane = scene.open();
+        paint(*pane, frame);
+        state.PauseTiming();
+        rows = pane->document()->rowCount();
+        pane.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_ScrollToEnd(benchmark::State& state)
+{
+    Scene scene;
+    std::unique_ptr<AllChanges> pane = scene.open();
+    QCoreApplication::processEvents();
+    WheelScroll scroll;
+    for (auto _ : state) {
+        pane->document()->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        scroll = wheelToEnd(*pane->document());
+    }
+    state.counters["longest_step_ms"] = scroll.longestStepMs;
+    state.counters["steps"] = scroll.steps;
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    return runBenchmarks<QApplication>(argc, argv);
+}
