@@ -6,6 +6,7 @@
 //   - ScrollToEnd: the pane scrolled to its end one wheel notch at a time:
 //     the longest time the GUI thread was busy with one notch (goal: 50 ms).
 
+#include "bench_git.h"
 #include "bench_home.h"
 #include "wheel_scroll.h"
 
@@ -20,10 +21,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
@@ -34,25 +33,6 @@ namespace {
 
 constexpr int files = 10;
 constexpr int linesPerFile = 2000;
-
-void git(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral("git"));
-    process.setArguments(QStringList {QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Bench"),
-                             QStringLiteral("-c"), QStringLiteral("user.email=bench@example.com")}
-        + arguments);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start();
-    process.waitForFinished(-1);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
 
 QByteArray lines(int count, const QByteArray& prefix)
 {
@@ -69,13 +49,13 @@ const QString& clone()
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString root = dir.path();
-        git(root, {QStringLiteral("init"), QStringLiteral("-q")});
+        benchGit(root, {QStringLiteral("init"), QStringLiteral("-q")});
         for (int f = 0; f < files; ++f)
-            writeFile(root + QStringLiteral("/file%1.txt").arg(f), lines(10, "old"));
-        git(root, {QStringLiteral("add"), QStringLiteral("-A")});
-        git(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
+            writeBenchFile(root + QStringLiteral("/file%1.txt").arg(f), lines(10, "old"));
+        benchGit(root, {QStringLiteral("add"), QStringLiteral("-A")});
+        benchGit(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
         for (int f = 0; f < files; ++f)
-            writeFile(root + QStringLiteral("/file%1.txt").arg(f), lines(10, "old") + lines(linesPerFile, "new"));
+            writeBenchFile(root + QStringLiteral("/file%1.txt").arg(f), lines(10, "old") + lines(linesPerFile, "new"));
         return root;
     }();
     return path;

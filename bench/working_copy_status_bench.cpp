@@ -7,6 +7,7 @@
 // At the end it prints the ratio of the two mean times over every repetition
 // (goal: at most 1.1).
 
+#include "bench_git.h"
 #include "bench_home.h"
 #include "github/gh_repo.h"
 #include "model/model_clock.h"
@@ -33,27 +34,6 @@ constexpr int folders = 1000;
 constexpr int filesPerFolder = 100;
 constexpr int changedEvery = 100; // one file in a hundred: 1,000 changed
 
-void git(const QString& folder, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProgram(QStringLiteral("git"));
-    process.setArguments(QStringList {QStringLiteral("-C"), folder, QStringLiteral("-c"), QStringLiteral("user.name=Bench"),
-                             QStringLiteral("-c"), QStringLiteral("user.email=bench@example.com"),
-                             // No housekeeping in the background while the clock runs.
-                             QStringLiteral("-c"), QStringLiteral("gc.auto=0"), QStringLiteral("-c"), QStringLiteral("maintenance.auto=false")}
-        + arguments);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start();
-    process.waitForFinished(-1);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
-
 // The generated clone, made once for the run and removed by main.
 QTemporaryDir& cloneFolder()
 {
@@ -65,21 +45,21 @@ const QString& clone()
 {
     static const QString path = [] {
         const QString root = cloneFolder().path();
-        git(root, {QStringLiteral("init"), QStringLiteral("-q")});
+        benchGit(root, {QStringLiteral("init"), QStringLiteral("-q")});
         for (int f = 0; f < folders; ++f) {
             const QString folder = root + QStringLiteral("/pkg%1").arg(f);
             QDir().mkpath(folder);
             for (int i = 0; i < filesPerFolder; ++i)
-                writeFile(folder + QStringLiteral("/file%1.txt").arg(i), QByteArray("line ") + QByteArray::number(f * 1000 + i) + '\n');
+                writeBenchFile(folder + QStringLiteral("/file%1.txt").arg(i), QByteArray("line ") + QByteArray::number(f * 1000 + i) + '\n');
         }
-        git(root, {QStringLiteral("add"), QStringLiteral("-A")});
-        git(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
+        benchGit(root, {QStringLiteral("add"), QStringLiteral("-A")});
+        benchGit(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
         for (int n = 0; n < folders * filesPerFolder; n += changedEvery)
-            writeFile(root + QStringLiteral("/pkg%1/file%2.txt").arg(n / filesPerFolder).arg(n % filesPerFolder), "changed\n");
+            writeBenchFile(root + QStringLiteral("/pkg%1/file%2.txt").arg(n / filesPerFolder).arg(n % filesPerFolder), "changed\n");
         // A plain status brings the index's file times up to date, as the
         // user's own git would have; the second finds the files in the cache.
-        git(root, {QStringLiteral("status"), QStringLiteral("-s")});
-        git(root, {QStringLiteral("status"), QStringLiteral("-s")});
+        benchGit(root, {QStringLiteral("status"), QStringLiteral("-s")});
+        benchGit(root, {QStringLiteral("status"), QStringLiteral("-s")});
         return root;
     }();
     return path;
