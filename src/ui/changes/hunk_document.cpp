@@ -97,6 +97,8 @@ HunkDocument::HunkDocument(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The Changes screen's single keys stay with the window while reading.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -343,12 +345,6 @@ void HunkDocument::mouseReleaseEvent(QMouseEvent* event)
     } else if (piece.onButton) {
         piece.onButton();
     }
-}
-
-void HunkDocument::leaveEvent(QEvent* event)
-{
-    setHover(-1, {});
-    QAbstractScrollArea::leaveEvent(event);
 }
 
 bool HunkDocument::viewportEvent(QEvent* event)
