@@ -8,6 +8,7 @@
 #include "ui/kit/surfaces.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,8 +98,9 @@ HunkDocument::HunkDocument(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    // The Changes screen's single keys stay with the window while reading.
-    setFocusPolicy(Qt::NoFocus);
+    // Focus only from a click, for the copy key; other keys go on up to the
+    // Changes screen.
+    setFocusPolicy(Qt::ClickFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -130,6 +132,8 @@ void HunkDocument::setPieces(QList<HunkPiece> pieces, double top, double bottom)
     m_hoverItem = -1;
     m_hover = {};
     m_pressed = {};
+    m_selection.clear();
+    m_selecting = false;
     relayout();
     viewport()->update();
 }
@@ -309,6 +313,13 @@ void HunkDocument::setHover(int item, const Target& target)
 void HunkDocument::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF point = event->position();
+    if (m_selecting && event->buttons().testFlag(Qt::LeftButton)) {
+        if (const std::optional<TextSpot> spot = spotAt(point)) {
+            m_selection.extend(*spot);
+            viewport()->update();
+        }
+        return;
+    }
     const int item = itemAt(point.y() + verticalScrollBar()->value());
     Target target = targetAt(point);
     if (target.item >= 0 && !target.move && m_items[target.item].kind == Item::Kind::header)
@@ -318,12 +329,24 @@ void HunkDocument::mouseMoveEvent(QMouseEvent* event)
 
 void HunkDocument::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        if (spotAt(event->position()))
+            PaintedSelection::openMenu(viewport(), event->position(), selectedText());
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     Target target = targetAt(event->position());
     if (target.item >= 0 && !target.move && m_items[target.item].kind == Item::Kind::header)
         target = {};
     m_pressed = target;
+    m_selection.clear();
+    if (target.item < 0) {
+        if (const std::optional<TextSpot> spot = spotAt(event->position())) {
+            m_selection.start(*spot);
+            m_selecting = true;
+        }
+    }
     viewport()->update();
 }
 
@@ -331,6 +354,7 @@ void HunkDocument::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    m_selecting = false;
     const Target pressed = m_pressed;
     m_pressed = {};
     viewport()->update();
@@ -345,6 +369,34 @@ void HunkDocument::mouseReleaseEvent(QMouseEvent* event)
     } else if (piece.onButton) {
         piece.onButton();
     }
+}
+
+void HunkDocument::keyPressEvent(QKeyEvent* event)
+{
+    if (!PaintedSelection::copyOnKey(event, selectedText()))
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+std::optional<TextSpot> HunkDocument::spotAt(QPointF point) const
+{
+    const int item = itemAt(point.y() + verticalScrollBar()->value());
+    if (item < 0 || m_items[item].kind != Item::Kind::line)
+        return std::nullopt;
+    const Item& it = m_items[item];
+    const Card& card = m_cards[it.piece];
+    const DiffLine& line = m_pieces[it.piece].card->lines[card.rows[it.row].offset];
+    const std::optional<qsizetype> column = codeColumnAt(itemRect(item), line, card.measures, point);
+    return TextSpot {item, column.value_or(0)};
+}
+
+QString HunkDocument::selectedText() const
+{
+    return m_selection.text([this](int item) {
+        if (item < 0 || item >= m_items.size() || m_items[item].kind != Item::Kind::line)
+            return QString();
+        const Item& it = m_items[item];
+        return shownCode(m_pieces[it.piece].card->lines[m_cards[it.piece].rows[it.row].offset].text);
+    });
 }
 
 bool HunkDocument::viewportEvent(QEvent* event)
@@ -386,6 +438,18 @@ QRect HunkDocument::hunkButtonArea(int piece, int hunk, WorkingCopy::HunkMove mo
                 return rects[b].toAlignedRect();
         }
         return {};
+    }
+    return {};
+}
+
+QRect HunkDocument::lineArea(int piece, qsizetype offset)
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
+        if (it.piece == piece && it.kind == Item::Kind::line && m_cards[piece].rows[it.row].offset == offset) {
+            scrollToItem(i);
+            return itemRect(i).toAlignedRect();
+        }
     }
     return {};
 }
@@ -477,7 +541,8 @@ void HunkDocument::paintItem(QPainter& painter, int item, const QRectF& rect) co
         const Card& card = m_cards[it.piece];
         DiffLineRow row;
         row.line = piece.card->lines[card.rows[it.row].offset];
-        paintDiffLineRow(painter, rect, row, card.measures);
+        paintDiffLineRow(painter, rect, row, card.measures,
+            m_selection.isEmpty() ? std::nullopt : m_selection.columnsOf(item, shownCode(row.line.text).size()));
         return;
     }
     case Item::Kind::piece:

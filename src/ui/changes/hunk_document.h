@@ -2,6 +2,7 @@
 
 #include "ui/changes/hunk_diff.h"
 #include "ui/diff/diff_line_row.h"
+#include "ui/kit/painted_selection.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -47,8 +48,9 @@ struct HunkPiece {
 // The scrolling column both diff panes show: messages, change headers and
 // hunk cards laid out as one painted document. Only the rows in view are
 // painted, and hunk and header buttons are found by position, so a diff of
-// tens of thousands of lines makes no widget per row. The scroll bar is
-// hidden; the wheel scrolls. GUI thread.
+// tens of thousands of lines makes no widget per row. The code is
+// selectable: a drag selects across lines, Ctrl+C or the right-click menu
+// copies it. The scroll bar is hidden; the wheel scrolls. GUI thread.
 class HunkDocument final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -67,6 +69,9 @@ public:
     // The texts shown, in order: messages, commands ("$ " first), change
     // paths, hunk headers; for tests and the eye.
     QStringList texts() const;
+    // The selected code as copied: each line's selected part, one a line.
+    QString selectedText() const;
+
     // Rows laid out (headers and lines of all cards).
     qsizetype rowCount() const;
     // The content's height at the current width.
@@ -75,6 +80,8 @@ public:
     // Scrolls hunk `hunk` of the card in piece `piece` into view and gives
     // its button for `move` in viewport coordinates; empty when it has none.
     QRect hunkButtonArea(int piece, int hunk, WorkingCopy::HunkMove move);
+    // The same for the row of line `offset` of that card's lines.
+    QRect lineArea(int piece, qsizetype offset);
     // The same for a change header's button.
     QRect fileButtonArea(int piece);
 
@@ -84,6 +91,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -102,6 +110,8 @@ private:
     QRectF itemRect(int item) const;
     HunkHeader headerOf(int item) const;
     Target targetAt(QPointF viewportPoint) const;
+    // Where a viewport point falls in the code of a line row; none elsewhere.
+    std::optional<TextSpot> spotAt(QPointF viewportPoint) const;
     QRectF fileButtonRect(const HunkPiece& piece, const QRectF& rect) const;
     void setHover(int item, const Target& target);
     void paintItem(QPainter& painter, int item, const QRectF& rect) const;
@@ -118,4 +128,7 @@ private:
     int m_hoverItem = -1;
     Target m_hover;
     Target m_pressed;
+    // Lines are numbered by their item's index.
+    PaintedSelection m_selection;
+    bool m_selecting = false;
 };

@@ -69,12 +69,18 @@ QRectF plusButtonRect(const QRectF& rect, const DiffMetrics& m)
 
 std::optional<qsizetype> codeColumnAt(const QRectF& rect, const DiffLine& line, const DiffLayout& layout, QPointF point)
 {
-    const DiffMetrics& m = layout.metrics();
-    const double codeLeft = rect.left() + layout.codeLeft();
+    return codeColumnAt(rect, line, DiffRowMeasures {layout.metrics(), layout.charsPerLine()}, point);
+}
+
+std::optional<qsizetype> codeColumnAt(
+    const QRectF& rect, const DiffLine& line, const DiffRowMeasures& measures, QPointF point)
+{
+    const DiffMetrics& m = measures.metrics;
+    const double codeLeft = rect.left() + measures.codeLeft();
     if (point.x() < codeLeft - DiffLayout::markerWidth)
         return std::nullopt;
     const QString code = shownCode(line.text);
-    const QList<qsizetype> starts = m.lineStarts(code, layout.charsPerLine());
+    const QList<qsizetype> starts = m.lineStarts(code, measures.charsPerLine);
     const int wrapped = std::clamp(int((point.y() - rect.top() - DiffLayout::rowPadding) / m.lineHeight), 0,
         int(starts.size()) - 1);
     const qsizetype end = wrapped + 1 < starts.size() ? starts[wrapped + 1] : code.size();

@@ -54,6 +54,8 @@ void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& 
 // Where `point` falls in the row's code: a column of shownCode, or none
 // left of the code.
 std::optional<qsizetype> codeColumnAt(const QRectF& rect, const DiffLine& line, const DiffLayout& layout, QPointF point);
+std::optional<qsizetype> codeColumnAt(
+    const QRectF& rect, const DiffLine& line, const DiffRowMeasures& measures, QPointF point);
 
 // Where a click asks to comment: the whole gutter.
 QRectF commentArea(const QRectF& rect, const DiffLayout& layout);

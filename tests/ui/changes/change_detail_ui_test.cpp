@@ -10,6 +10,8 @@
 #include "ui/kit/hover_icon.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 
@@ -216,4 +218,22 @@ TEST_F(ChangeDetailTest, TheTitleClosesUpThenDropsTheStatus)
     pane->resize(1200, 560);
     settleChanges();
     EXPECT_TRUE(pane->title()->showsStatus());
+}
+
+TEST_F(ChangeDetailTest, SelectsCodeAcrossLinesAndCopiesIt)
+{
+    twoHunks();
+    const auto pane = open(unstagedChange(QStringLiteral("src/long.txt")));
+    HunkDocument& document = *pane->document();
+    // Lines: file, hunk, "line 1", "-line 2", "+second", …
+    const QRect first = document.lineArea(0, 2);
+    const QRect last = document.lineArea(0, 4);
+    ASSERT_FALSE(first.isEmpty());
+    QTest::mousePress(document.viewport(), Qt::LeftButton, {}, QPoint(first.left() + 5, first.center().y()));
+    QTest::mouseMove(document.viewport(), QPoint(last.right() - 4, last.center().y()));
+    QTest::mouseRelease(document.viewport(), Qt::LeftButton, {}, QPoint(last.right() - 4, last.center().y()));
+    EXPECT_EQ(document.selectedText(), QStringLiteral("line 1\nline 2\nsecond"));
+
+    QTest::keyClick(document.viewport(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line 1\nline 2\nsecond"));
 }
