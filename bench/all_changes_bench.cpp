@@ -3,6 +3,7 @@
 // panes' cap of 4,000), and measures:
 //   - FirstPaint: from making the pane to its first painted frame with every
 //     diff loaded (ten `git diff` runs, parsing, laying out 20,000 rows);
+//   - Resize: the pane 20 points narrower or wider, laid out and painted;
 //   - ScrollToEnd: the pane scrolled to its end one wheel notch at a time:
 //     the longest time the GUI thread was busy with one notch (goal: 50 ms).
 
@@ -119,9 +120,25 @@ void BM_ScrollToEnd(benchmark::State& state)
     state.counters["steps"] = scroll.steps;
 }
 
+// The pane made 20 points narrower and painted: every row laid out again.
+void BM_Resize(benchmark::State& state)
+{
+    Scene scene;
+    std::unique_ptr<AllChanges> pane = scene.open();
+    QImage frame(1000, 900, QImage::Format_ARGB32_Premultiplied);
+    int width = 1000;
+    for (auto _ : state) {
+        width = width == 1000 ? 980 : 1000;
+        pane->resize(width, 900);
+        QCoreApplication::processEvents();
+        paint(*pane, frame);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Resize)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

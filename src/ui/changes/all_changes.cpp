@@ -105,6 +105,7 @@ void AllChanges::parseTexts()
     const QHash<QString, QString>& texts = m_load->texts();
     for (auto text = texts.cbegin(); text != texts.cend(); ++text)
         m_shown.insert(text.key(), ShownDiff::of(text.value()));
+    ++m_parsed;
 }
 
 void AllChanges::showChanges()
@@ -112,6 +113,15 @@ void AllChanges::showChanges()
     const bool plainWords = plain();
     const GitStatus& status = m_copy.status();
     const QList<GitChange> changes = status.staged + status.unstaged;
+    // A refresh that changed nothing shown lays nothing out again.
+    QStringList shownFor {QString::number(m_parsed), plainWords ? QStringLiteral("plain") : QStringLiteral("git"),
+        status.head ? QStringLiteral("head") : QString()};
+    for (const GitChange& change : changes)
+        shownFor.append(QString::number(int(change.kind)) + change.id());
+    const QString key = shownFor.join(u'\n');
+    if (key == m_shownFor)
+        return;
+    m_shownFor = key;
 
     QList<HunkPiece> pieces;
     if (!plainWords)

@@ -52,6 +52,8 @@ private:
     ChangesServices m_services;
     DiffTextsLoad* m_load;
     QHash<QString, ShownDiff> m_shown; // the loaded texts parsed, by change id
+    int m_parsed = 0;                  // how often the texts were parsed
+    QString m_shownFor;                // the wording, texts and changes shown now
     QWidget* m_countRow;
     HeaderStat* m_files;
     HeaderStat* m_status;

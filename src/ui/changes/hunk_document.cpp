@@ -134,6 +134,17 @@ void HunkDocument::setPieces(QList<HunkPiece> pieces, double top, double bottom)
     m_pressed = {};
     m_selection.clear();
     m_selecting = false;
+    m_plainLengths.clear();
+    m_plainLengths.resize(m_pieces.size());
+    for (qsizetype p = 0; p < m_pieces.size(); ++p) {
+        if (m_pieces[p].kind != HunkPiece::Kind::card)
+            continue;
+        const HunkDiff& diff = *m_pieces[p].card;
+        for (const HunkDiff::Row& row : diff.rows()) {
+            const QString code = shownCode(diff.lines[row.offset].text);
+            m_plainLengths[p].append(isPlainCode(code) ? code.size() : -1);
+        }
+    }
     relayout();
     viewport()->update();
 }
@@ -213,7 +224,8 @@ void HunkDocument::relayout()
                     m_items.append(Item {Item::Kind::header, p, r, y, HunkHeader::height});
                     y += HunkHeader::height;
                 } else {
-                    const double height = card.measures.height(line);
+                    const qsizetype plain = m_plainLengths[p].value(r, -1);
+                    const double height = plain >= 0 ? card.measures.plainHeight(plain) : card.measures.height(line);
                     m_items.append(Item {Item::Kind::line, p, r, y, height});
                     y += height;
                 }

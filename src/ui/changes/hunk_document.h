@@ -123,6 +123,9 @@ private:
     double m_bottom = 0;
     QList<Item> m_items;
     QList<Card> m_cards; // one per piece; empty for pieces that are no card
+    // Per piece, per card row: the shown code's length when it is plain, else
+    // -1; kept across widths, so a resize wraps plain lines by arithmetic.
+    QList<QList<qsizetype>> m_plainLengths;
     double m_height = 0;
     double m_laidOutWidth = -1;
     int m_hoverItem = -1;

@@ -107,6 +107,12 @@ double DiffRowMeasures::height(const DiffLine& line) const
     return double(lines) * metrics.lineHeight + 2 * DiffLayout::rowPadding;
 }
 
+double DiffRowMeasures::plainHeight(qsizetype length) const
+{
+    const qsizetype lines = length == 0 ? 1 : (length + charsPerLine - 1) / charsPerLine;
+    return double(lines) * metrics.lineHeight + 2 * DiffLayout::rowPadding;
+}
+
 void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffLayout& layout,
     std::optional<std::pair<qsizetype, qsizetype>> selected)
 {

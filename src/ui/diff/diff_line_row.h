@@ -43,6 +43,9 @@ struct DiffRowMeasures {
     double codeLeft() const;
     // The row's height with its wrapped code lines and padding.
     double height(const DiffLine& line) const;
+    // The same for a line whose shown code is `length` plain characters
+    // (isPlainCode), without looking at the code again.
+    double plainHeight(qsizetype length) const;
 };
 
 // Paints the row into `rect` (the line only, not its note area); `selected`
