@@ -101,8 +101,11 @@ bool AllChanges::showsStatus() const
 
 void AllChanges::parseTexts()
 {
-    m_shown.clear();
     const QHash<QString, QString>& texts = m_load->texts();
+    if (m_parsed > 0 && texts == m_parsedTexts)
+        return;
+    m_parsedTexts = texts;
+    m_shown.clear();
     for (auto text = texts.cbegin(); text != texts.cend(); ++text)
         m_shown.insert(text.key(), ShownDiff::of(text.value()));
     ++m_parsed;

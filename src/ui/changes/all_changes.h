@@ -51,6 +51,7 @@ private:
     WorkingCopy& m_copy;
     ChangesServices m_services;
     DiffTextsLoad* m_load;
+    QHash<QString, QString> m_parsedTexts;
     QHash<QString, ShownDiff> m_shown; // the loaded texts parsed, by change id
     int m_parsed = 0;                  // how often the texts were parsed
     QString m_shownFor;                // the wording, texts and changes shown now

@@ -138,11 +138,14 @@ void ChangeDetail::showIcons()
 void ChangeDetail::showContent()
 {
     const bool plainWords = plain();
+    const std::optional<QString> text = m_load->text();
+    if (m_shownFor && m_shownFor->first == plainWords && m_shownFor->second == text)
+        return;
+    m_shownFor = std::pair {plainWords, text};
     QList<HunkPiece> pieces;
     if (!plainWords)
         pieces.append(HunkPiece::command(changeDiffCommand(m_change), 0));
     const double gap = pieces.isEmpty() ? 0 : itemGap;
-    const std::optional<QString> text = m_load->text();
     const std::optional<ShownDiff> shown = text ? std::optional<ShownDiff>(ShownDiff::of(*text)) : std::nullopt;
     if (const std::optional<QString> message = fileDiffMessage(shown, m_change.kind)) {
         pieces.append(HunkPiece::message(*message, messageSize, Palette::faint, gap + messageSpace, messageSpace));

@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class ChangeDetailTitle;
 class DiffTextsLoad;
 class HunkDocument;
@@ -59,4 +62,7 @@ private:
     QWidget* m_icons;
     QHBoxLayout* m_iconRow;
     HunkDocument* m_document;
+    // The wording and text shown now: a refresh that changes neither keeps
+    // the document as it is, the reader's selection with it.
+    std::optional<std::pair<bool, std::optional<QString>>> m_shownFor;
 };

@@ -236,4 +236,12 @@ TEST_F(ChangeDetailTest, SelectsCodeAcrossLinesAndCopiesIt)
 
     QTest::keyClick(document.viewport(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("line 1\nline 2\nsecond"));
+
+    // A refresh that brings the same text keeps the selection.
+    const int tick = copy->tick();
+    refresh();
+    ASSERT_GT(copy->tick(), tick);
+    ASSERT_TRUE(waitUntil([&] { return !pane->load().loading(); }));
+    settleChanges();
+    EXPECT_EQ(document.selectedText(), QStringLiteral("line 1\nline 2\nsecond"));
 }
