@@ -98,6 +98,7 @@ TEST_F(ChangeDetailTest, GitWordingShowsTheCommandAndGitHeaders)
     EXPECT_EQ(pane->document()->texts(),
         (QStringList {QStringLiteral("$ git diff --cached -- src/app.txt"), QStringLiteral("@@ -1,2 +1,2 @@")}));
     EXPECT_EQ(pane->iconHelps().first(), QStringLiteral("Unstage (git restore --staged)"));
+    saveSnapshot(*pane, QStringLiteral("changes"), QStringLiteral("file-diff-git-wording"));
 
     setGitWording(false);
     EXPECT_EQ(pane->document()->texts(), QStringList {QStringLiteral("Lines 1\u20132")});
