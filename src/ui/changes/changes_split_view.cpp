@@ -1,11 +1,90 @@
 #include "ui/changes/changes_split_view.h"
 
+#include "changes/changes_split.h"
+#include "ui/changes/all_changes.h"
+#include "ui/changes/branch_bar.h"
+#include "ui/changes/change_detail.h"
+#include "ui/changes/change_list_view.h"
+#include "ui/changes/changes_column_header.h"
+#include "ui/changes/changes_tab_bar.h"
+#include "ui/changes/clean_card.h"
+#include "ui/changes/commit_box.h"
+#include "ui/changes/in_progress_banner.h"
+#include "ui/shell/split_screen.h"
 #include "workingcopy/working_copy.h"
+
+#include <QVBoxLayout>
 
 ChangesSplitView::ChangesSplitView(const ChangesServices& services, WorkingCopy& copy, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
     , m_copy(copy)
+    , m_split(new ChangesSplit(copy, services.overlays, services.requests, {}, this))
 {
     setObjectName(QStringLiteral("changesSplit"));
+
+    auto* column = new QWidget;
+    auto* stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(new ChangesColumnHeader(*m_split, copy, column));
+    stack->addWidget(new BranchBar(copy, services, column));
+    auto* banner = new InProgressBanner(copy, column);
+    stack->addWidget(banner);
+    stack->addSpacing(0);
+    m_list = new ChangeListView(*m_split, copy, column);
+    stack->addWidget(m_list, 1);
+    m_commitBox = new CommitBox(copy, services, column);
+    stack->addWidget(m_commitBox);
+    connect(m_split, &ChangesSplit::commitFocusWanted, m_commitBox, &CommitBox::focusSummary);
+
+    auto* detail = new QWidget;
+    m_paneColumn = new QVBoxLayout(detail);
+    m_paneColumn->setContentsMargins(0, 0, 0, 0);
+    m_paneColumn->setSpacing(0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(
+        new SplitScreen(services.repositories, services.navigation, services.missions, false, column, detail, this));
+
+    // After the split, which repairs the selection on the same signal.
+    connect(&copy, &WorkingCopy::statusChanged, this, &ChangesSplitView::showPane);
+    connect(m_split, &ChangesSplit::selectedChanged, this, &ChangesSplitView::showPane);
+    connect(&copy, &WorkingCopy::loadedChanged, this, &ChangesSplitView::showPane);
+    connect(&copy, &WorkingCopy::tabChanged, this, &ChangesSplitView::showPane);
+    showPane();
+}
+
+ChangesSplitView::~ChangesSplitView() = default;
+
+ChangesPane ChangesSplitView::currentPane() const
+{
+    const std::optional<GitChange> shown = m_split->selectedChange();
+    return changesPane(!m_split->changes().isEmpty(), m_copy.loaded(), m_copy.tab(), false,
+        shown ? shown->id() : QString());
+}
+
+void ChangesSplitView::showPane()
+{
+    const ChangesPane wanted = currentPane();
+    if (m_hasPane && wanted == m_shown)
+        return;
+    m_shown = wanted;
+    m_hasPane = true;
+    delete m_pane;
+    m_pane = makePane(wanted);
+    m_paneColumn->addWidget(m_pane, 1);
+}
+
+QWidget* ChangesSplitView::makePane(const ChangesPane& pane)
+{
+    if (pane.kind == ChangesPane::Kind::clean)
+        return new CleanCard(m_copy, m_services, this);
+    auto* bar = new ChangesTabBar(m_copy, m_split->fileCount(), {}, this);
+    connect(&m_copy, &WorkingCopy::statusChanged, bar, [this, bar] { bar->setFiles(m_split->fileCount()); });
+    if (pane.kind == ChangesPane::Kind::all)
+        return new AllChanges(m_copy, m_services, bar, this);
+    const std::optional<GitChange> shown = m_split->selectedChange();
+    return new ChangeDetail(m_copy, shown.value_or(GitChange {}), m_services, bar, this);
 }

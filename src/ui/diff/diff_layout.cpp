@@ -1,5 +1,7 @@
 #include "ui/diff/diff_layout.h"
 
+#include "ui/diff/diff_line_row.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,8 +26,7 @@ DiffLayout DiffLayout::build(const Inputs& in)
     layout.m_model = in.model;
     layout.m_metrics = in.metrics;
     layout.m_width = in.width;
-    const double codeWidth = in.width - layout.codeLeft() - codeTrail;
-    layout.m_charsPerLine = std::max(1, int(std::floor(codeWidth / std::max(1.0, in.metrics.charWidth))));
+    layout.m_charsPerLine = DiffRowMeasures::forWidth(in.metrics, in.width).charsPerLine;
 
     const DiffViewModel& model = *in.model;
     QList<bool> folded;
@@ -68,8 +69,7 @@ DiffLayout DiffLayout::build(const Inputs& in)
                     y += hunkHeight;
                     continue;
                 }
-                const qsizetype lines = in.metrics.lineStarts(shownCode(row.text), layout.m_charsPerLine).size();
-                const double line = double(lines) * in.metrics.lineHeight + 2 * rowPadding;
+                const double line = DiffRowMeasures {in.metrics, layout.m_charsPerLine}.height(row);
                 const double note = in.noteHeight ? std::max(0.0, in.noteHeight(anchors[i], block.id, in.width)) : 0;
                 layout.m_items.append(DiffLayoutItem {DiffLayoutItem::Kind::line, block.id, i, y, line + note, note});
                 y += line + note;

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -57,18 +58,29 @@ QRectF commentArea(const QRectF& rect, const DiffLayout& layout)
 
 QRectF plusButtonRect(const QRectF& rect, const DiffLayout& layout)
 {
-    const double firstLineMiddle = rect.top() + DiffLayout::rowPadding + layout.metrics().lineHeight / 2;
-    return QRectF(rect.left() + layout.metrics().gutter - plusSide, firstLineMiddle - plusSide / 2, plusSide, plusSide);
+    return plusButtonRect(rect, layout.metrics());
+}
+
+QRectF plusButtonRect(const QRectF& rect, const DiffMetrics& m)
+{
+    const double firstLineMiddle = rect.top() + DiffLayout::rowPadding + m.lineHeight / 2;
+    return QRectF(rect.left() + m.gutter - plusSide, firstLineMiddle - plusSide / 2, plusSide, plusSide);
 }
 
 std::optional<qsizetype> codeColumnAt(const QRectF& rect, const DiffLine& line, const DiffLayout& layout, QPointF point)
 {
-    const DiffMetrics& m = layout.metrics();
-    const double codeLeft = rect.left() + layout.codeLeft();
+    return codeColumnAt(rect, line, DiffRowMeasures {layout.metrics(), layout.charsPerLine()}, point);
+}
+
+std::optional<qsizetype> codeColumnAt(
+    const QRectF& rect, const DiffLine& line, const DiffRowMeasures& measures, QPointF point)
+{
+    const DiffMetrics& m = measures.metrics;
+    const double codeLeft = rect.left() + measures.codeLeft();
     if (point.x() < codeLeft - DiffLayout::markerWidth)
         return std::nullopt;
     const QString code = shownCode(line.text);
-    const QList<qsizetype> starts = m.lineStarts(code, layout.charsPerLine());
+    const QList<qsizetype> starts = m.lineStarts(code, measures.charsPerLine);
     const int wrapped = std::clamp(int((point.y() - rect.top() - DiffLayout::rowPadding) / m.lineHeight), 0,
         int(starts.size()) - 1);
     const qsizetype end = wrapped + 1 < starts.size() ? starts[wrapped + 1] : code.size();
@@ -76,10 +88,41 @@ std::optional<qsizetype> codeColumnAt(const QRectF& rect, const DiffLine& line, 
     return starts[wrapped] + PaintedSelection::columnAt(QFontMetricsF(m.code), piece, point.x() - codeLeft);
 }
 
+DiffRowMeasures DiffRowMeasures::forWidth(const DiffMetrics& metrics, double width)
+{
+    DiffRowMeasures measures {metrics, 1};
+    const double codeWidth = width - measures.codeLeft() - DiffLayout::codeTrail;
+    measures.charsPerLine = std::max(1, int(std::floor(codeWidth / std::max(1.0, metrics.charWidth))));
+    return measures;
+}
+
+double DiffRowMeasures::codeLeft() const
+{
+    return metrics.gutter + DiffLayout::gutterGap + DiffLayout::markerWidth;
+}
+
+double DiffRowMeasures::height(const DiffLine& line) const
+{
+    const qsizetype lines = metrics.lineStarts(shownCode(line.text), charsPerLine).size();
+    return double(lines) * metrics.lineHeight + 2 * DiffLayout::rowPadding;
+}
+
+double DiffRowMeasures::plainHeight(qsizetype length) const
+{
+    const qsizetype lines = length == 0 ? 1 : (length + charsPerLine - 1) / charsPerLine;
+    return double(lines) * metrics.lineHeight + 2 * DiffLayout::rowPadding;
+}
+
 void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffLayout& layout,
     std::optional<std::pair<qsizetype, qsizetype>> selected)
 {
-    const DiffMetrics& m = layout.metrics();
+    paintDiffLineRow(painter, rect, row, DiffRowMeasures {layout.metrics(), layout.charsPerLine()}, selected);
+}
+
+void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& row, const DiffRowMeasures& measures,
+    std::optional<std::pair<qsizetype, qsizetype>> selected)
+{
+    const DiffMetrics& m = measures.metrics;
     const QColor fill = background(row);
     if (fill.alpha() > 0)
         painter.fillRect(rect, fill);
@@ -89,7 +132,7 @@ void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& 
     const QRectF firstLine(rect.left(), top, rect.width(), m.lineHeight);
 
     if (row.hover && row.canComment) {
-        const QRectF plus = plusButtonRect(rect, layout);
+        const QRectF plus = plusButtonRect(rect, m);
         QPainterPath square;
         square.addRoundedRect(plus, 4, 4);
         painter.fillPath(square, Palette::bright);
@@ -110,8 +153,8 @@ void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& 
     // Only the wrapped lines inside the clip are drawn: a very long line
     // costs what is on screen.
     const QString code = shownCode(row.line.text);
-    const int perLine = layout.charsPerLine();
-    const double codeLeft = rect.left() + layout.codeLeft();
+    const int perLine = measures.charsPerLine;
+    const double codeLeft = rect.left() + measures.codeLeft();
     const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : rect;
     const QList<qsizetype> starts = m.lineStarts(code, perLine);
     const int lines = int(starts.size());

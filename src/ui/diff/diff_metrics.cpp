@@ -69,6 +69,11 @@ bool isPlain(QChar c)
 
 }
 
+bool isPlainCode(QStringView code)
+{
+    return std::all_of(code.begin(), code.end(), isPlain);
+}
+
 int DiffMetrics::columnsOf(QStringView cluster) const
 {
     if (cluster.size() == 1 && isPlain(cluster.front()))
@@ -87,7 +92,7 @@ QList<qsizetype> codeLineStarts(const QString& code, int perLine, const CodeColu
 {
     const int per = std::max(1, perLine);
     QList<qsizetype> starts {0};
-    if (std::all_of(code.begin(), code.end(), isPlain)) {
+    if (isPlainCode(code)) {
         for (qsizetype at = per; at < code.size(); at += per)
             starts.append(at);
         return starts;

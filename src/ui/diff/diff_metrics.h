@@ -44,6 +44,10 @@ qint64 largestLineNumber(const QList<DiffLine>& lines);
 inline constexpr qsizetype maxShownChars = 2000;
 QString shownCode(const QString& text);
 
+// Whether every character of `code` takes one column and stands alone, so
+// its wrapping is plain arithmetic.
+bool isPlainCode(QStringView code);
+
 // Where each wrapped line of a shown code line starts (offsets into `code`,
 // the first 0) when a line holds `perLine` columns and `columns` says how
 // many one character with its marks takes: a character is never split from

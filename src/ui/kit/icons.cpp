@@ -50,6 +50,8 @@ const QHash<QString, QString>& files()
         {QStringLiteral("play"), QStringLiteral("play")},
         {QStringLiteral("xmark.circle"), QStringLiteral("circle-x")},
         {QStringLiteral("arrow.uturn.backward.circle"), QStringLiteral("undo-2")},
+        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("undo-2")},
+        {QStringLiteral("minus"), QStringLiteral("minus")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("triangle-alert")},
         {QStringLiteral("quote.opening"), QStringLiteral("quote")},
         {QStringLiteral("checkmark.square.fill"), QStringLiteral("square-check")},

@@ -1,0 +1,208 @@
+#include "ui/changes/change_detail.h"
+
+#include "changes/change_words.h"
+#include "changes/changes_wording.h"
+#include "changes/changes_requests.h"
+#include "changes/diff_texts_load.h"
+#include "changes/reported_operation.h"
+#include "changes/shown_diff.h"
+#include "model/confirm_request.h"
+#include "model/overlays.h"
+#include "ui/changes/change_detail_title.h"
+#include "ui/changes/header_icon.h"
+#include "ui/changes/hunk_document.h"
+#include "ui/kit/hover_icon.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/panel_header.h"
+#include "ui/kit/surfaces.h"
+#include "workingcopy/local_app.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double itemGap = 14;
+constexpr double contentTop = 16;
+constexpr double contentBottom = 24;
+constexpr double messageSize = 12.5;
+constexpr double messageSpace = 8;
+
+// The icons' group: a faint rounded plate behind them.
+class IconGroup final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Surfaces::fill(painter, rect(), 8, Palette::white(0.03));
+    }
+};
+
+}
+
+ChangeDetail::ChangeDetail(
+    WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar, QWidget* parent)
+    : QWidget(parent)
+    , m_copy(copy)
+    , m_change(std::move(change))
+    , m_services(services)
+{
+    m_title = new ChangeDetailTitle(this);
+    m_icons = new IconGroup(this);
+    m_iconRow = new QHBoxLayout(m_icons);
+    m_iconRow->setContentsMargins(2, 2, 2, 2);
+    m_iconRow->setSpacing(2);
+    m_icons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new PanelHeader(false, m_title, m_icons, this));
+
+    m_document = new HunkDocument(this);
+    outer->addLayout(m_document->framedWith(bar), 1);
+
+    m_load = new DiffTextsLoad(m_copy, m_change, {}, this);
+    connect(m_load, &DiffTextsLoad::loaded, this, [this] {
+        showTitle();
+        showContent();
+    });
+    followWording(this, [this] {
+        showTitle();
+        showIcons();
+        showContent();
+    });
+    showTitle();
+    showIcons();
+    showContent();
+}
+
+ChangeDetail::~ChangeDetail() = default;
+
+bool ChangeDetail::plain() const
+{
+    return plainWording();
+}
+
+QStringList ChangeDetail::iconHelps() const
+{
+    QStringList helps;
+    for (int i = 0; i < m_iconRow->count(); ++i) {
+        if (const QWidget* icon = m_iconRow->itemAt(i)->widget())
+            helps.append(icon->accessibleName());
+    }
+    return helps;
+}
+
+void ChangeDetail::showTitle()
+{
+    const std::optional<QString> text = m_load->text();
+    const LineCounts counts = text ? ShownDiff::of(*text).counts : LineCounts {};
+    m_title->setContent(changeLetter(m_change.kind), m_change.path, changeStatusWords(m_change, plain()), counts.adds,
+        counts.dels);
+}
+
+void ChangeDetail::showIcons()
+{
+    while (QLayoutItem* item = m_iconRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const bool plainWords = plain();
+    if (m_change.staged) {
+        m_iconRow->addWidget(headerIcon(QStringLiteral("minus"),
+            plainWords ? QStringLiteral("Leave out of your next commit") : QStringLiteral("Unstage (git restore --staged)"),
+            std::nullopt, false, [this] { unstageFile(); }, m_icons));
+    } else {
+        if (m_change.kind != GitChange::Kind::conflicted) {
+            m_iconRow->addWidget(headerIcon(QStringLiteral("plus"),
+                plainWords ? QStringLiteral("Put in your next commit") : QStringLiteral("Stage (git add)"), std::nullopt,
+                false, [this] { stageFile(); }, m_icons));
+        }
+        m_iconRow->addWidget(headerIcon(QStringLiteral("arrow.uturn.backward"),
+            plainWords ? QStringLiteral("Undo: put the file back as it was") : QStringLiteral("Discard (git restore)"),
+            std::nullopt, true, [this] { discardFile(); }, m_icons));
+    }
+    const std::optional<LocalApp> app = LocalApp::preferred();
+    m_iconRow->addWidget(headerIcon(QStringLiteral("arrow.up.right"),
+        QStringLiteral("Open in ") + (app ? app->name : QStringLiteral("your editor")), QStringLiteral("e"), false,
+        [this] { openInEditor(); }, m_icons));
+}
+
+void ChangeDetail::showContent()
+{
+    const bool plainWords = plain();
+    const std::optional<QString> text = m_load->text();
+    if (m_shownFor && m_shownFor->first == plainWords && m_shownFor->second == text)
+        return;
+    m_shownFor = std::pair {plainWords, text};
+    QList<HunkPiece> pieces;
+    if (!plainWords)
+        pieces.append(HunkPiece::command(changeDiffCommand(m_change), 0));
+    const double gap = pieces.isEmpty() ? 0 : itemGap;
+    const std::optional<ShownDiff> shown = text ? std::optional<ShownDiff>(ShownDiff::of(*text)) : std::nullopt;
+    if (const std::optional<QString> message = fileDiffMessage(shown, m_change.kind)) {
+        pieces.append(HunkPiece::message(*message, messageSize, Palette::faint, gap + messageSpace, messageSpace));
+    } else if (shown) {
+        HunkDiff card;
+        card.lines = shown->lines;
+        card.canStage = m_change.kind != GitChange::Kind::untracked && m_change.kind != GitChange::Kind::conflicted;
+        card.staged = m_change.staged;
+        card.plain = plainWords;
+        card.onHunk = [this](int hunk, WorkingCopy::HunkMove move) { moveHunk(hunk, move); };
+        pieces.append(HunkPiece::hunks(std::move(card), gap));
+        if (const std::optional<QString> note = fileDiffCapNote(*shown))
+            pieces.append(HunkPiece::message(*note, messageSize, Palette::faint, itemGap + messageSpace, messageSpace));
+    }
+    m_document->setPieces(std::move(pieces), contentTop, contentBottom);
+}
+
+void ChangeDetail::moveHunk(int hunk, WorkingCopy::HunkMove move)
+{
+    const std::optional<QString> text = m_load->text();
+    if (!text)
+        return;
+    if (move != WorkingCopy::HunkMove::discard) {
+        runReporting(m_copy.moveHunk(*text, hunk, move), m_services.overlays);
+        return;
+    }
+    auto request = std::make_shared<ConfirmRequest>();
+    request->title = QStringLiteral("Discard this hunk?");
+    request->subject = m_change.path;
+    request->message = QStringLiteral("These lines go back to how they were at the last commit (or as staged).");
+    request->confirm = QStringLiteral("discard");
+    request->destructive = true;
+    // The text and the hunk of the press, not of the confirmation.
+    request->action = [copy = QPointer<WorkingCopy>(&m_copy), overlays = &m_services.overlays, diff = *text, hunk] {
+        if (copy)
+            runReporting(copy->moveHunk(diff, hunk, WorkingCopy::HunkMove::discard), *overlays);
+    };
+    m_services.overlays.setConfirm(request);
+}
+
+void ChangeDetail::stageFile()
+{
+    runReporting(m_copy.stage({m_change}), m_services.overlays);
+}
+
+void ChangeDetail::unstageFile()
+{
+    runReporting(m_copy.unstage({m_change}), m_services.overlays);
+}
+
+void ChangeDetail::discardFile()
+{
+    m_services.requests.setCommand(ChangesCommand {ChangesKey::discard, QUuid::createUuid()});
+}
+
+void ChangeDetail::openInEditor()
+{
+    if (const std::optional<LocalApp> app = LocalApp::preferred())
+        app->open(m_copy.path(), {m_change.path});
+}

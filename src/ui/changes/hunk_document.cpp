@@ -1,0 +1,617 @@
+#include "ui/changes/hunk_document.h"
+
+#include "ui/changes/hunk_header.h"
+#include "ui/diff/diff_metrics.h"
+#include "ui/kit/fade_edges.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double cardRadius = 8;
+constexpr double cardEndSpace = 4;
+constexpr double fileLineHeight = 26;
+constexpr double fileGap = 10;
+constexpr double fileLeastSpace = 8;
+constexpr double commandGap = 8;
+constexpr double wheelStep = 60;
+
+}
+
+struct HunkDocument::Item {
+    enum class Kind { piece, header, line, cardEnd };
+    Kind kind = Kind::piece;
+    int piece = 0;
+    int row = -1; // the card's row, for headers and lines
+    double top = 0;
+    double height = 0;
+};
+
+struct HunkDocument::Card {
+    DiffRowMeasures measures;
+    QList<HunkDiff::Row> rows;
+    QStringList headers; // by hunk ordinal
+    double top = 0;
+    double bottom = 0;
+};
+
+HunkPiece HunkPiece::message(const QString& text, double size, const QColor& colour, double gap, double below)
+{
+    HunkPiece piece;
+    piece.kind = Kind::message;
+    piece.text = text;
+    piece.size = size;
+    piece.colour = colour;
+    piece.gap = gap;
+    piece.below = below;
+    return piece;
+}
+
+HunkPiece HunkPiece::command(const QString& command, double gap)
+{
+    HunkPiece piece;
+    piece.kind = Kind::command;
+    piece.text = command;
+    piece.size = 12;
+    piece.colour = Palette::dim;
+    piece.gap = gap;
+    return piece;
+}
+
+HunkPiece HunkPiece::file(const QString& letter, const QString& path, const QString& side, const QString& button,
+    std::function<void()> onButton, double gap)
+{
+    HunkPiece piece;
+    piece.kind = Kind::file;
+    piece.letter = letter;
+    piece.path = path;
+    piece.side = side;
+    piece.button = button;
+    piece.onButton = std::move(onButton);
+    piece.size = 12.5;
+    piece.gap = gap;
+    return piece;
+}
+
+HunkPiece HunkPiece::hunks(HunkDiff card, double gap)
+{
+    HunkPiece piece;
+    piece.kind = Kind::card;
+    piece.card = std::make_shared<const HunkDiff>(std::move(card));
+    piece.gap = gap;
+    return piece;
+}
+
+HunkDocument::HunkDocument(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    // Focus only from a click, for the copy key; other keys go on up to the
+    // Changes screen.
+    setFocusPolicy(Qt::ClickFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    verticalScrollBar()->setSingleStep(int(wheelStep / 3));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+HunkDocument::~HunkDocument() = default;
+
+QVBoxLayout* HunkDocument::framedWith(QWidget* bar)
+{
+    auto* column = new QVBoxLayout();
+    column->setContentsMargins(22, 14, 22, 12);
+    column->setSpacing(0);
+    if (bar)
+        column->addWidget(bar);
+    fadeEdges(this, 16, 24);
+    column->addWidget(this, 1);
+    return column;
+}
+
+void HunkDocument::setPieces(QList<HunkPiece> pieces, double top, double bottom)
+{
+    m_pieces = std::move(pieces);
+    m_top = top;
+    m_bottom = bottom;
+    m_hoverItem = -1;
+    m_hover = {};
+    m_pressed = {};
+    m_selection.clear();
+    m_selecting = false;
+    m_plainLengths.clear();
+    m_plainLengths.resize(m_pieces.size());
+    for (qsizetype p = 0; p < m_pieces.size(); ++p) {
+        if (m_pieces[p].kind != HunkPiece::Kind::card)
+            continue;
+        const HunkDiff& diff = *m_pieces[p].card;
+        for (const HunkDiff::Row& row : diff.rows()) {
+            const QString code = shownCode(diff.lines[row.offset].text);
+            m_plainLengths[p].append(isPlainCode(code) ? code.size() : -1);
+        }
+    }
+    relayout();
+    viewport()->update();
+}
+
+QStringList HunkDocument::texts() const
+{
+    QStringList texts;
+    for (qsizetype p = 0; p < m_pieces.size(); ++p) {
+        const HunkPiece& piece = m_pieces[p];
+        switch (piece.kind) {
+        case HunkPiece::Kind::message:
+            texts.append(piece.text);
+            break;
+        case HunkPiece::Kind::command:
+            texts.append(QStringLiteral("$ ") + piece.text);
+            break;
+        case HunkPiece::Kind::file:
+            texts.append(piece.path);
+            break;
+        case HunkPiece::Kind::card:
+            texts.append(m_cards[p].headers);
+            break;
+        }
+    }
+    return texts;
+}
+
+qsizetype HunkDocument::rowCount() const
+{
+    qsizetype rows = 0;
+    for (const Card& card : m_cards)
+        rows += card.rows.size();
+    return rows;
+}
+
+void HunkDocument::relayout()
+{
+    const double width = viewport()->width();
+    m_laidOutWidth = width;
+    m_items.clear();
+    m_cards.clear();
+    m_cards.resize(m_pieces.size());
+    double y = m_top;
+    for (int p = 0; p < m_pieces.size(); ++p) {
+        const HunkPiece& piece = m_pieces[p];
+        y += piece.gap;
+        switch (piece.kind) {
+        case HunkPiece::Kind::message: {
+            const QFontMetricsF metrics(monoFont(piece.size));
+            const double height
+                = std::ceil(metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e9), Qt::TextWordWrap, piece.text).height());
+            m_items.append(Item {Item::Kind::piece, p, -1, y, height + piece.below});
+            break;
+        }
+        case HunkPiece::Kind::command: {
+            const double height = std::ceil(QFontMetricsF(monoFont(piece.size)).height());
+            m_items.append(Item {Item::Kind::piece, p, -1, y, height + piece.below});
+            break;
+        }
+        case HunkPiece::Kind::file:
+            m_items.append(Item {Item::Kind::piece, p, -1, y, fileLineHeight + piece.below});
+            break;
+        case HunkPiece::Kind::card: {
+            const HunkDiff& diff = *piece.card;
+            Card& card = m_cards[p];
+            DiffMetrics metrics = DiffMetrics::measure(largestLineNumber(diff.lines));
+            metrics.gutter = diff.gutterWidth();
+            card.measures = DiffRowMeasures::forWidth(metrics, width);
+            card.rows = diff.rows();
+            card.top = y;
+            const QList<HunkSpan> spans = hunkSpans(diff.lines);
+            m_items.reserve(m_items.size() + card.rows.size() + 1);
+            for (int r = 0; r < card.rows.size(); ++r) {
+                const DiffLine& line = diff.lines[card.rows[r].offset];
+                if (line.kind == DiffKind::hunk) {
+                    card.headers.append(diff.headerText(line, card.rows[r].hunk, spans));
+                    m_items.append(Item {Item::Kind::header, p, r, y, HunkHeader::height});
+                    y += HunkHeader::height;
+                } else {
+                    const qsizetype plain = m_plainLengths[p].value(r, -1);
+                    const double height = plain >= 0 ? card.measures.plainHeight(plain) : card.measures.height(line);
+                    m_items.append(Item {Item::Kind::line, p, r, y, height});
+                    y += height;
+                }
+            }
+            m_items.append(Item {Item::Kind::cardEnd, p, -1, y, cardEndSpace});
+            y += cardEndSpace;
+            card.bottom = y;
+            y += piece.below;
+            continue;
+        }
+        }
+        y = m_items.last().top + m_items.last().height;
+    }
+    m_height = y + m_bottom;
+    updateScrollRange();
+}
+
+void HunkDocument::updateScrollRange()
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, int(std::ceil(m_height)) - viewport()->height()));
+}
+
+int HunkDocument::itemAt(double y) const
+{
+    const auto after = std::upper_bound(m_items.cbegin(), m_items.cend(), y,
+        [](double value, const Item& item) { return value < item.top; });
+    if (after == m_items.cbegin())
+        return -1;
+    const int index = int(after - m_items.cbegin()) - 1;
+    return y < m_items[index].top + m_items[index].height ? index : -1;
+}
+
+QRectF HunkDocument::itemRect(int item) const
+{
+    const Item& it = m_items[item];
+    return QRectF(0, it.top - verticalScrollBar()->value(), viewport()->width(), it.height);
+}
+
+HunkHeader HunkDocument::headerOf(int item) const
+{
+    const Item& it = m_items[item];
+    const HunkDiff& diff = *m_pieces[it.piece].card;
+    const Card& card = m_cards[it.piece];
+    HunkHeader header;
+    header.text = card.headers.value(card.rows[it.row].hunk);
+    header.gutter = card.measures.metrics.gutter;
+    header.canStage = diff.canStage;
+    header.staged = diff.staged;
+    header.plain = diff.plain;
+    header.hover = item == m_hoverItem;
+    header.hoveredButton = m_hover.item == item ? m_hover.move : std::nullopt;
+    header.pressedButton = m_pressed.item == item ? m_pressed.move : std::nullopt;
+    return header;
+}
+
+QRectF HunkDocument::fileButtonRect(const HunkPiece& piece, const QRectF& rect) const
+{
+    if (piece.button.isEmpty())
+        return {};
+    const MiniButtonStyle style {MiniButtonStyle::Tone::plain};
+    const double width = miniButtonWidth(piece.button, style);
+    const double height = style.look({}).height;
+    return QRectF(rect.right() - width, rect.top() + (fileLineHeight - height) / 2, width, height);
+}
+
+HunkDocument::Target HunkDocument::targetAt(QPointF point) const
+{
+    const int item = itemAt(point.y() + verticalScrollBar()->value());
+    if (item < 0)
+        return {};
+    const Item& it = m_items[item];
+    const QRectF rect = itemRect(item);
+    if (it.kind == Item::Kind::header) {
+        const std::optional<WorkingCopy::HunkMove> move = headerOf(item).buttonAt(rect, point);
+        return move ? Target {item, move} : Target {item, std::nullopt};
+    }
+    const HunkPiece& piece = m_pieces[it.piece];
+    if (it.kind == Item::Kind::piece && piece.kind == HunkPiece::Kind::file && fileButtonRect(piece, rect).contains(point))
+        return Target {item, std::nullopt};
+    return {};
+}
+
+void HunkDocument::setHover(int item, const Target& target)
+{
+    if (item == m_hoverItem && target == m_hover)
+        return;
+    m_hoverItem = item;
+    m_hover = target;
+    viewport()->setCursor(target.item >= 0 && (target.move || m_items[target.item].kind == Item::Kind::piece)
+            ? Qt::PointingHandCursor
+            : Qt::ArrowCursor);
+    viewport()->update();
+}
+
+void HunkDocument::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF point = event->position();
+    if (m_selecting && event->buttons().testFlag(Qt::LeftButton)) {
+        if (const std::optional<TextSpot> spot = spotAt(point)) {
+            m_selection.extend(*spot);
+            viewport()->update();
+        }
+        return;
+    }
+    const int item = itemAt(point.y() + verticalScrollBar()->value());
+    Target target = targetAt(point);
+    if (target.item >= 0 && !target.move && m_items[target.item].kind == Item::Kind::header)
+        target = {};
+    setHover(item, target);
+}
+
+void HunkDocument::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        if (spotAt(event->position()))
+            PaintedSelection::openMenu(viewport(), event->position(), selectedText());
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    Target target = targetAt(event->position());
+    if (target.item >= 0 && !target.move && m_items[target.item].kind == Item::Kind::header)
+        target = {};
+    m_pressed = target;
+    m_selection.clear();
+    if (target.item < 0) {
+        if (const std::optional<TextSpot> spot = spotAt(event->position())) {
+            m_selection.start(*spot);
+            m_selecting = true;
+        }
+    }
+    viewport()->update();
+}
+
+void HunkDocument::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_selecting = false;
+    const Target pressed = m_pressed;
+    m_pressed = {};
+    viewport()->update();
+    if (pressed.item < 0 || !(targetAt(event->position()) == pressed))
+        return;
+    const HunkPiece& piece = m_pieces[m_items[pressed.item].piece];
+    if (pressed.move) {
+        const HunkDiff& diff = *piece.card;
+        const int hunk = m_cards[m_items[pressed.item].piece].rows[m_items[pressed.item].row].hunk;
+        if (diff.onHunk)
+            diff.onHunk(hunk, *pressed.move);
+    } else if (piece.onButton) {
+        piece.onButton();
+    }
+}
+
+void HunkDocument::keyPressEvent(QKeyEvent* event)
+{
+    if (!PaintedSelection::copyOnKey(event, selectedText()))
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+std::optional<TextSpot> HunkDocument::spotAt(QPointF point) const
+{
+    const int item = itemAt(point.y() + verticalScrollBar()->value());
+    if (item < 0 || m_items[item].kind != Item::Kind::line)
+        return std::nullopt;
+    const Item& it = m_items[item];
+    const Card& card = m_cards[it.piece];
+    const DiffLine& line = m_pieces[it.piece].card->lines[card.rows[it.row].offset];
+    const std::optional<qsizetype> column = codeColumnAt(itemRect(item), line, card.measures, point);
+    return TextSpot {item, column.value_or(0)};
+}
+
+QString HunkDocument::selectedText() const
+{
+    return m_selection.text([this](int item) {
+        if (item < 0 || item >= m_items.size() || m_items[item].kind != Item::Kind::line)
+            return QString();
+        const Item& it = m_items[item];
+        return shownCode(m_pieces[it.piece].card->lines[m_cards[it.piece].rows[it.row].offset].text);
+    });
+}
+
+bool HunkDocument::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        setHover(-1, {});
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void HunkDocument::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (viewport()->width() != m_laidOutWidth)
+        relayout();
+    else
+        updateScrollRange();
+}
+
+void HunkDocument::scrollToItem(int item)
+{
+    const Item& it = m_items[item];
+    QScrollBar* bar = verticalScrollBar();
+    if (it.top < bar->value() || it.top + it.height > bar->value() + viewport()->height())
+        bar->setValue(int(it.top) - viewport()->height() / 3);
+}
+
+QRect HunkDocument::hunkButtonArea(int piece, int hunk, WorkingCopy::HunkMove move)
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
+        if (it.piece != piece || it.kind != Item::Kind::header || m_cards[piece].rows[it.row].hunk != hunk)
+            continue;
+        scrollToItem(i);
+        const HunkHeader header = headerOf(i);
+        const QList<HunkHeader::Button> buttons = header.buttons();
+        const QList<QRectF> rects = header.buttonRects(itemRect(i));
+        for (qsizetype b = 0; b < buttons.size(); ++b) {
+            if (buttons[b].move == move)
+                return rects[b].toAlignedRect();
+        }
+        return {};
+    }
+    return {};
+}
+
+QRect HunkDocument::lineArea(int piece, qsizetype offset)
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
+        if (it.piece == piece && it.kind == Item::Kind::line && m_cards[piece].rows[it.row].offset == offset) {
+            scrollToItem(i);
+            return itemRect(i).toAlignedRect();
+        }
+    }
+    return {};
+}
+
+QRect HunkDocument::fileButtonArea(int piece)
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].piece == piece && m_items[i].kind == Item::Kind::piece) {
+            scrollToItem(i);
+            return fileButtonRect(m_pieces[piece], itemRect(i)).toAlignedRect();
+        }
+    }
+    return {};
+}
+
+void HunkDocument::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const double scroll = verticalScrollBar()->value();
+    const double width = viewport()->width();
+    const double top = scroll;
+    const double bottom = scroll + viewport()->height();
+
+    const auto first = std::upper_bound(m_items.cbegin(), m_items.cend(), top,
+        [](double value, const Item& item) { return value < item.top; });
+    int begin = std::max(0, int(first - m_items.cbegin()) - 1);
+    int end = begin;
+    while (end < m_items.size() && m_items[end].top < bottom)
+        ++end;
+
+    // Cards in view: the wash under their rows, the rows clipped to the
+    // card's corners, then the outline on top.
+    int p = begin < m_items.size() ? m_items[begin].piece : 0;
+    const int lastPiece = end > 0 && end <= m_items.size() ? m_items[end - 1].piece : -1;
+    for (; p <= lastPiece; ++p) {
+        if (m_pieces[p].kind != HunkPiece::Kind::card)
+            continue;
+        const QRectF cardRect(0, m_cards[p].top - scroll, width, m_cards[p].bottom - m_cards[p].top);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Surfaces::fill(painter, cardRect, cardRadius, Palette::white(0.012));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    // Rows are clipped to their card's rounded corners, only while a corner
+    // is in view: a clip path the height of a long card costs every frame.
+    int clippedPiece = -1;
+    for (int i = begin; i < end; ++i) {
+        const Item& it = m_items[i];
+        const bool row = it.kind == Item::Kind::header || it.kind == Item::Kind::line;
+        const int wanted = row ? it.piece : -1;
+        if (wanted != clippedPiece) {
+            if (clippedPiece >= 0)
+                painter.restore();
+            clippedPiece = -1;
+            const Card* card = row ? &m_cards[it.piece] : nullptr;
+            const auto cornerShows = [&](double y) { return y + cardRadius > top && y - cardRadius < bottom; };
+            if (card && (cornerShows(card->top) || cornerShows(card->bottom))) {
+                painter.save();
+                painter.setClipPath(
+                    Surfaces::rounded(QRectF(0, card->top - scroll, width, card->bottom - card->top), cardRadius));
+                clippedPiece = it.piece;
+            }
+        }
+        paintItem(painter, i, itemRect(i));
+    }
+    if (clippedPiece >= 0)
+        painter.restore();
+    p = begin < m_items.size() ? m_items[begin].piece : 0;
+    for (; p <= lastPiece; ++p) {
+        if (m_pieces[p].kind != HunkPiece::Kind::card)
+            continue;
+        const QRectF cardRect(0, m_cards[p].top - scroll, width, m_cards[p].bottom - m_cards[p].top);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Surfaces::outline(painter, cardRect, cardRadius, Palette::white(0.07));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+}
+
+void HunkDocument::paintItem(QPainter& painter, int item, const QRectF& rect) const
+{
+    const Item& it = m_items[item];
+    const HunkPiece& piece = m_pieces[it.piece];
+    switch (it.kind) {
+    case Item::Kind::cardEnd:
+        return;
+    case Item::Kind::header:
+        headerOf(item).paint(painter, rect);
+        return;
+    case Item::Kind::line: {
+        const Card& card = m_cards[it.piece];
+        DiffLineRow row;
+        row.line = piece.card->lines[card.rows[it.row].offset];
+        paintDiffLineRow(painter, rect, row, card.measures,
+            m_selection.isEmpty() ? std::nullopt : m_selection.columnsOf(item, shownCode(row.line.text).size()));
+        return;
+    }
+    case Item::Kind::piece:
+        break;
+    }
+    const QRectF content(rect.left(), rect.top(), rect.width(), rect.height() - piece.below);
+    switch (piece.kind) {
+    case HunkPiece::Kind::message:
+        painter.setFont(monoFont(piece.size));
+        painter.setPen(piece.colour);
+        painter.drawText(content, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, piece.text);
+        return;
+    case HunkPiece::Kind::command: {
+        const QFont font = monoFont(piece.size);
+        const QFontMetricsF metrics(font);
+        painter.setFont(font);
+        painter.setPen(Palette::faint);
+        const double dollar = metrics.horizontalAdvance(QStringLiteral("$"));
+        painter.drawText(QRectF(content.left(), content.top(), dollar, content.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("$"));
+        painter.setPen(piece.colour);
+        const QRectF text(content.left() + dollar + commandGap, content.top(), content.width() - dollar - commandGap,
+            content.height());
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(piece.text, Qt::ElideMiddle, text.width()));
+        return;
+    }
+    case HunkPiece::Kind::file:
+        paintFileLine(painter, piece, content, m_hover.item == item && !m_hover.move, m_pressed.item == item);
+        return;
+    case HunkPiece::Kind::card:
+        return;
+    }
+}
+
+void HunkDocument::paintFileLine(
+    QPainter& painter, const HunkPiece& piece, const QRectF& rect, bool hover, bool pressed) const
+{
+    const QFont font = monoFont(piece.size);
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    const QRectF button = fileButtonRect(piece, rect);
+    const double letterWidth = metrics.horizontalAdvance(piece.letter);
+    const double sideWidth = metrics.horizontalAdvance(piece.side);
+    const double right = button.isEmpty() ? rect.right() : button.left() - fileLeastSpace;
+    double x = rect.left();
+    painter.setPen(Palette::dim);
+    painter.drawText(QRectF(x, rect.top(), letterWidth, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, piece.letter);
+    x += letterWidth + fileGap;
+    const double pathRoom = std::max(0.0, right - x - fileGap - sideWidth);
+    const QString path = metrics.elidedText(piece.path, Qt::ElideLeft, pathRoom);
+    const double pathWidth = metrics.horizontalAdvance(path);
+    painter.setPen(Palette::text);
+    painter.drawText(QRectF(x, rect.top(), pathWidth + 1, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, path);
+    x += pathWidth + fileGap;
+    painter.setPen(Palette::faint);
+    painter.drawText(QRectF(x, rect.top(), sideWidth + 1, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, piece.side);
+    if (!button.isEmpty())
+        paintMiniButton(painter, button, piece.button, MiniButtonStyle {MiniButtonStyle::Tone::plain},
+            ButtonState {hover, pressed, true});
+}

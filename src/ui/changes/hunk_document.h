@@ -1,0 +1,137 @@
+#pragma once
+
+#include "ui/changes/hunk_diff.h"
+#include "ui/diff/diff_line_row.h"
+#include "ui/kit/painted_selection.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct HunkHeader;
+class QVBoxLayout;
+
+// One thing a diff pane shows in its scrolling column, top to bottom.
+struct HunkPiece {
+    enum class Kind { message, command, file, card };
+    Kind kind = Kind::message;
+    double gap = 0;   // space above
+    double below = 0; // space below, within the piece
+
+    // message: wrapping text; command: "$" and the text on one line.
+    QString text;
+    double size = 12.5;
+    QColor colour;
+
+    // file: a change's header line with an optional button at the right.
+    QString letter;
+    QString path;
+    QString side;
+    QString button;
+    std::function<void()> onButton;
+
+    // card
+    std::shared_ptr<const HunkDiff> card;
+
+    static HunkPiece message(const QString& text, double size, const QColor& colour, double gap, double below = 0);
+    static HunkPiece command(const QString& command, double gap);
+    static HunkPiece file(const QString& letter, const QString& path, const QString& side, const QString& button,
+        std::function<void()> onButton, double gap);
+    static HunkPiece hunks(HunkDiff card, double gap);
+};
+
+// The scrolling column both diff panes show: messages, change headers and
+// hunk cards laid out as one painted document. Only the rows in view are
+// painted, and hunk and header buttons are found by position, so a diff of
+// tens of thousands of lines makes no widget per row. The code is
+// selectable: a drag selects across lines, Ctrl+C or the right-click menu
+// copies it. The scroll bar is hidden; the wheel scrolls. GUI thread.
+class HunkDocument final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit HunkDocument(QWidget* parent = nullptr);
+    ~HunkDocument() override;
+
+    // The column of a diff pane: `bar` (when given) over the document, whose
+    // content fades out at its edges, inset from the pane's sides.
+    QVBoxLayout* framedWith(QWidget* bar);
+
+    // Shows `pieces` with `top` and `bottom` points of space around them,
+    // keeping the scroll position.
+    void setPieces(QList<HunkPiece> pieces, double top, double bottom);
+    const QList<HunkPiece>& pieces() const { return m_pieces; }
+
+    // The texts shown, in order: messages, commands ("$ " first), change
+    // paths, hunk headers; for tests and the eye.
+    QStringList texts() const;
+    // The selected code as copied: each line's selected part, one a line.
+    QString selectedText() const;
+
+    // Rows laid out (headers and lines of all cards).
+    qsizetype rowCount() const;
+    // The content's height at the current width.
+    double contentHeight() const { return m_height; }
+
+    // Scrolls hunk `hunk` of the card in piece `piece` into view and gives
+    // its button for `move` in viewport coordinates; empty when it has none.
+    QRect hunkButtonArea(int piece, int hunk, WorkingCopy::HunkMove move);
+    // The same for the row of line `offset` of that card's lines.
+    QRect lineArea(int piece, qsizetype offset);
+    // The same for a change header's button.
+    QRect fileButtonArea(int piece);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    struct Item;
+    struct Card;
+    // What a press would hit: a hunk button or a change header's button.
+    struct Target {
+        int item = -1;
+        std::optional<WorkingCopy::HunkMove> move;
+        friend bool operator==(const Target&, const Target&) = default;
+    };
+
+    void relayout();
+    void updateScrollRange();
+    int itemAt(double y) const;
+    QRectF itemRect(int item) const;
+    HunkHeader headerOf(int item) const;
+    Target targetAt(QPointF viewportPoint) const;
+    // Where a viewport point falls in the code of a line row; none elsewhere.
+    std::optional<TextSpot> spotAt(QPointF viewportPoint) const;
+    QRectF fileButtonRect(const HunkPiece& piece, const QRectF& rect) const;
+    void setHover(int item, const Target& target);
+    void paintItem(QPainter& painter, int item, const QRectF& rect) const;
+    void paintFileLine(QPainter& painter, const HunkPiece& piece, const QRectF& rect, bool hover, bool pressed) const;
+    void scrollToItem(int item);
+
+    QList<HunkPiece> m_pieces;
+    double m_top = 0;
+    double m_bottom = 0;
+    QList<Item> m_items;
+    QList<Card> m_cards; // one per piece; empty for pieces that are no card
+    // Per piece, per card row: the shown code's length when it is plain, else
+    // -1; kept across widths, so a resize wraps plain lines by arithmetic.
+    QList<QList<qsizetype>> m_plainLengths;
+    double m_height = 0;
+    double m_laidOutWidth = -1;
+    int m_hoverItem = -1;
+    Target m_hover;
+    Target m_pressed;
+    // Lines are numbered by their item's index.
+    PaintedSelection m_selection;
+    bool m_selecting = false;
+};
