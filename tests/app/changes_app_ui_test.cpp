@@ -8,8 +8,13 @@
 #include "changes/changes_clone.h"
 #include "model/test_section_switches.h"
 #include "support/temp_repo.h"
+#include "support/write_file.h"
 #include "ui/changes/changes_screen.h"
+#include "changes/changes_split.h"
+#include "model/confirm_request.h"
+#include "model/overlays.h"
 #include "ui/changes/changes_split_view.h"
+#include "ui/changes/commit_box.h"
 #include "workingcopy/working_copy.h"
 
 #include <QAbstractButton>
@@ -56,12 +61,17 @@ protected:
         ASSERT_EQ(navigation().section(), AppSection::changes);
         settleChanges();
     }
+    // The command a key press published; the open split view takes it at once.
     std::optional<ChangesKey> publishedAfter(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
-        model().changesRequests().takeCommand();
+        std::optional<ChangesKey> published;
+        QObject context;
+        QObject::connect(&model().changesRequests(), &ChangesRequests::commandChanged, &context, [&] {
+            if (const std::optional<ChangesCommand>& command = model().changesRequests().command(); command && !published)
+                published = command->key;
+        });
         press(key, modifiers);
-        const std::optional<ChangesCommand> command = model().changesRequests().takeCommand();
-        return command ? std::optional(command->key) : std::nullopt;
+        return published;
     }
 
     TempRepo repos;
@@ -81,29 +91,38 @@ TEST_F(ChangesAppTest, TheChangesSectionOpensTheUsersCloneAndItsKeysBecomeComman
     EXPECT_EQ(split->copy().repo().fullName, QStringLiteral("mona/app"));
     EXPECT_TRUE(split->isVisible());
 
-    EXPECT_EQ(publishedAfter(Qt::Key_J), ChangesKey::next);
-    EXPECT_EQ(publishedAfter(Qt::Key_D, Qt::ShiftModifier), ChangesKey::discard);
-    EXPECT_EQ(publishedAfter(Qt::Key_Down), ChangesKey::next);
-    EXPECT_EQ(publishedAfter(Qt::Key_D, Qt::ControlModifier), std::nullopt);
-    EXPECT_EQ(publishedAfter(Qt::Key_X), std::nullopt);
+    // Three changes; keys walk them and act on the shown one.
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(clonePath + u'/' + QString::fromUtf8(name), "new\n");
+    split->copy().scheduleRefresh();
+    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 3; }));
+    const auto shown = [&] { return split->split().selectedChange().value_or(GitChange {}).path; };
+    EXPECT_EQ(shown(), QStringLiteral("a.txt"));
+    press(Qt::Key_J);
+    EXPECT_EQ(shown(), QStringLiteral("b.txt"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(shown(), QStringLiteral("c.txt"));
     // Two presses of one key are two commands.
-    QList<ChangesCommand> seen;
-    QObject::connect(&model().changesRequests(), &ChangesRequests::commandChanged, changesScreen(), [&] {
-        if (model().changesRequests().command())
-            seen.append(*model().changesRequests().command());
-    });
     press(Qt::Key_K);
     press(Qt::Key_K);
-    ASSERT_EQ(seen.size(), 2);
-    EXPECT_NE(seen[0], seen[1]);
-
-    // A text field with the keyboard types the keys.
-    auto* field = new QLineEdit(split);
-    field->show();
-    field->setFocus();
+    EXPECT_EQ(shown(), QStringLiteral("a.txt"));
+    press(Qt::Key_X);
+    press(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(model().overlays().confirm(), nullptr);
+    press(Qt::Key_D, Qt::ShiftModifier);
+    ASSERT_NE(model().overlays().confirm(), nullptr);
+    EXPECT_EQ(model().overlays().confirm()->title, QStringLiteral("Discard your changes to a.txt?"));
+    model().overlays().setConfirm(nullptr);
     QApplication::processEvents();
-    EXPECT_EQ(publishedAfter(Qt::Key_J), std::nullopt);
-    EXPECT_EQ(field->text(), QStringLiteral("j"));
+
+    // "c" puts the keyboard into the commit summary, which then types the keys.
+    press(Qt::Key_C);
+    auto* summary = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(split->commitBox()->isAncestorOf(summary));
+    press(Qt::Key_J);
+    EXPECT_EQ(summary->text(), QStringLiteral("j"));
+    EXPECT_EQ(shown(), QStringLiteral("a.txt"));
 
     // Leaving the section ends the screen and its folder watching.
     QPointer<ChangesScreen> screen(changesScreen());
