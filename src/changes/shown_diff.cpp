@@ -19,6 +19,15 @@ ShownDiff ShownDiff::of(const QString& text)
     return shown;
 }
 
+namespace {
+
+QString conflictedMessage()
+{
+    return QStringLiteral("The file has conflicts to fix: resolve them in your editor, then stage it.");
+}
+
+}
+
 std::optional<QString> fileDiffMessage(const std::optional<ShownDiff>& shown, GitChange::Kind kind)
 {
     if (!shown)
@@ -29,6 +38,9 @@ std::optional<QString> fileDiffMessage(const std::optional<ShownDiff>& shown, Gi
         return std::nullopt;
     if (kind == GitChange::Kind::deleted)
         return QStringLiteral("The file is empty.");
+    // git shows a conflict as a combined diff, which has no rows of our kind.
+    if (kind == GitChange::Kind::conflicted)
+        return conflictedMessage();
     return QStringLiteral("No changes in the text (only the file's mode, or it's empty).");
 }
 
@@ -41,6 +53,8 @@ std::optional<QString> fileDiffCapNote(const ShownDiff& shown)
 
 QString allChangesEmptyMessage(GitChange::Kind kind)
 {
+    if (kind == GitChange::Kind::conflicted)
+        return conflictedMessage();
     return kind == GitChange::Kind::deleted ? QStringLiteral("The file is deleted.")
                                             : QStringLiteral("No changes in the text.");
 }

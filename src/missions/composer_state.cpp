@@ -826,7 +826,7 @@ ConfirmRequest ComposerState::quotedRunCard(const QString& text, const Agent& ag
     card.title = QStringLiteral("Run ") + receiver.name + QStringLiteral(" on text from ") + quotes + u'?';
     card.warning = receiver.name + QStringLiteral(" runs commands without asking");
     card.message = QStringLiteral("The brief quotes ") + quotes
-        + QStringLiteral(". Text written to trick an agent could make it run something on this Mac. Read the brief "
+        + QStringLiteral(". Text written to trick an agent could make it run something on this computer. Read the brief "
                          "first, or pick Claude Code, which only edits files here.");
     card.confirm = QStringLiteral("run anyway");
     card.anchor = QStringLiteral("run-mission");

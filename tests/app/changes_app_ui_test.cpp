@@ -8,12 +8,19 @@
 #include "changes/changes_clone.h"
 #include "model/test_section_switches.h"
 #include "support/temp_repo.h"
+#include "support/ui_snapshot.h"
 #include "support/write_file.h"
 #include "ui/changes/changes_screen.h"
 #include "changes/changes_split.h"
+#include "changes/diff_texts_load.h"
+#include "ui/kit/plain_button.h"
 #include "model/confirm_request.h"
 #include "model/overlays.h"
+#include "ui/changes/all_changes.h"
+#include "ui/changes/change_detail.h"
 #include "ui/changes/changes_split_view.h"
+#include "ui/changes/changes_tab_bar.h"
+#include "ui/changes/clean_card.h"
 #include "ui/changes/commit_box.h"
 #include "workingcopy/working_copy.h"
 
@@ -159,6 +166,72 @@ TEST_F(ChangesAppTest, AChangesSectionHeldBackShowsNoScreenAndTakesNoKeys)
     navigation().setSection(AppSection::inbox);
     settleChanges();
     navigation().setSectionSwitches(nullptr);
+}
+
+// The whole window in each state of the screen, under <build>/ui-snapshots/changes/.
+TEST_F(ChangesAppTest, SnapshotsOfTheScreenInItsStates)
+{
+    window().resize(1400, 860);
+    TempRepo::git(clonePath, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Mona")});
+    TempRepo::git(clonePath, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("mona@example.com")});
+    writeFile(clonePath + QStringLiteral("/README.md"), "# app\n\nBuilds pages.\nKeeps a cache on disk.\n");
+    TempRepo::git(clonePath, {QStringLiteral("add"), QStringLiteral("README.md")});
+    QDir().mkpath(clonePath + QStringLiteral("/src"));
+    writeFile(clonePath + QStringLiteral("/src/cache.txt"), "keep\nparsed\nfront matter\n");
+    writeFile(clonePath + QStringLiteral("/notes.txt"), "try a bigger cache\n");
+    openChanges();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
+    auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
+    const auto paneLoaded = [&] {
+        if (auto* detail = qobject_cast<ChangeDetail*>(split->pane()))
+            return !detail->load().loading() && detail->load().text().has_value();
+        if (auto* all = qobject_cast<AllChanges*>(split->pane()))
+            return !all->load().loading() && !all->load().texts().isEmpty();
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 3 && paneLoaded(); }));
+    press(Qt::Key_J);
+    ASSERT_TRUE(waitUntil(paneLoaded));
+    saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-selected-file"));
+
+    auto* tabs = split->pane()->findChild<ChangesTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    click(tabs->button(ChangesTab::all));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<AllChanges*>(split->pane()) && paneLoaded(); }));
+    saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-all-changes"));
+
+    split->copy().setTab(ChangesTab::file);
+    press(Qt::Key_C);
+    for (const QChar c : QStringLiteral("#42: keep the cache on disk"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QApplication::processEvents();
+    saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-commit-text"));
+
+    // A merge that stops on a conflict shows its banner and the conflicted file.
+    TempRepo::git(clonePath, {QStringLiteral("stash"), QStringLiteral("--include-untracked")});
+    TempRepo::git(clonePath, {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("other")});
+    writeFile(clonePath + QStringLiteral("/README.md"), "# app, from the other branch\n");
+    TempRepo::git(clonePath, {QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("Other")});
+    TempRepo::git(clonePath, {QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-")});
+    writeFile(clonePath + QStringLiteral("/README.md"), "# app, from here\n");
+    TempRepo::git(clonePath, {QStringLiteral("commit"), QStringLiteral("-qam"), QStringLiteral("Here")});
+    TempRepo::tryGit(clonePath, {QStringLiteral("merge"), QStringLiteral("other")});
+    split->copy().scheduleRefresh();
+    ASSERT_TRUE(waitUntil([&] { return split->copy().inProgress().has_value() && paneLoaded(); }));
+    saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-merging"));
+
+    TempRepo::git(clonePath, {QStringLiteral("merge"), QStringLiteral("--abort")});
+    split->copy().scheduleRefresh();
+    ASSERT_TRUE(waitUntil([&] { return split->copy().loaded() && split->split().changes().isEmpty()
+                                    && qobject_cast<CleanCard*>(split->pane()); }));
+    settleChanges();
+    saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-clean"));
+
+    model().repositories().setSelectedRepo(QStringLiteral("mona/lib"));
+    settleChanges();
+    ASSERT_TRUE(waitUntil([&] { return changesScreen() && !changesScreen()->clone().looking(); }));
+    QApplication::processEvents();
+    saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-no-clone"));
 }
 
 } // namespace changes_app_ui_test

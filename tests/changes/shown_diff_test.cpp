@@ -35,6 +35,9 @@ TEST(ShownDiff, FilePaneMessages)
         {"mode only", modeOnly, K::modified, QStringLiteral("No changes in the text (only the file's mode, or it's empty).")},
         {"git printed nothing", QString(), K::added, QStringLiteral("No changes in the text (only the file's mode, or it's empty).")},
         {"empty file deleted", emptyDeleted, K::deleted, QStringLiteral("The file is empty.")},
+        {"conflicted, a combined diff",
+            QStringLiteral("diff --cc a.txt\nindex 1,2..0000000\n--- a/a.txt\n+++ b/a.txt\n@@@ -1,1 -1,1 +1,5 @@@\n++<<<<<<< HEAD\n"),
+            K::conflicted, QStringLiteral("The file has conflicts to fix: resolve them in your editor, then stage it.")},
     };
     for (const Case& c : cases) {
         const std::optional<ShownDiff> shown = c.text ? std::optional<ShownDiff>(ShownDiff::of(*c.text)) : std::nullopt;
@@ -60,6 +63,8 @@ TEST(ShownDiff, AllChangesTexts)
 {
     EXPECT_EQ(allChangesEmptyMessage(GitChange::Kind::deleted), QStringLiteral("The file is deleted."));
     EXPECT_EQ(allChangesEmptyMessage(GitChange::Kind::modified), QStringLiteral("No changes in the text."));
+    EXPECT_EQ(allChangesEmptyMessage(GitChange::Kind::conflicted),
+        QStringLiteral("The file has conflicts to fix: resolve them in your editor, then stage it."));
     EXPECT_EQ(allChangesStatus(0, 0, false), QStringLiteral("0 staged, 0 not staged"));
     EXPECT_EQ(allChangesStatus(2, 3, false), QStringLiteral("2 staged, 3 not staged"));
     EXPECT_EQ(allChangesStatus(0, 0, true), QString());

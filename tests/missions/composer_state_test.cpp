@@ -415,7 +415,7 @@ TEST_F(ComposerStateTest, QuotedTextForACommandRunnerWaitsForRunAnywayAndKeepsTh
     EXPECT_EQ(card.title, QStringLiteral("Run Aider on text from @hubot?"));
     EXPECT_EQ(card.warning, QStringLiteral("Aider runs commands without asking"));
     EXPECT_EQ(card.message, QStringLiteral("The brief quotes @hubot. Text written to trick an agent could make it run "
-                                           "something on this Mac. Read the brief first, or pick Claude Code, which "
+                                           "something on this computer. Read the brief first, or pick Claude Code, which "
                                            "only edits files here."));
     EXPECT_EQ(card.confirm, QStringLiteral("run anyway"));
     EXPECT_FALSE(card.destructive);

@@ -129,7 +129,7 @@ void AgentHelp::noWorkingCopy(qint64 number)
 {
     const Agent* agent = currentAgent();
     m_overlays.showToast(QStringLiteral("There's no working copy for #") + QString::number(number)
-        + QStringLiteral(" on this Mac. Ask ") + (agent ? agent->id : QStringLiteral("the agent"))
+        + QStringLiteral(" on this computer. Ask ") + (agent ? agent->id : QStringLiteral("the agent"))
         + QStringLiteral(" to bring it back first."));
 }
 

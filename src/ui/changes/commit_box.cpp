@@ -291,6 +291,12 @@ CommitBox::CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget
     redraw();
 }
 
+CommitBox::~CommitBox()
+{
+    // Its fields lose the keyboard while they are destroyed, after this part of the box is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void CommitBox::focusSummary()
 {
     m_summary->setFocus(Qt::OtherFocusReason);

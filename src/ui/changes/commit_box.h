@@ -25,6 +25,7 @@ class CommitBox final : public QWidget {
     Q_OBJECT
 public:
     CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget* parent = nullptr);
+    ~CommitBox() override;
 
     CommitDraftState& state() const { return *m_state; }
     // Puts the caret into the summary (the "c" key).

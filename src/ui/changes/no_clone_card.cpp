@@ -99,7 +99,7 @@ NoCloneCard::NoCloneCard(ChangesClone& clone, QWidget* parent)
         Qt::AlignHCenter);
     column->addSpacing(14);
     auto* problem = ShellText::mono(
-        QStringLiteral("no clone of ") + repo.name + QStringLiteral(" on this mac"), 12.5, Palette::text);
+        QStringLiteral("no clone of ") + repo.name + QStringLiteral(" on this computer"), 12.5, Palette::text);
     problem->setObjectName(QStringLiteral("noCloneLine"));
     column->addWidget(
         ShellText::row(8, {ShellText::mono(QStringLiteral("✕"), 12.5, Palette::danger), problem}), 0, Qt::AlignHCenter);

@@ -55,7 +55,7 @@ QWidget* makeEmptyState(QWidget* parent)
     auto* title = new TextBlock(QStringLiteral("no missions yet"),
         {monoFont(headerSize), Palette::dim, 0, 0, Qt::AlignHCenter}, empty);
     auto* line = new TextBlock(
-        QStringLiteral("describe an outcome below. an agent on this mac works on it in its own branch."),
+        QStringLiteral("describe an outcome below. an agent on this computer works on it in its own branch."),
         {monoFont(headerSize), Palette::faint, 3, 0, Qt::AlignHCenter}, empty);
     line->setWrapWidth(240);
     column->addWidget(title);

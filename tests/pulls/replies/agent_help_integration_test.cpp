@@ -244,7 +244,7 @@ TEST_F(AgentHelpTest, AFirstCommandMakesAWorkingCopyAndRunsThereOnceItIsReady)
     MissionAccess(mission).setPrURL(QStringLiteral("https://github.com/octo/site/pull/7"));
     model.overlays().dismissToast();
     EXPECT_FALSE(help().runInWorkingCopy(QStringLiteral("ls"), site(), pull(), target(), key));
-    EXPECT_EQ(toast(), QStringLiteral("There's no working copy for #7 on this Mac. Ask claude to bring it back first."));
+    EXPECT_EQ(toast(), QStringLiteral("There's no working copy for #7 on this computer. Ask claude to bring it back first."));
     EXPECT_EQ(help().shellRuns(key).size(), 1);
 }
 

@@ -132,7 +132,7 @@ TEST_F(ReplyRouting, TheTypedTextStaysWhenNothingRan)
     const Case cases[] = {
         {"a dollar alone", true, nullptr, nullptr, ReplyMode::ask, "$  ", ""},
         {"no working copy", false, nullptr, nullptr, ReplyMode::shell, "ls",
-         "There's no working copy for #5 on this Mac. Ask the agent to bring it back first."},
+         "There's no working copy for #5 on this computer. Ask the agent to bring it back first."},
         {"missions coming soon", true, &comingSoon, nullptr, ReplyMode::shell, "ls", "Missions are coming soon."},
         {"missions switched off", true, nullptr, &missionsOff, ReplyMode::shell, "ls",
          "Running missions is turned off for now, while we fix a problem."},

@@ -156,7 +156,9 @@ TEST_F(ChangeDetailTest, DiscardsAHunkOnlyOnceConfirmed)
 
     model.overlays().setConfirm(nullptr);
     request->action();
-    ASSERT_TRUE(waitUntil([&] { return !read(QStringLiteral("src/long.txt")).contains("second"); }));
+    // Read once git is done with the file: it writes it in more than one go.
+    ASSERT_TRUE(
+        waitUntil([&] { return !copy->busy() && !read(QStringLiteral("src/long.txt")).contains("second"); }));
     EXPECT_TRUE(read(QStringLiteral("src/long.txt")).contains("line 2\n"));
     EXPECT_TRUE(read(QStringLiteral("src/long.txt")).contains("thirtieth"));
 }

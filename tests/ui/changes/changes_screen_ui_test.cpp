@@ -54,7 +54,7 @@ TEST_F(ChangesScreenTest, LooksFirstThenOffersToCloneOrToUseAClone)
     QStringList texts;
     for (const KitLabel* label : card()->findChildren<KitLabel*>())
         texts.append(label->givenText());
-    for (const char* text : {"octo/site", "~ $ git status", "no clone of site on this mac", "cd ~/Developer",
+    for (const char* text : {"octo/site", "~ $ git status", "no clone of site on this computer", "cd ~/Developer",
              "gh repo clone octo/site", "~/Developer"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
     EXPECT_TRUE(card()->cloneButton()->isEnabled());
