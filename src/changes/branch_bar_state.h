@@ -1,7 +1,7 @@
 #pragma once
 
+#include "changes/changes_services.h"
 #include "model/drop_state.h"
-#include "ui/changes/changes_services.h"
 #include "workingcopy/working_copy.h"
 
 #include <QMap>

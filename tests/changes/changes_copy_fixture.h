@@ -2,8 +2,8 @@
 
 #include "workingcopy/clone_fixture.h"
 
+#include "changes/changes_services.h"
 #include "model/app_model.h"
-#include "ui/changes/changes_services.h"
 
 #include <memory>
 

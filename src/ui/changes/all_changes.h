@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/changes/changes_services.h"
+#include "changes/changes_services.h"
 
 #include "changes/shown_diff.h"
 

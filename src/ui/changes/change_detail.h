@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/changes/changes_services.h"
+#include "changes/changes_services.h"
 #include "workingcopy/git_status.h"
 #include "workingcopy/working_copy.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "changes/changes_services.h"
 #include "github/gh_repo.h"
-#include "ui/changes/changes_services.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "changes/changes_pane.h"
-#include "ui/changes/changes_services.h"
+#include "changes/changes_services.h"
 
 #include <QPointer>
 #include <QWidget>

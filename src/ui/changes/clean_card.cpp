@@ -1,8 +1,8 @@
 #include "ui/changes/clean_card.h"
 
+#include "changes/changes_services.h"
 #include "changes/clean_card_state.h"
 #include "ui/changes/changes_pill.h"
-#include "ui/changes/changes_services.h"
 #include "ui/changes/clean_card_commits.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"

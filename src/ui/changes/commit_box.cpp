@@ -1,9 +1,10 @@
 #include "ui/changes/commit_box.h"
 
+#include "changes/changes_services.h"
 #include "changes/commit_draft_state.h"
 #include "core/spawn.h"
-#include "ui/changes/changes_services.h"
 #include "ui/changes/grained_fill.h"
+#include "ui/kit/caption_line.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
@@ -14,10 +15,9 @@
 #include "ui/kit/send_pill.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/thin_scroll_bar.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/typing_box_area.h"
-#include "ui/kit/thin_scroll_bar.h"
-#include "ui/timeline/caption_line.h"
 #include "workingcopy/working_copy.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,5 +1,6 @@
 #include "ui/changes/clean_card.h"
 
+#include "changes/changes_services.h"
 #include "changes/clean_card_state.h"
 #include "model/app_model.h"
 #include "model/overlays.h"
@@ -8,7 +9,6 @@
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
 #include "support/wait.h"
-#include "ui/changes/changes_services.h"
 #include "ui/changes/clean_card_commits.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/plain_button.h"

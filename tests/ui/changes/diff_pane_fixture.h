@@ -1,8 +1,8 @@
 #pragma once
 
+#include "changes/changes_services.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
-#include "ui/changes/changes_services.h"
 #include "ui/changes/hunk_document.h"
 #include "workingcopy/clone_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "ui/timeline/caption_line.h"
+#include "ui/kit/caption_line.h"
 
 #include "ui/kit/palette.h"
 

@@ -1,5 +1,5 @@
 #include "ui/kit/fonts.h"
-#include "ui/timeline/caption_line.h"
+#include "ui/kit/caption_line.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
