@@ -16,7 +16,7 @@
 #include "model/app_model.h"
 #include "model/model_clock.h"
 #include "ui/changes/all_changes.h"
-#include "ui/changes/changes_services.h"
+#include "changes/changes_services.h"
 #include "ui/changes/hunk_document.h"
 #include "workingcopy/working_copy.h"
 
