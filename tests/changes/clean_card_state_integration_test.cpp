@@ -63,7 +63,6 @@ protected:
     std::unique_ptr<CleanCardState> made;
 };
 
-}
 
 TEST_F(CleanCardStateTest, TheNewestFiveCommitsShowWithThoseAheadOfTheUpstreamMarked)
 {
@@ -223,4 +222,6 @@ TEST_F(CleanCardStateTest, TheReviewOfferNeedsAnAgentAndCommitsTheDefaultBranchL
     EXPECT_EQ(state().reviewLabel(), "review 3 commits");
     state().setReviewOffer(std::nullopt);
     EXPECT_EQ(state().reviewLabel(), std::nullopt);
+}
+
 }

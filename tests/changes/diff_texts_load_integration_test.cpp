@@ -55,7 +55,6 @@ protected:
     }
 };
 
-}
 
 TEST_F(DiffTextsLoadTest, LoadsTheDiffOfEachKindOfChange)
 {
@@ -141,4 +140,6 @@ TEST_F(DiffTextsLoadTest, TheListLoadsTheFirstSixtyChangesAsAWhole)
     EXPECT_TRUE(load.texts().contains(QStringLiteral("w:new/file58.txt")));
     EXPECT_FALSE(load.texts().contains(QStringLiteral("w:new/file59.txt")));
     EXPECT_FALSE(load.texts().contains(QStringLiteral("w:new/file60.txt")));
+}
+
 }

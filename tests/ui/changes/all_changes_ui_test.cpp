@@ -21,7 +21,6 @@ protected:
     }
 };
 
-}
 
 TEST_F(AllChangesTest, ShowsEveryChangeWithItsCountsAndCards)
 {
@@ -79,4 +78,6 @@ TEST_F(AllChangesTest, ANarrowHeaderDropsTheStatusAndNoChangesShowNoCounts)
     settleChanges();
     EXPECT_FALSE(pane->showsStatus());
     EXPECT_TRUE(pane->counts()->isVisible());
+}
+
 }

@@ -51,7 +51,6 @@ protected:
     QString gitOut(const QStringList& arguments) const { return QString::fromUtf8(git(arguments).standardOutput); }
 };
 
-}
 
 TEST_F(ChangeDetailTest, ShowsEachKindOfChangeInPlainWords)
 {
@@ -247,4 +246,6 @@ TEST_F(ChangeDetailTest, SelectsCodeAcrossLinesAndCopiesIt)
     ASSERT_TRUE(waitUntil([&] { return !pane->load().loading(); }));
     settleChanges();
     EXPECT_EQ(document.selectedText(), QStringLiteral("line 1\nline 2\nsecond"));
+}
+
 }

@@ -28,7 +28,6 @@ protected:
     std::unique_ptr<ChangesTabBar> made;
 };
 
-}
 
 TEST_F(ChangesTabBarTest, ClickingATabSwitchesTheCopysPane)
 {
@@ -81,4 +80,6 @@ TEST_F(ChangesTabBarTest, TheBarFollowsATabChosenElsewhere)
     QCoreApplication::processEvents();
     EXPECT_NE(made->grab().toImage(), before);
     saveSnapshot(*made, QStringLiteral("changes"), QStringLiteral("tab-bar-all"));
+}
+
 }

@@ -193,7 +193,6 @@ std::vector<Variant> variants()
     };
 }
 
-}
 
 TEST_P(CleanCardVariantTest, TheCardSaysWhereTheBranchStandsAndOffersItsNextStep)
 {
@@ -277,4 +276,6 @@ TEST_F(CleanCardTest, OpenInTheEditorStartsItOnTheClone)
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(editors.path() + QStringLiteral("/zed.cwd")); }));
     ASSERT_EQ(editors.invocations(QStringLiteral("zed")).size(), 1);
     EXPECT_EQ(editors.invocations(QStringLiteral("zed"))[0], QStringList{clonePath});
+}
+
 }
