@@ -2,6 +2,7 @@
 // the clone comes back byte for byte, also after a fix that failed.
 
 #include "agent_edit_fixture.h"
+#include "fake_review_agent.h"
 
 #include "model/overlays.h"
 #include "selfreview/self_review.h"
@@ -9,6 +10,7 @@
 #include "support/qt_printers.h"
 #include "support/wait.h"
 
+#include <QJsonArray>
 #include <QPromise>
 
 #include <QCoro/QCoroFuture>
@@ -26,16 +28,11 @@ protected:
     // mode runs `edit`, then ends with `exitCode`.
     void agentReviewsThenEdits(const QByteArray& edit, int exitCode = 0)
     {
-        fakes.add(FakeProgram {.name = QStringLiteral("claude"),
-            .recordArguments = true,
-            .script = "case \"$*\" in\n*acceptEdits*)\n" + edit + "\n"
-                "printf '%s' '{\"type\":\"result\",\"result\":\"Fixed.\",\"total_cost_usd\":0.5}'\n"
-                "exit " + QByteArray::number(exitCode) + "\n;;\nesac\n"
-                "printf '%s' '{\"type\":\"result\",\"total_cost_usd\":0.25,\"result\":"
-                "\"{\\\"summary\\\":\\\"Counts.\\\",\\\"findings\\\":["
-                "{\\\"path\\\":\\\"src/app.txt\\\",\\\"line\\\":2,\\\"body\\\":\\\"Two is quiet.\\\"},"
-                "{\\\"path\\\":\\\"src/app.txt\\\",\\\"line\\\":3,\\\"body\\\":\\\"Three is quiet.\\\"}],"
-                "\\\"files\\\":[],\\\"message\\\":null}\"}'\n"});
+        const QJsonObject answer {{QStringLiteral("summary"), QStringLiteral("Counts.")},
+            {QStringLiteral("findings"),
+                QJsonArray {reviewFinding(QStringLiteral("src/app.txt"), 2, QStringLiteral("Two is quiet.")),
+                    reviewFinding(QStringLiteral("src/app.txt"), 3, QStringLiteral("Three is quiet."))}}};
+        fakes.add(fakeReviewAgent(answer, edit, exitCode));
     }
 
     SelfReview* doneReview()
