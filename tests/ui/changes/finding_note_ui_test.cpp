@@ -13,6 +13,7 @@
 
 #include "changes/diff_texts_load.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QPromise>
 
@@ -245,4 +246,32 @@ TEST_F(FindingNotesTest, TheAllChangesPaneShowsTheSummaryTheFileNotesAndTheFindi
     EXPECT_NE(document.texts().value(0), QStringLiteral("Renames two lines."));
     for (int p = 0; p < document.pieces().size(); ++p)
         EXPECT_TRUE(document.noteLines(p).isEmpty());
+}
+
+TEST_F(FindingNotesTest, ThePanesButtonsShowTheLinesAndGiveWayToFixingWhileTheirFindingIsFixed)
+{
+    reviewedChanges("while [ ! -f \"$FAKE_DIR/go\" ]; do sleep 0.05; done\nprintf 'x\\n' > notes.txt");
+    SelfReview& review = *copy->review();
+    const QList<SelfReview::Finding> findings = review.findings();
+    ChangesFindingButtons first(*copy, review, findings[0], true, services);
+    ChangesFindingButtons second(*copy, review, findings[1], true, services);
+    EXPECT_EQ(first.labels(), (QStringList {QStringLiteral("Fix it"), QStringLiteral("show me"), QStringLiteral("ignore")}));
+    int shows = 0;
+    QObject::connect(&first, &ChangesFindingButtons::showRequested, [&] { ++shows; });
+    first.press(Action::go);
+    EXPECT_EQ(shows, 1);
+
+    first.press(Action::fix);
+    settleChanges();
+    EXPECT_EQ(first.labels(), QStringList {QStringLiteral("fixing…")});
+    EXPECT_EQ(second.labels().value(0), QStringLiteral("Fix it"));
+    const QList<QAbstractButton*> buttons = second.findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_FALSE(buttons[0]->isEnabled()) << "one fix at a time";
+    EXPECT_TRUE(buttons[2]->isEnabled());
+
+    writeFile(fakes.path() + QStringLiteral("/go"), "");
+    ASSERT_TRUE(waitUntil([&] { return review.state().is(Kind::fixed) && !copy->busy(); }, 30000));
+    settleChanges();
+    EXPECT_EQ(first.labels().value(0), QStringLiteral("Fix it"));
 }
