@@ -22,11 +22,25 @@ void ChangesFindingNotes::follow()
         m_watch = watch(this, m_review->changes(),
             ChangeCoalescer::flagsOf(SelfReview::Change::state) | ChangeCoalescer::flagsOf(SelfReview::Change::answer)
                 | ChangeCoalescer::flagsOf(SelfReview::Change::choices),
-            [this] {
-                ++m_generation;
-                Q_EMIT changed();
-            });
+            [this] { noteChange(); });
     }
+    noteChange();
+}
+
+void ChangesFindingNotes::noteChange()
+{
+    Shown shown;
+    shown.review = m_review.data();
+    if (const SelfReview* review = doneReview()) {
+        shown.done = true;
+        shown.summary = review->summary();
+        shown.findings = review->findings();
+        shown.files = review->files();
+        shown.ignored = review->ignored();
+    }
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
     ++m_generation;
     Q_EMIT changed();
 }

@@ -42,11 +42,25 @@ Q_SIGNALS:
     void buttonsChanged();
 
 private:
+    // What the panes show of the review; a change elsewhere (a pick, the
+    // cost) lays nothing out again.
+    struct Shown {
+        const SelfReview* review = nullptr;
+        bool done = false;
+        QString summary;
+        QList<SelfReview::Finding> findings;
+        QMap<QString, SelfReview::FileNote> files;
+        QSet<int> ignored;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
     void follow();
+    void noteChange();
 
     WorkingCopy& m_copy;
     ChangesServices m_services;
     QPointer<SelfReview> m_review;
     QMetaObject::Connection m_watch;
+    Shown m_shown;
     int m_generation = 0;
 };

@@ -496,12 +496,26 @@ std::optional<TextSpot> HunkDocument::spotAt(QPointF point) const
 
 QString HunkDocument::selectedText() const
 {
-    return m_selection.text([this](int item) {
+    // A note between two selected lines is no line of the code: it is marked
+    // and dropped, so the copy has no blank line where it sat. A selection
+    // starts and ends on code lines, so a mark is never cut.
+    const QString noteMark(1, QChar(0xFFFF));
+    bool notes = false;
+    const QString text = m_selection.text([this, &noteMark, &notes](int item) {
+        if (item >= 0 && item < m_items.size() && m_items[item].kind == Item::Kind::note) {
+            notes = true;
+            return noteMark;
+        }
         if (item < 0 || item >= m_items.size() || m_items[item].kind != Item::Kind::line)
             return QString();
         const Item& it = m_items[item];
         return shownCode(m_pieces[it.piece].card->lines[m_cards[it.piece].rows[it.row].offset].text);
     });
+    if (!notes)
+        return text;
+    QStringList lines = text.split(u'\n');
+    lines.removeAll(noteMark);
+    return lines.join(u'\n');
 }
 
 bool HunkDocument::viewportEvent(QEvent* event)

@@ -275,3 +275,17 @@ TEST_F(FindingNotesTest, ThePanesButtonsShowTheLinesAndGiveWayToFixingWhileTheir
     settleChanges();
     EXPECT_EQ(first.labels().value(0), QStringLiteral("Fix it"));
 }
+
+TEST_F(FindingNotesTest, CodeSelectedAcrossANoteCopiesWithoutIt)
+{
+    reviewedChanges();
+    const auto pane = openFile(QStringLiteral("src/long.txt"));
+    HunkDocument& document = *pane->document();
+    const int card = cardOf(document);
+    const QRect first = document.lineArea(card, offsetOf(document, card, 1));
+    const QRect last = document.lineArea(card, offsetOf(document, card, 3));
+    QTest::mousePress(document.viewport(), Qt::LeftButton, {}, QPoint(first.left() + 5, first.center().y()));
+    QTest::mouseMove(document.viewport(), QPoint(last.right() - 4, last.center().y()));
+    QTest::mouseRelease(document.viewport(), Qt::LeftButton, {}, QPoint(last.right() - 4, last.center().y()));
+    EXPECT_EQ(document.selectedText(), QStringLiteral("line 1\nline 2\nsecond\nline 3"));
+}
