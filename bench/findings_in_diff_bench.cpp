@@ -7,29 +7,24 @@
 // The review comes from a fake agent on a small first change; the clone then
 // grows to the full change, as when the person works on after a review.
 
+#include "all_changes_pane.h"
 #include "bench_clone.h"
 #include "bench_home.h"
-#include "wheel_scroll.h"
 
 #include "agents/agent.h"
-#include "changes/diff_texts_load.h"
 #include "github/gh_repo.h"
 #include "model/app_model.h"
 #include "model/model_clock.h"
 #include "process/shell_env.h"
 #include "selfreview/self_review.h"
-#include "ui/changes/all_changes.h"
 #include "ui/changes/changes_services.h"
-#include "ui/changes/hunk_document.h"
 #include "workingcopy/working_copy.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
@@ -117,16 +112,7 @@ struct Scene {
         QCoro::waitFor(copy->refresh());
     }
 
-    // A shown pane with every diff loaded and laid out.
-    std::unique_ptr<AllChanges> open()
-    {
-        auto pane = std::make_unique<AllChanges>(*copy, services, nullptr);
-        pane->resize(1000, 900);
-        pane->show();
-        while (pane->load().texts().size() < files)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        return pane;
-    }
+    std::unique_ptr<AllChanges> open() { return openAllChanges(*copy, services, files); }
 };
 
 int notesOf(const HunkDocument& document)
@@ -137,28 +123,15 @@ int notesOf(const HunkDocument& document)
     return notes;
 }
 
-void paint(QWidget& pane, QImage& frame)
-{
-    QPainter painter(&frame);
-    pane.render(&painter);
-}
-
 void BM_FirstPaint(benchmark::State& state)
 {
     Scene scene;
-    QImage frame(1000, 900, QImage::Format_ARGB32_Premultiplied);
     int notes = 0;
     qsizetype rows = 0;
-    for (auto _ : state) {
-        std::unique_ptr<AllChanges> pane = scene.open();
-        paint(*pane, frame);
-        state.PauseTiming();
-        notes = notesOf(*pane->document());
-        rows = pane->document()->rowCount();
-        pane.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
+    timeFirstPaint(state, [&] { return scene.open(); }, [&](AllChanges& pane) {
+        notes = notesOf(*pane.document());
+        rows = pane.document()->rowCount();
+    });
     state.counters["notes"] = notes;
     state.counters["rows"] = double(rows);
 }
@@ -167,15 +140,7 @@ void BM_ScrollToEnd(benchmark::State& state)
 {
     Scene scene;
     std::unique_ptr<AllChanges> pane = scene.open();
-    QCoreApplication::processEvents();
-    WheelScroll scroll;
-    for (auto _ : state) {
-        pane->document()->verticalScrollBar()->setValue(0);
-        QCoreApplication::processEvents();
-        scroll = wheelToEnd(*pane->document());
-    }
-    state.counters["longest_step_ms"] = scroll.longestStepMs;
-    state.counters["steps"] = scroll.steps;
+    timeScrollToEnd(state, *pane);
     state.counters["notes"] = notesOf(*pane->document());
 }
 
