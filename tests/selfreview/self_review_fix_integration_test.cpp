@@ -135,6 +135,26 @@ TEST_F(SelfReviewFix, AFailedFixStillUndoesWhatTheAgentChanged)
         QStringLiteral("Undone: 1 file back as before the fix. The fixed versions are in the Trash."));
 }
 
+TEST_F(SelfReviewFix, AStoppedFixEndsItsAgentAndStillUndoesWhatItChanged)
+{
+    agentReviewsThenEdits("printf 'half\\n' > src/app.txt\nprintf started > \"$FAKE_DIR/started\"\n"
+                          "while :; do sleep 0.05; done");
+    SelfReview* review = doneReview();
+    const QMap<QString, QByteArray> before = tree();
+    review->fix(*copy, *overlays);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(fakes.path() + QStringLiteral("/started")); }, 30000));
+
+    review->stop();
+    EXPECT_EQ(review->state(), SelfReview::State::failed(QStringLiteral("Stopped.")));
+    waitAtRest(review);
+    EXPECT_EQ(review->state(), SelfReview::State::failed(QStringLiteral("Stopped.")));
+    EXPECT_EQ(review->fixChanged(), QStringList {QStringLiteral("src/app.txt")});
+    ASSERT_TRUE(review->canUndoFix());
+    review->undoFix(*copy, *overlays);
+    EXPECT_TRUE(waitUntil([&] { return review->state().is(Kind::done); }, 30000));
+    EXPECT_EQ(tree(), before);
+}
+
 TEST_F(SelfReviewFix, ABusyCloneRefusesTheFixAndTheUndoWithItsWord)
 {
     agentReviewsThenEdits("printf 'x\\n' > src/app.txt");
