@@ -286,16 +286,24 @@ void SelfReview::fix(WorkingCopy& copy, Overlays& overlays)
     });
 }
 
-namespace {
+struct SelfReview::FixRun {
+    std::optional<AgentEdit::Outcome> outcome;
+};
 
-QCoro::Task<> runEdit(QPointer<AgentEdit> edit, std::shared_ptr<std::optional<AgentEdit::Outcome>> outcome)
+QCoro::Task<> SelfReview::runEdit(QString folder, QString prompt, std::shared_ptr<FixRun> run)
 {
-    if (!edit)
-        co_return;
+    const QPointer<SelfReview> self(this);
+    auto* edit = new AgentEdit(m_agent, folder, prompt, this);
+    m_edit = edit;
+    connect(edit, &AgentEdit::snapshotTaken, this, [this, edit] {
+        m_fixSnapshot = edit->snapshot();
+        m_fixChanged.clear();
+        note(Change::fix);
+    });
     QCoro::Task<AgentEdit::Outcome> running = edit->run();
-    *outcome = co_await std::move(running);
-}
-
+    run->outcome = co_await std::move(running);
+    if (self)
+        edit->deleteLater();
 }
 
 QCoro::Task<> SelfReview::runFix(QPointer<WorkingCopy> copy, QPointer<Overlays> overlays, QString prompt)
@@ -303,32 +311,25 @@ QCoro::Task<> SelfReview::runFix(QPointer<WorkingCopy> copy, QPointer<Overlays> 
     const QPointer<SelfReview> self(this);
     if (!copy)
         co_return;
-    auto* edit = new AgentEdit(m_agent, copy->path(), prompt, this);
-    m_edit = edit;
-    connect(edit, &AgentEdit::snapshotTaken, this, [this, edit] {
-        m_fixSnapshot = edit->snapshot();
-        m_fixChanged.clear();
-        note(Change::fix);
-    });
-    const QPointer<AgentEdit> guardedEdit(edit);
-    auto outcome = std::make_shared<std::optional<AgentEdit::Outcome>>();
+    const QString folder = copy->path();
+    auto run = std::make_shared<FixRun>();
     std::optional<QString> refused;
     try {
-        QCoro::Task<> guarded = copy->perform(
-            QStringLiteral("fixing"), [guardedEdit, outcome] { return runEdit(guardedEdit, outcome); });
+        // The edit is made only once the clone is ours: a refused fix leaves
+        // a running one alone.
+        QCoro::Task<> guarded = copy->perform(QStringLiteral("fixing"),
+            [self, folder, prompt, run] { return self->runEdit(folder, prompt, run); });
         co_await std::move(guarded);
     } catch (const Git::Failure& failure) {
         refused = failure.message();
     }
     if (!self)
         co_return;
-    if (guardedEdit)
-        guardedEdit->deleteLater();
-    if (!*outcome) {
+    if (!run->outcome) {
         setState(State::failed(refused.value_or(QStringLiteral("Stopped."))));
         co_return;
     }
-    const AgentEdit::Outcome& ended = **outcome;
+    const AgentEdit::Outcome& ended = *run->outcome;
     // Whatever the agent changed stays undoable, however the run ended.
     m_fixChanged = ended.changed;
     note(Change::fix);

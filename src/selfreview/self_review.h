@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class AgentEdit;
@@ -191,6 +192,9 @@ private:
     QCoro::Task<> review(WorkingCopy* copy, Cancellation cancelled);
     void apply(const Result& result, WorkingCopy& copy);
     QCoro::Task<> runFix(QPointer<WorkingCopy> copy, QPointer<Overlays> overlays, QString prompt);
+    // How a fix's agent run ended, once it ran.
+    struct FixRun;
+    QCoro::Task<> runEdit(QString folder, QString prompt, std::shared_ptr<FixRun> run);
     QCoro::Task<> undoing(QPointer<WorkingCopy> copy, QPointer<Overlays> overlays);
 
     Agent m_agent;

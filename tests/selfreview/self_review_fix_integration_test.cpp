@@ -155,6 +155,24 @@ TEST_F(SelfReviewFix, AStoppedFixEndsItsAgentAndStillUndoesWhatItChanged)
     EXPECT_EQ(tree(), before);
 }
 
+TEST_F(SelfReviewFix, ASecondFixWhileOneRunsIsRefusedAndTheFirstStillEnds)
+{
+    agentReviewsThenEdits("printf 'x\\n' > src/app.txt\nprintf started > \"$FAKE_DIR/started\"\n"
+                          "while [ ! -f \"$FAKE_DIR/go\" ]; do sleep 0.05; done");
+    SelfReview* review = doneReview();
+    review->fixOne(0, *copy, *overlays);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(fakes.path() + QStringLiteral("/started")); }, 30000));
+
+    review->fixOne(1, *copy, *overlays);
+    EXPECT_TRUE(waitUntil([&] { return review->state().is(Kind::failed); }, 30000));
+    EXPECT_EQ(review->state().text, QStringLiteral("Wait for fixing to finish."));
+    EXPECT_EQ(fakes.invocations(QStringLiteral("claude")).size(), 2) << "the review and the first fix only";
+
+    writeFile(fakes.path() + QStringLiteral("/go"), "");
+    EXPECT_TRUE(waitUntil([&] { return review->state().is(Kind::fixed) && !copy->busy(); }, 30000));
+    EXPECT_EQ(review->state().files, QStringList {QStringLiteral("src/app.txt")});
+}
+
 TEST_F(SelfReviewFix, ABusyCloneRefusesTheFixAndTheUndoWithItsWord)
 {
     agentReviewsThenEdits("printf 'x\\n' > src/app.txt");
