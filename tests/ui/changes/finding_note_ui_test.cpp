@@ -45,7 +45,9 @@ protected:
         const QJsonObject answer {{QStringLiteral("summary"), QStringLiteral("Renames two lines.")},
             {QStringLiteral("findings"),
                 QJsonArray {reviewFinding(QStringLiteral("src/long.txt"), 2, QStringLiteral("Second breaks the count."),
-                                QStringLiteral("The numbering stops here.")),
+                                QStringLiteral("The numbering stops here: every other line says its number, so "
+                                               "someone reading the file will wonder why this one has a word "
+                                               "instead, and a search for the second line finds nothing.")),
                     reviewFinding(QStringLiteral("src/long.txt"), 30, QStringLiteral("Thirtieth is spelled out.")),
                     reviewFinding(QStringLiteral("src/long.txt"), 0, QStringLiteral("The whole file drifts.")),
                     reviewFinding(QStringLiteral("notes.txt"), 1, QStringLiteral("Fresh what?")),
@@ -123,7 +125,7 @@ TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByTheReviewingAgent)
     EXPECT_EQ(thirty.findings[1].body, QStringLiteral("And it is lower case."));
     EXPECT_EQ(thirty.speaker, QStringLiteral("Claude Code"));
     const ChangesFindingNote& two = document.pieces()[card].card->notes[2];
-    EXPECT_EQ(two.explanation(two.findings[0]), QStringLiteral("The numbering stops here."));
+    EXPECT_TRUE(two.explanation(two.findings[0]).startsWith(QStringLiteral("The numbering stops here:")));
     EXPECT_GE(two.gutter, document.pieces()[card].card->gutterWidth());
 
     QStringList labels;
