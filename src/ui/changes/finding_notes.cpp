@@ -41,6 +41,7 @@ void ChangesFindingNotes::noteChange()
     if (shown == m_shown)
         return;
     m_shown = shown;
+    m_editor.reset();
     ++m_generation;
     Q_EMIT changed();
 }
@@ -59,8 +60,11 @@ QMap<qint64, ChangesFindingNote> ChangesFindingNotes::notesFor(const QString& pa
     const QMap<int, QList<SelfReview::Finding>> byLine = review->findingsByLine(path);
     if (byLine.isEmpty())
         return notes;
-    const std::optional<LocalApp> app = LocalApp::preferred();
-    const std::optional<QString> editor = app ? std::optional<QString>(app->name) : std::nullopt;
+    if (!m_editor) {
+        const std::optional<LocalApp> app = LocalApp::preferred();
+        m_editor = app ? std::optional<QString>(app->name) : std::nullopt;
+    }
+    const std::optional<QString> editor = *m_editor;
     const QPointer<SelfReview> guarded = m_review;
     const WorkingCopy* copy = &m_copy;
     for (auto line = byLine.cbegin(); line != byLine.cend(); ++line) {

@@ -63,4 +63,7 @@ private:
     QMetaObject::Connection m_watch;
     Shown m_shown;
     int m_generation = 0;
+    // The person's editor, looked up once per change of the notes: a pane of
+    // many files asks for each.
+    mutable std::optional<std::optional<QString>> m_editor;
 };
