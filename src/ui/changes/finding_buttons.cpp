@@ -31,7 +31,7 @@ ChangesFindingButtons::ChangesFindingButtons(WorkingCopy& copy, SelfReview& revi
     bool inPane, const ChangesServices& services, QWidget* parent)
     : QWidget(parent)
     , m_copy(copy)
-    , m_review(review)
+    , m_review(&review)
     , m_finding(finding)
     , m_inPane(inPane)
     , m_services(services)
@@ -39,7 +39,7 @@ ChangesFindingButtons::ChangesFindingButtons(WorkingCopy& copy, SelfReview& revi
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(buttonGap);
-    bind(this, m_review.changes(), ~ChangeCoalescer::Flags(0), [this] { rebuild(); });
+    bind(this, review.changes(), ~ChangeCoalescer::Flags(0), [this] { rebuild(); });
     connect(&m_copy, &WorkingCopy::busyChanged, this, &ChangesFindingButtons::rebuild);
     followWording(this, [this] { rebuild(); });
 }
@@ -86,7 +86,9 @@ void ChangesFindingButtons::act(
 void ChangesFindingButtons::rebuild()
 {
     const std::optional<LocalApp> app = m_inPane ? std::nullopt : LocalApp::preferred();
-    const QList<Button> wanted = buttons(m_copy, m_review, m_finding, m_inPane, plainWording(),
+    if (!m_review)
+        return;
+    const QList<Button> wanted = buttons(m_copy, *m_review, m_finding, m_inPane, plainWording(),
         app ? std::optional<QString>(app->name) : std::nullopt);
     const bool fixing = wanted.isEmpty();
     if (m_built && wanted == m_shown && fixing == m_fixing)
@@ -144,5 +146,6 @@ void ChangesFindingButtons::press(Action action)
         Q_EMIT showRequested();
         return;
     }
-    ChangesFindingButtons::act(action, m_copy, m_review, m_finding, m_services.overlays);
+    if (m_review)
+        ChangesFindingButtons::act(action, m_copy, *m_review, m_finding, m_services.overlays);
 }

@@ -5,6 +5,7 @@
 #include "ui/kit/mini_button_style.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -17,8 +18,8 @@ class WorkingCopy;
 // asks the pane to show the lines (showRequested). While the finding is being
 // fixed the row shows "fixing…" instead. The row redraws on the review's and
 // the working copy's changes. The painted diff panes draw the same buttons
-// from `buttons` and act through `act`. GUI thread; the copy, the review and
-// the services outlive it.
+// from `buttons` and act through `act`. GUI thread; the copy and the services
+// outlive it.
 class ChangesFindingButtons final : public QWidget {
     Q_OBJECT
 public:
@@ -58,7 +59,8 @@ private:
     void rebuild();
 
     WorkingCopy& m_copy;
-    SelfReview& m_review;
+    // A review replaced while the row still shows is let go of at once.
+    QPointer<SelfReview> m_review;
     SelfReview::Finding m_finding;
     bool m_inPane;
     ChangesServices m_services;
