@@ -7,9 +7,9 @@
 //   - ScrollToEnd: the pane scrolled to its end one wheel notch at a time:
 //     the longest time the GUI thread was busy with one notch (goal: 50 ms).
 
+#include "all_changes_pane.h"
 #include "bench_clone.h"
 #include "bench_home.h"
-#include "wheel_scroll.h"
 
 #include "changes/diff_texts_load.h"
 #include "github/gh_repo.h"
@@ -70,38 +70,14 @@ struct Scene {
 
     Scene() { QCoro::waitFor(copy.refresh()); }
 
-    // A shown pane with every diff loaded and laid out.
-    std::unique_ptr<AllChanges> open()
-    {
-        auto pane = std::make_unique<AllChanges>(copy, services, nullptr);
-        pane->resize(1000, 900);
-        pane->show();
-        while (pane->load().texts().size() < files)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        return pane;
-    }
+    std::unique_ptr<AllChanges> open() { return openAllChanges(copy, services, files); }
 };
-
-void paint(QWidget& pane, QImage& frame)
-{
-    QPainter painter(&frame);
-    pane.render(&painter);
-}
 
 void BM_FirstPaint(benchmark::State& state)
 {
     Scene scene;
-    QImage frame(1000, 900, QImage::Format_ARGB32_Premultiplied);
     qsizetype rows = 0;
-    for (auto _ : state) {
-        std::unique_ptr<AllChanges> pane = scene.open();
-        paint(*pane, frame);
-        state.PauseTiming();
-        rows = pane->document()->rowCount();
-        pane.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
+    timeFirstPaint(state, [&] { return scene.open(); }, [&](AllChanges& pane) { rows = pane.document()->rowCount(); });
     state.counters["rows"] = double(rows);
 }
 
@@ -109,15 +85,7 @@ void BM_ScrollToEnd(benchmark::State& state)
 {
     Scene scene;
     std::unique_ptr<AllChanges> pane = scene.open();
-    QCoreApplication::processEvents();
-    WheelScroll scroll;
-    for (auto _ : state) {
-        pane->document()->verticalScrollBar()->setValue(0);
-        QCoreApplication::processEvents();
-        scroll = wheelToEnd(*pane->document());
-    }
-    state.counters["longest_step_ms"] = scroll.longestStepMs;
-    state.counters["steps"] = scroll.steps;
+    timeScrollToEnd(state, *pane);
 }
 
 // The pane made 20 points narrower and painted: every row laid out again.
@@ -131,7 +99,7 @@ void BM_Resize(benchmark::State& state)
         width = width == 1000 ? 980 : 1000;
         pane->resize(width, 900);
         QCoreApplication::processEvents();
-        paint(*pane, frame);
+        paintPane(*pane, frame);
     }
 }
 

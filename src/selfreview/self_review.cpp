@@ -1,8 +1,13 @@
 #include "selfreview/self_review.h"
 
+#include "agenthelp/read_only_args.h"
 #include "core/character_count.h"
+#include "core/spawn.h"
 #include "model/model_clock.h"
+#include "model/overlays.h"
 #include "process/child_process.h"
+#include "selfreview/agent_edit.h"
+#include "selfreview/fix_prompt.h"
 #include "selfreview/review_answer_format.h"
 #include "selfreview/review_diff.h"
 #include "selfreview/review_run.h"
@@ -217,6 +222,8 @@ void SelfReview::stop()
         return;
     m_task.cancel();
     setState(State::failed(QStringLiteral("Stopped.")));
+    if (m_edit)
+        m_edit->stop();
     ChildProcess* process = m_process.data();
     if (!process || !process->isRunning())
         return;
@@ -248,4 +255,134 @@ QString SelfReview::fileList(const QStringList& paths)
         return names.join(QStringLiteral(", "));
     return names[0] + QStringLiteral(", ") + names[1] + QStringLiteral(" and ") + QString::number(names.size() - 2)
         + QStringLiteral(" more");
+}
+
+void SelfReview::fixOne(int id, WorkingCopy& copy, Overlays& overlays)
+{
+    setPicked({id});
+    fix(copy, overlays);
+}
+
+void SelfReview::fix(WorkingCopy& copy, Overlays& overlays)
+{
+    QList<FixFinding> chosen;
+    QSet<int> ids;
+    for (const Finding& finding : std::as_const(m_findings)) {
+        if (!m_picked.contains(finding.id))
+            continue;
+        chosen.append(FixFinding {finding.path, finding.line, finding.body});
+        ids.insert(finding.id);
+    }
+    if (chosen.isEmpty() || !editArgs(m_agent.id, QString()))
+        return;
+    const QString prompt = fixPrompt(chosen, copy.repo().fullName);
+    setSentToFix(ids);
+    setState(State::of(State::Kind::fixing));
+    // The fix never looks at cancellation: a replaced handle runs on to its end.
+    const QPointer<WorkingCopy> guardedCopy(&copy);
+    const QPointer<Overlays> guardedOverlays(&overlays);
+    m_task.start([this, guardedCopy, guardedOverlays, prompt](Cancellation) {
+        return runFix(guardedCopy, guardedOverlays, prompt);
+    });
+}
+
+struct SelfReview::FixRun {
+    std::optional<AgentEdit::Outcome> outcome;
+};
+
+QCoro::Task<> SelfReview::runEdit(QString folder, QString prompt, std::shared_ptr<FixRun> run)
+{
+    const QPointer<SelfReview> self(this);
+    auto* edit = new AgentEdit(m_agent, folder, prompt, this);
+    m_edit = edit;
+    connect(edit, &AgentEdit::snapshotTaken, this, [this, edit] {
+        m_fixSnapshot = edit->snapshot();
+        m_fixChanged.clear();
+        note(Change::fix);
+    });
+    QCoro::Task<AgentEdit::Outcome> running = edit->run();
+    run->outcome = co_await std::move(running);
+    if (self)
+        edit->deleteLater();
+}
+
+QCoro::Task<> SelfReview::runFix(QPointer<WorkingCopy> copy, QPointer<Overlays> overlays, QString prompt)
+{
+    const QPointer<SelfReview> self(this);
+    if (!copy)
+        co_return;
+    const QString folder = copy->path();
+    auto run = std::make_shared<FixRun>();
+    std::optional<QString> refused;
+    try {
+        // The edit is made only once the clone is ours: a refused fix leaves
+        // a running one alone.
+        QCoro::Task<> guarded = copy->perform(QStringLiteral("fixing"),
+            [self, folder, prompt, run] { return self->runEdit(folder, prompt, run); });
+        co_await std::move(guarded);
+    } catch (const Git::Failure& failure) {
+        refused = failure.message();
+    }
+    if (!self)
+        co_return;
+    if (!run->outcome) {
+        setState(State::failed(refused.value_or(QStringLiteral("Stopped."))));
+        co_return;
+    }
+    const AgentEdit::Outcome& ended = *run->outcome;
+    // Whatever the agent changed stays undoable, however the run ended.
+    m_fixChanged = ended.changed;
+    note(Change::fix);
+    if (ended.stopped)
+        co_return;
+    if (ended.failure) {
+        setState(State::failed(*ended.failure));
+        co_return;
+    }
+    setCost(m_cost + ended.cost);
+    setState(State::fixedFiles(ended.changed));
+    if (overlays)
+        overlays->showToast(fixDoneText(m_agent.name, ended.changed.size()));
+}
+
+bool SelfReview::canUndoFix() const
+{
+    if (!m_fixSnapshot)
+        return false;
+    return m_state.is(State::Kind::fixed) || (m_state.is(State::Kind::failed) && !m_fixChanged.isEmpty());
+}
+
+void SelfReview::undoFix(WorkingCopy& copy, Overlays& overlays)
+{
+    if (!canUndoFix())
+        return;
+    spawn(undoing(&copy, &overlays), this, QStringLiteral("undoing a fix"));
+}
+
+QCoro::Task<> SelfReview::undoing(QPointer<WorkingCopy> copy, QPointer<Overlays> overlays)
+{
+    const QPointer<SelfReview> self(this);
+    const Snapshot snapshot = *m_fixSnapshot;
+    const QStringList files = m_fixChanged;
+    std::optional<QString> keptAt;
+    try {
+        if (!copy)
+            co_return;
+        QCoro::Task<std::optional<QString>> restoring
+            = copy->restoreSnapshot(QStringLiteral("undoing the fix"), files, snapshot);
+        keptAt = co_await std::move(restoring);
+    } catch (const Git::Failure& failure) {
+        if (overlays)
+            overlays->showToast(failure.message());
+        co_return;
+    }
+    if (self) {
+        m_fixSnapshot.reset();
+        m_fixChanged.clear();
+        note(Change::fix);
+        setSentToFix({});
+        setState(State::of(State::Kind::done));
+    }
+    if (overlays)
+        overlays->showToast(fixUndoneText(files.size(), keptAt));
 }

@@ -3,6 +3,7 @@
 #include "agents/agent.h"
 #include "core/change_coalescer.h"
 #include "core/task_slot.h"
+#include "selfreview/snapshot.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,10 +16,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
+class AgentEdit;
 class ChildProcess;
 class ModelClock;
+class Overlays;
 class WorkingCopy;
 
 // One read-only review, by a coding agent, of the work in the user's clone
@@ -92,6 +96,7 @@ public:
         answer = 1 << 2, // summary, findings, files, message, finished
         choices = 1 << 3, // ignored, picked, sentToFix
         cost = 1 << 4,
+        fix = 1 << 5, // fixSnapshot, fixChanged
     };
 
     // A new review in `reading`, started now; `clock` must outlive it.
@@ -152,6 +157,26 @@ public:
     // is killed.
     void deleteWhenIdle();
 
+    // Sends the picked findings (in the answer's order) back to the agent,
+    // which edits the clone after a snapshot: fixing, then fixed with the
+    // changed files and a toast, or failed. The snapshot and the changed
+    // files are kept however the run ended, so the fix can be undone. Does
+    // nothing without picked findings or an agent that can edit.
+    void fix(WorkingCopy& copy, Overlays& overlays);
+    // The fix of one finding alone: it becomes the only one picked.
+    void fixOne(int id, WorkingCopy& copy, Overlays& overlays);
+    // A fix that changed files (fixed, or failed after the agent ran) can be
+    // put back.
+    bool canUndoFix() const;
+    // Puts the fixed files back as they were, their fixed versions sent to
+    // the Trash; the review is done again. A failure is a toast and leaves
+    // everything as it was, so the undo can be tried again.
+    void undoFix(WorkingCopy& copy, Overlays& overlays);
+    // The files the last fix changed, also when it failed; empty after an undo.
+    const QStringList& fixChanged() const { return m_fixChanged; }
+    // The clone before the last fix; none before a fix and after an undo.
+    const std::optional<Snapshot>& fixSnapshot() const { return m_fixSnapshot; }
+
     // The text that refuses a diff before any agent runs, or none when it
     // may be reviewed: nothing to review, or too big.
     static std::optional<QString> diffProblem(const QString& text, const QString& branchLabel,
@@ -166,6 +191,11 @@ private:
     void note(Change change);
     QCoro::Task<> review(WorkingCopy* copy, Cancellation cancelled);
     void apply(const Result& result, WorkingCopy& copy);
+    QCoro::Task<> runFix(QPointer<WorkingCopy> copy, QPointer<Overlays> overlays, QString prompt);
+    // How a fix's agent run ended, once it ran.
+    struct FixRun;
+    QCoro::Task<> runEdit(QString folder, QString prompt, std::shared_ptr<FixRun> run);
+    QCoro::Task<> undoing(QPointer<WorkingCopy> copy, QPointer<Overlays> overlays);
 
     Agent m_agent;
     ModelClock& m_clock;
@@ -182,6 +212,9 @@ private:
     QSet<int> m_picked;
     QSet<int> m_sentToFix;
     QPointer<ChildProcess> m_process;
+    QPointer<AgentEdit> m_edit;
+    std::optional<Snapshot> m_fixSnapshot;
+    QStringList m_fixChanged;
     ChangeCoalescer m_changes;
     TaskSlot m_task;
 };

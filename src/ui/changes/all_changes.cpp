@@ -5,6 +5,7 @@
 #include "changes/diff_texts_load.h"
 #include "changes/reported_operation.h"
 #include "ui/changes/change_count_stat.h"
+#include "ui/changes/finding_notes.h"
 #include "ui/changes/hunk_document.h"
 #include "ui/kit/header_stat.h"
 #include "ui/kit/palette.h"
@@ -67,6 +68,10 @@ AllChanges::AllChanges(WorkingCopy& copy, const ChangesServices& services, QWidg
     m_document = new HunkDocument(this);
     outer->addLayout(m_document->framedWith(bar), 1);
 
+    m_findings = new ChangesFindingNotes(m_copy, m_services, this);
+    connect(m_findings, &ChangesFindingNotes::changed, this, &AllChanges::showChanges);
+    connect(m_findings, &ChangesFindingNotes::buttonsChanged, m_document->viewport(), qOverload<>(&QWidget::update));
+
     m_load = new DiffTextsLoad(m_copy, {}, this);
     connect(m_load, &DiffTextsLoad::loaded, this, [this] {
         parseTexts();
@@ -118,7 +123,7 @@ void AllChanges::showChanges()
     const QList<GitChange> changes = status.staged + status.unstaged;
     // A refresh that changed nothing shown lays nothing out again.
     QStringList shownFor {QString::number(m_parsed), plainWords ? QStringLiteral("plain") : QStringLiteral("git"),
-        status.head ? QStringLiteral("head") : QString()};
+        status.head ? QStringLiteral("head") : QString(), QString::number(m_findings->generation())};
     for (const GitChange& change : changes)
         shownFor.append(QString::number(int(change.kind)) + change.id());
     const QString key = shownFor.join(u'\n');
@@ -127,9 +132,12 @@ void AllChanges::showChanges()
     m_shownFor = key;
 
     QList<HunkPiece> pieces;
+    const SelfReview* review = m_findings->doneReview();
     if (!plainWords)
         pieces.append(HunkPiece::command(
             status.head ? QStringLiteral("git diff HEAD") : QStringLiteral("git diff --cached"), 0));
+    else if (review && !review->summary().isEmpty())
+        pieces.append(HunkPiece::spoken(review->agent().name, review->summary(), 12.5, Palette::soft, 0));
     LineCounts total;
     for (const GitChange& change : changes) {
         const QString side = change.staged ? (plainWords ? QStringLiteral("in your next commit") : QStringLiteral("staged"))
@@ -146,6 +154,9 @@ void AllChanges::showChanges()
             continue;
         const ShownDiff& shown = *found;
         total += shown.counts;
+        if (const std::optional<SelfReview::FileNote> note = m_findings->fileNote(change.path);
+            plainWords && note && !note->summary.isEmpty())
+            pieces.append(HunkPiece::message(note->summary, 12, Palette::dim, innerGap));
         if (shown.lines.isEmpty()) {
             pieces.append(HunkPiece::message(allChangesEmptyMessage(change.kind), 12, Palette::faint, innerGap));
             continue;
@@ -154,6 +165,9 @@ void AllChanges::showChanges()
         card.lines = shown.lines;
         card.staged = change.staged;
         card.plain = plainWords;
+        card.title = m_findings->partTitle(change.path);
+        card.notes = m_findings->notesFor(change.path, card.gutterWidth(), plainWords);
+        card.onNote = m_findings->onNote();
         pieces.append(HunkPiece::hunks(std::move(card), innerGap));
     }
     m_document->setPieces(std::move(pieces), contentTop, contentBottom);

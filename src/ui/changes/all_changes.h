@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class ChangeCountStat;
+class ChangesFindingNotes;
 class DiffTextsLoad;
 class HeaderStat;
 class HunkDocument;
@@ -60,4 +61,5 @@ private:
     HeaderStat* m_status;
     ChangeCountStat* m_counts;
     HunkDocument* m_document;
+    ChangesFindingNotes* m_findings;
 };

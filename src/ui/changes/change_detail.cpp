@@ -9,6 +9,7 @@
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "ui/changes/change_detail_title.h"
+#include "ui/changes/finding_notes.h"
 #include "ui/changes/header_icon.h"
 #include "ui/changes/hunk_document.h"
 #include "ui/kit/hover_icon.h"
@@ -67,6 +68,10 @@ ChangeDetail::ChangeDetail(
 
     m_document = new HunkDocument(this);
     outer->addLayout(m_document->framedWith(bar), 1);
+
+    m_findings = new ChangesFindingNotes(m_copy, m_services, this);
+    connect(m_findings, &ChangesFindingNotes::changed, this, [this] { showContent(); });
+    connect(m_findings, &ChangesFindingNotes::buttonsChanged, m_document->viewport(), qOverload<>(&QWidget::update));
 
     m_load = new DiffTextsLoad(m_copy, m_change, {}, this);
     connect(m_load, &DiffTextsLoad::loaded, this, [this] {
@@ -139,12 +144,17 @@ void ChangeDetail::showContent()
 {
     const bool plainWords = plain();
     const std::optional<QString> text = m_load->text();
-    if (m_shownFor && m_shownFor->first == plainWords && m_shownFor->second == text)
+    const auto shownFor = std::tuple {plainWords, text, m_findings->generation()};
+    if (m_shownFor == shownFor)
         return;
-    m_shownFor = std::pair {plainWords, text};
+    m_shownFor = shownFor;
     QList<HunkPiece> pieces;
+    const std::optional<SelfReview::FileNote> fileNote = m_findings->fileNote(m_change.path);
     if (!plainWords)
         pieces.append(HunkPiece::command(changeDiffCommand(m_change), 0));
+    else if (fileNote && !fileNote->summary.isEmpty())
+        pieces.append(HunkPiece::spoken(
+            m_findings->doneReview()->agent().name, fileNote->summary, messageSize, Palette::soft, 0, messageSpace));
     const double gap = pieces.isEmpty() ? 0 : itemGap;
     const std::optional<ShownDiff> shown = text ? std::optional<ShownDiff>(ShownDiff::of(*text)) : std::nullopt;
     if (const std::optional<QString> message = fileDiffMessage(shown, m_change.kind)) {
@@ -156,6 +166,9 @@ void ChangeDetail::showContent()
         card.staged = m_change.staged;
         card.plain = plainWords;
         card.onHunk = [this](int hunk, WorkingCopy::HunkMove move) { moveHunk(hunk, move); };
+        card.title = m_findings->partTitle(m_change.path);
+        card.notes = m_findings->notesFor(m_change.path, card.gutterWidth(), plainWords);
+        card.onNote = m_findings->onNote();
         pieces.append(HunkPiece::hunks(std::move(card), gap));
         if (const std::optional<QString> note = fileDiffCapNote(*shown))
             pieces.append(HunkPiece::message(*note, messageSize, Palette::faint, itemGap + messageSpace, messageSpace));

@@ -7,9 +7,10 @@
 #include <QWidget>
 
 #include <optional>
-#include <utility>
+#include <tuple>
 
 class ChangeDetailTitle;
+class ChangesFindingNotes;
 class DiffTextsLoad;
 class HunkDocument;
 class QHBoxLayout;
@@ -62,7 +63,8 @@ private:
     QWidget* m_icons;
     QHBoxLayout* m_iconRow;
     HunkDocument* m_document;
-    // The wording and text shown now: a refresh that changes neither keeps
-    // the document as it is, the reader's selection with it.
-    std::optional<std::pair<bool, std::optional<QString>>> m_shownFor;
+    ChangesFindingNotes* m_findings;
+    // The wording, text and review notes shown now: a refresh that changes
+    // none keeps the document as it is, the reader's selection with it.
+    std::optional<std::tuple<bool, std::optional<QString>, int>> m_shownFor;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "changes/hunk_texts.h"
+#include "ui/changes/finding_note.h"
 #include "github/diff_line.h"
 #include "workingcopy/working_copy.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -22,6 +24,9 @@ struct HunkDiff {
     bool plain = true;     // everyday words instead of git's
     HunkTitle title;       // plain wording's title of a hunk's new-side lines
     std::function<void(int hunk, WorkingCopy::HunkMove move)> onHunk;
+    // A self review's notes, each under the new-side line it names.
+    QMap<qint64, ChangesFindingNote> notes;
+    std::function<void(const SelfReview::Finding&, ChangesFindingButtons::Action)> onNote;
 
     // One row per line that is not a file's header: its place in `lines`
     // and its hunk's ordinal (-1 before the first hunk line).

@@ -6,6 +6,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/tip_region.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -27,14 +28,23 @@ constexpr double fileGap = 10;
 constexpr double fileLeastSpace = 8;
 constexpr double commandGap = 8;
 constexpr double wheelStep = 60;
+constexpr double speakerGap = 10;
+
+// Where a message's text starts: after its speaker's name.
+double speakerIndent(const HunkPiece& piece)
+{
+    if (piece.speaker.isEmpty())
+        return 0;
+    return QFontMetricsF(monoFont(piece.size)).horizontalAdvance(piece.speaker) + speakerGap;
+}
 
 }
 
 struct HunkDocument::Item {
-    enum class Kind { piece, header, line, cardEnd };
+    enum class Kind { piece, header, line, note, cardEnd };
     Kind kind = Kind::piece;
     int piece = 0;
-    int row = -1; // the card's row, for headers and lines
+    int row = -1; // the card's row, for headers, lines and the notes under lines
     double top = 0;
     double height = 0;
 };
@@ -56,6 +66,14 @@ HunkPiece HunkPiece::message(const QString& text, double size, const QColor& col
     piece.colour = colour;
     piece.gap = gap;
     piece.below = below;
+    return piece;
+}
+
+HunkPiece HunkPiece::spoken(
+    const QString& speaker, const QString& text, double size, const QColor& colour, double gap, double below)
+{
+    HunkPiece piece = message(text, size, colour, gap, below);
+    piece.speaker = speaker;
     return piece;
 }
 
@@ -96,6 +114,7 @@ HunkPiece HunkPiece::hunks(HunkDiff card, double gap)
 
 HunkDocument::HunkDocument(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , m_tips(new TipRegion(viewport()))
 {
     setFrameShape(QFrame::NoFrame);
     // Focus only from a click, for the copy key; other keys go on up to the
@@ -194,8 +213,9 @@ void HunkDocument::relayout()
         switch (piece.kind) {
         case HunkPiece::Kind::message: {
             const QFontMetricsF metrics(monoFont(piece.size));
+            const double room = std::max(1.0, width - speakerIndent(piece));
             const double height
-                = std::ceil(metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e9), Qt::TextWordWrap, piece.text).height());
+                = std::ceil(metrics.boundingRect(QRectF(0, 0, room, 1e9), Qt::TextWordWrap, piece.text).height());
             m_items.append(Item {Item::Kind::piece, p, -1, y, height + piece.below});
             break;
         }
@@ -228,6 +248,14 @@ void HunkDocument::relayout()
                     const double height = plain >= 0 ? card.measures.plainHeight(plain) : card.measures.height(line);
                     m_items.append(Item {Item::Kind::line, p, r, y, height});
                     y += height;
+                    if (line.newLine > 0 && line.kind != DiffKind::del) {
+                        const auto note = diff.notes.constFind(line.newLine);
+                        if (note != diff.notes.cend()) {
+                            const double noteHeight = note->height(width);
+                            m_items.append(Item {Item::Kind::note, p, r, y, noteHeight});
+                            y += noteHeight;
+                        }
+                    }
                 }
             }
             m_items.append(Item {Item::Kind::cardEnd, p, -1, y, cardEndSpace});
@@ -264,6 +292,55 @@ QRectF HunkDocument::itemRect(int item) const
 {
     const Item& it = m_items[item];
     return QRectF(0, it.top - verticalScrollBar()->value(), viewport()->width(), it.height);
+}
+
+const ChangesFindingNote* HunkDocument::noteOf(int item) const
+{
+    const Item& it = m_items[item];
+    if (it.kind != Item::Kind::note)
+        return nullptr;
+    const HunkDiff& diff = *m_pieces[it.piece].card;
+    const auto note = diff.notes.constFind(diff.lines[m_cards[it.piece].rows[it.row].offset].newLine);
+    return note == diff.notes.cend() ? nullptr : &*note;
+}
+
+int HunkDocument::noteItem(int piece, qint64 line) const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
+        if (it.piece == piece && it.kind == Item::Kind::note
+            && m_pieces[piece].card->lines[m_cards[piece].rows[it.row].offset].newLine == line)
+            return i;
+    }
+    return -1;
+}
+
+QList<qint64> HunkDocument::noteLines(int piece) const
+{
+    QList<qint64> lines;
+    for (const Item& it : m_items) {
+        if (it.piece == piece && it.kind == Item::Kind::note)
+            lines.append(m_pieces[piece].card->lines[m_cards[piece].rows[it.row].offset].newLine);
+    }
+    return lines;
+}
+
+QRect HunkDocument::noteArea(int piece, qint64 line)
+{
+    const int item = noteItem(piece, line);
+    if (item < 0)
+        return {};
+    scrollToItem(item);
+    return itemRect(item).toAlignedRect();
+}
+
+QRect HunkDocument::noteButtonArea(int piece, qint64 line, const ChangesFindingNote::Hit& button)
+{
+    const int item = noteItem(piece, line);
+    if (item < 0)
+        return {};
+    scrollToItem(item);
+    return noteOf(item)->buttonRect(itemRect(item), button).toAlignedRect();
 }
 
 HunkHeader HunkDocument::headerOf(int item) const
@@ -304,6 +381,10 @@ HunkDocument::Target HunkDocument::targetAt(QPointF point) const
         const std::optional<WorkingCopy::HunkMove> move = headerOf(item).buttonAt(rect, point);
         return move ? Target {item, move} : Target {item, std::nullopt};
     }
+    if (const ChangesFindingNote* note = noteOf(item)) {
+        const std::optional<ChangesFindingNote::Hit> hit = note->hitAt(rect, point);
+        return hit ? Target {item, std::nullopt, hit} : Target {};
+    }
     const HunkPiece& piece = m_pieces[it.piece];
     if (it.kind == Item::Kind::piece && piece.kind == HunkPiece::Kind::file && fileButtonRect(piece, rect).contains(point))
         return Target {item, std::nullopt};
@@ -316,7 +397,12 @@ void HunkDocument::setHover(int item, const Target& target)
         return;
     m_hoverItem = item;
     m_hover = target;
-    viewport()->setCursor(target.item >= 0 && (target.move || m_items[target.item].kind == Item::Kind::piece)
+    if (target.note)
+        m_tips->hover(noteOf(target.item)->buttonRect(itemRect(target.item), *target.note),
+            noteOf(target.item)->tipOf(*target.note));
+    else
+        m_tips->leave();
+    viewport()->setCursor(target.item >= 0 && (target.move || target.note || m_items[target.item].kind == Item::Kind::piece)
             ? Qt::PointingHandCursor
             : Qt::ArrowCursor);
     viewport()->update();
@@ -373,7 +459,14 @@ void HunkDocument::mouseReleaseEvent(QMouseEvent* event)
     if (pressed.item < 0 || !(targetAt(event->position()) == pressed))
         return;
     const HunkPiece& piece = m_pieces[m_items[pressed.item].piece];
-    if (pressed.move) {
+    if (pressed.note) {
+        const ChangesFindingNote* note = noteOf(pressed.item);
+        // The press may lead to a new layout: act on copies.
+        const SelfReview::Finding finding = note->findings.value(pressed.note->entry);
+        const auto onNote = piece.card->onNote;
+        if (onNote)
+            onNote(finding, pressed.note->action);
+    } else if (pressed.move) {
         const HunkDiff& diff = *piece.card;
         const int hunk = m_cards[m_items[pressed.item].piece].rows[m_items[pressed.item].row].hunk;
         if (diff.onHunk)
@@ -403,18 +496,34 @@ std::optional<TextSpot> HunkDocument::spotAt(QPointF point) const
 
 QString HunkDocument::selectedText() const
 {
-    return m_selection.text([this](int item) {
+    // A note between two selected lines is no line of the code: it is marked
+    // and dropped, so the copy has no blank line where it sat. A selection
+    // starts and ends on code lines, so a mark is never cut.
+    const QString noteMark(1, QChar(0xFFFF));
+    bool notes = false;
+    const QString text = m_selection.text([this, &noteMark, &notes](int item) {
+        if (item >= 0 && item < m_items.size() && m_items[item].kind == Item::Kind::note) {
+            notes = true;
+            return noteMark;
+        }
         if (item < 0 || item >= m_items.size() || m_items[item].kind != Item::Kind::line)
             return QString();
         const Item& it = m_items[item];
         return shownCode(m_pieces[it.piece].card->lines[m_cards[it.piece].rows[it.row].offset].text);
     });
+    if (!notes)
+        return text;
+    QStringList lines = text.split(u'\n');
+    lines.removeAll(noteMark);
+    return lines.join(u'\n');
 }
 
 bool HunkDocument::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Leave)
+    if (event->type() == QEvent::Leave) {
         setHover(-1, {});
+        m_tips->leave();
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -509,7 +618,7 @@ void HunkDocument::paintEvent(QPaintEvent*)
     int clippedPiece = -1;
     for (int i = begin; i < end; ++i) {
         const Item& it = m_items[i];
-        const bool row = it.kind == Item::Kind::header || it.kind == Item::Kind::line;
+        const bool row = it.kind == Item::Kind::header || it.kind == Item::Kind::line || it.kind == Item::Kind::note;
         const int wanted = row ? it.piece : -1;
         if (wanted != clippedPiece) {
             if (clippedPiece >= 0)
@@ -549,6 +658,11 @@ void HunkDocument::paintItem(QPainter& painter, int item, const QRectF& rect) co
     case Item::Kind::header:
         headerOf(item).paint(painter, rect);
         return;
+    case Item::Kind::note:
+        if (const ChangesFindingNote* note = noteOf(item))
+            note->paint(painter, rect, m_hover.item == item ? m_hover.note : std::nullopt,
+                m_pressed.item == item ? m_pressed.note : std::nullopt);
+        return;
     case Item::Kind::line: {
         const Card& card = m_cards[it.piece];
         DiffLineRow row;
@@ -562,11 +676,17 @@ void HunkDocument::paintItem(QPainter& painter, int item, const QRectF& rect) co
     }
     const QRectF content(rect.left(), rect.top(), rect.width(), rect.height() - piece.below);
     switch (piece.kind) {
-    case HunkPiece::Kind::message:
+    case HunkPiece::Kind::message: {
         painter.setFont(monoFont(piece.size));
+        const double indent = speakerIndent(piece);
+        if (indent > 0) {
+            painter.setPen(Palette::good);
+            painter.drawText(content, Qt::AlignLeft | Qt::AlignTop, piece.speaker);
+        }
         painter.setPen(piece.colour);
-        painter.drawText(content, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, piece.text);
+        painter.drawText(content.adjusted(indent, 0, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, piece.text);
         return;
+    }
     case HunkPiece::Kind::command: {
         const QFont font = monoFont(piece.size);
         const QFontMetricsF metrics(font);

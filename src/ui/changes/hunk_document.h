@@ -15,6 +15,7 @@
 
 struct HunkHeader;
 class QVBoxLayout;
+class TipRegion;
 
 // One thing a diff pane shows in its scrolling column, top to bottom.
 struct HunkPiece {
@@ -23,8 +24,10 @@ struct HunkPiece {
     double gap = 0;   // space above
     double below = 0; // space below, within the piece
 
-    // message: wrapping text; command: "$" and the text on one line.
+    // message: wrapping text, after its speaker's name when it has one;
+    // command: "$" and the text on one line.
     QString text;
+    QString speaker;
     double size = 12.5;
     QColor colour;
 
@@ -40,6 +43,9 @@ struct HunkPiece {
 
     static HunkPiece message(const QString& text, double size, const QColor& colour, double gap, double below = 0);
     static HunkPiece command(const QString& command, double gap);
+    // A message said by an agent: its name, then the text wrapping beside it.
+    static HunkPiece spoken(const QString& speaker, const QString& text, double size, const QColor& colour,
+        double gap, double below = 0);
     static HunkPiece file(const QString& letter, const QString& path, const QString& side, const QString& button,
         std::function<void()> onButton, double gap);
     static HunkPiece hunks(HunkDiff card, double gap);
@@ -84,6 +90,12 @@ public:
     QRect lineArea(int piece, qsizetype offset);
     // The same for a change header's button.
     QRect fileButtonArea(int piece);
+    // The same for the note under new-side line `line` of that card, and for
+    // one of its buttons; empty when the note or the button isn't shown.
+    QRect noteArea(int piece, qint64 line);
+    QRect noteButtonArea(int piece, qint64 line, const ChangesFindingNote::Hit& button);
+    // The notes laid out, top to bottom: the new-side line each sits under.
+    QList<qint64> noteLines(int piece) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,10 +109,12 @@ protected:
 private:
     struct Item;
     struct Card;
-    // What a press would hit: a hunk button or a change header's button.
+    // What a press would hit: a hunk button, a change header's button or a
+    // button of a note.
     struct Target {
         int item = -1;
         std::optional<WorkingCopy::HunkMove> move;
+        std::optional<ChangesFindingNote::Hit> note;
         friend bool operator==(const Target&, const Target&) = default;
     };
 
@@ -109,6 +123,8 @@ private:
     int itemAt(double y) const;
     QRectF itemRect(int item) const;
     HunkHeader headerOf(int item) const;
+    const ChangesFindingNote* noteOf(int item) const;
+    int noteItem(int piece, qint64 line) const;
     Target targetAt(QPointF viewportPoint) const;
     // Where a viewport point falls in the code of a line row; none elsewhere.
     std::optional<TextSpot> spotAt(QPointF viewportPoint) const;
@@ -134,4 +150,5 @@ private:
     // Lines are numbered by their item's index.
     PaintedSelection m_selection;
     bool m_selecting = false;
+    TipRegion* m_tips;
 };

@@ -1,0 +1,1 @@
+quillmore_benchmark(findings_in_diff_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/findings_in_diff_bench.cpp)

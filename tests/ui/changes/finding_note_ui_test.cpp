@@ -1,0 +1,293 @@
+// A done self review's findings under their lines in both diff panes, with
+// the buttons that fix, open and set aside one finding.
+
+#include "model/overlays.h"
+#include "selfreview/fake_review_agent.h"
+#include "selfreview/self_review.h"
+#include "support/fake_login_shell.h"
+#include "support/ui_snapshot.h"
+#include "ui/changes/all_changes.h"
+#include "ui/changes/change_detail.h"
+#include "ui/changes/diff_pane_fixture.h"
+#include "ui/changes/finding_buttons.h"
+
+#include "changes/diff_texts_load.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QPromise>
+
+#include <QCoro/QCoroFuture>
+
+namespace {
+
+using Action = ChangesFindingButtons::Action;
+using Kind = SelfReview::State::Kind;
+
+class FindingNotesTest : public DiffPaneFixture {
+protected:
+    FindingNotesTest()
+        : shell(fakes)
+    {
+    }
+
+    // src/long.txt with lines 2 and 30 changed; a review with one finding
+    // at line 2, two at line 30, one on the whole file and one elsewhere.
+    void reviewedChanges(const QByteArray& edit = "true")
+    {
+        write(QStringLiteral("src/long.txt"), numbered(40));
+        commitAll(QStringLiteral("long"));
+        QByteArray text = numbered(40, 2, "second");
+        text.replace("line 30\n", "thirtieth\n");
+        write(QStringLiteral("src/long.txt"), text);
+        write(QStringLiteral("notes.txt"), "fresh\n");
+        refresh();
+        const QJsonObject answer {{QStringLiteral("summary"), QStringLiteral("Renames two lines.")},
+            {QStringLiteral("findings"),
+                QJsonArray {reviewFinding(QStringLiteral("src/long.txt"), 2, QStringLiteral("Second breaks the count."),
+                                QStringLiteral("The numbering stops here: every other line says its number, so "
+                                               "someone reading the file will wonder why this one has a word "
+                                               "instead, and a search for the second line finds nothing.")),
+                    reviewFinding(QStringLiteral("src/long.txt"), 30, QStringLiteral("Thirtieth is spelled out.")),
+                    reviewFinding(QStringLiteral("src/long.txt"), 0, QStringLiteral("The whole file drifts.")),
+                    reviewFinding(QStringLiteral("notes.txt"), 1, QStringLiteral("Fresh what?")),
+                    reviewFinding(QStringLiteral("src/long.txt"), 30, QStringLiteral("And it is lower case."))}},
+            {QStringLiteral("files"),
+                QJsonArray {QJsonObject {{QStringLiteral("path"), QStringLiteral("src/long.txt")},
+                    {QStringLiteral("summary"), QStringLiteral("Spells two lines differently.")},
+                    {QStringLiteral("parts"),
+                        QJsonArray {QJsonObject {{QStringLiteral("line"), 30},
+                            {QStringLiteral("title"), QStringLiteral("the thirtieth")}}}}}}}};
+        fakes.add(fakeReviewAgent(answer, edit));
+        copy->startReview(*Agent::find(QStringLiteral("claude")));
+        ASSERT_TRUE(waitUntil([this] { return !copy->review()->isWorking(); }, 30000));
+        ASSERT_EQ(copy->review()->state(), SelfReview::State::of(Kind::done)) << copy->review()->state().text.toStdString();
+        settleChanges();
+    }
+
+    std::unique_ptr<ChangeDetail> openFile(const QString& path)
+    {
+        GitChange change;
+        for (const GitChange& each : copy->status().unstaged)
+            if (each.path == path)
+                change = each;
+        auto pane = std::make_unique<ChangeDetail>(*copy, change, services, nullptr);
+        pane->resize(900, 640);
+        pane->show();
+        EXPECT_TRUE(waitUntil([&] { return pane->load().text().has_value(); }));
+        settleChanges();
+        return pane;
+    }
+
+    // The card's piece in a file pane.
+    static int cardOf(const HunkDocument& document)
+    {
+        for (int p = 0; p < document.pieces().size(); ++p)
+            if (document.pieces()[p].kind == HunkPiece::Kind::card)
+                return p;
+        return -1;
+    }
+
+    // The offset in the card's lines of new-side line `line`.
+    static qsizetype offsetOf(const HunkDocument& document, int piece, qint64 line)
+    {
+        const QList<DiffLine>& lines = document.pieces()[piece].card->lines;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].newLine == line && lines[i].kind != DiffKind::del)
+                return i;
+        return -1;
+    }
+
+    FakePrograms fakes;
+    FakeLoginShell shell;
+};
+
+}
+
+TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByTheReviewingAgent)
+{
+    reviewedChanges();
+    const auto pane = openFile(QStringLiteral("src/long.txt"));
+    HunkDocument& document = *pane->document();
+    const int card = cardOf(document);
+    ASSERT_GE(card, 0);
+    EXPECT_EQ(document.noteLines(card), (QList<qint64> {2, 30})) << "a finding on the whole file gets no note";
+    EXPECT_EQ(document.texts().first(), QStringLiteral("Spells two lines differently."));
+    EXPECT_TRUE(document.texts().contains(QStringLiteral("the thirtieth"))) << "the hunk takes its part's title";
+
+    // Right under its line, both findings of line 30 in one note, in order.
+    for (const qint64 line : {2, 30}) {
+        const QRect note = document.noteArea(card, line);
+        EXPECT_EQ(note.top(), document.lineArea(card, offsetOf(document, card, line)).bottom() + 1);
+    }
+    const ChangesFindingNote& thirty = document.pieces()[card].card->notes[30];
+    ASSERT_EQ(thirty.findings.size(), 2);
+    EXPECT_EQ(thirty.findings[1].body, QStringLiteral("And it is lower case."));
+    EXPECT_EQ(thirty.speaker, QStringLiteral("Claude Code"));
+    const ChangesFindingNote& two = document.pieces()[card].card->notes[2];
+    EXPECT_TRUE(two.explanation(two.findings[0]).startsWith(QStringLiteral("The numbering stops here:")));
+    EXPECT_GE(two.gutter, document.pieces()[card].card->gutterWidth());
+
+    QStringList labels;
+    for (const ChangesFindingButtons::Button& button : two.buttonsOf(two.findings[0]))
+        labels.append(button.label);
+    EXPECT_EQ(labels, (QStringList {QStringLiteral("Fix it"), QStringLiteral("show me where"), QStringLiteral("ignore")}));
+    EXPECT_EQ(two.buttonsOf(two.findings[0]).value(0).tip,
+        QStringLiteral("Claude Code edits just this, commits nothing, and it can be undone"));
+    EXPECT_FALSE(document.noteButtonArea(card, 30, {1, Action::ignore}).isEmpty());
+    document.verticalScrollBar()->setValue(0);
+    saveSnapshot(*pane, QStringLiteral("self-review"), QStringLiteral("findings-in-diff"));
+
+    setGitWording(true);
+    settleChanges();
+    const ChangesFindingNote& gitTwo = pane->document()->pieces()[cardOf(*pane->document())].card->notes[2];
+    EXPECT_EQ(gitTwo.explanation(gitTwo.findings[0]), QStringLiteral("Second breaks the count."));
+    EXPECT_EQ(gitTwo.buttonsOf(gitTwo.findings[0]).value(0).label, QStringLiteral("Apply fix"));
+    EXPECT_EQ(gitTwo.buttonsOf(gitTwo.findings[0]).value(1).label, QStringLiteral("open long.txt:2"));
+    EXPECT_FALSE(pane->document()->texts().contains(QStringLiteral("Spells two lines differently.")));
+}
+
+TEST_F(FindingNotesTest, IgnoringHidesAFindingAndTheNoteWithItsLast)
+{
+    reviewedChanges();
+    const auto pane = openFile(QStringLiteral("src/long.txt"));
+    HunkDocument& document = *pane->document();
+    int card = cardOf(document);
+    click(document, document.noteButtonArea(card, 2, {0, Action::ignore}));
+    settleChanges();
+    card = cardOf(document);
+    EXPECT_EQ(document.noteLines(card), QList<qint64> {30});
+
+    click(document, document.noteButtonArea(card, 30, {0, Action::ignore}));
+    settleChanges();
+    card = cardOf(document);
+    EXPECT_EQ(document.noteLines(card), QList<qint64> {30});
+    const ChangesFindingNote& left = document.pieces()[card].card->notes[30];
+    ASSERT_EQ(left.findings.size(), 1);
+    EXPECT_EQ(left.findings[0].body, QStringLiteral("And it is lower case."));
+    EXPECT_EQ(copy->review()->ignored().size(), 2);
+}
+
+TEST_F(FindingNotesTest, FixItRunsTheAgentOnThatFindingAloneAndTheDiffShowsItsEdit)
+{
+    reviewedChanges("sed -i 's/^second$/line 2/' src/long.txt");
+    const auto pane = openFile(QStringLiteral("src/long.txt"));
+    HunkDocument& document = *pane->document();
+    click(document, document.noteButtonArea(cardOf(document), 2, {0, Action::fix}));
+    SelfReview* review = copy->review();
+    EXPECT_EQ(review->state(), SelfReview::State::of(Kind::fixing));
+    EXPECT_EQ(review->sentToFix(), QSet<int> {0});
+    settleChanges();
+    EXPECT_TRUE(document.noteLines(cardOf(document)).isEmpty()) << "no notes while the fix runs";
+
+    ASSERT_TRUE(waitUntil([&] { return review->state().is(Kind::fixed) && !copy->busy(); }, 30000))
+        << review->state().text.toStdString();
+    EXPECT_EQ(model.overlays().toast(), QStringLiteral("Claude Code changed 1 file. Nothing is committed."));
+    const QString prompt = fakes.invocations(QStringLiteral("claude")).value(1).value(1);
+    EXPECT_TRUE(prompt.contains(QStringLiteral("- src/long.txt:2: Second breaks the count.")));
+    EXPECT_FALSE(prompt.contains(QStringLiteral("Thirtieth"))) << "only the finding pressed";
+    ASSERT_TRUE(waitUntil([&] { return !pane->load().text()->contains(QStringLiteral("+second")); }));
+    settleChanges();
+
+    review->undoFix(*copy, model.overlays());
+    ASSERT_TRUE(waitUntil([&] { return review->state().is(Kind::done) && !copy->busy(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return pane->load().text()->contains(QStringLiteral("+second")); }));
+    settleChanges();
+    EXPECT_EQ(document.noteLines(cardOf(document)), (QList<qint64> {2, 30})) << "the undo brings the notes back";
+}
+
+TEST_F(FindingNotesTest, WhileTheCloneIsBusyFixItIsDisabledButIgnoreWorks)
+{
+    reviewedChanges();
+    const auto pane = openFile(QStringLiteral("src/long.txt"));
+    HunkDocument& document = *pane->document();
+    auto release = std::make_shared<QPromise<void>>();
+    release->start();
+    [](WorkingCopy& copy, QFuture<void> released) -> QCoro::Task<> {
+        auto holding = copy.perform(QStringLiteral("committing"), [released]() -> QCoro::Task<> {
+            QFuture<void> waiting = released;
+            co_await waiting;
+        });
+        co_await std::move(holding);
+    }(*copy, release->future());
+    settleChanges();
+    const int card = cardOf(document);
+    const ChangesFindingNote& two = document.pieces()[card].card->notes[2];
+    EXPECT_FALSE(two.buttonsOf(two.findings[0]).value(0).enabled);
+    const QRect fix = document.noteButtonArea(card, 2, {0, Action::fix});
+    QTest::mouseClick(document.viewport(), Qt::LeftButton, {}, fix.center());
+    EXPECT_EQ(copy->review()->state(), SelfReview::State::of(Kind::done));
+    click(document, document.noteButtonArea(card, 2, {0, Action::ignore}));
+    EXPECT_TRUE(copy->review()->ignored().contains(0));
+    release->finish();
+    EXPECT_TRUE(waitUntil([&] { return !copy->busy(); }));
+}
+
+TEST_F(FindingNotesTest, TheAllChangesPaneShowsTheSummaryTheFileNotesAndTheFindings)
+{
+    reviewedChanges();
+    auto pane = std::make_unique<AllChanges>(*copy, services, nullptr);
+    pane->resize(900, 640);
+    pane->show();
+    ASSERT_TRUE(waitUntil([&] { return pane->load().texts().size() == 2; }));
+    settleChanges();
+    HunkDocument& document = *pane->document();
+    const QStringList texts = document.texts();
+    EXPECT_EQ(texts.value(0), QStringLiteral("Renames two lines."));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Spells two lines differently.")));
+    QList<QList<qint64>> notes;
+    for (int p = 0; p < document.pieces().size(); ++p)
+        if (document.pieces()[p].kind == HunkPiece::Kind::card)
+            notes.append(document.noteLines(p));
+    // notes.txt (untracked, line 1) and src/long.txt, in the pane's order.
+    EXPECT_TRUE(notes.contains(QList<qint64> {1}));
+    EXPECT_TRUE(notes.contains((QList<qint64> {2, 30})));
+
+    copy->stopReview();
+    settleChanges();
+    EXPECT_NE(document.texts().value(0), QStringLiteral("Renames two lines."));
+    for (int p = 0; p < document.pieces().size(); ++p)
+        EXPECT_TRUE(document.noteLines(p).isEmpty());
+}
+
+TEST_F(FindingNotesTest, ThePanesButtonsShowTheLinesAndGiveWayToFixingWhileTheirFindingIsFixed)
+{
+    reviewedChanges("while [ ! -f \"$FAKE_DIR/go\" ]; do sleep 0.05; done\nprintf 'x\\n' > notes.txt");
+    SelfReview& review = *copy->review();
+    const QList<SelfReview::Finding> findings = review.findings();
+    ChangesFindingButtons first(*copy, review, findings[0], true, services);
+    ChangesFindingButtons second(*copy, review, findings[1], true, services);
+    EXPECT_EQ(first.labels(), (QStringList {QStringLiteral("Fix it"), QStringLiteral("show me"), QStringLiteral("ignore")}));
+    int shows = 0;
+    QObject::connect(&first, &ChangesFindingButtons::showRequested, [&] { ++shows; });
+    first.press(Action::go);
+    EXPECT_EQ(shows, 1);
+
+    first.press(Action::fix);
+    settleChanges();
+    EXPECT_EQ(first.labels(), QStringList {QStringLiteral("fixing…")});
+    EXPECT_EQ(second.labels().value(0), QStringLiteral("Fix it"));
+    const QList<QAbstractButton*> buttons = second.findChildren<QAbstractButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_FALSE(buttons[0]->isEnabled()) << "one fix at a time";
+    EXPECT_TRUE(buttons[2]->isEnabled());
+
+    writeFile(fakes.path() + QStringLiteral("/go"), "");
+    ASSERT_TRUE(waitUntil([&] { return review.state().is(Kind::fixed) && !copy->busy(); }, 30000));
+    settleChanges();
+    EXPECT_EQ(first.labels().value(0), QStringLiteral("Fix it"));
+}
+
+TEST_F(FindingNotesTest, CodeSelectedAcrossANoteCopiesWithoutIt)
+{
+    reviewedChanges();
+    const auto pane = openFile(QStringLiteral("src/long.txt"));
+    HunkDocument& document = *pane->document();
+    const int card = cardOf(document);
+    const QRect first = document.lineArea(card, offsetOf(document, card, 1));
+    const QRect last = document.lineArea(card, offsetOf(document, card, 3));
+    QTest::mousePress(document.viewport(), Qt::LeftButton, {}, QPoint(first.left() + 5, first.center().y()));
+    QTest::mouseMove(document.viewport(), QPoint(last.right() - 4, last.center().y()));
+    QTest::mouseRelease(document.viewport(), Qt::LeftButton, {}, QPoint(last.right() - 4, last.center().y()));
+    EXPECT_EQ(document.selectedText(), QStringLiteral("line 1\nline 2\nsecond\nline 3"));
+}
