@@ -17,7 +17,7 @@
 #include "model/model_clock.h"
 #include "process/shell_env.h"
 #include "selfreview/self_review.h"
-#include "ui/changes/changes_services.h"
+#include "changes/changes_services.h"
 #include "workingcopy/working_copy.h"
 
 #include <QApplication>

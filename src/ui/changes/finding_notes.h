@@ -2,7 +2,7 @@
 
 #include "changes/hunk_texts.h"
 #include "selfreview/self_review.h"
-#include "ui/changes/changes_services.h"
+#include "changes/changes_services.h"
 #include "ui/changes/finding_note.h"
 
 #include <QMap>

@@ -102,7 +102,6 @@ protected:
     FakeLoginShell shell;
 };
 
-}
 
 TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByTheReviewingAgent)
 {
@@ -290,4 +289,6 @@ TEST_F(FindingNotesTest, CodeSelectedAcrossANoteCopiesWithoutIt)
     QTest::mouseMove(document.viewport(), QPoint(last.right() - 4, last.center().y()));
     QTest::mouseRelease(document.viewport(), Qt::LeftButton, {}, QPoint(last.right() - 4, last.center().y()));
     EXPECT_EQ(document.selectedText(), QStringLiteral("line 1\nline 2\nsecond\nline 3"));
+}
+
 }
