@@ -280,5 +280,25 @@ TEST_F(ChangesAppTest, AReviewThatFailedSaysWhyAndOffersAnother)
     saveSnapshot(*pane, QStringLiteral("self-review"), QStringLiteral("pane-failed"));
 }
 
+TEST_F(ChangesAppTest, TheCleanCardOffersToReviewCommitsTheDefaultBranchLacks)
+{
+    writeFile(clonePath + QStringLiteral("/notes/a.txt"), "first\n");
+    TempRepo::git(clonePath, {QStringLiteral("add"), QStringLiteral("-A")});
+    TempRepo::git(clonePath, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Notes")});
+    openChanges();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
+    auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
+    QAbstractButton* offer = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (offer = split->findChild<QAbstractButton*>(QStringLiteral("cleanReview"))) != nullptr; }));
+    settleChanges();
+    click(offer);
+    ASSERT_NE(split->copy().review(), nullptr);
+    EXPECT_EQ(split->copy().review()->agent().id, QStringLiteral("codex"));
+    EXPECT_EQ(split->copy().tab(), ChangesTab::review);
+    settleChanges();
+    EXPECT_NE(qobject_cast<ReviewPane*>(split->pane()), nullptr);
+    EXPECT_EQ(split->findChild<QAbstractButton*>(QStringLiteral("cleanReview")), nullptr);
+}
+
 } // namespace changes_app_ui_test
 } // namespace

@@ -3,6 +3,7 @@
 #include "agenthelp/review_drafts.h"
 #include "changes/changes_split.h"
 #include "changes/clean_card_state.h"
+#include "missions/mission_list.h"
 #include "ui/changes/all_changes.h"
 #include "ui/changes/branch_bar.h"
 #include "ui/changes/change_detail.h"
@@ -91,10 +92,16 @@ QWidget* ChangesSplitView::makePane(const ChangesPane& pane)
 {
     if (pane.kind == ChangesPane::Kind::clean) {
         auto* card = new CleanCard(m_copy, m_services, this);
-        const std::optional<Agent> agent = m_copy.review() ? std::nullopt : m_services.reviewDrafts.reviewAgent();
-        if (agent)
-            card->state().setReviewOffer(
-                CleanCardState::ReviewOffer {agent->name, [copy = &m_copy, agent = *agent] { copy->startReview(agent); }});
+        // The agents may be found after the card shows, or change.
+        const auto offer = [this, state = &card->state()] {
+            const std::optional<Agent> agent = m_copy.review() ? std::nullopt : m_services.reviewDrafts.reviewAgent();
+            state->setReviewOffer(agent ? std::optional(CleanCardState::ReviewOffer {agent->name,
+                                              [copy = &m_copy, agent = *agent] { copy->startReview(agent); }})
+                                        : std::nullopt);
+        };
+        connect(&m_services.missions, &MissionList::agentsChanged, card, offer);
+        connect(&m_services.missions, &MissionList::agentIDChanged, card, offer);
+        offer();
         return card;
     }
     auto* bar = new ChangesTabBar(m_copy, m_split->fileCount(), [split = m_split] { split->startReview(); }, this);
