@@ -30,12 +30,10 @@ public:
         QWidget* parent = nullptr);
     ~ReviewPane() override;
 
-    SelfReview* review() const { return m_review; }
     // Whether the pane shows git's words (`code.showCommands`).
     bool showCommands() const;
     // The statistics shown now, as "label value" each.
     QStringList statsShown() const;
-    QWidget* content() const { return m_content; }
 
     // The header icon's actions.
     void stop();
