@@ -434,8 +434,8 @@ void ReviewPane::addProgress(QVBoxLayout* column)
     elapsed->setObjectName(QStringLiteral("reviewElapsed"));
     layout->addWidget(elapsed);
     layout->addStretch(1);
-    new Ticker(elapsed, 1000, [elapsed, started = review.started()](const QDateTime& now) {
-        elapsed->setText(ReviewPaneTexts::elapsedText(started, now));
+    new Ticker(elapsed, 1000, [elapsed, started = review.started(), clock = &m_services.clock](const QDateTime&) {
+        elapsed->setText(ReviewPaneTexts::elapsedText(started, clock->now()));
     });
     column->addWidget(line);
     if (review.state().is(Kind::reviewing)) {
