@@ -2,6 +2,7 @@
 #include "app/main_view.h"
 #include "app_shell_fixture.h"
 #include "changes/changes_requests.h"
+#include "missions/mission_list.h"
 #include "model/app_model.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
@@ -51,6 +52,12 @@ protected:
         makeApp();
         startAndWaitFor(Kind::ready);
         activate();
+    }
+
+    // The agents are looked for once the session is ready.
+    void waitForAgents()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !model().missions().agents().isEmpty(); }));
     }
 
     AppModel& model() { return app->model(); }
@@ -185,6 +192,7 @@ TEST_F(ChangesAppTest, TheReviewKeyShowsTheAgentReadingThenItsFindingsAndStopEnd
         .standardOutput = reviewAnswer,
         .startSleepingGrandchild = true,
         .script = "while [ ! -e \"$FAKE_DIR/go\" ]; do sleep 0.05; done\nrm -f \"$FAKE_DIR/go\"\n"});
+    waitForAgents();
     openChanges();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
     auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
@@ -254,6 +262,7 @@ TEST_F(ChangesAppTest, AReviewThatFailedSaysWhyAndOffersAnother)
 {
     writeFile(clonePath + QStringLiteral("/notes/a.txt"), "first\n");
     fakes.add({.name = QStringLiteral("codex"), .standardError = "model is not available\n", .exitCode = 1});
+    waitForAgents();
     openChanges();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
     auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
@@ -285,6 +294,7 @@ TEST_F(ChangesAppTest, TheCleanCardOffersToReviewCommitsTheDefaultBranchLacks)
     writeFile(clonePath + QStringLiteral("/notes/a.txt"), "first\n");
     TempRepo::git(clonePath, {QStringLiteral("add"), QStringLiteral("-A")});
     TempRepo::git(clonePath, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Notes")});
+    waitForAgents();
     openChanges();
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
     auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());

@@ -26,7 +26,12 @@ ChangesSplitView::ChangesSplitView(const ChangesServices& services, WorkingCopy&
     , m_split(new ChangesSplit(copy, services.overlays, services.requests, {}, this))
 {
     setObjectName(QStringLiteral("changesSplit"));
-    m_split->setReviewHook({.agent = [drafts = &services.reviewDrafts] { return drafts->reviewAgent(); }});
+    const auto hook = [split = m_split, drafts = &services.reviewDrafts] {
+        split->setReviewHook({.agent = [drafts] { return drafts->reviewAgent(); }});
+    };
+    hook();
+    // The header's tip names the agent, which may be found after the screen shows.
+    connect(&services.missions, &MissionList::agentsChanged, m_split, hook);
 
     auto* column = new QWidget;
     auto* stack = new QVBoxLayout(column);

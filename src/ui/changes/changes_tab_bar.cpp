@@ -1,11 +1,11 @@
 #include "ui/changes/changes_tab_bar.h"
 
+#include "selfreview/self_review.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
-#include "selfreview/self_review.h"
 #include "workingcopy/working_copy.h"
 
 #include <QFontMetricsF>
