@@ -6,11 +6,14 @@
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/wait.h"
+#include "ui/changes/diff_pane_fixture.h"
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/plain_button.h"
 #include "workingcopy/working_copy.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,45 @@ TEST_F(ReviewPaneTest, ReviewingAgainWithoutAnAgentDoesNothing)
     settle();
     pane.reviewAgain();
     EXPECT_EQ(copy.review(), nullptr);
+    EXPECT_EQ(model.overlays().toast(), std::nullopt);
+}
+
+class ReviewPaneCloneTest : public DiffPaneFixture { };
+
+TEST_F(ReviewPaneCloneTest, AddingTheRestPutsTheLeftOutFilesIntoTheCommit)
+{
+    write(QStringLiteral("README.md"), "# Site, staged\n");
+    git({QStringLiteral("add"), QStringLiteral("README.md")});
+    write(QStringLiteral("src/app.txt"), "one\ntwo\nthree\n");
+    refresh();
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
+        model.navigation(), model.missions(), model.compose(), model.opener(), clock, model.reviewDrafts()};
+    SelfReview review(*Agent::find(QStringLiteral("codex")), clock);
+    review.setState(SelfReview::State::of(Kind::done));
+    ReviewPane pane(*copy, review, services, nullptr, nullptr);
+    pane.resize(900, 600);
+    pane.show();
+    settleChanges();
+
+    const auto rows = [&] {
+        QStringList out;
+        for (const QLabel* row : pane.findChild<QWidget*>(QStringLiteral("reviewChecklist"))->findChildren<QLabel*>())
+            if (!qobject_cast<const KitLabel*>(row))
+                out.append(row->accessibleName());
+        return out;
+    };
+    EXPECT_EQ(rows().value(0), QStringLiteral("1 file isn't in this commit yet: app.txt."));
+    PlainButton* add = nullptr;
+    for (PlainButton* button : pane.findChildren<PlainButton*>())
+        if (button->text() == QStringLiteral("add it →"))
+            add = button;
+    ASSERT_NE(add, nullptr);
+    add->click();
+    ASSERT_TRUE(waitUntil([&] { return copy->status().unstaged.isEmpty() && !copy->busy(); }));
+    settleChanges();
+    EXPECT_EQ(ids(copy->status().staged), (QStringList {QStringLiteral("s:README.md"), QStringLiteral("s:src/app.txt")}));
+    EXPECT_FALSE(rows().value(0).contains(QStringLiteral("isn't in this commit")));
     EXPECT_EQ(model.overlays().toast(), std::nullopt);
 }
 
