@@ -65,7 +65,7 @@ const QString& clone()
 struct Scene {
     AppModel model {AppModel::Setup {.clock = &ModelClock::system(), .showcase = QStringList {}}};
     ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
-        model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system()};
+        model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system(), model.reviewDrafts()};
     WorkingCopy copy {GHRepo {}, clone(), ModelClock::system()};
 
     Scene() { QCoro::waitFor(copy.refresh()); }

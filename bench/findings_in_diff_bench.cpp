@@ -84,7 +84,7 @@ struct Scene {
     QTemporaryDir dir;
     AppModel model {AppModel::Setup {.clock = &ModelClock::system(), .showcase = QStringList {}}};
     ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
-        model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system()};
+        model.navigation(), model.missions(), model.compose(), model.opener(), ModelClock::system(), model.reviewDrafts()};
     std::unique_ptr<WorkingCopy> copy;
 
     Scene()

@@ -134,6 +134,9 @@ ChangesSplit::ChangesSplit(WorkingCopy& copy, Overlays& overlays, ChangesRequest
         keepSelection(previous);
     });
     connect(&requests, &ChangesRequests::commandChanged, this, &ChangesSplit::takeCommand);
+    connect(&requests, &ChangesRequests::startReviewChanged, this, &ChangesSplit::startReviewOnRequest);
+    connect(&copy, &WorkingCopy::reviewChanged, this, &ChangesSplit::followReview);
+    followReview();
 }
 
 void ChangesSplit::setSelected(const std::optional<QString>& id)
@@ -396,22 +399,104 @@ void ChangesSplit::setReviewHook(ReviewHook hook)
 {
     m_review = std::move(hook);
     Q_EMIT reviewHookChanged();
+    startReviewOnRequest();
+}
+
+QString ChangesSplit::reviewLabel(std::optional<SelfReview::State::Kind> state, qsizetype findings)
+{
+    using Kind = SelfReview::State::Kind;
+    if (!state)
+        return QStringLiteral("review");
+    switch (*state) {
+    case Kind::failed:
+        return QStringLiteral("review !");
+    case Kind::reading:
+    case Kind::reviewing:
+        return QStringLiteral("reviewing…");
+    case Kind::fixing:
+        return QStringLiteral("fixing…");
+    case Kind::done:
+    case Kind::fixed:
+        break;
+    }
+    return findings == 0 ? QStringLiteral("reviewed ✓") : QStringLiteral("review · ") + QString::number(findings);
 }
 
 QString ChangesSplit::reviewLabel() const
 {
-    return QStringLiteral("review");
+    const SelfReview* review = m_copy.review();
+    return review ? reviewLabel(review->state().kind, review->findings().size()) : reviewLabel(std::nullopt, 0);
 }
 
 QString ChangesSplit::reviewTip() const
 {
-    const std::optional<QString> agent = m_review.agentName ? m_review.agentName() : std::nullopt;
-    return QStringLiteral("Have ") + agent.value_or(QStringLiteral("your agent")) + QStringLiteral(" review what isn't on ")
-        + m_copy.repo().defaultBranch + QStringLiteral(" yet");
+    if (m_copy.review())
+        return m_copy.tab() == ChangesTab::review ? QStringLiteral("Back to the files") : QStringLiteral("Show the review");
+    const std::optional<Agent> agent = m_review.agent ? m_review.agent() : std::nullopt;
+    return QStringLiteral("Have ") + (agent ? agent->name : QStringLiteral("your agent"))
+        + QStringLiteral(" review what isn't on ") + m_copy.repo().defaultBranch + QStringLiteral(" yet");
 }
 
 void ChangesSplit::startReview()
 {
-    if (m_review.start)
-        m_review.start();
+    if (m_copy.review()) {
+        if (m_copy.tab() != ChangesTab::review)
+            m_copy.setTab(ChangesTab::review);
+        return;
+    }
+    if (!m_review.agent)
+        return;
+    if (const std::optional<Agent> agent = m_review.agent())
+        m_copy.startReview(*agent);
+    else
+        m_overlays.showToast(QStringLiteral("Install Claude Code, Codex or Gemini CLI to review your changes."));
+}
+
+void ChangesSplit::toggleReview()
+{
+    if (!m_copy.review()) {
+        startReview();
+        return;
+    }
+    m_copy.setTab(m_copy.tab() == ChangesTab::review ? ChangesTab::file : ChangesTab::review);
+}
+
+void ChangesSplit::startReviewOnRequest()
+{
+    const std::optional<QString>& wanted = m_requests.startReview();
+    // A request for another repository waits for its own screen.
+    if (!m_review.agent || !wanted || *wanted != m_copy.repo().fullName)
+        return;
+    m_requests.setStartReview(std::nullopt);
+    if (const SelfReview* review = m_copy.review(); review && review->isWorking()) {
+        if (m_copy.tab() != ChangesTab::review)
+            m_copy.setTab(ChangesTab::review);
+        return;
+    }
+    if (const std::optional<Agent> agent = m_review.agent())
+        m_copy.startReview(*agent);
+    else
+        startReview();
+}
+
+void ChangesSplit::openFinding(const SelfReview::Finding& finding)
+{
+    const QList<GitChange> order = changes();
+    const auto found = std::find_if(
+        order.cbegin(), order.cend(), [&](const GitChange& change) { return change.path == finding.path; });
+    if (found != order.cend()) {
+        setSelected(found->id());
+        if (m_copy.tab() != ChangesTab::file)
+            m_copy.setTab(ChangesTab::file);
+        return;
+    }
+    openInEditor(finding.path);
+}
+
+void ChangesSplit::followReview()
+{
+    disconnect(m_reviewChanges);
+    if (SelfReview* review = m_copy.review())
+        m_reviewChanges = connect(&review->changes(), &ChangeCoalescer::changed, this, &ChangesSplit::reviewChanged);
+    Q_EMIT reviewChanged();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "agents/agent.h"
 #include "changes/changes_command.h"
+#include "selfreview/self_review.h"
 #include "workingcopy/git_status.h"
 #include "workingcopy/local_app.h"
 
@@ -56,11 +58,10 @@ public:
         std::function<void(const QString& path, const QString& folder)> reveal;
     };
 
-    // Starting the agent's review of the local changes, given by the feature
-    // that owns reviews; without it the screen offers no review.
+    // The agent that reviews the local changes, asked each time, given by the
+    // feature that owns agents; without it the screen offers no review.
     struct ReviewHook {
-        std::function<void()> start;
-        std::function<std::optional<QString>()> agentName; // none: "your agent"
+        std::function<std::optional<Agent>()> agent; // none: no agent can review
     };
 
     ChangesSplit(WorkingCopy& copy, Overlays& overlays, ChangesRequests& requests, Desktop desktop = {},
@@ -124,13 +125,26 @@ public:
     // `operation` ("merging"), with `conflicts` files still conflicted.
     static QString inProgressText(const QString& operation, int conflicts);
 
-    // --- the review button
+    // --- the review
+    // Also serves a review request that waited for the hook.
     void setReviewHook(ReviewHook hook);
-    bool canReview() const { return bool(m_review.start); }
+    bool canReview() const { return bool(m_review.agent); }
+    // The review button's label for a review in `state` (none: no review)
+    // with `findings` findings, the ignored ones too.
+    static QString reviewLabel(std::optional<SelfReview::State::Kind> state, qsizetype findings);
     QString reviewLabel() const;
     QString reviewTip() const;
-    // The review button and the "r" key: starts the review through the hook.
+    // The "r" key and the review tab: without a review starts one with the
+    // hook's agent (or toasts that none is installed); with one shows it.
     void startReview();
+    // The review button: with a review, between it and the file tab.
+    void toggleReview();
+    // Serves ChangesRequests::startReview for this clone's repository: shows
+    // a working review, else starts a new one.
+    void startReviewOnRequest();
+    // The review pane's finding: its change shown on the file tab, else the
+    // file opened in the editor.
+    void openFinding(const SelfReview::Finding& finding);
 
 Q_SIGNALS:
     // The copy's status changed; sent before the selection is repaired.
@@ -139,17 +153,21 @@ Q_SIGNALS:
     // The commit key: the commit box's summary field should take the keyboard.
     void commitFocusWanted();
     void reviewHookChanged();
+    // The copy's review changed, or its state or findings did.
+    void reviewChanged();
     void attemptsRunningChanged();
 
 private:
     static QCoro::Task<> attempting(QPointer<ChangesSplit> self, Overlays* overlays, QCoro::Task<> operation);
     std::optional<LocalApp> preferredApp() const;
+    void followReview();
 
     WorkingCopy& m_copy;
     Overlays& m_overlays;
     ChangesRequests& m_requests;
     Desktop m_desktop;
     ReviewHook m_review;
+    QMetaObject::Connection m_reviewChanges;
     std::optional<QString> m_selected;
     GitStatus m_lastStatus;
     int m_running = 0;

@@ -1,30 +1,35 @@
 #include "agents/no_earlier_clones.h"
 #include "app/main_view.h"
 #include "app_shell_fixture.h"
-#include "changes/changes_requests.h"
-#include "model/app_model.h"
-#include "model/navigation.h"
-#include "model/repositories.h"
 #include "changes/changes_clone.h"
+#include "changes/changes_requests.h"
+#include "changes/changes_split.h"
+#include "changes/diff_texts_load.h"
+#include "missions/mission_list.h"
+#include "model/app_model.h"
+#include "model/confirm_request.h"
+#include "model/navigation.h"
+#include "model/overlays.h"
+#include "model/repositories.h"
 #include "model/test_section_switches.h"
+#include "selfreview/self_review.h"
 #include "support/temp_repo.h"
 #include "support/ui_snapshot.h"
 #include "support/write_file.h"
-#include "ui/changes/changes_screen.h"
-#include "changes/changes_split.h"
-#include "changes/diff_texts_load.h"
-#include "ui/kit/plain_button.h"
-#include "model/confirm_request.h"
-#include "model/overlays.h"
 #include "ui/changes/all_changes.h"
 #include "ui/changes/change_detail.h"
+#include "ui/changes/changes_screen.h"
 #include "ui/changes/changes_split_view.h"
 #include "ui/changes/changes_tab_bar.h"
 #include "ui/changes/clean_card.h"
 #include "ui/changes/commit_box.h"
+#include "ui/changes/review_pane.h"
+#include "ui/kit/hover_icon.h"
+#include "ui/kit/plain_button.h"
 #include "workingcopy/working_copy.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -46,9 +51,17 @@ protected:
         TempRepo::git(clonePath,
             {QStringLiteral("config"), QStringLiteral("url.") + repos.originUrl() + QStringLiteral(".insteadOf"),
                 address});
+        // An agent that can review, found at start-up; each test writes what it answers.
+        fakes.add({.name = QStringLiteral("codex")});
         makeApp();
         startAndWaitFor(Kind::ready);
         activate();
+    }
+
+    // The agents are looked for once the session is ready.
+    void waitForAgents()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !model().missions().agents().isEmpty(); }));
     }
 
     AppModel& model() { return app->model(); }
@@ -232,6 +245,138 @@ TEST_F(ChangesAppTest, SnapshotsOfTheScreenInItsStates)
     ASSERT_TRUE(waitUntil([&] { return changesScreen() && !changesScreen()->clone().looking(); }));
     QApplication::processEvents();
     saveSnapshot(window(), QStringLiteral("changes"), QStringLiteral("app-no-clone"));
+}
+
+// The agent's answer: two findings on the new file, one of its first line.
+constexpr auto reviewAnswer = R"({"summary": "The new file reads well.",
+ "findings": [{"path": "notes/a.txt", "line": 1, "title": "Untested line", "body": "Nothing checks the first line."},
+  {"path": "notes/a.txt", "line": 0, "body": "Say why the notes live here."}],
+ "files": [], "message": {"summary": "Add notes", "body": ""}})";
+
+TEST_F(ChangesAppTest, TheReviewKeyShowsTheAgentReadingThenItsFindingsAndStopEndsAReview)
+{
+    writeFile(clonePath + QStringLiteral("/notes/a.txt"), "first\n");
+    // The agent answers once the test lets it go; "go" is taken, so a second review waits again.
+    fakes.add({.name = QStringLiteral("codex"),
+        .standardOutput = reviewAnswer,
+        .startSleepingGrandchild = true,
+        .script = "while [ ! -e \"$FAKE_DIR/go\" ]; do sleep 0.05; done\nrm -f \"$FAKE_DIR/go\"\n"});
+    waitForAgents();
+    openChanges();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
+    auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
+    WorkingCopy& copy = split->copy();
+    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 1; }));
+
+    press(Qt::Key_R);
+    ASSERT_NE(copy.review(), nullptr);
+    EXPECT_EQ(copy.tab(), ChangesTab::review);
+    ASSERT_TRUE(waitUntil([&] { return copy.review()->state().is(SelfReview::State::Kind::reviewing); }));
+    settleChanges();
+    auto* pane = qobject_cast<ReviewPane*>(split->pane());
+    ASSERT_NE(pane, nullptr);
+    const auto tabCount = [&] { return split->pane()->findChild<ChangesTabBar*>()->countText(ChangesTab::review); };
+    EXPECT_EQ(tabCount(), QStringLiteral("…"));
+    EXPECT_EQ(split->split().reviewLabel(), QStringLiteral("reviewing…"));
+    EXPECT_TRUE(textsOf(pane).contains(QStringLiteral("Codex is reading your uncommitted changes…")))
+        << textsOf(pane).join(u'|').toStdString();
+    EXPECT_TRUE(pane->statsShown().contains(QStringLiteral("review working…")));
+    EXPECT_TRUE(pane->statsShown().contains(QStringLiteral("by codex")));
+    saveSnapshot(*pane, QStringLiteral("self-review"), QStringLiteral("pane-reviewing"));
+
+    writeFile(fakes.path() + QStringLiteral("/go"), "");
+    ASSERT_TRUE(waitUntil([&] { return !copy.review()->isWorking(); }, 30000));
+    settleChanges();
+    ASSERT_TRUE(copy.review()->state().is(SelfReview::State::Kind::done)) << copy.review()->state().text.toStdString();
+    pane = qobject_cast<ReviewPane*>(split->pane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(tabCount(), QStringLiteral("2"));
+    EXPECT_EQ(split->split().reviewLabel(), QStringLiteral("review · 2"));
+    QWidget* card = pane->findChild<QWidget*>(QStringLiteral("finding0"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(pane->findChild<QWidget*>(QStringLiteral("finding1")), nullptr);
+    const QStringList shown = textsOf(pane);
+    for (const char* text : {"look at this first", "Untested line", "a.txt · line 1", "Nothing checks the first line.",
+             "Nothing else stood out. The new file reads well.", "before you commit"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text << " in " << shown.join(u'|').toStdString();
+    QStringList checks;
+    for (const QLabel* row : pane->findChild<QWidget*>(QStringLiteral("reviewChecklist"))->findChildren<QLabel*>())
+        checks.append(row->accessibleName());
+    EXPECT_TRUE(checks.contains(QStringLiteral("Message written. It's in the commit box on the left, ready to edit.")))
+        << checks.join(u'|').toStdString();
+    saveSnapshot(*pane, QStringLiteral("self-review"), QStringLiteral("pane-done"));
+
+    // The card's location shows the file on the file tab.
+    click(card->findChild<PlainButton*>(QStringLiteral("findingLocation")));
+    EXPECT_EQ(copy.tab(), ChangesTab::file);
+    EXPECT_EQ(split->split().selected(), QStringLiteral("w:notes/a.txt"));
+
+    // Back on the review, review again, and stop it while the agent reads.
+    press(Qt::Key_R);
+    ASSERT_EQ(copy.tab(), ChangesTab::review);
+    click(split->pane()->findChild<HoverIcon*>(QStringLiteral("reviewAgain")));
+    ASSERT_TRUE(waitUntil([&] { return copy.review() && copy.review()->state().is(SelfReview::State::Kind::reviewing); }));
+    std::optional<qint64> sleeper;
+    ASSERT_TRUE(waitUntil([&] { return (sleeper = fakes.grandchildPid(QStringLiteral("codex"))).has_value(); }));
+    settleChanges();
+    click(split->pane()->findChild<HoverIcon*>(QStringLiteral("stopReview")));
+    EXPECT_EQ(copy.review(), nullptr);
+    EXPECT_EQ(copy.tab(), ChangesTab::file);
+    EXPECT_EQ(split->split().reviewLabel(), QStringLiteral("review"));
+    EXPECT_EQ(qobject_cast<ReviewPane*>(split->pane()), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(*sleeper); }, 30000));
+}
+
+TEST_F(ChangesAppTest, AReviewThatFailedSaysWhyAndOffersAnother)
+{
+    writeFile(clonePath + QStringLiteral("/notes/a.txt"), "first\n");
+    fakes.add({.name = QStringLiteral("codex"), .standardError = "model is not available\n", .exitCode = 1});
+    waitForAgents();
+    openChanges();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
+    auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
+    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 1; }));
+
+    QApplication::processEvents();
+    click(split->pane()->findChild<PlainButton*>(QStringLiteral("tab_review")));
+    WorkingCopy& copy = split->copy();
+    ASSERT_NE(copy.review(), nullptr) << overlays().toast().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !copy.review()->isWorking(); }, 30000));
+    settleChanges();
+    ASSERT_TRUE(copy.review()->state().is(SelfReview::State::Kind::failed));
+    auto* pane = qobject_cast<ReviewPane*>(split->pane());
+    ASSERT_NE(pane, nullptr);
+    QWidget* failure = pane->findChild<QWidget*>(QStringLiteral("reviewFailure"));
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(textsOf(failure).contains(copy.review()->state().text));
+    EXPECT_TRUE(pane->statsShown().contains(QStringLiteral("review done")));
+    EXPECT_EQ(split->split().reviewLabel(), QStringLiteral("review !"));
+    EXPECT_EQ(pane->findChild<ChangesTabBar*>()->countText(ChangesTab::review), QString());
+    auto* again = pane->findChild<HoverIcon*>(QStringLiteral("reviewAgain"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isEnabled());
+    saveSnapshot(*pane, QStringLiteral("self-review"), QStringLiteral("pane-failed"));
+}
+
+TEST_F(ChangesAppTest, TheCleanCardOffersToReviewCommitsTheDefaultBranchLacks)
+{
+    writeFile(clonePath + QStringLiteral("/notes/a.txt"), "first\n");
+    TempRepo::git(clonePath, {QStringLiteral("add"), QStringLiteral("-A")});
+    TempRepo::git(clonePath, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Notes")});
+    waitForAgents();
+    openChanges();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
+    auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
+    QAbstractButton* offer = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (offer = split->findChild<QAbstractButton*>(QStringLiteral("cleanReview"))) != nullptr; }));
+    settleChanges();
+    click(offer);
+    ASSERT_NE(split->copy().review(), nullptr);
+    EXPECT_EQ(split->copy().review()->agent().id, QStringLiteral("codex"));
+    EXPECT_EQ(split->copy().tab(), ChangesTab::review);
+    settleChanges();
+    EXPECT_NE(qobject_cast<ReviewPane*>(split->pane()), nullptr);
+    EXPECT_EQ(split->findChild<QAbstractButton*>(QStringLiteral("cleanReview")), nullptr);
 }
 
 } // namespace changes_app_ui_test

@@ -1,8 +1,10 @@
+#include "agents/agent.h"
 #include "changes/changes_requests.h"
 #include "changes/changes_split.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
 #include "model/overlays.h"
+#include "selfreview/self_review.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "workingcopy/working_copy.h"
@@ -10,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -236,22 +239,101 @@ TEST_F(ChangesSplitTest, CommandsAreTakenOnceEach)
     EXPECT_EQ(focus.count(), 2);
 }
 
-TEST_F(ChangesSplitTest, ReviewGoesThroughTheHookWhenThereIsOne)
+TEST_F(ChangesSplitTest, ReviewStartsWithTheHooksAgentAndThenOnlyShowsIt)
 {
     EXPECT_FALSE(split.canReview());
-    EXPECT_EQ(split.reviewLabel(), QStringLiteral("review"));
     copy.setTab(ChangesTab::all);
     split.startReview();
+    EXPECT_EQ(copy.review(), nullptr);
+
+    std::optional<Agent> agent;
+    split.setReviewHook({.agent = [&] { return agent; }});
+    EXPECT_TRUE(split.canReview());
+    EXPECT_EQ(split.reviewTip(), QStringLiteral("Have your agent review what isn't on ") + copy.repo().defaultBranch + QStringLiteral(" yet"));
+    requests.setCommand(ChangesCommand {ChangesKey::review});
+    EXPECT_EQ(overlays.toast(), QStringLiteral("Install Claude Code, Codex or Gemini CLI to review your changes."));
+    EXPECT_EQ(copy.review(), nullptr);
     EXPECT_EQ(copy.tab(), ChangesTab::all);
 
-    int started = 0;
-    split.setReviewHook({.start = [&] { ++started; }, .agentName = [] { return std::optional(QStringLiteral("Coder")); }});
-    EXPECT_TRUE(split.canReview());
+    agent = Agent::find(QStringLiteral("codex"));
+    EXPECT_EQ(split.reviewTip(), QStringLiteral("Have Codex review what isn't on ") + copy.repo().defaultBranch + QStringLiteral(" yet"));
+    QSignalSpy reviews(&split, &ChangesSplit::reviewChanged);
     requests.setCommand(ChangesCommand {ChangesKey::review});
-    EXPECT_EQ(started, 1);
-    EXPECT_EQ(split.reviewTip(), QStringLiteral("Have Coder review what isn't on ") + copy.repo().defaultBranch + QStringLiteral(" yet"));
-    split.setReviewHook({.start = [] {}, .agentName = {}});
-    EXPECT_TRUE(split.reviewTip().startsWith(QStringLiteral("Have your agent review")));
+    SelfReview* review = copy.review();
+    ASSERT_NE(review, nullptr);
+    EXPECT_EQ(review->agent().id, QStringLiteral("codex"));
+    EXPECT_EQ(copy.tab(), ChangesTab::review);
+    EXPECT_GE(reviews.count(), 1);
+    EXPECT_EQ(split.reviewTip(), QStringLiteral("Back to the files"));
+
+    // The key never leaves the review; the button goes between it and the files.
+    requests.setCommand(ChangesCommand {ChangesKey::review});
+    EXPECT_EQ(copy.review(), review);
+    EXPECT_EQ(copy.tab(), ChangesTab::review);
+    split.toggleReview();
+    EXPECT_EQ(copy.tab(), ChangesTab::file);
+    EXPECT_EQ(split.reviewTip(), QStringLiteral("Show the review"));
+    copy.setTab(ChangesTab::all);
+    split.toggleReview();
+    EXPECT_EQ(copy.tab(), ChangesTab::review);
+    copy.setTab(ChangesTab::all);
+    split.startReview();
+    EXPECT_EQ(copy.tab(), ChangesTab::review);
+    EXPECT_EQ(copy.review(), review);
+}
+
+TEST_F(ChangesSplitTest, AReviewRequestIsServedOnlyForThisRepository)
+{
+    requests.setStartReview(QStringLiteral("octo/other"));
+    requests.setStartReview(QStringLiteral("octo/site"));
+    // Without the hook the request waits for it.
+    EXPECT_EQ(requests.startReview(), QStringLiteral("octo/site"));
+    split.setReviewHook({.agent = [] { return Agent::find(QStringLiteral("claude")); }});
+    EXPECT_EQ(requests.startReview(), std::nullopt);
+    SelfReview* first = copy.review();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(copy.tab(), ChangesTab::review);
+
+    // A review that ended (this clone can't be read) is replaced.
+    ASSERT_FALSE(first->isWorking());
+    copy.setTab(ChangesTab::file);
+    requests.setStartReview(QStringLiteral("octo/site"));
+    EXPECT_NE(copy.review(), first);
+    EXPECT_EQ(copy.tab(), ChangesTab::review);
+    requests.setStartReview(QStringLiteral("octo/other"));
+    EXPECT_EQ(requests.startReview(), QStringLiteral("octo/other"));
+}
+
+TEST(ReviewLabelTest, NamesTheReviewsState)
+{
+    using Kind = SelfReview::State::Kind;
+    const struct {
+        std::optional<Kind> state;
+        qsizetype findings;
+        const char* label;
+    } cases[] = {
+        {std::nullopt, 0, "review"},
+        {Kind::failed, 2, "review !"},
+        {Kind::reading, 0, "reviewing…"},
+        {Kind::reviewing, 0, "reviewing…"},
+        {Kind::fixing, 3, "fixing…"},
+        {Kind::done, 0, "reviewed ✓"},
+        {Kind::fixed, 0, "reviewed ✓"},
+        {Kind::done, 3, "review · 3"},
+        {Kind::fixed, 1, "review · 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangesSplit::reviewLabel(c.state, c.findings), QString::fromUtf8(c.label)) << c.label;
+}
+
+TEST_F(ChangesSplitTest, AFindingOutsideTheChangesOpensInTheEditor)
+{
+    const SelfReview::Finding finding {.path = QStringLiteral("src/gone.txt"), .line = 3};
+    split.openFinding(finding);
+    EXPECT_EQ(overlays.toast(), QStringLiteral("No editor found"));
+    editor = LocalApp {.id = QStringLiteral("code"), .name = QStringLiteral("Code")};
+    split.openFinding(finding);
+    EXPECT_EQ(opened, QStringList {QStringLiteral("Code ") + copy.path() + QStringLiteral(" src/gone.txt")});
 }
 
 TEST_F(ChangesSplitTest, OpeningTheCloneSaysWhereWithTheHomeAsTilde)

@@ -15,11 +15,9 @@
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
-#include "ui/kit/surfaces.h"
 #include "workingcopy/local_app.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -31,20 +29,6 @@ constexpr double contentBottom = 24;
 constexpr double messageSize = 12.5;
 constexpr double messageSpace = 8;
 
-// The icons' group: a faint rounded plate behind them.
-class IconGroup final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Surfaces::fill(painter, rect(), 8, Palette::white(0.03));
-    }
-};
-
 }
 
 ChangeDetail::ChangeDetail(
@@ -55,9 +39,8 @@ ChangeDetail::ChangeDetail(
     , m_services(services)
 {
     m_title = new ChangeDetailTitle(this);
-    m_icons = new IconGroup(this);
-    m_iconRow = new QHBoxLayout(m_icons);
-    m_iconRow->setContentsMargins(2, 2, 2, 2);
+    m_icons = headerIconPlate(this);
+    m_iconRow = static_cast<QHBoxLayout*>(m_icons->layout());
     m_iconRow->setSpacing(2);
     m_icons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 

@@ -36,7 +36,7 @@ ChangesColumnHeader::ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy,
     m_review->setObjectName(QStringLiteral("reviewButton"));
     m_review->add(m_reviewLabel);
     m_reviewTip = attachTip(m_review, split.reviewTip(), QStringLiteral("r"));
-    connect(m_review, &QAbstractButton::clicked, &split, &ChangesSplit::startReview);
+    connect(m_review, &QAbstractButton::clicked, &split, &ChangesSplit::toggleReview);
     row->addWidget(m_review);
     m_open->setObjectName(QStringLiteral("openButton"));
     m_open->add(new KitLabel(QStringLiteral("open ↗"), {.size = labelSize, .colour = Palette::dim}));
@@ -52,6 +52,7 @@ ChangesColumnHeader::ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy,
     connect(&copy, &WorkingCopy::statusChanged, this, &ChangesColumnHeader::refresh);
     connect(&copy, &WorkingCopy::tabChanged, this, &ChangesColumnHeader::refresh);
     connect(&split, &ChangesSplit::reviewHookChanged, this, &ChangesColumnHeader::refresh);
+    connect(&split, &ChangesSplit::reviewChanged, this, &ChangesColumnHeader::refresh);
     refresh();
 }
 

@@ -10,7 +10,8 @@ class WorkingCopy;
 
 // The title line of the Changes file column: "Changes", the number of changed
 // files and the clone's folder, then the review button (shown while a review
-// can be started) and "open ↗", which opens the clone in the editor. GUI
+// can be started; it names the review's state and goes between the review and
+// the files) and "open ↗", which opens the clone in the editor. GUI
 // thread; the split and the copy outlive it.
 class ChangesColumnHeader final : public ListHeader {
     Q_OBJECT

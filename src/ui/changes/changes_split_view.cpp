@@ -1,6 +1,9 @@
 #include "ui/changes/changes_split_view.h"
 
+#include "agenthelp/review_drafts.h"
 #include "changes/changes_split.h"
+#include "changes/clean_card_state.h"
+#include "missions/mission_list.h"
 #include "ui/changes/all_changes.h"
 #include "ui/changes/branch_bar.h"
 #include "ui/changes/change_detail.h"
@@ -10,6 +13,7 @@
 #include "ui/changes/clean_card.h"
 #include "ui/changes/commit_box.h"
 #include "ui/changes/in_progress_banner.h"
+#include "ui/changes/review_pane.h"
 #include "ui/shell/split_screen.h"
 #include "workingcopy/working_copy.h"
 
@@ -22,6 +26,12 @@ ChangesSplitView::ChangesSplitView(const ChangesServices& services, WorkingCopy&
     , m_split(new ChangesSplit(copy, services.overlays, services.requests, {}, this))
 {
     setObjectName(QStringLiteral("changesSplit"));
+    const auto hook = [split = m_split, drafts = &services.reviewDrafts] {
+        split->setReviewHook({.agent = [drafts] { return drafts->reviewAgent(); }});
+    };
+    hook();
+    // The header's tip names the agent, which may be found after the screen shows.
+    connect(&services.missions, &MissionList::agentsChanged, m_split, hook);
 
     auto* column = new QWidget;
     auto* stack = new QVBoxLayout(column);
@@ -53,6 +63,12 @@ ChangesSplitView::ChangesSplitView(const ChangesServices& services, WorkingCopy&
     connect(m_split, &ChangesSplit::selectedChanged, this, &ChangesSplitView::showPane);
     connect(&copy, &WorkingCopy::loadedChanged, this, &ChangesSplitView::showPane);
     connect(&copy, &WorkingCopy::tabChanged, this, &ChangesSplitView::showPane);
+    // A new review gets a new pane; the clean card's offer comes and goes with it.
+    connect(&copy, &WorkingCopy::reviewChanged, this, [this] {
+        if (m_shown.kind == ChangesPane::Kind::review || m_shown.kind == ChangesPane::Kind::clean)
+            m_hasPane = false;
+        showPane();
+    });
     showPane();
 }
 
@@ -61,7 +77,7 @@ ChangesSplitView::~ChangesSplitView() = default;
 ChangesPane ChangesSplitView::currentPane() const
 {
     const std::optional<GitChange> shown = m_split->selectedChange();
-    return changesPane(!m_split->changes().isEmpty(), m_copy.loaded(), m_copy.tab(), false,
+    return changesPane(!m_split->changes().isEmpty(), m_copy.loaded(), m_copy.tab(), m_copy.review() != nullptr,
         shown ? shown->id() : QString());
 }
 
@@ -79,10 +95,27 @@ void ChangesSplitView::showPane()
 
 QWidget* ChangesSplitView::makePane(const ChangesPane& pane)
 {
-    if (pane.kind == ChangesPane::Kind::clean)
-        return new CleanCard(m_copy, m_services, this);
-    auto* bar = new ChangesTabBar(m_copy, m_split->fileCount(), {}, this);
+    if (pane.kind == ChangesPane::Kind::clean) {
+        auto* card = new CleanCard(m_copy, m_services, this);
+        // The agents may be found after the card shows, or change.
+        const auto offer = [this, state = &card->state()] {
+            const std::optional<Agent> agent = m_copy.review() ? std::nullopt : m_services.reviewDrafts.reviewAgent();
+            state->setReviewOffer(agent ? std::optional(CleanCardState::ReviewOffer {agent->name,
+                                              [copy = &m_copy, agent = *agent] { copy->startReview(agent); }})
+                                        : std::nullopt);
+        };
+        connect(&m_services.missions, &MissionList::agentsChanged, card, offer);
+        connect(&m_services.missions, &MissionList::agentIDChanged, card, offer);
+        offer();
+        return card;
+    }
+    auto* bar = new ChangesTabBar(m_copy, m_split->fileCount(), [split = m_split] { split->startReview(); }, this);
     connect(&m_copy, &WorkingCopy::statusChanged, bar, [this, bar] { bar->setFiles(m_split->fileCount()); });
+    if (pane.kind == ChangesPane::Kind::review) {
+        auto* review = new ReviewPane(m_copy, *m_copy.review(), m_services, bar, nullptr, this);
+        connect(review, &ReviewPane::openRequested, m_split, &ChangesSplit::openFinding);
+        return review;
+    }
     if (pane.kind == ChangesPane::Kind::all)
         return new AllChanges(m_copy, m_services, bar, this);
     const std::optional<GitChange> shown = m_split->selectedChange();

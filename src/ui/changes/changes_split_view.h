@@ -15,9 +15,9 @@ class WorkingCopy;
 // The Changes screen once the user's clone is open: the file column (header,
 // branch bar, the banner of a git operation under way, the change list, the
 // commit box) beside the pane of the current tab, remade whenever what it
-// shows changes (a tab, the shown change, the clone turning clean). Every
-// pane but the clean card carries the tab bar. GUI thread; the copy and the
-// services outlive it.
+// shows changes (a tab, the shown change, the clone turning clean, a new
+// review). Every pane but the clean card carries the tab bar. GUI thread; the
+// copy and the services outlive it.
 class ChangesSplitView final : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "ui/changes/changes_tab_bar.h"
 
+#include "selfreview/self_review.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -47,9 +48,11 @@ ChangesTabBar::ChangesTabBar(WorkingCopy& copy, int files, std::function<void()>
     row->addWidget(m_all);
     if (m_startReview) {
         row->addWidget(slash());
-        m_review = makeTab(
-            ChangesTab::review, QStringLiteral("review"), QStringLiteral("Have your agent review your changes"));
+        m_review = makeTab(ChangesTab::review, QStringLiteral("review"), reviewTip());
+        m_reviewTip = m_review->findChild<TipHover*>();
         row->addWidget(m_review);
+        connect(&copy, &WorkingCopy::reviewChanged, this, &ChangesTabBar::followReview);
+        followReview();
     }
     row->addStretch(1);
 
@@ -85,7 +88,42 @@ PlainButton* ChangesTabBar::button(ChangesTab tab) const
 
 QString ChangesTabBar::countText(ChangesTab tab) const
 {
+    if (tab == ChangesTab::review)
+        return reviewCount(m_copy.review());
     return tab == ChangesTab::all && m_files >= 1 ? QString::number(m_files) : QString();
+}
+
+QString ChangesTabBar::reviewCount(const SelfReview* review)
+{
+    if (!review)
+        return {};
+    if (review->isWorking())
+        return QStringLiteral("…");
+    if (review->state().is(SelfReview::State::Kind::done))
+        if (const qsizetype shown = review->shownFindings().size(); shown > 0)
+            return QString::number(shown);
+    return {};
+}
+
+QString ChangesTabBar::reviewTip() const
+{
+    return m_copy.review() ? QStringLiteral("The review") : QStringLiteral("Have your agent review your changes");
+}
+
+void ChangesTabBar::followReview()
+{
+    disconnect(m_reviewChanges);
+    if (SelfReview* review = m_copy.review())
+        m_reviewChanges = connect(&review->changes(), &ChangeCoalescer::changed, this, &ChangesTabBar::showReview);
+    showReview();
+}
+
+void ChangesTabBar::showReview()
+{
+    if (m_reviewTip)
+        m_reviewTip->setText(reviewTip());
+    m_review->updateGeometry();
+    m_review->update();
 }
 
 void ChangesTabBar::choose(ChangesTab tab)
@@ -122,7 +160,7 @@ PlainButton* ChangesTabBar::makeTab(ChangesTab tab, const QString& name, const Q
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
             const QString count = countText(tab);
             if (!count.isEmpty()) {
-                painter.setPen(Palette::dim);
+                painter.setPen(tab == ChangesTab::review ? Palette::warn : Palette::dim);
                 painter.drawText(text.adjusted(metrics.horizontalAdvance(name) + nameCountGap, 0, 0, 0),
                     Qt::AlignLeft | Qt::AlignVCenter, count);
             }

@@ -7,12 +7,14 @@
 #include <functional>
 
 class PlainButton;
+class SelfReview;
+class TipHover;
 class WorkingCopy;
 
 // The tabs over the Changes screen's right pane: "file", "all changes" with
 // the number of changed files, and "review". Choosing a tab sets the copy's
 // tab (the current one again changes nothing); the bar redraws whenever the
-// copy's tab changes, wherever it was changed.
+// copy's tab or its review changes, wherever it was changed.
 //
 // The review tab shows only with a `startReview`, which is called when that
 // tab is chosen: it starts a review, or shows the one there is. GUI thread;
@@ -29,10 +31,16 @@ public:
     PlainButton* button(ChangesTab tab) const;
     // What the count beside a tab reads; empty without one.
     QString countText(ChangesTab tab) const;
+    // The review tab's count: "…" while the review works, the number of
+    // findings still shown once it is done; empty otherwise.
+    static QString reviewCount(const SelfReview* review);
 
 private:
     void choose(ChangesTab tab);
     PlainButton* makeTab(ChangesTab tab, const QString& name, const QString& tip);
+    QString reviewTip() const;
+    void followReview();
+    void showReview();
 
     WorkingCopy& m_copy;
     int m_files;
@@ -40,4 +48,6 @@ private:
     PlainButton* m_file = nullptr;
     PlainButton* m_all = nullptr;
     PlainButton* m_review = nullptr;
+    TipHover* m_reviewTip = nullptr;
+    QMetaObject::Connection m_reviewChanges;
 };

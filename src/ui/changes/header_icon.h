@@ -13,3 +13,6 @@ class QWidget;
 // its shortcut; `help` is also the button's accessible name.
 HoverIcon* headerIcon(const QString& symbol, const QString& help, const std::optional<QString>& shortcut, bool danger,
     std::function<void()> run, QWidget* parent = nullptr);
+
+// The faint rounded plate a pane header sets its icons on, 2 points in.
+QWidget* headerIconPlate(QWidget* parent = nullptr);

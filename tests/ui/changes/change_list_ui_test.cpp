@@ -198,7 +198,7 @@ TEST_F(ChangeListUiTest, TheBannerAndHeaderFollowTheClone)
 {
     EXPECT_TRUE(banner->isHidden());
     EXPECT_TRUE(header->reviewButton()->isHidden());
-    split.setReviewHook({.start = [] {}, .agentName = {}});
+    split.setReviewHook({.agent = [] { return std::optional<Agent>(); }});
     EXPECT_FALSE(header->reviewButton()->isHidden());
 
     git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")});

@@ -1,9 +1,12 @@
 #include "ui/changes/changes_tab_bar.h"
 
+#include "agents/agent.h"
+#include "selfreview/self_review.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/tip_hover.h"
 #include "workingcopy/working_copy.h"
 
 #include <QTest>
@@ -80,6 +83,22 @@ TEST_F(ChangesTabBarTest, TheBarFollowsATabChosenElsewhere)
     QCoreApplication::processEvents();
     EXPECT_NE(made->grab().toImage(), before);
     saveSnapshot(*made, QStringLiteral("changes"), QStringLiteral("tab-bar-all"));
+}
+
+TEST_F(ChangesTabBarTest, TheReviewTabsTipAndCountFollowTheReview)
+{
+    bar(2, [] {});
+    auto* tip = made->button(ChangesTab::review)->findChild<TipHover*>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), QStringLiteral("Have your agent review your changes"));
+    EXPECT_EQ(made->countText(ChangesTab::review), QString());
+    // This copy can't be read, so the review fails at once: no count.
+    copy.startReview(*Agent::find(QStringLiteral("claude")));
+    ASSERT_TRUE(copy.review()->state().is(SelfReview::State::Kind::failed));
+    EXPECT_EQ(tip->text(), QStringLiteral("The review"));
+    EXPECT_EQ(made->countText(ChangesTab::review), QString());
+    copy.stopReview();
+    EXPECT_EQ(tip->text(), QStringLiteral("Have your agent review your changes"));
 }
 
 }
