@@ -357,7 +357,7 @@ QWidget* MainView::makeScreen(Screen screen)
             break;
         return new ChangesScreen({m_model.overlays(), m_model.changesRequests(), m_model.session(), repositories,
                                      navigation, m_model.missions(), m_model.compose(), m_model.opener(),
-                                     m_model.clock()},
+                                     m_model.clock(), m_model.reviewDrafts()},
             *repositories.currentRepo(), this);
     case Screen::settings:
     case Screen::code:

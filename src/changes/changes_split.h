@@ -17,7 +17,9 @@
 
 class ChangesRequests;
 class Overlays;
+class SelfReview;
 class WorkingCopy;
+struct Agent;
 struct DropItem;
 
 // The changes of a status in the order every list, key and selection rule of
@@ -132,6 +134,28 @@ public:
     // The review button and the "r" key: starts the review through the hook.
     void startReview();
 
+    // --- the ask box under the panes
+    // Where the agent that answers questions comes from; without it a
+    // question toasts that no agent is installed.
+    void setAskAgent(std::function<std::optional<Agent>()> agent);
+    std::optional<Agent> askAgent() const;
+    // The chips of the ask box: on the review tab those of the review's
+    // state; elsewhere the commit message and the check, then the offered
+    // change's own ("Leave this file out of the commit" when it is staged,
+    // "Undo my changes to this file" when not), else an explanation.
+    QStringList askSuggestions(const std::optional<GitChange>& offered) const;
+    static QStringList reviewSuggestions(const SelfReview* review);
+    QString askPrompt() const;
+    QString shellPrompt() const;
+    // The commands offered in command mode, run in the offered change's folder.
+    QStringList askCommands(const std::optional<GitChange>& offered) const;
+    // A sent line: three chip texts act on the clone or the offered change
+    // (compared exactly); any other text is a question for the agent, about
+    // the offered file while the file tab shows.
+    void ask(const QString& text, const std::optional<GitChange>& offered);
+    // A next step the agent proposed: a question about no file in particular.
+    void askNextStep(const QString& step);
+
 Q_SIGNALS:
     // The copy's status changed; sent before the selection is repaired.
     void changesChanged();
@@ -150,6 +174,7 @@ private:
     ChangesRequests& m_requests;
     Desktop m_desktop;
     ReviewHook m_review;
+    std::function<std::optional<Agent>()> m_askAgent;
     std::optional<QString> m_selected;
     GitStatus m_lastStatus;
     int m_running = 0;

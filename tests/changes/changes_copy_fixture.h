@@ -14,7 +14,7 @@ protected:
     ChangesCopyFixture()
         : model(std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = QStringList {}}))
         , services {model->overlays(), model->changesRequests(), model->session(), model->repositories(),
-              model->navigation(), model->missions(), model->compose(), model->opener(), clock}
+              model->navigation(), model->missions(), model->compose(), model->opener(), clock, model->reviewDrafts()}
     {
     }
 

@@ -38,7 +38,8 @@ public:
 
 }
 
-AllChanges::AllChanges(WorkingCopy& copy, const ChangesServices& services, QWidget* bar, QWidget* parent)
+AllChanges::AllChanges(
+    WorkingCopy& copy, const ChangesServices& services, QWidget* bar, QWidget* footer, QWidget* parent)
     : QWidget(parent)
     , m_copy(copy)
     , m_services(services)
@@ -65,7 +66,10 @@ AllChanges::AllChanges(WorkingCopy& copy, const ChangesServices& services, QWidg
     outer->addWidget(new PanelHeader(false, m_countRow, new QWidget(this), this));
 
     m_document = new HunkDocument(this);
-    outer->addLayout(m_document->framedWith(bar), 1);
+    QVBoxLayout* framed = m_document->framedWith(bar);
+    if (footer)
+        framed->addWidget(footer);
+    outer->addLayout(framed, 1);
 
     m_load = new DiffTextsLoad(m_copy, {}, this);
     connect(m_load, &DiffTextsLoad::loaded, this, [this] {

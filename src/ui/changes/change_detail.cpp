@@ -47,7 +47,7 @@ protected:
 }
 
 ChangeDetail::ChangeDetail(
-    WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar, QWidget* parent)
+    WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar, QWidget* footer, QWidget* parent)
     : QWidget(parent)
     , m_copy(copy)
     , m_change(std::move(change))
@@ -66,7 +66,10 @@ ChangeDetail::ChangeDetail(
     outer->addWidget(new PanelHeader(false, m_title, m_icons, this));
 
     m_document = new HunkDocument(this);
-    outer->addLayout(m_document->framedWith(bar), 1);
+    QVBoxLayout* framed = m_document->framedWith(bar);
+    if (footer)
+        framed->addWidget(footer);
+    outer->addLayout(framed, 1);
 
     m_load = new DiffTextsLoad(m_copy, m_change, {}, this);
     connect(m_load, &DiffTextsLoad::loaded, this, [this] {

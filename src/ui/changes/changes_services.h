@@ -8,6 +8,7 @@ class Navigation;
 class Opener;
 class Overlays;
 class Repositories;
+class ReviewDrafts;
 class Session;
 
 // The state objects the Changes screen's views read and act on; all outlive
@@ -22,4 +23,5 @@ struct ChangesServices {
     Compose& compose; // a new pull request from the branch
     Opener& opener; // web pages and the Code section
     ModelClock& clock;
+    ReviewDrafts& reviewDrafts; // the agent that reviews and answers questions
 };

@@ -1,11 +1,14 @@
 #include "ui/changes/changes_split_view.h"
 
+#include "agenthelp/review_drafts.h"
+#include "agents/agent.h"
 #include "changes/changes_split.h"
 #include "ui/changes/all_changes.h"
 #include "ui/changes/branch_bar.h"
 #include "ui/changes/change_detail.h"
 #include "ui/changes/change_list_view.h"
 #include "ui/changes/changes_column_header.h"
+#include "ui/changes/changes_footer.h"
 #include "ui/changes/changes_tab_bar.h"
 #include "ui/changes/clean_card.h"
 #include "ui/changes/commit_box.h"
@@ -22,6 +25,7 @@ ChangesSplitView::ChangesSplitView(const ChangesServices& services, WorkingCopy&
     , m_split(new ChangesSplit(copy, services.overlays, services.requests, {}, this))
 {
     setObjectName(QStringLiteral("changesSplit"));
+    m_split->setAskAgent([drafts = &services.reviewDrafts] { return drafts->reviewAgent(); });
 
     auto* column = new QWidget;
     auto* stack = new QVBoxLayout(column);
@@ -84,7 +88,8 @@ QWidget* ChangesSplitView::makePane(const ChangesPane& pane)
     auto* bar = new ChangesTabBar(m_copy, m_split->fileCount(), {}, this);
     connect(&m_copy, &WorkingCopy::statusChanged, bar, [this, bar] { bar->setFiles(m_split->fileCount()); });
     if (pane.kind == ChangesPane::Kind::all)
-        return new AllChanges(m_copy, m_services, bar, this);
+        return new AllChanges(m_copy, m_services, bar, new ChangesFooter(*m_split, m_services, std::nullopt), this);
     const std::optional<GitChange> shown = m_split->selectedChange();
-    return new ChangeDetail(m_copy, shown.value_or(GitChange {}), m_services, bar, this);
+    return new ChangeDetail(
+        m_copy, shown.value_or(GitChange {}), m_services, bar, new ChangesFooter(*m_split, m_services, shown), this);
 }

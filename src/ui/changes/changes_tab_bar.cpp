@@ -1,5 +1,6 @@
 #include "ui/changes/changes_tab_bar.h"
 
+#include "ui/ask/show_commands_switch.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -52,6 +53,7 @@ ChangesTabBar::ChangesTabBar(WorkingCopy& copy, int files, std::function<void()>
         row->addWidget(m_review);
     }
     row->addStretch(1);
+    row->addWidget(new ShowCommandsSwitch(QString::fromLatin1(ShowCommandsSwitch::codeKey), this));
 
     connect(&copy, &WorkingCopy::tabChanged, this, [this] {
         for (PlainButton* tab : {m_file, m_all, m_review})

@@ -10,7 +10,8 @@ class PlainButton;
 class WorkingCopy;
 
 // The tabs over the Changes screen's right pane: "file", "all changes" with
-// the number of changed files, and "review". Choosing a tab sets the copy's
+// the number of changed files, and "review"; at the end the "show commands"
+// switch. Choosing a tab sets the copy's
 // tab (the current one again changes nothing); the bar redraws whenever the
 // copy's tab changes, wherever it was changed.
 //

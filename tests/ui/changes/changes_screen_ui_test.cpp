@@ -37,7 +37,7 @@ protected:
     QString openPath() const { return split() ? split()->copy().path() : QString(); }
 
     ChangesServices services{model.overlays(), model.changesRequests(), model.session(), model.repositories(),
-        model.navigation(), model.missions(), model.compose(), model.opener(), clock};
+        model.navigation(), model.missions(), model.compose(), model.opener(), clock, model.reviewDrafts()};
     AnsweringChooser* picker = nullptr;
     std::unique_ptr<ChangesScreen> screen;
 };

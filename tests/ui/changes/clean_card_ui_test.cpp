@@ -84,7 +84,7 @@ protected:
 
     AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     ChangesServices services{model.overlays(), model.changesRequests(), model.session(), model.repositories(),
-        model.navigation(), model.missions(), model.compose(), model.opener(), clock};
+        model.navigation(), model.missions(), model.compose(), model.opener(), clock, model.reviewDrafts()};
     FakePrograms editors;
     UrlCatcher browser;
     std::unique_ptr<CleanCard> card;

@@ -35,5 +35,5 @@ protected:
 
     AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
     ChangesServices services {model.overlays(), model.changesRequests(), model.session(), model.repositories(),
-        model.navigation(), model.missions(), model.compose(), model.opener(), clock};
+        model.navigation(), model.missions(), model.compose(), model.opener(), clock, model.reviewDrafts()};
 };
