@@ -45,6 +45,8 @@ CodeAskBox::CodeAskBox(Setup setup, QWidget* parent)
     chipScroll->setWidgetResizable(true);
     chipScroll->setFixedHeight(26);
     chipScroll->viewport()->setAutoFillBackground(false);
+    chipScroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_chipRow = new QWidget;
     m_chipRow->setAutoFillBackground(false);
     m_chipLayout = new QHBoxLayout(m_chipRow);
@@ -216,6 +218,10 @@ void CodeAskBox::placeControls()
 {
     const bool below = isLong();
     const bool withSwitch = showCommands();
+    const int placement = (below ? 2 : 0) + (withSwitch ? 1 : 0);
+    if (placement == m_placement)
+        return;
+    m_placement = placement;
     m_inputRow->removeWidget(m_mode);
     m_inputRow->removeWidget(m_field);
     m_inputRow->removeWidget(m_pill);

@@ -77,6 +77,7 @@ private:
     Setup m_setup;
     bool m_shell = false;
     bool m_focused = false;
+    int m_placement = -1; // where the switch and the pill sit now
     QWidget* m_chipRow;
     QHBoxLayout* m_chipLayout;
     QStringList m_shownChips;

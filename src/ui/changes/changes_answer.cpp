@@ -82,6 +82,8 @@ ChangesAnswer::ChangesAnswer(
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->addWidget(m_scroll);
@@ -233,9 +235,10 @@ QWidget* ChangesAnswer::doneLine(ChangesAsk& ask)
         auto* box = new QWidget;
         QHBoxLayout* layout = row(8, box);
         layout->addWidget(words(mark, colour));
-        layout->addWidget(text, 1);
+        layout->addWidget(text);
         if (extra)
             layout->addWidget(extra);
+        layout->addStretch(1);
         line->add(box);
     };
     if (ask.message())
