@@ -424,20 +424,23 @@ void ChangesSplit::setAskAgent(std::function<std::optional<Agent>()> agent)
     m_askAgent = std::move(agent);
 }
 
-QStringList ChangesSplit::reviewSuggestions(const SelfReview* review)
+QStringList ChangesSplit::reviewSuggestions(bool done, qsizetype shownFindings)
 {
     const QString message = QStringLiteral("Write my commit message");
-    if (!review || review->state().kind != SelfReview::State::Kind::done)
+    if (!done)
         return {message};
-    if (!review->shownFindings().isEmpty())
+    if (shownFindings > 0)
         return {QStringLiteral("Why does this matter?"), QStringLiteral("Is it safe to commit as is?")};
     return {message, QStringLiteral("What would a reviewer ask?")};
 }
 
 QStringList ChangesSplit::askSuggestions(const std::optional<GitChange>& offered) const
 {
-    if (m_copy.tab() == ChangesTab::review)
-        return reviewSuggestions(m_copy.review());
+    if (m_copy.tab() == ChangesTab::review) {
+        const SelfReview* review = m_copy.review();
+        const bool done = review && review->state().kind == SelfReview::State::Kind::done;
+        return reviewSuggestions(done, done ? review->shownFindings().size() : 0);
+    }
     QStringList suggestions {QStringLiteral("Write my commit message"), QStringLiteral("Check everything before I commit")};
     if (!offered)
         suggestions.append(QStringLiteral("Explain what I changed"));

@@ -17,7 +17,6 @@
 
 class ChangesRequests;
 class Overlays;
-class SelfReview;
 class WorkingCopy;
 struct Agent;
 struct DropItem;
@@ -144,7 +143,9 @@ public:
     // change's own ("Leave this file out of the commit" when it is staged,
     // "Undo my changes to this file" when not), else an explanation.
     QStringList askSuggestions(const std::optional<GitChange>& offered) const;
-    static QStringList reviewSuggestions(const SelfReview* review);
+    // The review tab's chips, for a review that is `done` (or not, or none)
+    // with `shownFindings` findings not ignored.
+    static QStringList reviewSuggestions(bool done, qsizetype shownFindings);
     QString askPrompt() const;
     QString shellPrompt() const;
     // The commands offered in command mode, run in the offered change's folder.
