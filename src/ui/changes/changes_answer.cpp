@@ -95,12 +95,13 @@ ChangesAnswer::ChangesAnswer(
     follow();
 }
 
-ChangesAnswer::Item ChangesAnswer::current(const WorkingCopy& copy, bool showCommands, const QSet<QUuid>& hidden)
+ChangesAnswer::Item ChangesAnswer::current(
+    const QList<ChangesAsk*>& asks, const QList<ShellRun*>& shells, bool showCommands, const QSet<QUuid>& hidden)
 {
-    ChangesAsk* ask = copy.asks().isEmpty() ? nullptr : copy.asks().last();
+    ChangesAsk* ask = asks.isEmpty() ? nullptr : asks.last();
     if (ask && hidden.contains(ask->id()))
         ask = nullptr;
-    ShellRun* run = !showCommands || copy.shells().isEmpty() ? nullptr : copy.shells().last();
+    ShellRun* run = !showCommands || shells.isEmpty() ? nullptr : shells.last();
     if (run && hidden.contains(run->id()))
         run = nullptr;
     if (ask && run)
@@ -130,7 +131,7 @@ void ChangesAnswer::dismiss()
 
 void ChangesAnswer::follow()
 {
-    const Item item = current(m_copy, !plainWording(), m_hidden);
+    const Item item = current(m_copy.asks(), m_copy.shells(), !plainWording(), m_hidden);
     if (item == m_item && m_content)
         return;
     m_item = item;

@@ -38,7 +38,8 @@ public:
 
     // The last question unless dismissed and, while `showCommands`, the last
     // command unless dismissed; of both the later (the command on a tie).
-    static Item current(const WorkingCopy& copy, bool showCommands, const QSet<QUuid>& hidden);
+    static Item current(
+        const QList<ChangesAsk*>& asks, const QList<ShellRun*>& shells, bool showCommands, const QSet<QUuid>& hidden);
     // "a.txt, b.txt" for fewer than four paths, else the first two names and
     // " and N more".
     static QString fileList(const QStringList& paths);
