@@ -1,13 +1,10 @@
 #include "ui/ask/code_ask_field.h"
 
-#include "ui/kit/fonts.h"
-#include "ui/kit/palette.h"
-#include "ui/kit/thin_scroll_bar.h"
+#include "ui/kit/bare_text_field.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QKeyEvent>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -23,20 +20,7 @@ CodeAskField::CodeAskField(QWidget* parent)
     : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("askField"));
-    setFrameStyle(QFrame::NoFrame);
-    setFont(monoFont(fontSize));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    setPalette(colours);
-    viewport()->setAutoFillBackground(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    useThinScrollBar(verticalScrollBar());
-    document()->setDocumentMargin(0);
-    setTabChangesFocus(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    makeBareTextField(*this, fontSize);
     connect(this, &QPlainTextEdit::textChanged, this, &CodeAskField::follow);
     follow();
 }
