@@ -26,7 +26,7 @@ CodeChatLine::CodeChatLine(const QString& name, const QColor& colour, double col
 
 void CodeChatLine::sizeColumn()
 {
-    const double scale = scaleFontSize(13, TextSize::shared().index()) / 13;
+    const double scale = scaleFontSize(13) / 13;
     m_name->setFixedWidth(int(std::ceil(m_column * scale)));
 }
 
