@@ -12,17 +12,20 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/timeline/shell_block.h"
 #include "workingcopy/working_copy.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -126,7 +129,36 @@ void ChangesAnswer::dismiss()
         m_hidden.insert(m_item.ask->id());
     if (m_item.run)
         m_hidden.insert(m_item.run->id());
-    follow();
+    fade(1, 0, [this] { follow(); });
+}
+
+void ChangesAnswer::fadeIn()
+{
+    fade(0, 1, {});
+}
+
+// One fade at a time: a new one takes the effect over from where it is.
+void ChangesAnswer::fade(double from, double to, std::function<void()> done)
+{
+    if (!m_fade) {
+        m_fade = new QGraphicsOpacityEffect(this);
+        m_fade->setOpacity(from);
+        setGraphicsEffect(m_fade);
+    }
+    for (QVariantAnimation* running : findChildren<QVariantAnimation*>(QStringLiteral("answerSpring")))
+        delete running;
+    const double start = m_fade->opacity();
+    QVariantAnimation* spring = Motion::spring(this, Springs::quick,
+        [fade = m_fade, start, to](double position) {
+            if (fade)
+                fade->setOpacity(std::clamp(start + (to - start) * position, 0.0, 1.0));
+        },
+        QStringLiteral("answerSpring"));
+    connect(spring, &QAbstractAnimation::finished, this, [this, done = std::move(done)] {
+        setGraphicsEffect(nullptr);
+        if (done)
+            done();
+    });
 }
 
 void ChangesAnswer::follow()

@@ -9,6 +9,7 @@
 
 class ChangesAsk;
 class Overlays;
+class QGraphicsOpacityEffect;
 class QScrollArea;
 class QVBoxLayout;
 class ShellRun;
@@ -45,8 +46,10 @@ public:
     static QString fileList(const QStringList& paths);
 
     Item shown() const { return m_item; }
-    // Hides the shown item.
+    // Hides the shown item; the card fades out.
     void dismiss();
+    // Fades the card in on a spring ("answerSpring").
+    void fadeIn();
 
 Q_SIGNALS:
     // The card's height changed (it was rebuilt, shown or hidden).
@@ -66,6 +69,7 @@ private:
     QWidget* doneLine(ChangesAsk& ask);
     QWidget* bottomRow(ChangesAsk& ask);
     void undo(ChangesAsk& ask);
+    void fade(double from, double to, std::function<void()> done);
 
     WorkingCopy& m_copy;
     Overlays& m_overlays;
@@ -73,6 +77,7 @@ private:
     QSet<QUuid> m_hidden;
     Item m_item;
     QPointer<QObject> m_watched;
+    QPointer<QGraphicsOpacityEffect> m_fade;
     QScrollArea* m_scroll;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_column = nullptr;

@@ -7,13 +7,8 @@
 #include "ui/ask/code_ask_box.h"
 #include "ui/changes/changes_answer.h"
 #include "ui/changes/changes_services.h"
-#include "ui/kit/spring.h"
 #include "workingcopy/working_copy.h"
 
-#include <algorithm>
-
-#include <QGraphicsOpacityEffect>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 ChangesFooter::ChangesFooter(
@@ -49,7 +44,7 @@ ChangesFooter::ChangesFooter(
     connect(&m_copy, &WorkingCopy::asksChanged, this, [this] {
         if (m_copy.asks().size() != m_asks) {
             m_asks = m_copy.asks().size();
-            fadeIn();
+            m_answer->fadeIn();
         }
     });
     connect(&m_copy, &WorkingCopy::reviewChanged, this, &ChangesFooter::followReview);
@@ -67,15 +62,4 @@ void ChangesFooter::followReview()
         connect(&review->changes(), &ChangeCoalescer::changed, this, &ChangesFooter::showSuggestions,
             Qt::UniqueConnection);
     showSuggestions();
-}
-
-void ChangesFooter::fadeIn()
-{
-    auto* fade = new QGraphicsOpacityEffect(m_answer);
-    fade->setOpacity(0);
-    m_answer->setGraphicsEffect(fade);
-    QVariantAnimation* spring = Motion::spring(
-        m_answer, Springs::quick, [fade](double position) { fade->setOpacity(std::clamp(position, 0.0, 1.0)); },
-        QStringLiteral("answerSpring"));
-    connect(spring, &QAbstractAnimation::finished, m_answer, [this] { m_answer->setGraphicsEffect(nullptr); });
 }

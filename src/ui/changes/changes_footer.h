@@ -29,7 +29,6 @@ public:
 private:
     void showSuggestions();
     void followReview();
-    void fadeIn();
 
     ChangesSplit& m_split;
     WorkingCopy& m_copy;

@@ -11,6 +11,7 @@
 #include "ui/kit/plain_button.h"
 
 #include <QLabel>
+#include <QVariantAnimation>
 
 namespace {
 namespace changes_answer_ui_test {
@@ -61,6 +62,13 @@ protected:
         return found ? found->givenText() : QString();
     }
     PlainButton* button(const char* name) const { return card->findChild<PlainButton*>(QString::fromLatin1(name)); }
+    // Plays the card's fade to its end instead of waiting for it.
+    void settleFade()
+    {
+        for (auto* spring : card->findChildren<QVariantAnimation*>(QStringLiteral("answerSpring")))
+            spring->setCurrentTime(spring->duration());
+        QApplication::processEvents();
+    }
 
     ChangesAnswer* card = nullptr;
     QStringList steps;
@@ -88,7 +96,10 @@ TEST_F(ChangesAnswerTest, AWorkingQuestionCountsItsSecondsStopsAndIsDismissed)
     EXPECT_EQ(button("answerUndo"), nullptr);
 
     click(button("answerDismiss"));
+    EXPECT_TRUE(card->isVisible());
+    settleFade();
     EXPECT_FALSE(card->isVisible());
+    EXPECT_EQ(card->graphicsEffect(), nullptr);
     askNow(QStringLiteral("And now?"));
     EXPECT_TRUE(card->isVisible());
     EXPECT_EQ(card->shown().ask, copy->asks().last());
