@@ -36,11 +36,12 @@ VIEW_FOLDERS = {
     "ui/compose": {"ui/kit", "ui/shell"},
     "ui/diff": {"ui/kit", "ui/markdown", "ui/replies"},
     "ui/timeline": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff"},
+    "ui/ask": {"ui/kit", "ui/markdown"},
     # The screens: each composes parts, none includes another screen.
     "ui/page": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline", "ui/pulls"},
     "ui/inbox": {"ui/kit", "ui/shell", "ui/attention", "ui/compose"},
     "ui/missions": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff"},
-    "ui/changes": {"ui/kit", "ui/shell", "ui/diff"},
+    "ui/changes": {"ui/kit", "ui/shell", "ui/diff", "ui/ask", "ui/timeline"},
 }
 
 # What the kit may include outside the view folders: besides the bottom and the model's core

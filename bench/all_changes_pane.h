@@ -20,7 +20,7 @@
 // The pane shown at 1000 × 900 with the diffs of all `changes` loaded.
 inline std::unique_ptr<AllChanges> openAllChanges(WorkingCopy& copy, const ChangesServices& services, qsizetype changes)
 {
-    auto pane = std::make_unique<AllChanges>(copy, services, nullptr);
+    auto pane = std::make_unique<AllChanges>(copy, services, nullptr, nullptr);
     pane->resize(1000, 900);
     pane->show();
     while (pane->load().texts().size() < changes)

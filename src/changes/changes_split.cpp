@@ -7,6 +7,9 @@
 #include "model/drop_state.h"
 #include "model/overlays.h"
 #include "platform/file_manager.h"
+#include "selfreview/changes_ask.h"
+#include "selfreview/command_suggestions.h"
+#include "selfreview/self_review.h"
 #include "workingcopy/git.h"
 #include "workingcopy/working_copy.h"
 
@@ -499,4 +502,80 @@ void ChangesSplit::followReview()
     if (SelfReview* review = m_copy.review())
         m_reviewChanges = connect(&review->changes(), &ChangeCoalescer::changed, this, &ChangesSplit::reviewChanged);
     Q_EMIT reviewChanged();
+}
+
+QStringList ChangesSplit::reviewSuggestions(bool done, qsizetype shownFindings)
+{
+    const QString message = QStringLiteral("Write my commit message");
+    if (!done)
+        return {message};
+    if (shownFindings > 0)
+        return {QStringLiteral("Why does this matter?"), QStringLiteral("Is it safe to commit as is?")};
+    return {message, QStringLiteral("What would a reviewer ask?")};
+}
+
+QStringList ChangesSplit::askSuggestions(const std::optional<GitChange>& offered) const
+{
+    if (m_copy.tab() == ChangesTab::review) {
+        const SelfReview* review = m_copy.review();
+        const bool done = review && review->state().kind == SelfReview::State::Kind::done;
+        return reviewSuggestions(done, done ? review->shownFindings().size() : 0);
+    }
+    QStringList suggestions {QStringLiteral("Write my commit message"), QStringLiteral("Check everything before I commit")};
+    if (!offered)
+        suggestions.append(QStringLiteral("Explain what I changed"));
+    else if (offered->staged)
+        suggestions.append(QStringLiteral("Leave this file out of the commit"));
+    else
+        suggestions.append(QStringLiteral("Undo my changes to this file"));
+    return suggestions;
+}
+
+QString ChangesSplit::askPrompt() const
+{
+    return m_copy.tab() == ChangesTab::review ? QStringLiteral("Ask about the review, or describe what to do…")
+                                              : QStringLiteral("Ask about your changes, or describe what to do…");
+}
+
+QString ChangesSplit::shellPrompt() const
+{
+    return QStringLiteral("a command to run in ") + tildePath() + QStringLiteral("…");
+}
+
+QStringList ChangesSplit::askCommands(const std::optional<GitChange>& offered) const
+{
+    return commandSuggestions(
+        m_copy.repo().language, offered ? std::optional<QString>(folderOf(offered->path)) : std::nullopt);
+}
+
+std::optional<Agent> ChangesSplit::askAgent() const
+{
+    return m_review.agent ? m_review.agent() : std::nullopt;
+}
+
+void ChangesSplit::askNextStep(const QString& step)
+{
+    ChangesAsk::start(m_copy, step, std::nullopt, askAgent(), m_overlays);
+}
+
+void ChangesSplit::ask(const QString& text, const std::optional<GitChange>& offered)
+{
+    const std::optional<Agent> agent = askAgent();
+    if (text == u"Check everything before I commit") {
+        if (agent)
+            m_copy.startReview(*agent);
+        else
+            startReview();
+    } else if (text == u"Undo my changes to this file") {
+        if (offered) {
+            setSelected(offered->id());
+            confirmDiscard(*offered);
+        }
+    } else if (text == u"Leave this file out of the commit") {
+        if (offered)
+            unstageChange(*offered);
+    } else {
+        const bool onFile = m_copy.tab() == ChangesTab::file && offered;
+        ChangesAsk::start(m_copy, text, onFile ? std::optional<QString>(offered->path) : std::nullopt, agent, m_overlays);
+    }
 }

@@ -20,6 +20,7 @@
 class ChangesRequests;
 class Overlays;
 class WorkingCopy;
+struct Agent;
 struct DropItem;
 
 // The changes of a status in the order every list, key and selection rule of
@@ -145,6 +146,28 @@ public:
     // The review pane's finding: its change shown on the file tab, else the
     // file opened in the editor.
     void openFinding(const SelfReview::Finding& finding);
+
+    // --- the ask box under the panes
+    // The agent that answers questions: the review hook's; none without one.
+    std::optional<Agent> askAgent() const;
+    // The chips of the ask box: on the review tab those of the review's
+    // state; elsewhere the commit message and the check, then the offered
+    // change's own ("Leave this file out of the commit" when it is staged,
+    // "Undo my changes to this file" when not), else an explanation.
+    QStringList askSuggestions(const std::optional<GitChange>& offered) const;
+    // The review tab's chips, for a review that is `done` (or not, or none)
+    // with `shownFindings` findings not ignored.
+    static QStringList reviewSuggestions(bool done, qsizetype shownFindings);
+    QString askPrompt() const;
+    QString shellPrompt() const;
+    // The commands offered in command mode, run in the offered change's folder.
+    QStringList askCommands(const std::optional<GitChange>& offered) const;
+    // A sent line: three chip texts act on the clone or the offered change
+    // (compared exactly); any other text is a question for the agent, about
+    // the offered file while the file tab shows.
+    void ask(const QString& text, const std::optional<GitChange>& offered);
+    // A next step the agent proposed: a question about no file in particular.
+    void askNextStep(const QString& step);
 
 Q_SIGNALS:
     // The copy's status changed; sent before the selection is repaired.

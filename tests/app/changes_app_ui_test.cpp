@@ -1,4 +1,5 @@
 #include "agents/no_earlier_clones.h"
+#include "agents/agent.h"
 #include "app/main_view.h"
 #include "app_shell_fixture.h"
 #include "changes/changes_clone.h"
@@ -12,12 +13,19 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/test_section_switches.h"
+#include "platform/defaults.h"
+#include "pulls/replies/shell_run.h"
+#include "selfreview/changes_ask.h"
 #include "selfreview/self_review.h"
 #include "support/temp_repo.h"
 #include "support/ui_snapshot.h"
 #include "support/write_file.h"
+#include "ui/ask/code_ask_box.h"
+#include "ui/ask/code_ask_field.h"
+#include "ui/ask/code_button.h"
 #include "ui/changes/all_changes.h"
 #include "ui/changes/change_detail.h"
+#include "ui/changes/changes_answer.h"
 #include "ui/changes/changes_screen.h"
 #include "ui/changes/changes_split_view.h"
 #include "ui/changes/changes_tab_bar.h"
@@ -25,12 +33,17 @@
 #include "ui/changes/commit_box.h"
 #include "ui/changes/review_pane.h"
 #include "ui/kit/hover_icon.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/plain_button.h"
+#include "ui/markdown/markdown_view.h"
+#include "ui/timeline/shell_block.h"
 #include "workingcopy/working_copy.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
+#include <QVariantAnimation>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -377,6 +390,126 @@ TEST_F(ChangesAppTest, TheCleanCardOffersToReviewCommitsTheDefaultBranchLacks)
     settleChanges();
     EXPECT_NE(qobject_cast<ReviewPane*>(split->pane()), nullptr);
     EXPECT_EQ(split->findChild<QAbstractButton*>(QStringLiteral("cleanReview")), nullptr);
+}
+
+// The clone with one change and a fake "claude" that edits it and answers.
+class ChangesAskAppTest : public ChangesAppTest {
+protected:
+    ChangesAskAppTest()
+    {
+        writeFile(clonePath + QStringLiteral("/a.txt"), "new\n");
+        fakes.add(FakeProgram {
+            .name = QStringLiteral("claude"),
+            .script = "printf 'edited\\n' > a.txt\n"
+                      "printf '%s' '{\"type\":\"result\",\"result\":\"It is a new file.\\ncommit: Add a\\n"
+                      "next: run the tests\\nnext: push it\",\"total_cost_usd\":0.1}'\n",
+        });
+        model().missions().setAgents({*Agent::find(QStringLiteral("claude"))});
+    }
+    ~ChangesAskAppTest() override { Defaults::shared().remove(QStringLiteral("code.showCommands")); }
+
+    ChangesSplitView* openSplit()
+    {
+        openChanges();
+        ChangesSplitView* split = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            split = changesScreen() ? qobject_cast<ChangesSplitView*>(changesScreen()->content()) : nullptr;
+            return split && !split->split().changes().isEmpty() && field() && field()->isVisible();
+        }));
+        return split;
+    }
+    CodeAskField* field() { return window().findChild<CodeAskField*>(); }
+    ChangesAnswer* card() { return window().findChild<ChangesAnswer*>(); }
+    template <class T = PlainButton>
+    T* inCard(const char* name)
+    {
+        return card() ? card()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    QString cardLabel(const char* name)
+    {
+        const KitLabel* found = inCard<KitLabel>(name);
+        return found ? found->givenText() : QString();
+    }
+    void typeIntoBox(const QString& text)
+    {
+        click(field());
+        ASSERT_EQ(QApplication::focusWidget(), field());
+        QTest::keyClicks(field(), text);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(ChangesAskAppTest, AQuestionTypedInTheBoxIsAnsweredWithNextStepsAndItsEditUndone)
+{
+    ChangesSplitView* split = openSplit();
+    ASSERT_NE(split, nullptr);
+
+    // While the box has the keyboard, the Changes keys type into it.
+    typeIntoBox(QString());
+    press(Qt::Key_J);
+    press(Qt::Key_D, Qt::ShiftModifier);
+    EXPECT_EQ(field()->toPlainText(), QStringLiteral("jd"));
+    EXPECT_EQ(model().overlays().confirm(), nullptr);
+    field()->clear();
+
+    QTest::keyClicks(field(), QStringLiteral("What is a.txt for?"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(field()->toPlainText().isEmpty());
+    ASSERT_EQ(split->copy().asks().size(), 1);
+    ChangesAsk* ask = split->copy().asks().first();
+    EXPECT_EQ(ask->question(), QStringLiteral("What is a.txt for?"));
+    ASSERT_TRUE(waitUntil([&] { return ask->state() != ChangesAsk::State::working; }, 30000));
+    ASSERT_EQ(ask->state(), ChangesAsk::State::done) << ask->failure().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return inCard("answerUndo") != nullptr; }));
+    // The card's new height reaches the pane's layout on the next turn.
+    QApplication::processEvents();
+
+    const MarkdownView* answer = inCard<MarkdownView>("answerText");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->text(), QStringLiteral("It is a new file."));
+    EXPECT_EQ(cardLabel("answerChanged"), QStringLiteral("changed a.txt"));
+    QStringList chips;
+    for (CodeButton* chip : card()->findChildren<CodeButton*>(QStringLiteral("answerNext")))
+        chips.append(chip->text());
+    EXPECT_EQ(chips, (QStringList {QStringLiteral("Run the tests"), QStringLiteral("Push it")}));
+    EXPECT_EQ(split->copy().commitDraft().value_or(WorkingCopy::Draft {}).summary, QStringLiteral("Add a"));
+    // The card faded in on a spring; played to its end, not waited for.
+    for (auto* spring : card()->findChildren<QVariantAnimation*>(QStringLiteral("answerSpring")))
+        spring->setCurrentTime(spring->duration());
+    EXPECT_EQ(card()->graphicsEffect(), nullptr);
+    saveSnapshot(*card(), QStringLiteral("self-review"), QStringLiteral("answer-card"));
+
+    click(inCard("answerUndo"));
+    ASSERT_TRUE(waitUntil([&] { return ask->undone(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return cardLabel("answerChanged") == QStringLiteral("put back a.txt"); }));
+    EXPECT_EQ(inCard("answerUndo"), nullptr);
+    QFile file(clonePath + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new\n");
+}
+
+TEST_F(ChangesAskAppTest, ATypedCommandRunsInTheCloneAndShowsItsOutput)
+{
+    // The login shell runs what it is given; its probe still finds the fakes.
+    fakes.add(FakeProgram {
+        .name = QStringLiteral("login-shell"),
+        .script = R"(case "$*" in *__QUILLMORE_PATH__*) printf '\n__QUILLMORE_PATH__%s__END__\n' "$PATH" ;;)"
+                  "\n*) exec /bin/sh \"$@\" ;;\nesac",
+    });
+    ChangesSplitView* split = openSplit();
+    ASSERT_NE(split, nullptr);
+    click(window().findChild<QAbstractButton*>(QStringLiteral("showCommandsSwitch")));
+    ASSERT_TRUE(Defaults::shared().boolValue(QStringLiteral("code.showCommands")));
+
+    typeIntoBox(QStringLiteral("$ ls"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(split->copy().shells().size(), 1);
+    EXPECT_TRUE(split->copy().asks().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return split->copy().shells().first()->exit().has_value(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] {
+        const ShellBlock* block = card() ? card()->findChild<ShellBlock*>() : nullptr;
+        return block && block->shownLines().contains(QStringLiteral("a.txt"));
+    }));
 }
 
 } // namespace changes_app_ui_test

@@ -2,6 +2,7 @@
 #include "changes/shown_diff.h"
 #include "workingcopy/clone_fixture.h"
 
+#include <QAction>
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
@@ -16,13 +17,14 @@ class DiffTextsLoadTest : public CloneFixture {
 protected:
     // The texts a held fetch gives, released one by one in any order.
     struct Held {
-        std::unique_ptr<QObject> gate = std::make_unique<QObject>();
+        // An action: a signal of its own without Qt's private tag, which the awaiting can't bind.
+        std::unique_ptr<QAction> gate = std::make_unique<QAction>();
         QString text;
     };
 
-    static QCoro::Task<QString> heldFetch(QPointer<QObject> gate, QString text)
+    static QCoro::Task<QString> heldFetch(QPointer<QAction> gate, QString text)
     {
-        co_await qCoro(gate.data(), &QObject::objectNameChanged);
+        co_await qCoro(gate.data(), &QAction::triggered);
         co_return text;
     }
 
@@ -32,10 +34,10 @@ protected:
             auto held = std::make_shared<Held>();
             held->text = text + QString::number(calls.size());
             calls.append(held);
-            return heldFetch(QPointer<QObject>(held->gate.get()), held->text);
+            return heldFetch(QPointer<QAction>(held->gate.get()), held->text);
         };
     }
-    static void release(const std::shared_ptr<Held>& held) { held->gate->setObjectName(QStringLiteral("open")); }
+    static void release(const std::shared_ptr<Held>& held) { held->gate->trigger(); }
 
     ShownDiff loaded(const GitChange& change)
     {

@@ -39,7 +39,8 @@ public:
 
 }
 
-AllChanges::AllChanges(WorkingCopy& copy, const ChangesServices& services, QWidget* bar, QWidget* parent)
+AllChanges::AllChanges(
+    WorkingCopy& copy, const ChangesServices& services, QWidget* bar, QWidget* footer, QWidget* parent)
     : QWidget(parent)
     , m_copy(copy)
     , m_services(services)
@@ -66,7 +67,10 @@ AllChanges::AllChanges(WorkingCopy& copy, const ChangesServices& services, QWidg
     outer->addWidget(new PanelHeader(false, m_countRow, new QWidget(this), this));
 
     m_document = new HunkDocument(this);
-    outer->addLayout(m_document->framedWith(bar), 1);
+    QVBoxLayout* framed = m_document->framedWith(bar);
+    if (footer)
+        framed->addWidget(footer);
+    outer->addLayout(framed, 1);
 
     m_findings = new ChangesFindingNotes(m_copy, m_services, this);
     connect(m_findings, &ChangesFindingNotes::changed, this, &AllChanges::showChanges);

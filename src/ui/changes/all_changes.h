@@ -21,13 +21,15 @@ struct GitChange;
 // header line with a button that stages or unstages the whole file, and its
 // diff as a hunk card without hunk buttons. The first 60 changes get their
 // diff, reloaded whenever the working copy's tick or its list of changes
-// moves on; the rest show only their header line. In git wording
+// moves on; the rest show only their header line. The footer the split view
+// hands in (its ask box) sits under the list. In git wording
 // (`code.showCommands`) the git command behind it all shows first.
 // GUI thread; the copy and the services outlive it.
 class AllChanges final : public QWidget {
     Q_OBJECT
 public:
-    AllChanges(WorkingCopy& copy, const ChangesServices& services, QWidget* bar, QWidget* parent = nullptr);
+    AllChanges(WorkingCopy& copy, const ChangesServices& services, QWidget* bar, QWidget* footer,
+        QWidget* parent = nullptr);
     ~AllChanges() override;
 
     bool plain() const;

@@ -32,7 +32,7 @@ constexpr double messageSpace = 8;
 }
 
 ChangeDetail::ChangeDetail(
-    WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar, QWidget* parent)
+    WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar, QWidget* footer, QWidget* parent)
     : QWidget(parent)
     , m_copy(copy)
     , m_change(std::move(change))
@@ -50,7 +50,10 @@ ChangeDetail::ChangeDetail(
     outer->addWidget(new PanelHeader(false, m_title, m_icons, this));
 
     m_document = new HunkDocument(this);
-    outer->addLayout(m_document->framedWith(bar), 1);
+    QVBoxLayout* framed = m_document->framedWith(bar);
+    if (footer)
+        framed->addWidget(footer);
+    outer->addLayout(framed, 1);
 
     m_findings = new ChangesFindingNotes(m_copy, m_services, this);
     connect(m_findings, &ChangesFindingNotes::changed, this, [this] { showContent(); });

@@ -19,7 +19,8 @@ class QHBoxLayout;
 // header with the change's title and its icons (stage or unstage, discard,
 // open in the editor), the bar the split view hands in, then the change's
 // diff as a hunk card whose headers stage, unstage or discard one hunk, or a
-// one-line message when there is no text to show. In git wording
+// one-line message when there is no text to show, and under it the footer
+// the split view hands in (its ask box). In git wording
 // (`code.showCommands`) the git command behind the diff shows above it.
 //
 // The diff reloads whenever the working copy's tick moves; the previous text
@@ -30,7 +31,7 @@ class QHBoxLayout;
 class ChangeDetail final : public QWidget {
     Q_OBJECT
 public:
-    ChangeDetail(WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar,
+    ChangeDetail(WorkingCopy& copy, GitChange change, const ChangesServices& services, QWidget* bar, QWidget* footer,
         QWidget* parent = nullptr);
     ~ChangeDetail() override;
 

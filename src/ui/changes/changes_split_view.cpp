@@ -1,6 +1,7 @@
 #include "ui/changes/changes_split_view.h"
 
 #include "agenthelp/review_drafts.h"
+#include "agents/agent.h"
 #include "changes/changes_split.h"
 #include "changes/clean_card_state.h"
 #include "missions/mission_list.h"
@@ -9,6 +10,7 @@
 #include "ui/changes/change_detail.h"
 #include "ui/changes/change_list_view.h"
 #include "ui/changes/changes_column_header.h"
+#include "ui/changes/changes_footer.h"
 #include "ui/changes/changes_tab_bar.h"
 #include "ui/changes/clean_card.h"
 #include "ui/changes/commit_box.h"
@@ -112,12 +114,14 @@ QWidget* ChangesSplitView::makePane(const ChangesPane& pane)
     auto* bar = new ChangesTabBar(m_copy, m_split->fileCount(), [split = m_split] { split->startReview(); }, this);
     connect(&m_copy, &WorkingCopy::statusChanged, bar, [this, bar] { bar->setFiles(m_split->fileCount()); });
     if (pane.kind == ChangesPane::Kind::review) {
-        auto* review = new ReviewPane(m_copy, *m_copy.review(), m_services, bar, nullptr, this);
+        auto* review = new ReviewPane(
+            m_copy, *m_copy.review(), m_services, bar, new ChangesFooter(*m_split, m_services, std::nullopt), this);
         connect(review, &ReviewPane::openRequested, m_split, &ChangesSplit::openFinding);
         return review;
     }
     if (pane.kind == ChangesPane::Kind::all)
-        return new AllChanges(m_copy, m_services, bar, this);
+        return new AllChanges(m_copy, m_services, bar, new ChangesFooter(*m_split, m_services, std::nullopt), this);
     const std::optional<GitChange> shown = m_split->selectedChange();
-    return new ChangeDetail(m_copy, shown.value_or(GitChange {}), m_services, bar, this);
+    return new ChangeDetail(
+        m_copy, shown.value_or(GitChange {}), m_services, bar, new ChangesFooter(*m_split, m_services, shown), this);
 }

@@ -1,6 +1,7 @@
 #include "ui/changes/changes_tab_bar.h"
 
 #include "selfreview/self_review.h"
+#include "ui/ask/show_commands_switch.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -55,6 +56,7 @@ ChangesTabBar::ChangesTabBar(WorkingCopy& copy, int files, std::function<void()>
         followReview();
     }
     row->addStretch(1);
+    row->addWidget(new ShowCommandsSwitch(QString::fromLatin1(ShowCommandsSwitch::codeKey), this));
 
     connect(&copy, &WorkingCopy::tabChanged, this, [this] {
         for (PlainButton* tab : {m_file, m_all, m_review})

@@ -12,9 +12,10 @@ class TipHover;
 class WorkingCopy;
 
 // The tabs over the Changes screen's right pane: "file", "all changes" with
-// the number of changed files, and "review". Choosing a tab sets the copy's
-// tab (the current one again changes nothing); the bar redraws whenever the
-// copy's tab or its review changes, wherever it was changed.
+// the number of changed files, and "review"; at the end the "show commands"
+// switch. Choosing a tab sets the copy's tab (the current one again changes
+// nothing); the bar redraws whenever the copy's tab or its review changes,
+// wherever it was changed.
 //
 // The review tab shows only with a `startReview`, which is called when that
 // tab is chosen: it starts a review, or shows the one there is. GUI thread;

@@ -1,15 +1,12 @@
 #include "ui/missions/composer_field.h"
 
 #include "missions/composer_state.h"
-#include "ui/kit/fonts.h"
-#include "ui/kit/palette.h"
-#include "ui/kit/thin_scroll_bar.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/missions/collapse_full_selection.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -21,21 +18,8 @@ ComposerField::ComposerField(ComposerState& state, Shape shape, QWidget* parent)
     , m_state(state)
     , m_shape(shape)
 {
-    setFrameStyle(QFrame::NoFrame);
-    setFont(monoFont(shape.fontSize));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    setPalette(colours);
-    viewport()->setAutoFillBackground(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeBareTextField(*this, shape.fontSize);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A long brief scrolls: a thin bar on the dark card, not the platform's light one.
-    useThinScrollBar(verticalScrollBar());
-    document()->setDocumentMargin(0);
-    setTabChangesFocus(true);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setPlainText(state.text());
 
     connect(this, &QPlainTextEdit::textChanged, this, [this] {

@@ -71,7 +71,7 @@ protected:
         for (const GitChange& each : copy->status().unstaged)
             if (each.path == path)
                 change = each;
-        auto pane = std::make_unique<ChangeDetail>(*copy, change, services, nullptr);
+        auto pane = std::make_unique<ChangeDetail>(*copy, change, services, nullptr, nullptr);
         pane->resize(900, 640);
         pane->show();
         EXPECT_TRUE(waitUntil([&] { return pane->load().text().has_value(); }));
@@ -225,7 +225,7 @@ TEST_F(FindingNotesTest, WhileTheCloneIsBusyFixItIsDisabledButIgnoreWorks)
 TEST_F(FindingNotesTest, TheAllChangesPaneShowsTheSummaryTheFileNotesAndTheFindings)
 {
     reviewedChanges();
-    auto pane = std::make_unique<AllChanges>(*copy, services, nullptr);
+    auto pane = std::make_unique<AllChanges>(*copy, services, nullptr, nullptr);
     pane->resize(900, 640);
     pane->show();
     ASSERT_TRUE(waitUntil([&] { return pane->load().texts().size() == 2; }));

@@ -1,0 +1,27 @@
+#include "ui/changes/changes_claude_line.h"
+
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+ChangesClaudeLine::ChangesClaudeLine(const QString& name, QWidget* parent)
+    : QWidget(parent)
+    , m_name(new KitLabel(name, {.size = 12.5, .colour = Palette::good}, this))
+    , m_column(new QVBoxLayout)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(m_name, 0, Qt::AlignTop);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(10);
+    row->addLayout(m_column, 1);
+}
+
+void ChangesClaudeLine::add(QWidget* view, Qt::Alignment align)
+{
+    view->setParent(this);
+    m_column->addWidget(view, 0, align);
+}

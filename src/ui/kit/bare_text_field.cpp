@@ -1,0 +1,26 @@
+#include "ui/kit/bare_text_field.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/thin_scroll_bar.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+void makeBareTextField(QPlainTextEdit& field, double fontSize)
+{
+    field.setFrameStyle(QFrame::NoFrame);
+    field.setFont(monoFont(fontSize));
+    QPalette colours = field.palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, Palette::text);
+    colours.setColor(QPalette::PlaceholderText, Palette::faint);
+    field.setPalette(colours);
+    field.viewport()->setAutoFillBackground(false);
+    field.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long text scrolls: a thin bar on the dark card, not the platform's light one.
+    useThinScrollBar(field.verticalScrollBar());
+    field.document()->setDocumentMargin(0);
+    field.setTabChangesFocus(true);
+    field.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}

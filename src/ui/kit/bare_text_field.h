@@ -1,0 +1,10 @@
+#pragma once
+
+class QPlainTextEdit;
+
+// Makes `field` a typing field of the dark panels: fixed-pitch text at the
+// nominal `fontSize` in the text colour, the placeholder faint, no frame and
+// no background of its own, no margin around its lines, never a horizontal
+// bar and the kit's thin vertical one, Tab moving on, as wide as it may be at
+// the height its owner sets. GUI thread.
+void makeBareTextField(QPlainTextEdit& field, double fontSize);
