@@ -220,6 +220,31 @@ void DemoGitHub::servePull(const DemoConversation& pull)
         });
     }
     serveJson(base + QStringLiteral("/reviews"), reviews);
+    serve("POST", base + QStringLiteral("/reviews"), [reviewBase, me = user(m_sample.login)](const RecordedRequest& request) {
+        const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+        return StandIn::json(200, QJsonObject {{QStringLiteral("id"), reviewBase + 9},
+                                               {QStringLiteral("user"), me},
+                                               {QStringLiteral("state"), sent.value(QStringLiteral("event")) == QLatin1String("APPROVE")
+                                                       ? QStringLiteral("APPROVED") : QStringLiteral("COMMENTED")}});
+    });
+    // A merge at a head other than the branch's own is refused, as GitHub does.
+    const QString key = conversationKey(pull);
+    serve("PUT", base + QStringLiteral("/merge"), [this, key](const RecordedRequest& request) {
+        const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+        const auto found = std::find_if(m_sample.conversations.begin(), m_sample.conversations.end(),
+            [&](const DemoConversation& c) { return conversationKey(c) == key; });
+        if (found == m_sample.conversations.end() || !found->open)
+            return StandIn::errorReply(405, QStringLiteral("Pull Request is not mergeable"));
+        if (sent.contains(QStringLiteral("sha")) && sent.value(QStringLiteral("sha")).toString() != shaOf(key))
+            return StandIn::errorReply(409, QStringLiteral("Head branch was modified. Review and try the merge again."));
+        if (found->conflicting)
+            return StandIn::errorReply(405, QStringLiteral("Pull Request is not mergeable"));
+        found->open = false;
+        found->merged = true;
+        return StandIn::json(200, QJsonObject {{QStringLiteral("sha"), shaOf(key + QStringLiteral(":merged"))},
+                                               {QStringLiteral("merged"), true},
+                                               {QStringLiteral("message"), QStringLiteral("Pull Request successfully merged")}});
+    });
 
     QJsonArray lineComments;
     for (qsizetype i = 0; i < pull.lineComments.size(); ++i) {

@@ -42,11 +42,27 @@ const QString cassia = QStringLiteral("cassia-m");
 const QString dmitri = QStringLiteral("dmitri-vale");
 const QString sol = QStringLiteral("sol-ferreira");
 const QString ciBot = QStringLiteral("fernwood-ci[bot]");
+const QString depsBot = QStringLiteral("fernwood-deps[bot]");
 
 const QString tidewater = QStringLiteral("juniper-hale/tidewater");
 const QString marginalia = QStringLiteral("juniper-hale/marginalia");
 const QString lantern = QStringLiteral("fernwood-labs/lantern");
 const QString quarry = QStringLiteral("fernwood-labs/quarry-cli");
+
+// A dependency update opened by the update bot, asking the owner to review.
+DemoConversation bump(const QString& repo, qint64 number, const QString& package, const QString& from,
+    const QString& to, int hoursAgo, bool conflicting = false)
+{
+    return {.repo = repo, .number = number, .isPR = true,
+        .title = QStringLiteral("Bump %1 from %2 to %3").arg(package, from, to),
+        .body = QStringLiteral("Bumps %1 from %2 to %3.").arg(package, from, to), .author = depsBot,
+        .conflicting = conflicting, .createdHoursAgo = hoursAgo, .updatedHoursAgo = hoursAgo,
+        .labels = {QStringLiteral("dependencies")}, .requestedReviewers = {me}, .checks = QStringLiteral("success"),
+        .branch = QStringLiteral("deps/npm/") + package + u'-' + to,
+        .diff = QStringLiteral("diff --git a/package.json b/package.json\n--- a/package.json\n+++ b/package.json\n"
+                               "@@ -12,1 +12,1 @@\n-    \"%1\": \"^%2\",\n+    \"%1\": \"^%3\",\n")
+                    .arg(package, from, to)};
+}
 
 QList<DemoConversation> tidewaterConversations()
 {
@@ -406,6 +422,9 @@ index 0000000..b2c3d4e
          .body = QStringLiteral("Searching for `cafe` does not find notes that spell it with an accent."),
          .author = me, .open = false, .createdHoursAgo = 500, .updatedHoursAgo = 420,
          .labels = {QStringLiteral("bug")}},
+        bump(marginalia, 7, QStringLiteral("marked"), QStringLiteral("12.0.1"), QStringLiteral("12.0.2"), 9),
+        bump(marginalia, 8, QStringLiteral("vite"), QStringLiteral("5.2.8"), QStringLiteral("5.2.11"), 8),
+        bump(marginalia, 9, QStringLiteral("typescript"), QStringLiteral("5.4.3"), QStringLiteral("5.4.5"), 7, true),
     };
 }
 

@@ -8,6 +8,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "pulls/actions/pull_actions.h"
+#include "pulls/merge_choice.h"
 #include "pulls/merge_gate_loading.h"
 
 #include <QPointer>
@@ -21,17 +22,30 @@ QString pullPath(const Conversation& item)
     return QStringLiteral("repos/") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number);
 }
 
-// Approves the pull request, at its head commit when that is known; the
-// reply is not read.
-QCoro::Task<> approve(GitHub gh, Conversation item, std::optional<QString> sha)
+// One write to the pull request: `body`, with the head commit under
+// `shaKey` when it is known. The reply is not read.
+QCoro::Task<> writePull(GitHub gh, QByteArray method, QString path, QJsonObject body, QString shaKey,
+    std::optional<QString> sha)
 {
-    QJsonObject body {{QStringLiteral("event"), QStringLiteral("APPROVE")}};
     if (sha)
-        body.insert(QStringLiteral("commit_id"), *sha);
+        body.insert(shaKey, *sha);
     const std::optional<QJsonObject> sent = body;
-    const QByteArray method = "POST";
-    const QString path = pullPath(item) + QStringLiteral("/reviews");
     co_await gh.request(method, path, sent);
+}
+
+// Approves the pull request at the head commit the check saw.
+QCoro::Task<> approve(GitHub gh, const Conversation& item, const std::optional<QString>& sha)
+{
+    return writePull(gh, "POST", pullPath(item) + QStringLiteral("/reviews"),
+        QJsonObject {{QStringLiteral("event"), QStringLiteral("APPROVE")}}, QStringLiteral("commit_id"), sha);
+}
+
+// Merges at the head commit the check saw, so that GitHub refuses (409) when
+// the branch moved since; the refusal reaches the row as it came.
+QCoro::Task<> mergePull(GitHub gh, const Conversation& item, const QString& mergeMethod, const std::optional<QString>& sha)
+{
+    return writePull(gh, "PUT", pullPath(item) + QStringLiteral("/merge"),
+        QJsonObject {{QStringLiteral("merge_method"), mergeMethod}}, QStringLiteral("sha"), sha);
 }
 
 }
@@ -186,10 +200,8 @@ void BulkMergeRun::run()
 QString BulkMergeRun::mergeMethod(const QString& repo) const
 {
     const auto settings = m_repositories.repoSettings().constFind(repo);
-    if (settings == m_repositories.repoSettings().cend())
-        return QStringLiteral("merge");
-    const QStringList allowed = settings->mergeMethods();
-    return allowed.isEmpty() ? QStringLiteral("merge") : allowed.first();
+    return MergeChoice::methodFor(repo,
+        settings == m_repositories.repoSettings().cend() ? std::nullopt : std::optional<GHRepoSettings>(*settings));
 }
 
 QCoro::Task<> BulkMergeRun::runRows()
@@ -214,7 +226,7 @@ QCoro::Task<> BulkMergeRun::runRows()
                 co_return;
             m_rows[i].status = Row::Status::merging;
             Q_EMIT rowsChanged();
-            QCoro::Task<bool> merging = PullActions::merge(gh, item.repo, method, sha, item, std::nullopt);
+            QCoro::Task<> merging = mergePull(gh, item, method, sha);
             co_await std::move(merging);
             if (!self)
                 co_return;

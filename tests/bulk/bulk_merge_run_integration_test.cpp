@@ -1,6 +1,7 @@
 #include "bulk/bulk_merge_run.h"
 
 #include "model/app_model.h"
+#include "platform/defaults.h"
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"
 #include "support/merge_gate_replies.h"
@@ -113,6 +114,8 @@ TEST_F(BulkMergeRunTest, ARunApprovesThenMergesEachTickedRowInOrderAndToastsTheM
     apiStandIn().route("PUT", QStringLiteral("/repos/%1/pulls/1/merge").arg(app), StandIn::json(200, QJsonObject {}));
     apiStandIn().route("PUT", refused, StandIn::errorReply(409, QStringLiteral("Head branch was modified")));
     QSignalSpy finished(&model.bulkMerge(), &BulkMerge::finished);
+    // A remembered method the repository no longer allows gives way to one it does.
+    Defaults::shared().set(QStringLiteral("merge.method.") + app, QStringLiteral("merge"));
     checked({update(app, 1), update(app, 2)});
     apiStandIn().clearRequests();
 
@@ -120,7 +123,7 @@ TEST_F(BulkMergeRunTest, ARunApprovesThenMergesEachTickedRowInOrderAndToastsTheM
     EXPECT_TRUE(waitUntil([&] { return run->done(); }));
     ASSERT_EQ(statuses().size(), 2);
     EXPECT_EQ(statuses()[0], "merged");
-    EXPECT_TRUE(statuses()[1].startsWith("✕ new commits were pushed to #2")) << statuses()[1].toStdString();
+    EXPECT_EQ(statuses()[1], "✕ new commits since it was checked");
     EXPECT_EQ(model.overlays().toast(), QStringLiteral("Merged 1 dependency update"));
     EXPECT_EQ(finished.size(), 1);
 
@@ -134,6 +137,7 @@ TEST_F(BulkMergeRunTest, ARunApprovesThenMergesEachTickedRowInOrderAndToastsTheM
     EXPECT_EQ(review, (QJsonObject {{"event", "APPROVE"}, {"commit_id", "sha1"}}));
     const QJsonObject merge = QJsonDocument::fromJson(apiStandIn().requestsTo("/repos/bulk/app/pulls/1/merge")[0].body).object();
     EXPECT_EQ(merge, (QJsonObject {{"merge_method", "squash"}, {"sha", "sha1"}}));
+    Defaults::shared().remove(QStringLiteral("merge.method.") + app);
 }
 
 TEST_F(BulkMergeRunTest, AGateStillUnknownIsAskedAgainThreeTimesThenReadsStillChecking)

@@ -42,13 +42,19 @@ INSTANTIATE_TEST_SUITE_P(Rules, BulkVerdictTable,
         VerdictCase {"noGate", false, true, std::nullopt, "couldn't check it"},
         VerdictCase {"dirty", false, true, gate("DIRTY", "CHANGES_REQUESTED"), "conflicts"},
         VerdictCase {"behind", false, true, gate("BEHIND"), "behind its base"},
+        VerdictCase {"behindBeatsAFailingCheck", false, true, gate("BEHIND", std::nullopt, {fail}), "behind its base"},
         VerdictCase {"draftState", false, true, gate("DRAFT"), "draft"},
-        VerdictCase {"unstable", false, true, gate("UNSTABLE"), "checks failing"},
-        VerdictCase {"unknown", false, true, gate("UNKNOWN"), "GitHub is still checking it"},
+        VerdictCase {"unstable", false, true, gate("UNSTABLE", std::nullopt, {pass}), "checks failing"},
+        VerdictCase {"unstableWithoutRequiredChecks", false, true, gate("UNSTABLE"), "checks failing"},
+        VerdictCase {"unknownBeatsChangesRequested", false, true, gate("UNKNOWN", "CHANGES_REQUESTED"),
+            "GitHub is still checking it"},
+        VerdictCase {"blockedWithChangesRequested", false, true, gate("BLOCKED", "CHANGES_REQUESTED"), "changes requested"},
         VerdictCase {"changesRequested", false, true, gate("CLEAN", "CHANGES_REQUESTED", {fail}), "changes requested"},
         VerdictCase {"requiredFailBeforeRunning", false, true, gate("BLOCKED", std::nullopt, {running, fail}),
             "checks failing"},
         VerdictCase {"requiredRunning", false, true, gate("CLEAN", std::nullopt, {pass, running, missing}),
+            "checks running"},
+        VerdictCase {"requiredRunningBeforeMissing", false, true, gate("HAS_HOOKS", std::nullopt, {missing, running}),
             "checks running"},
         VerdictCase {"requiredMissing", false, true, gate("CLEAN", std::nullopt, {missing}),
             "required checks haven't run"},
@@ -56,7 +62,14 @@ INSTANTIATE_TEST_SUITE_P(Rules, BulkVerdictTable,
         VerdictCase {"blockedByARule", false, true, gate("BLOCKED", "APPROVED"), "blocked by a rule"},
         VerdictCase {"blockedWithoutDecision", false, true, gate("BLOCKED"), "blocked by a rule"},
         VerdictCase {"clean", false, true, gate("CLEAN"), std::nullopt},
+        VerdictCase {"unnamedStateAllPassing", false, true, gate("HAS_HOOKS", std::nullopt, {pass, pass}), std::nullopt},
         VerdictCase {"lowerCaseStateIsNotDirty", false, true, gate("dirty"), std::nullopt}),
     [](const ::testing::TestParamInfo<VerdictCase>& info) { return std::string(info.param.name); });
+
+TEST(BulkVerdict, ADraftReadsTheSameFromTheFlagAndFromTheGate)
+{
+    EXPECT_EQ(BulkVerdict::of(true, true, std::nullopt), BulkVerdict::of(false, true, gate("DRAFT")));
+    EXPECT_NE(BulkVerdict::of(true, true, std::nullopt), BulkVerdict::ready());
+}
 
 }

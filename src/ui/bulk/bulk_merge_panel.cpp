@@ -7,12 +7,15 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/tip_region.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -88,8 +91,10 @@ BulkMergePanel::BulkMergePanel(Session& session, Repositories& repositories, Ove
     : QWidget(parent)
     , m_bulkMerge(bulkMerge)
     , m_run(session, repositories, overlays, bulkMerge, pullActions, clock, std::move(items))
+    , m_tips(new TipRegion(this))
 {
     setObjectName(QStringLiteral("bulkMergePanel"));
+    setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setFixedWidth(int(panelWidth));
     m_ticker.setInterval(tickMs);
@@ -198,12 +203,17 @@ QList<BulkMergePanel::Line> BulkMergePanel::lines() const
 
 double BulkMergePanel::listTop() const { return headerHeight() + 1; }
 
-double BulkMergePanel::listHeight() const
+double BulkMergePanel::contentHeight() const
 {
     double height = 2 * listPad;
     for (const Line& line : lines())
         height += line.kind == Line::Kind::group ? groupHeight : rowHeight;
-    return std::min(height, maxListHeight);
+    return height;
+}
+
+double BulkMergePanel::listHeight() const
+{
+    return std::min(contentHeight(), maxListHeight);
 }
 
 double BulkMergePanel::footerTop() const { return listTop() + listHeight() + 1; }
@@ -215,7 +225,7 @@ QSize BulkMergePanel::sizeHint() const
 
 QRectF BulkMergePanel::rowFrame(qsizetype index) const
 {
-    double y = listTop() + listPad;
+    double y = listTop() + listPad - m_scroll;
     for (const Line& line : lines()) {
         const double height = line.kind == Line::Kind::group ? groupHeight : rowHeight;
         if (line.kind == Line::Kind::row && line.row == index)
@@ -273,12 +283,50 @@ void BulkMergePanel::mouseReleaseEvent(QMouseEvent* event)
         approve();
         return;
     }
+    if (const qsizetype index = rowAt(at); index >= 0)
+        m_run.toggle(index);
+}
+
+qsizetype BulkMergePanel::rowAt(const QPointF& at) const
+{
+    if (at.y() < listTop() || at.y() >= listTop() + listHeight())
+        return -1;
     for (qsizetype i = 0; i < m_run.rows().size(); ++i) {
-        if (rowFrame(i).contains(at)) {
-            m_run.toggle(i);
-            return;
-        }
+        if (rowFrame(i).contains(at))
+            return i;
     }
+    return -1;
+}
+
+void BulkMergePanel::mouseMoveEvent(QMouseEvent* event)
+{
+    const qsizetype index = rowAt(event->position());
+    if (index < 0) {
+        m_tips->leave();
+        return;
+    }
+    const Conversation& item = m_run.rows()[index].item;
+    m_tips->hover(rowFrame(index), item.title, item.repo + u'#' + QString::number(item.number));
+}
+
+void BulkMergePanel::wheelEvent(QWheelEvent* event)
+{
+    const double room = contentHeight() - listHeight();
+    const QPoint pixels = event->pixelDelta();
+    const double step = pixels.isNull() ? event->angleDelta().y() / 120.0 * 3 * rowHeight : pixels.y();
+    const double scroll = std::clamp(m_scroll - step, 0.0, std::max(0.0, room));
+    event->accept();
+    if (scroll == m_scroll)
+        return;
+    m_scroll = scroll;
+    m_tips->leave();
+    update();
+}
+
+void BulkMergePanel::leaveEvent(QEvent* event)
+{
+    m_tips->leave();
+    QWidget::leaveEvent(event);
 }
 
 void BulkMergePanel::paintEvent(QPaintEvent*)
@@ -333,7 +381,7 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(0, headerHeight(), width(), 1), Palette::white(0.06));
     painter.save();
     painter.setClipRect(QRectF(0, listTop(), width(), listHeight()), Qt::IntersectClip);
-    double y = listTop() + listPad;
+    double y = listTop() + listPad - m_scroll;
     for (const Line& line : lines()) {
         if (line.kind == Line::Kind::group) {
             paintGroup(painter, line.repo, QRectF(padX, y, panelWidth - 2 * padX, groupHeight));
@@ -375,9 +423,11 @@ void BulkMergePanel::paintRow(QPainter& painter, const BulkMergeRun::Row& row, q
     const QFont font = monoFont(12.5);
     const QFontMetricsF metrics(font);
     const double baseline = frame.top() + (frame.height() - metrics.height()) / 2 + metrics.ascent();
-    painter.setFont(font);
+    // The box glyphs come from a fallback font that draws them small.
+    painter.setFont(monoFont(15));
     painter.setPen(row.picked ? Palette::bright : Palette::faint);
     painter.drawText(QPointF(frame.left(), baseline), row.picked ? QStringLiteral("☑") : QStringLiteral("☐"));
+    painter.setFont(font);
     double x = frame.left() + tickColumn + columnGap;
     painter.setPen(Palette::faint);
     painter.drawText(QPointF(x, baseline), u'#' + QString::number(row.item.number));

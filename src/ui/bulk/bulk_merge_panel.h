@@ -11,6 +11,7 @@ class Overlays;
 class PullActions;
 class Repositories;
 class Session;
+class TipRegion;
 
 // The approve-and-merge card for dependency updates: a command-line header
 // with the summary, the rows grouped by repository with their tick and
@@ -51,6 +52,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Line {
@@ -60,6 +64,7 @@ private:
         qsizetype row = -1; // rows
     };
     QList<Line> lines() const;
+    double contentHeight() const;
     double listHeight() const;
     double listTop() const;
     double footerTop() const;
@@ -67,9 +72,12 @@ private:
     void paintGroup(QPainter& painter, const QString& repo, const QRectF& frame) const;
     void paintFooter(QPainter& painter) const;
     void followBusy();
+    qsizetype rowAt(const QPointF& at) const;
 
     BulkMerge& m_bulkMerge;
     BulkMergeRun m_run;
     QTimer m_ticker;
+    TipRegion* m_tips;
     bool m_checked = false;
+    double m_scroll = 0; // how far the list is scrolled, in points
 };
