@@ -19,6 +19,8 @@
 #include "ui/inbox/screen_for_repo.h"
 #include "ui/shell/shell_fixture.h"
 
+#include <QWheelEvent>
+
 namespace {
 
 using Records::site;
@@ -136,6 +138,25 @@ TEST_F(BulkMergeTest, TheMainViewShowsThePanelCentredWhileTheListIsSetAndEscClos
     EXPECT_FALSE(model.bulkMerge().items());
     ASSERT_NE(view->bulkMergeSheet(), nullptr);
     EXPECT_TRUE(view->bulkMergeSheet()->isLeaving());
+}
+
+TEST_F(BulkMergeTest, AListTallerThanThePanelScrollsToItsLastRow)
+{
+    QList<Conversation> many;
+    for (qint64 number = 1; number <= 20; ++number)
+        many << byBot(number, QStringLiteral("Bump left-pad from 1.0.%1 to 1.0.%2").arg(number).arg(number + 1));
+    BulkMergePanel panel(model.session(), model.repositories(), model.overlays(), model.bulkMerge(),
+        model.pullActions(), clock, many);
+    panel.show();
+    const QRectF footer = panel.closeFrame();
+    EXPECT_GT(panel.rowFrame(19).bottom(), footer.top());
+
+    const QPointF at = panel.rowFrame(0).center();
+    QWheelEvent wheel(at, panel.mapToGlobal(at), QPoint(), QPoint(0, -120 * 20), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&panel, &wheel);
+    EXPECT_LT(panel.rowFrame(19).bottom(), footer.top());
+    EXPECT_LT(panel.rowFrame(0).bottom(), footer.top() - 440);
 }
 
 TEST_F(BulkMergeTest, Snapshots)
