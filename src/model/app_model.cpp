@@ -43,6 +43,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_draftsForYou(m_reviewDrafts, m_inbox, m_session, m_featureGate, *m_clock, Defaults::shared())
     , m_agentPublish(m_overlays, m_pullActions)
     , m_savedReplies(Defaults::shared())
+    , m_batches(m_session, m_repositories, m_navigation, m_overlays, m_missions, m_featureGate, *m_clock, m_writer)
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
