@@ -144,7 +144,7 @@ QStringList BatchItemRow::actions() const
     QStringList words;
     if (!m_openArea)
         return words;
-    for (StyledButton* button : m_openArea->findChildren<StyledButton*>())
+    for (StyledButton* button : m_openArea->findChildren<StyledButton*>(QStringLiteral("batchItemAction")))
         words.append(button->text());
     return words;
 }
@@ -198,6 +198,7 @@ void BatchItemRow::rebuildOpenArea()
     buttons->setSpacing(8);
     const auto add = [this, buttons](const QString& text, const QString& tip, bool enabled, auto action) {
         auto* button = new StyledButton(text, MiniButtonStyle {});
+        button->setObjectName(QStringLiteral("batchItemAction"));
         button->setEnabled(enabled);
         if (!tip.isEmpty())
             attachTip(button, tip);

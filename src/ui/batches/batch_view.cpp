@@ -247,13 +247,7 @@ QWidget* BatchView::makeHeader()
     ask->setWordWrap(true);
     ask->setTextFormat(Qt::RichText);
     ask->setFont(monoFont(12.5));
-    const auto coloured = [](const QString& text, const QColor& colour) {
-        return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour.name(), text.toHtmlEscaped());
-    };
-    const QString age = relativeTimeLong(m_batch->createdAt().toString(Qt::ISODate), m_now);
-    ask->setText(coloured(QStringLiteral("· you asked "), Palette::faint) + coloured(m_batch->agentID(), Palette::good)
-        + coloured(QStringLiteral(" on ") + BatchTexts::pullRequests(m_batch->items().size()) + QStringLiteral(" · ") + age,
-            Palette::dim));
+    m_ask = ask;
     ask->setMaximumHeight(int(std::ceil(QFontMetricsF(ask->font()).lineSpacing() * 3)));
     lines->addWidget(ask);
 
@@ -340,6 +334,7 @@ void BatchView::refresh()
     }
     m_open.intersect(ids);
     m_progress->update();
+    showAskLine();
 
     const BatchTexts::Finish finish = BatchTexts::finish(batch, m_states);
     m_selected->setText(finish.selected);
@@ -350,10 +345,27 @@ void BatchView::refresh()
     m_merge->setEnabled(finish.enabled && bool(m_verbs.finishBatch));
 }
 
+void BatchView::showAskLine()
+{
+    const QString age = relativeTimeLong(m_batch->createdAt().toString(Qt::ISODate), m_now);
+    const QString count = BatchTexts::pullRequests(m_batch->items().size());
+    if (age == m_askAge && count == m_askCount)
+        return;
+    m_askAge = age;
+    m_askCount = count;
+    const auto coloured = [](const QString& text, const QColor& colour) {
+        return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(colour.name(), text.toHtmlEscaped());
+    };
+    m_ask->setText(coloured(QStringLiteral("· you asked "), Palette::faint) + coloured(m_batch->agentID(), Palette::good)
+        + coloured(QStringLiteral(" on ") + count + QStringLiteral(" · ") + age, Palette::dim));
+}
+
 void BatchView::tick(const QDateTime& now)
 {
     const bool newSecond = now.toSecsSinceEpoch() != m_now.toSecsSinceEpoch();
     m_now = now;
+    if (newSecond && m_batch)
+        showAskLine();
     for (BatchItemRow* row : m_rows) {
         if (BatchTexts::busy(row->state().kind))
             row->line()->update(row->stateRect());

@@ -64,6 +64,8 @@ private:
     void tick(const QDateTime& now);
     void watchMission(const std::optional<QUuid>& id);
     QWidget* makeHeader();
+    // "· you asked" the agent "on" the count and the batch's age, redrawn when its words change.
+    void showAskLine();
 
     Services m_services;
     BatchVerbs m_verbs;
@@ -74,7 +76,9 @@ private:
     QDateTime m_now;
     bool m_refreshQueued = false;
 
-    KitLabel* m_ask = nullptr;
+    QLabel* m_ask = nullptr;
+    QString m_askAge;
+    QString m_askCount;
     QWidget* m_progress = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QList<BatchItemRow*> m_rows;
