@@ -58,7 +58,10 @@ protected:
         apiStandIn().route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));
         apiStandIn().route("GET", QStringLiteral("/user/repos"),
             StandIn::json(200, QJsonArray {Records::repoJson(app, 1, QStringLiteral("2026-01-10T00:00:00Z"))}));
-        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/issues"), StandIn::json(200, QJsonArray {}));
+        // Pull request #12 of the batch is among mona/app's open conversations.
+        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/issues"),
+            StandIn::json(200, QJsonArray {Records::issueJson(12, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), app)}));
+        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/issues/12/comments"), StandIn::json(200, QJsonArray {}));
         apiStandIn().route("GET", QStringLiteral("/notifications"), StandIn::json(200, QJsonArray {}));
         apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
         apiStandIn().route("GET", QStringLiteral("/emojis"), StandIn::json(200, QJsonObject {}));
@@ -285,6 +288,17 @@ TEST_F(BatchAppTest, TheMissionsScreenListsTheBatchAndItsPageTicksItsRowsAndActs
     EXPECT_FALSE(page->pushButton()->isEnabled());
     EXPECT_EQ(page->countsText().left(22), QStringLiteral("2 done  2 waiting  $1."));
     saveSnapshot(window(), QStringLiteral("batches"), QStringLiteral("batch-page-finished"));
+
+    // An item opens in the inbox through the application's own link.
+    click(eslint->line());
+    ASSERT_NE(eslint->openArea(), nullptr);
+    click(action(eslint, QStringLiteral("open in the inbox ↗")));
+    ASSERT_TRUE(waitUntil([&] { return model().navigation().section() == AppSection::inbox; }));
+    EXPECT_TRUE(model().navigation().selection().values().contains(12)) << "the pull request selected";
+    openMissions();
+    screen = shown<MissionsScreen>();
+    ASSERT_NE(screen, nullptr);
+    list = screen->batchList();
 
     // "new batch" takes the pane and the mark from the rows.
     click(list->newBatchButton());
