@@ -81,9 +81,11 @@ QCoro::Task<> Batches::remove(QPointer<Batch> batch)
     if (!batch)
         co_return;
     const QUuid id = batch->id();
-    const QList<Batch::Item> items = batch->items();
-    for (const Batch::Item& item : items) {
-        Mission* mission = missionOf(item);
+    // Nothing new starts while the missions go; the items are read again
+    // after each deletion, so a mission attached meanwhile goes too.
+    batch->setStopped(true);
+    for (qsizetype i = 0; batch && i < batch->items().size(); ++i) {
+        Mission* mission = missionOf(batch->items().at(i));
         if (!mission)
             continue;
         mission->stop();
