@@ -47,6 +47,10 @@ protected:
     {
         QFile::remove(batchesPath());
         apiStandIn().clearRequests();
+        // The missions commit their work before they push it.
+        QFile config(QDir::homePath() + QStringLiteral("/.gitconfig"));
+        EXPECT_TRUE(config.open(QIODevice::Append));
+        config.write("[user]\n\tname = Batch Test\n\temail = batch@example.com\n");
         addAgent();
         model.missions().setAgents({Agent::find(QStringLiteral("claude")).value()});
         GHRepo pushable = Records::repo(site);
@@ -167,11 +171,10 @@ TEST_F(BatchRunTest, TenPullRequestsThreeAtOnceArePushedCheckedAndMergedInOrder)
     // The agent's work is on each pull request's branch.
     EXPECT_TRUE(TempRepo::git(repo.originPath(), {"show", "deps-4:notes.txt"}).output().startsWith("hello"));
 
-    cycle(); // checks still running
-    EXPECT_TRUE(waitUntil([&] { return requestPaths("GET").count(pullPath(10)) >= 2; }));
+    finish(model.batches().pollChecks()); // checks still running
     EXPECT_TRUE(allAre(*batch, Kind::checks));
-    cycle(); // checks passed: merged one after another
-    ASSERT_TRUE(waitUntil([&] { return allAre(*batch, Kind::merged); }, 30000));
+    finish(model.batches().pollChecks()); // checks passed: merged one after another
+    EXPECT_TRUE(allAre(*batch, Kind::merged)) << describe(*batch).toStdString();
     QStringList merges = requestPaths("PUT");
     merges.removeIf([](const QString& path) { return !path.endsWith("/merge"); });
     QStringList expected;
