@@ -110,7 +110,7 @@ void BM_BatchPageTicks(benchmark::State& state)
         firstPaint = std::max(firstPaint, busyMilliseconds([&] {
             auto* row = new QHBoxLayout(&window);
             row->setContentsMargins(0, 0, 0, 0);
-            page = new BatchView({model.batches(), model.missions()}, {}, *batch);
+            page = new BatchView({model.batches(), model.missions()}, *batch);
             row->addWidget(page);
             window.show();
         }));

@@ -341,17 +341,11 @@ QWidget* MainView::makeScreen(Screen screen)
         screen->addComposeViews(m_model.compose());
         return screen;
     }
-    case Screen::missions: {
+    case Screen::missions:
         if (m_comingSoon)
             break;
-        BatchVerbs batchVerbs;
-        // The item's pull request in the inbox, through the application's own link.
-        batchVerbs.openItem = [opener = &m_model.opener()](const Batch::Item& item) {
-            opener->handleAppURL(
-                QUrl(QStringLiteral("quillmore://") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number)));
-        };
         return new MissionsScreen({m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer(),
-                                      m_model.batches(), batchVerbs},
+                                      m_model.batches()},
             [this](Mission& mission) -> QWidget* {
                 return new MissionView({m_model.session(), m_model.repositories(), m_model.navigation(),
                                            m_model.missions(), m_model.composer(), m_model.overlays(),
@@ -359,7 +353,6 @@ QWidget* MainView::makeScreen(Screen screen)
                     m_model.opener(), m_model.clock(), &mission);
             },
             this);
-    }
     case Screen::changes:
         if (m_comingSoon)
             break;

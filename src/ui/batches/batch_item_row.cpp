@@ -1,6 +1,7 @@
 #include "ui/batches/batch_item_row.h"
 
 #include "agents/mission.h"
+#include "batches/batches.h"
 #include "inbox/reason_label.h"
 #include "model/model_clock.h"
 #include "pulls/diff/condensed_title.h"
@@ -196,10 +197,9 @@ void BatchItemRow::rebuildOpenArea()
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    const auto add = [this, buttons](const QString& text, const QString& tip, bool enabled, auto action) {
+    const auto add = [this, buttons](const QString& text, const QString& tip, auto action) {
         auto* button = new StyledButton(text, MiniButtonStyle {});
         button->setObjectName(QStringLiteral("batchItemAction"));
-        button->setEnabled(enabled);
         if (!tip.isEmpty())
             attachTip(button, tip);
         connect(button, &StyledButton::clicked, this, action);
@@ -207,24 +207,17 @@ void BatchItemRow::rebuildOpenArea()
     };
     Batch& batch = m_page.batch();
     const QString id = m_item.id();
-    const BatchVerbs& verbs = m_page.verbs();
     if (m_state.kind == Kind::failed || m_state.kind == Kind::stopped)
-        add(QStringLiteral("try again"), {}, bool(verbs.retryItem), [this, &batch] {
-            if (m_page.verbs().retryItem)
-                m_page.verbs().retryItem(batch, m_item);
-        });
+        add(QStringLiteral("try again"), {}, [this, &batch] { m_page.batches().retry(m_item, &batch); });
     if (m_state.kind == Kind::mergeFailed && m_mission)
-        add(QStringLiteral("merge again"), QStringLiteral("Back to ready, ticked"), true, [this, &batch, id] {
+        add(QStringLiteral("merge again"), QStringLiteral("Back to ready, ticked"), [this, &batch, id] {
             batch.pick(id);
             batch.setPhase(id, Batch::Phase::none, std::nullopt, OverlayLayer::clockFor(this).now());
         });
-    add(QStringLiteral("open in the inbox ↗"), {}, bool(verbs.openItem), [this] {
-        if (m_page.verbs().openItem)
-            m_page.verbs().openItem(m_item);
-    });
+    add(QStringLiteral("open in the inbox ↗"), {}, [this] { m_page.batches().open(m_item); });
     if (BatchTexts::offersLeave(m_state.kind))
         add(QStringLiteral("leave it"), QStringLiteral("Takes it out of this batch; its pull request stays as it is"),
-            true, [this, &batch, id] {
+            [this, &batch, id] {
                 if (atWork(m_mission))
                     m_mission->stop();
                 batch.setPhase(id, Batch::Phase::left, std::nullopt, OverlayLayer::clockFor(this).now());

@@ -2,6 +2,7 @@
 
 #include "agents/mission.h"
 #include "batches/batches.h"
+#include "core/spawn.h"
 #include "missions/mission_list.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
@@ -96,10 +97,9 @@ private:
     BatchList& m_list;
 };
 
-BatchList::BatchList(Services services, BatchVerbs verbs, QWidget* parent)
+BatchList::BatchList(Services services, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_verbs(std::move(verbs))
 {
     setObjectName(QStringLiteral("batchList"));
     auto* column = new QVBoxLayout(this);
@@ -210,7 +210,6 @@ QList<DropItem> BatchList::rowMenu(Batch& batch)
 {
     DropItem item;
     item.title = QStringLiteral("Delete…");
-    item.disabled = !m_verbs.deleteBatch;
     item.action = [list = QPointer(this), guarded = QPointer(&batch)] {
         if (list && guarded)
             list->confirmDelete(*guarded);
@@ -229,9 +228,9 @@ void BatchList::confirmDelete(Batch& batch)
     request->destructive = true;
     request->anchor = rowAnchor(batch);
     m_list->anchorAtRow(*request->anchor, idText(batch));
-    request->action = [verb = m_verbs.deleteBatch, guarded = QPointer(&batch)] {
-        if (guarded && verb)
-            verb(*guarded);
+    request->action = [batches = &m_services.batches, guarded = QPointer(&batch)] {
+        if (guarded)
+            spawn(batches->remove(guarded), batches, QStringLiteral("deleting a batch"));
     };
     m_services.overlays.setConfirm(request);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/batches/batch_verbs.h"
 
 #include <QSet>
 #include <QWidget>
@@ -32,7 +31,7 @@ public:
         Navigation& navigation;
         Overlays& overlays;
     };
-    BatchList(Services services, BatchVerbs verbs, QWidget* parent = nullptr);
+    explicit BatchList(Services services, QWidget* parent = nullptr);
     ~BatchList() override;
 
     // Whether the screen shows its batches pane; no row is marked otherwise.
@@ -52,7 +51,6 @@ private:
     void watchMissions();
 
     Services m_services;
-    BatchVerbs m_verbs;
     PlainButton* m_newBatch;
     class Rows;
     std::unique_ptr<Rows> m_rows;

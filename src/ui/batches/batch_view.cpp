@@ -144,10 +144,9 @@ private:
     BatchView& m_page;
 };
 
-BatchView::BatchView(Services services, BatchVerbs verbs, Batch& batch, QWidget* parent)
+BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
-    , m_verbs(std::move(verbs))
     , m_batch(&batch)
 {
     setObjectName(QStringLiteral("batchView"));
@@ -190,21 +189,20 @@ BatchView::BatchView(Services services, BatchVerbs verbs, Batch& batch, QWidget*
     barRow->addSpacing(12);
     m_stop = new StyledButton(QStringLiteral("stop the rest"), MiniButtonStyle {});
     attachTip(m_stop, QStringLiteral("Running ones stop; queued ones are left"));
-    m_stop->setEnabled(bool(m_verbs.stopBatch));
     connect(m_stop, &StyledButton::clicked, this, [this] {
-        if (m_batch && m_verbs.stopBatch)
-            m_verbs.stopBatch(*m_batch);
+        if (m_batch)
+            m_services.batches.stop(m_batch);
     });
     m_push = new StyledButton(QString(), MiniButtonStyle {});
     confirmAnchor(m_push, {finishAnchor(batch)});
     connect(m_push, &StyledButton::clicked, this, [this] {
-        if (m_batch && m_verbs.finishBatch)
-            m_verbs.finishBatch(*m_batch, false);
+        if (m_batch)
+            m_services.batches.finish(m_batch, false);
     });
     m_merge = new StyledButton(QString(), MiniButtonStyle {MiniButtonStyle::Tone::go});
     connect(m_merge, &StyledButton::clicked, this, [this] {
-        if (m_batch && m_verbs.finishBatch)
-            m_verbs.finishBatch(*m_batch, true);
+        if (m_batch)
+            m_services.batches.finish(m_batch, true);
     });
     for (StyledButton* button : {m_stop, m_push, m_merge})
         barRow->addWidget(button);
@@ -341,8 +339,8 @@ void BatchView::refresh()
     m_stop->setVisible(finish.showsStop);
     m_push->setText(finish.push);
     m_merge->setText(finish.merge);
-    m_push->setEnabled(finish.enabled && bool(m_verbs.finishBatch));
-    m_merge->setEnabled(finish.enabled && bool(m_verbs.finishBatch));
+    m_push->setEnabled(finish.enabled);
+    m_merge->setEnabled(finish.enabled);
 }
 
 void BatchView::showAskLine()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "batches/batch_state.h"
-#include "ui/batches/batch_verbs.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -36,7 +35,7 @@ public:
         Batches& batches;
         MissionList& missions;
     };
-    BatchView(Services services, BatchVerbs verbs, Batch& batch, QWidget* parent = nullptr);
+    BatchView(Services services, Batch& batch, QWidget* parent = nullptr);
     ~BatchView() override;
 
     Batch& batch() const { return *m_batch; }
@@ -49,7 +48,7 @@ public:
     StyledButton* pushButton() const { return m_push; }
     StyledButton* mergeButton() const { return m_merge; }
     QDateTime now() const { return m_now; }
-    const BatchVerbs& verbs() const { return m_verbs; }
+    Batches& batches() const { return m_services.batches; }
 
     // Opens or closes an item's row.
     void toggleOpen(const QString& id);
@@ -68,7 +67,6 @@ private:
     void showAskLine();
 
     Services m_services;
-    BatchVerbs m_verbs;
     QPointer<Batch> m_batch;
     QHash<QString, BatchState> m_states;
     QSet<QString> m_open;

@@ -203,8 +203,7 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     m_header = new ListHeader({QStringLiteral("Missions")});
     columnLayout->addWidget(m_header);
 
-    m_batchList = new BatchList({m_services.batches, m_services.missions, m_services.navigation, m_services.overlays},
-        m_services.batchVerbs);
+    m_batchList = new BatchList({m_services.batches, m_services.missions, m_services.navigation, m_services.overlays});
     columnLayout->addWidget(m_batchList);
 
     m_rows = std::make_unique<Rows>(*this);
@@ -389,7 +388,7 @@ QWidget* MissionsScreen::makePane(MissionListing::Pane kind, Mission* shown, Bat
             return m_makePage(*shown);
         break;
     case MissionListing::Pane::batch:
-        return new BatchView({m_services.batches, m_services.missions}, m_services.batchVerbs, *batch);
+        return new BatchView({m_services.batches, m_services.missions}, *batch);
     case MissionListing::Pane::empty:
         break;
     }

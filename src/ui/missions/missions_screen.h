@@ -1,7 +1,6 @@
 #pragma once
 
 #include "missions/mission_listing.h"
-#include "ui/batches/batch_verbs.h"
 #include "ui/missions/mission_row_view.h"
 
 #include <QSet>
@@ -56,7 +55,6 @@ public:
         Overlays& overlays;
         MissionComposer& composer;
         Batches& batches;
-        BatchVerbs batchVerbs = {};
     };
     using PageMaker = std::function<QWidget*(Mission&)>;
 
