@@ -188,8 +188,9 @@ void BatchList::refresh()
     watchMissions();
     Batch* marked = markedBatch();
     m_list->setSelectedKey(marked ? idText(*marked) : QString());
-    m_list->setNow(OverlayLayer::clockFor(m_list).now());
+    // Laid out for the new rows before the time repaints them.
     m_list->reload();
+    m_list->setNow(OverlayLayer::clockFor(m_list).now());
     m_list->setFixedHeight(int(std::ceil(m_list->contentHeight())));
     m_list->setVisible(!m_rows->batches.isEmpty());
 }

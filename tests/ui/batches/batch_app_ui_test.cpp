@@ -5,7 +5,10 @@
 #include "batches/batches.h"
 #include "missions/mission_list.h"
 #include "missions/missions_support.h"
+#include "model/confirm_request.h"
+#include "model/drop_state.h"
 #include "model/navigation.h"
+#include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/test_network_monitor.h"
 #include "platform/app_folders.h"
@@ -305,6 +308,33 @@ TEST_F(BatchAppTest, TheMissionsScreenListsTheBatchAndItsPageTicksItsRowsAndActs
     EXPECT_TRUE(model().batches().newBatch());
     EXPECT_EQ(screen->paneKind(), MissionListing::Pane::newBatch);
     EXPECT_EQ(list->markedBatch(), nullptr);
+
+    // A right-click on the row offers deleting it; the card asks next to the row and deleting takes the missions along.
+    const QString id = batch->id().toString(QUuid::WithoutBraces).toUpper();
+    QTest::mouseClick(window().windowHandle(), Qt::RightButton, {},
+        list->list()->viewport()->mapTo(&window(), list->list()->rowRect(0).center().toPoint()));
+    QApplication::processEvents();
+    ASSERT_TRUE(model().overlays().dropdown());
+    EXPECT_EQ(model().overlays().dropdown()->id, QStringLiteral("batch:") + id);
+    const DropItem remove = model().overlays().dropdown()->items.value(0);
+    EXPECT_EQ(remove.title, QStringLiteral("Delete…"));
+    EXPECT_FALSE(remove.disabled);
+    model().overlays().setDropdown(nullptr);
+    remove.action();
+    QApplication::processEvents();
+    ASSERT_TRUE(model().overlays().confirm());
+    const ConfirmRequest card = *model().overlays().confirm();
+    EXPECT_EQ(card.title, QStringLiteral("Delete this batch?"));
+    EXPECT_EQ(card.subject, batch->title());
+    EXPECT_EQ(card.anchor, QStringLiteral("batch-row-") + id);
+    EXPECT_EQ(card.confirm, QStringLiteral("delete"));
+    EXPECT_TRUE(card.destructive);
+    model().overlays().setConfirm(nullptr);
+    card.action();
+    ASSERT_TRUE(waitUntil([&] { return model().batches().batches().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return model().missions().missions().isEmpty(); })) << "the items' missions go too";
+    EXPECT_EQ(list->list()->count(), 0);
+    EXPECT_TRUE(list->newBatchButton()->isVisible());
 }
 
 }
