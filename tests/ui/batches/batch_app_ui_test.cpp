@@ -208,8 +208,9 @@ protected:
 TEST_F(BatchAppTest, TheMissionsScreenListsTheBatchAndItsPageTicksItsRowsAndActsOnItsItems)
 {
     start();
-    Batch* batch = addBatch();
+    // The screen is up while the missions join the batch and leave its list.
     openMissions();
+    Batch* batch = addBatch();
     auto* screen = shown<MissionsScreen>();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->rows().isEmpty()) << "the items' missions live on the batch's page";
