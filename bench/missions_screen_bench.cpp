@@ -97,7 +97,7 @@ void BM_MissionsScreenScrollAndTick(benchmark::State& state)
             auto* row = new QHBoxLayout(&window);
             row->setContentsMargins(0, 0, 0, 0);
             row->addWidget(new MissionsScreen({model.missions(), model.navigation(), model.repositories(),
-                                                  model.overlays(), model.composer()},
+                                                  model.overlays(), model.composer(), model.batches()},
                 {}));
             window.show();
         }));

@@ -89,7 +89,7 @@ void BM_TenMissionsStreaming(benchmark::State& state)
             model.composer(), model.overlays(), model.featureGate()};
         row->addWidget(new MissionsScreen(
                            {model.missions(), model.navigation(), model.repositories(), model.overlays(),
-                               model.composer()},
+                               model.composer(), model.batches()},
                            [&](Mission& shown) -> QWidget* {
                                return new MissionView(services, model.opener(), model.clock(), &shown);
                            }),

@@ -4,6 +4,7 @@
 #include "agenthelp/drafts_for_you.h"
 #include "agenthelp/review_drafts.h"
 #include "attention/attention.h"
+#include "batches/batches.h"
 #include "bulk/bulk_merge.h"
 #include "changes/changes_requests.h"
 #include "compose/compose.h"
@@ -44,7 +45,7 @@ class NetworkMonitor;
 // starts and it lives for the whole run. It creates the state objects (the
 // core ones: Session, Repositories, Navigation, Overlays; the features:
 // Inbox, Notifications, MissionList, MissionComposer, Compose, PullActions,
-// StackBases, Attention, BulkMerge, AgentHelp, ReviewDrafts, DraftsForYou, AgentPublish, SavedReplies; the FeatureGate; and the Opener, whose
+// StackBases, Attention, BulkMerge, AgentHelp, ReviewDrafts, DraftsForYou, AgentPublish, SavedReplies, Batches; the FeatureGate; and the Opener, whose
 // verbs reach across them), owns the file writer, the notifier, the clock and
 // the poll, wires the reactions between the objects with signal connections
 // (in its constructor, the one place), and runs start-up and shut-down. It
@@ -99,6 +100,7 @@ public:
     SavedReplies& savedReplies() { return m_savedReplies; }
     ConflictResolving& resolving() { return m_resolving; }
     ChangesRequests& changesRequests() { return m_changesRequests; }
+    Batches& batches() { return m_batches; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -166,5 +168,6 @@ private:
     SavedReplies m_savedReplies;
     ConflictResolving m_resolving;
     ChangesRequests m_changesRequests;
+    Batches m_batches;
     TaskSlot m_poll;
 };

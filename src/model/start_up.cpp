@@ -107,5 +107,7 @@ QCoro::Task<> AppModel::start()
         co_return;
     m_missions.setAgents(agents);
     co_await m_missions.load();
+    if (self)
+        m_batches.load();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/missions/missions_screen.h"
 
 #include "agents/mission.h"
+#include "batches/batches.h"
 #include "core/spawn.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
@@ -12,6 +13,8 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
+#include "ui/batches/batch_list.h"
+#include "ui/batches/batch_view.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/fonts.h"
@@ -200,6 +203,9 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     m_header = new ListHeader({QStringLiteral("Missions")});
     columnLayout->addWidget(m_header);
 
+    m_batchList = new BatchList({m_services.batches, m_services.missions, m_services.navigation, m_services.overlays});
+    columnLayout->addWidget(m_batchList);
+
     m_rows = std::make_unique<Rows>(*this);
     m_list = new PaintedList;
     m_list->setObjectName(QStringLiteral("missionRows"));
@@ -229,6 +235,11 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     ::watch(this, missions.changes(), ListChange::missions | ListChange::selectedMission | ListChange::missionsPane,
         [this] { refresh(); });
     ::watch(this, m_services.navigation.changes(), Navigation::Change::onePlaceSetting, [this] { refresh(); });
+    Batches& batches = m_services.batches;
+    for (auto changed : {&Batches::batchesChanged, &Batches::selectedBatchChanged, &Batches::newBatchChanged})
+        connect(&batches, changed, this, [this] { refresh(); });
+    // An item that gets its mission takes that mission out of the list.
+    connect(&batches, &Batches::batchChanged, this, [this] { refresh(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == offKey)
             refresh();
@@ -273,14 +284,17 @@ void MissionsScreen::refresh()
     const Navigation& navigation = m_services.navigation;
     const bool comingSoon = navigation.isComingSoon(AppSection::missions);
     const bool sectioned = MissionListing::sectioned(navigation.onePlaceSetting(), comingSoon);
-    const QList<Mission*> listed = MissionListing::listed(m_services.missions.missions(), {}, sectioned);
+    const Batches& batches = m_services.batches;
+    const QList<Mission*> listed
+        = MissionListing::listed(m_services.missions.missions(), batches.missionIds(), sectioned);
 
-    const MissionListing::HeaderCount count = MissionListing::headerCount(listed, 0, 0);
+    const MissionListing::HeaderCount count
+        = MissionListing::headerCount(listed, int(batches.batches().size()), batches.runningCount());
     m_header->setContent({QStringLiteral("Missions"), count.count, count.word, std::nullopt, count.highlight});
     m_newMission->setVisible(navigation.onePlaceSetting() && !comingSoon);
     m_onePlace->setVisible(!comingSoon);
 
-    // Batches would stand above the first header; without them it sits close under the top.
+    // The first header sits close under the top, or under the batches.
     QList<Rows::Item> items;
     for (const MissionListing::Entry& entry : MissionListing::entries(listed, sectioned)) {
         if (entry.header)
@@ -292,6 +306,7 @@ void MissionsScreen::refresh()
     m_rows->sectioned = sectioned;
     Mission* shown = MissionListing::shownMission(listed, m_services.missions.selectedMission());
     const bool missionsPane = m_services.missions.missionsPane() == MissionsPane::missions;
+    m_batchList->setShowsBatch(!missionsPane || listed.isEmpty());
     m_list->setSelectedKey(missionsPane && shown ? idText(*shown) : QString());
     // The first entry sits as far under the new-mission control, or under the top, as it always did.
     m_list->setMargins({.top = m_newMission->isHidden() ? 4.0 : 7.0, .spacing = 3, .bottom = 17});
@@ -327,12 +342,19 @@ void MissionsScreen::showPane(const QList<Mission*>& listed, Mission* shown, boo
     const MissionListing::Pane kind = MissionListing::pane({
         .missionsOff = missionsManagedOff(),
         .comingSoon = comingSoon,
-        .newBatch = false,
+        .newBatch = m_services.batches.newBatch(),
         .preferred = m_services.missions.missionsPane(),
         .listed = int(listed.size()),
-        .batches = 0,
+        .batches = int(m_services.batches.batches().size()),
     });
-    const QUuid id = kind == MissionListing::Pane::mission ? shown->id() : QUuid();
+    const Batches& batches = m_services.batches;
+    Batch* batch = nullptr;
+    if (kind == MissionListing::Pane::batch) {
+        batch = batches.batchWithId(batches.selectedBatch());
+        if (!batch)
+            batch = batches.batches().first();
+    }
+    const QUuid id = kind == MissionListing::Pane::mission ? shown->id() : batch ? batch->id() : QUuid();
     if (m_paneWidget && kind == m_paneKind && id == m_paneMission)
         return;
     if (m_paneWidget) {
@@ -342,11 +364,11 @@ void MissionsScreen::showPane(const QList<Mission*>& listed, Mission* shown, boo
     }
     m_paneKind = kind;
     m_paneMission = id;
-    m_paneWidget = makePane(kind, shown);
+    m_paneWidget = makePane(kind, shown, batch);
     m_pane->addWidget(m_paneWidget);
 }
 
-QWidget* MissionsScreen::makePane(MissionListing::Pane kind, Mission* shown)
+QWidget* MissionsScreen::makePane(MissionListing::Pane kind, Mission* shown, Batch* batch)
 {
     switch (kind) {
     case MissionListing::Pane::off:
@@ -366,6 +388,7 @@ QWidget* MissionsScreen::makePane(MissionListing::Pane kind, Mission* shown)
             return m_makePage(*shown);
         break;
     case MissionListing::Pane::batch:
+        return new BatchView({m_services.batches, m_services.missions}, *batch);
     case MissionListing::Pane::empty:
         break;
     }

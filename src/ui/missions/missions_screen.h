@@ -9,6 +9,9 @@
 #include <functional>
 #include <memory>
 
+class BatchList;
+class Batch;
+class Batches;
 class ListHeader;
 class Mission;
 class MissionComposer;
@@ -30,9 +33,11 @@ struct DropItem;
 // the selection, the preferred pane, the one-place setting and the managed
 // "DisableMissions" key, which replaces only the pane with a notice.
 //
-// Batches are not built yet: none is listed or counted, no mission belongs to
-// one, and the place of the new-batch form is an empty pane that offers a
-// new mission.
+// The batches stand above the missions (BatchList) and are counted with
+// them; the missions of batch items are listed on their batch's page
+// instead. The batches pane shows the selected batch's page (BatchView),
+// afresh for another batch. The place of the new-batch form is an empty pane
+// that offers a new mission.
 //
 // The missions' rows are painted by one list (the kit's PaintedList), whose
 // one tick moves every row's time on each second.
@@ -49,6 +54,7 @@ public:
         Repositories& repositories;
         Overlays& overlays;
         MissionComposer& composer;
+        Batches& batches;
     };
     using PageMaker = std::function<QWidget*(Mission&)>;
 
@@ -67,6 +73,7 @@ public:
     // "missions in one place", under the list.
     QWidget* onePlaceSwitch() const { return m_onePlace; }
     PaintedList* list() const { return m_list; }
+    BatchList* batchList() const { return m_batchList; }
     // The rows in list order, as they show now: the frame in the list's
     // viewport, drawn selected or not, and what they show.
     struct ShownRow {
@@ -88,7 +95,7 @@ private:
     void refresh();
     void watch(Mission* mission);
     void showPane(const QList<Mission*>& listed, Mission* shown, bool comingSoon);
-    QWidget* makePane(MissionListing::Pane kind, Mission* shown);
+    QWidget* makePane(MissionListing::Pane kind, Mission* shown, Batch* batch);
     void select(Mission& mission);
 
     Services m_services;
@@ -99,6 +106,7 @@ private:
     class Rows;
     std::unique_ptr<Rows> m_rows;
     PaintedList* m_list;
+    BatchList* m_batchList;
     QSet<Mission*> m_watched;
     QVBoxLayout* m_pane;
     QWidget* m_paneWidget = nullptr;
