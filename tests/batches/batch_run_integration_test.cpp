@@ -313,4 +313,52 @@ TEST_F(BatchRunTest, AnUnreadableFileIsKeptAsideAndTheBatchesFileIsWrittenOnlyAf
     EXPECT_EQ(again.readAll(), "[{\"id\": 3}]");
 }
 
+QJsonObject hit(const QString& repo, qint64 number, bool pull = true, const QString& state = QStringLiteral("open"))
+{
+    QJsonObject item {{"number", number}, {"title", "Bump a"}, {"body", QJsonValue()},
+        {"user", QJsonObject {{"login", "dependabot[bot]"}, {"id", 1}, {"avatar_url", "https://a/1"}}},
+        {"state", state}, {"comments", 0}, {"created_at", "2025-03-01T14:05:09Z"},
+        {"updated_at", "2025-03-01T14:05:09Z"},
+        {"html_url", QStringLiteral("https://github.com/%1/pull/%2").arg(repo).arg(number)},
+        {"labels", QJsonArray {}}, {"repository_url", "https://api.github.com/repos/" + repo}};
+    if (pull)
+        item.insert("pull_request", QJsonObject {{"merged_at", QJsonValue()}});
+    return item;
+}
+
+TEST_F(BatchRunTest, SearchKeepsOpenPullRequestsOfPushableRepositories)
+{
+    QList<GHRepo> repos;
+    for (int owner = 1; owner <= 7; ++owner) {
+        GHRepo repo = Records::repo(QStringLiteral("owner%1/app").arg(owner));
+        repo.owner.login = QStringLiteral("owner%1").arg(owner);
+        repo.permissions = GHRepo::Permissions {std::nullopt, owner != 2};
+        repos.append(repo);
+    }
+    model.repositories().setRepos(repos);
+    apiStandIn().route("GET", "/search/issues",
+        StandIn::json(200, QJsonObject {{"total_count", 5}, {"incomplete_results", false},
+            {"items", QJsonArray {hit("Owner1/App", 1), hit("owner1/app", 2, false), hit("owner1/app", 3, true, "closed"),
+                hit("owner2/app", 4), hit("elsewhere/app", 5)}}}));
+
+    const std::optional<QList<Conversation>> found = finish(model.batches().searchPulls("label:deps", std::nullopt));
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->size(), 1);
+    EXPECT_EQ(found->first().number, 1);
+    const RecordedRequest sent = apiStandIn().requests().last();
+    EXPECT_EQ(sent.queryItem("q"),
+        "is:pr is:open label:deps archived:false user:owner1 user:owner3 user:owner4 user:owner5 user:owner6");
+    EXPECT_EQ(sent.queryItem("sort"), "created");
+    EXPECT_EQ(sent.queryItem("order"), "asc");
+    EXPECT_EQ(sent.queryItem("per_page"), "100");
+
+    finish(model.batches().searchPulls("is:merged", QStringLiteral("owner1/app")));
+    EXPECT_EQ(apiStandIn().requests().last().queryItem("q"), "is:pr is:merged archived:false repo:owner1/app");
+
+    apiStandIn().route("GET", "/search/issues", StandIn::errorReply(422, "Validation Failed"));
+    EXPECT_EQ(finish(model.batches().searchPulls("x", std::nullopt)), std::nullopt);
+    model.session().setGh(std::nullopt);
+    EXPECT_EQ(finish(model.batches().searchPulls("x", std::nullopt)), std::nullopt);
+}
+
 }
