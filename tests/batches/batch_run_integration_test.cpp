@@ -6,6 +6,7 @@
 #include "platform/app_folders.h"
 #include "support/api_stand_in.h"
 #include "support/merge_gate_replies.h"
+#include "support/mission_access.h"
 
 #include <QJsonArray>
 
@@ -359,6 +360,65 @@ TEST_F(BatchRunTest, SearchKeepsOpenPullRequestsOfPushableRepositories)
     EXPECT_EQ(finish(model.batches().searchPulls("x", std::nullopt)), std::nullopt);
     model.session().setGh(std::nullopt);
     EXPECT_EQ(finish(model.batches().searchPulls("x", std::nullopt)), std::nullopt);
+}
+
+
+TEST_F(BatchRunTest, FinishCardSaysWhatWillHappen)
+{
+    Batch* batch = start({pull(61), pull(62), pull(63)}, 0);
+    // 61 ready with changes, 62 needs the person (its pull request changes a
+    // workflow) with none, 63 has no mission.
+    const auto attach = [&](qint64 number, const QStringList& changed, bool workflows) {
+        Mission* mission = model.missions().addMission(Mission::Options {.prompt = QStringLiteral("Fix"),
+            .agent = Agent::find(QStringLiteral("claude")).value(), .repo = Records::repo(site)});
+        MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+        MissionAccess(mission).setChangedFiles(changed);
+        batch->attachMission(site + "#" + QString::number(number), mission->id(), workflows, clock.now());
+    };
+    attach(61, {QStringLiteral("a.txt")}, false);
+    attach(62, {}, true);
+
+    struct Case {
+        bool tick62;
+        bool merge;
+        QString title;
+        QString message;
+        std::optional<QString> warning;
+        QString confirm;
+    };
+    const QString others = QStringLiteral(
+        "The others are approved where a review is needed and merged with each repository's merge method.");
+    const QList<Case> cases {
+        {false, true, "Merge 1 pull request?",
+         "Pushes the agent's changes to 1 of them first; those merge once the checks on the new commit pass. " + others,
+         std::nullopt, "merge 1"},
+        {true, false, "Push 2 pull requests?", "Pushes the agent's changes to 1 of them first. Nothing is merged.",
+         "#62 changes a workflow", "push 2"},
+    };
+    for (const Case& c : cases) {
+        batch->setPicked(site + "#62", c.tick62 ? std::optional<bool>(true) : std::nullopt);
+        model.batches().finish(batch, c.merge);
+        const auto card = model.overlays().confirm();
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->title, c.title);
+        EXPECT_EQ(card->message, c.message);
+        EXPECT_EQ(card->warning, c.warning);
+        EXPECT_EQ(card->confirm, c.confirm);
+        EXPECT_EQ(card->anchor, "batch-finish-" + batch->id().toString(QUuid::WithoutBraces).toUpper());
+        model.overlays().setConfirm(nullptr);
+    }
+
+    // Only the one without changes ticked, push only: nothing to push, and
+    // confirming marks it pushed.
+    batch->setPicked(site + "#61", false);
+    model.batches().finish(batch, false);
+    const auto card = model.overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->message, "None of them has changes to push.");
+    card->action();
+    ASSERT_TRUE(waitUntil([&] { return phaseOf(*batch, 62) == Batch::Phase::pushed; }));
+    EXPECT_EQ(batch->item(site + "#62")->picked, std::nullopt);
+    EXPECT_EQ(phaseOf(*batch, 61), Batch::Phase::none);
 }
 
 }
