@@ -67,7 +67,7 @@ QString Batches::failureNote(const std::exception_ptr& failure)
 
 void Batches::startBatch(const QString& ask, const QString& query, int atOnce, const QList<Batch::Item>& items)
 {
-    if (!m_navigation.ensureSectionAvailable(AppSection::missions))
+    if (!missionsAllowed())
         return;
     const QList<Agent>& agents = m_missions.agents();
     const auto chosen = std::find_if(
@@ -91,6 +91,11 @@ void Batches::startBatch(const QString& ask, const QString& query, int atOnce, c
     setNewBatch(false);
     save();
     step();
+}
+
+bool Batches::missionsAllowed()
+{
+    return m_navigation.ensureSectionAvailable(AppSection::missions) && m_featureGate.allows(Feature::missions, std::nullopt);
 }
 
 void Batches::startLoop()

@@ -2,6 +2,7 @@
 
 #include "missions/model_mission_fixture.h"
 #include "model/confirm_request.h"
+#include "agents/agent_args.h"
 #include "model/overlays.h"
 #include "platform/app_folders.h"
 #include "support/api_stand_in.h"
@@ -419,6 +420,33 @@ TEST_F(BatchRunTest, FinishCardSaysWhatWillHappen)
     ASSERT_TRUE(waitUntil([&] { return phaseOf(*batch, 62) == Batch::Phase::pushed; }));
     EXPECT_EQ(batch->item(site + "#62")->picked, std::nullopt);
     EXPECT_EQ(phaseOf(*batch, 61), Batch::Phase::none);
+}
+
+
+TEST_F(BatchRunTest, OtherPeoplesPullRequestsNeverReachAnAgentThatRunsCommandsWithoutAsking)
+{
+    Batch::Item theirs = pull(71);
+    theirs.author = QStringLiteral("hubot");
+    Batch* batch = start({theirs}, 1);
+    ASSERT_TRUE(waitUntil([&] { return kinds(*batch).first() == BatchState::Kind::ready; }, 30000));
+    Mission* mission = model.missions().missionWithId(batch->items().first().mission);
+    EXPECT_EQ(mission->untrusted(), "@hubot");
+
+    // The person lets the agent run anything: a retry is refused before any follow-up.
+    setAgentArgs(QStringLiteral("claude"), QStringLiteral("--dangerously-skip-permissions"));
+    const QStringList followUps = mission->followUps();
+    model.batches().retry(batch->items().first(), batch);
+    EXPECT_EQ(batch->items().first().note, "Claude Code runs commands without asking; not on pull requests by @hubot");
+    EXPECT_EQ(mission->followUps(), followUps);
+    EXPECT_FALSE(mission->process());
+
+    // And a new item of theirs fails without a mission.
+    Batch::Item another = pull(72);
+    another.author = QStringLiteral("hubot");
+    Batch* second = start({another}, 1);
+    ASSERT_TRUE(waitUntil([&] { return phaseOf(*second, 72) == Batch::Phase::mergeFailed; }));
+    EXPECT_FALSE(second->items().first().mission);
+    setAgentArgs(QStringLiteral("claude"), QString());
 }
 
 }
