@@ -181,8 +181,9 @@ QCoro::Task<> Batches::pollItem(Batch::Item item, QPointer<Batch> batch)
         pull = co_await std::move(loading);
         if (!self || !batch || !pull.head.sha)
             co_return;
-        if (pull.merged) {
-            batch->setPhase(item.id(), Batch::Phase::merged, std::nullopt, m_clock.now());
+        if (pull.merged || pull.state == QLatin1String("closed")) {
+            batch->setPhase(item.id(), pull.merged ? Batch::Phase::merged : Batch::Phase::closed, std::nullopt,
+                m_clock.now());
             co_return;
         }
         const QString runsPath = QStringLiteral("repos/") + item.repo + QStringLiteral("/commits/") + *pull.head.sha

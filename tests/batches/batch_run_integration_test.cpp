@@ -218,6 +218,13 @@ TEST_F(BatchRunTest, ClosedRefusedAndFailingPullRequestsEndWithTheirReasons)
     ASSERT_TRUE(waitUntil([&] { return phaseOf(*batch, 23) == Batch::Phase::mergeFailed; }));
     EXPECT_EQ(batch->item(site + "#23")->note, "checks failed after the push");
     EXPECT_FALSE(requestPaths("PUT").contains(pullPath(23) + "/merge"));
+
+    // Closed without merging while it waited on its checks: no merge either.
+    apiStandIn().route("GET", pullPath(23), StandIn::json(200, pullJson(23, "closed")));
+    batch->setPhase(site + "#23", Batch::Phase::checks, std::nullopt, clock.now());
+    finish(model.batches().pollChecks());
+    EXPECT_EQ(phaseOf(*batch, 23), Batch::Phase::closed);
+    EXPECT_FALSE(requestPaths("PUT").contains(pullPath(23) + "/merge"));
 }
 
 TEST_F(BatchRunTest, MergeStepUpdatesBranchesAndNamesAMovedHead)
