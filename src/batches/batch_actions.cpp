@@ -45,7 +45,7 @@ void Batches::retry(const Batch::Item& item, Batch* batch)
     if (!mission || MissionList::isActive(*mission))
         return;
     const std::optional<Agent> agent = agentFor(*batch);
-    if (!agent)
+    if (!agent || !missionsAllowed())
         return;
     // The same rule as the item's first start: someone else's pull request
     // never goes to an agent that runs commands without asking.

@@ -2,10 +2,12 @@
 
 #include "missions/model_mission_fixture.h"
 #include "model/confirm_request.h"
+#include "agents/agent_args.h"
 #include "model/overlays.h"
 #include "platform/app_folders.h"
 #include "support/api_stand_in.h"
 #include "support/merge_gate_replies.h"
+#include "support/mission_access.h"
 
 #include <QJsonArray>
 
@@ -216,6 +218,13 @@ TEST_F(BatchRunTest, ClosedRefusedAndFailingPullRequestsEndWithTheirReasons)
     ASSERT_TRUE(waitUntil([&] { return phaseOf(*batch, 23) == Batch::Phase::mergeFailed; }));
     EXPECT_EQ(batch->item(site + "#23")->note, "checks failed after the push");
     EXPECT_FALSE(requestPaths("PUT").contains(pullPath(23) + "/merge"));
+
+    // Closed without merging while it waited on its checks: no merge either.
+    apiStandIn().route("GET", pullPath(23), StandIn::json(200, pullJson(23, "closed")));
+    batch->setPhase(site + "#23", Batch::Phase::checks, std::nullopt, clock.now());
+    finish(model.batches().pollChecks());
+    EXPECT_EQ(phaseOf(*batch, 23), Batch::Phase::closed);
+    EXPECT_FALSE(requestPaths("PUT").contains(pullPath(23) + "/merge"));
 }
 
 TEST_F(BatchRunTest, MergeStepUpdatesBranchesAndNamesAMovedHead)
@@ -311,6 +320,140 @@ TEST_F(BatchRunTest, AnUnreadableFileIsKeptAsideAndTheBatchesFileIsWrittenOnlyAf
     QFile again(batchesPath());
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), "[{\"id\": 3}]");
+}
+
+QJsonObject hit(const QString& repo, qint64 number, bool pull = true, const QString& state = QStringLiteral("open"))
+{
+    QJsonObject item {{"number", number}, {"title", "Bump a"}, {"body", QJsonValue()},
+        {"user", QJsonObject {{"login", "dependabot[bot]"}, {"id", 1}, {"avatar_url", "https://a/1"}}},
+        {"state", state}, {"comments", 0}, {"created_at", "2025-03-01T14:05:09Z"},
+        {"updated_at", "2025-03-01T14:05:09Z"},
+        {"html_url", QStringLiteral("https://github.com/%1/pull/%2").arg(repo).arg(number)},
+        {"labels", QJsonArray {}}, {"repository_url", "https://api.github.com/repos/" + repo}};
+    if (pull)
+        item.insert("pull_request", QJsonObject {{"merged_at", QJsonValue()}});
+    return item;
+}
+
+TEST_F(BatchRunTest, SearchKeepsOpenPullRequestsOfPushableRepositories)
+{
+    QList<GHRepo> repos;
+    for (int owner = 1; owner <= 7; ++owner) {
+        GHRepo repo = Records::repo(QStringLiteral("owner%1/app").arg(owner));
+        repo.owner.login = QStringLiteral("owner%1").arg(owner);
+        repo.permissions = GHRepo::Permissions {std::nullopt, owner != 2};
+        repos.append(repo);
+    }
+    model.repositories().setRepos(repos);
+    apiStandIn().route("GET", "/search/issues",
+        StandIn::json(200, QJsonObject {{"total_count", 5}, {"incomplete_results", false},
+            {"items", QJsonArray {hit("Owner1/App", 1), hit("owner1/app", 2, false), hit("owner1/app", 3, true, "closed"),
+                hit("owner2/app", 4), hit("elsewhere/app", 5)}}}));
+
+    const std::optional<QList<Conversation>> found = finish(model.batches().searchPulls("label:deps", std::nullopt));
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->size(), 1);
+    EXPECT_EQ(found->first().number, 1);
+    const RecordedRequest sent = apiStandIn().requests().last();
+    EXPECT_EQ(sent.queryItem("q"),
+        "is:pr is:open label:deps archived:false user:owner1 user:owner3 user:owner4 user:owner5 user:owner6");
+    EXPECT_EQ(sent.queryItem("sort"), "created");
+    EXPECT_EQ(sent.queryItem("order"), "asc");
+    EXPECT_EQ(sent.queryItem("per_page"), "100");
+
+    finish(model.batches().searchPulls("is:merged", QStringLiteral("owner1/app")));
+    EXPECT_EQ(apiStandIn().requests().last().queryItem("q"), "is:pr is:merged archived:false repo:owner1/app");
+
+    apiStandIn().route("GET", "/search/issues", StandIn::errorReply(422, "Validation Failed"));
+    EXPECT_EQ(finish(model.batches().searchPulls("x", std::nullopt)), std::nullopt);
+    model.session().setGh(std::nullopt);
+    EXPECT_EQ(finish(model.batches().searchPulls("x", std::nullopt)), std::nullopt);
+}
+
+
+TEST_F(BatchRunTest, FinishCardSaysWhatWillHappen)
+{
+    Batch* batch = start({pull(61), pull(62), pull(63)}, 0);
+    // 61 ready with changes, 62 needs the person (its pull request changes a
+    // workflow) with none, 63 has no mission.
+    const auto attach = [&](qint64 number, const QStringList& changed, bool workflows) {
+        Mission* mission = model.missions().addMission(Mission::Options {.prompt = QStringLiteral("Fix"),
+            .agent = Agent::find(QStringLiteral("claude")).value(), .repo = Records::repo(site)});
+        MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+        MissionAccess(mission).setChangedFiles(changed);
+        batch->attachMission(site + "#" + QString::number(number), mission->id(), workflows, clock.now());
+    };
+    attach(61, {QStringLiteral("a.txt")}, false);
+    attach(62, {}, true);
+
+    struct Case {
+        bool tick62;
+        bool merge;
+        QString title;
+        QString message;
+        std::optional<QString> warning;
+        QString confirm;
+    };
+    const QString others = QStringLiteral(
+        "The others are approved where a review is needed and merged with each repository's merge method.");
+    const QList<Case> cases {
+        {false, true, "Merge 1 pull request?",
+         "Pushes the agent's changes to 1 of them first; those merge once the checks on the new commit pass. " + others,
+         std::nullopt, "merge 1"},
+        {true, false, "Push 2 pull requests?", "Pushes the agent's changes to 1 of them first. Nothing is merged.",
+         "#62 changes a workflow", "push 2"},
+    };
+    for (const Case& c : cases) {
+        batch->setPicked(site + "#62", c.tick62 ? std::optional<bool>(true) : std::nullopt);
+        model.batches().finish(batch, c.merge);
+        const auto card = model.overlays().confirm();
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->title, c.title);
+        EXPECT_EQ(card->message, c.message);
+        EXPECT_EQ(card->warning, c.warning);
+        EXPECT_EQ(card->confirm, c.confirm);
+        EXPECT_EQ(card->anchor, "batch-finish-" + batch->id().toString(QUuid::WithoutBraces).toUpper());
+        model.overlays().setConfirm(nullptr);
+    }
+
+    // Only the one without changes ticked, push only: nothing to push, and
+    // confirming marks it pushed.
+    batch->setPicked(site + "#61", false);
+    model.batches().finish(batch, false);
+    const auto card = model.overlays().confirm();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->message, "None of them has changes to push.");
+    card->action();
+    ASSERT_TRUE(waitUntil([&] { return phaseOf(*batch, 62) == Batch::Phase::pushed; }));
+    EXPECT_EQ(batch->item(site + "#62")->picked, std::nullopt);
+    EXPECT_EQ(phaseOf(*batch, 61), Batch::Phase::none);
+}
+
+
+TEST_F(BatchRunTest, OtherPeoplesPullRequestsNeverReachAnAgentThatRunsCommandsWithoutAsking)
+{
+    Batch::Item theirs = pull(71);
+    theirs.author = QStringLiteral("hubot");
+    Batch* batch = start({theirs}, 1);
+    ASSERT_TRUE(waitUntil([&] { return kinds(*batch).first() == BatchState::Kind::ready; }, 30000));
+    Mission* mission = model.missions().missionWithId(batch->items().first().mission);
+    EXPECT_EQ(mission->untrusted(), "@hubot");
+
+    // The person lets the agent run anything: a retry is refused before any follow-up.
+    setAgentArgs(QStringLiteral("claude"), QStringLiteral("--dangerously-skip-permissions"));
+    const QStringList followUps = mission->followUps();
+    model.batches().retry(batch->items().first(), batch);
+    EXPECT_EQ(batch->items().first().note, "Claude Code runs commands without asking; not on pull requests by @hubot");
+    EXPECT_EQ(mission->followUps(), followUps);
+    EXPECT_FALSE(mission->process());
+
+    // And a new item of theirs fails without a mission.
+    Batch::Item another = pull(72);
+    another.author = QStringLiteral("hubot");
+    Batch* second = start({another}, 1);
+    ASSERT_TRUE(waitUntil([&] { return phaseOf(*second, 72) == Batch::Phase::mergeFailed; }));
+    EXPECT_FALSE(second->items().first().mission);
+    setAgentArgs(QStringLiteral("claude"), QString());
 }
 
 }
