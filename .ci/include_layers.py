@@ -37,10 +37,11 @@ VIEW_FOLDERS = {
     "ui/diff": {"ui/kit", "ui/markdown", "ui/replies"},
     "ui/timeline": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff"},
     "ui/ask": {"ui/kit", "ui/markdown"},
+    "ui/batches": {"ui/kit", "ui/shell", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline"},
     # The screens: each composes parts, none includes another screen.
     "ui/page": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline", "ui/pulls"},
     "ui/inbox": {"ui/kit", "ui/shell", "ui/attention", "ui/compose"},
-    "ui/missions": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff"},
+    "ui/missions": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/batches"},
     "ui/changes": {"ui/kit", "ui/shell", "ui/diff", "ui/ask", "ui/timeline"},
 }
 

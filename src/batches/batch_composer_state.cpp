@@ -123,6 +123,71 @@ QString BatchComposerState::description() const
     return presetLabel().value_or(m_query) + QStringLiteral(" · ") + scopeLabel();
 }
 
+QList<DropItem> BatchComposerState::presetMenu()
+{
+    QList<DropItem> items;
+    for (const BatchPreset& preset : batchPresets()) {
+        DropItem item;
+        item.title = preset.label;
+        item.detail = preset.query;
+        item.checked = m_query == preset.query;
+        item.action = [self = QPointer(this), query = preset.query] {
+            if (!self)
+                return;
+            self->setQuery(query);
+            self->find();
+        };
+        items.append(item);
+    }
+    DropItem own;
+    own.title = QStringLiteral("your own search");
+    own.separatorAbove = true;
+    own.checked = !presetLabel();
+    own.action = [self = QPointer(this)] {
+        if (!self)
+            return;
+        self->setQuery(QString());
+        Q_EMIT self->queryWanted();
+    };
+    items.append(own);
+    return items;
+}
+
+QList<DropItem> BatchComposerState::scopeMenu()
+{
+    const auto choose = [self = QPointer(this)](std::optional<QString> scope) {
+        return [self, scope] {
+            if (!self)
+                return;
+            self->setScope(scope);
+            self->find();
+        };
+    };
+    DropItem all;
+    all.title = QStringLiteral("all your repositories");
+    all.pinned = true;
+    all.checked = !m_scope;
+    all.action = choose(std::nullopt);
+    QList<DropItem> items {all};
+    for (const GHRepo& repo : m_services.repos()) {
+        if (!repo.permissions || !repo.permissions->push.value_or(false))
+            continue;
+        DropItem item;
+        item.title = repo.name;
+        item.detail = repo.owner.login;
+        item.keywords = repo.fullName;
+        item.checked = m_scope == repo.fullName;
+        item.action = choose(repo.fullName);
+        items.append(item);
+    }
+    return items;
+}
+
+bool BatchComposerState::scopeFilters() const
+{
+    return m_services.repos().size() > 8;
+}
+
 void BatchComposerState::find()
 {
     m_finding = true;

@@ -2,7 +2,9 @@
 
 #include "batches/batch.h"
 #include "core/task_slot.h"
+#include "github/gh_repo.h"
 #include "inbox/conversation.h"
+#include "model/drop_state.h"
 
 #include <QList>
 #include <QObject>
@@ -50,6 +52,8 @@ public:
             start;
         // The agent a batch would run with; none when none is installed.
         std::function<std::optional<QString>()> agent;
+        // The user's repositories, in the order loaded.
+        std::function<QList<GHRepo>()> repos;
     };
 
     explicit BatchComposerState(Services services, QObject* parent = nullptr);
@@ -81,6 +85,13 @@ public:
     // the scope.
     QString description() const;
 
+    // The preset menu: the presets, then "your own search".
+    QList<DropItem> presetMenu();
+    // The scope menu: all repositories, then each one the user can push to.
+    QList<DropItem> scopeMenu();
+    // The scope menu filters when the user has more than 8 repositories.
+    bool scopeFilters() const;
+
     // ---- Actions ----
     void find();
     void toggle(const Conversation& pull);
@@ -90,6 +101,8 @@ public:
 Q_SIGNALS:
     // Any field changed.
     void changed();
+    // "your own search" was chosen: the query field takes the keyboard.
+    void queryWanted();
 
 private:
     QCoro::Task<> runSearch(Cancellation token);

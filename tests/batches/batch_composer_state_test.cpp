@@ -66,13 +66,15 @@ protected:
                      },
                  .start = [this](const QString& ask, const QString& query, int atOnce,
                                  const QList<Batch::Item>& items) { started.append({ask, query, atOnce, items}); },
-                 .agent = [this] { return agent; }})
+                 .agent = [this] { return agent; },
+                 .repos = [this] { return repos; }})
     {
     }
 
     QList<std::shared_ptr<Pending>> searches;
     QList<Started> started;
     std::optional<QString> agent = QStringLiteral("claude");
+    QList<GHRepo> repos;
     BatchComposerState state;
 };
 
@@ -234,6 +236,54 @@ TEST_F(BatchComposerStateTest, StartHandsOverTickedItemsInAnswerOrder)
     state.setQuery(QStringLiteral("author:@me "));
     state.setScope(std::nullopt);
     EXPECT_EQ(state.description(), "my pull requests · all your repositories");
+}
+
+GHRepo repo(const QString& owner, const QString& name, std::optional<bool> push)
+{
+    GHRepo r;
+    r.name = name;
+    r.fullName = owner + u'/' + name;
+    r.owner.login = owner;
+    if (push)
+        r.permissions = GHRepo::Permissions {.push = push};
+    return r;
+}
+
+TEST_F(BatchComposerStateTest, MenusOfferPushableRepositoriesAndSearchWhenChosen)
+{
+    repos = {repo("octo", "site", true), repo("octo", "docs", false), repo("acme", "api", std::nullopt),
+             repo("acme", "web", true)};
+    QList<DropItem> scopes = state.scopeMenu();
+    ASSERT_EQ(scopes.size(), 3);
+    EXPECT_TRUE(scopes[0].pinned && scopes[0].checked);
+    EXPECT_EQ(scopes[1].title, "site");
+    EXPECT_EQ(scopes[1].detail, "octo");
+    EXPECT_EQ(scopes[2].keywords, "acme/web");
+    EXPECT_FALSE(state.scopeFilters());
+
+    scopes[2].action();
+    ASSERT_EQ(searches.size(), 1);
+    EXPECT_EQ(searches[0]->scope, "acme/web");
+    EXPECT_TRUE(state.scopeMenu()[2].checked);
+
+    state.setQuery(QStringLiteral("author:@me "));
+    QList<DropItem> presets = state.presetMenu();
+    ASSERT_EQ(presets.size(), 4);
+    EXPECT_FALSE(presets[1].checked) << "only an exact query checks its preset";
+    EXPECT_FALSE(presets[3].checked) << "a trimmed match is still a preset";
+    presets[2].action();
+    EXPECT_EQ(searches.last()->query, "review-requested:@me");
+
+    bool wanted = false;
+    QObject::connect(&state, &BatchComposerState::queryWanted, [&] { wanted = true; });
+    state.presetMenu()[3].action();
+    EXPECT_TRUE(wanted);
+    EXPECT_TRUE(state.query().isEmpty());
+    EXPECT_EQ(searches.size(), 2) << "your own search waits for Return";
+
+    for (int i = 0; i < 6; ++i)
+        repos.append(repo("many", QString::number(i), false));
+    EXPECT_TRUE(state.scopeFilters());
 }
 
 } // namespace
