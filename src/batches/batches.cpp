@@ -8,17 +8,20 @@
 #include <QSet>
 
 Batches::Batches(Session& session, Repositories& repositories, Navigation& navigation, Overlays& overlays,
-                 MissionList& missions, FeatureGate& featureGate, ModelClock& clock, JsonFileWriter& writer,
-                 QObject* parent)
+                 MissionList& missions, Opener& opener, PullActions& pullActions, FeatureGate& featureGate,
+                 ModelClock& clock, JsonFileWriter& writer, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
     , m_navigation(navigation)
     , m_overlays(overlays)
     , m_missions(missions)
+    , m_opener(opener)
+    , m_pullActions(pullActions)
     , m_featureGate(featureGate)
     , m_clock(clock)
     , m_writer(writer)
+    , m_loop(this, QStringLiteral("the batch scheduler"))
 {
 }
 

@@ -37,6 +37,7 @@ void Batches::load()
         m_loaded = true;
         readFile();
     }
+    startLoop();
 }
 
 void Batches::readFile()

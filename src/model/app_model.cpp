@@ -43,7 +43,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_draftsForYou(m_reviewDrafts, m_inbox, m_session, m_featureGate, *m_clock, Defaults::shared())
     , m_agentPublish(m_overlays, m_pullActions)
     , m_savedReplies(Defaults::shared())
-    , m_batches(m_session, m_repositories, m_navigation, m_overlays, m_missions, m_featureGate, *m_clock, m_writer)
+    , m_batches(m_session, m_repositories, m_navigation, m_overlays, m_missions, m_opener, m_pullActions,
+          m_featureGate, *m_clock, m_writer)
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
@@ -72,7 +73,12 @@ AppModel::AppModel(Setup setup, QObject* parent)
     connect(&m_bulkMerge, &BulkMerge::itemsChanged, this, followForms);
     connect(&m_resolving, &ConflictResolving::sessionChanged, this, followForms);
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);
-    connect(&m_missions, &MissionList::missionEnded, &m_notifier, &Notifier::notifyMissionEnded);
+    // A batch's mission ends without a notification of its own; its end frees a place in the batch.
+    connect(&m_missions, &MissionList::missionEnded, this, [this](Mission* mission) {
+        if (!m_batches.batchFor(*mission))
+            m_notifier.notifyMissionEnded(mission);
+        m_batches.step();
+    });
     // Each stored refresh of the waiting items may ask about attention again.
     connect(&m_inbox, &Inbox::waitingStored, &m_attention,
         [this] { spawn(m_attention.load(false), &m_attention, QStringLiteral("loading what needs attention")); });
@@ -86,6 +92,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
     // A bulk merge ends with the shown repository and the inbox refreshed.
     connect(&m_bulkMerge, &BulkMerge::finished, this,
         [this] { spawn(syncAndRefreshWaiting(), this, QStringLiteral("refreshing after merges")); });
+    connect(&m_batches, &Batches::finished, this,
+        [this] { spawn(syncAndRefreshWaiting(), this, QStringLiteral("refreshing after a batch")); });
     // Each opening of the palette starts from an empty text.
     connect(&m_overlays, &Overlays::showSearchChanged, &m_searchPalette, [this] {
         if (m_overlays.showSearch())

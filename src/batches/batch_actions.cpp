@@ -1,0 +1,149 @@
+#include "batches/batches.h"
+
+#include "agents/agent_args.h"
+#include "agents/mission.h"
+#include "batches/batch_brief.h"
+#include "batches/batch_query.h"
+#include "core/spawn.h"
+#include "github/gh_issue.h"
+#include "github/github.h"
+#include "inbox/conversation.h"
+#include "missions/mission_list.h"
+#include "model/model_clock.h"
+#include "model/navigation.h"
+#include "model/opener.h"
+#include "model/repositories.h"
+#include "model/session.h"
+
+#include <QUrl>
+
+namespace {
+
+constexpr int ownerTerms = 5;
+
+}
+
+void Batches::stop(Batch* batch)
+{
+    batch->setStopped(true);
+    const QList<Batch::Item> items = batch->items();
+    for (const Batch::Item& item : items) {
+        Mission* mission = missionOf(item);
+        if (mission && MissionList::isActive(*mission)) {
+            mission->stop();
+            continue;
+        }
+        const BatchState::Kind kind = state(item, *batch).kind;
+        if (kind == BatchState::Kind::queued || kind == BatchState::Kind::waiting)
+            batch->setPhase(item.id(), Batch::Phase::left, std::nullopt, m_clock.now());
+    }
+}
+
+void Batches::retry(const Batch::Item& item, Batch* batch)
+{
+    Mission* mission = missionOf(item);
+    if (!mission || MissionList::isActive(*mission))
+        return;
+    const std::optional<Agent> agent = agentFor(*batch);
+    if (!agent)
+        return;
+    // The same rule as the item's first start: someone else's pull request
+    // never goes to an agent that runs commands without asking.
+    const QString me = m_session.me() ? m_session.me()->login : QString();
+    const std::optional<QString> who = untrustedAuthor(item, me);
+    if (who && runsCommandsWithoutAsking(*agent)) {
+        batch->setPhase(item.id(), Batch::Phase::mergeFailed,
+            agent->name + QStringLiteral(" runs commands without asking; not on pull requests by ") + *who,
+            m_clock.now());
+        return;
+    }
+    QString text = QStringLiteral("Try again.");
+    if (mission->status().kind == Mission::Status::Kind::failed && !mission->status().message.isEmpty())
+        text += QStringLiteral(" It ended with: ") + mission->status().message + QLatin1Char('.');
+    text += QLatin1Char(' ') + batch->ask();
+    batch->setStopped(false);
+    batch->setPhase(item.id(), Batch::Phase::none, std::nullopt, m_clock.now());
+    m_missions.followUp(mission, text, *agent, who, false);
+}
+
+void Batches::open(const Batch::Item& item)
+{
+    const QUrl url(QStringLiteral("quillmore://") + item.repo + QStringLiteral("/pulls/") + QString::number(item.number));
+    if (!url.isValid())
+        return;
+    m_navigation.setSection(AppSection::inbox);
+    m_opener.handleAppURL(url);
+}
+
+QCoro::Task<> Batches::remove(QPointer<Batch> batch)
+{
+    const QPointer<Batches> self(this);
+    if (!batch)
+        co_return;
+    const QUuid id = batch->id();
+    const QList<Batch::Item> items = batch->items();
+    for (const Batch::Item& item : items) {
+        Mission* mission = missionOf(item);
+        if (!mission)
+            continue;
+        mission->stop();
+        QCoro::Task<> deleting = m_missions.deleteMission(mission);
+        co_await std::move(deleting);
+        if (!self)
+            co_return;
+    }
+    QList<Batch*> kept;
+    for (Batch* each : m_batches) {
+        if (each->id() != id)
+            kept.append(each);
+    }
+    setBatches(kept);
+    if (m_selectedBatch == id)
+        setSelectedBatch(std::nullopt);
+    save();
+}
+
+QCoro::Task<std::optional<QList<Conversation>>> Batches::searchPulls(QString query, std::optional<QString> scope)
+{
+    const std::optional<GitHub> gh = m_session.gh();
+    if (!gh)
+        co_return std::nullopt;
+    QSet<QString> pushable;
+    QStringList owners;
+    for (const GHRepo& repo : m_repositories.repos()) {
+        if (!repo.permissions || !repo.permissions->push.value_or(false))
+            continue;
+        pushable.insert(repo.fullName.toLower());
+        if (!owners.contains(repo.owner.login))
+            owners.append(repo.owner.login);
+    }
+    QStringList terms;
+    if (scope) {
+        terms.append(QStringLiteral("repo:") + *scope);
+    } else {
+        for (const QString& owner : owners.mid(0, ownerTerms))
+            terms.append(QStringLiteral("user:") + owner);
+    }
+    const GitHub::Query parameters {
+        {QStringLiteral("q"), normalizeBatchQuery(query, terms)},
+        {QStringLiteral("sort"), QStringLiteral("created")},
+        {QStringLiteral("order"), QStringLiteral("asc")},
+        {QStringLiteral("per_page"), QStringLiteral("100")},
+    };
+    GHSearch found;
+    try {
+        const QString path = QStringLiteral("search/issues");
+        QCoro::Task<GHSearch> searching = gh->get<GHSearch>(path, parameters);
+        found = co_await std::move(searching);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    QList<Conversation> pulls;
+    for (const GHIssue& issue : found.items) {
+        Conversation conversation = Conversation::fromIssue(issue);
+        if (conversation.isPR && conversation.state == QLatin1String("open")
+            && pushable.contains(conversation.repo.toLower()))
+            pulls.append(conversation);
+    }
+    co_return pulls;
+}

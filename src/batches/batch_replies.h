@@ -1,0 +1,56 @@
+#pragma once
+
+#include "github/gh_pull.h"
+#include "github/json_codec.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The two small GitHub replies the batch runner reads, decoded with
+// decodeJson (snake-case keys). Plain values; any thread.
+
+// One changed file of a pull request (repos/{repo}/pulls/{n}/files).
+struct BatchFile {
+    QString filename;
+
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"filename">(&BatchFile::filename)}; }
+};
+
+// The check runs of a commit, only what the scheduler judges them by.
+struct BatchRuns {
+    struct Run {
+        QString status;
+        std::optional<QString> conclusion;
+
+        static constexpr auto jsonFields()
+        {
+            return std::tuple {jsonField<"status">(&Run::status), jsonField<"conclusion">(&Run::conclusion)};
+        }
+    };
+    qint64 totalCount = 0;
+    QList<Run> checkRuns;
+
+    static constexpr auto jsonFields()
+    {
+        return std::tuple {jsonField<"totalCount">(&BatchRuns::totalCount),
+            jsonField<"checkRuns">(&BatchRuns::checkRuns)};
+    }
+};
+
+// A pull request as the batch runner reads it (repos/{repo}/pulls/{n}).
+struct BatchPull {
+    bool merged = false;
+    QString state; // "open" or "closed"
+    std::optional<bool> draft;
+    GHPull::Ref head;
+    GHPull::Ref base;
+
+    static constexpr auto jsonFields()
+    {
+        return std::tuple {jsonField<"merged">(&BatchPull::merged), jsonField<"state">(&BatchPull::state),
+            jsonField<"draft">(&BatchPull::draft), jsonField<"head">(&BatchPull::head),
+            jsonField<"base">(&BatchPull::base)};
+    }
+};
