@@ -1,7 +1,6 @@
 #include "batches/batch_composer_state.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -13,28 +12,6 @@ const QList<BatchPreset>& batchPresets()
         {QStringLiteral("review requested"), QStringLiteral("review-requested:@me")},
     };
     return presets;
-}
-
-QString normalizeBatchQuery(const QString& query, const QStringList& qualifiers)
-{
-    const QStringList typed = query.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    const auto has = [&](std::initializer_list<QLatin1StringView> words) {
-        return std::any_of(typed.begin(), typed.end(), [&](const QString& word) {
-            return std::find(words.begin(), words.end(), word) != words.end();
-        });
-    };
-    QStringList words;
-    if (!has({QLatin1StringView("is:pr")}))
-        words.append(QStringLiteral("is:pr"));
-    if (!has({QLatin1StringView("is:open"), QLatin1StringView("is:closed"), QLatin1StringView("is:merged")}))
-        words.append(QStringLiteral("is:open"));
-    words.append(typed);
-    const bool archived = std::any_of(typed.begin(), typed.end(),
-                                      [](const QString& word) { return word.startsWith(QLatin1StringView("archived")); });
-    if (!archived)
-        words.append(QStringLiteral("archived:false"));
-    words.append(qualifiers);
-    return words.join(QLatin1Char(' '));
 }
 
 BatchComposerState::BatchComposerState(Services services, QObject* parent)

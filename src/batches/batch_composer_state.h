@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -25,11 +24,6 @@ struct BatchPreset {
 
 // The three presets, in menu order.
 const QList<BatchPreset>& batchPresets();
-
-// The search text sent for the typed words: "is:pr" and "is:open" in front and
-// "archived:false" at the end unless the words already say so, then the
-// scope's qualifiers.
-QString normalizeBatchQuery(const QString& query, const QStringList& qualifiers);
 
 // The new-batch form's state: the ask, the search and its answer, the ticks
 // and how many run at once. Made afresh each time the form shows; nothing of
