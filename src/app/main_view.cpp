@@ -344,7 +344,8 @@ QWidget* MainView::makeScreen(Screen screen)
     case Screen::missions:
         if (m_comingSoon)
             break;
-        return new MissionsScreen({m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer()},
+        return new MissionsScreen({m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer(),
+                                      m_model.batches()},
             [this](Mission& mission) -> QWidget* {
                 return new MissionView({m_model.session(), m_model.repositories(), m_model.navigation(),
                                            m_model.missions(), m_model.composer(), m_model.overlays(),

@@ -1,6 +1,10 @@
 #include "ui/batches/batch_composer.h"
 
+#include "agents/agent.h"
 #include "batches/batch_composer_state.h"
+#include "batches/batches.h"
+#include "missions/mission_list.h"
+#include "model/repositories.h"
 #include "model/overlays.h"
 #include "ui/batches/tick_box.h"
 #include "ui/kit/bare_text_field.h"
@@ -100,6 +104,32 @@ BatchComposer::BatchComposer(BatchComposerState* state, Services services, QWidg
 }
 
 BatchComposer::~BatchComposer() = default;
+
+BatchComposer* BatchComposer::make(Batches& batches, MissionList& missions, Repositories& repositories,
+                                   Overlays& overlays)
+{
+    auto* state = new BatchComposerState({
+        .search = [&batches](QString query, std::optional<QString> scope) {
+            return batches.searchPulls(std::move(query), std::move(scope));
+        },
+        .start = [&batches](const QString& ask, const QString& query, int atOnce, const QList<Batch::Item>& items) {
+            batches.startBatch(ask, query, atOnce, items);
+        },
+        .agent = [&missions]() -> std::optional<QString> {
+            const QList<Agent>& installed = missions.agents();
+            for (const Agent& agent : installed) {
+                if (agent.id == missions.agentID())
+                    return agent.id;
+            }
+            return installed.isEmpty() ? std::nullopt : std::optional(installed.first().id);
+        },
+        .repos = [&repositories] { return repositories.repos(); },
+    });
+    return new BatchComposer(state,
+                             {.overlays = overlays,
+                              .anyBatch = [&batches] { return !batches.batches().isEmpty(); },
+                              .cancel = [&batches] { batches.setNewBatch(false); }});
+}
 
 QWidget* BatchComposer::makeSearchBar()
 {
@@ -282,8 +312,9 @@ void BatchComposer::refresh()
 void BatchComposer::refreshResults()
 {
     const BatchComposerState::Found& found = m_state->found();
-    QStringList shown {found ? QStringLiteral("found") : QStringLiteral("none"),
-                       m_state->finding() ? QStringLiteral("finding") : QString()};
+    // A search that runs over an answer leaves that answer's rows alone.
+    QStringList shown {found ? QStringLiteral("found")
+                             : m_state->finding() ? QStringLiteral("finding") : QStringLiteral("failed")};
     for (const Conversation& pull : found.value_or(QList<Conversation> {}))
         shown.append(pull.key() + pull.title + pull.author);
     const QString signature = shown.join(QChar(0));

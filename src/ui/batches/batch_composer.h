@@ -5,14 +5,17 @@
 #include <functional>
 
 class BatchComposerState;
+class Batches;
 class Dropdown;
 class KitLabel;
+class MissionList;
 class Overlays;
 class PlainButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
 class QVBoxLayout;
+class Repositories;
 class SendPill;
 class Spinner;
 class TipHover;
@@ -33,6 +36,10 @@ public:
     // Takes `state` as its child.
     BatchComposer(BatchComposerState* state, Services services, QWidget* parent = nullptr);
     ~BatchComposer() override;
+    // A fresh form over the application's batches: it searches and starts
+    // through them, with the chosen agent and the user's repositories.
+    static BatchComposer* make(Batches& batches, MissionList& missions, Repositories& repositories,
+                               Overlays& overlays);
 
     BatchComposerState& state() const { return *m_state; }
     QLineEdit* queryField() const { return m_query; }

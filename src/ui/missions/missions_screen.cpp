@@ -1,6 +1,7 @@
 #include "ui/missions/missions_screen.h"
 
 #include "agents/mission.h"
+#include "batches/batches.h"
 #include "core/spawn.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
@@ -12,6 +13,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
+#include "ui/batches/batch_composer.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/fonts.h"
@@ -229,6 +231,7 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
     ::watch(this, missions.changes(), ListChange::missions | ListChange::selectedMission | ListChange::missionsPane,
         [this] { refresh(); });
     ::watch(this, m_services.navigation.changes(), Navigation::Change::onePlaceSetting, [this] { refresh(); });
+    connect(&m_services.batches, &Batches::newBatchChanged, this, [this] { refresh(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == offKey)
             refresh();
@@ -327,7 +330,7 @@ void MissionsScreen::showPane(const QList<Mission*>& listed, Mission* shown, boo
     const MissionListing::Pane kind = MissionListing::pane({
         .missionsOff = missionsManagedOff(),
         .comingSoon = comingSoon,
-        .newBatch = false,
+        .newBatch = m_services.batches.newBatch(),
         .preferred = m_services.missions.missionsPane(),
         .listed = int(listed.size()),
         .batches = 0,
@@ -352,15 +355,8 @@ QWidget* MissionsScreen::makePane(MissionListing::Pane kind, Mission* shown)
     case MissionListing::Pane::off:
         return makeOffNotice();
     case MissionListing::Pane::newBatch:
-        return new EmptyPane({
-            .title = QStringLiteral("No missions yet"),
-            .message = QStringLiteral("An agent works on one of your repositories in a working copy of its own, "
-                                      "and you review what it changed."),
-            .lastSync = {},
-            .action = EmptyContext::Action {QStringLiteral("new mission"),
-                [composer = &m_services.composer] { composer->open(); }},
-            .showsSync = false,
-        });
+        return BatchComposer::make(m_services.batches, m_services.missions, m_services.repositories,
+                                   m_services.overlays);
     case MissionListing::Pane::mission:
         if (m_makePage)
             return m_makePage(*shown);

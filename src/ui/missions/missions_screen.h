@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class Batches;
 class ListHeader;
 class Mission;
 class MissionComposer;
@@ -49,6 +50,7 @@ public:
         Repositories& repositories;
         Overlays& overlays;
         MissionComposer& composer;
+        Batches& batches;
     };
     using PageMaker = std::function<QWidget*(Mission&)>;
 

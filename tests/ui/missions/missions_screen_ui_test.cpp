@@ -76,7 +76,7 @@ protected:
     MissionsScreen* showScreen()
     {
         const MissionsScreen::Services services {model.missions(), model.navigation(), model.repositories(),
-            model.overlays(), model.composer()};
+            model.overlays(), model.composer(), model.batches()};
         screen = place(new MissionsScreen(services, [this](Mission& shown) {
             pagesMade.append(shown.id());
             auto* page = new KitLabel(shown.title(), {.size = 15, .colour = Palette::text});
