@@ -7,6 +7,7 @@
 #include "model/repositories.h"
 #include "model/overlays.h"
 #include "ui/batches/tick_box.h"
+#include "ui/kit/bind.h"
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
@@ -125,10 +126,14 @@ BatchComposer* BatchComposer::make(Batches& batches, MissionList& missions, Repo
         },
         .repos = [&repositories] { return repositories.repos(); },
     });
-    return new BatchComposer(state,
-                             {.overlays = overlays,
-                              .anyBatch = [&batches] { return !batches.batches().isEmpty(); },
-                              .cancel = [&batches] { batches.setNewBatch(false); }});
+    auto* composer = new BatchComposer(state, {.overlays = overlays,
+                                               .anyBatch = [&batches] { return !batches.batches().isEmpty(); },
+                                               .cancel = [&batches] { batches.setNewBatch(false); }});
+    // The placeholder names the agent; "cancel" needs a batch to go back to.
+    ::watch(composer, missions.changes(), MissionList::Change::agents | MissionList::Change::agentID,
+            [composer] { composer->refresh(); });
+    connect(&batches, &Batches::batchesChanged, composer, &BatchComposer::refresh);
+    return composer;
 }
 
 QWidget* BatchComposer::makeSearchBar()
