@@ -305,6 +305,18 @@ void DemoGitHub::servePull(const DemoConversation& pull)
 
     serveJson(checks + QStringLiteral("/check-runs"),
               QJsonObject {{QStringLiteral("total_count"), runs.size()}, {QStringLiteral("check_runs"), runs}});
+
+    // The changed files a batch item is judged by, from the diff's headers.
+    QJsonArray files;
+    static const QRegularExpression header(QStringLiteral("^diff --git a/\\S+ b/(\\S+)$"),
+                                           QRegularExpression::MultilineOption);
+    for (auto it = header.globalMatch(pull.diff); it.hasNext();)
+        files.append(QJsonObject {{QStringLiteral("filename"), it.next().captured(1)}});
+    serveJson(QStringLiteral("/repos/%1/pulls/%2/files").arg(pull.repo).arg(pull.number), files);
+    serve("PUT", QStringLiteral("/repos/%1/pulls/%2/update-branch").arg(pull.repo).arg(pull.number),
+          [](const RecordedRequest&) {
+              return StandIn::json(202, QJsonObject {{QStringLiteral("message"), QStringLiteral("Updating pull request branch.")}});
+          });
     serveJson(checks + QStringLiteral("/status"),
               QJsonObject {{QStringLiteral("state"), QStringLiteral("pending")}, {QStringLiteral("statuses"), QJsonArray {}}});
 }

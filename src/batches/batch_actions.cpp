@@ -45,7 +45,7 @@ void Batches::retry(const Batch::Item& item, Batch* batch)
     if (!mission || MissionList::isActive(*mission))
         return;
     const std::optional<Agent> agent = agentFor(*batch);
-    if (!agent)
+    if (!agent || !missionsAllowed())
         return;
     // The same rule as the item's first start: someone else's pull request
     // never goes to an agent that runs commands without asking.
@@ -81,9 +81,11 @@ QCoro::Task<> Batches::remove(QPointer<Batch> batch)
     if (!batch)
         co_return;
     const QUuid id = batch->id();
-    const QList<Batch::Item> items = batch->items();
-    for (const Batch::Item& item : items) {
-        Mission* mission = missionOf(item);
+    // Nothing new starts while the missions go; the items are read again
+    // after each deletion, so a mission attached meanwhile goes too.
+    batch->setStopped(true);
+    for (qsizetype i = 0; batch && i < batch->items().size(); ++i) {
+        Mission* mission = missionOf(batch->items().at(i));
         if (!mission)
             continue;
         mission->stop();

@@ -206,8 +206,8 @@ QCoro::Task<> Batches::mergeItem(QString id, QPointer<Batch> batch)
         setPhase(Batch::Phase::mergeFailed, QStringLiteral("couldn't load it"));
         co_return;
     }
-    if (pull->merged) {
-        setPhase(Batch::Phase::merged, std::nullopt);
+    if (pull->merged || pull->state == QLatin1String("closed")) {
+        setPhase(pull->merged ? Batch::Phase::merged : Batch::Phase::closed, std::nullopt);
         co_return;
     }
     const std::optional<QString> sha = pull->head.sha;

@@ -74,7 +74,7 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
     }
     QCoro::Task<std::optional<QString>> loadingRepo = m_repositories.loadExtraRepo(item.repo);
     co_await std::move(loadingRepo);
-    if (!self || !batch)
+    if (!self || !m_batches.contains(batch.data()))
         co_return;
     const std::optional<GHRepo> repo = m_repositories.repoNamed(item.repo);
     if (!repo) {
@@ -91,7 +91,7 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !batch)
+    if (!self || !m_batches.contains(batch.data()))
         co_return;
     const QString key = retryKey(*batch, id);
     if (failure) {
@@ -129,7 +129,7 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
     } catch (...) {
         // Judged as touching no workflow.
     }
-    if (!self || !batch)
+    if (!self || !m_batches.contains(batch.data()))
         co_return;
     const bool workflows = touchesWorkflows(files);
 

@@ -67,7 +67,7 @@ QString Batches::failureNote(const std::exception_ptr& failure)
 
 void Batches::startBatch(const QString& ask, const QString& query, int atOnce, const QList<Batch::Item>& items)
 {
-    if (!m_navigation.ensureSectionAvailable(AppSection::missions))
+    if (!missionsAllowed())
         return;
     const QList<Agent>& agents = m_missions.agents();
     const auto chosen = std::find_if(
@@ -91,6 +91,11 @@ void Batches::startBatch(const QString& ask, const QString& query, int atOnce, c
     setNewBatch(false);
     save();
     step();
+}
+
+bool Batches::missionsAllowed()
+{
+    return m_navigation.ensureSectionAvailable(AppSection::missions) && m_featureGate.allows(Feature::missions, std::nullopt);
 }
 
 void Batches::startLoop()
@@ -176,8 +181,9 @@ QCoro::Task<> Batches::pollItem(Batch::Item item, QPointer<Batch> batch)
         pull = co_await std::move(loading);
         if (!self || !batch || !pull.head.sha)
             co_return;
-        if (pull.merged) {
-            batch->setPhase(item.id(), Batch::Phase::merged, std::nullopt, m_clock.now());
+        if (pull.merged || pull.state == QLatin1String("closed")) {
+            batch->setPhase(item.id(), pull.merged ? Batch::Phase::merged : Batch::Phase::closed, std::nullopt,
+                m_clock.now());
             co_return;
         }
         const QString runsPath = QStringLiteral("repos/") + item.repo + QStringLiteral("/commits/") + *pull.head.sha

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 
 #include <qcoro/qcorotask.h>
@@ -157,6 +158,9 @@ private:
     // The agent of the batch, else the current one; none without agents.
     std::optional<Agent> agentFor(const Batch& batch) const;
     Mission* missionOf(const Batch::Item& item) const;
+    // Missions may run: the section isn't held back and the switch is on;
+    // otherwise the person is told why.
+    bool missionsAllowed();
     // Whether a queued item waits out the back-off of a failed load.
     bool backingOff(const Batch& batch, const Batch::Item& item) const;
     static QString retryKey(const Batch& batch, const QString& id);
