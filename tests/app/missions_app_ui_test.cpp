@@ -3,6 +3,8 @@
 #include "app/main_view.h"
 #include "app/quillmore_app.h"
 #include "app/root_view.h"
+#include "batches/batch.h"
+#include "batches/batches.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
@@ -25,6 +27,7 @@
 #include "ui/inbox/list_tabs.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
+#include "ui/batches/batch_composer.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/painted_list.h"
@@ -264,11 +267,11 @@ TEST_F(MissionsAppTest, TheMissionsScreenStartsEmptyWithANewMissionAndSwitchesMi
     ASSERT_EQ(screen->paneKind(), MissionListing::Pane::newBatch);
     EXPECT_EQ(screen->paneWidget()->findChild<QWidget*>(QStringLiteral("syncLine")), nullptr)
         << "missions are not fetched: nothing to have checked";
-    EXPECT_TRUE(texts(screen->paneWidget()).contains(QStringLiteral("No missions yet")));
+    EXPECT_NE(qobject_cast<BatchComposer*>(screen->paneWidget()), nullptr) << "nothing yet: the new-batch form";
     saveSnapshot(window(), QStringLiteral("missions-app"), QStringLiteral("missions-screen-empty"));
 
-    // The pane's button opens the composer as the sheet.
-    click(screen->paneWidget()->findChild<QAbstractButton*>());
+    // The new-mission control opens the composer as the sheet.
+    click(screen->newMissionButton());
     EXPECT_TRUE(model().composer().showSheet());
     closeSheet();
 
@@ -561,6 +564,43 @@ TEST_F(MissionsAppTest, TheMissionsRowsShowThePressedMissionTickAndOfferDeleting
     press(Qt::Key_Escape);
     EXPECT_FALSE(model().overlays().confirm());
     EXPECT_EQ(screen->rows().size(), 2);
+}
+
+TEST_F(MissionsAppTest, TheNewBatchFormSearchesTicksAndStartsABatchOfTheTickedPullRequests)
+{
+    QJsonObject repo = Records::repoJson(app, 1, QStringLiteral("2026-01-10T00:00:00Z"));
+    repo.insert(QStringLiteral("permissions"), QJsonObject {{QStringLiteral("push"), true}});
+    apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray {repo}));
+    QJsonArray found;
+    for (const int number : {5, 6, 7})
+        found.append(Records::issueJson(number, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), app, true));
+    found.append(Records::issueJson(8, QStringLiteral("open"), QStringLiteral("2026-01-09T00:00:00Z"), "other/elsewhere", true));
+    apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", found}}));
+    start();
+    openSection(AppSection::missions);
+
+    auto* form = shown<BatchComposer>();
+    ASSERT_NE(form, nullptr) << "no mission and no batch yet: the new-batch form";
+    ASSERT_TRUE(waitUntil([&] { return form->resultRows().size() == 4 && form->resultRows()[2]->isVisible(); }))
+        << "the count row and mona/app's three";
+    click(form->resultRows()[2]);
+    saveSnapshot(window(), QStringLiteral("batches"), QStringLiteral("composer-app"));
+
+    click(form->askField());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("update the lock file"));
+    EXPECT_TRUE(model().overlays().overlayShowing()) << "the window's one-key commands stay off while typing";
+    press(Qt::Key_Return, Qt::ControlModifier);
+
+    ASSERT_EQ(model().batches().batches().size(), 1);
+    const Batch& batch = *model().batches().batches().first();
+    EXPECT_EQ(batch.ask(), "update the lock file");
+    EXPECT_EQ(batch.query(), "dependency updates · all your repositories");
+    QStringList ids;
+    for (const Batch::Item& item : batch.items())
+        ids << item.id();
+    EXPECT_EQ(ids, (QStringList {"mona/app#5", "mona/app#7"}));
+    EXPECT_FALSE(model().batches().newBatch());
+    EXPECT_EQ(model().batches().selectedBatch(), batch.id());
 }
 
 } // namespace missions_app_ui_test

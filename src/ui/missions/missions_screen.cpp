@@ -13,6 +13,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
+#include "ui/batches/batch_composer.h"
 #include "ui/batches/batch_list.h"
 #include "ui/batches/batch_view.h"
 #include "ui/kit/bind.h"
@@ -374,15 +375,8 @@ QWidget* MissionsScreen::makePane(MissionListing::Pane kind, Mission* shown, Bat
     case MissionListing::Pane::off:
         return makeOffNotice();
     case MissionListing::Pane::newBatch:
-        return new EmptyPane({
-            .title = QStringLiteral("No missions yet"),
-            .message = QStringLiteral("An agent works on one of your repositories in a working copy of its own, "
-                                      "and you review what it changed."),
-            .lastSync = {},
-            .action = EmptyContext::Action {QStringLiteral("new mission"),
-                [composer = &m_services.composer] { composer->open(); }},
-            .showsSync = false,
-        });
+        return BatchComposer::make(m_services.batches, m_services.missions, m_services.repositories,
+                                   m_services.overlays);
     case MissionListing::Pane::mission:
         if (m_makePage)
             return m_makePage(*shown);
