@@ -26,8 +26,12 @@ std::optional<bool> matchesQualifier(const DemoConversation& c, const QString& k
     }
     if (key == QLatin1String("archived"))
         return value == QLatin1String("false");
-    if (key == QLatin1String("author"))
+    if (key == QLatin1String("author")) {
+        // An app's pull requests ("app/<name>"): the demo's bots stand in for every app.
+        if (value.startsWith(QLatin1String("app/")))
+            return c.author.endsWith(QLatin1String("[bot]"));
         return c.author == who;
+    }
     if (key == QLatin1String("assignee"))
         return c.assignees.contains(who);
     if (key == QLatin1String("review-requested"))
@@ -58,16 +62,23 @@ std::optional<bool> matchesQualifier(const DemoConversation& c, const QString& k
 bool matchesSearch(const DemoConversation& conversation, const QString& query, const QString& me,
                    const QDateTime& updated)
 {
+    // Several user: and repo: words name places of which any will do, as on GitHub.
+    std::optional<bool> inAPlace;
     for (QString term : query.split(u' ', Qt::SkipEmptyParts)) {
         const bool negated = term.startsWith(u'-');
         if (negated)
             term.remove(0, 1);
         const qsizetype colon = term.indexOf(u':');
+        const QString key = colon < 0 ? QString() : term.left(colon);
         const std::optional<bool> matches = colon < 0
             ? conversation.title.contains(term, Qt::CaseInsensitive) || conversation.body.contains(term, Qt::CaseInsensitive)
-            : matchesQualifier(conversation, term.left(colon), term.mid(colon + 1), me, updated);
+            : matchesQualifier(conversation, key, term.mid(colon + 1), me, updated);
+        if (!negated && matches && (key == QLatin1String("user") || key == QLatin1String("repo"))) {
+            inAPlace = inAPlace.value_or(false) || *matches;
+            continue;
+        }
         if (matches && *matches == negated)
             return false;
     }
-    return true;
+    return inAPlace.value_or(true);
 }

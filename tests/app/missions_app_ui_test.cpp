@@ -50,6 +50,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -584,6 +585,9 @@ TEST_F(MissionsAppTest, TheNewBatchFormSearchesTicksAndStartsABatchOfTheTickedPu
     ASSERT_TRUE(waitUntil([&] { return form->resultRows().size() == 4 && form->resultRows()[2]->isVisible(); }))
         << "the count row and mona/app's three";
     click(form->resultRows()[2]);
+    // The tick boxes ease to their new state: the picture shows where they end.
+    for (auto* ease : form->findChildren<QVariantAnimation*>())
+        ease->setCurrentTime(ease->duration());
     saveSnapshot(window(), QStringLiteral("batches"), QStringLiteral("composer-app"));
 
     click(form->askField());

@@ -57,6 +57,26 @@ TEST_F(DemoGitHubTest, TheStartUpAndTheSyncReadTheSignedInUserAndFourRepositorie
     EXPECT_FALSE(finish(gh.get<QJsonObject>(QStringLiteral("emojis"))).isEmpty());
 }
 
+TEST_F(DemoGitHubTest, ASearchOverSeveralOwnersFindsTheDependencyUpdatesOfAnyOfThem)
+{
+    const QList<GHRepo> repos = finish(gh.getAllPages<GHRepo>(QStringLiteral("user/repos"), {}, 20));
+    QStringList owners;
+    for (const GHRepo& repo : repos) {
+        const QString owner = repo.fullName.section(u'/', 0, 0);
+        if (!owners.contains(owner))
+            owners.append(owner);
+    }
+    ASSERT_GT(owners.size(), 1) << "the demo's repositories have more than one owner";
+    QString query = QStringLiteral("is:pr is:open archived:false author:app/dependabot");
+    for (const QString& owner : owners)
+        query += QStringLiteral(" user:") + owner;
+    const QJsonObject found = finish(gh.get<QJsonObject>(QStringLiteral("search/issues"), {{QStringLiteral("q"), query}}));
+    QStringList titles;
+    for (const QJsonValue& item : found.value(QStringLiteral("items")).toArray())
+        titles.append(item.toObject().value(QStringLiteral("title")).toString());
+    EXPECT_GE(titles.size(), 3) << titles.join(u'\n').toStdString();
+}
+
 TEST_F(DemoGitHubTest, NotificationsAreUnreadOrAllAndMarkingOneReadHolds)
 {
     const auto unread = [&] {
