@@ -106,6 +106,11 @@ double AgentWorkRows::layoutRows(double width, QPainter* painter) const
             if (!line.isValid())
                 break;
             if (lines == maxLines) {
+                // The line that tells the text goes on is laid out below the
+                // rows shown, where the clips leave it out; unplaced, it would
+                // be drawn over the first line.
+                line.setLineWidth(textWidth);
+                line.setPosition(QPointF(0, lineY));
                 cut = true;
                 break;
             }
