@@ -28,7 +28,6 @@
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
 #include "ui/batches/batch_composer.h"
-#include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/painted_list.h"
 #include "ui/kit/plain_button.h"
@@ -250,14 +249,6 @@ protected:
     TestNetworkMonitor network;
     std::unique_ptr<QuillmoreApp> quillmore;
 };
-
-QStringList texts(const QWidget* view)
-{
-    QStringList found;
-    for (const KitLabel* label : view->findChildren<KitLabel*>())
-        found << label->givenText();
-    return found;
-}
 
 TEST_F(MissionsAppTest, TheMissionsScreenStartsEmptyWithANewMissionAndSwitchesMissionsToThePanel)
 {
