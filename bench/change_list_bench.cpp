@@ -46,6 +46,11 @@ constexpr int changed = folders * filesPerFolder;
 using BenchClone::git;
 using BenchClone::writeFile;
 
+QString sourcePath(int folder, int file)
+{
+    return QStringLiteral("packages/module%1/src/source_file_%2.txt").arg(folder).arg(file);
+}
+
 QTemporaryDir& cloneFolder()
 {
     static QTemporaryDir dir;
@@ -57,18 +62,10 @@ const QString& clone()
 {
     static const QString path = [] {
         const QString root = cloneFolder().path();
-        git(root, {QStringLiteral("init"), QStringLiteral("-q")});
-        for (int f = 0; f < folders; ++f) {
-            const QString folder = root + QStringLiteral("/packages/module%1/src").arg(f);
-            QDir().mkpath(folder);
-            for (int i = 0; i < filesPerFolder; ++i)
-                writeFile(folder + QStringLiteral("/source_file_%1.txt").arg(i), "line\n");
-        }
-        git(root, {QStringLiteral("add"), QStringLiteral("-A")});
-        git(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
+        BenchClone::committedTree(root, folders, filesPerFolder, sourcePath, [](int, int) { return QByteArray("line\n"); });
         for (int f = 0; f < folders; ++f) {
             for (int i = 0; i < filesPerFolder; ++i)
-                writeFile(root + QStringLiteral("/packages/module%1/src/source_file_%2.txt").arg(f).arg(i), "changed\n");
+                writeFile(root + u'/' + sourcePath(f, i), "changed\n");
         }
         return root;
     }();

@@ -37,6 +37,11 @@ constexpr int changedEvery = 100; // one file in a hundred: 1,000 changed
 using BenchClone::git;
 using BenchClone::writeFile;
 
+QString filePath(int folder, int file)
+{
+    return QStringLiteral("pkg%1/file%2.txt").arg(folder).arg(file);
+}
+
 // The generated clone, made once for the run and removed by main.
 QTemporaryDir& cloneFolder()
 {
@@ -48,17 +53,11 @@ const QString& clone()
 {
     static const QString path = [] {
         const QString root = cloneFolder().path();
-        git(root, {QStringLiteral("init"), QStringLiteral("-q")});
-        for (int f = 0; f < folders; ++f) {
-            const QString folder = root + QStringLiteral("/pkg%1").arg(f);
-            QDir().mkpath(folder);
-            for (int i = 0; i < filesPerFolder; ++i)
-                writeFile(folder + QStringLiteral("/file%1.txt").arg(i), QByteArray("line ") + QByteArray::number(f * 1000 + i) + '\n');
-        }
-        git(root, {QStringLiteral("add"), QStringLiteral("-A")});
-        git(root, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Generated")});
+        BenchClone::committedTree(root, folders, filesPerFolder, filePath, [](int f, int i) {
+            return QByteArray("line ") + QByteArray::number(f * 1000 + i) + '\n';
+        });
         for (int n = 0; n < folders * filesPerFolder; n += changedEvery)
-            writeFile(root + QStringLiteral("/pkg%1/file%2.txt").arg(n / filesPerFolder).arg(n % filesPerFolder), "changed\n");
+            writeFile(root + u'/' + filePath(n / filesPerFolder, n % filesPerFolder), "changed\n");
         // A plain status brings the index's file times up to date, as the
         // user's own git would have; the second finds the files in the cache.
         git(root, {QStringLiteral("status"), QStringLiteral("-s")});

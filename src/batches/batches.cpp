@@ -23,6 +23,8 @@ Batches::Batches(Session& session, Repositories& repositories, Navigation& navig
     , m_writer(writer)
     , m_loop(this, QStringLiteral("the batch scheduler"))
 {
+    // A mission that ends frees a place in its batch.
+    connect(&missions, &MissionList::missionEnded, this, [this] { step(); });
 }
 
 Batches::~Batches() = default;

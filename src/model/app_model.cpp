@@ -73,11 +73,10 @@ AppModel::AppModel(Setup setup, QObject* parent)
     connect(&m_bulkMerge, &BulkMerge::itemsChanged, this, followForms);
     connect(&m_resolving, &ConflictResolving::sessionChanged, this, followForms);
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);
-    // A batch's mission ends without a notification of its own; its end frees a place in the batch.
-    connect(&m_missions, &MissionList::missionEnded, this, [this](Mission* mission) {
+    // A batch's mission ends without a notification of its own.
+    connect(&m_missions, &MissionList::missionEnded, &m_notifier, [this](Mission* mission) {
         if (!m_batches.batchFor(*mission))
             m_notifier.notifyMissionEnded(mission);
-        m_batches.step();
     });
     // Each stored refresh of the waiting items may ask about attention again.
     connect(&m_inbox, &Inbox::waitingStored, &m_attention,

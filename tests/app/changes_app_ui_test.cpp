@@ -22,7 +22,7 @@
 #include "support/write_file.h"
 #include "ui/ask/code_ask_box.h"
 #include "ui/ask/code_ask_field.h"
-#include "ui/ask/code_button.h"
+#include "ui/kit/styled_button.h"
 #include "ui/changes/all_changes.h"
 #include "ui/changes/change_detail.h"
 #include "ui/changes/changes_answer.h"
@@ -469,7 +469,7 @@ TEST_F(ChangesAskAppTest, AQuestionTypedInTheBoxIsAnsweredWithNextStepsAndItsEdi
     EXPECT_EQ(answer->text(), QStringLiteral("It is a new file."));
     EXPECT_EQ(cardLabel("answerChanged"), QStringLiteral("changed a.txt"));
     QStringList chips;
-    for (CodeButton* chip : card()->findChildren<CodeButton*>(QStringLiteral("answerNext")))
+    for (StyledButton* chip : card()->findChildren<StyledButton*>(QStringLiteral("answerNext")))
         chips.append(chip->text());
     EXPECT_EQ(chips, (QStringList {QStringLiteral("Run the tests"), QStringLiteral("Push it")}));
     EXPECT_EQ(split->copy().commitDraft().value_or(WorkingCopy::Draft {}).summary, QStringLiteral("Add a"));

@@ -4,7 +4,7 @@
 #include "ui/ask/ask_mode_switch.h"
 #include "ui/ask/code_ask_field.h"
 #include "ui/ask/code_ask_input.h"
-#include "ui/ask/code_button.h"
+#include "ui/kit/styled_button.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/send_pill.h"
@@ -150,9 +150,9 @@ QString CodeAskBox::placeholder() const
     return m_setup.shellPrompt.value_or(CodeAskInput::defaultShellPrompt(m_setup.repoName));
 }
 
-QList<CodeButton*> CodeAskBox::chips() const
+QList<StyledButton*> CodeAskBox::chips() const
 {
-    return m_chipRow->findChildren<CodeButton*>(Qt::FindDirectChildrenOnly);
+    return m_chipRow->findChildren<StyledButton*>(Qt::FindDirectChildrenOnly);
 }
 
 QString CodeAskBox::sendTip() const
@@ -193,7 +193,7 @@ void CodeAskBox::showChips()
     m_shownChips = items;
     qDeleteAll(chips());
     for (qsizetype i = 0; i < items.size(); ++i) {
-        auto* chip = new CodeButton(items[i], CodeChipStyle {}, m_chipRow);
+        auto* chip = new StyledButton(items[i], CodeChipStyle {}, m_chipRow);
         chip->setObjectName(QStringLiteral("askChip"));
         connect(chip, &QAbstractButton::clicked, this, [this, item = items[i]] { pick(item); });
         m_chipLayout->insertWidget(int(i), chip);

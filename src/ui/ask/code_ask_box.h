@@ -9,7 +9,7 @@
 
 class AskModeSwitch;
 class CodeAskField;
-class CodeButton;
+class StyledButton;
 class QHBoxLayout;
 class SendPill;
 class TipHover;
@@ -54,7 +54,7 @@ public:
     CodeAskField* field() const { return m_field; }
     SendPill* pill() const { return m_pill; }
     AskModeSwitch* modeSwitch() const { return m_mode; }
-    QList<CodeButton*> chips() const;
+    QList<StyledButton*> chips() const;
     // The send pill's tip.
     QString sendTip() const;
 

@@ -5,8 +5,8 @@
 #include "model/overlays.h"
 #include "pulls/replies/shell_run.h"
 #include "selfreview/changes_ask.h"
-#include "ui/ask/code_button.h"
-#include "ui/ask/code_chat_line.h"
+#include "ui/kit/styled_button.h"
+#include "ui/ask/code_answer_text.h"
 #include "ui/changes/changes_claude_line.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
@@ -294,7 +294,7 @@ QWidget* ChangesAnswer::bottomRow(ChangesAsk& ask)
     auto* box = new QWidget(m_content);
     QHBoxLayout* layout = row(8, box);
     for (const QString& step : ask.next()) {
-        auto* chip = new CodeButton(step, CodeChipStyle {}, box);
+        auto* chip = new StyledButton(step, CodeChipStyle {}, box);
         chip->setObjectName(QStringLiteral("answerNext"));
         connect(chip, &QAbstractButton::clicked, this, [this, step] { m_nextStep(step); });
         layout->addWidget(chip);

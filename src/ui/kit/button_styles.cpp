@@ -25,6 +25,18 @@ ButtonLook GlassButtonStyle::look(ButtonState state) const
     return look;
 }
 
+ButtonLook CodeChipStyle::look(ButtonState state) const
+{
+    ButtonLook look;
+    look.fontSize = 12;
+    look.label = state.hovered ? Palette::text : Palette::soft;
+    look.paddingX = 9;
+    look.height = 26;
+    look.fill = Palette::white(state.pressed ? 0.10 : state.hovered ? 0.08 : 0.05);
+    look.radius = 6;
+    return look;
+}
+
 ButtonLook ChipButtonStyle::look(ButtonState state) const
 {
     ButtonLook look;

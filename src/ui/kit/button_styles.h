@@ -18,6 +18,12 @@ struct GlassButtonStyle {
     ButtonLook look(ButtonState state) const;
 };
 
+// The chip of a suggestion: 12-point label, body text (primary under the
+// pointer), 26 high, on a white wash of 5 %, 8 % hovered, 10 % pressed.
+struct CodeChipStyle {
+    ButtonLook look(ButtonState state) const;
+};
+
 // The borderless translucent chip.
 struct ChipButtonStyle {
     std::optional<double> width;

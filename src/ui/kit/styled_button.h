@@ -9,8 +9,8 @@
 #include <optional>
 #include <variant>
 
-using ButtonStyle = std::variant<ProminentButtonStyle, GlassButtonStyle, ChipButtonStyle, ControlButtonStyle,
-    MiniButtonStyle, SegmentStyle>;
+using ButtonStyle = std::variant<ProminentButtonStyle, GlassButtonStyle, ChipButtonStyle, CodeChipStyle,
+    ControlButtonStyle, MiniButtonStyle, SegmentStyle>;
 
 // A text button drawn in one of the kit's styles. The whole rectangle takes
 // clicks; the pointer's hover, the press and the enabled state pick the look.

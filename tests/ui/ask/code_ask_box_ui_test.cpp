@@ -6,7 +6,7 @@
 #include "ui/ask/ask_mode_switch.h"
 #include "ui/ask/code_ask_box.h"
 #include "ui/ask/code_ask_field.h"
-#include "ui/ask/code_button.h"
+#include "ui/kit/styled_button.h"
 #include "ui/ask/show_commands_switch.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/send_pill.h"
@@ -60,9 +60,9 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QApplication::processEvents();
     }
-    CodeButton* chip(const QString& text) const
+    StyledButton* chip(const QString& text) const
     {
-        for (CodeButton* one : box->chips())
+        for (StyledButton* one : box->chips())
             if (one->text() == text)
                 return one;
         return nullptr;

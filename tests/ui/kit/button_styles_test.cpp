@@ -37,6 +37,9 @@ TEST(ButtonStyles, HoverAndPressByStyle)
         {"chip at rest", ChipButtonStyle {}.look({}), Palette::dim, Palette::white(0.045)},
         {"chip hovered", ChipButtonStyle {}.look({true, false, true}), Palette::text, Palette::white(0.065)},
         {"chip hovered and pressed: pressed wins", ChipButtonStyle {}.look({true, true, true}), Palette::text, Palette::white(0.08)},
+        {"suggestion chip at rest", CodeChipStyle {}.look({}), Palette::soft, Palette::white(0.05)},
+        {"suggestion chip hovered", CodeChipStyle {}.look({true, false, true}), Palette::text, Palette::white(0.08)},
+        {"suggestion chip pressed", CodeChipStyle {}.look({false, true, true}), Palette::soft, Palette::white(0.10)},
         {"control has no hover", ControlButtonStyle {}.look({true, false, true}), Palette::soft, Palette::raised},
         {"destructive control pressed", ControlButtonStyle {true}.look({false, true, true}), Palette::danger, Palette::selection},
     };
