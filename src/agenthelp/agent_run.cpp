@@ -24,8 +24,8 @@ struct Gathered {
 
 }
 
-QCoro::Task<Shell::Result> runAgent(
-    QStringList command, QString folder, int limitSeconds, QPointer<QObject> owner, std::function<void()> abandoned)
+QCoro::Task<Shell::Result> runAgent(QStringList command, QString folder, int limitSeconds, QPointer<QObject> owner,
+    std::function<void()> abandoned, std::function<void(ChildProcess*)> started)
 {
     QCoro::Task<Shell::Environment> probing = ShellEnv::shared().environment();
     const Shell::Environment environment = co_await std::move(probing);
@@ -39,6 +39,8 @@ QCoro::Task<Shell::Result> runAgent(
     ChildProcess* child = ChildProcess::start({*program, command.mid(1), environment, folder}, false, error, owner);
     if (!child)
         co_return Shell::Result{-1, {}, error};
+    if (started)
+        started(child);
     auto gathered = std::make_shared<Gathered>();
     // The run's end, or its owner's.
     auto ended = std::make_shared<QPromise<int>>();

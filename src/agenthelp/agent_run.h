@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class ChildProcess;
+
 // Runs an agent program (`command`: its name on the login-shell PATH, then its
 // arguments) in `folder` with the login shell's environment, as a child of
 // `owner`: deleting the owner ends the run and everything it started (its
@@ -17,6 +19,8 @@
 // `limitSeconds` the run gets SIGTERM, SIGKILL after a grace, and is marked
 // timedOut. `abandoned` is called, synchronously, when the owner ended a run
 // that had not finished, for the caller's cleanup that can't wait for the
-// event loop (the application quitting). Await it from the GUI thread.
+// event loop (the application quitting). `started` is handed the child as
+// soon as it runs, for a caller that stops it itself. Await it from the GUI
+// thread.
 QCoro::Task<Shell::Result> runAgent(QStringList command, QString folder, int limitSeconds, QPointer<QObject> owner,
-    std::function<void()> abandoned = {});
+    std::function<void()> abandoned = {}, std::function<void(ChildProcess*)> started = {});
