@@ -67,10 +67,7 @@ AllChanges::AllChanges(
     outer->addWidget(new PanelHeader(false, m_countRow, new QWidget(this), this));
 
     m_document = new HunkDocument(this);
-    QVBoxLayout* framed = m_document->framedWith(bar);
-    if (footer)
-        framed->addWidget(footer);
-    outer->addLayout(framed, 1);
+    outer->addLayout(m_document->framedWith(bar, footer), 1);
 
     m_findings = new ChangesFindingNotes(m_copy, m_services, this);
     connect(m_findings, &ChangesFindingNotes::changed, this, &AllChanges::showChanges);

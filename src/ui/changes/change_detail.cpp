@@ -50,10 +50,7 @@ ChangeDetail::ChangeDetail(
     outer->addWidget(new PanelHeader(false, m_title, m_icons, this));
 
     m_document = new HunkDocument(this);
-    QVBoxLayout* framed = m_document->framedWith(bar);
-    if (footer)
-        framed->addWidget(footer);
-    outer->addLayout(framed, 1);
+    outer->addLayout(m_document->framedWith(bar, footer), 1);
 
     m_findings = new ChangesFindingNotes(m_copy, m_services, this);
     connect(m_findings, &ChangesFindingNotes::changed, this, [this] { showContent(); });

@@ -131,7 +131,7 @@ HunkDocument::HunkDocument(QWidget* parent)
 
 HunkDocument::~HunkDocument() = default;
 
-QVBoxLayout* HunkDocument::framedWith(QWidget* bar)
+QVBoxLayout* HunkDocument::framedWith(QWidget* bar, QWidget* footer)
 {
     auto* column = new QVBoxLayout();
     column->setContentsMargins(22, 14, 22, 12);
@@ -140,6 +140,8 @@ QVBoxLayout* HunkDocument::framedWith(QWidget* bar)
         column->addWidget(bar);
     fadeEdges(this, 16, 24);
     column->addWidget(this, 1);
+    if (footer)
+        column->addWidget(footer);
     return column;
 }
 

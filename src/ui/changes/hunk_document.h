@@ -63,9 +63,10 @@ public:
     explicit HunkDocument(QWidget* parent = nullptr);
     ~HunkDocument() override;
 
-    // The column of a diff pane: `bar` (when given) over the document, whose
-    // content fades out at its edges, inset from the pane's sides.
-    QVBoxLayout* framedWith(QWidget* bar);
+    // The column of a diff pane: `bar` over the document, whose content fades
+    // out at its edges, and `footer` under it (each when given), inset from
+    // the pane's sides.
+    QVBoxLayout* framedWith(QWidget* bar, QWidget* footer);
 
     // Shows `pieces` with `top` and `bottom` points of space around them,
     // keeping the scroll position.
