@@ -1,0 +1,31 @@
+#pragma once
+
+class AgentHelp;
+class AgentPublish;
+class Attention;
+class CodeAsks;
+class FeatureGate;
+class MissionList;
+class ModelClock;
+class Navigation;
+class Opener;
+class Overlays;
+class Repositories;
+class Session;
+
+// The state objects the Code section's page and views read and act on; all
+// outlive the section.
+struct CodeServices {
+    Session& session; // the GitHub client and the signed-in user
+    Repositories& repositories;
+    Navigation& navigation; // the code request, section switching
+    Overlays& overlays; // toasts, the confirmation card, dropdowns
+    Opener& opener; // opening repositories and conversations
+    Attention& attention; // alert counts of the Security tab's label
+    CodeAsks& codeAsks; // questions and commands of the Code view
+    MissionList& missions;
+    AgentHelp& agentHelp; // the current agent, shell runs
+    AgentPublish& agentPublish; // proposing an agent's changes
+    FeatureGate& featureGate; // features switched off remotely
+    ModelClock& clock;
+};
