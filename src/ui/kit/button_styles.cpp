@@ -37,6 +37,17 @@ ButtonLook CodeChipStyle::look(ButtonState state) const
     return look;
 }
 
+ButtonLook CodePrimaryButtonStyle::look(ButtonState state) const
+{
+    ButtonLook look;
+    look.weight = QFont::Medium;
+    look.label = Palette::ink;
+    look.fill = state.pressed ? Palette::faded(Palette::text, 0.8) : Palette::text;
+    look.radius = 6;
+    look.opacity = state.enabled ? 1 : 0.4;
+    return look;
+}
+
 ButtonLook ChipButtonStyle::look(ButtonState state) const
 {
     ButtonLook look;

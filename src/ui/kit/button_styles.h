@@ -2,7 +2,7 @@
 
 #include "ui/kit/button_look.h"
 
-// The four button styles of the screens. Each turns a button's state into
+// The button styles of the screens. Each turns a button's state into
 // what is drawn; none changes what the button does.
 
 // The light primary button, without a hover state.
@@ -21,6 +21,12 @@ struct GlassButtonStyle {
 // The chip of a suggestion: 12-point label, body text (primary under the
 // pointer), 26 high, on a white wash of 5 %, 8 % hovered, 10 % pressed.
 struct CodeChipStyle {
+    ButtonLook look(ButtonState state) const;
+};
+
+// The Code view's main action: a 12.5-point medium near-black label on the
+// primary text colour, 28 high; 80 % fill while pressed.
+struct CodePrimaryButtonStyle {
     ButtonLook look(ButtonState state) const;
 };
 

@@ -10,7 +10,7 @@
 #include <variant>
 
 using ButtonStyle = std::variant<ProminentButtonStyle, GlassButtonStyle, ChipButtonStyle, CodeChipStyle,
-    ControlButtonStyle, MiniButtonStyle, SegmentStyle>;
+    CodePrimaryButtonStyle, ControlButtonStyle, MiniButtonStyle, SegmentStyle>;
 
 // A text button drawn in one of the kit's styles. The whole rectangle takes
 // clicks; the pointer's hover, the press and the enabled state pick the look.

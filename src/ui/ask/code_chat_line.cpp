@@ -1,0 +1,22 @@
+#include "ui/ask/code_chat_line.h"
+
+#include "ui/kit/kit_label.h"
+#include "ui/kit/text_size.h"
+
+#include <QHBoxLayout>
+
+CodeChatLine::CodeChatLine(const QString& name, const QColor& colour, double column, QWidget* content, QWidget* parent)
+    : QWidget(parent)
+    , m_name(new KitLabel(name, {.size = 13, .colour = colour}, this))
+    , m_content(content)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_name->setFixedWidth(qRound(columnWidth(column)));
+    row->addWidget(m_name, 0, Qt::AlignTop);
+    content->setParent(this);
+    row->addWidget(content, 1, Qt::AlignTop);
+}
+
+double CodeChatLine::columnWidth(double column) { return column * scaleFontSize(13) / 13; }
