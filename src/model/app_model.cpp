@@ -45,6 +45,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_savedReplies(Defaults::shared())
     , m_batches(m_session, m_repositories, m_navigation, m_overlays, m_missions, m_opener, m_pullActions,
           m_featureGate, *m_clock, m_writer)
+    , m_codeAsks(m_missions, m_agentHelp, m_navigation, m_featureGate, m_overlays)
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agenthelp/agent_publish.h"
+#include "agenthelp/code_asks.h"
 #include "agenthelp/drafts_for_you.h"
 #include "agenthelp/review_drafts.h"
 #include "attention/attention.h"
@@ -101,6 +102,7 @@ public:
     ConflictResolving& resolving() { return m_resolving; }
     ChangesRequests& changesRequests() { return m_changesRequests; }
     Batches& batches() { return m_batches; }
+    CodeAsks& codeAsks() { return m_codeAsks; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -169,5 +171,6 @@ private:
     ConflictResolving m_resolving;
     ChangesRequests m_changesRequests;
     Batches m_batches;
+    CodeAsks m_codeAsks;
     TaskSlot m_poll;
 };
