@@ -152,6 +152,15 @@ public:
     // repository's code mission.
     void askAboutLines(const QString& question, const FileText& file);
 
+private:
+    // Shows `file` (none: the listing); the pick goes with the file it was made in.
+    void showFile(const std::optional<FileText>& file);
+    // Bumped by every file load and folder move: a load that finds it moved on
+    // was superseded by a later click, or the person left the folder.
+    quint64 m_fileTurn = 0;
+
+public:
+
     // ---- Asking about lines ----
     // The ask box's placeholder for the shown file.
     QString askPrompt(const QString& path) const;
