@@ -1,0 +1,242 @@
+#include "code/file_browsing_fixture.h"
+
+#include "support/task_wait.h"
+#include "support/ui_snapshot.h"
+#include "ui/ask/code_ask_box.h"
+#include "ui/code/empty_repo_card.h"
+#include "ui/code/file_page.h"
+#include "ui/code/file_viewer.h"
+#include "ui/code/files_tab.h"
+#include "ui/code/readme_view.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/row_box.h"
+#include "ui/kit/styled_button.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/markdown/markdown_view.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The Files and README tabs' views over a page of octo/tide, offscreen.
+class FileViewsTest : public FileBrowsingFixture, public ::testing::Test {
+protected:
+    template <class View>
+    View& show(int width = 720, int height = 420)
+    {
+        auto* view = new View(*page);
+        shown.reset(view);
+        view->resize(width, height);
+        view->show();
+        settleChanges();
+        return *view;
+    }
+    template <class T = QWidget>
+    T* part(const QString& name) const
+    {
+        return shown->findChild<T*>(name);
+    }
+    void click(const QString& name)
+    {
+        QWidget* target = part(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        settleChanges();
+    }
+    // Every text the view shows, in order.
+    QStringList texts() const
+    {
+        QStringList out;
+        for (KitLabel* label : shown->findChildren<KitLabel*>())
+            if (label->isVisibleTo(shown.get()))
+                out << label->givenText();
+        return out;
+    }
+    QStringList chips() const
+    {
+        QStringList out;
+        for (StyledButton* chip : shown->findChildren<StyledButton*>())
+            if (chip->objectName().startsWith(QStringLiteral("chip:")))
+                out << chip->text();
+        return out;
+    }
+    QString tipOf(const QString& name) const
+    {
+        TipHover* tip = part(name)->findChild<TipHover*>();
+        return tip ? tip->text() : QString();
+    }
+    void openText(const QString& path, const QByteArray& body)
+    {
+        serveRaw(path, body);
+        finish(page->loadFile(fileEntry(path)));
+        settleChanges();
+    }
+
+    std::unique_ptr<QWidget> shown;
+};
+
+TEST_F(FileViewsTest, TheListingWalksIntoFoldersAndBack)
+{
+    makePage();
+    page->setEntries({folderEntry(QStringLiteral("src")), folderEntry(QStringLiteral("Zeta")),
+        fileEntry(QStringLiteral("README.md"), 2048), fileEntry(QStringLiteral("readme.txt"), 1)});
+    show<FilesTab>();
+
+    EXPECT_FALSE(part(QStringLiteral("parentRow")));
+    EXPECT_EQ(texts(),
+        (QStringList{QStringLiteral("Files"), QStringLiteral("2 folders · 2 files"), QStringLiteral("tide"),
+            QStringLiteral("▸"), QStringLiteral("src/"), QStringLiteral("▸"), QStringLiteral("Zeta/"),
+            QStringLiteral("·"), QStringLiteral("README.md"), QStringLiteral("2.0 kB"), QStringLiteral("·"),
+            QStringLiteral("readme.txt"), QStringLiteral("1 byte")}));
+    EXPECT_EQ(tipOf(QStringLiteral("chip:history")), QStringLiteral("Every commit"));
+    saveSnapshot(*shown, QStringLiteral("code"), QStringLiteral("files"));
+
+    click(QStringLiteral("chip:history"));
+    EXPECT_EQ(page->tab(), QStringLiteral("commits"));
+    EXPECT_EQ(page->commitPath(), std::nullopt);
+
+    click(QStringLiteral("entry:src"));
+    EXPECT_EQ(page->dir(), QStringLiteral("src"));
+    // Until the folder's rows arrive the previous ones stay, under the new crumbs.
+    EXPECT_TRUE(part(QStringLiteral("entry:Zeta")));
+    EXPECT_EQ(part<KitLabel>(QStringLiteral("crumbLast"))->givenText(), QStringLiteral("src"));
+    EXPECT_EQ(tipOf(QStringLiteral("chip:history")), QStringLiteral("Commits that touch src"));
+
+    page->setEntries({folderEntry(QStringLiteral("src/app"))});
+    settleChanges();
+    click(QStringLiteral("entry:src/app"));
+    EXPECT_EQ(page->dir(), QStringLiteral("src/app"));
+    page->setEntries({});
+    settleChanges();
+    EXPECT_EQ(texts().mid(0, 2), (QStringList{QStringLiteral("Files"), QStringLiteral("empty")}));
+
+    click(QStringLiteral("parentRow"));
+    EXPECT_EQ(page->dir(), QStringLiteral("src"));
+    click(QStringLiteral("crumbRoot"));
+    EXPECT_EQ(page->dir(), QString());
+}
+
+TEST_F(FileViewsTest, ClickingAFileRowOpensItAndItsCrumbsLeadBack)
+{
+    makePage();
+    page->setDir(QStringLiteral("src/app"));
+    page->setEntries({fileEntry(QStringLiteral("src/app/logo.bin"))});
+    serveRaw(QStringLiteral("src/app/logo.bin"), QByteArray("GIF\0", 4));
+    show<FilesTab>();
+
+    click(QStringLiteral("entry:src/app/logo.bin"));
+    ASSERT_TRUE(waitUntil([&] { return page->file().has_value(); }));
+    settleChanges();
+    EXPECT_TRUE(page->file()->binary);
+    EXPECT_TRUE(part(QStringLiteral("fileViewer")));
+    EXPECT_FALSE(part(QStringLiteral("listing")));
+    EXPECT_TRUE(texts().contains(QStringLiteral("binary")));
+    EXPECT_EQ(chips(), (QStringList{QStringLiteral("history"), QStringLiteral("close")}));
+    // The repository's name, then src and app as buttons and the file as plain text.
+    EXPECT_EQ(part<QAbstractButton>(QStringLiteral("crumb:0"))->text(), QStringLiteral("src"));
+    EXPECT_EQ(part<QAbstractButton>(QStringLiteral("crumb:1"))->text(), QStringLiteral("app"));
+    EXPECT_EQ(part<KitLabel>(QStringLiteral("crumbLast"))->givenText(), QStringLiteral("logo.bin"));
+
+    click(QStringLiteral("chip:close"));
+    EXPECT_FALSE(page->file());
+    EXPECT_EQ(page->dir(), QStringLiteral("src/app"));
+    EXPECT_TRUE(part(QStringLiteral("entry:src/app/logo.bin")));
+
+    click(QStringLiteral("entry:src/app/logo.bin"));
+    ASSERT_TRUE(waitUntil([&] { return page->file().has_value(); }));
+    settleChanges();
+    click(QStringLiteral("crumb:0"));
+    EXPECT_EQ(page->dir(), QStringLiteral("src"));
+    EXPECT_FALSE(page->file());
+}
+
+TEST_F(FileViewsTest, TheFilePageCopiesAndFollowsThePick)
+{
+    makePage(true);
+    openText(QStringLiteral("src/app/main.c"), "#include <stdio.h>\n\nint main(void)\n{\n    return 0;\n}\n");
+    FilePage& filePage = show<FilePage>(720, 520);
+
+    EXPECT_EQ(chips(), (QStringList{QStringLiteral("edit"), QStringLiteral("history"), QStringLiteral("copy"),
+                           QStringLiteral("close")}));
+    EXPECT_EQ(tipOf(QStringLiteral("chip:edit")), QStringLiteral("Edit src/app/main.c and commit it"));
+    EXPECT_TRUE(texts().contains(QStringLiteral("6 lines")));
+    CodeAskBox* box = filePage.askBox();
+    EXPECT_EQ(box->placeholder(), QStringLiteral("Ask about main.c, or describe a change…"));
+    EXPECT_EQ(box->chipItems().first(), QStringLiteral("Explain this file"));
+
+    Q_EMIT filePage.viewer()->selectionEdited(LineSpan{3, 6});
+    settleChanges();
+    EXPECT_EQ(page->picked(), (LineSpan{3, 6}));
+    EXPECT_EQ(box->placeholder(), QStringLiteral("Ask about lines 3–6, or describe a change…"));
+    EXPECT_EQ(box->chipItems().first(), QStringLiteral("Explain these lines"));
+    page->setPicked(LineSpan{2, 2});
+    settleChanges();
+    EXPECT_EQ(filePage.viewer()->selection(), (LineSpan{2, 2}));
+    EXPECT_EQ(box->placeholder(), QStringLiteral("Ask about line 2, or describe a change…"));
+    saveSnapshot(filePage, QStringLiteral("code"), QStringLiteral("file-page"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+    click(QStringLiteral("chip:copy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), page->file()->content);
+    EXPECT_EQ(toast(), QStringLiteral("Copied src/app/main.c"));
+
+    // Another file drops the pick, and the box names the file again.
+    openText(QStringLiteral("Makefile"), "all:\n");
+    EXPECT_FALSE(page->picked());
+    EXPECT_EQ(box->placeholder(), QStringLiteral("Ask about Makefile, or describe a change…"));
+}
+
+TEST_F(FileViewsTest, OnlyThoseWhoMayPushGetTheEditChips)
+{
+    for (const bool push : {false, true}) {
+        shown.reset();
+        makePage(push);
+        page->setReadme(QStringLiteral("# Tide\n\nA small tool.\n\n![logo](docs/logo.png)\n"));
+        page->setReadmeName(QStringLiteral("readme.rst"));
+        show<ReadmeView>();
+        EXPECT_EQ(bool(part(QStringLiteral("chip:edit"))), push);
+        EXPECT_EQ(texts().mid(0, 2), (QStringList{QStringLiteral("Readme"), QStringLiteral("readme.rst")}));
+        if (push) {
+            EXPECT_EQ(tipOf(QStringLiteral("chip:edit")), QStringLiteral("Edit readme.rst and commit it"));
+            saveSnapshot(*shown, QStringLiteral("code"), QStringLiteral("readme"));
+        } else {
+            EXPECT_TRUE(shown->findChild<QAbstractButton*>()->text().contains(QStringLiteral("edit on github")));
+        }
+        EXPECT_EQ(part<MarkdownView>(QStringLiteral("readmeText"))->text(), *page->readme());
+
+        openText(QStringLiteral("notes.txt"), "x\n");
+        show<FilePage>();
+        EXPECT_EQ(bool(part(QStringLiteral("chip:edit"))), push);
+    }
+}
+
+TEST_F(FileViewsTest, TheEmptyCardCopiesThePushCommands)
+{
+    makePage();
+    EmptyRepoCard& card = show<EmptyRepoCard>(560, 400);
+    card.resize(560, card.sizeHint().height());
+    const QString commands =
+        QStringLiteral("git remote add origin git@github.com:octo/tide.git\ngit push -u origin main");
+    EXPECT_EQ(part<QLabel>(QStringLiteral("pushCommands"))->text(), commands);
+    EXPECT_TRUE(part<QLabel>(QStringLiteral("pushCommands"))->textInteractionFlags() & Qt::TextSelectableByMouse);
+    saveSnapshot(card, QStringLiteral("code"), QStringLiteral("empty-repo-card"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("earlier"));
+    click(QStringLiteral("copyCommands"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), commands);
+    EXPECT_EQ(toast(), QStringLiteral("Copied the push commands"));
+
+    // A branch name a shell would read otherwise goes in quotes.
+    repo.defaultBranch = QStringLiteral("fix;it's");
+    EXPECT_EQ(pushCommands(repo).section(u'\n', 1), QStringLiteral("git push -u origin 'fix;it'\\''s'"));
+    repo.sshUrl.clear();
+    EXPECT_EQ(pushCommands(repo).section(u'\n', 0, 0), QStringLiteral("git remote add origin "));
+}
+
+} // namespace
