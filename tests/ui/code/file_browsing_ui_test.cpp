@@ -2,6 +2,7 @@
 
 #include "support/task_wait.h"
 #include "support/ui_snapshot.h"
+#include "support/url_catcher.h"
 #include "ui/ask/code_ask_box.h"
 #include "ui/code/empty_repo_card.h"
 #include "ui/code/file_page.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
@@ -154,6 +156,35 @@ TEST_F(FileViewsTest, ClickingAFileRowOpensItAndItsCrumbsLeadBack)
     click(QStringLiteral("crumb:0"));
     EXPECT_EQ(page->dir(), QStringLiteral("src"));
     EXPECT_FALSE(page->file());
+}
+
+TEST_F(FileViewsTest, OddNamesAreShownAsTheyAreAndSentEncoded)
+{
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    makePage();
+    page->setDir(QStringLiteral("a b/#1"));
+    page->setEntries({folderEntry(QStringLiteral("a b/#1/%")), fileEntry(QStringLiteral("a b/#1/?.md"))});
+    serveRaw(QStringLiteral("a%20b/%231/%3F.md"), "# what\n");
+    show<FilesTab>();
+
+    EXPECT_EQ(texts().mid(2),
+        (QStringList{QStringLiteral("tide"), QStringLiteral("/"), QStringLiteral("a b"), QStringLiteral("/"),
+            QStringLiteral("#1"), QStringLiteral("↰"), QStringLiteral(".."), QStringLiteral("▸"),
+            QStringLiteral("%/"), QStringLiteral("·"), QStringLiteral("?.md"), QStringLiteral("10 bytes")}));
+    click(QStringLiteral("onGithub"));
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened.first().toString(QUrl::FullyEncoded),
+        QStringLiteral("https://github.com/octo/tide/tree/main/a%20b/%231"));
+
+    click(QStringLiteral("entry:a b/#1/?.md"));
+    ASSERT_TRUE(waitUntil([&] { return page->file().has_value(); }));
+    EXPECT_EQ(page->file()->content, QStringLiteral("# what\n"));
+    EXPECT_EQ(apiStandIn().lastRequest().path, contentsPath(QStringLiteral("a%20b/%231/%3F.md")));
+
+    click(QStringLiteral("crumb:0"));
+    EXPECT_EQ(page->dir(), QStringLiteral("a b"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 TEST_F(FileViewsTest, TheFilePageCopiesAndFollowsThePick)
