@@ -140,6 +140,9 @@ public:
     // "empty", "2 folders · 1 file"…
     QString directorySummary() const;
     void openEntry(const GHContent& entry);
+    // Opens the entry's text from the default branch (above 1,000,000 bytes,
+    // as too large without asking); a later file click or a move to another
+    // folder before it ends drops it; a failure is a toast.
     QCoro::Task<> loadFile(GHContent entry);
     void goToRoot();
     void openCrumb(const QStringList& pieces, int index);
@@ -160,7 +163,6 @@ private:
     quint64 m_fileTurn = 0;
 
 public:
-
     // ---- Asking about lines ----
     // The ask box's placeholder for the shown file.
     QString askPrompt(const QString& path) const;
