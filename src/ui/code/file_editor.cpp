@@ -40,8 +40,9 @@ QWidget* pathLine(const GHRepo& repo, const QString& path, QWidget* parent)
     shown.replace(u'/', QStringLiteral(" / "));
     row->addWidget(new KitLabel(repo.name, {pathSize, QFont::Normal, Palette::dim}, line));
     row->addWidget(new KitLabel(QStringLiteral("/"), {pathSize, QFont::Normal, Palette::faint}, line));
-    row->addWidget(new KitLabel(shown, {pathSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideMiddle}, line), 1);
+    row->addWidget(new KitLabel(shown, {pathSize, QFont::Normal, Palette::text, true, 0, false, Qt::ElideMiddle}, line));
     row->addWidget(new KitLabel(QStringLiteral("on ") + repo.defaultBranch, {pathSize, QFont::Normal, Palette::faint}, line));
+    row->addStretch(1);
     return line;
 }
 
@@ -89,6 +90,8 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
     colours.setColor(QPalette::Text, Palette::text);
     m_text->setPalette(colours);
     m_text->viewport()->setAutoFillBackground(false);
+    // The text lines up with the header and the path above it.
+    m_text->document()->setDocumentMargin(0);
     useThinScrollBar(m_text->verticalScrollBar());
     useThinScrollBar(m_text->horizontalScrollBar());
     m_text->setPlainText(m_target.text);
