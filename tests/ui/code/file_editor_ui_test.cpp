@@ -181,11 +181,23 @@ TEST_F(FileEditorTest, APullRequestOpensItsConversation)
     typeAtEndOfLine(2, QStringLiteral(" Now."));
     press(Qt::Key_S, Qt::ControlModifier);
     click(form()->pullRequestChoice());
+    // Return confirms the card; Shift+Return starts a line of the message.
+    form()->messageField()->selectAll();
+    QTest::keyClicks(form()->messageField(), QStringLiteral("Fix typo"));
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(form()->messageField(), QStringLiteral("  in the intro"));
     press(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return model.navigation().visiting().has_value(); }));
     EXPECT_EQ(toast(), "Opened pull request #42");
     EXPECT_FALSE(editing());
     EXPECT_EQ(model.navigation().visiting()->number, 42);
+    const QList<RecordedRequest> pulls = apiStandIn().requestsTo(QStringLiteral("/repos/octo/editing/pulls"));
+    ASSERT_EQ(pulls.size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(pulls[0].body).object();
+    EXPECT_EQ(body["title"], "Fix typo");
+    EXPECT_EQ(body["body"], "in the intro");
+    EXPECT_TRUE(body["head"].toString().startsWith(QStringLiteral("user1-guide-md-")));
 }
 
 } // namespace file_editor_ui_test
