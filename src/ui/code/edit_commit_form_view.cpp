@@ -42,7 +42,6 @@ EditCommitFormView::EditCommitFormView(std::shared_ptr<EditCommitForm> form, con
     m_message = new QPlainTextEdit(m_messageBox);
     m_message->setObjectName(QStringLiteral("commitMessage"));
     makeBareTextField(*m_message, messageSize);
-    m_message->setTabChangesFocus(true);
     m_message->setPlaceholderText(QStringLiteral("what changed"));
     m_message->setPlainText(m_form->message());
     m_message->moveCursor(QTextCursor::End);
