@@ -55,10 +55,12 @@ TEST_F(FileEditorTest, TypingCountsTheChangedLinesAndUndoingAllOfItCountsNone)
     EXPECT_EQ(editor->textArea(), QApplication::focusWidget());
     EXPECT_EQ(editor->summary(), "no changes yet");
     EXPECT_FALSE(editor->commitButton()->isEnabled());
+    EXPECT_LT(editor->commitButton()->look().opacity, 1);
 
     typeAtEndOfLine(2, QStringLiteral(" Now."));
     EXPECT_EQ(editor->summary(), "1 line changed");
     EXPECT_TRUE(editor->commitButton()->isEnabled());
+    EXPECT_EQ(editor->commitButton()->look().fill, Palette::text);
     typeAtEndOfLine(3, QString());
     press(Qt::Key_Return);
     QTest::keyClicks(editor->textArea(), QStringLiteral("And more."));
