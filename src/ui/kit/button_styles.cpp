@@ -55,6 +55,7 @@ ButtonLook ChipButtonStyle::look(ButtonState state) const
     look.width = width;
     look.fill = Palette::white(state.pressed ? 0.08 : state.hovered ? 0.065 : 0.045);
     look.radius = 6;
+    look.opacity = state.enabled ? 1 : 0.45;
     return look;
 }
 

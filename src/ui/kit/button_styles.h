@@ -30,7 +30,7 @@ struct CodePrimaryButtonStyle {
     ButtonLook look(ButtonState state) const;
 };
 
-// The borderless translucent chip.
+// The borderless translucent chip, dimmed while disabled.
 struct ChipButtonStyle {
     std::optional<double> width;
     ButtonLook look(ButtonState state) const;

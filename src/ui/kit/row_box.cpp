@@ -35,7 +35,7 @@ RowBox::RowBox(QWidget* header, QWidget* parent)
         auto* bandRow = new QHBoxLayout(band);
         bandRow->setContentsMargins(padX, 0, padX, 0);
         header->setParent(band);
-        bandRow->addWidget(header, 1, Qt::AlignVCenter | Qt::AlignLeft);
+        bandRow->addWidget(header, 1, Qt::AlignVCenter);
         column->addWidget(band);
         auto* rule = new QWidget(this);
         rule->setFixedHeight(1);

@@ -50,8 +50,15 @@ TabHeader::TabHeader(const QString& title, std::optional<QString> detail, QWidge
     QHBoxLayout* row = headerLine(this, trailing);
     int at = 0;
     row->insertWidget(at++, new KitLabel(title, headingStyle(Palette::faint), this), 0, Qt::AlignVCenter);
-    if (detail)
-        row->insertWidget(at++, detailLabel(*detail, this), 0, Qt::AlignVCenter);
+    m_detail = detailLabel(detail.value_or(QString()), this);
+    m_detail->setVisible(detail.has_value());
+    row->insertWidget(at++, m_detail, 0, Qt::AlignVCenter);
+}
+
+void TabHeader::setDetail(const std::optional<QString>& detail)
+{
+    m_detail->setText(detail.value_or(QString()));
+    m_detail->setVisible(detail.has_value());
 }
 
 CrumbHeader::CrumbHeader(const QList<CrumbStep>& steps, std::optional<QString> detail, QWidget* trailing,

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class KitLabel;
+
 // The one-line headers that open the blocks of the repository screens: 28
 // points high with 10 below, the leading texts at the left and a caller's
 // controls at the right end. GUI thread only.
@@ -16,6 +18,12 @@ class TabHeader : public QWidget {
 public:
     TabHeader(const QString& title, std::optional<QString> detail = std::nullopt, QWidget* trailing = nullptr,
         QWidget* parent = nullptr);
+
+    // Shows `detail` after the title, or none.
+    void setDetail(const std::optional<QString>& detail);
+
+private:
+    KitLabel* m_detail;
 };
 
 // One level of a breadcrumb trail; a level that can be returned to has an action.

@@ -1,0 +1,102 @@
+#include "ui/code/edit_commit_form_view.h"
+
+#include "code/edit_commit_form.h"
+#include "ui/kit/bare_text_field.h"
+#include "ui/kit/bind.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/styled_button.h"
+#include "ui/kit/surfaces.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double messageSize = 12;
+constexpr int maxLines = 4, minHeight = 28, boxPadX = 10, boxPadY = 6;
+
+}
+
+EditCommitFormView::EditCommitFormView(std::shared_ptr<EditCommitForm> form, const QString& base, QWidget* parent)
+    : QWidget(parent)
+    , m_form(std::move(form))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* caption = new QVBoxLayout;
+    caption->setSpacing(6);
+    caption->addWidget(new KitLabel(QStringLiteral("Message"), {11.5, QFont::Medium, Palette::dim}, this));
+    m_messageBox = new QWidget(this);
+    m_messageBox->installEventFilter(this);
+    auto* inBox = new QVBoxLayout(m_messageBox);
+    inBox->setContentsMargins(boxPadX, boxPadY, boxPadX, boxPadY);
+    m_message = new QPlainTextEdit(m_messageBox);
+    m_message->setObjectName(QStringLiteral("commitMessage"));
+    makeBareTextField(*m_message, messageSize);
+    m_message->setPlaceholderText(QStringLiteral("what changed"));
+    m_message->setPlainText(m_form->message());
+    m_message->moveCursor(QTextCursor::End);
+    inBox->addWidget(m_message);
+    caption->addWidget(m_messageBox);
+    column->addLayout(caption);
+
+    auto* choices = new QHBoxLayout;
+    choices->setSpacing(4);
+    m_direct = new StyledButton(QStringLiteral("commit to ") + base, SegmentStyle {}, this);
+    m_direct->setObjectName(QStringLiteral("commitDirect"));
+    m_pullRequest = new StyledButton(QStringLiteral("pull request"), SegmentStyle {}, this);
+    m_pullRequest->setObjectName(QStringLiteral("commitPullRequest"));
+    choices->addWidget(m_direct);
+    choices->addWidget(m_pullRequest);
+    choices->addStretch(1);
+    column->addLayout(choices);
+
+    EditCommitForm* shared = m_form.get();
+    connect(m_message, &QPlainTextEdit::textChanged, this, [this, shared] {
+        shared->setMessage(m_message->toPlainText());
+        fitMessage();
+    });
+    connect(m_direct, &QAbstractButton::clicked, this, [shared] { shared->setNewBranch(false); });
+    connect(m_pullRequest, &QAbstractButton::clicked, this, [shared] { shared->setNewBranch(true); });
+    bind(this, shared, &EditCommitForm::newBranchChanged, [this, shared] {
+        m_direct->setStyle(SegmentStyle {!shared->newBranch()});
+        m_pullRequest->setStyle(SegmentStyle {shared->newBranch()});
+    });
+    fitMessage();
+}
+
+void EditCommitFormView::fitMessage()
+{
+    // The plain-text layout counts the message's visual lines at the field's width.
+    const double lines
+        = std::clamp(m_message->document()->documentLayout()->documentSize().height(), 1.0, double(maxLines));
+    const int field = int(std::ceil(lines * QFontMetricsF(m_message->font()).lineSpacing())) + 2;
+    m_message->setFixedHeight(field);
+    m_messageBox->setFixedHeight(std::max(minHeight, field + 2 * boxPadY));
+}
+
+void EditCommitFormView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_message->setFocus(Qt::OtherFocusReason);
+    fitMessage();
+}
+
+bool EditCommitFormView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_messageBox && event->type() == QEvent::Paint) {
+        QPainter painter(m_messageBox);
+        Surfaces::fill(painter, QRectF(m_messageBox->rect()), 7, Palette::white(0.05));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

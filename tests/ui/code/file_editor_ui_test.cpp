@@ -1,0 +1,206 @@
+// The one-file editor as a person uses it: typing, the change summary, and
+// the cards of Escape and Ctrl+S, up to a commit against the GitHub stand-in.
+
+#include "code_page_fixture.h"
+
+#include "model/confirm_request.h"
+#include "model/navigation.h"
+#include "support/ui_snapshot.h"
+#include "ui/code/edit_commit_form_view.h"
+#include "ui/code/file_editor.h"
+#include "ui/kit/styled_button.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+namespace {
+namespace file_editor_ui_test {
+
+const EditTarget guide {QStringLiteral("docs/guide.md"), QStringLiteral("# Guide\n\nStart here.\nThen go on.\n"),
+    QStringLiteral("blob-1")};
+
+class FileEditorTest : public CodePageFixture {
+protected:
+    FileEditorTest()
+    {
+        page->setEditing(guide);
+        editor = new FileEditor(*page, guide, &window);
+        column->addWidget(editor);
+        showWindow();
+    }
+
+    // Types `text` at the end of line `line` (from 0).
+    void typeAtEndOfLine(int line, const QString& text)
+    {
+        QTextCursor cursor(editor->textArea()->document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        editor->textArea()->setTextCursor(cursor);
+        QTest::keyClicks(editor->textArea(), text);
+        QApplication::processEvents();
+    }
+
+    const ConfirmRequest* card() { return model.overlays().confirm().get(); }
+    EditCommitFormView* form() const { return window.findChild<EditCommitFormView*>(); }
+    bool editing() const { return page->editing().has_value(); }
+    StyledButton* confirmButton() const { return window.findChild<StyledButton*>(QStringLiteral("confirmAccept")); }
+
+    FileEditor* editor = nullptr;
+};
+
+TEST_F(FileEditorTest, TypingCountsTheChangedLinesAndUndoingAllOfItCountsNone)
+{
+    EXPECT_EQ(editor->textArea(), QApplication::focusWidget());
+    EXPECT_EQ(editor->summary(), "no changes yet");
+    EXPECT_FALSE(editor->commitButton()->isEnabled());
+    EXPECT_LT(editor->commitButton()->look().opacity, 1);
+
+    typeAtEndOfLine(2, QStringLiteral(" Now."));
+    EXPECT_EQ(editor->summary(), "1 line changed");
+    EXPECT_TRUE(editor->commitButton()->isEnabled());
+    EXPECT_EQ(editor->commitButton()->look().fill, Palette::text);
+    typeAtEndOfLine(3, QString());
+    press(Qt::Key_Return);
+    QTest::keyClicks(editor->textArea(), QStringLiteral("And more."));
+    EXPECT_EQ(editor->summary(), "2 lines changed");
+
+    while (editor->textArea()->document()->isUndoAvailable())
+        press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->summary(), "no changes yet");
+    EXPECT_FALSE(editor->commitButton()->isEnabled());
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(card(), nullptr);
+}
+
+TEST_F(FileEditorTest, EscapeClosesAnUnchangedFileAtOnce)
+{
+    press(Qt::Key_Escape);
+    EXPECT_EQ(card(), nullptr);
+    EXPECT_FALSE(editing());
+}
+
+TEST_F(FileEditorTest, EscapeAfterAChangeAsksBeforeDiscarding)
+{
+    typeAtEndOfLine(0, QStringLiteral("!"));
+    press(Qt::Key_Escape);
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(card()->title, "Discard your changes?");
+    EXPECT_EQ(card()->subject, "docs/guide.md");
+    EXPECT_EQ(card()->message, "Your edits to guide.md aren't committed, and go away.");
+    EXPECT_EQ(card()->anchor, "edit:cancel");
+    EXPECT_TRUE(card()->destructive);
+
+    // Escape again dismisses the card and keeps the edit.
+    press(Qt::Key_Escape);
+    EXPECT_EQ(card(), nullptr);
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(editor->summary(), "1 line changed");
+
+    click(editor->cancelButton());
+    ASSERT_NE(card(), nullptr);
+    press(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(card(), nullptr);
+    EXPECT_FALSE(editing());
+}
+
+TEST_F(FileEditorTest, CtrlSAsksForTheMessageAndTheWayToCommit)
+{
+    typeAtEndOfLine(2, QStringLiteral(" Now."));
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(card()->title, "Update guide.md?");
+    EXPECT_EQ(card()->subject, "octo/editing · 1 line changed");
+    EXPECT_EQ(card()->anchor, "edit:commit");
+    EXPECT_FALSE(card()->destructive);
+    ASSERT_NE(form(), nullptr);
+    EXPECT_EQ(form()->messageField()->toPlainText(), "Update guide.md");
+    EXPECT_EQ(form()->messageField(), QApplication::focusWidget());
+    EXPECT_EQ(form()->directChoice()->text(), "commit to main");
+    EXPECT_EQ(confirmButton()->text(), "commit");
+
+    click(form()->pullRequestChoice());
+    EXPECT_EQ(confirmButton()->text(), "open pull request");
+    saveSnapshot(window, QStringLiteral("code"), QStringLiteral("editor"));
+    click(form()->directChoice());
+    EXPECT_EQ(confirmButton()->text(), "commit");
+
+    form()->messageField()->selectAll();
+    QTest::keyClicks(form()->messageField(), QStringLiteral("   "));
+    EXPECT_FALSE(card()->enabled());
+    QApplication::processEvents();
+    EXPECT_FALSE(confirmButton()->isEnabled());
+}
+
+TEST_F(FileEditorTest, ADirectCommitClosesTheEditorAndSaysWhere)
+{
+    apiStandIn().route("PUT", QStringLiteral("/repos/octo/editing/contents/docs/guide.md"), StandIn::json(200, QJsonObject {}));
+    typeAtEndOfLine(2, QStringLiteral(" Now."));
+    press(Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
+    EXPECT_EQ(toast(), "Committed guide.md to main");
+    EXPECT_FALSE(editing());
+    const QJsonObject body = QJsonDocument::fromJson(apiStandIn().lastRequest().body).object();
+    EXPECT_EQ(body["message"], "Update guide.md");
+    EXPECT_EQ(QByteArray::fromBase64(body["content"].toString().toLatin1()), "# Guide\n\nStart here. Now.\nThen go on.\n");
+}
+
+TEST_F(FileEditorTest, AConflictKeepsTheEditorOpenWithTheText)
+{
+    apiStandIn().route("PUT", QStringLiteral("/repos/octo/editing/contents/docs/guide.md"),
+        StandIn::errorReply(409, "does not match"));
+    typeAtEndOfLine(2, QStringLiteral(" Now."));
+    press(Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(editor->committing());
+    EXPECT_EQ(editor->commitButton()->text(), "committing…");
+    EXPECT_FALSE(editor->commitButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
+    EXPECT_EQ(toast(), "Couldn't commit: docs/guide.md changed on GitHub since you opened it. Copy your text, then "
+                       "edit it again.");
+    EXPECT_TRUE(editing());
+    EXPECT_FALSE(editor->committing());
+    EXPECT_TRUE(editor->commitButton()->isEnabled());
+    EXPECT_EQ(editor->textArea()->toPlainText(), "# Guide\n\nStart here. Now.\nThen go on.\n");
+}
+
+TEST_F(FileEditorTest, APullRequestOpensItsConversation)
+{
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/editing/git/ref/heads/main"),
+        StandIn::json(200, QJsonObject {{"object", QJsonObject {{"sha", "base-commit"}}}}));
+    apiStandIn().route("POST", QStringLiteral("/repos/octo/editing/git/refs"), StandIn::json(201, QJsonObject {}));
+    apiStandIn().route("PUT", QStringLiteral("/repos/octo/editing/contents/docs/guide.md"), StandIn::json(200, QJsonObject {}));
+    apiStandIn().route("POST", QStringLiteral("/repos/octo/editing/pulls"), StandIn::json(201, QJsonObject {{"number", 42}}));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/editing"), StandIn::repo(QStringLiteral("octo/editing")));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/editing/issues/42"),
+        StandIn::json(200, QJsonObject {
+            {"number", 42}, {"title", "Update guide.md"}, {"user", QJsonObject {{"login", "user1"}}}, {"state", "open"},
+            {"comments", 0}, {"created_at", "2026-01-01T09:00:00Z"}, {"updated_at", "2026-01-01T09:00:00Z"},
+            {"html_url", "https://github.com/octo/editing/pull/42"}, {"labels", QJsonArray {}},
+            {"repository_url", "https://api.github.com/repos/octo/editing"}, {"pull_request", QJsonObject {}}}));
+    typeAtEndOfLine(2, QStringLiteral(" Now."));
+    press(Qt::Key_S, Qt::ControlModifier);
+    click(form()->pullRequestChoice());
+    // Return confirms the card; Shift+Return starts a line of the message.
+    form()->messageField()->selectAll();
+    QTest::keyClicks(form()->messageField(), QStringLiteral("Fix typo"));
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(form()->messageField(), QStringLiteral("  in the intro"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return model.navigation().visiting().has_value(); }));
+    EXPECT_EQ(toast(), "Opened pull request #42");
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(model.navigation().visiting()->number, 42);
+    const QList<RecordedRequest> pulls = apiStandIn().requestsTo(QStringLiteral("/repos/octo/editing/pulls"));
+    ASSERT_EQ(pulls.size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(pulls[0].body).object();
+    EXPECT_EQ(body["title"], "Fix typo");
+    EXPECT_EQ(body["body"], "in the intro");
+    EXPECT_TRUE(body["head"].toString().startsWith(QStringLiteral("user1-guide-md-")));
+}
+
+} // namespace file_editor_ui_test
+} // namespace
