@@ -2,7 +2,6 @@
 
 #include "github/gh_release.h"
 #include "github/gh_repo.h"
-#include "markdown/image_address.h"
 #include "model/code_target.h"
 
 std::optional<qint64> latestReleaseId(const QList<GHRelease>& releases)
@@ -41,16 +40,6 @@ std::optional<QString> releasesDetail(qsizetype count, bool loaded)
 }
 
 QString releaseTime(const GHRelease& release) { return release.publishedAt.value_or(release.createdAt); }
-
-QUrl releaseImageBase(const GHRepo& repo)
-{
-    QUrl base;
-    base.setScheme(QStringLiteral("https"));
-    base.setHost(rawContentHost);
-    // Decoded mode: a "#" or "?" in a branch name stays part of the path.
-    base.setPath(u'/' + repo.fullName + u'/' + repo.defaultBranch + u'/', QUrl::DecodedMode);
-    return base;
-}
 
 QString newReleaseAddress(const GHRepo& repo)
 {

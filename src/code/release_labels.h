@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 
@@ -31,10 +30,6 @@ std::optional<QString> releasesDetail(qsizetype count, bool loaded);
 // The time stamp the release's age is counted from: when it was published,
 // else when it was made (a draft).
 QString releaseTime(const GHRelease& release);
-
-// Where relative pictures in release notes come from: the raw files of the
-// default branch ("https://<raw host>/owner/name/<branch>/").
-QUrl releaseImageBase(const GHRepo& repo);
 
 // The web page that publishes a new release of the repository.
 QString newReleaseAddress(const GHRepo& repo);

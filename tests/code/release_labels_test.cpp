@@ -1,5 +1,6 @@
 // What the Releases tab derives from the page's releases.
 
+#include "code/file_links.h"
 #include "code/release_labels.h"
 #include "github/gh_release.h"
 #include "github/gh_repo.h"
@@ -83,11 +84,11 @@ TEST(ReleaseAddresses, EncodeTheBranchAndTheName)
     GHRepo repo;
     repo.fullName = QStringLiteral("octo/app");
     repo.defaultBranch = QStringLiteral("main");
-    const QUrl base = releaseImageBase(repo);
+    const QUrl base = readmeImageBase(repo);
     EXPECT_EQ(base.resolved(QUrl(QStringLiteral("docs/shot.png"))).toString(),
         "https://raw.githubusercontent.com/octo/app/main/docs/shot.png");
     repo.defaultBranch = QStringLiteral("dev#1?x");
-    EXPECT_EQ(releaseImageBase(repo).toEncoded(), "https://raw.githubusercontent.com/octo/app/dev%231%3Fx/");
+    EXPECT_EQ(readmeImageBase(repo).toEncoded(), "https://raw.githubusercontent.com/octo/app/dev%231%3Fx/");
     EXPECT_EQ(newReleaseAddress(repo), "https://github.com/octo/app/releases/new");
 }
 

@@ -1,5 +1,6 @@
 #include "ui/code/releases_tab.h"
 
+#include "code/file_links.h"
 #include "code/release_labels.h"
 #include "code/repo_detail.h"
 #include "inbox/relative_time.h"
@@ -146,7 +147,7 @@ QWidget* ReleasesTab::notes(const GHRelease& release)
     auto* padding = new QVBoxLayout(frame);
     if (release.body && !release.body->isEmpty()) {
         padding->setContentsMargins(20, 16, 20, 16);
-        auto* view = new MarkdownView(*release.body, foldAfter, releaseImageBase(m_page.repo()), false, frame);
+        auto* view = new MarkdownView(*release.body, foldAfter, readmeImageBase(m_page.repo()), false, frame);
         Opener& opener = m_page.services().opener;
         connect(view, &MarkdownView::linkActivated, view, [&opener](const QString& address) { opener.openLink(address); });
         padding->addWidget(view);
