@@ -314,6 +314,8 @@ AgentWorkBlock* CodeSteps::workBlock() const
 
 PlainButton* CodeSteps::followButton() const
 {
+    if (!m_sentences->isVisibleTo(this))
+        return nullptr;
     for (const Row* row : m_rows) {
         if (PlainButton* follow = row->follow())
             return follow;
