@@ -28,8 +28,8 @@ QString withInstructions(const QString& text, const QString& fullName)
 // whatever git said. The path is taken literally, never as a pattern.
 QCoro::Task<> checkOutFromHead(QPointer<Mission> mission, QString worktree, QString path)
 {
-    const QStringList arguments {QStringLiteral("checkout"), QStringLiteral("HEAD"), QStringLiteral("--"), path};
-    const Shell::Environment literal {{QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1")}};
+    const QStringList arguments{QStringLiteral("checkout"), QStringLiteral("HEAD"), QStringLiteral("--"), path};
+    const Shell::Environment literal{{QStringLiteral("GIT_LITERAL_PATHSPECS"), QStringLiteral("1")}};
     auto checkout = gitIn(worktree, arguments, undoLimitSeconds, literal);
     co_await std::move(checkout);
     if (!mission)
@@ -128,7 +128,7 @@ void CodeAsks::askAboutCode(const QString& question, const std::optional<CodeSel
     }
     const MissionName name = missionName(prompt);
     Mission* started = m_missions.startMission(
-        Mission::Options {
+        Mission::Options{
             .prompt = prompt,
             .agent = agent,
             .model = MissionList::chosenModel(fullName, agent),
@@ -196,7 +196,7 @@ void CodeAsks::runCodeCommand(const QString& command, const GHRepo& repo)
     }
     const QString prompt = QStringLiteral("Working copy for the Code view of ") + repo.fullName;
     const MissionName name = missionName(prompt);
-    Mission* idle = m_missions.addMission(Mission::Options {
+    Mission* idle = m_missions.addMission(Mission::Options{
         .prompt = prompt,
         .agent = *agent,
         .repo = repo,

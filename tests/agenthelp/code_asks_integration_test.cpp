@@ -24,9 +24,11 @@ protected:
     CodeAsksTest()
     {
         Defaults::shared().remove(QStringLiteral("DisableMissions"));
-        model.missions().setAgents({Agent::find(QStringLiteral("claude")).value(), Agent::find(QStringLiteral("crush")).value()});
+        model.missions().setAgents(
+            {Agent::find(QStringLiteral("claude")).value(), Agent::find(QStringLiteral("crush")).value()});
         model.missions().setAgentID(QStringLiteral("claude"));
-        QObject::connect(&model.missions(), &MissionList::missionEnded, [this](Mission* mission) { ended.append(mission); });
+        QObject::connect(
+            &model.missions(), &MissionList::missionEnded, [this](Mission* mission) { ended.append(mission); });
     }
     ~CodeAsksTest() override
     {
@@ -82,7 +84,8 @@ TEST_F(CodeAsksTest, TheFirstQuestionStartsACodeMissionWithTheAskedLines)
     EXPECT_TRUE(mission->codeSession());
     EXPECT_EQ(model.missions().missions().first(), mission);
     EXPECT_EQ(mission->prompt(), prompt(QStringLiteral("What is this?"), readme()));
-    EXPECT_EQ(siteAsk(), (CodeAsk {QStringLiteral("README.md"), {1, 1}, QStringLiteral("What is this?"), mission->id(), 0}));
+    EXPECT_EQ(
+        siteAsk(), (CodeAsk{QStringLiteral("README.md"), {1, 1}, QStringLiteral("What is this?"), mission->id(), 0}));
     const QList<QStringList> runs = fakes.invocations(QStringLiteral("claude"));
     ASSERT_EQ(runs.size(), 1);
     // The agent reads its prompt as a JSON message.
@@ -117,7 +120,7 @@ TEST_F(CodeAsksTest, AQuestionWhileTheMissionRunsIsWrittenToIt)
     const qsizetype before = mission->log().size();
     asks().askAboutCode(QStringLiteral("What does line 1 say?"), readme(), site());
     EXPECT_EQ(siteAsk(),
-        (CodeAsk {QStringLiteral("README.md"), {1, 1}, QStringLiteral("What does line 1 say?"), mission->id(), before}));
+        (CodeAsk{QStringLiteral("README.md"), {1, 1}, QStringLiteral("What does line 1 say?"), mission->id(), before}));
     EXPECT_EQ(model.missions().missions().size(), 1);
 }
 
@@ -135,7 +138,7 @@ TEST_F(CodeAsksTest, APublishedCodeMissionMakesWayForANewOne)
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->prompt(), prompt(QStringLiteral("Now add a footer")));
-    EXPECT_EQ(model.missions().missions(), (QList<Mission*> {second, first}));
+    EXPECT_EQ(model.missions().missions(), (QList<Mission*>{second, first}));
     EXPECT_EQ(siteAsk(), card);
     ASSERT_TRUE(runEnds(second)) << logOf(second);
 }
@@ -153,8 +156,8 @@ TEST_F(CodeAsksTest, AFinishedCodeMissionIsFollowedUpWithinTheSpendingCap)
         bool fromCard;
         QString refusal; // empty: the follow-up runs
     };
-    const QString fullCap
-        = QStringLiteral("This session has spent $5.00 of its $5 cap. Raise it in Settings \u203a Missions.");
+    const QString fullCap =
+        QStringLiteral("This session has spent $5.00 of its $5 cap. Raise it in Settings \u203a Missions.");
     const Case cases[] = {
         {"at the cap", 5, 5, "claude", false, fullCap},
         {"within a cent of it", 5, 4.995, "claude", false, QStringLiteral("This session has spent $")},
@@ -188,6 +191,14 @@ TEST_F(CodeAsksTest, AFinishedCodeMissionIsFollowedUpWithinTheSpendingCap)
         EXPECT_TRUE(mission->followUps().last().startsWith(question)) << logOf(mission);
     }
     EXPECT_EQ(model.missions().missions().size(), 1);
+
+    // The card's follow-up asks the missions switch too.
+    Defaults::shared().set(QStringLiteral("DisableMissions"), true);
+    model.overlays().dismissToast();
+    asks().followUpCodeAsk(QStringLiteral("Once more"), site());
+    EXPECT_EQ(toast(), QStringLiteral("Your organization turned off missions in Quillmore."));
+    EXPECT_FALSE(MissionList::isActive(*mission));
+    EXPECT_NE(siteAsk()->question, QStringLiteral("Once more"));
 }
 
 TEST_F(CodeAsksTest, EveryEntryAsksTheMissionsSwitchAndNeedsAnAgent)
@@ -237,7 +248,8 @@ TEST_F(CodeAsksTest, DismissingUndoesTheAskedFileOnlyWhileItCan)
     ASSERT_TRUE(mission->changedFiles().contains(QStringLiteral("README.md"))) << logOf(mission);
     const QString changed = worktreeFile(mission, QStringLiteral("README.md"));
     ASSERT_NE(changed, QStringLiteral("# Test\n"));
-    const QStringList undo {QStringLiteral("checkout"), QStringLiteral("HEAD"), QStringLiteral("--"), QStringLiteral("README.md")};
+    const QStringList undo{
+        QStringLiteral("checkout"), QStringLiteral("HEAD"), QStringLiteral("--"), QStringLiteral("README.md")};
     const auto readmeCheckouts = [&] {
         qsizetype found = 0;
         for (const QStringList& arguments : fakes.invocations(QStringLiteral("git")))
@@ -256,7 +268,9 @@ TEST_F(CodeAsksTest, DismissingUndoesTheAskedFileOnlyWhileItCan)
             [&] { MissionAccess(mission).setPrURL(std::nullopt); }},
         {"when the asked file is not among the changes",
             [&] { MissionAccess(mission).setChangedFiles({QStringLiteral("notes.txt")}); },
-            [&] { MissionAccess(mission).setChangedFiles({QStringLiteral("README.md"), QStringLiteral("notes.txt")}); }},
+            [&] {
+                MissionAccess(mission).setChangedFiles({QStringLiteral("README.md"), QStringLiteral("notes.txt")});
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,7 +46,7 @@ struct NextCase {
 
 void PrintTo(const NextCase& c, std::ostream* os) { *os << c.name; }
 
-class ParseNextStep : public ::testing::TestWithParam<NextCase> {};
+class ParseNextStep : public ::testing::TestWithParam<NextCase> { };
 
 TEST_P(ParseNextStep, TakesStepLinesOutOfTheText)
 {
@@ -57,31 +57,30 @@ TEST_P(ParseNextStep, TakesStepLinesOutOfTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ParseNextStep,
-    ::testing::Values(
-        NextCase {"empty", QString(), QString(), {}},
-        NextCase {"plain step", QStringLiteral("It works.\nNext: run the tests."), QStringLiteral("It works."),
+    ::testing::Values(NextCase{"empty", QString(), QString(), {}},
+        NextCase{"plain step", QStringLiteral("It works.\nNext: run the tests."), QStringLiteral("It works."),
             {QStringLiteral("Run the tests")}},
-        NextCase {"emphasis and code marks", QStringLiteral("Done.\n**Next:** `npm test`"), QStringLiteral("Done."),
+        NextCase{"emphasis and code marks", QStringLiteral("Done.\n**Next:** `npm test`"), QStringLiteral("Done."),
             {QStringLiteral("Npm test")}},
-        NextCase {"any case, code mark first", QStringLiteral("NEXT: a\n`next: b`"), QString(),
+        NextCase{"any case, code mark first", QStringLiteral("NEXT: a\n`next: b`"), QString(),
             {QStringLiteral("A"), QStringLiteral("B")}},
-        NextCase {"three step lines give two steps", QStringLiteral("Text\nnext: one\nnext: two\nnext: three"),
+        NextCase{"three step lines give two steps", QStringLiteral("Text\nnext: one\nnext: two\nnext: three"),
             QStringLiteral("Text"), {QStringLiteral("One"), QStringLiteral("Two")}},
-        NextCase {"an empty step line is still removed", QStringLiteral("A\nnext:\nB\nnext: .\nC"),
+        NextCase{"an empty step line is still removed", QStringLiteral("A\nnext:\nB\nnext: .\nC"),
             QStringLiteral("A\nB\nC"), {}},
-        NextCase {"an empty step line takes no place among the two", QStringLiteral("next: .\nnext: x\nnext: y"),
+        NextCase{"an empty step line takes no place among the two", QStringLiteral("next: .\nnext: x\nnext: y"),
             QString(), {QStringLiteral("X"), QStringLiteral("Y")}},
-        NextCase {"a list item is no step line", QStringLiteral("- next: deploy\n* next: ship"),
+        NextCase{"a list item is no step line", QStringLiteral("- next: deploy\n* next: ship"),
             QStringLiteral("- next: deploy\n* next: ship"), {}},
-        NextCase {"indented with spaces and a tab", QStringLiteral("A\n \t next: go \t"), QStringLiteral("A"),
+        NextCase{"indented with spaces and a tab", QStringLiteral("A\n \t next: go \t"), QStringLiteral("A"),
             {QStringLiteral("Go")}},
-        NextCase {"a step line in the middle closes up", QStringLiteral("First\nnext: go\nSecond"),
+        NextCase{"a step line in the middle closes up", QStringLiteral("First\nnext: go\nSecond"),
             QStringLiteral("First\nSecond"), {QStringLiteral("Go")}},
-        NextCase {"blank lines at the ends go, inside they stay", QStringLiteral("\n\n  A\n\nB  \n\nnext: go\n"),
+        NextCase{"blank lines at the ends go, inside they stay", QStringLiteral("\n\n  A\n\nB  \n\nnext: go\n"),
             QStringLiteral("A\n\nB"), {QStringLiteral("Go")}},
-        NextCase {"kept lines are not trimmed", QStringLiteral("a\n    indented code\nb"),
+        NextCase{"kept lines are not trimmed", QStringLiteral("a\n    indented code\nb"),
             QStringLiteral("a\n    indented code\nb"), {}},
-        NextCase {"only the first letter is raised", QStringLiteral("next: add `--force` to CI"), QString(),
+        NextCase{"only the first letter is raised", QStringLiteral("next: add `--force` to CI"), QString(),
             {QStringLiteral("Add `--force` to CI")}}),
     [](const ::testing::TestParamInfo<NextCase>& info) { return caseName(info.param.name); });
 

@@ -36,7 +36,7 @@ TEST(StepSentence, NamesTheToolAndDropsTheChangeCounts)
 
 TEST(CodeSteps, SkipsAnnouncementsAndTheWorkingCopyLine)
 {
-    const QList<MissionLine> lines {
+    const QList<MissionLine> lines{
         line(Kind::step, QStringLiteral("Claude Code started \u00b7 model opus")),
         line(Kind::step, QStringLiteral("Codex is planning")),
         line(Kind::step, QStringLiteral("working copy ready at ~/missions/site")),
@@ -47,14 +47,14 @@ TEST(CodeSteps, SkipsAnnouncementsAndTheWorkingCopyLine)
     };
     const QList<CodeStep> steps = codeSteps(lines);
     ASSERT_EQ(steps.size(), 0);
-    const QList<MissionLine> withWork = lines + QList {line(Kind::step, QStringLiteral("read README.md"))};
+    const QList<MissionLine> withWork = lines + QList{line(Kind::step, QStringLiteral("read README.md"))};
     ASSERT_EQ(codeSteps(withWork).size(), 1);
     EXPECT_EQ(codeSteps(withWork).first().text, QStringLiteral("Read README.md"));
 }
 
 TEST(CodeSteps, ReadsSentencesErrorsAndTheFirstOutputOfEachStep)
 {
-    const QList<MissionLine> lines {
+    const QList<MissionLine> lines{
         line(Kind::output, QStringLiteral("before any step")),
         line(Kind::step, QStringLiteral("read src/app.js"), QStringLiteral("Read a file")),
         line(Kind::step, QStringLiteral("bash npm test")),
@@ -70,7 +70,7 @@ TEST(CodeSteps, ReadsSentencesErrorsAndTheFirstOutputOfEachStep)
         line(Kind::success, QStringLiteral("done")),
         line(Kind::prompt, QStringLiteral("and the docs")),
     };
-    const QList<CodeStep> expected {
+    const QList<CodeStep> expected{
         {lines[1].id, QStringLiteral("Read a file"), std::nullopt, false},
         {lines[2].id, QStringLiteral("Ran npm test"), QStringLiteral("12 passing"), false},
         {lines[6].id, QStringLiteral("Ran make"), QStringLiteral("make: *** No rule"), true},

@@ -35,15 +35,9 @@ constexpr int approvalAbove = 4;
 constexpr int commandsTrailing = 12;
 
 // The Code view's name column, which the steps sit under.
-int nameColumn()
-{
-    return qRound(62 * scaleFontSize(13) / 13);
-}
+int nameColumn() { return qRound(62 * scaleFontSize(13) / 13); }
 
-bool showCommands()
-{
-    return Defaults::shared().boolValue(QString::fromLatin1(ShowCommandsSwitch::codeKey), false);
-}
+bool showCommands() { return Defaults::shared().boolValue(QString::fromLatin1(ShowCommandsSwitch::codeKey), false); }
 
 Spinner* greenSpinner()
 {
@@ -85,12 +79,13 @@ public:
         m_sentence->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         row->addWidget(m_sentence);
         row->addWidget(m_note);
-        for (QWidget* kept : std::initializer_list<QWidget*> {m_number, m_follow})
+        for (QWidget* kept : std::initializer_list<QWidget*>{m_number, m_follow})
             kept->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(m_number);
         m_follow->setObjectName(QStringLiteral("code-steps-follow"));
         m_follow->setCursor(Qt::PointingHandCursor);
-        m_follow->add(new KitLabel(QStringLiteral("· follow in missions"), {.size = rowSize, .colour = Palette::faint}));
+        m_follow->add(
+            new KitLabel(QStringLiteral("· follow in missions"), {.size = rowSize, .colour = Palette::faint}));
         connect(m_follow, &QAbstractButton::clicked, this, std::move(follow));
         row->addWidget(m_follow);
         row->addStretch(1);
@@ -101,7 +96,9 @@ public:
         const bool approval = needsApproval(step.result);
         m_spinner->setVisible(live);
         m_mark->setVisible(!live);
-        m_mark->setText(approval ? QStringLiteral("!") : step.failed ? QStringLiteral("\u2715") : QStringLiteral("\u2713"));
+        m_mark->setText(approval ? QStringLiteral("!")
+                : step.failed    ? QStringLiteral("\u2715")
+                                 : QStringLiteral("\u2713"));
         m_mark->setColour(approval ? Palette::warn : step.failed ? Palette::danger : Palette::good);
         m_sentence->setText(step.text);
         m_sentence->setColour(live ? Palette::text : Palette::soft);
@@ -109,8 +106,8 @@ public:
         m_follow->setVisible(live);
         m_number->setText(QStringLiteral("· step ") + QString::number(total));
         m_note->setVisible(!live && step.result);
-        m_note->setText(approval ? QStringLiteral("· needs your OK")
-                                 : QStringLiteral("· ") + step.result.value_or(QString()));
+        m_note->setText(
+            approval ? QStringLiteral("· needs your OK") : QStringLiteral("· ") + step.result.value_or(QString()));
         m_note->setColour(approval ? Palette::warn
                 : step.failed      ? Palette::faded(Palette::danger, 0.85)
                                    : Palette::faint);
@@ -174,7 +171,8 @@ CodeSteps::CodeSteps(
     progress->addWidget(m_progressLabel, 1);
     sentences->addWidget(m_progress);
     watch(this, mission.changes(),
-        Mission::Change::status | Mission::Change::agent | Mission::Change::untrusted | Mission::Change::run,
+        Mission::Change::status | Mission::Change::agent | Mission::Change::untrusted | Mission::Change::run
+            | Mission::Change::worktree | Mission::Change::pullRequest,
         [this] { refresh(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QString::fromLatin1(ShowCommandsSwitch::codeKey))
@@ -206,9 +204,10 @@ void CodeSteps::refresh()
         if (!m_work) {
             m_work = new AgentWorkBlock(m_mission, m_lines, m_last);
             m_column->addWidget(m_work);
-            connect(m_work, &AgentWorkBlock::allowRequested, this, [this](Mission* mission, const CommandApproval& approval) {
-                m_services.agentHelp.allowAndRetry(mission, approval);
-            });
+            connect(m_work, &AgentWorkBlock::allowRequested, this,
+                [this](Mission* mission, const CommandApproval& approval) {
+                    m_services.agentHelp.allowAndRetry(mission, approval);
+                });
         }
         m_work->setRun(m_lines, m_last);
         m_work->show();
@@ -297,20 +296,14 @@ QStringList CodeSteps::shownRows() const
     return texts;
 }
 
-QString CodeSteps::foldText() const
-{
-    return m_fold->isVisibleTo(this) ? m_foldLabel->givenText() : QString();
-}
+QString CodeSteps::foldText() const { return m_fold->isVisibleTo(this) ? m_foldLabel->givenText() : QString(); }
 
 QString CodeSteps::progressText() const
 {
     return m_progress->isVisibleTo(this) ? m_progressLabel->givenText() : QString();
 }
 
-AgentWorkBlock* CodeSteps::workBlock() const
-{
-    return m_work && m_work->isVisibleTo(this) ? m_work : nullptr;
-}
+AgentWorkBlock* CodeSteps::workBlock() const { return m_work && m_work->isVisibleTo(this) ? m_work : nullptr; }
 
 PlainButton* CodeSteps::followButton() const
 {

@@ -39,7 +39,7 @@ protected:
     Mission* mission(Status status)
     {
         auto* made = new Mission(
-            Mission::Options {
+            Mission::Options{
                 .prompt = QStringLiteral("What does the login do?"),
                 .agent = Agent::find(QStringLiteral("claude")).value(),
                 .repo = Records::repo(QStringLiteral("octo/site")),
@@ -77,16 +77,16 @@ protected:
     }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    CodeServices services {model.session(), model.repositories(), model.navigation(), model.overlays(),
-        model.opener(), model.attention(), model.codeAsks(), model.missions(), model.agentHelp(),
-        model.agentPublish(), model.featureGate(), model.clock()};
+    AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
+    CodeServices services{model.session(), model.repositories(), model.navigation(), model.overlays(), model.opener(),
+        model.attention(), model.codeAsks(), model.missions(), model.agentHelp(), model.agentPublish(),
+        model.featureGate(), model.clock()};
 };
 
 TEST_F(CodeStepsTest, RowsCarryTheirMarksAndWhatFollowedThem)
 {
     Mission* done = mission(Status::done);
-    const QList<MissionLine> lines {
+    const QList<MissionLine> lines{
         line(Kind::step, QStringLiteral("Claude Code started \u00b7 model opus")),
         line(Kind::step, QStringLiteral("read src/login.js"), QStringLiteral("Read a file")),
         line(Kind::step, QStringLiteral("bash npm test")),
@@ -98,7 +98,7 @@ TEST_F(CodeStepsTest, RowsCarryTheirMarksAndWhatFollowedThem)
     };
     const auto steps = view(done, lines, true);
     EXPECT_EQ(steps->shownRows(),
-        (QStringList {"\u2713 Read a file", "\u2713 Ran npm test \u00b7 12 passing",
+        (QStringList{"\u2713 Read a file", "\u2713 Ran npm test \u00b7 12 passing",
             "\u2715 Edit src/login.js \u00b7 write failed", "! Ran npm publish \u00b7 needs your OK"}));
     EXPECT_EQ(steps->foldText(), QString()) << "four steps need no fold";
     EXPECT_EQ(steps->progressText(), QString());
@@ -121,7 +121,7 @@ TEST_F(CodeStepsTest, OlderStepsFoldAwayUntilOpened)
     const auto five = view(done, stepLines(5), true);
     EXPECT_EQ(five->foldText(), QStringLiteral("1 earlier step"));
     EXPECT_EQ(five->shownRows(),
-        (QStringList {"\u2713 Ran step 2", "\u2713 Ran step 3", "\u2713 Ran step 4", "\u2713 Ran step 5"}));
+        (QStringList{"\u2713 Ran step 2", "\u2713 Ran step 3", "\u2713 Ran step 4", "\u2713 Ran step 5"}));
     QTest::mouseClick(five->foldButton(), Qt::LeftButton);
     EXPECT_EQ(five->shownRows().size(), 5);
     EXPECT_EQ(five->shownRows().first(), QStringLiteral("\u2713 Ran step 1"));
@@ -164,7 +164,7 @@ TEST_F(CodeStepsTest, TheProgressLineWaitsForTheFirstStep)
         bool last;
         QString progress;
     };
-    const QList<MissionLine> announcements {
+    const QList<MissionLine> announcements{
         line(Kind::step, QStringLiteral("Claude Code started \u00b7 model opus")),
         line(Kind::step, QStringLiteral("Codex is planning")),
         line(Kind::step, QStringLiteral("working copy ready at ~/missions/site")),
@@ -196,13 +196,13 @@ TEST_F(CodeStepsTest, FollowsTheMissionsLogAndStatus)
 
     live->addLine(QStringLiteral("bash npm test"), Kind::step);
     steps->setLines(live->log(), true);
-    EXPECT_EQ(steps->shownRows(), QStringList {"spinner Ran npm test \u00b7 step 1"});
+    EXPECT_EQ(steps->shownRows(), QStringList{"spinner Ran npm test \u00b7 step 1"});
     EXPECT_EQ(steps->progressText(), QString());
     live->addLine(QStringLiteral("12 passing"), Kind::output);
     live->addLine(QStringLiteral("read README.md"), Kind::step);
     steps->setLines(live->log(), true);
     EXPECT_EQ(steps->shownRows(),
-        (QStringList {"\u2713 Ran npm test \u00b7 12 passing", "spinner Read README.md \u00b7 step 2"}));
+        (QStringList{"\u2713 Ran npm test \u00b7 12 passing", "spinner Read README.md \u00b7 step 2"}));
 
     // The run ends: the spinner goes without a new slice of the log.
     MissionAccess(live).setStatus(Mission::Status::of(Status::done));
