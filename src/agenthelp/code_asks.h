@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
 class AgentHelp;
@@ -15,6 +17,7 @@ class Mission;
 class MissionList;
 class Navigation;
 class Overlays;
+struct Agent;
 
 // Questions about code asked in the Code view, and commands typed there. All
 // of a repository's go through its code mission: a mission marked as a code
@@ -59,6 +62,17 @@ Q_SIGNALS:
     void asksChanged(const QString& fullName);
 
 private:
+    void setAsk(const QString& fullName, const CodeAsk& ask);
+    bool missionsAllowed();
+    // Whether the spending cap refuses `agent` another run of the mission,
+    // after saying so on a toast.
+    bool capRefuses(const Mission& mission, const Agent& agent);
+    // The prompt to a mission that works (written or queued), or as a
+    // follow-up of one that has ended, within the cap.
+    void continueWith(Mission* mission, const QString& prompt, const Agent& agent);
+    void noWorkingCopy(const GHRepo& repo);
+    QCoro::Task<> runWhenReady(Mission* mission, QString command, GHRepo repo);
+
     MissionList& m_missions;
     AgentHelp& m_agentHelp;
     Navigation& m_navigation;

@@ -36,6 +36,7 @@ Mission::Mission(QUuid id, Options options, QObject* parent)
     , m_startedAt(m_clock.now())
     , m_target(std::move(options.target))
     , m_planning(options.planning)
+    , m_codeSession(options.codeSession)
 {
 }
 

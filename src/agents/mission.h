@@ -65,6 +65,7 @@ public:
         std::optional<MissionTarget> target;
         std::optional<QString> untrusted;
         bool planning = false;
+        bool codeSession = false; // the repository's mission for the Code view's questions
         ModelClock* clock = nullptr; // the time of log lines, start and end; the system's when null
     };
 

@@ -1,10 +1,13 @@
 #include "selfreview/parse_next_step.h"
 
-QString trimmedOf(const QString& text, QStringView marks)
+namespace {
+
+// `text` without the characters `trimmed` picks at either end.
+template <class Pick>
+QString trimmedWhere(const QString& text, Pick trimmed)
 {
     qsizetype start = 0;
     qsizetype end = text.size();
-    const auto trimmed = [marks](QChar c) { return c.isSpace() || marks.contains(c); };
     while (start < end && trimmed(text.at(start)))
         ++start;
     while (end > start && trimmed(text.at(end - 1)))
@@ -12,17 +15,30 @@ QString trimmedOf(const QString& text, QStringView marks)
     return text.mid(start, end - start);
 }
 
+QString trimmedExactly(const QString& text, QStringView set)
+{
+    return trimmedWhere(text, [set](QChar c) { return set.contains(c); });
+}
+
+}
+
+QString trimmedOf(const QString& text, QStringView marks)
+{
+    return trimmedWhere(text, [marks](QChar c) { return c.isSpace() || marks.contains(c); });
+}
+
 NextStepSplit parseNextStep(const QString& answer)
 {
     NextStepSplit split;
     QStringList kept;
     for (const QString& line : answer.split(u'\n')) {
-        const QString bare = trimmedOf(line, u"`*_");
+        // Blanks first, then the marks: "* next:" is a list item, not a step.
+        const QString bare = trimmedExactly(trimmedExactly(line, u" \t"), u"`*_");
         if (!bare.startsWith(QStringLiteral("next:"), Qt::CaseInsensitive)) {
             kept.append(line);
             continue;
         }
-        QString step = trimmedOf(bare.mid(5), u"`*_. ");
+        QString step = trimmedExactly(bare.mid(5), u" \t`*_.");
         if (step.isEmpty() || split.steps.size() >= 2)
             continue;
         step[0] = step.at(0).toUpper();

@@ -85,6 +85,10 @@ public:
     // a toast, when a gate refuses.
     bool allowAndRetry(Mission* mission, const CommandApproval& approval);
 
+    // Starts `command` with the login shell in `folder` and lists the run
+    // under `key`; no gate is asked.
+    void startRun(const QString& command, const QString& folder, const QString& key);
+
 Q_SIGNALS:
     // A run was added under `key`; the run itself tells of its own changes.
     void shellRunsChanged(const QString& key);
@@ -92,7 +96,6 @@ Q_SIGNALS:
 private:
     bool missionsAllowed();
     void noWorkingCopy(qint64 number);
-    void startRun(const QString& command, const QString& folder, const QString& key);
     QCoro::Task<> runWhenReady(Mission* mission, QString command, QString key, qint64 number);
 
     MissionList& m_missions;
