@@ -17,12 +17,16 @@
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/spring.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 #include <utility>
 
@@ -32,6 +36,27 @@ constexpr double chatColumn = 62;
 
 const LineNoteWords noteWords {QStringLiteral("for the agent's follow-up"), QStringLiteral("add note"),
     QStringLiteral("note"), false};
+
+// Folds `box` open or shut on a spring; a box folded shut goes.
+void fold(QWidget* box, bool opening)
+{
+    const QPointer<QWidget> held(box);
+    if (opening)
+        box->setMaximumHeight(0);
+    QVariantAnimation* spring = Motion::spring(
+        box, Springs::quick,
+        [held, opening](double position) {
+            if (held)
+                held->setMaximumHeight(int(std::round((opening ? position : 1 - position) * held->sizeHint().height())));
+        },
+        QStringLiteral("changesSpring"));
+    QObject::connect(spring, &QAbstractAnimation::finished, box, [held, opening] {
+        if (held && opening)
+            held->setMaximumHeight(QWIDGETSIZE_MAX);
+        else if (held)
+            held->deleteLater();
+    });
+}
 
 }
 
@@ -147,7 +172,8 @@ void CodeTerminalAnswer::showDiff(bool open, Mission& mission)
 {
     if (!open) {
         m_diff = nullptr;
-        delete std::exchange(m_diffBox, nullptr);
+        if (QWidget* closing = std::exchange(m_diffBox, nullptr))
+            fold(closing, false);
         return;
     }
     if (!m_diff) {
@@ -157,6 +183,7 @@ void CodeTerminalAnswer::showDiff(bool open, Mission& mission)
         m_diff->viewport()->installEventFilter(this);
         m_diffBox = CodeChatLine::indented(m_diff, chatColumn, 0, this);
         m_column->addWidget(m_diffBox);
+        fold(m_diffBox, true);
     }
     if (m_diff->inputs().lines != mission.diff() || !m_diff->inputs().rowsFirst) {
         DiffView::Inputs in;
