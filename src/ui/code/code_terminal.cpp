@@ -9,6 +9,7 @@
 #include "ui/ask/code_chat_line.h"
 #include "ui/code/code_steps.h"
 #include "ui/code/code_terminal_answer.h"
+#include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
@@ -49,7 +50,7 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
     : QWidget(parent)
     , m_repo(repo)
     , m_services(services)
-    , m_scroll(new QScrollArea(this))
+    , m_scroll(bareScrollArea(this))
     , m_content(new QWidget)
     , m_column(new QVBoxLayout(m_content))
     , m_empty(new QWidget(m_content))
@@ -86,13 +87,6 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
     m_column->addStretch(1);
     m_column->addWidget(m_empty);
     m_scroll->setObjectName(QStringLiteral("terminalScroll"));
-    m_scroll->setFrameStyle(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_content->setAutoFillBackground(false);
     m_scroll->setWidget(m_content);
     fadeEdges(m_scroll, 22, 16);
