@@ -188,8 +188,8 @@ void CodeTerminal::refresh()
         if (item.view && entry.kind == AgentEntry::Kind::asked && item.text != entry.text)
             delete item.view;
         if (!item.view)
-            item = Item {makeItem(entry), entry.text};
-        updateItem(item.view, entry);
+            item = Item {makeItem(entry), entry.text, entry.lines, entry.last};
+        updateItem(item, entry);
         kept.insert(entry.id, item);
         order.append(entry.id);
     }
@@ -229,12 +229,15 @@ QWidget* CodeTerminal::makeItem(const AgentEntry& entry)
     return shell;
 }
 
-void CodeTerminal::updateItem(QWidget* view, const AgentEntry& entry)
+void CodeTerminal::updateItem(Item& item, const AgentEntry& entry)
 {
-    if (entry.kind == AgentEntry::Kind::work)
-        static_cast<CodeSteps*>(view)->setLines(entry.lines, entry.last);
-    else if (entry.kind == AgentEntry::Kind::answer)
-        static_cast<CodeTerminalAnswer*>(view)->setEntry(entry, *m_mission, m_openChanges.contains(entry.id));
+    if (entry.kind == AgentEntry::Kind::work && (entry.lines != item.lines || entry.last != item.last)) {
+        item.lines = entry.lines;
+        item.last = entry.last;
+        static_cast<CodeSteps*>(item.view.data())->setLines(entry.lines, entry.last);
+    } else if (entry.kind == AgentEntry::Kind::answer) {
+        static_cast<CodeTerminalAnswer*>(item.view.data())->setEntry(entry, *m_mission, m_openChanges.contains(entry.id));
+    }
 }
 
 void CodeTerminal::placeItems()

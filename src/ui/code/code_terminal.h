@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agents/mission_line.h"
 #include "code/code_services.h"
 #include "github/gh_repo.h"
 
@@ -55,13 +56,16 @@ private:
     struct Item {
         QPointer<QWidget> view;
         QString text;
+        // A run's steps as last handed to its view.
+        QList<MissionLine> lines;
+        bool last = false;
     };
 
     void followMission();
     void refresh();
     void showEmpty();
     QWidget* makeItem(const AgentEntry& entry);
-    void updateItem(QWidget* view, const AgentEntry& entry);
+    void updateItem(Item& item, const AgentEntry& entry);
     void placeItems();
 
     GHRepo m_repo;

@@ -114,6 +114,32 @@ TEST_F(CodeAskCardTest, OnlyTheAgentsLastMessageIsTheAnswer)
     EXPECT_EQ(answerOf(*view), QStringLiteral("It walks the tree twice."));
 }
 
+TEST_F(CodeAskCardTest, AFollowUpInTheSamePlaceShowsItsOwnQuestionAndAnswer)
+{
+    Mission* m = mission({CodeHelpModel::line(Kind::agent, QStringLiteral("It reads twice.\nnext: cache it"), 3)});
+    auto view = card(m);
+    ASSERT_NE(find<StyledButton>(view.get(), "askStep"), nullptr);
+
+    CodeAsk followUp = view->ask();
+    followUp.question = QStringLiteral("Cache it");
+    followUp.logStart = m->log().size();
+    MissionAccess(m).setLog(m->log() + QList<MissionLine> {
+        CodeHelpModel::line(Kind::prompt, QStringLiteral("Cache it"), 10),
+        CodeHelpModel::line(Kind::step, QStringLiteral("Edit src/cache.c"), 11)});
+    MissionAccess(m).setStatus(Mission::Status::of(Status::running));
+    view->setAsk(followUp);
+    settleChanges();
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("askQuestion"))->text(), QStringLiteral("Cache it"));
+    EXPECT_NE(view->steps(), nullptr);
+    EXPECT_EQ(view->answer(), nullptr) << "the earlier answer is not this question's";
+
+    MissionAccess(m).setLog(m->log() + QList<MissionLine> {CodeHelpModel::line(Kind::agent, QStringLiteral("Cached."), 12)});
+    MissionAccess(m).setStatus(Mission::Status::of(Status::done));
+    settleChanges();
+    EXPECT_EQ(answerOf(*view), QStringLiteral("Cached."));
+    EXPECT_EQ(find<StyledButton>(view.get(), "askStep"), nullptr);
+}
+
 struct ActionCase {
     const char* name;
     QStringList changed;
