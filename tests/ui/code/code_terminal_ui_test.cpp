@@ -72,6 +72,35 @@ protected:
             QStringLiteral("Why is the cache slow?\n\nAnswer briefly.\n\n```\nint cache;\n```"), log, status);
     }
 
+    // Runs `command` under the terminal's key, in the working copy of a
+    // helper mission of issue 1, and waits for its end.
+    ShellRun* typed(const QString& command)
+    {
+        const QByteArray shell = qgetenv("SHELL");
+        qputenv("SHELL", "/bin/sh");
+        state.installAgent();
+        MissionList& list = state.model.missions();
+        auto* helper = new Mission(Mission::Options {.prompt = QStringLiteral("Working copy for issue #1"),
+                                       .agent = Records::agent(QStringLiteral("claude")),
+                                       .repo = state.repo,
+                                       .issue = 1,
+                                       .slug = QStringLiteral("wc"),
+                                       .branch = QStringLiteral("mission/wc")},
+            &list);
+        MissionAccess(helper).setWorktree(m_folder.path());
+        MissionAccess(helper).setStatus(Mission::Status::of(Status::done));
+        list.setMissions(list.missions() + QList<Mission*> {helper});
+        const QString key = CodeAsks::shellKey(Records::site);
+        const bool started = state.model.agentHelp().runInWorkingCopy(
+            command, state.repo, Records::issue(Records::site, 1), std::nullopt, key);
+        qputenv("SHELL", shell);
+        const QList<ShellRun*> runs = state.model.agentHelp().shellRuns(key);
+        if (!started || runs.isEmpty() || !waitUntil([&] { return runs.last()->exit().has_value(); }, 30000))
+            return nullptr;
+        settleChanges();
+        return runs.last();
+    }
+
     static QString id(const QString& word, const Mission* mission, int run)
     {
         return word + u'-' + mission->id().toString(QUuid::WithoutBraces).toUpper() + u'-' + QString::number(run);
@@ -82,6 +111,9 @@ protected:
     {
         return root->findChild<T*>(QString::fromLatin1(name));
     }
+
+private:
+    QTemporaryDir m_folder;
 };
 
 TEST_F(CodeTerminalTest, ARepositoryWithoutMissionsOrRunsShowsOnlyTheEmptyStateOverTheAskBox)
@@ -319,34 +351,13 @@ TEST_F(CodeTerminalTest, OpensAtTheBottomAndFollowsNewItemsUnlessScrolledUp)
 
 TEST_F(CodeTerminalTest, ACommandTypedWithoutACodeMissionShowsWithItsOutputButNotTheIdlePrompt)
 {
-    // The command runs in a helper mission's working copy under the terminal's key.
-    const QByteArray shell = qgetenv("SHELL");
-    qputenv("SHELL", "/bin/sh");
-    QTemporaryDir folder;
-    state.installAgent();
-    MissionList& list = state.model.missions();
-    auto* helper = new Mission(Mission::Options {.prompt = QStringLiteral("Working copy for issue #1"),
-                                   .agent = Records::agent(QStringLiteral("claude")),
-                                   .repo = state.repo,
-                                   .issue = 1,
-                                   .slug = QStringLiteral("wc"),
-                                   .branch = QStringLiteral("mission/wc")},
-        &list);
-    MissionAccess(helper).setWorktree(folder.path());
-    MissionAccess(helper).setStatus(Mission::Status::of(Status::done));
-    list.setMissions({helper});
     Mission* idle = state.codeMission(QStringLiteral("Working copy for the Code view of octo/site"), {});
     auto view = terminal();
-    ASSERT_TRUE(state.model.agentHelp().runInWorkingCopy(QStringLiteral("echo listed"), state.repo,
-        Records::issue(Records::site, 1), std::nullopt, CodeAsks::shellKey(Records::site)));
-    const QList<ShellRun*> runs = state.model.agentHelp().shellRuns(CodeAsks::shellKey(Records::site));
-    ASSERT_EQ(runs.size(), 1);
-    ASSERT_TRUE(waitUntil([&] { return runs.first()->exit().has_value(); }, 30000));
-    settleChanges();
-    qputenv("SHELL", shell);
+    ShellRun* run = typed(QStringLiteral("echo listed"));
+    ASSERT_NE(run, nullptr);
 
     EXPECT_EQ(view->mission(), idle);
-    const QString shellId = QStringLiteral("shell-") + runs.first()->id().toString(QUuid::WithoutBraces).toUpper();
+    const QString shellId = QStringLiteral("shell-") + run->id().toString(QUuid::WithoutBraces).toUpper();
     EXPECT_EQ(view->shownIds(), QStringList {shellId});
     auto* block = view->itemView(shellId)->findChild<ShellBlock*>();
     ASSERT_NE(block, nullptr);
@@ -369,6 +380,7 @@ TEST_F(CodeTerminalTest, Snapshot)
         "The cache walks the **whole tree** on every read; #12 keeps it between reads.\nnext: run the tests"));
     CodeHelpModel::setChanges(mission, oneFile);
     auto view = terminal();
+    ASSERT_NE(typed(QStringLiteral("printf 'cache.c\\nREADME.md\\n'")), nullptr);
     auto* answer = qobject_cast<CodeTerminalAnswer*>(view->itemView(id("answer", mission, 0)));
     ASSERT_NE(answer, nullptr);
     ASSERT_NE(answer->refs(), nullptr);
