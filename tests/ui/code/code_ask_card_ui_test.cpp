@@ -194,12 +194,20 @@ const ActionCase actionCases[] {
 
 INSTANTIATE_TEST_SUITE_P(Missions, CodeAskCardActions, ::testing::ValuesIn(actionCases), CaseName());
 
-TEST_F(CodeAskCardTest, ShowsNothingWithoutItsMission)
+TEST_F(CodeAskCardTest, ShowsNothingOnceItsMissionIsDeleted)
 {
-    auto view = card(nullptr);
-    EXPECT_TRUE(view->findChildren<QLabel*>().size() > 0);
-    for (const QWidget* child : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        EXPECT_FALSE(child->isVisibleTo(view.get()));
+    const auto shown = [](const CodeAskCard& view) {
+        const QList<QWidget*> parts = view.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        return std::any_of(parts.begin(), parts.end(), [&view](const QWidget* part) { return part->isVisibleTo(&view); });
+    };
+    EXPECT_FALSE(shown(*card(nullptr)));
+
+    Mission* m = mission({CodeHelpModel::line(Kind::agent, QStringLiteral("It reads twice."), 3)});
+    auto view = card(m);
+    EXPECT_TRUE(shown(*view));
+    state.model.missions().setMissions({});
+    settleChanges();
+    EXPECT_FALSE(shown(*view));
 }
 
 struct PickCase {
