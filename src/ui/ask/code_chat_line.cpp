@@ -20,3 +20,13 @@ CodeChatLine::CodeChatLine(const QString& name, const QColor& colour, double col
 }
 
 double CodeChatLine::columnWidth(double column) { return column * scaleFontSize(13) / 13; }
+
+QWidget* CodeChatLine::indented(QWidget* part, double column, int trailing, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(qRound(columnWidth(column)), 0, trailing, 0);
+    row->setSpacing(0);
+    row->addWidget(part);
+    return box;
+}

@@ -21,6 +21,9 @@ public:
 
     // The name column's width at the current text size.
     static double columnWidth(double column);
+    // `part` in a box that starts it where the content of a line with this
+    // column starts, `trailing` points short of the right edge.
+    static QWidget* indented(QWidget* part, double column, int trailing = 0, QWidget* parent = nullptr);
 
 private:
     KitLabel* m_name;

@@ -1,5 +1,7 @@
 #include "ui/kit/plain_button.h"
 
+#include "ui/kit/kit_label.h"
+
 #include <QBoxLayout>
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -101,4 +103,12 @@ void PlainButton::setHover(bool hover)
 QSize paddedTextSize(const QString& text, const QFont& font, double sides, int height)
 {
     return {int(std::ceil(QFontMetricsF(font).horizontalAdvance(text) + 2 * sides)), height};
+}
+
+PlainButton* plainTextButton(const QString& text, const QColor& colour, double size, QWidget* parent)
+{
+    auto* button = new PlainButton(0, 0, 0, parent);
+    button->add(new KitLabel(text, {.size = size, .colour = colour}, button));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
 }

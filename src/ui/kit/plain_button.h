@@ -55,3 +55,7 @@ private:
 
 // The natural size of a text in `font` with `sides` points left and right.
 QSize paddedTextSize(const QString& text, const QFont& font, double sides, int height);
+
+// A plain-style button of one text in the fixed-pitch font: no chrome, the
+// pointing hand over it.
+PlainButton* plainTextButton(const QString& text, const QColor& colour, double size, QWidget* parent = nullptr);
