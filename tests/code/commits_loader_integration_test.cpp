@@ -17,19 +17,6 @@ protected:
     {
     }
 
-    // Answers each commits page from `all`, 50 a page, as GitHub pages them.
-    void serve(const QJsonArray& all)
-    {
-        apiStandIn().route("GET", commitsPath(), [all](const RecordedRequest& request) {
-            const int page = request.queryItem("page").toInt();
-            QJsonArray slice;
-            for (qsizetype i = (page - 1) * 50; i < std::min<qsizetype>(all.size(), page * 50); ++i)
-                slice.append(all[i]);
-            return StandIn::json(200, slice);
-        });
-    }
-
-    QList<RecordedRequest> commitRequests() const { return apiStandIn().requestsTo(commitsPath()); }
     bool loadedForKey() { return history().loadedFor() == loader->queryKey(); }
     void startAndWait()
     {

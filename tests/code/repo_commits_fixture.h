@@ -8,6 +8,7 @@
 #include "support/manual_clock.h"
 #include "support/records.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -38,12 +39,18 @@ protected:
     CommitHistory& history() { return page->commitHistory(); }
     QString commitsPath() const { return QStringLiteral("/repos/") + page->repo().fullName + QStringLiteral("/commits"); }
 
+    // The sha of commit number `n` of the builders below.
+    static QString commitSha(int n)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(n), QCryptographicHash::Sha1).toHex());
+    }
+
     // `count` commits numbered from `first`, newest first, an hour apart.
     static QJsonArray commits(int first, int count)
     {
         QJsonArray list;
         for (int n = first; n < first + count; ++n) {
-            const QString sha = QStringLiteral("%1").arg(n, 40, 16, QLatin1Char('0'));
+            const QString sha = commitSha(n);
             const QString date = QDateTime(QDate(2026, 3, 10), QTime(0, 0), Qt::UTC)
                                      .addSecs(-3600LL * n)
                                      .toString(Qt::ISODate);
@@ -56,6 +63,19 @@ protected:
         }
         return list;
     }
+
+    // Answers each commits page from `all`, 50 a page, as GitHub pages them.
+    void serve(const QJsonArray& all)
+    {
+        apiStandIn().route("GET", commitsPath(), [all](const RecordedRequest& request) {
+            const int page = request.queryItem("page").toInt();
+            QJsonArray slice;
+            for (qsizetype i = (page - 1) * 50; i < std::min<qsizetype>(all.size(), page * 50); ++i)
+                slice.append(all[i]);
+            return StandIn::json(200, slice);
+        });
+    }
+    QList<RecordedRequest> commitRequests() const { return apiStandIn().requestsTo(commitsPath()); }
 
     ManualClock clock;
     std::unique_ptr<AppModel> model;
