@@ -386,8 +386,20 @@ void RepoCommits::refresh()
                                                            : std::nullopt);
     m_pathField->follow();
     const BodyState state = bodyState();
-    if (m_shown != state)
-        rebuildBody(state);
+    if (m_shown == state)
+        return;
+    // An older page only adds rows below those shown.
+    using Kind = BodyState::Kind;
+    const qsizetype held = m_shown ? m_shown->commits.size() : 0;
+    if (m_shown && m_shown->kind == Kind::list && m_shown->more && state.kind == Kind::list
+        && state.commits.size() > held && state.commits.first(held) == m_shown->commits) {
+        appendRows(state.commits.sliced(held), state.more);
+        m_shown = state;
+        if (m_follower)
+            QTimer::singleShot(0, m_follower, &VisiblePartFollower::update);
+        return;
+    }
+    rebuildBody(state);
 }
 
 void RepoCommits::refreshHeader()
@@ -428,6 +440,7 @@ void RepoCommits::rebuildBody(const BodyState& state)
     m_shown = state;
     m_rows.clear();
     m_olderRow = nullptr;
+    m_box = nullptr;
     QWidget* body = nullptr;
     switch (state.kind) {
     case Kind::problem: {
@@ -477,16 +490,27 @@ void RepoCommits::rebuildBody(const BodyState& state)
 
 QWidget* RepoCommits::buildList(const BodyState& state)
 {
-    auto* box = new RowBox;
-    box->setObjectName(QStringLiteral("commitsList"));
+    m_box = new RowBox;
+    m_box->setObjectName(QStringLiteral("commitsList"));
+    m_lastLabel.reset();
+    appendRows(state.commits, state.more);
+    return m_box;
+}
+
+void RepoCommits::appendRows(const QList<GHCommit>& commits, bool more)
+{
+    delete m_olderRow;
+    m_olderRow = nullptr;
     const QString me = m_loader->me();
-    const QList<CommitDay> days = CommitPages::dayGroups(state.commits);
+    const QList<CommitDay> days = CommitPages::dayGroups(commits);
     for (qsizetype d = 0; d < days.size(); ++d) {
-        box->content()->addWidget(new BoxGroupLabel(days[d].label));
-        const QList<GHCommit>& commits = days[d].commits;
-        for (qsizetype c = 0; c < commits.size(); ++c) {
-            const GHCommit& commit = commits[c];
-            const bool last = !state.more && d == days.size() - 1 && c == commits.size() - 1;
+        // A page that starts on the day the last one ended goes on in its group.
+        if (d > 0 || days[d].label != m_lastLabel)
+            m_box->content()->addWidget(new BoxGroupLabel(days[d].label));
+        const QList<GHCommit>& rows = days[d].commits;
+        for (qsizetype c = 0; c < rows.size(); ++c) {
+            const GHCommit& commit = rows[c];
+            const bool last = !more && d == days.size() - 1 && c == rows.size() - 1;
             auto* row = new BoxRow(last, rowHeight, [page = QPointer<RepoDetail>(&m_page), commit] {
                 if (!page)
                     return;
@@ -496,17 +520,18 @@ QWidget* RepoCommits::buildList(const BodyState& state)
             row->content()->addWidget(new CommitLine(commit, me));
             attachTip(row, CommitPages::messageTip(commit), std::nullopt, false);
             m_rows.insert(commit.sha, row);
-            box->content()->addWidget(row);
+            m_box->content()->addWidget(row);
         }
     }
-    if (state.more) {
+    if (!days.isEmpty())
+        m_lastLabel = days.last().label;
+    if (more) {
         auto* older = new BoxRow(true, rowHeight);
         older->setObjectName(QStringLiteral("commitsOlder"));
         older->content()->addWidget(busyLine(QStringLiteral("loading older commits…")));
-        box->content()->addWidget(older);
+        m_box->content()->addWidget(older);
         m_olderRow = older;
     }
-    return box;
 }
 
 void RepoCommits::scrollToOpened()

@@ -18,6 +18,7 @@ class Dropdown;
 class QAbstractScrollArea;
 class QVBoxLayout;
 class RepoDetail;
+class RowBox;
 class VisiblePartFollower;
 
 // The Commits tab: a header with the count held, the branch, author and path
@@ -57,6 +58,7 @@ private:
     BodyState bodyState() const;
     void rebuildBody(const BodyState& state);
     QWidget* buildList(const BodyState& state);
+    void appendRows(const QList<GHCommit>& commits, bool more);
     void scrollToOpened();
     void findScrollArea();
 
@@ -71,6 +73,8 @@ private:
     CommitPathField* m_pathField;
     QWidget* m_body = nullptr;
     std::optional<BodyState> m_shown;
+    RowBox* m_box = nullptr; // the list's box while the list shows
+    std::optional<QString> m_lastLabel; // of the box's last day group
     QHash<QString, QWidget*> m_rows;
     QWidget* m_olderRow = nullptr;
     bool m_olderSeen = false;

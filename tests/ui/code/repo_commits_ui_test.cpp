@@ -6,6 +6,12 @@
 #include "ui/code/commits_window_fixture.h"
 #include "ui/kit/kit_label.h"
 
+#include "support/url_catcher.h"
+#include "code/commit_pages.h"
+#include "ui/kit/dropdown.h"
+#include "ui/kit/row_box.h"
+
+#include <QDesktopServices>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -55,14 +61,23 @@ TEST_F(RepoCommitsTest, ShowsDaysAndLoadsOlderCommitsWhenTheEndScrollsIntoView)
     EXPECT_EQ(commitRequests().size(), 1);
     saveSnapshot(window, "code", "history");
 
+    const QPointer<QWidget> firstRow = view->rowOf(sha(0));
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const int reached = scroll->verticalScrollBar()->value();
     ASSERT_TRUE(waitUntil([&] {
         settleChanges();
         return history().commits().size() == 80 && !view->olderRow();
     }));
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), reached); // the list grew below what was read
     EXPECT_EQ(commitRequests().last().queryItem("page"), "2");
     EXPECT_TRUE(view->rowOf(sha(79)));
     EXPECT_FALSE(history().more());
+    // The page went in below the rows held, and a day it shares with the end
+    // of the first page stays one group.
+    EXPECT_EQ(view->rowOf(sha(0)), firstRow.data());
+    EXPECT_EQ(find("commitsList")->findChildren<BoxGroupLabel*>().size(),
+        CommitPages::dayGroups(history().commits()).size());
 }
 
 TEST_F(RepoCommitsTest, OpeningARowAndComingBackScrollsToIt)
@@ -149,6 +164,54 @@ TEST_F(RepoCommitsTest, ErrorEmptyAndNoMatchStates)
     history().setAuthor(QStringLiteral("ada"));
     waitForBody("commitsNoMatch");
     EXPECT_FALSE(showing("commitsEmpty"));
+}
+
+TEST_F(RepoCommitsTest, PickersOfferTheChoicesAndTheWebLinkFollowsThem)
+{
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+    auto people = [](int count) {
+        QJsonArray list {QJsonObject {{"login", "dependabot[bot]"}, {"type", "Bot"}}};
+        for (int n = 1; n < count; ++n)
+            list.append(QJsonObject {{"login", QStringLiteral("person-%1").arg(n)}, {"type", "User"}});
+        list.append(QJsonObject {{"login", "ada"}, {"type", "User"}});
+        return list;
+    };
+    const QString contributors = QStringLiteral("/repos/octo/commits-tab/contributors");
+    serve(commits(0, 3));
+
+    // Eight people: no search field; nine: one.
+    apiStandIn().route("GET", contributors, StandIn::json(200, people(8)));
+    open();
+    waitForBody("commitsList");
+    ASSERT_TRUE(waitUntil([&] { return view->loader().people().size() == 8; }));
+    settleChanges();
+    click(find("commitsAuthor"));
+    ASSERT_TRUE(model->overlays().dropdown());
+    EXPECT_FALSE(model->overlays().dropdown()->filter);
+    click(find("commitsAuthor")); // closes it again
+
+    apiStandIn().route("GET", contributors, StandIn::json(200, people(9)));
+    open();
+    waitForBody("commitsList");
+    ASSERT_TRUE(waitUntil([&] { return view->loader().people().size() == 9; }));
+    settleChanges();
+    click(find("commitsAuthor"));
+    ASSERT_TRUE(model->overlays().dropdown());
+    const DropState picker = *model->overlays().dropdown();
+    EXPECT_EQ(picker.filter, "find someone…");
+    ASSERT_EQ(picker.items.size(), 10);
+    EXPECT_EQ(picker.items[1].title, "you");
+    model->overlays().setDropdown(nullptr); // a chosen row closes the panel first
+    picker.items[1].action();
+    ASSERT_TRUE(waitUntil([&] { return commitRequests().last().queryItem("author") == "ada"; }));
+
+    history().setBranch(QStringLiteral("fix/#12 tidy"));
+    click(find("commitsOnGithub"));
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened[0].toString(QUrl::FullyEncoded),
+        "https://github.com/octo/commits-tab/commits/fix/%2312%20tidy?author=ada");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 } // namespace repo_commits_ui_test
