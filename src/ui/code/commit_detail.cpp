@@ -13,6 +13,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/text_block.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/visible_part.h"
 
@@ -158,9 +159,8 @@ void CommitDetail::refreshDiff()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     if (const std::optional<QString>& error = m_diff->loadError()) {
-        auto* line = new KitLabel(*error, {.size = diffTextSize, .colour = Palette::danger});
+        auto* line = new TextBlock(*error, {.font = monoFont(diffTextSize), .colour = Palette::danger});
         line->setObjectName(QStringLiteral("commitDiffError"));
-        line->setWordWrap(true);
         column->addWidget(line);
     } else if (m_diff->loaded()) {
         const QList<DiffLine>& diff = m_diff->diff();

@@ -17,6 +17,7 @@
 #include "ui/kit/row_box.h"
 #include "ui/kit/screen_headers.h"
 #include "ui/kit/spinner.h"
+#include "ui/kit/text_block.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 
@@ -444,10 +445,8 @@ void RepoCommits::rebuildBody(const BodyState& state)
     QWidget* body = nullptr;
     switch (state.kind) {
     case Kind::problem: {
-        auto* line = new KitLabel(state.text, {.size = listSize, .colour = Palette::faint});
-        line->setObjectName(QStringLiteral("commitsProblem"));
-        line->setWordWrap(true);
-        body = line;
+        body = new TextBlock(state.text, {.font = monoFont(listSize), .colour = Palette::faint});
+        body->setObjectName(QStringLiteral("commitsProblem"));
         break;
     }
     case Kind::loading:

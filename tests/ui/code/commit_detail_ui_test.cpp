@@ -5,6 +5,7 @@
 #include "ui/code/commits_window_fixture.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/screen_headers.h"
+#include "ui/kit/text_block.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -87,7 +88,7 @@ TEST_F(CommitDetailTest, AFailedLoadShowsOnlyTheError)
     commit.commit.message = QStringLiteral("One line only");
     open();
     waitLoaded();
-    EXPECT_TRUE(labelText("commitDiffError").contains("Server Error"));
+    EXPECT_TRUE(find<TextBlock>("commitDiffError")->text().contains("Server Error"));
     EXPECT_FALSE(find("commitFiles"));
     EXPECT_FALSE(find("commitDiff"));
     EXPECT_FALSE(find("commitMessage"));
@@ -111,6 +112,18 @@ TEST_F(CommitDetailTest, CopiesTheHashAndGoesBack)
     EXPECT_EQ(back->text(), "Commits");
     click(back);
     EXPECT_FALSE(page->openCommit());
+}
+
+TEST_F(CommitDetailTest, StartsAtItsHeaderWherePlaced)
+{
+    apiStandIn().route("GET", diffPath(), StandIn::statusOnly(200, diffText));
+    view = new CommitDetail(*page, commit);
+    place(view, 300, 3000); // under the page's own header, with room to scroll
+    const QWidget* header = find("commitHeader");
+    ASSERT_TRUE(waitUntil([&] {
+        QApplication::processEvents();
+        return header->mapTo(scroll->viewport(), QPoint(0, 0)).y() == 0;
+    }));
 }
 
 TEST(CommitDiffTextsTest, BodyCountsAndByline)

@@ -36,13 +36,16 @@ protected:
         clock.advance(10000);
     }
 
-    // Puts `view` into the scroll area in place of the one before.
-    void place(QWidget* view)
+    // Puts `view` into the scroll area in place of the one before, `above`
+    // points below the area's top and `below` points above its end.
+    void place(QWidget* view, int above = 0, int below = 0)
     {
         auto* content = new QWidget;
         auto* inner = new QVBoxLayout(content);
         inner->setContentsMargins(24, 20, 24, 20);
+        inner->addSpacing(above);
         inner->addWidget(view);
+        inner->addSpacing(below);
         inner->addStretch(1);
         scroll->setWidget(content);
         window.show();

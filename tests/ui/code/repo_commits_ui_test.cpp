@@ -4,12 +4,12 @@
 #include "support/qt_printers.h"
 #include "support/task_wait.h"
 #include "ui/code/commits_window_fixture.h"
-#include "ui/kit/kit_label.h"
 
 #include "support/url_catcher.h"
 #include "code/commit_pages.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/row_box.h"
+#include "ui/kit/text_block.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -154,7 +154,7 @@ TEST_F(RepoCommitsTest, ErrorEmptyAndNoMatchStates)
     history().setBranch(QStringLiteral("gone"));
     open();
     waitForBody("commitsProblem");
-    EXPECT_EQ(find<KitLabel>("commitsProblem")->givenText(), "No branch called gone.");
+    EXPECT_EQ(find<TextBlock>("commitsProblem")->text(), "No branch called gone.");
 
     apiStandIn().route("GET", commitsPath(), StandIn::errorReply(409, "Git Repository is empty."));
     history().setBranch(std::nullopt);
