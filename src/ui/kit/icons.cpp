@@ -60,6 +60,9 @@ const QHash<QString, QString>& files()
         {QStringLiteral("arrow.clockwise"), QStringLiteral("rotate-cw")},
         {QStringLiteral("arrow.turn.down.right"), QStringLiteral("corner-down-right")},
         {QStringLiteral("arrow.triangle.pull"), QStringLiteral("git-pull-request")},
+        {QStringLiteral("person"), QStringLiteral("user")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
     };
     return table;
 }

@@ -1,0 +1,59 @@
+#include "code/commit_diff.h"
+
+#include "code/commit_pages.h"
+#include "github/diff_parser.h"
+#include "github/github.h"
+#include "github/github_error.h"
+#include "inbox/relative_time.h"
+
+#include <QPointer>
+
+CommitDiff::CommitDiff(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QCoro::Task<> CommitDiff::load(std::optional<GitHub> gh, GHRepo repo, QString sha, Cancellation cancel)
+{
+    if (!gh)
+        co_return;
+    QPointer<CommitDiff> self(this);
+    const GitHub client = gh->cancelledBy(cancel);
+    const QString path = QStringLiteral("repos/") + repo.fullName + QStringLiteral("/commits/") + sha;
+    try {
+        QCoro::Task<QString> request = client.text(path, "application/vnd.github.diff");
+        const QString text = co_await std::move(request);
+        if (!self || cancel.isCancelled())
+            co_return;
+        m_diff = parseDiff(text, lineCap);
+    } catch (...) {
+        if (!self || cancel.isCancelled())
+            co_return;
+        m_loadError = errorSentence(std::current_exception());
+    }
+    m_loaded = true;
+    Q_EMIT changed();
+}
+
+QString CommitDiff::messageBody(const QString& message)
+{
+    const qsizetype cut = message.indexOf(u'\n');
+    return cut < 0 ? QString() : message.mid(cut + 1).trimmed();
+}
+
+qsizetype CommitDiff::countOf(const QList<DiffLine>& diff, QLatin1String kind)
+{
+    return std::count_if(diff.begin(), diff.end(), [kind](const DiffLine& line) { return line.kind == kind; });
+}
+
+QString CommitDiff::filesChanged(qsizetype files)
+{
+    return QString::number(files) + (files == 1 ? QStringLiteral(" file changed") : QStringLiteral(" files changed"));
+}
+
+QString CommitDiff::byline(const GHCommit& commit, const QString& me, const QDateTime& now)
+{
+    const QString date = commit.commit.author ? commit.commit.author->date.value_or(QString()) : QString();
+    return QStringLiteral("by ") + CommitPages::authorWord(commit, me) + QStringLiteral(" · ")
+        + relativeTimeLong(date, now);
+}
