@@ -126,7 +126,7 @@ ColouredLine tokenizeCodeLine(const QString& line)
     const Characters chars(line);
     const qsizetype count = chars.count();
     const auto append = [&](qsizetype from, qsizetype to, CodeToken token) {
-        out.runs.append(CodeRun {chars.start(from), chars.start(to) - chars.start(from), token});
+        out.runs.append(CodeRun {qint32(chars.start(from)), qint32(chars.start(to) - chars.start(from)), token});
     };
     const auto isWordPart = [&](qsizetype k) { return chars.isLetter(k) || chars.isNumber(k) || chars.is(k, u'_'); };
     bool hashOpensComment = false;

@@ -15,13 +15,15 @@
 
 enum class CodeToken : quint8 { plain, keyword, number, string, comment };
 
-// One run of a coloured line: `length` UTF-16 units from `start`.
+// One run of a coloured line: `length` UTF-16 units from `start`. Twelve
+// bytes, as the cache holds a run for nearly every word it has seen; a line
+// is far shorter than 2^31 units.
 struct CodeRun {
-    qsizetype start = 0;
-    qsizetype length = 0;
+    qint32 start = 0;
+    qint32 length = 0;
     CodeToken token = CodeToken::plain;
 
-    qsizetype end() const { return start + length; }
+    qsizetype end() const { return qsizetype(start) + length; }
     friend bool operator==(const CodeRun&, const CodeRun&) = default;
 };
 

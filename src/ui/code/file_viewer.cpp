@@ -63,6 +63,9 @@ FileViewer::FileViewer(QWidget* parent)
 
 void FileViewer::setFile(const FileText& file)
 {
+    if (file == m_file)
+        return;
+    m_file = file;
     m_notice->setVisible(file.binary);
     m_toolbar->setVisible(!file.binary);
     m_rows->setVisible(!file.binary);

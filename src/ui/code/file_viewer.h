@@ -22,6 +22,7 @@ class FileViewer final : public QWidget {
 public:
     explicit FileViewer(QWidget* parent = nullptr);
 
+    // The same file again keeps the rows, their scroll and any dragged text.
     void setFile(const FileText& file);
     // Line numbers can be clicked to select lines.
     void setSelectable(bool selectable);
@@ -48,6 +49,7 @@ Q_SIGNALS:
 private:
     void applyWrap();
 
+    std::optional<FileText> m_file;
     std::optional<LineSpan> m_selection;
     bool m_selectable = false;
     QLabel* m_notice;

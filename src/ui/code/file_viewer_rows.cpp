@@ -1,6 +1,7 @@
 #include "ui/code/file_viewer_rows.h"
 
 #include "code/code_colouring.h"
+#include "ui/code/file_viewer_lines.h"
 #include "ui/diff/diff_metrics.h"
 #include "ui/kit/coloured_code.h"
 #include "ui/kit/fonts.h"
@@ -139,11 +140,13 @@ QList<qsizetype> FileViewerRows::pieceStarts(qsizetype row) const
 {
     if (!m_wrap)
         return {0};
+    const QString& shown = m_shown[row];
+    if (isPlainCode(shown))
+        return wrapPlainLine(shown, m_perLine);
     DiffMetrics metrics;
-    const Measures& m = m_measures;
-    metrics.code = m.font;
-    metrics.charWidth = m.charWidth;
-    return metrics.lineStarts(m_shown[row], m_perLine);
+    metrics.code = m_measures.font;
+    metrics.charWidth = m_measures.charWidth;
+    return metrics.lineStarts(shown, m_perLine);
 }
 
 void FileViewerRows::relayout()
@@ -152,9 +155,6 @@ void FileViewerRows::relayout()
     const Measures& m = m_measures;
     const double width = viewport()->width();
     m_perLine = std::max(1, int(std::floor((width - m.codeLeft - trailingPad) / std::max(1.0, m.charWidth))));
-    DiffMetrics metrics;
-    metrics.code = m.font;
-    metrics.charWidth = m.charWidth;
     const QFontMetricsF fontMetrics(m.font);
 
     const qsizetype count = m_lines.size();
@@ -168,8 +168,7 @@ void FileViewerRows::relayout()
         const QString& shown = m_shown[i];
         qsizetype pieces = 1;
         if (m_wrap)
-            pieces = isPlainCode(shown) ? std::max<qsizetype>(1, (shown.size() + m_perLine - 1) / m_perLine)
-                                        : metrics.lineStarts(shown, m_perLine).size();
+            pieces = isPlainCode(shown) && shown.size() <= m_perLine ? 1 : pieceStarts(i).size();
         else
             widest = std::max(widest,
                 isPlainCode(shown) ? double(shown.size()) * m.charWidth : fontMetrics.horizontalAdvance(shown));

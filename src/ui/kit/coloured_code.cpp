@@ -17,7 +17,7 @@ QList<CodeRun> shownCodeRuns(const ColouredLine& line, int tabWidth, qsizetype s
             break;
         added += line.textOf(run).count(u'\t') * (tabWidth - 1);
         const qsizetype end = std::min(run.end() + added, shownSize);
-        shown.append(CodeRun {start, end - start, run.token});
+        shown.append(CodeRun {qint32(start), qint32(end - start), run.token});
     }
     return shown;
 }
@@ -42,7 +42,7 @@ void paintCodeRuns(QPainter& painter, const QRectF& rect, const QString& shown, 
     const auto first = std::lower_bound(
         runs.begin(), runs.end(), from, [](const CodeRun& run, qsizetype unit) { return run.end() <= unit; });
     for (auto run = first; run != runs.end() && at < to && x <= right; ++run) {
-        draw(std::min(run->start, to), plain);
+        draw(std::min<qsizetype>(run->start, to), plain);
         draw(std::min(run->end(), to), codeTokenColour(run->token).value_or(plain));
     }
     if (x <= right)

@@ -84,6 +84,19 @@ TEST(FileViewerLines, SplitAtLineFeedsAfterDroppingTheLastOne)
     EXPECT_EQ(fileViewerLines(QStringLiteral("a\r\n\r\nb")), (QStringList {"a\r", "\r", "b"}));
 }
 
+TEST(WrapPlainLine, BreaksAfterTheLastFittingSpaceOutsideTheIndentation)
+{
+    using Starts = QList<qsizetype>;
+    EXPECT_EQ(wrapPlainLine(QString(), 10), (Starts {0}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("0123456789"), 10), (Starts {0}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("0123456789abcdefghij12"), 10), (Starts {0, 10, 20}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("let a = b + c"), 10), (Starts {0, 10}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("let ab = bc+cd"), 10), (Starts {0, 9}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("go to the end"), 6), (Starts {0, 6, 10}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("        x = 1"), 10), (Starts {0, 10}));
+    EXPECT_EQ(wrapPlainLine(QStringLiteral("abc"), 0), (Starts {0, 1, 2}));
+}
+
 TEST(LineNumberClicks, SelectClearAndGrowWithShift)
 {
     const LineSpan seven {7, 7};
@@ -166,6 +179,18 @@ TEST_F(Viewer, ClicksOnTheCodeOrWithoutSelectionChangeNothing)
     clickNumber(4);
     EXPECT_FALSE(edited.has_value());
     EXPECT_EQ(viewer.selection(), std::nullopt);
+}
+
+TEST_F(Viewer, TheSameFileAgainKeepsWhereItWasScrolled)
+{
+    open(numbered(300));
+    scrollTo(200);
+    const int scrolled = rows().verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    open(numbered(300));
+    EXPECT_EQ(rows().verticalScrollBar()->value(), scrolled);
+    open(numbered(301));
+    EXPECT_EQ(rows().verticalScrollBar()->value(), 0);
 }
 
 TEST_F(Viewer, TheInlineViewSitsUnderItsLineAndScrollsWithTheRows)
@@ -254,7 +279,8 @@ TEST_F(Viewer, Snapshot)
     open(QStringLiteral("package main\n\nimport \"fmt\"\n\n// Greet says hello to who, a given number of times.\n"
                         "func Greet(who string, times int) {\n\tfor i := 0; i < times; i++ {\n"
                         "\t\tfmt.Println(\"hello, \" + who) // greet\n\t}\n}\n\nfunc main() {\n"
-                        "\tGreet(\"world\", 3_000)\n\tvar ratio = 0.75\n\tif ratio > 1.5e3 { return }\n}\n"));
+                        "\tGreet(\"world\", 3_000) // a long line that wraps at the viewer's width and goes on "
+                        "past it, to show where its second line starts\n\tvar ratio = 0.75\n\tif ratio > 1.5e3 { return }\n}\n"));
     viewer.setSelection(LineSpan {6, 8});
     auto* card = new QLabel(QStringLiteral("  the answer card goes here"));
     card->setFixedHeight(60);
