@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
 
@@ -143,6 +144,35 @@ void BM_WheelThroughFile(benchmark::State& state)
     state.counters["steps"] = scroll.steps;
 }
 
+// A minified file: one line of about a megabyte, wrapped. From the file to
+// its first frame, then the longest wheel notch over its first screens.
+void BM_MegabyteLine(benchmark::State& state)
+{
+    QString line;
+    for (int i = 0; line.size() < (1 << 20); ++i)
+        line += QStringLiteral("var a%1=\"x\";if(a%1>2){f(a%1,0.5)} ").arg(i);
+    QImage frame(1000, 900, QImage::Format_ARGB32_Premultiplied);
+    double longest = 0;
+    for (auto _ : state) {
+        std::unique_ptr<FileViewer> viewer = openViewer(line);
+        QPainter painter(&frame);
+        viewer->render(&painter);
+        painter.end();
+        state.PauseTiming();
+        for (int notch = 0; notch < 20; ++notch) {
+            longest = std::max(longest, busyMilliseconds([&] {
+                QScrollBar* bar = viewer->rows()->verticalScrollBar();
+                bar->setValue(bar->value() + 120);
+                viewer->rows()->viewport()->repaint();
+            }));
+        }
+        viewer.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["longest_step_ms"] = longest;
+}
+
 // The heap the line cache holds when full: 20,001 lines of ordinary code
 // (its buckets, kept across emptying, not counted).
 void BM_CacheAtItsLimit(benchmark::State& state)
@@ -174,6 +204,7 @@ BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourCachedLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WheelThroughFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MegabyteLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CacheAtItsLimit)->Iterations(1);
 
 int main(int argc, char** argv)

@@ -136,17 +136,31 @@ void FileViewerRows::setInline(std::optional<int> line, QWidget* view)
     relayout();
 }
 
+qsizetype FileViewerRows::wrap(qsizetype row)
+{
+    const QString& shown = m_shown[row];
+    const bool plain = isPlainCode(shown);
+    if (plain && shown.size() <= m_perLine)
+        return 1;
+    if (plain) {
+        m_wrapped[row] = wrapPlainLine(shown, m_perLine);
+    } else {
+        DiffMetrics metrics;
+        metrics.code = m_measures.font;
+        metrics.charWidth = m_measures.charWidth;
+        m_wrapped[row] = metrics.lineStarts(shown, m_perLine);
+    }
+    const qsizetype pieces = m_wrapped[row].size();
+    if (pieces == 1)
+        m_wrapped[row].clear();
+    return pieces;
+}
+
 QList<qsizetype> FileViewerRows::pieceStarts(qsizetype row) const
 {
-    if (!m_wrap)
+    if (!m_wrap || m_wrapped[row].isEmpty())
         return {0};
-    const QString& shown = m_shown[row];
-    if (isPlainCode(shown))
-        return wrapPlainLine(shown, m_perLine);
-    DiffMetrics metrics;
-    metrics.code = m_measures.font;
-    metrics.charWidth = m_measures.charWidth;
-    return metrics.lineStarts(shown, m_perLine);
+    return m_wrapped[row];
 }
 
 void FileViewerRows::relayout()
@@ -160,6 +174,8 @@ void FileViewerRows::relayout()
     const qsizetype count = m_lines.size();
     m_tops.resize(count);
     m_heights.resize(count);
+    m_codeTops.resize(count);
+    m_wrapped.resize(count);
     double widest = 0;
     double y = columnPadY;
     const bool inlineShown = m_inline && m_inlineLine && *m_inlineLine >= 1 && *m_inlineLine <= count;
@@ -167,14 +183,16 @@ void FileViewerRows::relayout()
     for (qsizetype i = 0; i < count; ++i) {
         const QString& shown = m_shown[i];
         qsizetype pieces = 1;
+        m_wrapped[i].clear();
         if (m_wrap)
-            pieces = isPlainCode(shown) && shown.size() <= m_perLine ? 1 : pieceStarts(i).size();
+            pieces = wrap(i);
         else
             widest = std::max(widest,
                 isPlainCode(shown) ? double(shown.size()) * m.charWidth : fontMetrics.horizontalAdvance(shown));
         const double block = double(pieces) * m.lineHeight + double(pieces - 1) * (m.lineStep - m.lineHeight);
         m_tops[i] = y;
         m_heights[i] = std::max(m.minRowHeight, block + 2 * m.rowPad);
+        m_codeTops[i] = (m_heights[i] - block) / 2;
         y += m_heights[i];
         if (inlineShown && i + 1 == *m_inlineLine) {
             const double inlineWidth = std::max(0.0, width - trailingPad);
@@ -235,10 +253,7 @@ QRectF FileViewerRows::rowRect(int line) const
 QRectF FileViewerRows::codeRect(qsizetype row, double top, qsizetype piece) const
 {
     const Measures& m = m_measures;
-    const qsizetype pieces = pieceStarts(row).size();
-    const double block = double(pieces) * m.lineHeight + double(pieces - 1) * (m.lineStep - m.lineHeight);
-    const double blockTop = top + (m_heights[row] - block) / 2;
-    return QRectF(contentLeft() + m.codeLeft, blockTop + double(piece) * m.lineStep,
+    return QRectF(contentLeft() + m.codeLeft, top + m_codeTops[row] + double(piece) * m.lineStep,
         double(m_perLine + 1) * m.charWidth, m.lineHeight);
 }
 
@@ -277,7 +292,10 @@ void FileViewerRows::paintEvent(QPaintEvent* event)
 
         const QString& original = m_lines[row];
         const QString& shown = m_shown[row];
-        const QList<CodeRun> runs = shownCodeRuns(highlightedCodeLine(original), codeTabWidth, shown.size());
+        const ColouredLine coloured = highlightedCodeLine(original);
+        const QList<CodeRun> runs = shown.size() == original.size()
+            ? coloured.runs
+            : shownCodeRuns(coloured, codeTabWidth, shown.size());
         std::optional<std::pair<qsizetype, qsizetype>> chosen = m_textSelection.columnsOf(int(row), original.size());
         if (chosen)
             chosen = {shownColumn(original, chosen->first), shownColumn(original, chosen->second)};

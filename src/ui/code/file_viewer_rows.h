@@ -73,6 +73,8 @@ private:
     qsizetype rowAtY(double contentY) const;
     double contentLeft() const;
     std::optional<TextSpot> spotAt(QPointF point) const;
+    // Wraps the row at the current width: how many lines it takes.
+    qsizetype wrap(qsizetype row);
     QList<qsizetype> pieceStarts(qsizetype row) const;
     QRectF codeRect(qsizetype row, double top, qsizetype piece) const;
     bool onNumber(QPointF point) const;
@@ -88,11 +90,13 @@ private:
     PaintedSelection m_textSelection;
     bool m_dragging = false;
 
-    // Laid out by relayout(): each row's top and height in content
-    // coordinates, the code's columns per wrapped line, the content's size.
+    // Laid out by relayout(): each row's top, height and code's top in
+    // content coordinates, the code's columns per wrapped line, the content's size.
     Measures m_measures;
     QList<double> m_tops;
     QList<double> m_heights;
+    QList<double> m_codeTops; // from the row's top to its first code line
+    QList<QList<qsizetype>> m_wrapped; // where a wrapped row's lines start; empty for one line
     int m_perLine = 1;
     double m_contentWidth = 0;
     double m_contentHeight = 0;
