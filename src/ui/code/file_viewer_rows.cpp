@@ -2,8 +2,8 @@
 
 #include "code/code_colouring.h"
 #include "ui/code/file_viewer_lines.h"
+#include "ui/diff/coloured_code.h"
 #include "ui/diff/diff_metrics.h"
-#include "ui/kit/coloured_code.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"

@@ -1,7 +1,7 @@
 #include "ui/diff/diff_line_row.h"
 
+#include "ui/diff/coloured_code.h"
 #include "ui/diff/diff_layout.h"
-#include "ui/kit/coloured_code.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/painted_selection.h"
 #include "ui/kit/palette.h"

@@ -1,4 +1,4 @@
-#include "ui/kit/coloured_code.h"
+#include "ui/diff/coloured_code.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
