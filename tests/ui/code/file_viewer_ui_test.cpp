@@ -5,15 +5,20 @@
 
 #include "ui/code/file_viewer.h"
 
+#include "code/code_colouring.h"
 #include "platform/defaults.h"
 #include "support/ui_snapshot.h"
 #include "ui/code/file_viewer_lines.h"
 #include "ui/code/file_viewer_rows.h"
 #include "ui/code/file_viewer_wrap_button.h"
+#include "ui/diff/coloured_code.h"
+#include "ui/diff/diff_line_row.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -272,6 +277,70 @@ TEST_F(Viewer, CopiesTheDraggedTextWithItsTabs)
     QTest::mouseRelease(rows().viewport(), Qt::LeftButton, {}, to);
     QTest::keyClick(rows().viewport(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\tif x {\nthird line"));
+}
+
+// Whether some pixel of `image` is drawn in `colour` (within anti-aliasing's reach).
+bool drawsIn(const QImage& image, const QColor& colour)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                    + std::abs(c.blue() - colour.blue())
+                < 30)
+                return true;
+        }
+    }
+    return false;
+}
+
+QImage rendered(QWidget& widget)
+{
+    QImage image(widget.size() * 2, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::black);
+    widget.render(&image);
+    return image;
+}
+
+TEST_F(Viewer, PaintsTheCodeInItsColours)
+{
+    open(QStringLiteral("return 42\n"));
+    const QImage plain = rendered(viewer);
+    EXPECT_TRUE(drawsIn(plain, *codeTokenColour(CodeToken::keyword)));
+    EXPECT_TRUE(drawsIn(plain, *codeTokenColour(CodeToken::number)));
+    EXPECT_FALSE(drawsIn(plain, *codeTokenColour(CodeToken::string)));
+
+    open(QStringLiteral("\t\"tab\" // then a comment\n"));
+    const QImage tabbed = rendered(viewer);
+    EXPECT_TRUE(drawsIn(tabbed, *codeTokenColour(CodeToken::string)));
+    EXPECT_TRUE(drawsIn(tabbed, *codeTokenColour(CodeToken::comment)));
+}
+
+TEST(ShownCodeRuns, FollowTheTabsAndStopAtTheCut)
+{
+    const ColouredLine line = tokenizeCodeLine(QStringLiteral("\ta\t\"b\""));
+    using T = CodeToken;
+    EXPECT_EQ(shownCodeRuns(line, 4, 12),
+        (QList<CodeRun> {{0, 4, T::plain}, {4, 1, T::plain}, {5, 4, T::plain}, {9, 3, T::string}}));
+    EXPECT_EQ(shownCodeRuns(line, 4, 10),
+        (QList<CodeRun> {{0, 4, T::plain}, {4, 1, T::plain}, {5, 4, T::plain}, {9, 1, T::string}}));
+    EXPECT_EQ(shownCodeRuns(line, 4, 5), (QList<CodeRun> {{0, 4, T::plain}, {4, 1, T::plain}}));
+}
+
+TEST(DiffRows, PaintTheirCodeInItsColours)
+{
+    const DiffMetrics metrics = DiffMetrics::measure(10);
+    const DiffRowMeasures measures = DiffRowMeasures::forWidth(metrics, 600);
+    const DiffLineRow row {DiffLine {QStringLiteral("add"), 0, 3, QStringLiteral("\treturn \"done\"")}};
+    QImage image(1200, int(measures.height(row.line)) * 2, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    paintDiffLineRow(painter, QRectF(0, 0, 600, measures.height(row.line)), row, measures);
+    painter.end();
+    EXPECT_TRUE(drawsIn(image, *codeTokenColour(CodeToken::keyword)));
+    EXPECT_TRUE(drawsIn(image, *codeTokenColour(CodeToken::string)));
 }
 
 TEST_F(Viewer, Snapshot)
