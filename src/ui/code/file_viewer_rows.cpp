@@ -67,6 +67,7 @@ FileViewerRows::FileViewerRows(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     setFocusPolicy(Qt::ClickFocus);
     useThinScrollBar(verticalScrollBar());
+    useThinScrollBar(horizontalScrollBar());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] { relayout(); });
     relayout();

@@ -252,6 +252,8 @@ TEST_F(Viewer, TheWrapSwitchIsSharedByEveryViewer)
         EXPECT_EQ(each->rows()->rowRect(2).height(), each->rows()->rowRect(1).height());
         EXPECT_GT(each->rows()->horizontalScrollBar()->maximum(), 0);
     }
+    other.rows()->horizontalScrollBar()->setValue(40);
+    saveSnapshot(other, QStringLiteral("code"), QStringLiteral("file-viewer-sideways"));
 
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
