@@ -1,5 +1,6 @@
 #include "ui/diff/diff_line_row.h"
 
+#include "ui/diff/coloured_code.h"
 #include "ui/diff/diff_layout.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/painted_selection.h"
@@ -160,16 +161,17 @@ void paintDiffLineRow(QPainter& painter, const QRectF& rect, const DiffLineRow& 
     const int lines = int(starts.size());
     const int firstShown = std::max(0, int((clip.top() - top) / m.lineHeight));
     const int endShown = std::min(lines, int((clip.bottom() - top) / m.lineHeight) + 1);
-    painter.setPen(Palette::soft);
+    // No shown unit lies past the first maxShownChars of the line, so a
+    // megabyte line is never coloured whole.
+    const QList<CodeRun> runs
+        = shownCodeRuns(highlightedCodeLine(row.line.text.left(maxShownChars)), codeTabWidth, code.size());
     for (int i = firstShown; i < endShown; ++i) {
         const qsizetype end = i + 1 < lines ? starts[i + 1] : code.size();
-        const QString piece = code.mid(starts[i], end - starts[i]);
         const QRectF pieceRect(codeLeft, top + i * m.lineHeight, perLine * m.charWidth + m.charWidth, m.lineHeight);
-        painter.drawText(pieceRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, piece);
+        paintCodeRuns(painter, pieceRect, code, runs, starts[i], end, Palette::soft);
         if (selected && selected->first < end && selected->second > starts[i]) {
-            PaintedSelection::paint(painter, m.code, pieceRect, piece,
+            PaintedSelection::paint(painter, m.code, pieceRect, code.mid(starts[i], end - starts[i]),
                 {std::max(selected->first, starts[i]) - starts[i], std::min(selected->second, end) - starts[i]});
-            painter.setPen(Palette::soft);
         }
     }
 

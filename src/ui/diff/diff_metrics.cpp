@@ -9,12 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr int tabWidth = 4;
-
-}
-
 DiffMetrics DiffMetrics::measure(qint64 largest)
 {
     DiffMetrics m;
@@ -52,7 +46,7 @@ QString shownCode(const QString& text)
             return shown;
         }
         if (c == u'\t')
-            shown.append(QString(tabWidth, u' '));
+            shown.append(QString(codeTabWidth, u' '));
         else
             shown.append(c);
     }

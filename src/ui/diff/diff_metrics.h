@@ -38,6 +38,7 @@ double diffGutterWidth(qint64 largest, double textScale);
 // The largest old or new line number of a diff; 0 for an empty diff.
 qint64 largestLineNumber(const QList<DiffLine>& lines);
 
+inline constexpr int codeTabWidth = 4;
 // A code line as it is drawn: tabs as four spaces, and a line past
 // `maxShownChars` cut there (never inside a character's two halves) with an
 // ellipsis, so a minified megabyte is never laid out whole.

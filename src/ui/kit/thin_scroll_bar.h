@@ -2,6 +2,6 @@
 
 class QScrollBar;
 
-// Gives a vertical scroll bar on a dark card the kit's thin look: a 6-point
+// Gives a scroll bar on a dark card the kit's thin look: a 6-point
 // track of its own, a faint rounded handle, no arrows. GUI thread.
 void useThinScrollBar(QScrollBar* bar);

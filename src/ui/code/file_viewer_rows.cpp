@@ -1,0 +1,427 @@
+#include "ui/code/file_viewer_rows.h"
+
+#include "code/code_colouring.h"
+#include "ui/code/file_viewer_lines.h"
+#include "ui/diff/coloured_code.h"
+#include "ui/diff/diff_metrics.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/text_size.h"
+#include "ui/kit/thin_scroll_bar.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double columnPadY = 10;
+constexpr double trailingPad = 20;
+constexpr double numberGap = 16;
+constexpr double wrapLineSpacing = 3;
+constexpr double wrapRowPad = 2;
+constexpr double noteGap = 10;
+constexpr double noteLeft = 64;
+
+// Columns of `original` as drawn, where each tab is codeTabWidth spaces.
+qsizetype shownColumn(const QString& original, qsizetype column)
+{
+    return column + QStringView(original).left(column).count(u'\t') * (codeTabWidth - 1);
+}
+
+// The column of `original` that a column of its drawn form falls in; inside
+// a tab's spaces, the nearer edge of the tab.
+qsizetype originalColumn(const QString& original, qsizetype shown)
+{
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < original.size(); ++i) {
+        const qsizetype width = original[i] == u'\t' ? codeTabWidth : 1;
+        if (shown < at + width)
+            return shown - at <= width / 2 ? i : i + 1;
+        at += width;
+    }
+    return original.size();
+}
+
+QString expandTabs(const QString& line)
+{
+    if (!line.contains(u'\t'))
+        return line;
+    QString shown = line;
+    return shown.replace(u'\t', QString(codeTabWidth, u' '));
+}
+
+}
+
+FileViewerRows::FileViewerRows(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setFocusPolicy(Qt::ClickFocus);
+    useThinScrollBar(verticalScrollBar());
+    useThinScrollBar(horizontalScrollBar());
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] { relayout(); });
+    relayout();
+}
+
+FileViewerRows::Measures FileViewerRows::measure() const
+{
+    Measures m;
+    m.font = monoFont(13.5);
+    const QFontMetricsF metrics(m.font);
+    const double s = scaleFontSize(13) / 13.0;
+    m.lineHeight = std::ceil(metrics.height());
+    m.lineStep = m.lineHeight + (m_wrap ? wrapLineSpacing : 0);
+    m.charWidth = metrics.horizontalAdvance(QLatin1Char('m'));
+    m.numberWidth = 48 * s;
+    m.codeLeft = m.numberWidth + numberGap;
+    m.minRowHeight = 24 * s;
+    m.rowPad = m_wrap ? wrapRowPad : 0;
+    return m;
+}
+
+void FileViewerRows::setLines(const QStringList& lines, bool cut)
+{
+    m_lines = lines;
+    m_shown.clear();
+    m_shown.reserve(lines.size());
+    for (const QString& line : lines)
+        m_shown.append(expandTabs(line));
+    m_cut = cut;
+    m_textSelection.clear();
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    relayout();
+}
+
+void FileViewerRows::setWrap(bool wrap)
+{
+    if (wrap == m_wrap)
+        return;
+    m_wrap = wrap;
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    relayout();
+}
+
+void FileViewerRows::setSelectable(bool selectable)
+{
+    m_selectable = selectable;
+    viewport()->update();
+}
+
+void FileViewerRows::setSelection(const std::optional<LineSpan>& selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    viewport()->update();
+}
+
+void FileViewerRows::setInline(std::optional<int> line, QWidget* view)
+{
+    if (m_inline && m_inline != view)
+        m_inline->deleteLater();
+    m_inlineLine = view ? line : std::nullopt;
+    m_inline = view;
+    if (view)
+        view->setParent(viewport());
+    relayout();
+}
+
+qsizetype FileViewerRows::wrap(qsizetype row)
+{
+    const QString& shown = m_shown[row];
+    const bool plain = isPlainCode(shown);
+    if (plain && shown.size() <= m_perLine)
+        return 1;
+    if (plain) {
+        m_wrapped[row] = wrapPlainLine(shown, m_perLine);
+    } else {
+        DiffMetrics metrics;
+        metrics.code = m_measures.font;
+        metrics.charWidth = m_measures.charWidth;
+        m_wrapped[row] = metrics.lineStarts(shown, m_perLine);
+    }
+    const qsizetype pieces = m_wrapped[row].size();
+    if (pieces == 1)
+        m_wrapped[row].clear();
+    return pieces;
+}
+
+QList<qsizetype> FileViewerRows::pieceStarts(qsizetype row) const
+{
+    if (!m_wrap || m_wrapped[row].isEmpty())
+        return {0};
+    return m_wrapped[row];
+}
+
+void FileViewerRows::relayout()
+{
+    m_measures = measure();
+    const Measures& m = m_measures;
+    const double width = viewport()->width();
+    m_perLine = std::max(1, int(std::floor((width - m.codeLeft - trailingPad) / std::max(1.0, m.charWidth))));
+    const QFontMetricsF fontMetrics(m.font);
+
+    const qsizetype count = m_lines.size();
+    m_tops.resize(count);
+    m_heights.resize(count);
+    m_codeTops.resize(count);
+    m_wrapped.resize(count);
+    double widest = 0;
+    double y = columnPadY;
+    const bool inlineShown = m_inline && m_inlineLine && *m_inlineLine >= 1 && *m_inlineLine <= count;
+    m_inlineHeight = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& shown = m_shown[i];
+        qsizetype pieces = 1;
+        m_wrapped[i].clear();
+        if (m_wrap)
+            pieces = wrap(i);
+        else
+            widest = std::max(widest,
+                isPlainCode(shown) ? double(shown.size()) * m.charWidth : fontMetrics.horizontalAdvance(shown));
+        const double block = double(pieces) * m.lineHeight + double(pieces - 1) * (m.lineStep - m.lineHeight);
+        m_tops[i] = y;
+        m_heights[i] = std::max(m.minRowHeight, block + 2 * m.rowPad);
+        m_codeTops[i] = (m_heights[i] - block) / 2;
+        y += m_heights[i];
+        if (inlineShown && i + 1 == *m_inlineLine) {
+            const double inlineWidth = std::max(0.0, width - trailingPad);
+            m_inlineTop = y;
+            m_inlineHeight = m_inline->hasHeightForWidth() ? m_inline->heightForWidth(int(inlineWidth))
+                                                           : m_inline->sizeHint().height();
+            y += m_inlineHeight;
+        }
+    }
+    m_noteTop = y + noteGap;
+    if (m_cut)
+        y += noteGap + QFontMetricsF(monoFont(12)).height();
+    m_contentHeight = y + columnPadY;
+    m_contentWidth = m_wrap ? width : m.codeLeft + std::ceil(widest) + trailingPad;
+
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, std::max(0, int(std::ceil(m_contentHeight - viewport()->height()))));
+    vertical->setPageStep(viewport()->height());
+    vertical->setSingleStep(int(m.minRowHeight));
+    QScrollBar* horizontal = horizontalScrollBar();
+    horizontal->setRange(0, m_wrap ? 0 : std::max(0, int(std::ceil(m_contentWidth - width))));
+    horizontal->setPageStep(int(width));
+    horizontal->setSingleStep(int(m.charWidth * 4));
+    if (m_inline)
+        m_inline->setVisible(inlineShown);
+    placeInline();
+    viewport()->update();
+}
+
+void FileViewerRows::placeInline()
+{
+    if (!m_inline || m_inline->isHidden())
+        return;
+    const int width = std::max(0, int(viewport()->width() - trailingPad));
+    m_inline->setGeometry(0, int(m_inlineTop) - verticalScrollBar()->value(), width, int(m_inlineHeight));
+}
+
+double FileViewerRows::contentLeft() const
+{
+    return m_wrap ? 0 : -horizontalScrollBar()->value();
+}
+
+qsizetype FileViewerRows::rowAtY(double contentY) const
+{
+    const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), contentY);
+    return std::max<qsizetype>(0, (after - m_tops.begin()) - 1);
+}
+
+QRectF FileViewerRows::rowRect(int line) const
+{
+    const qsizetype row = line - 1;
+    if (row < 0 || row >= m_tops.size())
+        return {};
+    return QRectF(contentLeft(), m_tops[row] - verticalScrollBar()->value(),
+        std::max(double(viewport()->width()), m_contentWidth), m_heights[row]);
+}
+
+QRectF FileViewerRows::codeRect(qsizetype row, double top, qsizetype piece) const
+{
+    const Measures& m = m_measures;
+    return QRectF(contentLeft() + m.codeLeft, top + m_codeTops[row] + double(piece) * m.lineStep,
+        double(m_perLine + 1) * m.charWidth, m.lineHeight);
+}
+
+QRectF FileViewerRows::numberRect(int line) const
+{
+    const QRectF row = rowRect(line);
+    if (row.isEmpty())
+        return {};
+    const QRectF firstLine = codeRect(line - 1, row.top(), 0);
+    return QRectF(row.left(), firstLine.top(), m_measures.codeLeft, firstLine.height());
+}
+
+QSize FileViewerRows::sizeHint() const
+{
+    return QSize(600, 400);
+}
+
+void FileViewerRows::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const Measures& m = m_measures;
+    const double scroll = verticalScrollBar()->value();
+    const QRectF clip = event->rect();
+    painter.setClipRect(clip);
+    painter.setFont(m.font);
+    for (qsizetype row = rowAtY(clip.top() + scroll); row < m_tops.size() && m_tops[row] - scroll < clip.bottom();
+         ++row) {
+        const QRectF rect = rowRect(int(row + 1));
+        const bool selected = m_selection && m_selection->contains(int(row + 1));
+        if (selected)
+            painter.fillRect(rect, Palette::white(0.05));
+        const QRectF number = numberRect(int(row + 1));
+        painter.setPen(selected ? Palette::text : Palette::faint);
+        painter.drawText(QRectF(number.left(), number.top(), m.numberWidth, number.height()),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(row + 1));
+
+        const QString& original = m_lines[row];
+        const QString& shown = m_shown[row];
+        const ColouredLine coloured = highlightedCodeLine(original);
+        const QList<CodeRun> runs = shown.size() == original.size()
+            ? coloured.runs
+            : shownCodeRuns(coloured, codeTabWidth, shown.size());
+        std::optional<std::pair<qsizetype, qsizetype>> chosen = m_textSelection.columnsOf(int(row), original.size());
+        if (chosen)
+            chosen = {shownColumn(original, chosen->first), shownColumn(original, chosen->second)};
+        const QList<qsizetype> starts = pieceStarts(row);
+        for (qsizetype piece = 0; piece < starts.size(); ++piece) {
+            const QRectF area = codeRect(row, rect.top(), piece);
+            if (area.bottom() < clip.top() || area.top() > clip.bottom())
+                continue;
+            const qsizetype from = starts[piece];
+            const qsizetype to = piece + 1 < starts.size() ? starts[piece + 1] : shown.size();
+            paintCodeRuns(painter, area, shown, runs, from, to, Palette::text);
+            if (chosen && chosen->first < to && chosen->second > from)
+                PaintedSelection::paint(painter, m.font, area, shown.mid(from, to - from),
+                    {std::max(chosen->first, from) - from, std::min(chosen->second, to) - from});
+        }
+    }
+    if (m_cut) {
+        const QFont noteFont = monoFont(12);
+        const double top = m_noteTop - scroll;
+        painter.setFont(noteFont);
+        painter.setPen(Palette::faint);
+        painter.drawText(QRectF(contentLeft() + noteLeft, top, viewport()->width(), QFontMetricsF(noteFont).height()),
+            Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Showing the first 5,000 lines."));
+    }
+}
+
+void FileViewerRows::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void FileViewerRows::scrollContentsBy(int, int)
+{
+    placeInline();
+    viewport()->update();
+}
+
+bool FileViewerRows::onNumber(QPointF point) const
+{
+    if (m_tops.isEmpty())
+        return false;
+    const qsizetype row = rowAtY(point.y() + verticalScrollBar()->value());
+    const QRectF rect = rowRect(int(row + 1));
+    return rect.contains(point) && point.x() - rect.left() < m_measures.codeLeft;
+}
+
+std::optional<TextSpot> FileViewerRows::spotAt(QPointF point) const
+{
+    if (m_tops.isEmpty())
+        return std::nullopt;
+    const qsizetype row = rowAtY(point.y() + verticalScrollBar()->value());
+    const QRectF rect = rowRect(int(row + 1));
+    const Measures& m = m_measures;
+    const QList<qsizetype> starts = pieceStarts(row);
+    const QRectF first = codeRect(row, rect.top(), 0);
+    const qsizetype piece = std::clamp<qsizetype>(
+        qsizetype(std::floor((point.y() - first.top()) / m.lineStep)), 0, starts.size() - 1);
+    const QString& shown = m_shown[row];
+    if (point.y() > rect.bottom() && row + 1 == m_tops.size())
+        return TextSpot {int(row), m_lines[row].size()};
+    const qsizetype to = piece + 1 < starts.size() ? starts[piece + 1] : shown.size();
+    const QString text = shown.mid(starts[piece], to - starts[piece]);
+    const qsizetype column
+        = starts[piece] + PaintedSelection::columnAt(QFontMetricsF(m.font), text, point.x() - first.left());
+    return TextSpot {int(row), originalColumn(m_lines[row], column)};
+}
+
+QString FileViewerRows::selectedText() const
+{
+    return m_textSelection.text([this](int line) { return m_lines.value(line); });
+}
+
+void FileViewerRows::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    if (m_selectable && onNumber(event->position())) {
+        const qsizetype row = rowAtY(event->position().y() + verticalScrollBar()->value());
+        Q_EMIT lineNumberClicked(int(row + 1), event->modifiers());
+        return;
+    }
+    if (const std::optional<TextSpot> spot = spotAt(event->position())) {
+        m_textSelection.start(*spot);
+        m_dragging = true;
+        viewport()->update();
+    }
+}
+
+void FileViewerRows::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging) {
+        if (const std::optional<TextSpot> spot = spotAt(event->position()))
+            m_textSelection.extend(*spot);
+        viewport()->update();
+        return;
+    }
+    const bool number = onNumber(event->position());
+    viewport()->setCursor(number ? (m_selectable ? Qt::PointingHandCursor : Qt::ArrowCursor) : Qt::IBeamCursor);
+}
+
+void FileViewerRows::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void FileViewerRows::keyPressEvent(QKeyEvent* event)
+{
+    if (!PaintedSelection::copyOnKey(event, selectedText()))
+        QAbstractScrollArea::keyPressEvent(event);
+}
+
+void FileViewerRows::contextMenuEvent(QContextMenuEvent* event)
+{
+    PaintedSelection::openMenu(viewport(), event->pos(), selectedText());
+}
+
+bool FileViewerRows::viewportEvent(QEvent* event)
+{
+    // The inline view asked for another size (an answer grew).
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QAbstractScrollArea::viewportEvent(event);
+}
