@@ -1,5 +1,7 @@
 #include "ui/code/code_file_change.h"
 
+#include "ui/diff/coloured_code.h"
+#include "ui/diff/diff_metrics.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 
@@ -13,16 +15,19 @@ constexpr int markWidth = 22;
 constexpr int sidePadding = 10;
 constexpr double corner = 6;
 constexpr double textSize = 12.5;
+// Past this a line is cut anyway; nothing longer is coloured.
+constexpr qsizetype maxColouredChars = 2000;
 
 bool isAdded(const DiffLine& line) { return line.kind == DiffKind::add; }
 
-// The one place the code of a line is drawn: plain, in the primary text
-// colour, until the file viewer's colouring is shared.
+// A line's code, coloured, cut with "…" where the row ends.
 void paintCode(QPainter& painter, const QRectF& area, const QString& code)
 {
-    painter.setPen(Palette::text);
-    const QString shown = painter.fontMetrics().elidedText(code, Qt::ElideRight, int(area.width()));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    const QString expanded = QString(code).replace(u'\t', QString(codeTabWidth, u' '));
+    const QString shown = painter.fontMetrics().elidedText(expanded, Qt::ElideRight, int(area.width()));
+    const QList<CodeRun> runs =
+        shownCodeRuns(highlightedCodeLine(code.left(maxColouredChars)), codeTabWidth, shown.size());
+    paintCodeRuns(painter, area, shown, runs, 0, shown.size(), Palette::text);
 }
 
 }
