@@ -5,6 +5,7 @@
 #include "app/centred_sheet.h"
 #include "app/no_repo_view.h"
 #include "app/panel_resize_handle.h"
+#include "code/repo_detail.h"
 #include "core/spawn.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
@@ -22,6 +23,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/changes/changes_screen.h"
+#include "ui/code/repos_screen.h"
 #include "ui/missions/mission_panel.h"
 #include "ui/missions/mission_sheet.h"
 #include "ui/missions/mission_view.h"
@@ -125,6 +127,8 @@ MainView::MainView(AppModel& model, QWidget* parent)
 
     Navigation& navigation = model.navigation();
     Repositories& repositories = model.repositories();
+    // The Code section shows commits and releases; the rest opens on GitHub.
+    model.opener().setCodeShowsTargets(&RepoDetail::showsTarget);
     bind(this,
         {
             {navigation.changes(), Navigation::Change::section},
@@ -265,7 +269,8 @@ void MainView::showScreen()
     const QString shownRepo = repo ? repo->fullName : QString();
     const bool comingSoon = screen == Screen::missions
         ? showsMissionsComingSoon()
-        : screen == Screen::changes && m_model.navigation().isComingSoon(AppSection::changes);
+        : (screen == Screen::changes && m_model.navigation().isComingSoon(AppSection::changes))
+            || (screen == Screen::code && m_model.navigation().isComingSoon(AppSection::code));
     // The conversations and Changes screens are each made for one repository.
     const bool perRepository = screen == Screen::inbox || screen == Screen::changes;
     if (m_screenWidget && screen == m_screen && (!perRepository || shownRepo == m_shownRepo)
@@ -360,8 +365,14 @@ QWidget* MainView::makeScreen(Screen screen)
                                      navigation, m_model.missions(), m_model.compose(), m_model.opener(),
                                      m_model.clock(), m_model.reviewDrafts()},
             *repositories.currentRepo(), this);
-    case Screen::settings:
     case Screen::code:
+        if (m_comingSoon)
+            break;
+        return new ReposScreen({m_model.session(), repositories, navigation, m_model.overlays(), m_model.opener(),
+                                   m_model.attention(), m_model.codeAsks(), m_model.missions(), m_model.agentHelp(),
+                                   m_model.agentPublish(), m_model.featureGate(), m_model.clock()},
+            this);
+    case Screen::settings:
         break;
     }
     const bool settings = screen == Screen::settings;

@@ -162,7 +162,7 @@ TEST_F(OpenRepoTest, ReopeningTheShownRepositoryDropsAnEarlierOpening)
 
 class OpenInCodeTest : public OpeningTest {
 protected:
-    OpenInCodeTest() { opener.setCodeShowsTargets(true); }
+    OpenInCodeTest() { opener.setCodeShowsTargets([](const CodeTarget&) { return true; }); }
 };
 
 TEST_F(OpenInCodeTest, TheShownRepositoryIsNotReloadedAndEachCallIsANewRequest)
@@ -210,7 +210,7 @@ TEST_F(OpenInCodeTest, WhileCodeIsHeldBackOnlyTheWebPageOpens)
 
 TEST_F(OpenInCodeTest, WithoutACodeBrowserOnlyTheWebPageOpens)
 {
-    opener.setCodeShowsTargets(false);
+    opener.setCodeShowsTargets({});
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
 
     finish(opener.openInCode(QStringLiteral("octo/lib"), CodeTarget::run(77)));
