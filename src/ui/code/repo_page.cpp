@@ -214,7 +214,9 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
     m_column->addWidget(new PanelHeader(false, leading, controls));
     m_tabHolder = new QWidget;
     auto* tabRow = new QHBoxLayout(m_tabHolder);
-    tabRow->setContentsMargins(24, 0, 24, 10);
+    // In line with the header's content.
+    const QPair<int, int> insets = PanelHeader::insets(false, true);
+    tabRow->setContentsMargins(insets.first, 0, insets.second, 10);
     m_column->addWidget(m_tabHolder);
 
     ModelClock* clock = &services.clock;
@@ -354,7 +356,8 @@ QWidget* RepoPage::makeScrolled()
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 4, 24, 24);
+    const QPair<int, int> insets = PanelHeader::insets(false, true);
+    column->setContentsMargins(insets.first, 4, insets.second, 24);
     column->setSpacing(12);
 
     const RepoDetail& page = *m_detail;
