@@ -3,6 +3,7 @@
 #include "ui/page/pull_page.h"
 
 #include "app/centred_sheet.h"
+#include "app/coming_soon_screen.h"
 #include "app/no_repo_view.h"
 #include "app/panel_resize_handle.h"
 #include "code/repo_detail.h"
@@ -336,6 +337,8 @@ QWidget* MainView::makeScreen(Screen screen)
 {
     Repositories& repositories = m_model.repositories();
     Navigation& navigation = m_model.navigation();
+    if (m_comingSoon)
+        return new ComingSoonScreen(navigation, repositories, m_model.missions(), navigation.section(), this);
     switch (screen) {
     case Screen::noRepository:
         return new NoRepoView(m_model.overlays(), this);
@@ -347,8 +350,6 @@ QWidget* MainView::makeScreen(Screen screen)
         return screen;
     }
     case Screen::missions:
-        if (m_comingSoon)
-            break;
         return new MissionsScreen({m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer(),
                                       m_model.batches()},
             [this](Mission& mission) -> QWidget* {
@@ -359,15 +360,11 @@ QWidget* MainView::makeScreen(Screen screen)
             },
             this);
     case Screen::changes:
-        if (m_comingSoon)
-            break;
         return new ChangesScreen({m_model.overlays(), m_model.changesRequests(), m_model.session(), repositories,
                                      navigation, m_model.missions(), m_model.compose(), m_model.opener(),
                                      m_model.clock(), m_model.reviewDrafts()},
             *repositories.currentRepo(), this);
     case Screen::code:
-        if (m_comingSoon)
-            break;
         return new ReposScreen({m_model.session(), repositories, navigation, m_model.overlays(), m_model.opener(),
                                    m_model.attention(), m_model.codeAsks(), m_model.missions(), m_model.agentHelp(),
                                    m_model.agentPublish(), m_model.featureGate(), m_model.clock()},
@@ -375,14 +372,6 @@ QWidget* MainView::makeScreen(Screen screen)
     case Screen::settings:
         break;
     }
-    const bool settings = screen == Screen::settings;
-    auto* empty = new EmptyPane({.title = title(navigation.section()),
-                                    .message = {},
-                                    .lastSync = settings ? std::nullopt : repositories.lastSync(),
-                                    .action = {}},
+    return new EmptyPane({.title = title(navigation.section()), .message = {}, .lastSync = std::nullopt, .action = {}},
         this);
-    if (!settings)
-        watch(empty, repositories.changes(), Repositories::Change::lastSync,
-            [empty, &repositories] { empty->setLastSync(repositories.lastSync()); });
-    return empty;
 }

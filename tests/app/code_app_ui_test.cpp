@@ -1,3 +1,4 @@
+#include "app/coming_soon_screen.h"
 #include "app/main_view.h"
 #include "app_shell_fixture.h"
 #include "code/repo_detail.h"
@@ -6,7 +7,9 @@
 #include "model/navigation.h"
 #include "model/opener.h"
 #include "model/repositories.h"
+#include "model/test_section_switches.h"
 #include "support/ui_snapshot.h"
+#include "support/url_catcher.h"
 #include "ui/code/commit_detail.h"
 #include "ui/code/empty_repo_card.h"
 #include "ui/code/files_tab.h"
@@ -17,8 +20,10 @@
 #include "ui/code/repos_screen.h"
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/painted_list.h"
+#include "ui/shell/command_row.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QJsonArray>
 #include <QLineEdit>
 
@@ -68,11 +73,12 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return app->model().repositories().repos().size() == 2; }));
     }
 
-    void click(const QWidget* widget, QPoint at = {})
+    void click(QWidget* widget, QPoint at = {})
     {
         ASSERT_NE(widget, nullptr);
         const QPoint point = at.isNull() ? widget->rect().center() : at;
-        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, widget->mapTo(&window(), point));
+        // To the widget itself: earlier tests may leave the window smaller than the screen.
+        QTest::mouseClick(widget, Qt::LeftButton, {}, point);
         QApplication::processEvents();
         settleChanges();
     }
@@ -81,7 +87,6 @@ protected:
     {
         click(window().findChild<QAbstractButton*>(QStringLiteral("tab.code")));
         ASSERT_EQ(app->model().navigation().section(), AppSection::code);
-        ASSERT_NE(screen(), nullptr);
     }
 
     ReposScreen* screen() { return window().findChild<ReposScreen*>(); }
@@ -103,6 +108,20 @@ protected:
         ASSERT_EQ(page()->detail().tab(), tab);
     }
 
+    // A notification about commit c0ffee of mona/lib.
+    static GHNotification commitNotification()
+    {
+        GHNotification notification;
+        notification.id = QStringLiteral("n1");
+        notification.subject.type = QStringLiteral("Commit");
+        notification.subject.title = QStringLiteral("Fix it");
+        notification.subject.url = apiStandIn().baseUrl() + QStringLiteral("repos/mona/lib/commits/c0ffee");
+        notification.repository.fullName = QStringLiteral("mona/lib");
+        notification.repository.name = QStringLiteral("lib");
+        notification.repository.htmlUrl = QStringLiteral("https://github.com/mona/lib");
+        return notification;
+    }
+
     template <class View>
     View* shown()
     {
@@ -115,6 +134,7 @@ TEST_F(CodeAppTest, TheTopBarReachesTheListAndAPressedRepositoryOpensOnItsReadme
 {
     start();
     openCode();
+    ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(screen()->list()->count(), 2);
     ASSERT_NE(page(), nullptr);
 
@@ -167,15 +187,7 @@ TEST_F(CodeAppTest, ARepositoryWithoutCommitsShowsTheEmptyCardOnEveryTabButTheTe
 TEST_F(CodeAppTest, ANotificationNamingACommitOpensItOnTheCommitsTab)
 {
     start();
-    GHNotification notification;
-    notification.id = QStringLiteral("n1");
-    notification.subject.type = QStringLiteral("Commit");
-    notification.subject.title = QStringLiteral("Fix it");
-    notification.subject.url = apiStandIn().baseUrl() + QStringLiteral("repos/mona/lib/commits/c0ffee");
-    notification.repository.fullName = QStringLiteral("mona/lib");
-    notification.repository.name = QStringLiteral("lib");
-    notification.repository.htmlUrl = QStringLiteral("https://github.com/mona/lib");
-    app->model().opener().openNotification(notification);
+    app->model().opener().openNotification(commitNotification());
 
     ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().openCommit().has_value(); }));
     EXPECT_EQ(app->model().navigation().section(), AppSection::code);
@@ -183,6 +195,35 @@ TEST_F(CodeAppTest, ANotificationNamingACommitOpensItOnTheCommitsTab)
     EXPECT_EQ(page()->detail().tab(), QStringLiteral("commits"));
     settleChanges();
     EXPECT_NE(shown<CommitDetail>(), nullptr);
+}
+
+TEST_F(CodeAppTest, AHeldBackCodeSectionShowsItsPlaceholderAndCommitsOpenOnGitHub)
+{
+    start();
+    TestSectionSwitches switches;
+    switches.read = true;
+    switches.off = {QStringLiteral("soon-code")};
+    app->model().navigation().setSectionSwitches(&switches);
+    UrlCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+
+    openCode();
+    EXPECT_EQ(screen(), nullptr);
+    auto* placeholder = window().findChild<ComingSoonScreen*>();
+    ASSERT_NE(placeholder, nullptr);
+    const QStringList texts = textsOf(placeholder);
+    EXPECT_TRUE(texts.contains(QStringLiteral("coming soon")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Files, commits, releases and Actions.")));
+    EXPECT_EQ(placeholder->findChildren<CommandRow*>().size(), 2);
+
+    app->model().opener().openNotification(commitNotification());
+    ASSERT_TRUE(waitUntil([&] { return !browser.opened.isEmpty(); }));
+    EXPECT_EQ(browser.opened.first(), QUrl(QStringLiteral("https://github.com/mona/lib/commit/c0ffee")));
+
+    click(placeholder->findChildren<CommandRow*>().first());
+    EXPECT_EQ(app->model().navigation().section(), AppSection::inbox);
+    app->model().navigation().setSectionSwitches(nullptr);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 } // namespace code_app_ui_test
