@@ -177,9 +177,9 @@ TEST_F(CodeAppTest, ARepositoryWithoutCommitsShowsTheEmptyCardOnEveryTabButTheTe
     settleChanges();
     EXPECT_TRUE(page()->detail().empty());
     EXPECT_NE(shown<EmptyRepoCard>(), nullptr);
+    saveSnapshot(*screen(), QStringLiteral("code"), QStringLiteral("empty-repo"));
     clickSegment(QStringLiteral("files"));
     EXPECT_NE(shown<EmptyRepoCard>(), nullptr);
-    saveSnapshot(*screen(), QStringLiteral("code"), QStringLiteral("empty-repo"));
     clickSegment(QStringLiteral("terminal"));
     EXPECT_EQ(shown<EmptyRepoCard>(), nullptr);
 }
