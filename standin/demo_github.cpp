@@ -75,6 +75,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
     for (const DemoRepo& repo : std::as_const(m_sample.repos)) {
         repos.append(repoJson(repo));
         serveRepo(repo);
+        serveCode(repo);
     }
     serve("GET", QStringLiteral("/user/repos"),
           [repos](const RecordedRequest& request) { return StandIn::json(200, pageOf(repos, request)); });

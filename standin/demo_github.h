@@ -38,6 +38,8 @@ private:
     void serve(const QByteArray& method, const QString& path, Handler handler);
     void serveJson(const QString& path, const QJsonValue& body);
     void serveRepo(const DemoRepo& repo);
+    // What the Code section browses: README, folders, files, commits, branches, contributors, releases.
+    void serveCode(const DemoRepo& repo);
     void serveConversation(const DemoConversation& conversation);
     void servePull(const DemoConversation& pull);
     void serveSearch();

@@ -3,8 +3,10 @@
 #include "ui/page/pull_page.h"
 
 #include "app/centred_sheet.h"
+#include "app/coming_soon_screen.h"
 #include "app/no_repo_view.h"
 #include "app/panel_resize_handle.h"
+#include "code/repo_detail.h"
 #include "core/spawn.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
@@ -22,6 +24,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/changes/changes_screen.h"
+#include "ui/code/repos_screen.h"
 #include "ui/missions/mission_panel.h"
 #include "ui/missions/mission_sheet.h"
 #include "ui/missions/mission_view.h"
@@ -125,6 +128,8 @@ MainView::MainView(AppModel& model, QWidget* parent)
 
     Navigation& navigation = model.navigation();
     Repositories& repositories = model.repositories();
+    // The Code section shows commits and releases; the rest opens on GitHub.
+    model.opener().setCodeShowsTargets(&RepoDetail::showsTarget);
     bind(this,
         {
             {navigation.changes(), Navigation::Change::section},
@@ -265,7 +270,8 @@ void MainView::showScreen()
     const QString shownRepo = repo ? repo->fullName : QString();
     const bool comingSoon = screen == Screen::missions
         ? showsMissionsComingSoon()
-        : screen == Screen::changes && m_model.navigation().isComingSoon(AppSection::changes);
+        : (screen == Screen::changes && m_model.navigation().isComingSoon(AppSection::changes))
+            || (screen == Screen::code && m_model.navigation().isComingSoon(AppSection::code));
     // The conversations and Changes screens are each made for one repository.
     const bool perRepository = screen == Screen::inbox || screen == Screen::changes;
     if (m_screenWidget && screen == m_screen && (!perRepository || shownRepo == m_shownRepo)
@@ -331,6 +337,8 @@ QWidget* MainView::makeScreen(Screen screen)
 {
     Repositories& repositories = m_model.repositories();
     Navigation& navigation = m_model.navigation();
+    if (m_comingSoon)
+        return new ComingSoonScreen(navigation, repositories, m_model.missions(), navigation.section(), this);
     switch (screen) {
     case Screen::noRepository:
         return new NoRepoView(m_model.overlays(), this);
@@ -342,8 +350,6 @@ QWidget* MainView::makeScreen(Screen screen)
         return screen;
     }
     case Screen::missions:
-        if (m_comingSoon)
-            break;
         return new MissionsScreen({m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer(),
                                       m_model.batches()},
             [this](Mission& mission) -> QWidget* {
@@ -354,24 +360,18 @@ QWidget* MainView::makeScreen(Screen screen)
             },
             this);
     case Screen::changes:
-        if (m_comingSoon)
-            break;
         return new ChangesScreen({m_model.overlays(), m_model.changesRequests(), m_model.session(), repositories,
                                      navigation, m_model.missions(), m_model.compose(), m_model.opener(),
                                      m_model.clock(), m_model.reviewDrafts()},
             *repositories.currentRepo(), this);
-    case Screen::settings:
     case Screen::code:
+        return new ReposScreen({m_model.session(), repositories, navigation, m_model.overlays(), m_model.opener(),
+                                   m_model.attention(), m_model.codeAsks(), m_model.missions(), m_model.agentHelp(),
+                                   m_model.agentPublish(), m_model.featureGate(), m_model.clock()},
+            this);
+    case Screen::settings:
         break;
     }
-    const bool settings = screen == Screen::settings;
-    auto* empty = new EmptyPane({.title = title(navigation.section()),
-                                    .message = {},
-                                    .lastSync = settings ? std::nullopt : repositories.lastSync(),
-                                    .action = {}},
+    return new EmptyPane({.title = title(navigation.section()), .message = {}, .lastSync = std::nullopt, .action = {}},
         this);
-    if (!settings)
-        watch(empty, repositories.changes(), Repositories::Change::lastSync,
-            [empty, &repositories] { empty->setLastSync(repositories.lastSync()); });
-    return empty;
 }

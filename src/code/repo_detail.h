@@ -20,6 +20,7 @@
 #include <optional>
 #include <utility>
 
+class CodeTarget;
 class CommitHistory;
 class GitHub;
 struct CodeRequest;
@@ -135,6 +136,10 @@ public:
     void finishEditing(const std::optional<QString>& committedText);
     // Folders first, then by lower-cased name.
     static bool entryOrder(const GHContent& a, const GHContent& b);
+    // The code requests the page shows in the application: commits and
+    // releases; runs, Actions and Security open on GitHub until their tabs
+    // have views.
+    static bool showsTarget(const CodeTarget& target);
 
     // ---- Files and README tabs ----
     // "empty", "2 folders · 1 file"…

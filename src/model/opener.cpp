@@ -122,7 +122,7 @@ QCoro::Task<> Opener::openInCode(QString fullName, CodeTarget target)
 {
     if (!isFullName(fullName))
         co_return;
-    if (!m_codeShowsTargets || m_navigation.isComingSoon(AppSection::code)) {
+    if (!m_codeShows || !m_codeShows(target) || m_navigation.isComingSoon(AppSection::code)) {
         openExternal(target.webURL(fullName));
         co_return;
     }

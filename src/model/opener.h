@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 #include <optional>
 
 class Inbox;
@@ -62,9 +64,11 @@ public:
     // it opens the target's web page instead. A name that is not
     // "owner/name" does nothing.
     QCoro::Task<> openInCode(QString fullName, CodeTarget target);
-    // Whether the Code section can show what openInCode asks for; off until
-    // the shell has a code browser to show it with.
-    void setCodeShowsTargets(bool value) { m_codeShowsTargets = value; }
+    // Which targets the Code section shows in the application; the others
+    // open as their web pages, and all of them do until the shell has a code
+    // browser to show them with (none set).
+    using CodeShows = std::function<bool(const CodeTarget&)>;
+    void setCodeShowsTargets(CodeShows shows) { m_codeShows = std::move(shows); }
     // Conversation `number` of `fullName`, fetched from GitHub; none without
     // a client, for a name that is not "owner/name" or a number below 1, and
     // when the request fails (no message). Never throws.
@@ -119,5 +123,5 @@ private:
     Notifications& m_notifications;
     const MissionList& m_missions;
     ModelClock& m_clock;
-    bool m_codeShowsTargets = false;
+    CodeShows m_codeShows;
 };

@@ -40,7 +40,7 @@ QCoro::Task<bool> Opener::createRepo(QString name, QString description, bool isP
         co_return false;
     }
     spawn(openRepo(created->fullName), this, QStringLiteral("opening the new repository"));
-    const bool codeShows = m_codeShowsTargets && !m_navigation.isComingSoon(AppSection::code);
+    const bool codeShows = m_codeShows && !m_navigation.isComingSoon(AppSection::code);
     m_navigation.setSection(codeShows ? AppSection::code : AppSection::inbox);
     m_overlays.showToast(QStringLiteral("Created ") + created->fullName + QStringLiteral(" on GitHub"));
     co_return true;

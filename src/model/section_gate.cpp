@@ -29,3 +29,25 @@ QString comingSoonText(AppSection section)
         return QStringLiteral("Changes is coming soon.");
     }
 }
+
+QString comingSoonTagline(AppSection section)
+{
+    switch (section) {
+    case AppSection::missions:
+        return QStringLiteral("Hand a task to a coding agent on this computer.");
+    case AppSection::code:
+        return QStringLiteral("Files, commits, releases and Actions.");
+    case AppSection::changes:
+        return QStringLiteral("Your working copy, ready to commit.");
+    default:
+        return {};
+    }
+}
+
+QString gitHubRowLabel(const QString& name)
+{
+    const QString label = name + QStringLiteral(" on GitHub");
+    if (label.size() <= 30)
+        return label;
+    return label.left(17) + QStringLiteral("…") + label.right(12);
+}

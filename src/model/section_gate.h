@@ -31,3 +31,12 @@ bool isComingSoon(AppSection section, const SectionSwitches* switches);
 // The refusal toast of a held-back section: "Missions are coming soon.",
 // "Code is coming soon.", "Changes is coming soon.".
 QString comingSoonText(AppSection section);
+
+// The line under a held-back section's title: what the section will do.
+// Empty for inbox and settings.
+QString comingSoonTagline(AppSection section);
+
+// The coming-soon screen's row to a repository's web page: `name` + " on
+// GitHub", a label of more than 30 characters cut to its first 17, "…" and
+// its last 12.
+QString gitHubRowLabel(const QString& name);

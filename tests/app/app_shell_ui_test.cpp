@@ -73,9 +73,9 @@ TEST_F(AppShellTest, TheMainViewHasTheTopBarAndAStatusBarOnlyUnderItsOwnCard)
     EXPECT_TRUE(CardEnvironment::ownsCards(main.screenWidget()));
     EXPECT_EQ(main.statusBar(), nullptr);
 
-    navigation().setSection(AppSection::code);
+    navigation().setSection(AppSection::settings);
     settleChanges();
-    EXPECT_EQ(main.screen(), MainView::Screen::code);
+    EXPECT_EQ(main.screen(), MainView::Screen::settings);
     EXPECT_FALSE(CardEnvironment::ownsCards(main.screenWidget()));
     EXPECT_NE(main.statusBar(), nullptr);
 

@@ -240,8 +240,9 @@ TEST_F(ShellReachTest, AFailedSyncShowsUnderTheLoadingView)
 TEST_F(ShellReachTest, TheEmptyPanesSyncLineFollowsEachRefresh)
 {
     startLoaded();
-    press(Qt::Key_3, Qt::ControlModifier);
-    ASSERT_EQ(window().mainView()->screen(), MainView::Screen::code);
+    // The inbox's detail pane on a tab with nothing in it.
+    press(Qt::Key_5, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(window().mainView()->screen(), MainView::Screen::inbox);
     const SyncLine* line = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (const SyncLine* each : window().mainView()->findChildren<SyncLine*>())

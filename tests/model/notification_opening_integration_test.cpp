@@ -66,7 +66,7 @@ TEST_F(NotificationTest, SubjectsWithoutNumberOrCodeTargetOpenTheirWebPage)
 
 TEST_F(NotificationTest, CodeSubjectsOpenTheCodeSectionOfTheRepositoryAsStored)
 {
-    opener.setCodeShowsTargets(true);
+    opener.setCodeShowsTargets([](const CodeTarget&) { return true; });
     show({"Octo/App"}, QStringLiteral("Octo/App"), {conversation(7)});
     opener.openNotification(notification(QStringLiteral("11"), QStringLiteral("Release"),
         QStringLiteral("https://api.github.com/repos/octo/app/releases/5"), QStringLiteral("octo/app")));

@@ -1,3 +1,4 @@
+#include "code/repo_detail.h"
 #include "support/log_capture.h"
 #include "opening_support.h"
 #include "support/task_wait.h"
@@ -162,7 +163,7 @@ TEST_F(OpenRepoTest, ReopeningTheShownRepositoryDropsAnEarlierOpening)
 
 class OpenInCodeTest : public OpeningTest {
 protected:
-    OpenInCodeTest() { opener.setCodeShowsTargets(true); }
+    OpenInCodeTest() { opener.setCodeShowsTargets([](const CodeTarget&) { return true; }); }
 };
 
 TEST_F(OpenInCodeTest, TheShownRepositoryIsNotReloadedAndEachCallIsANewRequest)
@@ -210,7 +211,7 @@ TEST_F(OpenInCodeTest, WhileCodeIsHeldBackOnlyTheWebPageOpens)
 
 TEST_F(OpenInCodeTest, WithoutACodeBrowserOnlyTheWebPageOpens)
 {
-    opener.setCodeShowsTargets(false);
+    opener.setCodeShowsTargets({});
     show({"octo/app", "octo/lib"}, QStringLiteral("octo/app"), {conversation(1)});
 
     finish(opener.openInCode(QStringLiteral("octo/lib"), CodeTarget::run(77)));
@@ -219,6 +220,26 @@ TEST_F(OpenInCodeTest, WithoutACodeBrowserOnlyTheWebPageOpens)
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/app"));
     EXPECT_EQ(navigation.section(), AppSection::inbox);
     EXPECT_FALSE(navigation.codeRequest());
+}
+
+TEST_F(OpenInCodeTest, CommitsAndReleasesShowInTheAppWhileRunsActionsAndSecurityOpenOnGitHub)
+{
+    opener.setCodeShowsTargets(&RepoDetail::showsTarget);
+    show({"octo/app"}, QStringLiteral("octo/app"), {conversation(1)});
+    for (const CodeTarget& target : {CodeTarget::run(77), CodeTarget::actions(), CodeTarget::security()})
+        finish(opener.openInCode(QStringLiteral("octo/app"), target));
+    EXPECT_EQ(opened(),
+        QStringList({"https://github.com/octo/app/actions/runs/77", "https://github.com/octo/app/actions",
+            "https://github.com/octo/app/security/dependabot"}));
+    EXPECT_FALSE(navigation.codeRequest());
+
+    for (const CodeTarget& target : {CodeTarget::commit(QStringLiteral("abc")), CodeTarget::releases(4)}) {
+        finish(opener.openInCode(QStringLiteral("octo/app"), target));
+        ASSERT_TRUE(navigation.codeRequest());
+        EXPECT_EQ(navigation.codeRequest()->target, target);
+    }
+    EXPECT_EQ(opened().size(), 3);
+    EXPECT_EQ(navigation.section(), AppSection::code);
 }
 
 TEST_F(OpenInCodeTest, ANameThatIsNoRepositoryDoesNothing)

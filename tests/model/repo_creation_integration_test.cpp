@@ -15,7 +15,7 @@ protected:
 TEST_F(CreateRepoTest, SendsTheExactBodyThenReloadsAndOpensTheNewRepository)
 {
     signIn();
-    opener.setCodeShowsTargets(true);
+    opener.setCodeShowsTargets([](const CodeTarget&) { return true; });
     show({"me/old"}, QStringLiteral("me/old"), {});
     apiStandIn().route("POST", QStringLiteral("/user/repos"), StandIn::json(201, Records::repoJson(QStringLiteral("me/tidewater"), 77)));
     apiStandIn().route("GET", QStringLiteral("/user/repos"),

@@ -37,5 +37,22 @@ TEST(SectionGateTest, ReadSwitchesHoldBackOnlyTheSectionsSwitchedOff)
     EXPECT_FALSE(isComingSoon(AppSection::settings, &read));
 }
 
+TEST(SectionGateTest, TheGitHubRowKeepsLongNamesToThirtyCharacters)
+{
+    EXPECT_EQ(gitHubRowLabel(QStringLiteral("app")), QStringLiteral("app on GitHub"));
+    // 21 characters with " on GitHub" make exactly 30: kept whole.
+    EXPECT_EQ(gitHubRowLabel(QStringLiteral("abcdefghijklmnopqrst")), QStringLiteral("abcdefghijklmnopqrst on GitHub"));
+    const QString label = gitHubRowLabel(QStringLiteral("a-repository-named-long-x"));
+    EXPECT_EQ(label, QStringLiteral("a-repository-name…-x on GitHub"));
+    EXPECT_EQ(label.size(), 30);
+}
+
+TEST(SectionGateTest, TaglinesNameWhatTheHeldBackSectionWillDo)
+{
+    EXPECT_EQ(comingSoonTagline(AppSection::code), QStringLiteral("Files, commits, releases and Actions."));
+    EXPECT_EQ(comingSoonTagline(AppSection::missions), QStringLiteral("Hand a task to a coding agent on this computer."));
+    EXPECT_TRUE(comingSoonTagline(AppSection::inbox).isEmpty());
+}
+
 } // namespace section_gate_test
 } // namespace

@@ -1,0 +1,93 @@
+#include "code/repo_page_fixture.h"
+
+#include "support/ui_snapshot.h"
+#include "support/wait.h"
+#include "ui/code/files_tab.h"
+#include "ui/code/repo_page.h"
+#include "ui/kit/ghost_empty.h"
+#include "ui/kit/glass_segments.h"
+#include "ui/kit/kit_label.h"
+
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Its own names, apart from the files compiled with it.
+namespace repo_page_ui_test {
+
+QStringList labelsIn(const QWidget* widget)
+{
+    QStringList texts;
+    for (const KitLabel* label : widget->findChildren<KitLabel*>())
+        texts.append(label->givenText());
+    return texts;
+}
+
+// A page without a client: nothing loads, the test sets what the loads would.
+class RepoPageTest : public ::testing::Test, public RepoPageFixture {
+protected:
+    RepoPageTest()
+    {
+        view = std::make_unique<RepoPage>(page().release());
+        view->resize(900, 600);
+        settleChanges();
+    }
+    RepoDetail& detail() { return view->detail(); }
+
+    std::unique_ptr<RepoPage> view;
+};
+
+TEST_F(RepoPageTest, TheContentMovesFromTheLoadingLineToTheReadmeCardWithTheErrorAbove)
+{
+    EXPECT_TRUE(labelsIn(view->content()).contains(QStringLiteral("loading app…")));
+
+    detail().setLoaded(true);
+    settleChanges();
+    EXPECT_FALSE(labelsIn(view->content()).contains(QStringLiteral("loading app…")));
+    EXPECT_NE(view->content()->findChild<GhostEmpty*>(), nullptr);
+
+    detail().setTab(QStringLiteral("files"));
+    detail().setLoadError(QStringLiteral("Not Found"));
+    settleChanges();
+    EXPECT_TRUE(labelsIn(view->content()).contains(QStringLiteral("Not Found")));
+    EXPECT_NE(view->content()->findChild<FilesTab*>(), nullptr);
+    EXPECT_EQ(view->tabBar()->selection(), QStringLiteral("files"));
+    saveSnapshot(*view, QStringLiteral("code"), QStringLiteral("page-error"));
+}
+
+TEST_F(RepoPageTest, TheContentStaysWhileOnlyTheTabsOwnStateChanges)
+{
+    detail().setLoaded(true);
+    detail().setTab(QStringLiteral("files"));
+    settleChanges();
+    const QWidget* before = view->content();
+    detail().setCommitPath(QStringLiteral("src"));
+    detail().setPicked(LineSpan {1, 3});
+    detail().setDir(QStringLiteral("src"));
+    detail().setPickedRelease(4);
+    settleChanges();
+    EXPECT_EQ(view->content(), before);
+
+    // The bar leaves out the tabs whose views are still to come, and follows the release count.
+    EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("actions"), Qt::CaseInsensitive), QStringList());
+    detail().setReleases({GHRelease {.id = 1}});
+    settleChanges();
+    EXPECT_FALSE(view->tabBar()->shownTexts().filter(QStringLiteral("1")).isEmpty()) << view->tabBar()->shownTexts().join(u'|').toStdString();
+}
+
+TEST_F(RepoPageTest, AnotherOpenFileDropsThePickedLines)
+{
+    detail().setFile(FileText {.path = QStringLiteral("a.txt"), .content = QStringLiteral("a")});
+    settleChanges();
+    detail().setPicked(LineSpan {2, 2});
+    detail().setFile(FileText {.path = QStringLiteral("a.txt"), .content = QStringLiteral("changed")});
+    settleChanges();
+    EXPECT_TRUE(detail().picked());
+    detail().setFile(FileText {.path = QStringLiteral("b.txt"), .content = QStringLiteral("b")});
+    settleChanges();
+    EXPECT_FALSE(detail().picked());
+}
+
+} // namespace repo_page_ui_test
+} // namespace
