@@ -145,6 +145,8 @@ QString CodeTerminal::firstParagraph(const QString& text)
     return end < 0 ? text : text.left(end);
 }
 
+Mission* CodeTerminal::mission() const { return m_mission; }
+
 void CodeTerminal::toggleChanges(const QString& answerId)
 {
     if (!m_openChanges.remove(answerId))

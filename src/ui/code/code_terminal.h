@@ -44,7 +44,7 @@ public:
     const QSet<QString>& openChanges() const { return m_openChanges; }
 
     // The repository's code mission as the terminal shows it.
-    Mission* mission() const { return m_mission; }
+    Mission* mission() const;
     // What shows, for tests.
     QStringList shownIds() const { return m_order; }
     QWidget* itemView(const QString& id) const { return m_items.value(id).view; }
