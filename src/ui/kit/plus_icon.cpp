@@ -10,12 +10,12 @@
 PlusIcon::PlusIcon(QWidget* parent)
     : QAbstractButton(parent)
 {
-    setFixedSize(18, 18);
+    setFixedSize(22, 22);
 }
 
 void PlusIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     Surfaces::fill(painter, rect(), 5, Palette::white(0.05));
-    Icons::paint(painter, rect(), QStringLiteral("plus"), scaleFontSize(9), Palette::dim, QFont::DemiBold);
+    Icons::paint(painter, rect(), QStringLiteral("plus"), scaleFontSize(10), Palette::soft, QFont::DemiBold);
 }
