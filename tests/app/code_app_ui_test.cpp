@@ -219,6 +219,7 @@ TEST_F(CodeAppTest, AHeldBackCodeSectionShowsItsPlaceholderAndCommitsOpenOnGitHu
     EXPECT_TRUE(texts.contains(QStringLiteral("coming soon")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Files, commits, releases and Actions.")));
     EXPECT_EQ(placeholder->findChildren<CommandRow*>().size(), 2);
+    saveSnapshot(*placeholder, QStringLiteral("code"), QStringLiteral("coming-soon"));
 
     app->model().opener().openNotification(commitNotification());
     ASSERT_TRUE(waitUntil([&] { return !browser.opened.isEmpty(); }));
