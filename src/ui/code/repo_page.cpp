@@ -83,16 +83,6 @@ public:
         pick();
     }
 
-    // The form shown now: 0 is the widest.
-    int shownForm() const
-    {
-        for (int i = 0; i < m_forms.size(); ++i) {
-            if (m_forms[i]->isVisibleTo(this))
-                return i;
-        }
-        return -1;
-    }
-
     QSize sizeHint() const override { return m_forms.isEmpty() ? QSize() : m_forms.first()->sizeHint(); }
     QSize minimumSizeHint() const override
     {
