@@ -6,6 +6,7 @@
 #include "model/app_model.h"
 #include "model/navigation.h"
 #include "model/opener.h"
+#include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/test_section_switches.h"
 #include "support/ui_snapshot.h"
@@ -136,6 +137,9 @@ TEST_F(CodeAppTest, TheTopBarReachesTheListAndAPressedRepositoryOpensOnItsReadme
     openCode();
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(screen()->list()->count(), 2);
+    click(screen()->findChild<QAbstractButton*>(QStringLiteral("newRepo")));
+    EXPECT_TRUE(overlays().showNewRepo());
+    overlays().setShowNewRepo(false);
     ASSERT_NE(page(), nullptr);
 
     clickRow(QStringLiteral("mona/lib"));
@@ -215,6 +219,7 @@ TEST_F(CodeAppTest, AHeldBackCodeSectionShowsItsPlaceholderAndCommitsOpenOnGitHu
     EXPECT_TRUE(texts.contains(QStringLiteral("coming soon")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Files, commits, releases and Actions.")));
     EXPECT_EQ(placeholder->findChildren<CommandRow*>().size(), 2);
+    saveSnapshot(*placeholder, QStringLiteral("code"), QStringLiteral("coming-soon"));
 
     app->model().opener().openNotification(commitNotification());
     ASSERT_TRUE(waitUntil([&] { return !browser.opened.isEmpty(); }));

@@ -29,14 +29,18 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
 #include "ui/kit/spinner.h"
+#include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
 
 #include <QClipboard>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,16 +81,6 @@ public:
             m_forms.append(makeForm(form));
         updateGeometry();
         pick();
-    }
-
-    // The form shown now: 0 is the widest.
-    int shownForm() const
-    {
-        for (int i = 0; i < m_forms.size(); ++i) {
-            if (m_forms[i]->isVisibleTo(this))
-                return i;
-        }
-        return -1;
     }
 
     QSize sizeHint() const override { return m_forms.isEmpty() ? QSize() : m_forms.first()->sizeHint(); }
@@ -178,7 +172,10 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
     , m_detail(detail)
     , m_stats(new RepoStatsLine(this))
     , m_switch(new ShowCommandsSwitch)
+    , m_switchFade(new QGraphicsOpacityEffect(m_switch))
 {
+    m_switch->setGraphicsEffect(m_switchFade);
+    m_switch->hide();
     setObjectName(QStringLiteral("repoPage"));
     detail->setParent(this);
     const GHRepo& repo = detail->repo();
@@ -225,7 +222,7 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
             ? std::optional(relativeTimeLong(*repo.pushedAt, clock->now()))
             : std::nullopt;
         m_stats->setForms(repoStatsForms(repo, pushed));
-        m_switch->setVisible(m_detail->tab() == QStringLiteral("terminal"));
+        showSwitch(m_detail->tab() == QStringLiteral("terminal"));
     });
     bind(this, detail->changes(), RepoDetail::Change::releases | RepoDetail::Change::securityCount | RepoDetail::Change::tab,
         [this] { showTabs(); });
@@ -258,6 +255,23 @@ RepoPage::~RepoPage()
 {
     // The views read the page state to the end; it goes after them.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+void RepoPage::showSwitch(bool on)
+{
+    if (on == m_switchOn)
+        return;
+    m_switchOn = on;
+    m_switch->show();
+    Motion::spring(m_switch, Spring {0.22, 0.85}, [this, on](double t) {
+        // A later change of tab takes over.
+        if (m_switchOn != on)
+            return;
+        const double shown = std::clamp(t, 0.0, 1.0);
+        m_switchFade->setOpacity(on ? shown : 1 - shown);
+        if (!on && t >= 1)
+            m_switch->hide();
+    }, QStringLiteral("commandsSwitchFade"));
 }
 
 bool RepoPage::inBar(const QString& tab)

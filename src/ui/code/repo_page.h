@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class GlassSegments;
+class QGraphicsOpacityEffect;
 class QScrollArea;
 class QVBoxLayout;
 class RepoDetail;
@@ -34,6 +35,8 @@ public:
     static bool inBar(const QString& tab);
 
 private:
+    // The terminal's switch fades in and out with the tab.
+    void showSwitch(bool on);
     void showTabs();
     void showContent();
     // What decides the content: equal keys show the same views.
@@ -45,6 +48,8 @@ private:
     RepoDetail* m_detail;
     RepoStatsLine* m_stats;
     ShowCommandsSwitch* m_switch;
+    QGraphicsOpacityEffect* m_switchFade;
+    bool m_switchOn = false;
     QWidget* m_tabHolder;
     GlassSegments* m_tabs = nullptr;
     QStringList m_tabKey;

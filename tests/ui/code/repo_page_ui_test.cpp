@@ -2,6 +2,7 @@
 
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
+#include "ui/ask/show_commands_switch.h"
 #include "ui/code/files_tab.h"
 #include "ui/code/repo_page.h"
 #include "ui/kit/ghost_empty.h"
@@ -9,6 +10,7 @@
 #include "ui/kit/kit_label.h"
 
 #include <QScrollArea>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,22 @@ TEST_F(RepoPageTest, AnotherOpenFileDropsThePickedLines)
     detail().setFile(FileText {.path = QStringLiteral("b.txt"), .content = QStringLiteral("b")});
     settleChanges();
     EXPECT_FALSE(detail().picked());
+}
+
+TEST_F(RepoPageTest, TheCommandsSwitchShowsOnlyOnTheTerminalTab)
+{
+    auto* commands = view->findChild<ShowCommandsSwitch*>();
+    ASSERT_NE(commands, nullptr);
+    EXPECT_FALSE(commands->isVisibleTo(view.get()));
+    detail().setTab(QStringLiteral("terminal"));
+    settleChanges();
+    EXPECT_TRUE(commands->isVisibleTo(view.get()));
+
+    detail().setTab(QStringLiteral("commits"));
+    settleChanges();
+    for (QVariantAnimation* fade : commands->findChildren<QVariantAnimation*>(QStringLiteral("commandsSwitchFade")))
+        fade->setCurrentTime(fade->duration());
+    EXPECT_FALSE(commands->isVisibleTo(view.get()));
 }
 
 } // namespace repo_page_ui_test
