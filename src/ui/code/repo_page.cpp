@@ -86,7 +86,8 @@ public:
     QSize sizeHint() const override { return m_forms.isEmpty() ? QSize() : m_forms.first()->sizeHint(); }
     QSize minimumSizeHint() const override
     {
-        return m_forms.isEmpty() ? QSize() : QSize(m_forms.last()->sizeHint().width(), m_forms.last()->sizeHint().height());
+        return m_forms.isEmpty() ? QSize()
+                                 : QSize(m_forms.last()->sizeHint().width(), m_forms.last()->sizeHint().height());
     }
 
 protected:
@@ -194,7 +195,8 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
     controlRow->setSpacing(2);
     auto* cloneIcon = new HoverIcon(QStringLiteral("chevron.left.forwardslash.chevron.right"));
     Overlays* overlays = &services.overlays;
-    auto* clone = new Dropdown(QStringLiteral("clone"), cloneIcon, [repo, overlays] { return cloneRows(repo, *overlays); });
+    auto* clone =
+        new Dropdown(QStringLiteral("clone"), cloneIcon, [repo, overlays] { return cloneRows(repo, *overlays); });
     clone->setObjectName(QStringLiteral("clone"));
     clone->setAlign(DropAlign::trailing);
     attachTip(clone, QStringLiteral("Clone"));
@@ -218,13 +220,13 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
 
     ModelClock* clock = &services.clock;
     bind(this, detail->changes(), RepoDetail::Change::tab, [this, repo, clock] {
-        const std::optional<QString> pushed = repo.pushedAt
-            ? std::optional(relativeTimeLong(*repo.pushedAt, clock->now()))
-            : std::nullopt;
+        const std::optional<QString> pushed =
+            repo.pushedAt ? std::optional(relativeTimeLong(*repo.pushedAt, clock->now())) : std::nullopt;
         m_stats->setForms(repoStatsForms(repo, pushed));
         showSwitch(m_detail->tab() == QStringLiteral("terminal"));
     });
-    bind(this, detail->changes(), RepoDetail::Change::releases | RepoDetail::Change::securityCount | RepoDetail::Change::tab,
+    bind(this, detail->changes(),
+        RepoDetail::Change::releases | RepoDetail::Change::securityCount | RepoDetail::Change::tab,
         [this] { showTabs(); });
     connect(&services.attention, &Attention::attentionChanged, this, [this] { showTabs(); });
 
@@ -263,15 +265,18 @@ void RepoPage::showSwitch(bool on)
         return;
     m_switchOn = on;
     m_switch->show();
-    Motion::spring(m_switch, Spring {0.22, 0.85}, [this, on](double t) {
-        // A later change of tab takes over.
-        if (m_switchOn != on)
-            return;
-        const double shown = std::clamp(t, 0.0, 1.0);
-        m_switchFade->setOpacity(on ? shown : 1 - shown);
-        if (!on && t >= 1)
-            m_switch->hide();
-    }, QStringLiteral("commandsSwitchFade"));
+    Motion::spring(
+        m_switch, Spring{0.22, 0.85},
+        [this, on](double t) {
+            // A later change of tab takes over.
+            if (m_switchOn != on)
+                return;
+            const double shown = std::clamp(t, 0.0, 1.0);
+            m_switchFade->setOpacity(on ? shown : 1 - shown);
+            if (!on && t >= 1)
+                m_switch->hide();
+        },
+        QStringLiteral("commandsSwitchFade"));
 }
 
 bool RepoPage::inBar(const QString& tab)
@@ -313,7 +318,7 @@ QStringList RepoPage::contentKey() const
     if (tab == QStringLiteral("files") && page.file() && !page.file()->binary && !page.empty())
         return {QStringLiteral("file")};
 
-    QStringList key {QStringLiteral("scroll")};
+    QStringList key{QStringLiteral("scroll")};
     if (page.loadError())
         key << QStringLiteral("error:") + *page.loadError();
     if (!page.loaded() && !page.readme() && page.entries().isEmpty())
@@ -351,10 +356,20 @@ QWidget* RepoPage::makeContent()
     if (kind == QStringLiteral("terminal"))
         return new CodeTerminal(page.repo(), page.services());
     if (kind == QStringLiteral("editor"))
-        return new FileEditor(page, *page.editing());
+        return inset(new FileEditor(page, *page.editing()));
     if (kind == QStringLiteral("file"))
-        return new FilePage(page);
+        return inset(new FilePage(page));
     return makeScrolled();
+}
+
+QWidget* RepoPage::inset(QWidget* view)
+{
+    auto* frame = new QWidget;
+    auto* sides = new QVBoxLayout(frame);
+    const QPair<int, int> insets = PanelHeader::insets(false, true);
+    sides->setContentsMargins(insets.first, 0, insets.second, 0);
+    sides->addWidget(view);
+    return frame;
 }
 
 QWidget* RepoPage::makeScrolled()
@@ -366,9 +381,7 @@ QWidget* RepoPage::makeScrolled()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* body = new QWidget;
-    body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
     const QPair<int, int> insets = PanelHeader::insets(false, true);
     column->setContentsMargins(insets.first, 4, insets.second, 24);
@@ -398,6 +411,8 @@ QWidget* RepoPage::makeScrolled()
         column->addWidget(tabBody);
     column->addStretch(1);
     scroll->setWidget(body);
+    // setWidget turns the fill on; the panel's own background shows through.
+    body->setAutoFillBackground(false);
     return scroll;
 }
 

@@ -42,6 +42,8 @@ private:
     // What decides the content: equal keys show the same views.
     QStringList contentKey() const;
     QWidget* makeContent();
+    // The file page and the editor, inset like the tab bar above them.
+    static QWidget* inset(QWidget* view);
     QWidget* makeScrolled();
     QWidget* makeTabBody();
 
