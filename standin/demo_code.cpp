@@ -208,7 +208,18 @@ void DemoGitHub::serveCode(const DemoRepo& repo)
                     {QStringLiteral("status"), QStringLiteral("modified")}, {QStringLiteral("additions"), 1},
                     {QStringLiteral("deletions"), 0}, {QStringLiteral("changes"), 1},
                     {QStringLiteral("patch"), QStringLiteral("@@ -1,1 +1,2 @@\n settings\n+one more setting\n")}}});
-        serveJson(base + QStringLiteral("/commits/") + sha, detail);
+        // The commit's page asks for it as a unified diff.
+        QByteArray diff;
+        for (const QJsonValue& changed : detail.value(QStringLiteral("files")).toArray()) {
+            const QByteArray name = changed[QStringLiteral("filename")].toString().toUtf8();
+            diff += "diff --git a/" + name + " b/" + name + "\nindex 1111111..2222222 100644\n--- a/" + name + "\n+++ b/"
+                + name + "\n" + changed[QStringLiteral("patch")].toString().toUtf8();
+        }
+        serve("GET", base + QStringLiteral("/commits/") + sha, [detail, diff](const RecordedRequest& request) {
+            if (request.header("Accept").contains("diff"))
+                return StandInReply {200, {{"Content-Type", "application/vnd.github.diff"}}, diff};
+            return StandIn::json(200, detail);
+        });
     }
     serve("GET", base + QStringLiteral("/commits"), [commits](const RecordedRequest& request) {
         const QString author = request.queryItem(QStringLiteral("author"));
