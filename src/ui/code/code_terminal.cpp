@@ -14,6 +14,7 @@
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/panel_header.h"
 #include "ui/timeline/shell_block.h"
 
 #include <QHBoxLayout>
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr double chatColumn = 62;
-constexpr int sides = 20;
 // How close to the end a scroll still counts as being at the bottom.
 constexpr int bottomSlack = 4;
 
@@ -82,7 +82,9 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
         empty->addWidget(line);
     }
 
-    m_column->setContentsMargins(sides, 24, sides, 20);
+    // The page's own side insets, so the chat lines up with the tab bar above.
+    const QPair<int, int> sides = PanelHeader::insets(false, true);
+    m_column->setContentsMargins(sides.first, 24, sides.second, 20);
     m_column->setSpacing(14);
     m_column->addStretch(1);
     m_column->addWidget(m_empty);
@@ -95,7 +97,7 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(framed(m_box, QMargins(sides, 0, sides, 20)));
+    layout->addWidget(framed(m_box, QMargins(sides.first, 0, sides.second, 20)));
 
     // Opens on the newest items and follows them, unless the person scrolled up.
     QScrollBar* bar = m_scroll->verticalScrollBar();
