@@ -57,6 +57,11 @@ AppModel::AppModel(Setup setup, QObject* parent)
     // Another repository ends a visit over the list.
     connect(&m_repositories, &Repositories::selectedRepoChanged, this,
         [this] { m_navigation.setVisiting(std::nullopt); });
+    // Missions held back show their placeholder, not a mission opened earlier.
+    connect(&m_navigation, &Navigation::sectionChanged, this, [this] {
+        if (m_navigation.section() == AppSection::missions && m_navigation.isComingSoon(AppSection::missions))
+            m_missions.setSelectedMission(std::nullopt);
+    });
     connect(&m_repositories, &Repositories::synced, &m_inbox, &Inbox::saveInboxCache);
     // Every sync that stored fresh conversations looks for recent pushes.
     connect(&m_repositories, &Repositories::synced, &m_compose,
