@@ -367,7 +367,7 @@ QWidget* MainView::makeScreen(Screen screen)
     case Screen::code:
         return new ReposScreen({m_model.session(), repositories, navigation, m_model.overlays(), m_model.opener(),
                                    m_model.attention(), m_model.codeAsks(), m_model.missions(), m_model.agentHelp(),
-                                   m_model.agentPublish(), m_model.featureGate(), m_model.clock()},
+                                   m_model.agentPublish(), m_model.featureGate(), m_model.clock(), m_model.batches()},
             this);
     case Screen::settings:
         break;

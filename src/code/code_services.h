@@ -3,6 +3,7 @@
 class AgentHelp;
 class AgentPublish;
 class Attention;
+class Batches;
 class CodeAsks;
 class FeatureGate;
 class MissionList;
@@ -28,4 +29,5 @@ struct CodeServices {
     AgentPublish& agentPublish; // proposing an agent's changes
     FeatureGate& featureGate; // features switched off remotely
     ModelClock& clock;
+    Batches& batches; // the new-batch form gives way to a followed mission
 };

@@ -2,6 +2,7 @@
 
 #include "agenthelp/code_step.h"
 #include "agents/mission.h"
+#include "batches/batches.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
 #include "platform/defaults.h"
@@ -281,6 +282,7 @@ void CodeSteps::followInMissions()
     if (!m_mission)
         return;
     m_services.missions.setSelectedMission(m_mission->id());
+    m_services.batches.setNewBatch(false);
     m_services.missions.setMissionsPane(MissionsPane::missions);
     m_services.navigation.setSection(AppSection::missions);
     m_services.navigation.setShowWelcome(false);

@@ -1,6 +1,7 @@
 #include "ui/code/code_steps.h"
 
 #include "agents/mission.h"
+#include "batches/batches.h"
 #include "missions/mission_list.h"
 #include "model/app_model.h"
 #include "model/fresh_stored_state.h"
@@ -80,7 +81,7 @@ protected:
     AppModel model{AppModel::Setup{.clock = &clock, .showcase = QStringList{}}};
     CodeServices services{model.session(), model.repositories(), model.navigation(), model.overlays(), model.opener(),
         model.attention(), model.codeAsks(), model.missions(), model.agentHelp(), model.agentPublish(),
-        model.featureGate(), model.clock()};
+        model.featureGate(), model.clock(), model.batches()};
 };
 
 TEST_F(CodeStepsTest, RowsCarryTheirMarksAndWhatFollowedThem)
@@ -143,10 +144,12 @@ TEST_F(CodeStepsTest, TheLiveStepCountsEveryStepAndLeadsToTheMission)
     EXPECT_EQ(rows.first(), QStringLiteral("\u2713 Ran step 6")) << "only the last row is live";
 
     model.missions().setMissionsPane(MissionsPane::batches);
+    model.batches().setNewBatch(true);
     ASSERT_NE(steps->followButton(), nullptr);
     QTest::mouseClick(steps->followButton(), Qt::LeftButton);
     EXPECT_EQ(model.missions().selectedMission(), running->id());
     EXPECT_EQ(model.missions().missionsPane(), MissionsPane::missions);
+    EXPECT_FALSE(model.batches().newBatch()) << "the new-batch form gives way to the mission";
     EXPECT_EQ(model.navigation().section(), AppSection::missions);
 
     // Not the newest question: nothing live, whatever the mission does.
