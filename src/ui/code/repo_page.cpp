@@ -30,35 +30,16 @@
 #include "ui/kit/panel_header.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/spring.h"
-#include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/wash_box.h"
 
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 
 #include <algorithm>
-
-namespace {
-
-// A faintly lit rounded field: under the stats, around the header's controls.
-class LitField final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Surfaces::fill(painter, QRectF(rect()), 8, Palette::white(0.03));
-    }
-};
-
-} // namespace
 
 // The stats line in the widest of its forms that fits, each on a faintly lit
 // rounded field.
@@ -96,7 +77,7 @@ protected:
 private:
     QWidget* makeForm(const RepoStatsForm& form)
     {
-        auto* field = new LitField(this);
+        auto* field = new WashBox(8, 0.03, this);
         auto* row = new QHBoxLayout(field);
         row->setContentsMargins(12, 6, 12, 6);
         row->setSpacing(16);
@@ -189,7 +170,7 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
     leadingRow->addWidget(m_stats, 1);
     leadingRow->addWidget(m_switch);
 
-    auto* controls = new LitField;
+    auto* controls = new WashBox(8, 0.03);
     auto* controlRow = new QHBoxLayout(controls);
     controlRow->setContentsMargins(3, 2, 3, 2);
     controlRow->setSpacing(2);

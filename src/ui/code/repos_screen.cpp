@@ -21,6 +21,7 @@
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/wash_box.h"
 #include "ui/shell/split_screen.h"
 
 #include <QKeyEvent>
@@ -78,20 +79,6 @@ private:
     double m_size;
 };
 
-// The filter box's dark rounded field.
-class FilterBox final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Surfaces::fill(painter, QRectF(rect()), 7, Palette::white(0.04));
-    }
-};
-
 } // namespace
 
 class ReposScreen::Rows final : public ListRows {
@@ -134,7 +121,8 @@ public:
         painter.drawText(open, Qt::AlignRight | Qt::AlignVCenter, ReposListing::countText(repo.openIssuesCount));
         painter.setPen(Palette::dim);
         const QString pushed = repo.pushedAt ? relativeTimeShort(*repo.pushedAt, context.now) : QString();
-        painter.drawText(push, Qt::AlignRight | Qt::AlignVCenter, metrics.elidedText(pushed, Qt::ElideRight, push.width()));
+        painter.drawText(
+            push, Qt::AlignRight | Qt::AlignVCenter, metrics.elidedText(pushed, Qt::ElideRight, push.width()));
     }
 
     void activate(qsizetype row, int) override
@@ -171,7 +159,7 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
     columnLayout->addWidget(m_header);
     columnLayout->addSpacing(12);
 
-    auto* box = new FilterBox;
+    auto* box = new WashBox(7, 0.04);
     box->setFixedHeight(28);
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(9, 0, 9, 0);
@@ -217,8 +205,8 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SplitScreen(m_services.repositories, m_services.navigation, m_services.missions, false,
-        column, pane));
+    layout->addWidget(
+        new SplitScreen(m_services.repositories, m_services.navigation, m_services.missions, false, column, pane));
 
     connect(m_filter, &QLineEdit::textChanged, this, [this] { showList(); });
     Repositories& repositories = m_services.repositories;
@@ -258,8 +246,8 @@ void ReposScreen::showList()
 void ReposScreen::showPage()
 {
     const Repositories& repositories = m_services.repositories;
-    const std::optional<GHRepo> repo
-        = ReposListing::pageRepo(repositories.repos(), repositories.selectedRepo(), repositories.pendingRepo());
+    const std::optional<GHRepo> repo =
+        ReposListing::pageRepo(repositories.repos(), repositories.selectedRepo(), repositories.pendingRepo());
     const QString name = repo ? repo->fullName : QString();
     if (m_page && name == m_pageRepo)
         return;
