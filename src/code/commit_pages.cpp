@@ -1,9 +1,9 @@
 #include "code/commit_pages.h"
 
+#include "core/date_labels.h"
 #include "core/text_cutting.h"
 #include "core/text_shortening.h"
 #include "inbox/relative_time.h"
-#include "ui/kit/date_labels.h"
 
 #include <QUrl>
 

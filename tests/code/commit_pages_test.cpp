@@ -1,8 +1,8 @@
 #include "code/commit_pages.h"
 
+#include "core/date_labels.h"
 #include "inbox/relative_time.h"
 #include "support/qt_printers.h"
-#include "ui/kit/date_labels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ui/kit/avatar.h"
-#include "ui/kit/date_labels.h"
+#include "core/date_labels.h"
 #include "ui/kit/ghost_empty.h"
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/grain.h"

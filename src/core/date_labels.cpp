@@ -1,4 +1,4 @@
-#include "ui/kit/date_labels.h"
+#include "core/date_labels.h"
 
 #include <QLocale>
 
