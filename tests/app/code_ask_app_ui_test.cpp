@@ -376,7 +376,7 @@ TEST_F(CodeAskAppTest, AQuestionAboutPickedLinesIsAnsweredUnderThemAndInTheTermi
     saveSnapshot(*terminal, QStringLiteral("code"), QStringLiteral("terminal-after-ask"));
 }
 
-TEST_F(CodeAskAppTest, HeldBackMissionsDropTheSelectedMissionSoTheirPlaceholderShows)
+TEST_F(CodeAskAppTest, HeldBackMissionsDropTheChosenMissionSoTheirPlaceholderShows)
 {
     start();
     auto* mission = new Mission(Mission::Options {
@@ -386,19 +386,31 @@ TEST_F(CodeAskAppTest, HeldBackMissionsDropTheSelectedMissionSoTheirPlaceholderS
         .slug = QStringLiteral("earlier"),
         .branch = QStringLiteral("mission/earlier-0a1b"),
     }, &model().missions());
-    MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    MissionAccess access(mission);
+    access.setStatus(Mission::Status::of(Mission::Status::Kind::running));
     model().missions().setMissions({mission});
-    model().missions().setSelectedMission(mission->id());
-
     TestSectionSwitches switches;
     switches.read = true;
     switches.off = {QStringLiteral("soon-missions")};
     model().navigation().setSectionSwitches(&switches);
-    click(window().findChild<QAbstractButton*>(QStringLiteral("tab.missions")));
-    EXPECT_EQ(model().navigation().section(), AppSection::missions);
-    EXPECT_EQ(model().missions().selectedMission(), std::nullopt);
-    EXPECT_NE(visible<ComingSoonScreen>(&window()), nullptr);
+
+    // The top bar's Missions, with the mission opened earlier; then the
+    // status bar's running mission, which opens that mission on the way.
+    struct Case {
+        const char* name;
+        const char* button;
+    };
+    for (const Case& c : {Case {"top bar", "tab.missions"}, Case {"status bar", "missions"}}) {
+        SCOPED_TRACE(c.name);
+        click(window().findChild<QAbstractButton*>(QStringLiteral("tab.inbox")));
+        model().missions().setSelectedMission(mission->id());
+        click(visible<QAbstractButton>(&window(), QString::fromLatin1(c.button)));
+        EXPECT_EQ(model().navigation().section(), AppSection::missions);
+        EXPECT_EQ(model().missions().selectedMission(), std::nullopt);
+        EXPECT_NE(visible<ComingSoonScreen>(&window()), nullptr);
+    }
     model().navigation().setSectionSwitches(nullptr);
+    access.setStatus(Mission::Status::of(Mission::Status::Kind::stopped));
 }
 
 } // namespace code_ask_app_ui_test
