@@ -114,7 +114,8 @@ class CodeAskAppTest : private NoEarlierClones, public AppShellTest {
 protected:
     CodeAskAppTest()
     {
-        // The repository list shows beside the page, whatever an earlier run chose.
+        // Missions allowed, no spending cap, and the repository list beside
+        // the page, whatever an earlier test chose.
         for (const char* key : {"DisableMissions", "missionCap", "listPanel"})
             Defaults::shared().remove(QString::fromLatin1(key));
         QDir support(AppFolders::applicationSupportPath());
