@@ -201,7 +201,8 @@ void CodeAskCard::showActions(const Shape& shape)
     layout->addStretch(1);
     if (undoes) {
         auto* explain = new KitLabel(
-            QStringLiteral("opens a pull request for review"), {.size = actionSize, .colour = Palette::faint}, row);
+            QStringLiteral("opens a pull request for review"),
+            {.size = actionSize, .colour = Palette::faint, .elide = Qt::ElideRight}, row);
         explain->setObjectName(QStringLiteral("askExplain"));
         layout->addWidget(explain);
     }
