@@ -37,6 +37,7 @@ VIEW_FOLDERS = {
     "ui/diff": {"ui/kit", "ui/markdown", "ui/replies"},
     "ui/timeline": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff"},
     "ui/ask": {"ui/kit", "ui/markdown"},
+    "ui/workflows": {"ui/kit", "ui/markdown"},
     "ui/batches": {"ui/kit", "ui/shell", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline"},
     # The screens: each composes parts, none includes another screen.
     "ui/page": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline", "ui/pulls"},
