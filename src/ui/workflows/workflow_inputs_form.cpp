@@ -154,6 +154,8 @@ QWidget* makeBlock(WorkflowForm& form, const WorkflowInput& input, QWidget* pare
     if (input.description && !input.description->isEmpty() && *input.description != input.name) {
         auto* description = new TextBlock(*input.description, {monoFont(descriptionSize), Palette::faint}, block);
         description->setObjectName(QStringLiteral("inputDescription"));
+        QObject::connect(&TextSize::shared(), &TextSize::indexChanged, description,
+            [description] { description->setStyle({monoFont(descriptionSize), Palette::faint}); });
         column->addWidget(description);
     }
     return block;
@@ -257,6 +259,17 @@ bool WorkflowInputsForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_content && event->type() == QEvent::LayoutRequest)
         remeasure();
     return QWidget::eventFilter(watched, event);
+}
+
+void WorkflowInputsForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first field takes the keyboard once, so a start can be typed and sent with Return.
+    if (m_focusGiven)
+        return;
+    m_focusGiven = true;
+    if (auto* first = m_content->findChild<QLineEdit*>(QStringLiteral("inputField")))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void WorkflowInputsForm::resizeEvent(QResizeEvent* event)

@@ -40,6 +40,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     int contentHeight(int width) const;
@@ -49,4 +50,5 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_content;
     int m_measured = 0;
+    bool m_focusGiven = false;
 };

@@ -71,9 +71,13 @@ TEST_F(DispatchCardTest, ConfirmWaitsForRequiredInputsAndSendsWhatWasChosen)
 {
     open(releaseInputs);
     EXPECT_FALSE(confirmEnabled()) << "the version is required and blank";
+    EXPECT_TRUE(waitUntil([&] { return view->field("version")->hasFocus(); })) << "the first field takes the keyboard";
 
     typeInto("version", "  ");
     EXPECT_FALSE(confirmEnabled()) << "blanks are no value";
+    press(Qt::Key_Return);
+    EXPECT_FALSE(sent.has_value());
+    EXPECT_NE(state.confirm(), nullptr) << "the card stays open";
     typeInto("version", "1.2");
     EXPECT_TRUE(confirmEnabled());
 
@@ -90,7 +94,7 @@ TEST_F(DispatchCardTest, ConfirmWaitsForRequiredInputsAndSendsWhatWasChosen)
     EXPECT_TRUE(dry->isChecked());
     EXPECT_EQ(form->value("dry-run"), "true");
 
-    click(layer->confirmLayer()->confirmButton());
+    press(Qt::Key_Return);
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(*sent, (QMap<QString, QString> {{"version", "  1.2"}, {"level", "warning"}, {"dry-run", "true"}}))
         << "the empty optional note is left out; the rest goes as typed";
