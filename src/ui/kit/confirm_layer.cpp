@@ -121,6 +121,8 @@ void ConfirmLayer::build()
     connect(m_cancelButton, &QAbstractButton::clicked, this, &ConfirmLayer::cancel);
     connect(m_confirmButton, &QAbstractButton::clicked, this, &ConfirmLayer::accept);
     m_card = card;
+    // Content that grows or shrinks (the text size changed) moves the card's edges.
+    card->installEventFilter(this);
     refreshConfirm();
     card->show();
 }
@@ -170,6 +172,11 @@ void ConfirmLayer::accept()
 
 bool ConfirmLayer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_card) {
+        if (event->type() == QEvent::LayoutRequest)
+            QMetaObject::invokeMethod(this, &ConfirmLayer::place, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease:

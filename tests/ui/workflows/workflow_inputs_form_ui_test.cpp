@@ -4,6 +4,7 @@
 #include "support/ui_snapshot.h"
 #include "ui/kit/confirm_layer.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/text_size.h"
 #include "ui/workflows/workflow_inputs_form.h"
 #include "workflows/workflow_form.h"
 
@@ -170,6 +171,20 @@ TEST_F(DispatchCardTest, ShortContentSetsTheHeightAndTallContentScrolls)
     EXPECT_GT(view->measuredHeight(), WorkflowInputsForm::maxHeight);
     EXPECT_EQ(view->height(), WorkflowInputsForm::maxHeight);
     EXPECT_GT(view->scrollArea()->verticalScrollBar()->maximum(), 0) << "the rest scrolls inside";
+}
+
+TEST_F(DispatchCardTest, LargerTextGrowsTheForm)
+{
+    open({{.name = "tag", .description = "The image tag to publish under"}, {.name = "dry", .type = "boolean"}});
+    const int was = TextSize::shared().index();
+    TextSize::shared().setIndex(0);
+    QApplication::processEvents();
+    const int small = view->measuredHeight();
+    TextSize::shared().setIndex(3);
+    QApplication::processEvents();
+    EXPECT_GT(view->measuredHeight(), small);
+    EXPECT_EQ(view->height(), view->measuredHeight()) << "the card gives it the new height";
+    TextSize::shared().setIndex(was);
 }
 
 TEST_F(DispatchCardTest, Snapshot)
