@@ -17,8 +17,6 @@ struct Dispatch {
     static Dispatch none() { return {Kind::none, {}}; }
     static Dispatch plain() { return {Kind::plain, {}}; }
 
-    bool dispatchable() const { return kind != Kind::none; }
-
     Kind kind = Kind::none;
     QList<WorkflowInput> inputs; // in file order; the same name may come twice
 
