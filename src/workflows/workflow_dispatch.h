@@ -9,8 +9,8 @@
 struct Dispatch {
     enum class Kind {
         withInputs, // the trigger with at least one input
-        none,       // no manual trigger: the workflow can't be started by hand
-        plain,      // the trigger without inputs
+        none, // no manual trigger: the workflow can't be started by hand
+        plain, // the trigger without inputs
     };
 
     static Dispatch withInputs(QList<WorkflowInput> inputs) { return {Kind::withInputs, std::move(inputs)}; }

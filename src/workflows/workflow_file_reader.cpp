@@ -142,7 +142,7 @@ QList<WorkflowInput> workflowInputs(const QStringList& lines, int parentIndent)
             nameIndent = indent;
         const qsizetype colon = content.indexOf(u':');
         if (indent == *nameIndent && colon >= 0) {
-            inputs.append(WorkflowInput {.name = stripQuotes(content.left(colon))});
+            inputs.append(WorkflowInput{.name = stripQuotes(content.left(colon))});
             ++cursor;
             continue;
         }

@@ -39,9 +39,8 @@ void WorkflowForm::setValue(const QString& name, const QString& value)
 
 bool WorkflowForm::requiredFilled() const
 {
-    return std::none_of(m_inputs.cbegin(), m_inputs.cend(), [this](const WorkflowInput& input) {
-        return input.required && trimBlanks(value(input.name)).isEmpty();
-    });
+    return std::none_of(m_inputs.cbegin(), m_inputs.cend(),
+        [this](const WorkflowInput& input) { return input.required && trimBlanks(value(input.name)).isEmpty(); });
 }
 
 bool WorkflowForm::isRequired(const QString& name) const
@@ -62,7 +61,7 @@ QMap<QString, QString> WorkflowForm::dispatchInputs() const
 
 bool WorkflowForm::choicesInRow(const QStringList& options)
 {
-    return options.size() <= 3
-        && std::none_of(options.cbegin(), options.cend(),
-            [](const QString& option) { return characterCount(option) > 10; });
+    return options.size() <= 3 && std::none_of(options.cbegin(), options.cend(), [](const QString& option) {
+        return characterCount(option) > 10;
+    });
 }

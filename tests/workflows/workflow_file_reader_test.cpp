@@ -9,10 +9,10 @@
 inline void PrintTo(const WorkflowInput& input, std::ostream* os)
 {
     *os << "{name " << ::testing::PrintToString(input.name) << ", description "
-        << (input.description ? ::testing::PrintToString(*input.description) : std::string("absent"))
-        << ", required " << input.required << ", type " << ::testing::PrintToString(input.type) << ", default "
-        << (input.defaultValue ? ::testing::PrintToString(*input.defaultValue) : std::string("absent"))
-        << ", options " << ::testing::PrintToString(input.options.join(QLatin1Char('|'))) << "}";
+        << (input.description ? ::testing::PrintToString(*input.description) : std::string("absent")) << ", required "
+        << input.required << ", type " << ::testing::PrintToString(input.type) << ", default "
+        << (input.defaultValue ? ::testing::PrintToString(*input.defaultValue) : std::string("absent")) << ", options "
+        << ::testing::PrintToString(input.options.join(QLatin1Char('|'))) << "}";
 }
 
 inline void PrintTo(const Dispatch& dispatch, std::ostream* os)
@@ -25,7 +25,8 @@ inline void PrintTo(const Dispatch& dispatch, std::ostream* os)
         *os << "plain";
         return;
     case Dispatch::Kind::withInputs:
-        *os << "withInputs " << ::testing::PrintToString(std::vector<WorkflowInput>(dispatch.inputs.cbegin(), dispatch.inputs.cend()));
+        *os << "withInputs "
+            << ::testing::PrintToString(std::vector<WorkflowInput>(dispatch.inputs.cbegin(), dispatch.inputs.cend()));
         return;
     }
 }
@@ -65,10 +66,7 @@ const ScalarCase scalarCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScalarReading, ::testing::ValuesIn(scalarCases), CaseName());
 
-WorkflowInput named(const QString& name)
-{
-    return WorkflowInput {.name = name};
-}
+WorkflowInput named(const QString& name) { return WorkflowInput{.name = name}; }
 
 struct FileCase {
     const char* name;
@@ -111,7 +109,10 @@ jobs:
           default: not an input
 )",
         Dispatch::withInputs({
-            {.name = "level", .description = "Log level", .required = true, .type = "choice",
+            {.name = "level",
+                .description = "Log level",
+                .required = true,
+                .type = "choice",
                 .options = {"info", "warning"}},
             {.name = "note", .description = "Free text for the run"},
         })},
@@ -191,11 +192,9 @@ jobs: {}
     {"no trigger at all", "on:\n  push:\n    branches: [main]\njobs:\n  test: {}\n", Dispatch::none()},
     {"trigger on the event line", "on: workflow_dispatch\njobs:\n  build: {}\n", Dispatch::plain()},
     {"trigger in a bracket list", "on: [push, workflow_dispatch]\n", Dispatch::plain()},
-    {"trigger key without inputs", "on:\n  workflow_dispatch:\n  push:\n    branches: [main]\n",
-        Dispatch::plain()},
+    {"trigger key without inputs", "on:\n  workflow_dispatch:\n  push:\n    branches: [main]\n", Dispatch::plain()},
     {"trigger on the last line", "on:\n  push:\n  workflow_dispatch:", Dispatch::plain()},
-    {"flow map after the trigger", "on:\n  workflow_dispatch: {inputs: {a: {type: string}}}\n",
-        Dispatch::plain()},
+    {"flow map after the trigger", "on:\n  workflow_dispatch: {inputs: {a: {type: string}}}\n", Dispatch::plain()},
     {"only the first mention counts",
         R"(# Start by hand with workflow_dispatch below.
 on:
@@ -316,8 +315,7 @@ jobs: {}
           -nospace
           - 'a'b
 )",
-        Dispatch::withInputs({{.name = "pick",
-            .options = {"quoted # not a comment", "double", "item", "a"}}})},
+        Dispatch::withInputs({{.name = "pick", .options = {"quoted # not a comment", "double", "item", "a"}}})},
     {"empty and deeper values",
         R"(on:
   workflow_dispatch:
@@ -364,8 +362,8 @@ jobs: {}
       d:
         required: false
 )",
-        Dispatch::withInputs({{.name = "a", .required = true}, {.name = "b", .required = true},
-            named("c"), named("d")})},
+        Dispatch::withInputs(
+            {{.name = "a", .required = true}, {.name = "b", .required = true}, named("c"), named("d")})},
     {"the same name twice",
         "on:\n  workflow_dispatch:\n    inputs:\n      x:\n        default: one\n      x:\n        default: two\n",
         Dispatch::withInputs({{.name = "x", .defaultValue = "one"}, {.name = "x", .defaultValue = "two"}})},
@@ -380,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(Files, WorkflowFileReading, ::testing::ValuesIn(fileCas
 
 TEST(WorkflowInputsBlock, EndsAtTheParentIndentAndReadsEveryLineBefore)
 {
-    const QStringList lines {"  a:", "    type: boolean", "  b:", "c:"};
+    const QStringList lines{"  a:", "    type: boolean", "  b:", "c:"};
     EXPECT_TRUE(workflowInputs(lines, 2).isEmpty());
     EXPECT_EQ(workflowInputs(lines, 0), QList<WorkflowInput>({{.name = "a", .type = "boolean"}, named("b")}));
     EXPECT_TRUE(workflowInputs({}, 0).isEmpty());
@@ -388,8 +386,8 @@ TEST(WorkflowInputsBlock, EndsAtTheParentIndentAndReadsEveryLineBefore)
 
 TEST(WorkflowInputValue, EveryFieldTellsInputsApart)
 {
-    const WorkflowInput base {.name = "n"};
-    QList<WorkflowInput> variants {
+    const WorkflowInput base{.name = "n"};
+    QList<WorkflowInput> variants{
         {.name = "m"},
         {.name = "n", .description = "d"},
         {.name = "n", .required = true},
@@ -401,7 +399,7 @@ TEST(WorkflowInputValue, EveryFieldTellsInputsApart)
         EXPECT_NE(base, other);
         EXPECT_NE(qHash(base), qHash(other));
     }
-    EXPECT_EQ(qHash(base), qHash(WorkflowInput {.name = "n"}));
+    EXPECT_EQ(qHash(base), qHash(WorkflowInput{.name = "n"}));
     EXPECT_NE(Dispatch::plain(), Dispatch::none());
     EXPECT_NE(Dispatch::withInputs({base}), Dispatch::withInputs({base, base}));
 }

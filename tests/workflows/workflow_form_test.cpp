@@ -18,7 +18,7 @@ class WorkflowFormStart : public ::testing::TestWithParam<StartCase> { };
 TEST_P(WorkflowFormStart, StartsFromTheFile)
 {
     const WorkflowForm form({GetParam().input});
-    EXPECT_EQ(form.values(), (QMap<QString, QString> {{GetParam().input.name, GetParam().value}}));
+    EXPECT_EQ(form.values(), (QMap<QString, QString>{{GetParam().input.name, GetParam().value}}));
 }
 
 const StartCase startCases[] = {
@@ -95,12 +95,13 @@ TEST(WorkflowFormDispatch, SendsValuesAsTypedAndRequiredOnesAlways)
     });
     form.setValue("count", "007");
     form.setValue("padded", "  spaced  ");
-    EXPECT_EQ(form.dispatchInputs(), (QMap<QString, QString> {
-                                         {"count", "007"},
-                                         {"padded", "  spaced  "},
-                                         {"needed", ""},
-                                         {"dry", "false"},
-                                     }));
+    EXPECT_EQ(form.dispatchInputs(),
+        (QMap<QString, QString>{
+            {"count", "007"},
+            {"padded", "  spaced  "},
+            {"needed", ""},
+            {"dry", "false"},
+        }));
 }
 
 struct LayoutCase {
@@ -121,7 +122,8 @@ const LayoutCase layoutCases[] = {
     {"four options", {"a", "b", "c", "d"}, false},
     {"ten characters", {"abcdefghij"}, true},
     {"eleven characters", {"abcdefghijk"}, false},
-    {"ten accented letters as the reader sees them", {QString::fromUtf8("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")}, true},
+    {"ten accented letters as the reader sees them",
+        {QString::fromUtf8("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301")}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorkflowChoiceLayout, ::testing::ValuesIn(layoutCases), CaseName());

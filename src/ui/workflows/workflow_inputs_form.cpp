@@ -27,7 +27,7 @@ constexpr int blockGap = 12, lineGap = 6, edge = 2, optionGap = 4, barGap = 6;
 constexpr double nameSize = 12, requiredSize = 10.5, fieldSize = 12, descriptionSize = 11;
 constexpr int fieldHeight = 28, fieldInset = 9;
 constexpr double fieldRadius = 6, fieldWash = 0.035;
-constexpr QSizeF track {28, 16};
+constexpr QSizeF track{28, 16};
 constexpr double knob = 12;
 
 const char* const nameProperty = "inputName";
@@ -81,11 +81,12 @@ QLayout* makeChoices(WorkflowForm& form, const QString& name, const QStringList&
     auto* layout = new QBoxLayout(inRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     layout->setSpacing(optionGap);
     for (const QString& option : options) {
-        auto* segment = new StyledButton(option, SegmentStyle {}, parent);
+        auto* segment = new StyledButton(option, SegmentStyle{}, parent);
         segment->setObjectName(QStringLiteral("inputOption"));
-        QObject::connect(segment, &QAbstractButton::clicked, &form, [&form, name, option] { form.setValue(name, option); });
+        QObject::connect(
+            segment, &QAbstractButton::clicked, &form, [&form, name, option] { form.setValue(name, option); });
         bind(segment, &form, &WorkflowForm::valuesChanged,
-            [segment, &form, name, option] { segment->setStyle(SegmentStyle {form.value(name) == option}); });
+            [segment, &form, name, option] { segment->setStyle(SegmentStyle{form.value(name) == option}); });
         layout->addWidget(segment, 0, inRow ? Qt::AlignVCenter : Qt::AlignLeft);
     }
     if (inRow)
@@ -113,7 +114,8 @@ QWidget* makeField(WorkflowForm& form, const WorkflowInput& input, QWidget* pare
     bind(field, &TextSize::shared(), &TextSize::indexChanged, [field] { field->setFont(monoFont(fieldSize)); });
     row->addWidget(field);
     const QString name = input.name;
-    QObject::connect(field, &QLineEdit::textEdited, &form, [&form, name](const QString& text) { form.setValue(name, text); });
+    QObject::connect(
+        field, &QLineEdit::textEdited, &form, [&form, name](const QString& text) { form.setValue(name, text); });
     bind(field, &form, &WorkflowForm::valuesChanged, [field, &form, name] {
         if (field->text() != form.value(name))
             field->setText(form.value(name));
@@ -132,11 +134,13 @@ QWidget* makeBlock(WorkflowForm& form, const WorkflowInput& input, QWidget* pare
 
     auto* header = new QHBoxLayout;
     header->setSpacing(lineGap);
-    auto* name = new KitLabel(input.name, {.size = nameSize, .colour = Palette::bright, .elide = Qt::ElideRight}, block);
+    auto* name =
+        new KitLabel(input.name, {.size = nameSize, .colour = Palette::bright, .elide = Qt::ElideRight}, block);
     name->setObjectName(QStringLiteral("inputName"));
     header->addWidget(name, 0, Qt::AlignVCenter);
     if (input.required) {
-        auto* required = new KitLabel(QStringLiteral("required"), {.size = requiredSize, .colour = Palette::faint}, block);
+        auto* required =
+            new KitLabel(QStringLiteral("required"), {.size = requiredSize, .colour = Palette::faint}, block);
         required->setObjectName(QStringLiteral("inputRequired"));
         header->addWidget(required, 0, Qt::AlignVCenter);
     }
@@ -154,8 +158,9 @@ QWidget* makeBlock(WorkflowForm& form, const WorkflowInput& input, QWidget* pare
     if (input.description && !input.description->isEmpty() && *input.description != input.name) {
         auto* description = new TextBlock(*input.description, {monoFont(descriptionSize), Palette::faint}, block);
         description->setObjectName(QStringLiteral("inputDescription"));
-        QObject::connect(&TextSize::shared(), &TextSize::indexChanged, description,
-            [description] { description->setStyle({monoFont(descriptionSize), Palette::faint}); });
+        QObject::connect(&TextSize::shared(), &TextSize::indexChanged, description, [description] {
+            description->setStyle({monoFont(descriptionSize), Palette::faint});
+        });
         column->addWidget(description);
     }
     return block;
@@ -229,10 +234,7 @@ int WorkflowInputsForm::contentHeight(int width) const
     return measured >= 0 ? measured : m_content->sizeHint().height();
 }
 
-int WorkflowInputsForm::heightForWidth(int width) const
-{
-    return std::clamp(contentHeight(width), 1, maxHeight);
-}
+int WorkflowInputsForm::heightForWidth(int width) const { return std::clamp(contentHeight(width), 1, maxHeight); }
 
 QSize WorkflowInputsForm::sizeHint() const
 {
@@ -240,10 +242,7 @@ QSize WorkflowInputsForm::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-QSize WorkflowInputsForm::minimumSizeHint() const
-{
-    return {0, 1};
-}
+QSize WorkflowInputsForm::minimumSizeHint() const { return {0, 1}; }
 
 void WorkflowInputsForm::remeasure()
 {

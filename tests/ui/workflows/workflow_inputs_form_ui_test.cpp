@@ -61,7 +61,7 @@ protected:
     std::optional<QMap<QString, QString>> sent;
 };
 
-const QList<WorkflowInput> releaseInputs {
+const QList<WorkflowInput> releaseInputs{
     {.name = "version", .description = "The tag to cut", .required = true},
     {.name = "note", .description = "note"},
     {.name = "level", .type = "choice", .options = {"info", "warning", "error"}},
@@ -97,7 +97,7 @@ TEST_F(DispatchCardTest, ConfirmWaitsForRequiredInputsAndSendsWhatWasChosen)
 
     press(Qt::Key_Return);
     ASSERT_TRUE(sent.has_value());
-    EXPECT_EQ(*sent, (QMap<QString, QString> {{"version", "  1.2"}, {"level", "warning"}, {"dry-run", "true"}}))
+    EXPECT_EQ(*sent, (QMap<QString, QString>{{"version", "  1.2"}, {"level", "warning"}, {"dry-run", "true"}}))
         << "the empty optional note is left out; the rest goes as typed";
 }
 
@@ -191,8 +191,10 @@ TEST_F(DispatchCardTest, Snapshot)
 {
     window.resize(560, 600);
     open(releaseInputs
-        + QList<WorkflowInput> {
-            {.name = "environment", .required = true, .type = "choice",
+        + QList<WorkflowInput>{
+            {.name = "environment",
+                .required = true,
+                .type = "choice",
                 .options = {"staging", "production-eu", "production-us"}},
         });
     typeInto("version", "v2.4.0");
