@@ -56,7 +56,11 @@ void JobLog::load()
 void JobLog::rebuild()
 {
     if (m_face) {
+        // Gone from the tree at once; deleted later, since the press that
+        // brought the change may come from a button inside it.
         m_layout->removeWidget(m_face);
+        m_face->hide();
+        m_face->setParent(nullptr);
         m_face->deleteLater();
         m_face = nullptr;
     }
@@ -74,7 +78,7 @@ void JobLog::rebuild()
     } else {
         m_face = notLoadedFace();
     }
-    m_layout->addWidget(m_face);
+    m_layout->addWidget(m_face, 0, Qt::AlignTop);
 }
 
 QWidget* JobLog::notLoadedFace()

@@ -28,21 +28,21 @@ QFont logFont()
     return monoFont(textSize);
 }
 
-QColor lineColour(const QString& line)
-{
-    if (line.startsWith(u'✕'))
-        return Palette::danger;
-    if (line.startsWith(u'▸'))
-        return Palette::dim;
-    return Palette::soft;
-}
-
 // The rows a line of `length` characters takes at `columns` per row.
 int rowsOf(qsizetype length, int columns)
 {
     return std::max(1, int((length + columns - 1) / columns));
 }
 
+}
+
+QColor JobLogBox::colourOf(const QString& line)
+{
+    if (line.startsWith(u'✕'))
+        return Palette::danger;
+    if (line.startsWith(u'▸'))
+        return Palette::dim;
+    return Palette::soft;
 }
 
 JobLogBox::JobLogBox(QWidget* parent)
@@ -164,7 +164,7 @@ void JobLogBox::paintEvent(QPaintEvent* event)
         if (top > region.bottom() + 1)
             break;
         const QString& text = m_lines.at(line);
-        painter.setPen(lineColour(text));
+        painter.setPen(colourOf(text));
         const auto selected = m_selection.columnsOf(line, text.size());
         const int rows = m_firstRow.at(line + 1) - m_firstRow.at(line);
         for (int r = 0; r < rows; ++r) {

@@ -3,6 +3,7 @@
 #include "ui/kit/painted_selection.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QList>
 #include <QStringList>
 
@@ -25,6 +26,8 @@ public:
     const QStringList& lines() const { return m_lines; }
 
     QString selectedText() const;
+    // A line's colour: red for a failure, grey for a group title.
+    static QColor colourOf(const QString& line);
     // Where the boundary before `column` of line `line` stands, in the
     // viewport, half way down its row; for tests (the line must be laid out).
     QPointF columnPoint(int line, qsizetype column) const;
