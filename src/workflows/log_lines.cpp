@@ -2,23 +2,73 @@
 
 #include "core/text_cutting.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
-// Compiled once, on first use (a thread-safe static), and only read after.
-const QRegularExpression& logTimestampPattern()
+bool isAsciiDigit(QChar c)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT[0-9:.]+Z ?"));
-    return pattern;
+    return c >= u'0' && c <= u'9';
 }
 
-const QRegularExpression& ansiEscapePattern()
+// The length of the timestamp GitHub starts a line with, and the one space
+// after it: what "^\d{4}-\d\d-\d\dT[0-9:.]+Z ?" matches, read by hand
+// since it runs on every line of a log of up to 8 MiB (a match object per
+// line costs more than the cleaning itself); 0 when there is none.
+qsizetype timestampLength(const QString& line)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\x{1B}\\[[0-9;]*[A-Za-z]"));
-    return pattern;
+    static constexpr char16_t shape[] = u"dddd-dd-ddT";
+    constexpr qsizetype fixed = std::size(shape) - 1;
+    if (line.size() < fixed + 2)
+        return 0;
+    for (qsizetype i = 0; i < fixed; ++i) {
+        const QChar c = line.at(i);
+        if (shape[i] == u'd' ? !isAsciiDigit(c) : c != shape[i])
+            return 0;
+    }
+    qsizetype at = fixed;
+    while (at < line.size() && (isAsciiDigit(line.at(at)) || line.at(at) == u':' || line.at(at) == u'.'))
+        ++at;
+    if (at == fixed || at == line.size() || line.at(at) != u'Z')
+        return 0;
+    ++at;
+    return at < line.size() && line.at(at) == u' ' ? at + 1 : at;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The text without its ANSI escape sequences: what "\x{1B}\[[0-9;]*[A-Za-z]"
+// matches, removed everywhere, read by hand for the same reason. An escape
+// that doesn't complete such a sequence stays.
+QString withoutColours(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype from = 0;
+    qsizetype at = text.indexOf(QChar(0x1B));
+    while (at >= 0) {
+        qsizetype end = at + 1;
+        if (end < text.size() && text.at(end) == u'[') {
+            ++end;
+            while (end < text.size() && (isAsciiDigit(text.at(end)) || text.at(end) == u';'))
+                ++end;
+            if (end < text.size() && isAsciiLetter(text.at(end))) {
+                out.append(QStringView(text).sliced(from, at - from));
+                from = end + 1;
+                at = text.indexOf(QChar(0x1B), from);
+                continue;
+            }
+        }
+        at = text.indexOf(QChar(0x1B), at + 1);
+    }
+    if (from == 0)
+        return text;
+    out.append(QStringView(text).sliced(from));
+    return out;
 }
 
 const QString endGroup = QStringLiteral("##[endgroup]");
@@ -67,14 +117,9 @@ void dropBlankEnd(QStringList& lines)
 
 QString cleanLogLine(const QString& line)
 {
-    QString out = line;
-    if (!out.isEmpty() && out.front().isDigit()) {
-        const QRegularExpressionMatch stamp = logTimestampPattern().match(out);
-        if (stamp.hasMatch())
-            out.remove(0, stamp.capturedLength());
-    }
+    QString out = line.sliced(timestampLength(line));
     if (out.contains(QChar(0x1B)))
-        out.remove(ansiEscapePattern());
+        out = withoutColours(out);
     out.remove(QChar(u'\r'));
     static const struct {
         QString command;
