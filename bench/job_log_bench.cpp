@@ -45,11 +45,13 @@ QString sampleLog(qsizetype bytes)
         else if (i % 97 == 0)
             log += stamp + QStringLiteral("##[warning]Something to look at in file %1\n").arg(i);
         else if (i % 7 == 0)
-            log += stamp + QStringLiteral("\x1b[32mPASS\x1b[0m \x1b[2msrc/\x1b[22m\x1b[1mmodule%1.test.ts\x1b[22m (%2 ms)\r\n")
-                               .arg(i)
-                               .arg(i % 300);
+            log += stamp
+                + QStringLiteral("\x1b[32mPASS\x1b[0m \x1b[2msrc/\x1b[22m\x1b[1mmodule%1.test.ts\x1b[22m (%2 ms)\r\n")
+                      .arg(i)
+                      .arg(i % 300);
         else
-            log += stamp + QStringLiteral("  compiling crate number %1 with a few words of output on the line\n").arg(i);
+            log +=
+                stamp + QStringLiteral("  compiling crate number %1 with a few words of output on the line\n").arg(i);
     }
     log += QStringLiteral("2024-05-01T11:00:00.0000000Z ##[error]Process completed with exit code 1.\n");
     return log;
@@ -116,7 +118,4 @@ BENCHMARK(BM_LogBoxScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }
 
-int main(int argc, char** argv)
-{
-    return runBenchmarks<QApplication>(argc, argv);
-}
+int main(int argc, char** argv) { return runBenchmarks<QApplication>(argc, argv); }

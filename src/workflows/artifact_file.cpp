@@ -19,10 +19,7 @@ namespace {
 // something else going wrong, and the loop must end.
 constexpr int mostCopies = 10000;
 
-bool unsafeInName(QChar c)
-{
-    return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
-}
+bool unsafeInName(QChar c) { return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control; }
 
 // Moves `from` onto `to`, which this process just created empty, replacing
 // it; false when the two sit on different file systems or the move failed.
@@ -104,8 +101,8 @@ QCoro::Task<QString> saveArtifactToDownloads(QString zipPath, QString artifactNa
         throw DownloadFileError(QStringLiteral("There's no Downloads folder."));
     // What the pool's thread answers: the path, or the sentence of the failure
     // (a future carries only Qt's own exceptions across).
-    QFuture<std::pair<QString, QString>> saving = QtConcurrent::run(
-        [zipPath = std::move(zipPath), folder, artifactName = std::move(artifactName)] {
+    QFuture<std::pair<QString, QString>> saving =
+        QtConcurrent::run([zipPath = std::move(zipPath), folder, artifactName = std::move(artifactName)] {
             try {
                 return std::pair(saveArtifactFile(zipPath, folder, artifactName), QString());
             } catch (const DownloadFileError& error) {

@@ -14,7 +14,7 @@ QCoro::Task<QStringList> splitLogLinesInBackground(QString text)
 
 QCoro::Task<QStringList> cleanCheckLogInBackground(QString text, int maxLines)
 {
-    QFuture<QStringList> work
-        = QtConcurrent::run([text = std::move(text), maxLines] { return cleanCheckLog(text, maxLines); });
+    QFuture<QStringList> work =
+        QtConcurrent::run([text = std::move(text), maxLines] { return cleanCheckLog(text, maxLines); });
     co_return co_await work;
 }

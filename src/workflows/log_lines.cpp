@@ -7,10 +7,7 @@
 
 namespace {
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // The length of the timestamp GitHub starts a line with, and the one space
 // after it: what "^\d{4}-\d\d-\d\dT[0-9:.]+Z ?" matches, read by hand
@@ -36,10 +33,7 @@ qsizetype timestampLength(const QString& line)
     return at < line.size() && line.at(at) == u' ' ? at + 1 : at;
 }
 
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // The text without its ANSI escape sequences: what "\x{1B}\[[0-9;]*[A-Za-z]"
 // matches, removed everywhere, read by hand for the same reason. An escape
@@ -73,10 +67,7 @@ QString withoutColours(const QString& text)
 
 const QString endGroup = QStringLiteral("##[endgroup]");
 
-bool isBlankLine(const QString& line)
-{
-    return trimBlanks(line).isEmpty();
-}
+bool isBlankLine(const QString& line) { return trimBlanks(line).isEmpty(); }
 
 // The text without byte-order marks, split at every line end (CR LF, LF or a
 // lone CR), each line cleaned.

@@ -20,7 +20,7 @@ struct NameCase {
     std::optional<QString> file;
 };
 
-class SafeArtifactFileName : public testing::TestWithParam<NameCase> {};
+class SafeArtifactFileName : public testing::TestWithParam<NameCase> { };
 
 TEST_P(SafeArtifactFileName, MakesOneHarmlessName)
 {
@@ -28,18 +28,18 @@ TEST_P(SafeArtifactFileName, MakesOneHarmlessName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SafeArtifactFileName,
-    testing::Values(NameCase {"plain", QStringLiteral("coverage report"), QStringLiteral("coverage report.zip")},
-        NameCase {"climbing_path", QStringLiteral("../../x"), QStringLiteral("_.._x.zip")},
-        NameCase {"backslashes", QStringLiteral("a\\b"), QStringLiteral("a_b.zip")},
-        NameCase {"hidden", QStringLiteral(".bashrc"), QStringLiteral("bashrc.zip")},
-        NameCase {"many_leading_dots", QStringLiteral("...x.y"), QStringLiteral("x.y.zip")},
-        NameCase {"line_break_and_tab", QStringLiteral("a\nb\tc\rd"), QStringLiteral("a_b_c_d.zip")},
-        NameCase {"nul_and_delete", QStringLiteral("a") + QChar(0) + QStringLiteral("b\x7f"), QStringLiteral("a_b_.zip")},
-        NameCase {"unicode_kept", QStringLiteral("résumé ✓"), QStringLiteral("résumé ✓.zip")},
-        NameCase {"empty", QString(), std::nullopt},
-        NameCase {"dot", QStringLiteral("."), std::nullopt},
-        NameCase {"dot_dot", QStringLiteral(".."), std::nullopt},
-        NameCase {"separator_alone", QStringLiteral("/"), QStringLiteral("_.zip")}),
+    testing::Values(NameCase{"plain", QStringLiteral("coverage report"), QStringLiteral("coverage report.zip")},
+        NameCase{"climbing_path", QStringLiteral("../../x"), QStringLiteral("_.._x.zip")},
+        NameCase{"backslashes", QStringLiteral("a\\b"), QStringLiteral("a_b.zip")},
+        NameCase{"hidden", QStringLiteral(".bashrc"), QStringLiteral("bashrc.zip")},
+        NameCase{"many_leading_dots", QStringLiteral("...x.y"), QStringLiteral("x.y.zip")},
+        NameCase{"line_break_and_tab", QStringLiteral("a\nb\tc\rd"), QStringLiteral("a_b_c_d.zip")},
+        NameCase{
+            "nul_and_delete", QStringLiteral("a") + QChar(0) + QStringLiteral("b\x7f"), QStringLiteral("a_b_.zip")},
+        NameCase{"unicode_kept", QStringLiteral("résumé ✓"), QStringLiteral("résumé ✓.zip")},
+        NameCase{"empty", QString(), std::nullopt}, NameCase{"dot", QStringLiteral("."), std::nullopt},
+        NameCase{"dot_dot", QStringLiteral(".."), std::nullopt},
+        NameCase{"separator_alone", QStringLiteral("/"), QStringLiteral("_.zip")}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 TEST(SafeArtifactFileName, NumbersLaterCopies)
@@ -104,8 +104,8 @@ TEST_F(SaveArtifact, MakesTheFolderAndKeepsHostileNamesInside)
     const QString climbing = finish(saveArtifactToDownloads(zip("a"), QStringLiteral("../../x")));
     const QString hidden = finish(saveArtifactToDownloads(zip("b"), QStringLiteral(".bashrc")));
     const QString broken = finish(saveArtifactToDownloads(zip("c"), QStringLiteral("two\nlines")));
-    EXPECT_EQ(listing(), (QStringList {QStringLiteral("_.._x.zip"), QStringLiteral("bashrc.zip"),
-                             QStringLiteral("two_lines.zip")}));
+    EXPECT_EQ(listing(),
+        (QStringList{QStringLiteral("_.._x.zip"), QStringLiteral("bashrc.zip"), QStringLiteral("two_lines.zip")}));
     EXPECT_EQ(read(climbing), "a");
     EXPECT_EQ(read(hidden), "b");
     EXPECT_EQ(read(broken), "c");

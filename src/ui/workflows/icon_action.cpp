@@ -2,8 +2,8 @@
 
 #include "ui/kit/tip_hover.h"
 
-IconAction::IconAction(const QString& symbol, const QString& tip, bool danger, std::function<void()> action,
-    QWidget* parent)
+IconAction::IconAction(
+    const QString& symbol, const QString& tip, bool danger, std::function<void()> action, QWidget* parent)
     : HoverIcon(symbol, danger, false, parent)
 {
     attachTip(this, tip, std::nullopt, true);

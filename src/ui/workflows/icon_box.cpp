@@ -16,10 +16,7 @@ IconBox::IconBox(QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void IconBox::add(QWidget* content)
-{
-    m_row->addWidget(content);
-}
+void IconBox::add(QWidget* content) { m_row->addWidget(content); }
 
 void IconBox::paintEvent(QPaintEvent*)
 {

@@ -18,10 +18,7 @@ namespace {
 constexpr double faceSize = 12;
 constexpr double countSize = 11.5;
 
-KitLabel::Style dimText(double size)
-{
-    return {.size = size, .colour = Palette::faint};
-}
+KitLabel::Style dimText(double size) { return {.size = size, .colour = Palette::faint}; }
 
 }
 
@@ -48,10 +45,7 @@ void JobLog::setJob(const LogJob& job)
         rebuild();
 }
 
-void JobLog::load()
-{
-    m_loader->load(m_session.gh(), m_repo, m_job.id);
-}
+void JobLog::load() { m_loader->load(m_session.gh(), m_repo, m_job.id); }
 
 void JobLog::rebuild()
 {
@@ -97,7 +91,7 @@ QWidget* JobLog::notLoadedFace()
         row->addWidget(spinner);
         row->addWidget(new KitLabel(QStringLiteral("loading the log…"), dimText(faceSize), face));
     } else if (m_job.status == QStringLiteral("completed")) {
-        auto* show = new StyledButton(QStringLiteral("show log"), MiniButtonStyle {}, face);
+        auto* show = new StyledButton(QStringLiteral("show log"), MiniButtonStyle{}, face);
         show->setObjectName(QStringLiteral("showLog"));
         connect(show, &QAbstractButton::clicked, this, &JobLog::load);
         row->addWidget(show);
@@ -122,10 +116,10 @@ QWidget* JobLog::linesFace(const QStringList& lines)
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
         row->addStretch();
-        row->addWidget(new KitLabel(QStringLiteral("the last %1 of %2 lines").arg(shown).arg(lines.size()),
-            dimText(countSize), count));
+        row->addWidget(new KitLabel(
+            QStringLiteral("the last %1 of %2 lines").arg(shown).arg(lines.size()), dimText(countSize), count));
         if (m_job.htmlUrl) {
-            auto* full = new StyledButton(QStringLiteral("↗ full log"), MiniButtonStyle {}, count);
+            auto* full = new StyledButton(QStringLiteral("↗ full log"), MiniButtonStyle{}, count);
             full->setObjectName(QStringLiteral("fullLog"));
             connect(full, &QAbstractButton::clicked, this,
                 [url = *m_job.htmlUrl] { UrlOpener::open(QUrl(url, QUrl::StrictMode)); });

@@ -23,16 +23,10 @@ constexpr double padding = 10;
 constexpr double boxHeight = 300;
 constexpr double cornerRadius = 8;
 
-QFont logFont()
-{
-    return monoFont(textSize);
-}
+QFont logFont() { return monoFont(textSize); }
 
 // The rows a line of `length` characters takes at `columns` per row.
-int rowsOf(qsizetype length, int columns)
-{
-    return std::max(1, int((length + columns - 1) / columns));
-}
+int rowsOf(qsizetype length, int columns) { return std::max(1, int((length + columns - 1) / columns)); }
 
 }
 
@@ -63,10 +57,7 @@ JobLogBox::JobLogBox(QWidget* parent)
     });
 }
 
-QSize JobLogBox::sizeHint() const
-{
-    return {400, int(boxHeight)};
-}
+QSize JobLogBox::sizeHint() const { return {400, int(boxHeight)}; }
 
 void JobLogBox::setLines(QStringList lines)
 {
@@ -211,13 +202,13 @@ QPointF JobLogBox::columnPoint(int line, qsizetype column) const
     const qsizetype from = row * m_laidOutColumns;
     const QString piece = m_lines.at(line).mid(from, m_laidOutColumns);
     return {padding + metrics.horizontalAdvance(piece.left(column - from)),
-        padding + (m_firstRow.at(line) + row) * metrics.height() + metrics.height() / 2
-            - verticalScrollBar()->value()};
+        padding + (m_firstRow.at(line) + row) * metrics.height() + metrics.height() / 2 - verticalScrollBar()->value()};
 }
 
 QString JobLogBox::selectedText() const
 {
-    return m_selection.text([this](int line) { return line >= 0 && line < m_lines.size() ? m_lines.at(line) : QString(); });
+    return m_selection.text(
+        [this](int line) { return line >= 0 && line < m_lines.size() ? m_lines.at(line) : QString(); });
 }
 
 void JobLogBox::mousePressEvent(QMouseEvent* event)

@@ -59,5 +59,5 @@ private:
     bool m_scrolledToEnd = false;
     PaintedSelection m_selection;
     bool m_selecting = false;
-    std::pair<int, int> m_painted {0, 0};
+    std::pair<int, int> m_painted{0, 0};
 };

@@ -35,10 +35,7 @@ void StepRow::setFace(const Face& face)
     update();
 }
 
-QSize StepRow::minimumSizeHint() const
-{
-    return {int(markWidth + numberWidth + 2 * spacing), int(rowHeight)};
-}
+QSize StepRow::minimumSizeHint() const { return {int(markWidth + numberWidth + 2 * spacing), int(rowHeight)}; }
 
 QSize StepRow::sizeHint() const
 {
@@ -70,6 +67,6 @@ void StepRow::paintEvent(QPaintEvent*)
     }
     const double room = std::max(0.0, end - leastGap - x);
     painter.setPen(m_face.skipped ? Palette::faint : Palette::soft);
-    painter.drawText(QRectF(x, 0, room, h), Qt::AlignLeft | Qt::AlignVCenter,
-        metrics.elidedText(m_face.name, Qt::ElideRight, room));
+    painter.drawText(
+        QRectF(x, 0, room, h), Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(m_face.name, Qt::ElideRight, room));
 }

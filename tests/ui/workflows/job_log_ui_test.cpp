@@ -25,10 +25,7 @@ namespace job_log_ui_test {
 const QString repo = QStringLiteral("octo/logs");
 const QString jobPage = QStringLiteral("https://github.com/octo/logs/actions/runs/1/job/5");
 
-QString logPath(qint64 job)
-{
-    return QStringLiteral("/repos/octo/logs/actions/jobs/%1/logs").arg(job);
-}
+QString logPath(qint64 job) { return QStringLiteral("/repos/octo/logs/actions/jobs/%1/logs").arg(job); }
 
 // GitHub's form of a log of `count` lines "line 1" … "line N".
 QByteArray numberedLog(int count)
@@ -83,7 +80,7 @@ protected:
     }
 
     ManualClock clock;
-    Session session {clock, {}, {}, nullptr};
+    Session session{clock, {}, {}, nullptr};
     QWidget window;
     JobLog* view = nullptr;
 };
@@ -119,13 +116,13 @@ struct CountCase {
     bool fullLog;
 };
 
-class JobLogCounts : public JobLogView, public testing::WithParamInterface<CountCase> {};
+class JobLogCounts : public JobLogView, public testing::WithParamInterface<CountCase> { };
 
 TEST_P(JobLogCounts, ShowsTheLastLinesAndSaysHowManyWereLeftOut)
 {
     const CountCase& c = GetParam();
     const qint64 id = 100 + c.lines;
-    apiStandIn().route("GET", logPath(id), StandInReply {200, {}, numberedLog(c.lines)});
+    apiStandIn().route("GET", logPath(id), StandInReply{200, {}, numberedLog(c.lines)});
     show(completed(id, c.withPage ? std::optional(jobPage) : std::nullopt));
     pressShowLog();
     EXPECT_TRUE(texts().contains(QStringLiteral("loading the log…")));
@@ -150,10 +147,10 @@ TEST_P(JobLogCounts, ShowsTheLastLinesAndSaysHowManyWereLeftOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, JobLogCounts,
-    testing::Values(CountCase {"exactly_600", 600, true, QString(), false},
-        CountCase {"601_with_page", 601, true, QStringLiteral("the last 600 of 601 lines"), true},
-        CountCase {"601_without_page", 601, false, QStringLiteral("the last 600 of 601 lines"), false},
-        CountCase {"empty", 0, true, QString(), false}),
+    testing::Values(CountCase{"exactly_600", 600, true, QString(), false},
+        CountCase{"601_with_page", 601, true, QStringLiteral("the last 600 of 601 lines"), true},
+        CountCase{"601_without_page", 601, false, QStringLiteral("the last 600 of 601 lines"), false},
+        CountCase{"empty", 0, true, QString(), false}),
     [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 TEST_F(JobLogView, FailuresSayWhy)
@@ -167,7 +164,7 @@ TEST_F(JobLogView, FailuresSayWhy)
         {500, QStringLiteral("Couldn't load the log: GitHub: internal server error (500)")},
     };
     for (const auto& c : cases) {
-        apiStandIn().route("GET", logPath(c.status), StandInReply {c.status, {}, "{}"});
+        apiStandIn().route("GET", logPath(c.status), StandInReply{c.status, {}, "{}"});
         delete view;
         show(completed(c.status));
         pressShowLog();
@@ -195,8 +192,8 @@ protected:
     void drag(QPointF from, QPointF to)
     {
         QTest::mousePress(box.viewport(), Qt::LeftButton, {}, from.toPoint());
-        QMouseEvent move(QEvent::MouseMove, to, box.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-            Qt::NoModifier);
+        QMouseEvent move(
+            QEvent::MouseMove, to, box.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(box.viewport(), &move);
         QTest::mouseRelease(box.viewport(), Qt::LeftButton, {}, to.toPoint());
     }
@@ -252,12 +249,13 @@ TEST_F(JobLogView, Snapshot)
     QByteArray log = "2024-05-01T10:00:00.0000000Z ##[group]Run npm test\n";
     for (int i = 1; i <= 640; ++i)
         log += "2024-05-01T10:00:01.0000000Z \x1b[32mPASS\x1b[0m src/module" + QByteArray::number(i) + ".test.ts\n";
-    log += "2024-05-01T10:00:02.0000000Z ##[endgroup]\n"
-           "2024-05-01T10:00:02.0000000Z \n"
-           "2024-05-01T10:00:02.0000000Z ● Suite › renders the very long title of a test whose name runs on and on past the width of the box\n"
-           "2024-05-01T10:00:02.0000000Z ##[warning]Node 16 actions are deprecated\n"
-           "2024-05-01T10:00:03.0000000Z ##[error]Process completed with exit code 1.\n";
-    apiStandIn().route("GET", logPath(77), StandInReply {200, {}, log});
+    log +=
+        "2024-05-01T10:00:02.0000000Z ##[endgroup]\n"
+        "2024-05-01T10:00:02.0000000Z \n"
+        "2024-05-01T10:00:02.0000000Z ● Suite › renders the very long title of a test whose name runs on and on past the width of the box\n"
+        "2024-05-01T10:00:02.0000000Z ##[warning]Node 16 actions are deprecated\n"
+        "2024-05-01T10:00:03.0000000Z ##[error]Process completed with exit code 1.\n";
+    apiStandIn().route("GET", logPath(77), StandInReply{200, {}, log});
     show(completed(77));
     pressShowLog();
     awaitEnd();

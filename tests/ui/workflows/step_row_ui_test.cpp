@@ -35,8 +35,11 @@ QImage picture(QWidget& widget)
 
 TEST(StepRowView, DimsASkippedNameAndShowsTimeOnlyWhenGiven)
 {
-    StepRow row({.mark = QStringLiteral("✓"), .markColour = QColor(91, 214, 138), .number = 3,
-        .name = QStringLiteral("Run tests"), .time = QStringLiteral("1m 4s")});
+    StepRow row({.mark = QStringLiteral("✓"),
+        .markColour = QColor(91, 214, 138),
+        .number = 3,
+        .name = QStringLiteral("Run tests"),
+        .time = QStringLiteral("1m 4s")});
     row.resize(420, 26);
     EXPECT_EQ(row.height(), 26);
     const QRect name(46, 0, 150, 26);
@@ -46,8 +49,11 @@ TEST(StepRowView, DimsASkippedNameAndShowsTimeOnlyWhenGiven)
     EXPECT_GT(brightest(shown, end), 60) << "the time in dim grey";
     EXPECT_LE(brightest(shown, end), 92);
 
-    row.setFace({.mark = QStringLiteral("–"), .markColour = QColor(92, 92, 89), .number = 4,
-        .name = QStringLiteral("Deploy"), .skipped = true});
+    row.setFace({.mark = QStringLiteral("–"),
+        .markColour = QColor(92, 92, 89),
+        .number = 4,
+        .name = QStringLiteral("Deploy"),
+        .skipped = true});
     shown = picture(row);
     EXPECT_GT(brightest(shown, name), 60) << "the name, dimmed";
     EXPECT_LE(brightest(shown, name), 92);
@@ -58,7 +64,8 @@ TEST(IconActionView, ClickRunsTheActionAndTheTipNamesIt)
 {
     int runs = 0;
     IconBox box;
-    auto* open = new IconAction(QStringLiteral("arrow.up.right"), QStringLiteral("Open on GitHub"), false, [&] { ++runs; });
+    auto* open =
+        new IconAction(QStringLiteral("arrow.up.right"), QStringLiteral("Open on GitHub"), false, [&] { ++runs; });
     auto* cancel = new IconAction(QStringLiteral("xmark"), QStringLiteral("Cancel run"), true, {});
     box.add(open);
     box.add(cancel);
@@ -78,15 +85,26 @@ TEST(StepRowView, Snapshot)
     auto* column = new QVBoxLayout(&page);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(0);
-    column->addWidget(new StepRow({.mark = QStringLiteral("✓"), .markColour = QColor(91, 214, 138), .number = 1,
-        .name = QStringLiteral("Set up job"), .time = QStringLiteral("2s")}));
-    column->addWidget(new StepRow({.mark = QStringLiteral("✕"), .markColour = QColor(240, 121, 107), .number = 2,
+    column->addWidget(new StepRow({.mark = QStringLiteral("✓"),
+        .markColour = QColor(91, 214, 138),
+        .number = 1,
+        .name = QStringLiteral("Set up job"),
+        .time = QStringLiteral("2s")}));
+    column->addWidget(new StepRow({.mark = QStringLiteral("✕"),
+        .markColour = QColor(240, 121, 107),
+        .number = 2,
         .name = QStringLiteral("Run tests with a name long enough to be cut where the row ends"),
         .time = QStringLiteral("12m 40s")}));
-    column->addWidget(new StepRow({.mark = QStringLiteral("●"), .markColour = QColor(229, 192, 123), .number = 3,
-        .name = QStringLiteral("Upload coverage"), .time = QStringLiteral("5s")}));
-    column->addWidget(new StepRow({.mark = QStringLiteral("–"), .markColour = QColor(92, 92, 89), .number = 14,
-        .name = QStringLiteral("Deploy"), .skipped = true}));
+    column->addWidget(new StepRow({.mark = QStringLiteral("●"),
+        .markColour = QColor(229, 192, 123),
+        .number = 3,
+        .name = QStringLiteral("Upload coverage"),
+        .time = QStringLiteral("5s")}));
+    column->addWidget(new StepRow({.mark = QStringLiteral("–"),
+        .markColour = QColor(92, 92, 89),
+        .number = 14,
+        .name = QStringLiteral("Deploy"),
+        .skipped = true}));
     auto* box = new IconBox;
     box->add(new IconAction(QStringLiteral("arrow.up.right"), QStringLiteral("Open on GitHub"), false, {}));
     box->add(new IconAction(QStringLiteral("arrow.clockwise"), QStringLiteral("Re-run"), false, {}));
