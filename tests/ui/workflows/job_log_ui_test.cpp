@@ -178,6 +178,20 @@ TEST_F(JobLogView, FailuresSayWhy)
     }
 }
 
+TEST_F(JobLogView, AViewClosedWhileLoadingDropsTheLog)
+{
+    apiStandIn().route("GET", logPath(9), StandInReply{200, {}, numberedLog(50)});
+    show(completed(9));
+    pressShowLog();
+    ASSERT_TRUE(view->loader().loading());
+    delete view;
+    view = nullptr;
+    ASSERT_TRUE(waitUntil([] { return apiStandIn().requests().size() == 1; }));
+    // The answer and the cleaning come back to nobody.
+    for (int turn = 0; turn < 20; ++turn)
+        QApplication::processEvents();
+}
+
 // The log box on its own, with lines as the cleaner gives them.
 class LogBox : public testing::Test {
 protected:
