@@ -6,7 +6,7 @@
 // - BM_LogBoxScroll: the log box with 100,000 lines: the time from handing it
 //   the lines to its first paint (first_paint_ms), then the longest the GUI
 //   thread was busy with one step of scrolling: jumps to the top and the
-//   middle, and 2,000 wheel notches to the end (max_block_ms, the goal is
+//   middle, and the wheel over the last 6,000 lines (notches) (max_block_ms, the goal is
 //   50 ms or less).
 
 #include "ui/workflows/job_log_box.h"
@@ -97,7 +97,7 @@ void BM_LogBoxScroll(benchmark::State& state)
             box.viewport()->repaint();
         }));
         // A jump to the top (a drag of the scroll bar's handle) counts as a
-        // step too; then the wheel from the middle, 2,000 notches to the end
+        // step too; then the wheel over the last 2,000 scroll steps of three lines
         // (each line costs the same wherever it sits).
         QScrollBar* bar = box.verticalScrollBar();
         double jump = busyMilliseconds([&] { bar->setValue(0); });
