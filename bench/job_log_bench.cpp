@@ -6,8 +6,8 @@
 // - BM_LogBoxScroll: the log box with 100,000 lines: the time from handing it
 //   the lines to its first paint (first_paint_ms), then the longest the GUI
 //   thread was busy with one step of scrolling: jumps to the top and the
-//   middle, and the wheel over the last 6,000 lines (notches) (max_block_ms, the goal is
-//   50 ms or less).
+//   middle, and wheel notches over the last 6,000 lines (max_block_ms, the
+//   goal is 50 ms or less; notches: how many).
 
 #include "ui/workflows/job_log_box.h"
 #include "workflows/log_lines.h"
@@ -97,7 +97,7 @@ void BM_LogBoxScroll(benchmark::State& state)
             box.viewport()->repaint();
         }));
         // A jump to the top (a drag of the scroll bar's handle) counts as a
-        // step too; then the wheel over the last 2,000 scroll steps of three lines
+        // step too; then the wheel over the last 2,000 steps of three lines
         // (each line costs the same wherever it sits).
         QScrollBar* bar = box.verticalScrollBar();
         double jump = busyMilliseconds([&] { bar->setValue(0); });
