@@ -32,5 +32,4 @@ struct GHArtifacts {
     QList<GHArtifact> artifacts;
 
     static constexpr auto jsonFields() { return std::tuple {jsonField<"artifacts">(&GHArtifacts::artifacts)}; }
-    friend bool operator==(const GHArtifacts&, const GHArtifacts&) = default;
 };

@@ -69,5 +69,4 @@ struct GHRunJobs {
     QList<GHRunJob> jobs;
 
     static constexpr auto jsonFields() { return std::tuple {jsonField<"jobs">(&GHRunJobs::jobs)}; }
-    friend bool operator==(const GHRunJobs&, const GHRunJobs&) = default;
 };

@@ -32,5 +32,4 @@ struct GHWorkflows {
     QList<GHWorkflow> workflows;
 
     static constexpr auto jsonFields() { return std::tuple {jsonField<"workflows">(&GHWorkflows::workflows)}; }
-    friend bool operator==(const GHWorkflows&, const GHWorkflows&) = default;
 };

@@ -66,5 +66,4 @@ struct GHWorkflowRuns {
     {
         return std::tuple {jsonField<"workflowRuns">(&GHWorkflowRuns::workflowRuns)};
     }
-    friend bool operator==(const GHWorkflowRuns&, const GHWorkflowRuns&) = default;
 };
