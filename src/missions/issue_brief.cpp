@@ -64,13 +64,13 @@ QString issueContext(const Conversation& issue, const QString& login)
         + issue.title + QStringLiteral("\n\n") + bodyBlock(issue, login) + closingLine(issue);
 }
 
-QString fenceFor(const QString& body)
+QString fenceFor(const QString& body, QChar mark)
 {
     qsizetype longest = 0;
     qsizetype run = 0;
     for (const QChar c : body) {
-        run = c == u'"' ? run + 1 : 0;
+        run = c == mark ? run + 1 : 0;
         longest = std::max(longest, run);
     }
-    return QString(std::max<qsizetype>(3, longest + 1), u'"');
+    return QString(std::max<qsizetype>(3, longest + 1), mark);
 }

@@ -29,6 +29,6 @@ IssueBrief issueBrief(const Conversation& issue, const QString& login);
 // The block that follows the user's own words in a brief.
 QString issueContext(const Conversation& issue, const QString& login);
 
-// A line of double quotes longer than every run of them inside `body` (three
-// at least): the fence of a quotation of outside text.
-QString fenceFor(const QString& body);
+// A line of `mark` (double quotes unless given) longer than every run of them
+// inside `body` (three at least): the fence of a quotation of outside text.
+QString fenceFor(const QString& body, QChar mark = u'"');

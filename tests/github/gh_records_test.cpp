@@ -267,7 +267,8 @@ TEST(GHChecks, DecodeRunsStatusesAndJobs)
     EXPECT_EQ(status.statuses[0].description, std::nullopt);
 
     EXPECT_EQ(decodeJson<GHJob>(R"({"id": 1, "name": "build"})").steps, std::nullopt) << "absent, not an empty list";
-    const GHJob job = decodeJson<GHJob>(R"({"steps": [{"name": "Set up", "conclusion": "success", "number": 1}]})");
+    const GHJob job = decodeJson<GHJob>(
+        R"({"id": 1, "name": "build", "steps": [{"name": "Set up", "conclusion": "success", "number": 1}]})");
     EXPECT_EQ(job.steps->at(0).number, 1);
 }
 

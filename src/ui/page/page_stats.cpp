@@ -2,7 +2,7 @@
 
 #include "inbox/relative_time.h"
 #include "ui/kit/palette.h"
-#include "ui/page/duration_text.h"
+#include "workflows/run_times.h"
 
 #include <QMap>
 

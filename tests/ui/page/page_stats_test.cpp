@@ -2,12 +2,12 @@
 // applies), the checks and reviews summaries and their tips, the preview host
 // and the short durations of the queue estimate.
 
-#include "ui/page/duration_text.h"
 #include "ui/page/page_stats.h"
 
 #include "support/case_name.h"
 #include "support/records.h"
 #include "ui/kit/palette.h"
+#include "workflows/run_times.h"
 
 #include <gtest/gtest.h>
 
