@@ -2,6 +2,7 @@
 
 #include "inbox/conversation.h"
 #include "missions/issue_brief.h"
+#include "workflows/check_failure.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ QString errorLine(const GHAnnotation& annotation)
 
 }
 
-QString fixItBrief(const QString& checkName, const FixItFailure& failure, const Conversation& item)
+QString fixItBrief(const QString& checkName, const CheckFailure& failure, const Conversation& item)
 {
     QString brief = QStringLiteral("Fix the failing check \"") + checkName + QStringLiteral("\" on pull request #")
         + QString::number(item.number) + QStringLiteral(" (") + item.title + QStringLiteral(").");

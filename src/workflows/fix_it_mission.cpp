@@ -28,7 +28,7 @@ std::optional<QString> fixItQuotes(const FixItContext& context)
 }
 
 void fixCheckBrief(MissionComposer& composer, const FixItContext& context, const QString& checkName,
-                   const FixItFailure& failure, bool sameRepo)
+                   const CheckFailure& failure, bool sameRepo)
 {
     std::optional<MissionComposer::Target> target;
     if (sameRepo && context.pull) {

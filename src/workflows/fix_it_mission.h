@@ -9,7 +9,7 @@
 #include <optional>
 
 class MissionComposer;
-struct FixItFailure;
+struct CheckFailure;
 
 // Turning a failed check of a pull request into a mission the user reviews
 // in the mission composer: nothing starts by itself. Main thread.
@@ -43,4 +43,4 @@ std::optional<QString> fixItQuotes(const FixItContext& context);
 // that order, then opens it; while missions are held back that shows only
 // their toast. Agent and options stay the composer's. Sends nothing.
 void fixCheckBrief(MissionComposer& composer, const FixItContext& context, const QString& checkName,
-                   const FixItFailure& failure, bool sameRepo);
+                   const CheckFailure& failure, bool sameRepo);

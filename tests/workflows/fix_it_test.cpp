@@ -4,6 +4,7 @@
 #include "model/section_gate.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
+#include "workflows/check_failure.h"
 #include "workflows/fix_it_brief.h"
 #include "workflows/fix_it_mission.h"
 
@@ -37,7 +38,7 @@ TEST(FixItBrief, HoldsOnlyThePartsTheFailureHas)
 {
     struct Case {
         const char* name;
-        FixItFailure failure;
+        CheckFailure failure;
         QString expected;
     };
     const Case cases[] = {

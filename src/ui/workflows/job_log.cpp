@@ -22,7 +22,7 @@ KitLabel::Style dimText(double size) { return {.size = size, .colour = Palette::
 
 }
 
-JobLog::JobLog(Session& session, QString repoFullName, LogJob job, QWidget* parent)
+JobLog::JobLog(Session& session, QString repoFullName, GHRunJob job, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
     , m_repo(std::move(repoFullName))
@@ -36,7 +36,7 @@ JobLog::JobLog(Session& session, QString repoFullName, LogJob job, QWidget* pare
     rebuild();
 }
 
-void JobLog::setJob(const LogJob& job)
+void JobLog::setJob(const GHRunJob& job)
 {
     if (job == m_job)
         return;

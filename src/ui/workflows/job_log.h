@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workflows/log_job.h"
+#include "github/gh_run_job.h"
 
 #include <QWidget>
 
@@ -22,10 +22,10 @@ class JobLog final : public QWidget {
 public:
     static constexpr qsizetype shownLines = 600;
 
-    JobLog(Session& session, QString repoFullName, LogJob job, QWidget* parent = nullptr);
+    JobLog(Session& session, QString repoFullName, GHRunJob job, QWidget* parent = nullptr);
 
     // The parent's newer record of the same job (its status moves on).
-    void setJob(const LogJob& job);
+    void setJob(const GHRunJob& job);
     LogLoader& loader() const { return *m_loader; }
 
     // Starts the load, as the "show log" button does.
@@ -38,7 +38,7 @@ private:
 
     Session& m_session;
     QString m_repo;
-    LogJob m_job;
+    GHRunJob m_job;
     LogLoader* m_loader;
     QBoxLayout* m_layout;
     QWidget* m_face = nullptr;

@@ -46,14 +46,14 @@ protected:
         window.resize(640, 420);
     }
 
-    JobLog& show(LogJob job)
+    JobLog& show(GHRunJob job)
     {
         view = new JobLog(session, repo, std::move(job), &window);
         view->resize(window.size());
         window.show();
         return *view;
     }
-    static LogJob completed(qint64 id, std::optional<QString> url = jobPage)
+    static GHRunJob completed(qint64 id, std::optional<QString> url = jobPage)
     {
         return {.id = id, .status = QStringLiteral("completed"), .htmlUrl = std::move(url)};
     }
