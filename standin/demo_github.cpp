@@ -66,6 +66,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
     , m_sample(std::move(sample))
     , m_started(std::move(started))
 {
+    m_store.setRecordingRequests(false);
     QJsonObject me = user(m_sample.login);
     me.insert(QStringLiteral("name"), m_sample.name);
     me.insert(QStringLiteral("public_repos"), m_sample.repos.size());
@@ -76,6 +77,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         repos.append(repoJson(repo));
         serveRepo(repo);
         serveCode(repo);
+        serveActions(repo);
     }
     serve("GET", QStringLiteral("/user/repos"),
           [repos](const RecordedRequest& request) { return StandIn::json(200, pageOf(repos, request)); });
@@ -331,6 +333,7 @@ void DemoGitHub::servePull(const DemoConversation& pull)
 
     serveJson(checks + QStringLiteral("/check-runs"),
               QJsonObject {{QStringLiteral("total_count"), runs.size()}, {QStringLiteral("check_runs"), runs}});
+    serveCheckJobs(pull.repo, runs, pull.updatedHoursAgo);
 
     // The changed files a batch item is judged by, from the diff's headers.
     QJsonArray files;

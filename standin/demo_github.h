@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+struct DemoJob;
+
 // GitHub's REST API for the demo sample, served on a stand-in: the signed-in
 // user, the repositories and their issue lists, single issues and pull
 // requests with comments, reviews, line comments, commits, the diff (asked
@@ -16,7 +18,10 @@
 // them read holds for the rest of the run) and the emoji list. GraphQL
 // answers the stack lists, review threads and viewed files (marking a file
 // holds for the rest of the run); other documents get no repository.
-// Every answer needs "Authorization: Bearer " + token and carries rate-limit
+// GitHub Actions: workflows, runs, jobs, artifacts and the check runs'
+// annotations; job logs and artifact zips redirect to a second stand-in, a
+// storage host that refuses a token (as the signed addresses of storage
+// hosts do). Every other answer needs "Authorization: Bearer " + token and carries rate-limit
 // fields; any other token gets 401 "Bad credentials". Paths it does not know
 // answer 404 {"message":"Not Found"}.
 //
@@ -47,6 +52,13 @@ private:
     QJsonObject graphQL(const QString& document, const QJsonObject& variables);
     void serveNotifications();
     void serveAvatars();
+    // GitHub Actions: workflows and their files, runs, jobs, logs, artifacts.
+    void serveActions(const DemoRepo& repo);
+    // The jobs, logs and annotations behind a pull request's check runs.
+    void serveCheckJobs(const QString& repo, const QJsonArray& checkRuns, int hoursAgo);
+    void serveJob(const QString& repo, qint64 runId, const DemoJob& job, const QDateTime& start);
+    // Puts the body on the storage host and answers with the redirect to it.
+    StandInReply storeRedirect(const QString& path, const QByteArray& contentType, const QByteArray& body);
 
     QString at(int hoursAgo) const;
     QString apiUrl(const QString& path) const;
@@ -60,6 +72,8 @@ private:
     QJsonArray conversationsOf(const QString& repo, const QString& state) const;
 
     GitHubStandIn& m_server;
+    // Where job logs and artifacts are fetched from: another host, no token.
+    GitHubStandIn m_store;
     DemoSample m_sample;
     QDateTime m_started;
     qint64 m_requestsAnswered = 0;
