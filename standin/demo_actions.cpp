@@ -488,14 +488,8 @@ void DemoGitHub::serveActions(const DemoRepo& repo)
                         || run[QStringLiteral("conclusion")].toString() == status))
                     chosen.append(run);
             }
-            QJsonArray page;
-            const int number = qMax(1, request.queryItem(QStringLiteral("page")).toInt());
-            const int size = request.queryItem(QStringLiteral("per_page")).isEmpty()
-                ? 30
-                : qBound(1, request.queryItem(QStringLiteral("per_page")).toInt(), 100);
-            for (qsizetype i = qsizetype(number - 1) * size; i < chosen.size() && i < qsizetype(number) * size; ++i)
-                page.append(chosen.at(i));
-            return StandIn::json(200, QJsonObject {{QStringLiteral("total_count"), chosen.size()}, {QStringLiteral("workflow_runs"), page}});
+            return StandIn::json(200, QJsonObject {{QStringLiteral("total_count"), chosen.size()},
+                                          {QStringLiteral("workflow_runs"), pageOf(chosen, request)}});
         };
     };
     serve("GET", base + QStringLiteral("/actions/runs"), listRuns(0));

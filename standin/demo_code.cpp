@@ -228,14 +228,7 @@ void DemoGitHub::serveCode(const DemoRepo& repo)
             if (author.isEmpty() || commit[QStringLiteral("author")][QStringLiteral("login")].toString() == author)
                 chosen.append(commit);
         }
-        const int page = qMax(1, request.queryItem(QStringLiteral("page")).toInt());
-        const int size = request.queryItem(QStringLiteral("per_page")).isEmpty()
-            ? 30
-            : qBound(1, request.queryItem(QStringLiteral("per_page")).toInt(), 100);
-        QJsonArray slice;
-        for (qsizetype i = qsizetype(page - 1) * size; i < chosen.size() && i < qsizetype(page) * size; ++i)
-            slice.append(chosen.at(i));
-        return StandIn::json(200, slice);
+        return StandIn::json(200, pageOf(chosen, request));
     });
 
     serveJson(base + QStringLiteral("/branches"),

@@ -27,18 +27,6 @@ qint64 numberOf(const QString& name)
     return qint64(qHash(name) % 90000000) + 10000000;
 }
 
-// One page of a list: "page" (from 1) of "per_page" items (30 unless asked).
-QJsonArray pageOf(const QJsonArray& all, const RecordedRequest& request)
-{
-    const int page = qMax(1, request.queryItem(QStringLiteral("page")).toInt());
-    const int perPage = qBound(1, request.queryItem(QStringLiteral("per_page")).toInt(), 100);
-    const int size = request.queryItem(QStringLiteral("per_page")).isEmpty() ? 30 : perPage;
-    QJsonArray slice;
-    for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && i < qsizetype(page) * size; ++i)
-        slice.append(all.at(i));
-    return slice;
-}
-
 std::pair<qint64, qint64> diffCounts(const QString& diff)
 {
     qint64 added = 0;
@@ -59,6 +47,17 @@ QString conversationKey(const DemoConversation& c)
     return c.repo + u'#' + QString::number(c.number);
 }
 
+}
+
+QJsonArray pageOf(const QJsonArray& all, const RecordedRequest& request)
+{
+    const int page = qMax(1, request.queryItem(QStringLiteral("page")).toInt());
+    const int perPage = qBound(1, request.queryItem(QStringLiteral("per_page")).toInt(), 100);
+    const int size = request.queryItem(QStringLiteral("per_page")).isEmpty() ? 30 : perPage;
+    QJsonArray slice;
+    for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && i < qsizetype(page) * size; ++i)
+        slice.append(all.at(i));
+    return slice;
 }
 
 DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime started)

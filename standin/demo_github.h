@@ -9,6 +9,11 @@
 #include <QJsonObject>
 
 struct DemoJob;
+struct RecordedRequest;
+
+// One page of a list as the demo answers it: "page" (from 1) of "per_page"
+// items (30 unless asked, at most 100).
+QJsonArray pageOf(const QJsonArray& all, const RecordedRequest& request);
 
 // GitHub's REST API for the demo sample, served on a stand-in: the signed-in
 // user, the repositories and their issue lists, single issues and pull

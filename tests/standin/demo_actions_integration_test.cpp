@@ -112,8 +112,10 @@ TEST_F(DemoActionsTest, EveryRepositoryHasWorkflowsWithTheirFilesAndRunsOfEveryS
                 EXPECT_EQ(job.steps->isEmpty(), job.status == QStringLiteral("queued"));
                 EXPECT_EQ(finish(gh.get<GHRunJob>(base + QStringLiteral("/actions/jobs/%1").arg(job.id))), job);
                 // The step that broke carries the job's conclusion.
-                if (job.conclusion == QStringLiteral("failure") || job.conclusion == QStringLiteral("cancelled"))
-                    EXPECT_TRUE(std::any_of(job.steps->cbegin(), job.steps->cend(), [&job](const GHRunJob::Step& s) { return s.conclusion == job.conclusion; }));
+                if (job.conclusion == QStringLiteral("failure") || job.conclusion == QStringLiteral("cancelled")) {
+                    EXPECT_TRUE(std::any_of(job.steps->cbegin(), job.steps->cend(),
+                        [&job](const GHRunJob::Step& s) { return s.conclusion == job.conclusion; }));
+                }
             }
             finish(gh.get<GHArtifacts>(base + QStringLiteral("/actions/runs/%1/artifacts").arg(run.id)));
         }
