@@ -1,0 +1,246 @@
+#include "ui/workflows/job_log_box.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/text_size.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/thin_scroll_bar.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double textSize = 11.5;
+constexpr double padding = 10;
+constexpr double boxHeight = 300;
+constexpr double cornerRadius = 8;
+
+QFont logFont() { return monoFont(textSize); }
+
+// The rows a line of `length` characters takes at `columns` per row.
+int rowsOf(qsizetype length, int columns) { return std::max(1, int((length + columns - 1) / columns)); }
+
+}
+
+QColor JobLogBox::colourOf(const QString& line)
+{
+    if (line.startsWith(u'✕'))
+        return Palette::danger;
+    if (line.startsWith(u'▸'))
+        return Palette::dim;
+    return Palette::soft;
+}
+
+JobLogBox::JobLogBox(QWidget* parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    useThinScrollBar(verticalScrollBar());
+    viewport()->setAutoFillBackground(false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    setFocusPolicy(Qt::ClickFocus);
+    setFixedHeight(int(boxHeight));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {
+        layoutLines();
+        viewport()->update();
+    });
+}
+
+QSize JobLogBox::sizeHint() const { return {400, int(boxHeight)}; }
+
+void JobLogBox::setLines(QStringList lines)
+{
+    m_lines = std::move(lines);
+    m_selection.clear();
+    m_laidOutColumns = -1;
+    m_scrolledToEnd = false;
+    layoutLines();
+    viewport()->update();
+}
+
+int JobLogBox::columns() const
+{
+    const QFontMetricsF metrics(logFont());
+    const double room = viewport()->width() - 2 * padding;
+    return std::max(1, int(std::floor(room / metrics.horizontalAdvance(u'M'))));
+}
+
+void JobLogBox::layoutLines()
+{
+    const int perRow = columns();
+    const QFontMetricsF metrics(logFont());
+    if (perRow != m_laidOutColumns || m_firstRow.size() != m_lines.size() + 1) {
+        m_laidOutColumns = perRow;
+        m_firstRow.resize(m_lines.size() + 1);
+        int row = 0;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            m_firstRow[i] = row;
+            row += rowsOf(m_lines.at(i).size(), perRow);
+        }
+        m_firstRow[m_lines.size()] = row;
+    }
+    const double content = 2 * padding + m_firstRow.constLast() * metrics.height();
+    QScrollBar* bar = verticalScrollBar();
+    const int height = viewport()->height();
+    bar->setRange(0, std::max(0, int(std::ceil(content)) - height));
+    bar->setPageStep(height);
+    bar->setSingleStep(int(std::ceil(metrics.height() * 3)));
+    if (!m_scrolledToEnd && isVisible()) {
+        m_scrolledToEnd = true;
+        bar->setValue(bar->maximum());
+    }
+}
+
+void JobLogBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    layoutLines();
+    // A box that showed the end keeps showing it as its lines rewrap.
+    if (atEnd)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void JobLogBox::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    layoutLines();
+}
+
+int JobLogBox::lineAtY(double y) const
+{
+    const double rowHeight = QFontMetricsF(logFont()).height();
+    const int row = int(std::floor((y - padding) / rowHeight));
+    const auto after = std::upper_bound(m_firstRow.cbegin(), m_firstRow.cend() - 1, row);
+    return std::max(0, int(after - m_firstRow.cbegin()) - 1);
+}
+
+void JobLogBox::paintEvent(QPaintEvent* event)
+{
+    // A text-size change alters the columns without a resize.
+    if (columns() != m_laidOutColumns)
+        layoutLines();
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(viewport()->rect()), cornerRadius, cornerRadius);
+    painter.fillPath(box, Palette::black(0.25));
+    if (m_lines.isEmpty() || m_firstRow.size() != m_lines.size() + 1) {
+        m_painted = {0, 0};
+        return;
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QFont font = logFont();
+    const QFontMetricsF metrics(font);
+    const double rowHeight = metrics.height();
+    const int perRow = m_laidOutColumns;
+    const double scroll = verticalScrollBar()->value();
+    const QRect region = event->rect();
+    const int first = lineAtY(region.top() + scroll);
+    int line = first;
+    painter.setFont(font);
+    for (; line < m_lines.size(); ++line) {
+        const double top = padding + m_firstRow.at(line) * rowHeight - scroll;
+        if (top > region.bottom() + 1)
+            break;
+        const QString& text = m_lines.at(line);
+        painter.setPen(colourOf(text));
+        const auto selected = m_selection.columnsOf(line, text.size());
+        const int rows = m_firstRow.at(line + 1) - m_firstRow.at(line);
+        for (int r = 0; r < rows; ++r) {
+            const double rowTop = top + r * rowHeight;
+            if (rowTop + rowHeight < region.top() || rowTop > region.bottom() + 1)
+                continue;
+            const qsizetype from = qsizetype(r) * perRow;
+            const QString piece = text.mid(from, perRow);
+            painter.drawText(QPointF(padding, rowTop + metrics.ascent()), piece);
+            if (!selected)
+                continue;
+            const qsizetype a = std::clamp(selected->first - from, qsizetype(0), piece.size());
+            const qsizetype b = std::clamp(selected->second - from, qsizetype(0), piece.size());
+            if (a < b)
+                PaintedSelection::paint(painter, font, QRectF(padding, rowTop, 0, rowHeight), piece, {a, b});
+        }
+    }
+    m_painted = {first, int(line)};
+}
+
+TextSpot JobLogBox::spotAt(QPointF point) const
+{
+    if (m_lines.isEmpty() || m_firstRow.size() != m_lines.size() + 1)
+        return {};
+    const QFontMetricsF metrics(logFont());
+    const double rowHeight = metrics.height();
+    const double y = point.y() + verticalScrollBar()->value();
+    if (y < padding)
+        return {0, 0};
+    const int row = int((y - padding) / rowHeight);
+    if (row >= m_firstRow.constLast())
+        return {int(m_lines.size() - 1), m_lines.constLast().size()};
+    const int line = lineAtY(y);
+    const QString& text = m_lines.at(line);
+    const qsizetype from = qsizetype(row - m_firstRow.at(line)) * m_laidOutColumns;
+    const QString piece = text.mid(from, m_laidOutColumns);
+    return {line, from + PaintedSelection::columnAt(metrics, piece, point.x() - padding)};
+}
+
+QPointF JobLogBox::columnPoint(int line, qsizetype column) const
+{
+    const QFontMetricsF metrics(logFont());
+    const qsizetype row = column / m_laidOutColumns;
+    const qsizetype from = row * m_laidOutColumns;
+    const QString piece = m_lines.at(line).mid(from, m_laidOutColumns);
+    return {padding + metrics.horizontalAdvance(piece.left(column - from)),
+        padding + (m_firstRow.at(line) + row) * metrics.height() + metrics.height() / 2 - verticalScrollBar()->value()};
+}
+
+QString JobLogBox::selectedText() const
+{
+    return m_selection.text(
+        [this](int line) { return line >= 0 && line < m_lines.size() ? m_lines.at(line) : QString(); });
+}
+
+void JobLogBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        PaintedSelection::openMenu(this, event->position(), selectedText());
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_selection.clear();
+    m_selection.start(spotAt(event->position()));
+    m_selecting = true;
+    viewport()->update();
+}
+
+void JobLogBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_selecting || !event->buttons().testFlag(Qt::LeftButton))
+        return;
+    m_selection.extend(spotAt(event->position()));
+    viewport()->update();
+}
+
+void JobLogBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_selecting = false;
+}
+
+void JobLogBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!PaintedSelection::copyOnKey(event, selectedText()))
+        QAbstractScrollArea::keyPressEvent(event);
+}

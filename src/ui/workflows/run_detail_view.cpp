@@ -1,0 +1,6 @@
+#include "ui/workflows/run_detail_view.h"
+
+RunDetailView::RunDetailView(ActionsServices, GHRepo, GHWorkflowRun, QList<CrumbStep>, QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+class Attention;
+class ModelClock;
+class Overlays;
+class Session;
+
+// The state objects the Actions pages read and act on; all outlive the pages.
+struct ActionsServices {
+    Session& session;     // the GitHub client
+    Overlays& overlays;   // toasts and the confirmation card
+    Attention& attention; // refreshed after the failed jobs of a workflow run again
+    ModelClock& clock;    // the follow loops' waits
+};
