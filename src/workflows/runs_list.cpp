@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QUrl>
 
-RunsList::RunsList(Session& session, ModelClock& clock, GHRepo repo, std::optional<GHWorkflow> workflow,
-    QObject* parent)
+RunsList::RunsList(
+    Session& session, ModelClock& clock, GHRepo repo, std::optional<GHWorkflow> workflow, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_clock(clock)
@@ -44,11 +44,10 @@ QCoro::Task<> RunsList::loadRuns(Cancellation cancel)
     if (!client)
         co_return;
     QPointer<RunsList> self(this);
-    const QString path = m_workflow
-        ? QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/workflows/")
+    const QString path = m_workflow ? QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/workflows/")
             + QString::number(m_workflow->id) + QStringLiteral("/runs")
-        : QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/runs");
-    const GitHub::Query query {{QStringLiteral("per_page"), QString::number(pageSize)}};
+                                    : QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/runs");
+    const GitHub::Query query{{QStringLiteral("per_page"), QString::number(pageSize)}};
     const GitHub gh = client->cancelledBy(cancel);
     std::optional<QList<GHWorkflowRun>> runs;
     std::optional<QString> problem;
@@ -116,6 +115,6 @@ QString runTitle(const GHWorkflowRun& run)
 
 bool anyRunGoing(const QList<GHWorkflowRun>& runs)
 {
-    return std::any_of(runs.begin(), runs.end(),
-        [](const GHWorkflowRun& run) { return run.status != QStringLiteral("completed"); });
+    return std::any_of(
+        runs.begin(), runs.end(), [](const GHWorkflowRun& run) { return run.status != QStringLiteral("completed"); });
 }

@@ -24,7 +24,9 @@ const QString ciRunsPath = QStringLiteral("/repos/octo/runs/actions/workflows/7/
 
 GHWorkflow ciWorkflow()
 {
-    return {.id = 7, .name = QStringLiteral("CI"), .path = QStringLiteral(".github/workflows/ci.yml"),
+    return {.id = 7,
+        .name = QStringLiteral("CI"),
+        .path = QStringLiteral(".github/workflows/ci.yml"),
         .state = QStringLiteral("active")};
 }
 
@@ -38,7 +40,7 @@ GHRepo runsRepo()
 // A run of CI on main; a null status leaves the status out.
 QJsonObject runJson(qint64 id, const char* status, const char* conclusion = nullptr)
 {
-    QJsonObject run {{"id", id}, {"workflow_id", 7}, {"run_number", id}, {"name", "CI"}, {"head_branch", "main"},
+    QJsonObject run{{"id", id}, {"workflow_id", 7}, {"run_number", id}, {"name", "CI"}, {"head_branch", "main"},
         {"event", "push"}, {"created_at", "2026-01-01T11:55:00Z"}, {"html_url", "https://github.com/octo/runs"}};
     if (status)
         run.insert("status", status);
@@ -47,9 +49,15 @@ QJsonObject runJson(qint64 id, const char* status, const char* conclusion = null
     return run;
 }
 
-StandInReply runsReply(const QJsonArray& runs) { return StandIn::json(200, QJsonObject {{"total_count", runs.size()}, {"workflow_runs", runs}}); }
+StandInReply runsReply(const QJsonArray& runs)
+{
+    return StandIn::json(200, QJsonObject{{"total_count", runs.size()}, {"workflow_runs", runs}});
+}
 
-StandInReply failure(int status, const char* message) { return StandIn::json(status, QJsonObject {{"message", message}}); }
+StandInReply failure(int status, const char* message)
+{
+    return StandIn::json(status, QJsonObject{{"message", message}});
+}
 
 class RunsListTest : public testing::Test {
 protected:
@@ -75,7 +83,10 @@ protected:
         settle();
     }
     // Waits until the loop sleeps again or has ended.
-    void settle() { ASSERT_TRUE(waitUntil([&] { return *ended || clock.pendingCount() > 0; })); }
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return *ended || clock.pendingCount() > 0; }));
+    }
     void advance(qint64 ms)
     {
         clock.advance(ms);
@@ -84,7 +95,7 @@ protected:
     static qsizetype asked(const QString& path) { return apiStandIn().requestsTo(path).size(); }
 
     ManualClock clock;
-    Session session {clock, {}, {}, nullptr};
+    Session session{clock, {}, {}, nullptr};
     Cancellation cancel;
     std::shared_ptr<bool> ended = std::make_shared<bool>(false);
 };
@@ -119,7 +130,7 @@ TEST_F(RunsListTest, TheHeaderCountsTheRunsOnceLoaded)
 TEST_F(RunsListTest, ARunWithoutStatusIsFollowedUntilItCompletes)
 {
     apiStandIn().route("GET", allRunsPath,
-        QList {runsReply({runJson(1, "completed", "success"), runJson(2, nullptr)}),
+        QList{runsReply({runJson(1, "completed", "success"), runJson(2, nullptr)}),
             runsReply({runJson(1, "completed", "success"), runJson(2, "in_progress")}),
             runsReply({runJson(1, "completed", "success"), runJson(2, "completed", "failure")})});
     const auto list = listOf(std::nullopt);
@@ -161,7 +172,7 @@ TEST_F(RunsListTest, AFailedFirstLoadSaysWhyAndIsNotRetried)
 TEST_F(RunsListTest, AFailedReloadKeepsTheRunsAndTheLoopUntilALoadSucceeds)
 {
     apiStandIn().route("GET", ciRunsPath,
-        QList {runsReply({runJson(4, "queued")}), failure(502, "Bad Gateway"),
+        QList{runsReply({runJson(4, "queued")}), failure(502, "Bad Gateway"),
             runsReply({runJson(4, "completed", "success")})});
     const auto list = listOf(ciWorkflow());
     follow(*list);
@@ -222,8 +233,11 @@ TEST_F(RunsListTest, SignedOutNothingIsLoaded)
 
 TEST_F(RunsListTest, OnlyTheListOfAllRunsNamesTheWorkflowInTheMetaLine)
 {
-    GHWorkflowRun run {.id = 1, .headBranch = QStringLiteral("main"), .status = QStringLiteral("in_progress"),
-        .event = QStringLiteral("push"), .name = QStringLiteral("CI")};
+    GHWorkflowRun run{.id = 1,
+        .headBranch = QStringLiteral("main"),
+        .status = QStringLiteral("in_progress"),
+        .event = QStringLiteral("push"),
+        .name = QStringLiteral("CI")};
     EXPECT_EQ(listOf(std::nullopt)->metaLine(run), QStringLiteral("CI · main · push · running"));
     EXPECT_EQ(listOf(ciWorkflow())->metaLine(run), QStringLiteral("main · push · running"));
 }

@@ -103,7 +103,7 @@ void RunsListView::refreshHeader()
 
     QList<CrumbStep> steps = m_path;
     const std::optional<GHWorkflow>& workflow = m_list->workflow();
-    steps.append(CrumbStep {workflow ? workflow->name : QStringLiteral("All runs"), {}});
+    steps.append(CrumbStep{workflow ? workflow->name : QStringLiteral("All runs"), {}});
     auto* actions = new IconBox;
     auto* web = new IconAction(QStringLiteral("arrow.up.right"), QStringLiteral("Open on GitHub"), false,
         [link = runsWebLink(m_list->repo(), workflow)] { openExternal(link); });
@@ -174,22 +174,26 @@ QWidget* RunsListView::runRow(const GHWorkflowRun& run, bool last)
     mark->setAlignment(Qt::AlignCenter);
     row->content()->addWidget(mark, 0, Qt::AlignVCenter);
 
+    // The two lines sit together in the middle of the row.
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
+    lines->addStretch(1);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(8);
     auto* number = new KitLabel(
         QLatin1Char('#') + QString::number(run.runNumber), {.size = titleSize, .colour = Palette::faint}, row);
     number->setObjectName(QStringLiteral("runNumber"));
     titleLine->addWidget(number);
-    auto* title = new KitLabel(runTitle(run), {.size = titleSize, .colour = Palette::text, .elide = Qt::ElideRight}, row);
+    auto* title =
+        new KitLabel(runTitle(run), {.size = titleSize, .colour = Palette::text, .elide = Qt::ElideRight}, row);
     title->setObjectName(QStringLiteral("runTitle"));
     titleLine->addWidget(title, 1);
     lines->addLayout(titleLine);
-    auto* meta = new KitLabel(
-        m_list->metaLine(run), {.size = metaSize, .colour = Palette::faint, .elide = Qt::ElideRight}, row);
+    auto* meta =
+        new KitLabel(m_list->metaLine(run), {.size = metaSize, .colour = Palette::faint, .elide = Qt::ElideRight}, row);
     meta->setObjectName(QStringLiteral("runMeta"));
     lines->addWidget(meta);
+    lines->addStretch(1);
     row->content()->addLayout(lines, 1);
 
     auto* age = new KitLabel(
