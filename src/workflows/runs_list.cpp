@@ -44,9 +44,8 @@ QCoro::Task<> RunsList::loadRuns(Cancellation cancel)
     if (!client)
         co_return;
     QPointer<RunsList> self(this);
-    const QString path = m_workflow ? QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/workflows/")
-            + QString::number(m_workflow->id) + QStringLiteral("/runs")
-                                    : QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/runs");
+    QString path = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/");
+    path += m_workflow ? QStringLiteral("workflows/%1/runs").arg(m_workflow->id) : QStringLiteral("runs");
     const GitHub::Query query{{QStringLiteral("per_page"), QString::number(pageSize)}};
     const GitHub gh = client->cancelledBy(cancel);
     std::optional<QList<GHWorkflowRun>> runs;
