@@ -63,6 +63,8 @@ const QHash<QString, QString>& files()
         {QStringLiteral("person"), QStringLiteral("user")},
         {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
+        {QStringLiteral("stop.circle"), QStringLiteral("circle-stop")},
+        {QStringLiteral("shippingbox"), QStringLiteral("package")},
     };
     return table;
 }

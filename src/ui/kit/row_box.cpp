@@ -70,6 +70,14 @@ BoxRow::BoxRow(bool last, double height, std::function<void()> action, QWidget* 
     m_content->setSpacing(12);
 }
 
+void BoxRow::setLast(bool last)
+{
+    if (last == m_last)
+        return;
+    m_last = last;
+    update();
+}
+
 void BoxRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -36,6 +36,8 @@ public:
     BoxRow(bool last, double height, std::function<void()> action = {}, QWidget* parent = nullptr);
 
     QHBoxLayout* content() const { return m_content; }
+    // A row that unfolds something below it stops being the box's last.
+    void setLast(bool last);
     bool lit() const { return m_hover && m_action; }
 
 protected:
