@@ -391,6 +391,7 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
             Surfaces::fill(painter, rect, 6, Palette::lightFill);
         });
         auto* play = new QLabel(QStringLiteral("▶"));
+        play->setTextFormat(Qt::PlainText);
         QFont playFont = monoFont(9);
         playFont.setPointSizeF(9);
         play->setFont(playFont);
