@@ -211,7 +211,13 @@ TEST_F(ChecksAppTest, AFailedCheckIsExplainedHandedToAMissionAndAPassedOneUnfold
     // A passed Actions check unfolds its steps under its row.
     auto* row = checks->findChild<QWidget*>(QStringLiteral("check:test (ubuntu)"))->findChild<BoxRow*>(QStringLiteral("row"));
     ASSERT_NE(row, nullptr);
-    click(row);
+    // On its name, as a person would.
+    QLabel* name = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("test (ubuntu)"))
+            name = label;
+    ASSERT_NE(name, nullptr);
+    click(name);
     ASSERT_TRUE(waitUntil([&] {
         CheckDetailView* detail = checks->detailView(QStringLiteral("test (ubuntu)"));
         return detail && detail->findChildren<StepRow*>().size() == 2;

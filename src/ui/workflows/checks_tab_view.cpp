@@ -467,6 +467,8 @@ QWidget* ChecksTabView::otherRow(const PRCheck& check, bool last)
         title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2);
         lines->addWidget(title);
     }
+    // The whole row is the tap target: its texts leave the mouse to it.
+    texts->setAttribute(Qt::WA_TransparentForMouseEvents);
     parts->addWidget(texts, 1, align);
     parts->addSpacing(8);
     parts->addWidget(new KitLabel(face.word,
