@@ -39,11 +39,13 @@ void ChecksTab::setPage(const GHRepo& repo, const Conversation& item, const std:
     const QList<qint64> key = failedRunIds();
     if (m_readKey == key)
         return;
-    m_readKey = key;
+    // Without a client nothing is read; a later page with one reads.
     if (key.isEmpty() || !m_services.session.gh()) {
+        m_readKey.reset();
         m_reading.cancel();
         return;
     }
+    m_readKey = key;
     m_reading.start([this](Cancellation cancel) { return readFailures(cancel); });
 }
 

@@ -42,12 +42,10 @@ QJsonObject step(int number, const char* name, const char* conclusion)
 
 // The whole application signed in as mona, who may push to mona/app, whose
 // open pull request #7 ("keep-cache") failed its build and passed its tests.
-class ChecksAppTest : public ::testing::Test {
+class ChecksAppTest : public AppShellTest {
 protected:
     ChecksAppTest()
     {
-        forgetLastRun();
-        ghPath = fakes.add({.name = QStringLiteral("gh"), .standardOutput = "gho_checks\n"});
         QJsonObject repo = Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z"));
         repo.insert("permissions", QJsonObject {{"admin", false}, {"push", true}, {"pull", true}});
         route("GET", "/user", Records::userJson(QStringLiteral("mona")));
@@ -56,9 +54,6 @@ protected:
         QJsonObject seven = Records::issueJson(7, "open", "2026-01-09T00:00:00Z", "mona/app", true);
         seven.insert("title", "Keep the cache on disk");
         route("GET", "/repos/mona/app/issues", QJsonArray {seven});
-        route("GET", "/notifications", QJsonArray {});
-        route("GET", "/search/issues", QJsonObject {{"items", QJsonArray {}}});
-        route("GET", "/emojis", QJsonObject {});
         const QJsonObject where {{"full_name", "mona/app"}};
         route("GET", "/repos/mona/app/pulls/7",
             QJsonObject {{"number", 7}, {"state", "open"}, {"title", "Keep the cache on disk"}, {"mergeable", true},
@@ -101,14 +96,11 @@ protected:
     // Starts the application and clicks #7 among the repository's pull requests.
     void openPullSeven()
     {
-        app = std::make_unique<QuillmoreApp>(AppModel::Setup {
-            .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}, .network = &network});
+        makeApp();
         app->start();
         ASSERT_TRUE(waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
         window().resize(1320, 900);
-        window().show();
-        QApplication::setActiveWindow(&window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        ASSERT_NO_FATAL_FAILURE(activate());
         auto* screen = window().findChild<ConversationsScreen*>();
         ASSERT_NE(screen, nullptr);
         click(screen->tabs(), screen->tabs()->tabFrame(ListTab::pulls).center().toPoint());
@@ -152,15 +144,7 @@ protected:
         return texts;
     }
 
-    RootView& window() { return app->window(); }
     PullPage* page() const { return app->window().findChild<PullPage*>(); }
-
-    FakePrograms fakes;
-    FakeLoginShell loginShell {fakes};
-    QString ghPath;
-    ManualClock clock;
-    TestNetworkMonitor network;
-    std::unique_ptr<QuillmoreApp> app;
 };
 
 TEST_F(ChecksAppTest, AFailedCheckIsExplainedHandedToAMissionAndAPassedOneUnfoldsItsSteps)
