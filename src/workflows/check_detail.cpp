@@ -35,10 +35,11 @@ void CheckDetail::setCheck(const PRCheck& check)
     start();
 }
 
-QCoro::Task<> CheckDetail::load()
+QCoro::Task<> CheckDetail::load(Cancellation cancel)
 {
     QPointer<CheckDetail> self(this);
-    const std::optional<GitHub> gh = m_session.gh();
+    const std::optional<GitHub> signedIn = m_session.gh();
+    const std::optional<GitHub> gh = signedIn ? std::optional(signedIn->cancelledBy(cancel)) : std::nullopt;
     const PRCheck check = m_check;
     if (gh && check.runID) {
         const QString base = QStringLiteral("repos/") + m_repo;
@@ -46,21 +47,21 @@ QCoro::Task<> CheckDetail::load()
             if (check.isActions) {
                 const QString path = base + QStringLiteral("/actions/jobs/") + QString::number(*check.runID);
                 std::optional<GHRunJob> job = co_await gh->get<std::optional<GHRunJob>>(path);
-                if (!self)
+                if (!self || cancel.isCancelled())
                     co_return;
                 if (job)
                     m_job = std::move(job);
             } else {
                 const QString path = base + QStringLiteral("/check-runs/") + QString::number(*check.runID);
                 const std::optional<GHCheckRun> run = co_await gh->get<std::optional<GHCheckRun>>(path);
-                if (!self)
+                if (!self || cancel.isCancelled())
                     co_return;
                 if (run)
                     m_output = checkOutputText(run->output, check.title);
             }
             m_problem.reset();
         } catch (...) {
-            if (!self)
+            if (!self || cancel.isCancelled())
                 co_return;
             m_problem = QStringLiteral("Couldn't read this check: ") + errorSentence(std::current_exception());
         }
@@ -72,12 +73,12 @@ QCoro::Task<> CheckDetail::load()
 QCoro::Task<> CheckDetail::followJob(Cancellation cancel)
 {
     QPointer<CheckDetail> self(this);
-    co_await load();
+    co_await load(cancel);
     while (self && !cancel.isCancelled() && m_job && m_job->status != QLatin1String("completed")) {
         co_await m_clock.sleep(pollMs, this);
         if (!self || cancel.isCancelled())
             co_return;
-        co_await load();
+        co_await load(cancel);
     }
 }
 

@@ -43,8 +43,9 @@ public:
     void start();
     void setCheck(const PRCheck& check);
 
-    // One read of the check.
-    QCoro::Task<> load();
+    // One read of the check; a cancelled one stops its request and changes
+    // nothing.
+    QCoro::Task<> load(Cancellation cancel = Cancellation());
     // Reads, then reads again every 5 s while the job hasn't completed.
     QCoro::Task<> followJob(Cancellation cancel);
 

@@ -68,16 +68,16 @@ QCoro::Task<> ChecksTab::readFailures(Cancellation cancel)
         const std::optional<GitHub>& gh = m_services.session.gh();
         if (!gh)
             co_return;
-        CheckFailure failure = co_await loadCheckFailure(*gh, m_repo.fullName, *check.runID, check.isActions);
-        if (!self)
+        // A walk cancelled meanwhile stops its requests and keeps nothing of
+        // this check: what they gave is not GitHub's answer.
+        CheckFailure failure
+            = co_await loadCheckFailure(gh->cancelledBy(cancel), m_repo.fullName, *check.runID, check.isActions);
+        if (!self || cancel.isCancelled())
             co_return;
-        // A walk cancelled meanwhile still keeps what it read.
         if (!m_failures.contains(check.name)) {
             m_failures.insert(check.name, std::move(failure));
             Q_EMIT failuresChanged();
         }
-        if (cancel.isCancelled())
-            co_return;
     }
 }
 
