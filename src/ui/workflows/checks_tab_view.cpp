@@ -21,7 +21,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace {
 
