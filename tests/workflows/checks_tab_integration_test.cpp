@@ -3,6 +3,7 @@
 #include "missions/mission_composer.h"
 #include "model/opening_support.h"
 #include "model/overlays.h"
+#include "standin/stand_in_gate.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -108,17 +109,23 @@ TEST_F(ChecksTabTest, ReRunsAndTheFixItRowNeedAnOpenPullRequestAndPushRights)
 
 TEST_F(ChecksTabTest, ReRunsGoOneAtATimeAndOneAcceptedReloadsThePageAfterThreeSeconds)
 {
-    apiStandIn().route("POST", jobPath(1) + QStringLiteral("/rerun"), StandIn::errorReply(403, QStringLiteral("Forbidden")));
+    StandInGate firstAnswer;
+    apiStandIn().route("POST", jobPath(1) + QStringLiteral("/rerun"), StandIn::errorReply(403, QStringLiteral("Forbidden")))
+        .holdUntil(firstAnswer);
     apiStandIn().route("POST", checkRunPath(2) + QStringLiteral("/rerequest"), StandIn::json(201, QJsonObject {}));
     const QList<PRCheck> checks {failed("a", 1), failed("b", 2, false)};
     show(checks, pushable, pr);
     apiStandIn().clearRequests();
+    const auto posts = [&] { return requestLines().filter(QRegularExpression("^POST ")); };
 
     tab().rerunAll();
     EXPECT_EQ(tab().rerunning(), (QSet<QString> {"a", "b"}));
+    ASSERT_TRUE(waitUntil([&] { return !posts().isEmpty(); }));
+    settle();
+    EXPECT_EQ(posts(), QStringList({"POST " + jobPath(1) + "/rerun"})) << "the second waits for the first answer";
+    firstAnswer.open();
     ASSERT_TRUE(waitUntil([&] { return toast() == QStringLiteral("Re-running b"); }));
-    const QStringList posts = requestLines().filter(QRegularExpression("^POST "));
-    EXPECT_EQ(posts, QStringList({"POST " + jobPath(1) + "/rerun", "POST " + checkRunPath(2) + "/rerequest"}));
+    EXPECT_EQ(posts(), QStringList({"POST " + jobPath(1) + "/rerun", "POST " + checkRunPath(2) + "/rerequest"}));
     clock.advance(2999);
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(tab().rerunning().size(), 2) << "still re-running until the page has reloaded";
