@@ -40,7 +40,7 @@ VIEW_FOLDERS = {
     "ui/workflows": {"ui/kit", "ui/markdown"},
     "ui/batches": {"ui/kit", "ui/shell", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline"},
     # The screens: each composes parts, none includes another screen.
-    "ui/page": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline", "ui/pulls"},
+    "ui/page": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline", "ui/pulls", "ui/workflows"},
     "ui/inbox": {"ui/kit", "ui/shell", "ui/attention", "ui/compose"},
     "ui/missions": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/batches"},
     "ui/changes": {"ui/kit", "ui/shell", "ui/diff", "ui/ask", "ui/timeline"},

@@ -1,5 +1,6 @@
 #include "ui/kit/spinner.h"
 
+#include "ui/kit/fonts.h"
 #include "ui/kit/ticker.h"
 
 #include <cmath>
@@ -18,4 +19,14 @@ QString Spinner::frame(const QDateTime& at)
     const double seconds = double(reference.msecsTo(at)) / 1000;
     const auto step = qint64(std::floor(seconds / 0.08));
     return frames.at(((step % 10) + 10) % 10);
+}
+
+Spinner* tintedSpinner(double size, const QColor& colour, QWidget* parent)
+{
+    auto* spinner = new Spinner(parent);
+    spinner->setFont(monoFont(size));
+    QPalette colours = spinner->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    spinner->setPalette(colours);
+    return spinner;
 }

@@ -15,3 +15,6 @@ public:
 
     static QString frame(const QDateTime& at);
 };
+
+// A spinner in the fixed-pitch font at `size`, drawn in `colour`.
+Spinner* tintedSpinner(double size, const QColor& colour, QWidget* parent = nullptr);

@@ -37,7 +37,6 @@
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/visible_part.h"
 #include "ui/page/action_box.h"
-#include "ui/page/checks_list.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/local_checkout.h"
 #include "ui/page/page_menu.h"
@@ -51,6 +50,8 @@
 #include "ui/replies/reply_box_view.h"
 #include "ui/timeline/agent_answer_actions.h"
 #include "ui/timeline/timeline_view.h"
+#include "ui/workflows/checks_tab_view.h"
+#include "workflows/checks_tab.h"
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -71,6 +72,12 @@ QCoro::Task<> reloadAfterMove(QPointer<ConversationData> data)
 {
     if (data)
         co_await data->load();
+}
+
+QCoro::Task<> reloadChecks(QPointer<ConversationData> data)
+{
+    if (data)
+        co_await data->reloadPull();
 }
 
 } // namespace
@@ -163,7 +170,8 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         Change::item | Change::pull | Change::gate | Change::deps | Change::stack | Change::threads | Change::checks
             | Change::diff | Change::behindBy,
         [this] { refreshStatusLine(); });
-    bind(this, changes, Change::diff | Change::loadError | Change::checks | Change::checksLoaded,
+    bind(this, changes, Change::diff | Change::loadError | Change::checks | Change::checksLoaded | Change::item
+            | Change::pull,
         [this] { refreshBody(); });
     connect(choices, &PageChoices::tabChanged, this, &PullPage::refreshBody);
     bind(this, changes,
@@ -541,8 +549,7 @@ QWidget* PullPage::makeChecks()
     connect(back, &QAbstractButton::clicked, this, [choices] { choices->jump(PageChoices::pageTop()); });
     layout->addWidget(back, 0, Qt::AlignLeft);
     layout->addSpacing(18);
-    m_checksList = new ChecksList;
-    layout->addWidget(m_checksList);
+    m_checksPane = pane;
     return pane;
 }
 
@@ -864,8 +871,28 @@ void PullPage::refreshBody()
 {
     const bool checks = showsChecks();
     m_conversation->setVisible(!checks);
-    m_checksList->parentWidget()->setVisible(checks);
-    m_checksList->show(m_data->checks(), m_data->checksLoaded());
+    m_checksPane->setVisible(checks);
+    refreshChecks(checks);
+}
+
+void PullPage::refreshChecks(bool shown)
+{
+    if (!shown) {
+        delete m_checksTab;
+        delete m_checksState;
+        m_checksTab = nullptr;
+        m_checksState = nullptr;
+        return;
+    }
+    if (!m_checksState) {
+        const ChecksTab::Services services {m_services.session, m_services.actions, m_services.clock,
+                                            m_services.navigation, m_services.composer};
+        m_checksState = new ChecksTab(services,
+            [data = QPointer<ConversationData>(m_data)] { return reloadChecks(data); }, this);
+        m_checksTab = new ChecksTabView(*m_checksState, m_services.session);
+        m_checksPane->layout()->addWidget(m_checksTab);
+    }
+    m_checksState->setPage(m_data->repo(), m_data->item(), m_data->pull(), m_data->checks(), m_data->checksLoaded());
 }
 
 void PullPage::scrollToJump()

@@ -15,7 +15,8 @@
 
 class ActionBox;
 struct AgentEntry;
-class ChecksList;
+class ChecksTab;
+class ChecksTabView;
 class ConversationData;
 class DiffSection;
 class NextStepFooter;
@@ -62,7 +63,8 @@ public:
     // The stack strip under the title; none unless the pull request is stacked.
     StackStrip* stackStrip() const { return m_stackStrip; }
     QScrollArea* scrollArea() const { return m_scroll; }
-    ChecksList* checksList() const { return m_checksList; }
+    // The checks tab while it shows; none on the conversation.
+    ChecksTabView* checksTab() const { return m_checksTab; }
     NextStepFooter* footer() const { return m_footer; }
     ReplyBoxView* replyBox() const { return m_replyBox; }
     // The review draft's strip; none without a draft of this pull request.
@@ -103,6 +105,9 @@ private:
     void refreshHeader();
     void refreshStatusLine();
     void refreshBody();
+    // Makes the checks tab when it shows, hands it the page's checks, and
+    // drops it (with what it read) when the conversation shows.
+    void refreshChecks(bool shown);
     void refreshTimeline();
     void refreshAgentEntries();
     // The send-to-agent chips of other people's comments, and a chip's click.
@@ -173,7 +178,9 @@ private:
     TaskSlot m_missionFollow {this, QStringLiteral("following a mission's diff")};
     QString m_missionFollowed; // the mission and whether it ran when the follow started
     DiffSection* m_diffSection = nullptr;
-    ChecksList* m_checksList = nullptr;
+    QWidget* m_checksPane = nullptr;
+    ChecksTab* m_checksState = nullptr; // lives while the checks tab shows
+    ChecksTabView* m_checksTab = nullptr;
     StatusLine* m_statusLine = nullptr;
     NextStepFooter* m_footer = nullptr;
     ReplyBoxView* m_replyBox = nullptr;

@@ -21,10 +21,11 @@
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/page/action_box.h"
-#include "ui/page/checks_list.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/status_line.h"
 #include "ui/replies/next_step_footer.h"
+#include "ui/workflows/checks_tab_view.h"
+#include "workflows/checks_tab.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -170,7 +171,11 @@ TEST_F(PullPageTest, OpenPullWithChecksRunning)
 
     detail.choices().setTab(PageChoices::Tab::checks);
     EXPECT_TRUE(shown->showsChecks());
-    EXPECT_EQ(shown->checksList()->shownNames(), QStringList({"build", "test (ubuntu)", "lint"}));
+    ASSERT_NE(shown->checksTab(), nullptr);
+    QStringList names;
+    for (const PRCheck& check : shown->checksTab()->tab().checks())
+        names << check.name;
+    EXPECT_EQ(names, QStringList({"build", "test (ubuntu)", "lint"}));
     saveSnapshot(*shown, QStringLiteral("page"), QStringLiteral("pull-checks-tab"));
 }
 
