@@ -61,16 +61,6 @@ void paintPlate(QPainter& painter, const QRectF& frame, bool on)
     painter.drawRoundedRect(frame, 6, 6);
 }
 
-QLabel* spinnerTinted()
-{
-    auto* spinner = new Spinner;
-    spinner->setFont(monoFont(listSize));
-    QPalette colours = spinner->palette();
-    colours.setColor(QPalette::WindowText, Palette::dim);
-    spinner->setPalette(colours);
-    return spinner;
-}
-
 // A spinner and a dim line beside it.
 QWidget* busyLine(const QString& text, QWidget* parent = nullptr)
 {
@@ -78,7 +68,7 @@ QWidget* busyLine(const QString& text, QWidget* parent = nullptr)
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(spinnerTinted());
+    row->addWidget(tintedSpinner(listSize, Palette::dim));
     row->addWidget(new KitLabel(text, {.size = listSize, .colour = Palette::faint}));
     row->addStretch(1);
     return line;

@@ -83,12 +83,7 @@ QWidget* JobLog::notLoadedFace()
     row->setSpacing(8);
     row->addStretch();
     if (m_loader->loading()) {
-        auto* spinner = new Spinner(face);
-        spinner->setFont(monoFont(faceSize));
-        QPalette colours = spinner->palette();
-        colours.setColor(QPalette::WindowText, Palette::dim);
-        spinner->setPalette(colours);
-        row->addWidget(spinner);
+        row->addWidget(tintedSpinner(faceSize, Palette::dim, face));
         row->addWidget(new KitLabel(QStringLiteral("loading the log…"), dimText(faceSize), face));
     } else if (m_job.status == QStringLiteral("completed")) {
         auto* show = new StyledButton(QStringLiteral("show log"), MiniButtonStyle{}, face);

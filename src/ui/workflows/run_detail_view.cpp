@@ -35,21 +35,6 @@ constexpr double headerSize = 14;
 
 KitLabel::Style faintText(double size) { return {.size = size, .colour = Palette::faint}; }
 
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    widget->setPalette(colours);
-}
-
-Spinner* greySpinner(double size, QWidget* parent)
-{
-    auto* spinner = new Spinner(parent);
-    spinner->setFont(monoFont(size));
-    setTextColour(spinner, Palette::dim);
-    return spinner;
-}
-
 // One symbol in a column of its own, painted in the line's colour.
 class SymbolMark final : public QWidget {
 public:
@@ -329,7 +314,7 @@ RunDetailView::RunDetailView(
     auto* loadingRow = new QHBoxLayout(m_loading);
     loadingRow->setContentsMargins(0, 0, 0, 0);
     loadingRow->setSpacing(8);
-    loadingRow->addWidget(greySpinner(bodySize, m_loading));
+    loadingRow->addWidget(tintedSpinner(bodySize, Palette::dim, m_loading));
     loadingRow->addWidget(new KitLabel(QStringLiteral("loading jobs…"), faintText(bodySize), m_loading));
     loadingRow->addStretch();
     column->addWidget(m_loading);
@@ -505,7 +490,7 @@ void RunDetailView::refreshArtifacts()
         if (artifact.expired) {
             line->addWidget(new KitLabel(QStringLiteral("expired"), faintText(smallSize), row));
         } else if (m_detail->downloading().contains(artifact.id)) {
-            Spinner* spinner = greySpinner(smallSize, row);
+            Spinner* spinner = tintedSpinner(smallSize, Palette::dim, row);
             spinner->setObjectName(QStringLiteral("artifactSpinner"));
             line->addWidget(spinner);
         } else {

@@ -148,12 +148,7 @@ QWidget* RunsListView::loadingLine()
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* spinner = new Spinner(line);
-    spinner->setFont(monoFont(noteSize));
-    QPalette colours = spinner->palette();
-    colours.setColor(QPalette::WindowText, Palette::dim);
-    spinner->setPalette(colours);
-    row->addWidget(spinner);
+    row->addWidget(tintedSpinner(noteSize, Palette::dim, line));
     row->addWidget(new KitLabel(QStringLiteral("loading runs…"), {.size = noteSize, .colour = Palette::faint}, line));
     row->addStretch(1);
     return line;
