@@ -285,7 +285,8 @@ QCoro::Task<> RepoActions::load(Cancellation cancel)
     setProblem(failure);
     setLoaded(true);
 
-    for (const GHWorkflow& workflow : activeWorkflows()) {
+    const QList<GHWorkflow> active = activeWorkflows();
+    for (const GHWorkflow& workflow : active) {
         if (!self || cancel.isCancelled())
             co_return;
         if (m_dispatch.contains(workflow.id))

@@ -171,8 +171,11 @@ TEST_F(ActionsAppTest, RowsAndLinksOpenThePagesOfTheTabsOwnStack)
 {
     start();
     openActions();
+    // Release is running, so the workflows page follows it until the person leaves.
+    EXPECT_TRUE(tab()->actions().following());
     click(row(1));
     ASSERT_NE(tab()->page()->findChild<RunsListView*>(), nullptr);
+    EXPECT_FALSE(tab()->actions().following());
     EXPECT_EQ(tab()->actions().pages(), QList {RepoActions::Page::runsOf(tab()->actions().workflows().first())});
 
     tab()->actions().showWorkflows();

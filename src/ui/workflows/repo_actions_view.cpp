@@ -30,6 +30,8 @@
 #include "workflows/workflow_form.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QScrollArea>
 
 namespace {
@@ -116,12 +118,32 @@ void RepoActionsView::showPage()
     const bool workflows = m_actions->pages().isEmpty();
     m_page = workflows ? makeWorkflowsPage() : makePageAbove();
     m_column->addWidget(m_page, 1);
-    if (workflows) {
+    followPage();
+}
+
+void RepoActionsView::followPage()
+{
+    if (m_actions->pages().isEmpty() && isVisible()) {
         RepoActions* actions = m_actions;
         m_startTask.start([actions](Cancellation cancel) { return actions->start(cancel); });
     } else {
         m_startTask.cancel();
     }
+}
+
+void RepoActionsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window coming back from the task bar keeps the loop it had.
+    if (!event->spontaneous() && !m_startTask.isRunning())
+        followPage();
+}
+
+void RepoActionsView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_startTask.cancel();
 }
 
 QWidget* RepoActionsView::makeWorkflowsPage()

@@ -22,9 +22,9 @@ struct GHWorkflow;
 // buttons), or the runs list or run page on top of the tab's own page stack.
 // Each page scrolls on its own.
 //
-// Owns its RepoActions state, which is lost with the view. While the
-// workflows page shows, the start task loads and follows; leaving it cancels
-// that task. A run id the page state (`RepoDetail::actionsRun`) asks for is
+// Owns its RepoActions state, which is lost with the view. Whenever the
+// workflows page comes into view, the start task loads and follows; leaving
+// it (another page, or the view hidden) cancels that task. A run id the page state (`RepoDetail::actionsRun`) asks for is
 // fetched and opened, and the request cleared once answered. GUI thread only.
 class RepoActionsView final : public QWidget {
     Q_OBJECT
@@ -35,11 +35,17 @@ public:
     RepoActions& actions() const { return *m_actions; }
     // The page shown now: the workflows page, a runs list or a run page.
     QWidget* page() const { return m_page; }
-    // Asks to start `workflow` by hand in the window's confirmation card.
-    void confirmRun(const GHWorkflow& workflow);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void showPage();
+    // Runs the start task while the workflows page shows, and only then.
+    void followPage();
+    // Asks to start `workflow` by hand in the window's confirmation card.
+    void confirmRun(const GHWorkflow& workflow);
     QWidget* makeWorkflowsPage();
     QWidget* makePageAbove();
     // The workflows page's content below the header, redrawn from the state.
