@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QVariantAnimation>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -141,6 +142,9 @@ TEST_F(ActionsAppTest, TheTabListsTheWorkflowsAndStartsOneWithItsInputs)
     const QStringList texts = textsOf(row(3));
     EXPECT_TRUE(texts.contains(QStringLiteral("✓")));
     EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(), [](const QString& t) { return t.contains(QStringLiteral(" · re-run · ")); }));
+    // The tab bar's marker at the end of its slide.
+    for (QVariantAnimation* slide : page()->tabBar()->findChildren<QVariantAnimation*>())
+        slide->setCurrentTime(slide->duration());
     saveSnapshot(*page(), QStringLiteral("actions"), QStringLiteral("actions-tab"));
 
     // "run" on Release: the card asks for the version before it can start.

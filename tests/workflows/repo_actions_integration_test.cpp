@@ -380,6 +380,39 @@ TEST_F(RepoActionsTest, LeavingThePageStopsTheLoopAndComingBackFollowsAgain)
     EXPECT_EQ(asked(contentsPath(QStringLiteral("release.yml"))), files);
 }
 
+TEST_F(RepoActionsTest, AFinishedRunIsToldByItsConclusion)
+{
+    const struct {
+        std::optional<QString> conclusion;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("success"), QStringLiteral("CI passed")},
+        {QStringLiteral("failure"), QStringLiteral("CI failed")},
+        {QStringLiteral("cancelled"), QStringLiteral("CI ended: cancelled")},
+        {std::nullopt, QStringLiteral("CI ended: ")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RepoActions::endedText(QStringLiteral("CI"), c.conclusion), c.text);
+}
+
+TEST_F(RepoActionsTest, SignedOutNothingIsSentAndNoMarkIsLeft)
+{
+    routeRuns({RunSpec {.id = 7, .conclusion = QStringLiteral("failure")}});
+    RepoActions& state = loaded();
+    session.setGh(std::nullopt);
+    apiStandIn().clearRequests();
+
+    finish(state.load(Cancellation()));
+    finish(state.dispatch(workflow(3), nullptr));
+    state.rerunFailed(workflow(1), state.latestRun(1).value());
+    finish(state.follow(Cancellation()));
+
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+    EXPECT_TRUE(state.starting().isEmpty());
+    EXPECT_FALSE(state.following());
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
 TEST_F(RepoActionsTest, ARequestedRunOpensOverAllRunsAndAnUnknownOneLeavesThePage)
 {
     apiStandIn().route("GET", runsPath + QStringLiteral("/42"), StandIn::json(200, runJson(RunSpec {.id = 42})));
