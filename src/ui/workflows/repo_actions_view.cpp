@@ -7,7 +7,6 @@
 #include "model/overlays.h"
 #include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/bind.h"
-#include "ui/kit/button_styles.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/ghost_empty.h"
