@@ -136,9 +136,9 @@ public:
     void finishEditing(const std::optional<QString>& committedText);
     // Folders first, then by lower-cased name.
     static bool entryOrder(const GHContent& a, const GHContent& b);
-    // The code requests the page shows in the application: commits and
-    // releases; runs, Actions and Security open on GitHub until their tabs
-    // have views.
+    // The code requests the page shows in the application: commits,
+    // releases, runs and Actions; Security opens on GitHub until its tab has
+    // a view.
     static bool showsTarget(const CodeTarget& target);
 
     // ---- Files and README tabs ----

@@ -222,23 +222,21 @@ TEST_F(OpenInCodeTest, WithoutACodeBrowserOnlyTheWebPageOpens)
     EXPECT_FALSE(navigation.codeRequest());
 }
 
-TEST_F(OpenInCodeTest, CommitsAndReleasesShowInTheAppWhileRunsActionsAndSecurityOpenOnGitHub)
+TEST_F(OpenInCodeTest, CommitsReleasesRunsAndActionsShowInTheAppWhileSecurityOpensOnGitHub)
 {
     opener.setCodeShowsTargets(&RepoDetail::showsTarget);
     show({"octo/app"}, QStringLiteral("octo/app"), {conversation(1)});
-    for (const CodeTarget& target : {CodeTarget::run(77), CodeTarget::actions(), CodeTarget::security()})
-        finish(opener.openInCode(QStringLiteral("octo/app"), target));
-    EXPECT_EQ(opened(),
-        QStringList({"https://github.com/octo/app/actions/runs/77", "https://github.com/octo/app/actions",
-            "https://github.com/octo/app/security/dependabot"}));
+    finish(opener.openInCode(QStringLiteral("octo/app"), CodeTarget::security()));
+    EXPECT_EQ(opened(), QStringList({"https://github.com/octo/app/security/dependabot"}));
     EXPECT_FALSE(navigation.codeRequest());
 
-    for (const CodeTarget& target : {CodeTarget::commit(QStringLiteral("abc")), CodeTarget::releases(4)}) {
+    for (const CodeTarget& target : {CodeTarget::commit(QStringLiteral("abc")), CodeTarget::releases(4),
+             CodeTarget::run(77), CodeTarget::actions()}) {
         finish(opener.openInCode(QStringLiteral("octo/app"), target));
         ASSERT_TRUE(navigation.codeRequest());
         EXPECT_EQ(navigation.codeRequest()->target, target);
     }
-    EXPECT_EQ(opened().size(), 3);
+    EXPECT_EQ(opened().size(), 1);
     EXPECT_EQ(navigation.section(), AppSection::code);
 }
 

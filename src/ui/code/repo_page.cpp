@@ -32,6 +32,7 @@
 #include "ui/kit/spring.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/kit/wash_box.h"
+#include "ui/workflows/repo_actions_view.h"
 
 #include <QClipboard>
 #include <QGraphicsOpacityEffect>
@@ -262,7 +263,7 @@ void RepoPage::showSwitch(bool on)
 
 bool RepoPage::inBar(const QString& tab)
 {
-    return tab != QStringLiteral("actions") && tab != QStringLiteral("security") && tab != QStringLiteral("members");
+    return tab != QStringLiteral("security") && tab != QStringLiteral("members");
 }
 
 void RepoPage::showTabs()
@@ -291,8 +292,8 @@ QStringList RepoPage::contentKey() const
 {
     const RepoDetail& page = *m_detail;
     const QString& tab = page.tab();
-    if (tab == QStringLiteral("terminal"))
-        return {QStringLiteral("terminal")};
+    if (tab == QStringLiteral("terminal") || tab == QStringLiteral("actions"))
+        return {tab};
     const bool fileTabs = tab == QStringLiteral("readme") || tab == QStringLiteral("files");
     if (page.editing() && fileTabs)
         return {QStringLiteral("editor"), page.editing()->path, page.editing()->sha};
@@ -336,6 +337,12 @@ QWidget* RepoPage::makeContent()
     const QString& kind = m_contentKey.first();
     if (kind == QStringLiteral("terminal"))
         return new CodeTerminal(page.repo(), page.services());
+    if (kind == QStringLiteral("actions")) {
+        const CodeServices& services = page.services();
+        return new RepoActionsView(
+            ActionsServices {services.session, services.overlays, services.attention, services.clock}, page.repo(),
+            page);
+    }
     if (kind == QStringLiteral("editor"))
         return inset(new FileEditor(page, *page.editing()));
     if (kind == QStringLiteral("file"))

@@ -1,0 +1,326 @@
+#include "ui/workflows/repo_actions_view.h"
+
+#include "code/repo_detail.h"
+#include "core/cancellation.h"
+#include "core/spawn.h"
+#include "model/confirm_request.h"
+#include "model/overlays.h"
+#include "ui/kit/bare_scroll_area.h"
+#include "ui/kit/bind.h"
+#include "ui/kit/confirm_anchor.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/ghost_empty.h"
+#include "ui/kit/hover_icon.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/layout_clearing.h"
+#include "ui/kit/mini_button_style.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/panel_header.h"
+#include "ui/kit/row_box.h"
+#include "ui/kit/screen_headers.h"
+#include "ui/kit/spinner.h"
+#include "ui/kit/styled_button.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/workflows/run_colour.h"
+#include "ui/workflows/run_detail_view.h"
+#include "ui/workflows/runs_list_view.h"
+#include "ui/workflows/workflow_inputs_form.h"
+#include "workflows/repo_actions.h"
+#include "workflows/workflow_form.h"
+
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QScrollArea>
+
+namespace {
+
+using Page = RepoActions::Page;
+
+KitLabel* monoLine(const QString& text, double size, const QColor& colour)
+{
+    return new KitLabel(text, {size, QFont::Normal, colour, true, 0, false, Qt::ElideRight});
+}
+
+// A spinner in `colour` at the size of the text beside it.
+Spinner* spinnerIn(const QColor& colour, double size)
+{
+    auto* spinner = new Spinner;
+    spinner->setFont(monoFont(size));
+    QPalette colours = spinner->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    spinner->setPalette(colours);
+    return spinner;
+}
+
+// What decides the page on top: equal keys show the same page.
+QStringList pageKey(const QList<Page>& pages, const QList<RepoActions::Crumb>& crumbs)
+{
+    if (pages.isEmpty())
+        return {QStringLiteral("workflows")};
+    const Page& top = pages.last();
+    if (top.kind == Page::Kind::runs)
+        return {QStringLiteral("runs"), top.workflow ? QString::number(top.workflow->id) : QString()};
+    QStringList key {QStringLiteral("run"), QString::number(top.run->id)};
+    for (const RepoActions::Crumb& crumb : crumbs)
+        key.append(crumb.title);
+    return key;
+}
+
+} // namespace
+
+RepoActionsView::RepoActionsView(ActionsServices services, GHRepo repo, RepoDetail& detail, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_detail(detail)
+    , m_actions(new RepoActions(services, std::move(repo), this))
+    , m_column(new QVBoxLayout(this))
+    , m_startTask(this, QStringLiteral("the Actions tab's load"))
+    , m_requestTask(this, QStringLiteral("opening a requested run"))
+{
+    setObjectName(QStringLiteral("repoActions"));
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+
+    bind(this, m_actions->changes(), RepoActions::Change::pages, [this] { showPage(); });
+    watch(this, m_actions->changes(),
+        RepoActions::Change::workflows | RepoActions::Change::runs | RepoActions::Change::dispatch
+            | RepoActions::Change::loaded | RepoActions::Change::problem | RepoActions::Change::starting,
+        [this] { fillWorkflows(); });
+    bind(this, detail.changes(), RepoDetail::Change::actionsRun, [this] {
+        const std::optional<qint64> id = m_detail.actionsRun();
+        if (!id)
+            return;
+        m_requestTask.start([this, id = *id](Cancellation cancel) { return openRequested(id, cancel); });
+    });
+}
+
+QCoro::Task<> RepoActionsView::openRequested(qint64 id, Cancellation cancel)
+{
+    QPointer<RepoActionsView> self(this);
+    const bool answered = co_await m_actions->openRequestedRun(id);
+    if (!self || cancel.isCancelled() || !answered)
+        co_return;
+    if (m_detail.actionsRun() == id)
+        m_detail.setActionsRun(std::nullopt);
+}
+
+void RepoActionsView::showPage()
+{
+    const QStringList key = pageKey(m_actions->pages(), m_actions->runCrumbs());
+    if (m_page && key == m_pageKey)
+        return;
+    m_pageKey = key;
+    delete m_page;
+    m_workflows = nullptr;
+    m_header = nullptr;
+    const bool workflows = m_actions->pages().isEmpty();
+    m_page = workflows ? makeWorkflowsPage() : makePageAbove();
+    m_column->addWidget(m_page, 1);
+    followPage();
+}
+
+void RepoActionsView::followPage()
+{
+    if (m_actions->pages().isEmpty() && isVisible()) {
+        RepoActions* actions = m_actions;
+        m_startTask.start([actions](Cancellation cancel) { return actions->start(cancel); });
+    } else {
+        m_startTask.cancel();
+    }
+}
+
+void RepoActionsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A window coming back from the task bar keeps the loop it had.
+    if (!event->spontaneous() && !m_startTask.isRunning())
+        followPage();
+}
+
+void RepoActionsView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_startTask.cancel();
+}
+
+QWidget* RepoActionsView::makeWorkflowsPage()
+{
+    QScrollArea* scroll = bareScrollArea();
+    scroll->setObjectName(QStringLiteral("workflowsPage"));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    const QPair<int, int> insets = PanelHeader::insets(false, true);
+    column->setContentsMargins(insets.first, 4, insets.second, 24);
+    column->setSpacing(0);
+    RepoActions* actions = m_actions;
+    QAbstractButton* allRuns =
+        headerLink(QStringLiteral("all runs"), QStringLiteral("→"), [actions] { actions->openRuns(std::nullopt); });
+    allRuns->setObjectName(QStringLiteral("allRuns"));
+    m_header = new TabHeader(QStringLiteral("Actions"), std::nullopt, allRuns);
+    column->addWidget(m_header);
+    m_workflows = new QVBoxLayout;
+    m_workflows->setContentsMargins(0, 0, 0, 0);
+    m_workflows->setSpacing(0);
+    column->addLayout(m_workflows);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    fillWorkflows();
+    return scroll;
+}
+
+void RepoActionsView::fillWorkflows()
+{
+    if (!m_workflows)
+        return;
+    const RepoActions& actions = *m_actions;
+    m_header->setDetail(actions.headerDetail());
+    deleteLayoutItems(m_workflows);
+    if (actions.problem()) {
+        KitLabel* problem = monoLine(*actions.problem(), 12.5, Palette::danger);
+        problem->setObjectName(QStringLiteral("problem"));
+        m_workflows->addWidget(problem);
+        m_workflows->addSpacing(10);
+    }
+    if (!actions.loaded()) {
+        auto* loading = new QWidget;
+        loading->setObjectName(QStringLiteral("loading"));
+        auto* row = new QHBoxLayout(loading);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(spinnerIn(Palette::dim, 12.5));
+        row->addWidget(monoLine(QStringLiteral("loading workflows…"), 12.5, Palette::faint), 1);
+        m_workflows->addWidget(loading);
+        return;
+    }
+    const QList<GHWorkflow> active = actions.activeWorkflows();
+    if (active.isEmpty()) {
+        m_workflows->addWidget(new GhostEmpty(QStringLiteral("No workflows."),
+            QStringLiteral("Add a workflow under .github/workflows and its runs show up here."), 3));
+        return;
+    }
+    auto* box = new RowBox;
+    box->setObjectName(QStringLiteral("workflows"));
+    for (qsizetype i = 0; i < active.size(); ++i)
+        box->content()->addWidget(workflowRow(active[i], i == active.size() - 1));
+    m_workflows->addWidget(box);
+}
+
+QWidget* RepoActionsView::workflowRow(const GHWorkflow& workflow, bool last)
+{
+    RepoActions* actions = m_actions;
+    auto* row = new BoxRow(last, 44, [actions, workflow] { actions->openRuns(workflow); });
+    row->setObjectName(QStringLiteral("workflow:") + QString::number(workflow.id));
+    const bool busy = actions->isBusy(workflow.id);
+    const std::optional<GHWorkflowRun> latest = actions->latestRun(workflow.id);
+
+    auto* markColumn = new QWidget;
+    markColumn->setFixedWidth(14);
+    auto* markLayout = new QHBoxLayout(markColumn);
+    markLayout->setContentsMargins(0, 0, 0, 0);
+    if (busy) {
+        markLayout->addWidget(spinnerIn(Palette::warn, 13));
+    } else {
+        const RunConclusionStyle mark = actions->workflowMark(workflow.id);
+        KitLabel* glyph = monoLine(mark.mark, 13, runColour(mark.colour));
+        glyph->setObjectName(QStringLiteral("mark"));
+        markLayout->addWidget(glyph);
+    }
+    row->content()->addWidget(markColumn);
+
+    auto* lines = new QVBoxLayout;
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    lines->addStretch(1);
+    lines->addWidget(monoLine(workflow.name, 13, Palette::text));
+    KitLabel* summary = monoLine(actions->workflowSummary(workflow.id), 11, busy ? Palette::warn : Palette::faint);
+    summary->setObjectName(QStringLiteral("summary"));
+    lines->addWidget(summary);
+    lines->addStretch(1);
+    row->content()->addLayout(lines, 1);
+    row->content()->addSpacing(10);
+
+    if (latest && actions->offersRerun(workflow.id)) {
+        auto* rerun = new StyledButton(QStringLiteral("re-run failed"), MiniButtonStyle {MiniButtonStyle::Tone::plain});
+        rerun->setObjectName(QStringLiteral("rerunFailed"));
+        connect(rerun, &QAbstractButton::clicked, actions,
+            [actions, workflow, run = *latest] { actions->rerunFailed(workflow, run); });
+        row->content()->addWidget(rerun, 0, Qt::AlignVCenter);
+    }
+    if (actions->offersRun(workflow.id)) {
+        auto* run = new StyledButton(QStringLiteral("run"), MiniButtonStyle {MiniButtonStyle::Tone::go});
+        run->setObjectName(QStringLiteral("run"));
+        confirmAnchor(run, {QStringLiteral("run:") + QString::number(workflow.id)});
+        QString tip = QStringLiteral("Run it on ") + actions->repo().defaultBranch;
+        if (actions->dispatch().value(workflow.id).kind == Dispatch::Kind::withInputs)
+            tip += QStringLiteral(", with its inputs");
+        attachTip(run, tip);
+        connect(run, &QAbstractButton::clicked, this, [this, workflow] { confirmRun(workflow); });
+        row->content()->addWidget(run, 0, Qt::AlignVCenter);
+    }
+    if (latest) {
+        auto* open = new HoverIcon(QStringLiteral("chevron.right"));
+        open->setObjectName(QStringLiteral("openLatest"));
+        attachTip(open, QStringLiteral("Open its latest run"), std::nullopt, true);
+        connect(open, &QAbstractButton::clicked, actions,
+            [actions, workflow, run = *latest] { actions->openLatestRun(workflow, run); });
+        row->content()->addWidget(open, 0, Qt::AlignVCenter);
+    }
+    return row;
+}
+
+void RepoActionsView::confirmRun(const GHWorkflow& workflow)
+{
+    const Dispatch entry = m_actions->dispatch().value(workflow.id);
+    const QString branch = m_actions->repo().defaultBranch;
+    std::shared_ptr<WorkflowForm> form;
+    if (entry.kind == Dispatch::Kind::withInputs)
+        form = std::make_shared<WorkflowForm>(entry.inputs);
+    auto request = std::make_shared<ConfirmRequest>();
+    request->title = QStringLiteral("Run ") + workflow.name + u'?';
+    request->subject = workflow.path + QStringLiteral(" · ") + branch;
+    request->message = form ? QStringLiteral("Starts the workflow on ") + branch + QStringLiteral(" with these inputs.")
+                            : QStringLiteral("Starts the workflow on ") + branch
+            + QStringLiteral(", like Run workflow on GitHub.");
+    request->confirm = QStringLiteral("run");
+    request->anchor = QStringLiteral("run:") + QString::number(workflow.id);
+    if (form) {
+        request->content = [form] { return new WorkflowInputsForm(form); };
+        request->enabled = [form] { return form->requiredFilled(); };
+    }
+    QPointer<RepoActions> actions(m_actions);
+    request->action = [actions, workflow, form] {
+        if (actions)
+            spawn(actions->dispatch(workflow, form), actions, QStringLiteral("starting a workflow by hand"));
+    };
+    m_services.overlays.setConfirm(request);
+}
+
+QWidget* RepoActionsView::makePageAbove()
+{
+    RepoActions* actions = m_actions;
+    const Page top = actions->pages().last();
+    const CrumbStep home {QStringLiteral("Actions"), [actions] { actions->showWorkflows(); }};
+    QWidget* view = nullptr;
+    if (top.kind == Page::Kind::runs) {
+        view = new RunsListView(m_services, actions->repo(), top.workflow, {home},
+            [actions](const GHWorkflowRun& run) { actions->openRun(run); });
+    } else {
+        QList<CrumbStep> path;
+        for (const RepoActions::Crumb& crumb : actions->runCrumbs())
+            path.append({crumb.title, [actions, pages = crumb.pages] { actions->setPages(pages); }});
+        view = new RunDetailView(m_services, actions->repo(), *top.run, path);
+    }
+    QScrollArea* scroll = bareScrollArea();
+    scroll->setObjectName(QStringLiteral("pageAbove"));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    const QPair<int, int> insets = PanelHeader::insets(false, true);
+    column->setContentsMargins(insets.first, 4, insets.second, 24);
+    column->setSpacing(0);
+    column->addWidget(view);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    return scroll;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/task_slot.h"
+#include "github/gh_repo.h"
+#include "workflows/actions_services.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class Cancellation;
+class QScrollArea;
+class QVBoxLayout;
+class RepoActions;
+class RepoDetail;
+class TabHeader;
+struct GHWorkflow;
+
+// The Actions tab of a repository's page: the workflows page (the header, the
+// problem or loading line, the box of workflow rows with their marks and
+// buttons), or the runs list or run page on top of the tab's own page stack.
+// Each page scrolls on its own.
+//
+// Owns its RepoActions state, which is lost with the view. Whenever the
+// workflows page comes into view, the start task loads and follows; leaving
+// it (another page, or the view hidden) cancels that task. A run id the page state (`RepoDetail::actionsRun`) asks for is
+// fetched and opened, and the request cleared once answered. GUI thread only.
+class RepoActionsView final : public QWidget {
+    Q_OBJECT
+public:
+    // `detail` holds the run request and outlives the view.
+    RepoActionsView(ActionsServices services, GHRepo repo, RepoDetail& detail, QWidget* parent = nullptr);
+
+    RepoActions& actions() const { return *m_actions; }
+    // The page shown now: the workflows page, a runs list or a run page.
+    QWidget* page() const { return m_page; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void showPage();
+    // Runs the start task while the workflows page shows, and only then.
+    void followPage();
+    // Asks to start `workflow` by hand in the window's confirmation card.
+    void confirmRun(const GHWorkflow& workflow);
+    QWidget* makeWorkflowsPage();
+    QWidget* makePageAbove();
+    // The workflows page's content below the header, redrawn from the state.
+    void fillWorkflows();
+    QWidget* workflowRow(const GHWorkflow& workflow, bool last);
+    QCoro::Task<> openRequested(qint64 id, Cancellation cancel);
+
+    ActionsServices m_services;
+    RepoDetail& m_detail;
+    RepoActions* m_actions;
+    QVBoxLayout* m_column;
+    QWidget* m_page = nullptr;
+    QStringList m_pageKey;
+    // The workflows page's header and content, while it shows.
+    TabHeader* m_header = nullptr;
+    QVBoxLayout* m_workflows = nullptr;
+    TaskSlot m_startTask;
+    TaskSlot m_requestTask;
+};

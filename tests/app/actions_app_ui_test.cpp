@@ -1,0 +1,218 @@
+#include "app_shell_fixture.h"
+#include "code/repo_detail.h"
+#include "model/app_model.h"
+#include "model/code_target.h"
+#include "model/navigation.h"
+#include "model/opener.h"
+#include "model/overlays.h"
+#include "model/repositories.h"
+#include "support/task_wait.h"
+#include "support/ui_snapshot.h"
+#include "ui/code/repo_page.h"
+#include "ui/code/repos_screen.h"
+#include "ui/kit/confirm_layer.h"
+#include "ui/kit/glass_segments.h"
+#include "ui/kit/painted_list.h"
+#include "ui/kit/row_box.h"
+#include "ui/kit/styled_button.h"
+#include "ui/workflows/repo_actions_view.h"
+#include "ui/workflows/run_detail_view.h"
+#include "ui/workflows/runs_list_view.h"
+#include "ui/workflows/workflow_inputs_form.h"
+#include "workflows/repo_actions.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QVariantAnimation>
+
+namespace {
+// Its own names, apart from the files compiled with it.
+namespace actions_app_ui_test {
+
+const QString base = QStringLiteral("/repos/mona/app");
+
+QJsonObject workflowJson(qint64 id, const char* name, const char* file)
+{
+    return {{"id", id}, {"name", name}, {"path", QStringLiteral(".github/workflows/") + QLatin1String(file)},
+        {"state", "active"}};
+}
+
+QJsonObject runJson(qint64 id, qint64 workflow, const char* status, const QJsonValue& conclusion, int attempt = 1)
+{
+    return {{"id", id}, {"workflow_id", workflow}, {"head_branch", "main"}, {"event", "push"}, {"run_number", id},
+        {"status", status}, {"conclusion", conclusion}, {"created_at", "2026-01-01T10:00:00Z"},
+        {"updated_at", "2026-01-01T11:00:00Z"}, {"run_started_at", "2026-01-01T11:50:00Z"}, {"run_attempt", attempt},
+        {"html_url", QStringLiteral("https://github.com/mona/app/actions/runs/%1").arg(id)}};
+}
+
+StandInReply fileReply(const QByteArray& text)
+{
+    return StandIn::json(200, QJsonObject {{"sha", "abc"}, {"encoding", "base64"}, {"content", QString::fromLatin1(text.toBase64())}});
+}
+
+// The whole application; mona/app may be pushed to and has three workflows:
+// CI (failed last, no manual start), Release (started by hand with inputs,
+// running) and Docs (a plain manual start, passed on a second attempt).
+class ActionsAppTest : public AppShellTest {
+protected:
+    ActionsAppTest()
+    {
+        QJsonObject app = Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z"));
+        app.insert(QStringLiteral("permissions"), QJsonObject {{"admin", false}, {"push", true}});
+        apiStandIn().route("GET", QStringLiteral("/user/repos"), StandIn::json(200, QJsonArray {app}));
+        apiStandIn().route("GET", base + QStringLiteral("/contents"), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", base + QStringLiteral("/readme"), StandIn::errorReply(404, QStringLiteral("Not Found")));
+        apiStandIn().route("GET", base + QStringLiteral("/releases"), StandIn::json(200, QJsonArray {}));
+        apiStandIn().route("GET", base + QStringLiteral("/actions/workflows"),
+            StandIn::json(200, QJsonObject {{"workflows", QJsonArray {workflowJson(1, "CI", "ci.yml"),
+                                                 workflowJson(2, "Release", "release.yml"), workflowJson(3, "Docs", "docs.yml")}}}));
+        apiStandIn().route("GET", base + QStringLiteral("/actions/runs"),
+            StandIn::json(200, QJsonObject {{"workflow_runs", QJsonArray {runJson(30, 1, "completed", "failure"),
+                                                 runJson(31, 2, "in_progress", QJsonValue::Null),
+                                                 runJson(32, 3, "completed", "success", 2)}}}));
+        apiStandIn().route("GET", base + QStringLiteral("/contents/.github/workflows/ci.yml"), fileReply("on: [push]\n"));
+        apiStandIn().route("GET", base + QStringLiteral("/contents/.github/workflows/release.yml"),
+            fileReply("on:\n  workflow_dispatch:\n    inputs:\n      version:\n        description: Tag to cut\n"
+                      "        required: true\n      notes:\n        description: Release notes\n"));
+        apiStandIn().route("GET", base + QStringLiteral("/contents/.github/workflows/docs.yml"), fileReply("on: workflow_dispatch\n"));
+        apiStandIn().route("POST", dispatchPath, StandInReply {204, {}, {}});
+        apiStandIn().route("GET", base + QStringLiteral("/actions/runs/31"), StandIn::json(200, runJson(31, 2, "in_progress", QJsonValue::Null)));
+    }
+
+    const QString dispatchPath = base + QStringLiteral("/actions/workflows/2/dispatches");
+
+    void start()
+    {
+        makeApp();
+        startAndWaitFor(Kind::ready);
+        window().resize(1100, 720);
+        activate();
+        ASSERT_TRUE(waitUntil([&] { return app->model().repositories().repos().size() == 1; }));
+    }
+
+    void click(QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        QApplication::processEvents();
+        settleChanges();
+    }
+
+    ReposScreen* screen() { return window().findChild<ReposScreen*>(); }
+    RepoPage* page() { return screen() ? screen()->page() : nullptr; }
+    RepoActionsView* tab() { return page() ? qobject_cast<RepoActionsView*>(page()->content()) : nullptr; }
+    // The row of workflow `id` on the workflows page.
+    BoxRow* row(qint64 id) { return tab()->findChild<BoxRow*>(QStringLiteral("workflow:%1").arg(id)); }
+    template <class T>
+    T* in(qint64 id, const char* name)
+    {
+        return row(id) ? row(id)->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+
+    // Code → mona/app → the Actions tab, its workflows and files loaded.
+    void openActions()
+    {
+        click(window().findChild<QAbstractButton*>(QStringLiteral("tab.code")));
+        ASSERT_NE(page(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return page()->detail().loaded(); }));
+        GlassSegments* bar = page()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->labelFrame(QStringLiteral("actions")).center().toPoint());
+        settleChanges();
+        ASSERT_NE(tab(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return tab()->actions().dispatch().size() == 3; }));
+        settleChanges();
+    }
+
+    ConfirmLayer* card() { return window().findChild<ConfirmLayer*>(); }
+};
+
+TEST_F(ActionsAppTest, TheTabListsTheWorkflowsAndStartsOneWithItsInputs)
+{
+    start();
+    openActions();
+    EXPECT_TRUE(textsOf(tab()).contains(QStringLiteral("3 workflows")));
+    // CI failed and has no manual trigger; Release is running; Docs passed on its second attempt.
+    EXPECT_NE(in<QAbstractButton>(1, "rerunFailed"), nullptr);
+    EXPECT_EQ(in<QAbstractButton>(1, "run"), nullptr);
+    EXPECT_EQ(in<QAbstractButton>(2, "rerunFailed"), nullptr);
+    EXPECT_NE(in<QAbstractButton>(2, "run"), nullptr);
+    EXPECT_NE(in<QAbstractButton>(3, "run"), nullptr);
+    const QStringList texts = textsOf(row(3));
+    EXPECT_TRUE(texts.contains(QStringLiteral("✓")));
+    EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(), [](const QString& t) { return t.contains(QStringLiteral(" · re-run · ")); }));
+    // The tab bar's marker at the end of its slide.
+    for (QVariantAnimation* slide : page()->tabBar()->findChildren<QVariantAnimation*>())
+        slide->setCurrentTime(slide->duration());
+    saveSnapshot(*page(), QStringLiteral("actions"), QStringLiteral("actions-tab"));
+
+    // "run" on Release: the card asks for the version before it can start.
+    click(in<QAbstractButton>(2, "run"));
+    ASSERT_TRUE(waitUntil([&] { return card() && card()->card() && card()->isVisible(); }));
+    settleChanges();
+    auto* form = card()->card()->findChild<WorkflowInputsForm*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(card()->confirmButton()->isEnabled());
+    QLineEdit* version = form->field(QStringLiteral("version"));
+    ASSERT_NE(version, nullptr);
+    version->setFocus();
+    QTest::keyClicks(version, QStringLiteral("v2.0"));
+    settleChanges();
+    EXPECT_TRUE(waitUntil([&] { return card()->confirmButton()->isEnabled(); }));
+    saveSnapshot(window(), QStringLiteral("actions"), QStringLiteral("dispatch-card"));
+
+    click(card()->confirmButton());
+    ASSERT_TRUE(waitUntil([&] { return !apiStandIn().requestsTo(dispatchPath).isEmpty(); }));
+    const QJsonObject body = QJsonDocument::fromJson(apiStandIn().requestsTo(dispatchPath).first().body).object();
+    EXPECT_EQ(body, (QJsonObject {{"ref", "main"}, {"inputs", QJsonObject {{"version", "v2.0"}}}}));
+    ASSERT_TRUE(waitUntil([&] { return overlays().toast() == QStringLiteral("Started Release on main"); }));
+    settleChanges();
+    EXPECT_TRUE(textsOf(row(2)).contains(QStringLiteral("starting…")));
+}
+
+TEST_F(ActionsAppTest, RowsAndLinksOpenThePagesOfTheTabsOwnStack)
+{
+    start();
+    openActions();
+    // Release is running, so the workflows page follows it until the person leaves.
+    EXPECT_TRUE(tab()->actions().following());
+    click(row(1));
+    ASSERT_NE(tab()->page()->findChild<RunsListView*>(), nullptr);
+    EXPECT_FALSE(tab()->actions().following());
+    EXPECT_EQ(tab()->actions().pages(), QList {RepoActions::Page::runsOf(tab()->actions().workflows().first())});
+
+    tab()->actions().showWorkflows();
+    settleChanges();
+    click(in<QAbstractButton>(3, "openLatest"));
+    ASSERT_NE(tab()->page()->findChild<RunDetailView*>(), nullptr);
+    ASSERT_EQ(tab()->actions().runCrumbs().size(), 2);
+    EXPECT_EQ(tab()->actions().runCrumbs()[1].title, QStringLiteral("Docs"));
+
+    tab()->actions().showWorkflows();
+    settleChanges();
+    click(tab()->findChild<QAbstractButton*>(QStringLiteral("allRuns")));
+    EXPECT_EQ(tab()->actions().pages(), QList {RepoActions::Page::runsOf(std::nullopt)});
+}
+
+TEST_F(ActionsAppTest, ALinkToARunOpensItInTheTabAndAnUnknownOneOnlyClearsTheRequest)
+{
+    start();
+    finish(app->model().opener().openInCode(QStringLiteral("mona/app"), CodeTarget::run(31)));
+    ASSERT_TRUE(waitUntil([&] { return tab() && !tab()->actions().pages().isEmpty(); }));
+    EXPECT_EQ(page()->detail().tab(), QStringLiteral("actions"));
+    ASSERT_TRUE(waitUntil([&] { return !page()->detail().actionsRun(); }));
+    settleChanges();
+    EXPECT_NE(tab()->page()->findChild<RunDetailView*>(), nullptr);
+    EXPECT_EQ(tab()->actions().runCrumbs()[1].title, QStringLiteral("All runs"));
+
+    tab()->actions().showWorkflows();
+    settleChanges();
+    page()->detail().setActionsRun(999);
+    ASSERT_TRUE(waitUntil([&] { return !page()->detail().actionsRun(); }));
+    settleChanges();
+    EXPECT_TRUE(tab()->actions().pages().isEmpty());
+}
+
+} // namespace actions_app_ui_test
+} // namespace
