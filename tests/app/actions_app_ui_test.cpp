@@ -14,7 +14,10 @@
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/painted_list.h"
 #include "ui/kit/row_box.h"
+#include "ui/kit/screen_headers.h"
 #include "ui/kit/styled_button.h"
+#include "ui/workflows/job_log.h"
+#include "ui/workflows/job_log_box.h"
 #include "ui/workflows/repo_actions_view.h"
 #include "ui/workflows/run_detail_view.h"
 #include "ui/workflows/runs_list_view.h"
@@ -22,9 +25,11 @@
 #include "workflows/repo_actions.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QVariantAnimation>
 
 namespace {
@@ -126,6 +131,13 @@ protected:
     }
 
     ConfirmLayer* card() { return window().findChild<ConfirmLayer*>(); }
+
+    // The tab bar's marker at the end of its slide, for pictures.
+    void endTabSlide()
+    {
+        for (QVariantAnimation* slide : page()->tabBar()->findChildren<QVariantAnimation*>())
+            slide->setCurrentTime(slide->duration());
+    }
 };
 
 TEST_F(ActionsAppTest, TheTabListsTheWorkflowsAndStartsOneWithItsInputs)
@@ -142,9 +154,7 @@ TEST_F(ActionsAppTest, TheTabListsTheWorkflowsAndStartsOneWithItsInputs)
     const QStringList texts = textsOf(row(3));
     EXPECT_TRUE(texts.contains(QStringLiteral("✓")));
     EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(), [](const QString& t) { return t.contains(QStringLiteral(" · re-run · ")); }));
-    // The tab bar's marker at the end of its slide.
-    for (QVariantAnimation* slide : page()->tabBar()->findChildren<QVariantAnimation*>())
-        slide->setCurrentTime(slide->duration());
+    endTabSlide();
     saveSnapshot(*page(), QStringLiteral("actions"), QStringLiteral("actions-tab"));
 
     // "run" on Release: the card asks for the version before it can start.
@@ -193,6 +203,71 @@ TEST_F(ActionsAppTest, RowsAndLinksOpenThePagesOfTheTabsOwnStack)
     settleChanges();
     click(tab()->findChild<QAbstractButton*>(QStringLiteral("allRuns")));
     EXPECT_EQ(tab()->actions().pages(), QList {RepoActions::Page::runsOf(std::nullopt)});
+}
+
+// CI's failed run #30: its failed job opens by itself, its log comes on
+// request, and its artifact, named to climb out of Downloads, lands inside.
+TEST_F(ActionsAppTest, APersonReadsAFailedRunsLogSavesItsArtifactAndGoesBackByTheCrumbs)
+{
+    const QString runPath = base + QStringLiteral("/actions/runs/30");
+    apiStandIn().route("GET", base + QStringLiteral("/actions/workflows/1/runs"),
+        StandIn::json(200, QJsonObject {{"workflow_runs", QJsonArray {runJson(30, 1, "completed", "failure")}}}));
+    apiStandIn().route("GET", runPath, StandIn::json(200, runJson(30, 1, "completed", "failure")));
+    const QJsonObject step {{"number", 1}, {"name", "Run tests"}, {"status", "completed"}, {"conclusion", "failure"},
+        {"started_at", "2026-01-01T11:50:00Z"}, {"completed_at", "2026-01-01T11:52:00Z"}};
+    const QJsonObject job {{"id", 300}, {"run_id", 30}, {"name", "test"}, {"status", "completed"},
+        {"conclusion", "failure"}, {"started_at", "2026-01-01T11:50:00Z"}, {"completed_at", "2026-01-01T11:52:00Z"},
+        {"html_url", "https://github.com/mona/app/actions/runs/30/job/300"}, {"steps", QJsonArray {step}}};
+    apiStandIn().route("GET", runPath + QStringLiteral("/jobs"), StandIn::json(200, QJsonObject {{"jobs", QJsonArray {job}}}));
+    apiStandIn().route("GET", runPath + QStringLiteral("/artifacts"),
+        StandIn::json(200, QJsonObject {{"artifacts", QJsonArray {QJsonObject {{"id", 40}, {"name", "../../report"},
+                                            {"size_in_bytes", 2048}, {"expired", false}}}}}));
+    apiStandIn().route("GET", base + QStringLiteral("/actions/jobs/300/logs"),
+        StandInReply {200, {}, "2026-01-01T11:51:00.0000000Z cargo test\n2026-01-01T11:51:01.0000000Z ##[error]cache test failed\n"});
+    apiStandIn().route("GET", base + QStringLiteral("/actions/artifacts/40/zip"), StandInReply {200, {}, "PK report"});
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir(downloads).removeRecursively();
+
+    start();
+    openActions();
+    click(row(1));
+    auto* list = tab()->page()->findChild<RunsListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->findChild<BoxRow*>(QStringLiteral("runRow")) != nullptr; }));
+    click(list->findChild<BoxRow*>(QStringLiteral("runRow")));
+    auto* run = tab()->page()->findChild<RunDetailView*>();
+    ASSERT_NE(run, nullptr);
+
+    ASSERT_TRUE(waitUntil([&] { return run->findChild<JobLog*>() != nullptr; }));
+    settleChanges();
+    click(run->findChild<QAbstractButton*>(QStringLiteral("showLog")));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* box = run->findChild<JobLogBox*>();
+        return box && !box->lines().isEmpty();
+    }));
+    EXPECT_EQ(run->findChild<JobLogBox*>()->lines(), (QStringList {QStringLiteral("cargo test"), QStringLiteral("✕ cache test failed")}));
+
+    ASSERT_TRUE(waitUntil([&] { return run->findChild<QAbstractButton*>(QStringLiteral("downloadArtifact")) != nullptr; }));
+    click(run->findChild<QAbstractButton*>(QStringLiteral("downloadArtifact")));
+    ASSERT_TRUE(waitUntil([&] { return app->model().overlays().toast().value_or(QString()).startsWith(QStringLiteral("Saved ")); }));
+    const QStringList saved = QDir(downloads).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_FALSE(saved.first().contains(u'/'));
+    EXPECT_EQ(app->model().overlays().toast(), std::optional(QStringLiteral("Saved %1 in Downloads").arg(saved.first())));
+    endTabSlide();
+    saveSnapshot(window(), QStringLiteral("actions"), QStringLiteral("run-page-app"));
+
+    // Escape answers the crumb before the last: back to CI's runs, then by its
+    // "Actions" link to the workflows.
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    settleChanges();
+    EXPECT_NE(tab()->page()->findChild<RunsListView*>(), nullptr);
+    CrumbLink* actions = nullptr;
+    for (CrumbLink* link : tab()->page()->findChildren<CrumbLink*>())
+        if (link->text() == QStringLiteral("Actions"))
+            actions = link;
+    click(actions);
+    EXPECT_TRUE(tab()->actions().pages().isEmpty());
 }
 
 TEST_F(ActionsAppTest, ALinkToARunOpensItInTheTabAndAnUnknownOneOnlyClearsTheRequest)
