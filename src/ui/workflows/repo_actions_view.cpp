@@ -42,17 +42,6 @@ KitLabel* monoLine(const QString& text, double size, const QColor& colour)
     return new KitLabel(text, {size, QFont::Normal, colour, true, 0, false, Qt::ElideRight});
 }
 
-// A spinner in `colour` at the size of the text beside it.
-Spinner* spinnerIn(const QColor& colour, double size)
-{
-    auto* spinner = new Spinner;
-    spinner->setFont(monoFont(size));
-    QPalette colours = spinner->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    spinner->setPalette(colours);
-    return spinner;
-}
-
 // What decides the page on top: equal keys show the same page.
 QStringList pageKey(const QList<Page>& pages, const QList<RepoActions::Crumb>& crumbs)
 {
@@ -113,6 +102,7 @@ void RepoActionsView::showPage()
     m_pageKey = key;
     delete m_page;
     m_workflows = nullptr;
+    m_workflowsKey.clear();
     m_header = nullptr;
     const bool workflows = m_actions->pages().isEmpty();
     m_page = workflows ? makeWorkflowsPage() : makePageAbove();
@@ -176,6 +166,10 @@ void RepoActionsView::fillWorkflows()
         return;
     const RepoActions& actions = *m_actions;
     m_header->setDetail(actions.headerDetail());
+    const QStringList key = workflowsKey();
+    if (!m_workflowsKey.isEmpty() && key == m_workflowsKey)
+        return;
+    m_workflowsKey = key;
     deleteLayoutItems(m_workflows);
     if (actions.problem()) {
         KitLabel* problem = monoLine(*actions.problem(), 12.5, Palette::danger);
@@ -189,7 +183,7 @@ void RepoActionsView::fillWorkflows()
         auto* row = new QHBoxLayout(loading);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        row->addWidget(spinnerIn(Palette::dim, 12.5));
+        row->addWidget(tintedSpinner(12.5, Palette::dim));
         row->addWidget(monoLine(QStringLiteral("loading workflows…"), 12.5, Palette::faint), 1);
         m_workflows->addWidget(loading);
         return;
@@ -207,6 +201,23 @@ void RepoActionsView::fillWorkflows()
     m_workflows->addWidget(box);
 }
 
+QStringList RepoActionsView::workflowsKey() const
+{
+    const RepoActions& actions = *m_actions;
+    QStringList key {actions.problem().value_or(QString()), actions.loaded() ? QStringLiteral("loaded") : QString()};
+    for (const GHWorkflow& workflow : actions.activeWorkflows()) {
+        const RunConclusionStyle mark = actions.workflowMark(workflow.id);
+        const std::optional<GHWorkflowRun> latest = actions.latestRun(workflow.id);
+        key << QString::number(workflow.id) << workflow.name << mark.mark << QString::number(int(mark.colour))
+            << actions.workflowSummary(workflow.id)
+            << QStringLiteral("%1%2%3%4").arg(actions.isBusy(workflow.id)).arg(actions.offersRerun(workflow.id))
+                   .arg(actions.offersRun(workflow.id)).arg(latest.has_value())
+            << (latest ? QString::number(latest->id) : QString())
+            << QString::number(int(actions.dispatch().value(workflow.id).kind));
+    }
+    return key;
+}
+
 QWidget* RepoActionsView::workflowRow(const GHWorkflow& workflow, bool last)
 {
     RepoActions* actions = m_actions;
@@ -220,7 +231,7 @@ QWidget* RepoActionsView::workflowRow(const GHWorkflow& workflow, bool last)
     auto* markLayout = new QHBoxLayout(markColumn);
     markLayout->setContentsMargins(0, 0, 0, 0);
     if (busy) {
-        markLayout->addWidget(spinnerIn(Palette::warn, 13));
+        markLayout->addWidget(tintedSpinner(13, Palette::warn));
     } else {
         const RunConclusionStyle mark = actions->workflowMark(workflow.id);
         KitLabel* glyph = monoLine(mark.mark, 13, runColour(mark.colour));

@@ -50,6 +50,9 @@ private:
     QWidget* makePageAbove();
     // The workflows page's content below the header, redrawn from the state.
     void fillWorkflows();
+    // What the workflows page shows now: equal keys show the same rows, so a
+    // reload that changed nothing leaves them (and their hover tips) alone.
+    QStringList workflowsKey() const;
     QWidget* workflowRow(const GHWorkflow& workflow, bool last);
     QCoro::Task<> openRequested(qint64 id, Cancellation cancel);
 
@@ -62,6 +65,7 @@ private:
     // The workflows page's header and content, while it shows.
     TabHeader* m_header = nullptr;
     QVBoxLayout* m_workflows = nullptr;
+    QStringList m_workflowsKey;
     TaskSlot m_startTask;
     TaskSlot m_requestTask;
 };
