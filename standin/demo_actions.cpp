@@ -1,6 +1,7 @@
 #include "demo_github.h"
 
 #include <QCryptographicHash>
+#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -9,7 +10,9 @@
 // every status and conclusion with jobs, steps and artifacts, and the job
 // logs and artifact zips, which GitHub hands out as a redirect to a storage
 // host that takes a signed address and no token. Pull requests' check runs
-// get the same jobs, logs and annotations.
+// get the same jobs, logs and annotations. A workflow started by hand makes a
+// new run that waits in the queue, runs its one job step by step and passes,
+// as the clock goes on.
 
 // How a job ended, or where it stands.
 enum class DemoJobOutcome { success, failure, cancelled, running, queued };
@@ -19,6 +22,31 @@ struct DemoJob {
     qint64 id = 0;
     QString name;
     DemoJobOutcome outcome = DemoJobOutcome::success;
+};
+
+// A run started by hand: what the start asked for and when it came.
+struct DemoStartedRun {
+    qint64 id = 0;
+    qint64 workflowId = 0;
+    QString workflowName;
+    QString branch;
+    QString job;
+    QDateTime at;
+};
+
+// A repository's runs started by hand, newest first, and the ids left for
+// the next ones: [next, end). The routes of every id are there from the
+// outset and answer 404 until a start takes it.
+struct DemoStartedRuns {
+    QList<DemoStartedRun> runs;
+    qint64 next = 0;
+    qint64 end = 0;
+
+    const DemoStartedRun* find(qint64 id) const
+    {
+        const auto found = std::find_if(runs.cbegin(), runs.cend(), [id](const DemoStartedRun& run) { return run.id == id; });
+        return found == runs.cend() ? nullptr : &*found;
+    }
 };
 
 namespace {
@@ -45,7 +73,14 @@ struct DemoWorkflowFile {
     QString file;
     QString state;
     QByteArray content;
+    QString job; // the one a start by hand runs
 };
+
+// How long a run started by hand waits in the queue and takes for each step.
+constexpr int queuedSeconds = 3;
+constexpr int stepSeconds = 3;
+// How many runs can be started by hand in each repository.
+constexpr int startableRuns = 20;
 
 QJsonValue textOrNull(const QString& text)
 {
@@ -55,6 +90,11 @@ QJsonValue textOrNull(const QString& text)
 QString isoTime(const QDateTime& t)
 {
     return t.toUTC().toString(Qt::ISODate);
+}
+
+QJsonValue timeOrNull(const QDateTime& t)
+{
+    return t.isValid() ? QJsonValue(isoTime(t)) : QJsonValue(QJsonValue::Null);
 }
 
 // The status and conclusion of a job or run in GitHub's words.
@@ -112,13 +152,27 @@ QString commandOf(const QString& job)
 }
 
 // A job's steps: set-up, checkout, the job's command, checkout's clean-up and
-// the end. The command is the step that fails, is cancelled or still runs.
+// the end.
+QStringList stepNames(const QString& job)
+{
+    return {QStringLiteral("Set up job"), QStringLiteral("Run actions/checkout@v4"), QStringLiteral("Run ") + commandOf(job),
+        QStringLiteral("Post Run actions/checkout@v4"), QStringLiteral("Complete job")};
+}
+
+QJsonObject stepJson(int index, const QString& name, const QString& status, const QString& conclusion,
+    const QDateTime& started, const QDateTime& completed)
+{
+    return QJsonObject {{QStringLiteral("number"), index + 1}, {QStringLiteral("name"), name},
+        {QStringLiteral("status"), status}, {QStringLiteral("conclusion"), textOrNull(conclusion)},
+        {QStringLiteral("started_at"), timeOrNull(started)}, {QStringLiteral("completed_at"), timeOrNull(completed)}};
+}
+
+// The command is the step that fails, is cancelled or still runs.
 QJsonArray stepsOf(const DemoJob& job, const QDateTime& start)
 {
     if (job.outcome == Outcome::queued)
         return {};
-    const QStringList names {QStringLiteral("Set up job"), QStringLiteral("Run actions/checkout@v4"),
-        QStringLiteral("Run ") + commandOf(job.name), QStringLiteral("Post Run actions/checkout@v4"), QStringLiteral("Complete job")};
+    const QStringList names = stepNames(job.name);
     QJsonArray steps;
     for (int i = 0; i < names.size(); ++i) {
         QString status = QStringLiteral("completed");
@@ -136,24 +190,69 @@ QJsonArray stepsOf(const DemoJob& job, const QDateTime& start)
         }
         const bool started = status != QLatin1String("queued");
         const bool done = status == QLatin1String("completed");
-        steps.append(QJsonObject {{QStringLiteral("number"), i + 1}, {QStringLiteral("name"), names.at(i)},
-            {QStringLiteral("status"), status}, {QStringLiteral("conclusion"), textOrNull(conclusion)},
-            {QStringLiteral("started_at"), started ? QJsonValue(isoTime(start.addSecs(i * 20))) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("completed_at"), done ? QJsonValue(isoTime(start.addSecs(i * 20 + 20))) : QJsonValue(QJsonValue::Null)}});
+        steps.append(stepJson(i, names.at(i), status, conclusion, started ? start.addSecs(i * 20) : QDateTime(),
+            done ? start.addSecs(i * 20 + 20) : QDateTime()));
     }
     return steps;
 }
 
-QJsonObject jobJson(const QString& repo, qint64 runId, const DemoJob& job, const QDateTime& start)
+QJsonObject jobRecord(const QString& repo, qint64 runId, const DemoJob& job, const QDateTime& started,
+    const QDateTime& completed, const QJsonArray& steps)
 {
     const auto [status, conclusion] = statusOf(job.outcome);
-    const bool done = status == QLatin1String("completed");
     return QJsonObject {{QStringLiteral("id"), job.id}, {QStringLiteral("run_id"), runId}, {QStringLiteral("name"), job.name},
         {QStringLiteral("status"), status}, {QStringLiteral("conclusion"), textOrNull(conclusion)},
-        {QStringLiteral("started_at"), isoTime(start)},
-        {QStringLiteral("completed_at"), done ? QJsonValue(isoTime(start.addSecs(100))) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("started_at"), isoTime(started)}, {QStringLiteral("completed_at"), timeOrNull(completed)},
         {QStringLiteral("html_url"), QStringLiteral("%1%2/actions/runs/%3/job/%4").arg(web, repo).arg(runId).arg(job.id)},
-        {QStringLiteral("steps"), stepsOf(job, start)}};
+        {QStringLiteral("steps"), steps}};
+}
+
+QJsonObject jobJson(const QString& repo, qint64 runId, const DemoJob& job, const QDateTime& start)
+{
+    const bool done = statusOf(job.outcome).first == QLatin1String("completed");
+    return jobRecord(repo, runId, job, start, done ? start.addSecs(100) : QDateTime(), stepsOf(job, start));
+}
+
+// Where a run started by hand stands at a moment: waiting in the queue,
+// running with some of its job's steps done, or passed once all are.
+struct StartedPhase {
+    Outcome outcome = Outcome::queued;
+    int stepsDone = 0;
+    QDateTime updated; // when it last changed
+};
+
+StartedPhase phaseOf(const DemoStartedRun& run, const QDateTime& now)
+{
+    const qint64 seconds = run.at.msecsTo(now) / 1000;
+    if (seconds < queuedSeconds)
+        return {Outcome::queued, 0, run.at};
+    const qsizetype steps = stepNames(run.job).size();
+    const int done = int(std::min<qint64>((seconds - queuedSeconds) / stepSeconds, steps));
+    return {done == steps ? Outcome::success : Outcome::running, done, run.at.addSecs(queuedSeconds + qint64(stepSeconds) * done)};
+}
+
+DemoJob startedJob(const DemoStartedRun& run, const StartedPhase& phase)
+{
+    return {run.id * 10, run.job, phase.outcome};
+}
+
+QJsonObject startedJobJson(const QString& repo, const DemoStartedRun& run, const StartedPhase& phase)
+{
+    const QDateTime begun = run.at.addSecs(queuedSeconds);
+    QJsonArray steps;
+    const QStringList names = stepNames(run.job);
+    for (int i = 0; i < names.size() && phase.outcome != Outcome::queued; ++i) {
+        const QDateTime start = begun.addSecs(qint64(stepSeconds) * i);
+        if (i < phase.stepsDone)
+            steps.append(stepJson(i, names.at(i), QStringLiteral("completed"), QStringLiteral("success"), start, start.addSecs(stepSeconds)));
+        else if (i == phase.stepsDone)
+            steps.append(stepJson(i, names.at(i), QStringLiteral("in_progress"), {}, start, {}));
+        else
+            steps.append(stepJson(i, names.at(i), QStringLiteral("queued"), {}, {}, {}));
+    }
+    const bool done = phase.outcome == Outcome::success;
+    return jobRecord(repo, run.id, startedJob(run, phase), phase.outcome == Outcome::queued ? run.at : begun,
+        done ? phase.updated : QDateTime(), steps);
 }
 
 // A finished job's log as GitHub serves it: every line stamped, steps in
@@ -312,9 +411,9 @@ QList<DemoWorkflowFile> workflowsOf(const DemoRepo& repo)
                             "jobs:\n  pages:\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: make docs\n";
     const qint64 base = repo.id * 1000;
     return {
-        {base + 1, QStringLiteral("CI"), QStringLiteral("ci.yml"), QStringLiteral("active"), ci},
-        {base + 2, QStringLiteral("Release"), QStringLiteral("release.yml"), QStringLiteral("active"), release},
-        {base + 3, QStringLiteral("Docs"), QStringLiteral("docs.yml"), QStringLiteral("disabled_manually"), docs},
+        {base + 1, QStringLiteral("CI"), QStringLiteral("ci.yml"), QStringLiteral("active"), ci, QStringLiteral("build")},
+        {base + 2, QStringLiteral("Release"), QStringLiteral("release.yml"), QStringLiteral("active"), release, QStringLiteral("publish")},
+        {base + 3, QStringLiteral("Docs"), QStringLiteral("docs.yml"), QStringLiteral("disabled_manually"), docs, QStringLiteral("pages")},
     };
 }
 
@@ -359,6 +458,50 @@ QByteArray signature(const QString& path)
     return QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
 }
 
+QJsonObject runRecord(const QString& repo, const DemoRun& run, Outcome outcome, const QDateTime& created,
+    const QDateTime& updated, const QJsonObject& actor)
+{
+    const auto [status, conclusion] = statusOf(outcome);
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(repo.toUtf8() + QByteArray::number(run.id),
+        QCryptographicHash::Sha1).toHex());
+    return QJsonObject {{QStringLiteral("id"), run.id}, {QStringLiteral("workflow_id"), run.workflowId},
+        {QStringLiteral("name"), run.workflowName}, {QStringLiteral("display_title"), run.title},
+        {QStringLiteral("head_branch"), run.branch}, {QStringLiteral("head_sha"), sha},
+        {QStringLiteral("status"), status}, {QStringLiteral("conclusion"), textOrNull(conclusion)},
+        {QStringLiteral("event"), run.event}, {QStringLiteral("run_number"), run.id % 1000},
+        {QStringLiteral("run_attempt"), 1}, {QStringLiteral("created_at"), isoTime(created)},
+        {QStringLiteral("run_started_at"), isoTime(created)}, {QStringLiteral("updated_at"), isoTime(updated)},
+        {QStringLiteral("html_url"), QStringLiteral("%1%2/actions/runs/%3").arg(web, repo).arg(run.id)},
+        {QStringLiteral("actor"), actor}, {QStringLiteral("triggering_actor"), actor}};
+}
+
+QJsonObject startedRunJson(const QString& repo, const DemoStartedRun& started, const QDateTime& now, const QJsonObject& actor)
+{
+    const StartedPhase phase = phaseOf(started, now);
+    const DemoRun run {started.id, started.workflowId, started.workflowName, started.workflowName,
+        QStringLiteral("workflow_dispatch"), started.branch, 0, {}, {}};
+    return runRecord(repo, run, phase.outcome, started.at, phase.updated, actor);
+}
+
+// A start by hand, refused as GitHub refuses it or taken as a new run.
+StandInReply startRun(DemoStartedRuns& started, const DemoWorkflowFile& workflow, const RecordedRequest& request, const QDateTime& now)
+{
+    if (!workflow.content.contains("workflow_dispatch"))
+        return StandIn::errorReply(422, QStringLiteral("Workflow does not have 'workflow_dispatch' trigger"));
+    if (workflow.state != QLatin1String("active"))
+        return StandIn::errorReply(422, QStringLiteral("Cannot trigger a 'workflow_dispatch' on a disabled workflow"));
+    QString ref = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("ref")).toString();
+    if (ref.isEmpty())
+        return StandIn::errorReply(422, QStringLiteral("Invalid request.\n\n\"ref\" wasn't supplied."));
+    if (started.next == started.end)
+        return StandIn::errorReply(422, QStringLiteral("The demo starts no more runs in this repository."));
+    const QLatin1String heads("refs/heads/");
+    if (ref.startsWith(heads))
+        ref.remove(0, heads.size());
+    started.runs.prepend({started.next++, workflow.id, workflow.name, ref, workflow.job, now});
+    return StandInReply {204, {}, {}};
+}
+
 } // namespace
 
 StandInReply DemoGitHub::storeRedirect(const QString& path, const QByteArray& contentType, const QByteArray& body)
@@ -389,6 +532,13 @@ void DemoGitHub::serveJob(const QString& repo, qint64 runId, const DemoJob& job,
 void DemoGitHub::serveActions(const DemoRepo& repo)
 {
     const QString base = QStringLiteral("/repos/") + repo.fullName;
+    const QList<DemoRun> fixedRuns = runsOf(repo);
+    const auto started = std::make_shared<DemoStartedRuns>();
+    started->next = std::max_element(fixedRuns.cbegin(), fixedRuns.cend(), [](const DemoRun& a, const DemoRun& b) {
+        return a.id < b.id;
+    })->id + 1;
+    started->end = started->next + startableRuns;
+    serveStartedRuns(repo.fullName, started);
 
     QJsonArray workflows;
     QJsonArray folder;
@@ -400,7 +550,7 @@ void DemoGitHub::serveActions(const DemoRepo& repo)
         workflows.append(workflow);
         serveJson(base + QStringLiteral("/actions/workflows/%1").arg(file.id), workflow);
         serve("POST", base + QStringLiteral("/actions/workflows/%1/dispatches").arg(file.id),
-            [](const RecordedRequest&) { return StandInReply {204, {}, {}}; });
+            [this, started, file](const RecordedRequest& request) { return startRun(*started, file, request, m_clock()); });
 
         const QByteArray content = file.content;
         const QString sha = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha1).toHex());
@@ -421,21 +571,11 @@ void DemoGitHub::serveActions(const DemoRepo& repo)
         QJsonObject {{QStringLiteral("total_count"), workflows.size()}, {QStringLiteral("workflows"), workflows}});
 
     QJsonArray runs;
-    for (const DemoRun& run : runsOf(repo)) {
+    for (const DemoRun& run : fixedRuns) {
         const QDateTime created = m_started.addSecs(-60LL * run.minutesAgo);
-        const auto [status, conclusion] = statusOf(runOutcome(run.jobs));
-        const QString sha = QString::fromLatin1(QCryptographicHash::hash(repo.fullName.toUtf8() + QByteArray::number(run.id),
-            QCryptographicHash::Sha1).toHex());
-        const QJsonObject json {{QStringLiteral("id"), run.id}, {QStringLiteral("workflow_id"), run.workflowId},
-            {QStringLiteral("name"), run.workflowName}, {QStringLiteral("display_title"), run.title},
-            {QStringLiteral("head_branch"), run.branch}, {QStringLiteral("head_sha"), sha},
-            {QStringLiteral("status"), status}, {QStringLiteral("conclusion"), textOrNull(conclusion)},
-            {QStringLiteral("event"), run.event}, {QStringLiteral("run_number"), run.id % 1000},
-            {QStringLiteral("run_attempt"), 1}, {QStringLiteral("created_at"), isoTime(created)},
-            {QStringLiteral("run_started_at"), isoTime(created)},
-            {QStringLiteral("updated_at"), isoTime(status == QLatin1String("completed") ? created.addSecs(100) : created)},
-            {QStringLiteral("html_url"), QStringLiteral("%1%2/actions/runs/%3").arg(web, repo.fullName).arg(run.id)},
-            {QStringLiteral("actor"), user(m_sample.login)}, {QStringLiteral("triggering_actor"), user(m_sample.login)}};
+        const Outcome outcome = runOutcome(run.jobs);
+        const bool done = statusOf(outcome).first == QLatin1String("completed");
+        const QJsonObject json = runRecord(repo.fullName, run, outcome, created, done ? created.addSecs(100) : created, user(m_sample.login));
         runs.append(json);
         const QString runPath = base + QStringLiteral("/actions/runs/%1").arg(run.id);
         serveJson(runPath, json);
@@ -472,15 +612,21 @@ void DemoGitHub::serveActions(const DemoRepo& repo)
         serve("POST", runPath + QStringLiteral("/rerun-failed-jobs"), accepted(201));
     }
 
-    // All runs, or one workflow's; "branch", "event" and "status" (a status
-    // or a conclusion) narrow them as on GitHub.
-    const auto listRuns = [runs](qint64 workflowId) {
-        return [runs, workflowId](const RecordedRequest& request) {
+    // All runs, or one workflow's, the ones started by hand first; "branch",
+    // "event" and "status" (a status or a conclusion) narrow them as on GitHub.
+    const auto listRuns = [this, runs, started, repo = repo.fullName, actor = user(m_sample.login)](qint64 workflowId) {
+        return [this, runs, started, repo, actor, workflowId](const RecordedRequest& request) {
             const QString branch = request.queryItem(QStringLiteral("branch"));
             const QString event = request.queryItem(QStringLiteral("event"));
             const QString status = request.queryItem(QStringLiteral("status"));
+            const QDateTime now = m_clock();
+            QJsonArray all;
+            for (const DemoStartedRun& run : std::as_const(started->runs))
+                all.append(startedRunJson(repo, run, now, actor));
+            for (const QJsonValue& run : runs)
+                all.append(run);
             QJsonArray chosen;
-            for (const QJsonValue& run : runs) {
+            for (const QJsonValue& run : std::as_const(all)) {
                 if ((workflowId == 0 || run[QStringLiteral("workflow_id")].toInteger() == workflowId)
                     && (branch.isEmpty() || run[QStringLiteral("head_branch")].toString() == branch)
                     && (event.isEmpty() || run[QStringLiteral("event")].toString() == event)
@@ -496,6 +642,58 @@ void DemoGitHub::serveActions(const DemoRepo& repo)
     for (const DemoWorkflowFile& file : workflowsOf(repo)) {
         serve("GET", base + QStringLiteral("/actions/workflows/%1/runs").arg(file.id), listRuns(file.id));
         serve("GET", base + QStringLiteral("/actions/workflows/%1/runs").arg(file.file), listRuns(file.id));
+    }
+}
+
+void DemoGitHub::serveStartedRuns(const QString& repo, const std::shared_ptr<const DemoStartedRuns>& started)
+{
+    using Answer = std::function<StandInReply(const DemoStartedRun& run, const QDateTime& now)>;
+    const QString base = QStringLiteral("/repos/") + repo;
+    const QJsonObject actor = user(m_sample.login);
+    const StandInReply none = StandIn::errorReply(404, QStringLiteral("Not Found"));
+    for (qint64 id = started->next; id < started->end; ++id) {
+        // An id no start has taken yet is unknown, as on GitHub.
+        const auto once = [this, started, id, none](Answer answer) -> Handler {
+            return [this, started, id, none, answer = std::move(answer)](const RecordedRequest&) {
+                const DemoStartedRun* run = started->find(id);
+                return run ? answer(*run, m_clock()) : none;
+            };
+        };
+        const auto jobOf = [repo](const DemoStartedRun& run, const QDateTime& now) {
+            return startedJobJson(repo, run, phaseOf(run, now));
+        };
+        const QString runPath = base + QStringLiteral("/actions/runs/%1").arg(id);
+        serve("GET", runPath, once([repo, actor](const DemoStartedRun& run, const QDateTime& now) {
+            return StandIn::json(200, startedRunJson(repo, run, now, actor));
+        }));
+        serve("GET", runPath + QStringLiteral("/jobs"), once([jobOf](const DemoStartedRun& run, const QDateTime& now) {
+            return StandIn::json(200, QJsonObject {{QStringLiteral("total_count"), 1}, {QStringLiteral("jobs"), QJsonArray {jobOf(run, now)}}});
+        }));
+        serve("GET", runPath + QStringLiteral("/artifacts"), once([](const DemoStartedRun&, const QDateTime&) {
+            return StandIn::json(200, QJsonObject {{QStringLiteral("total_count"), 0}, {QStringLiteral("artifacts"), QJsonArray {}}});
+        }));
+        for (const auto& [action, code] : {std::pair {"/cancel", 202}, {"/rerun", 201}, {"/rerun-failed-jobs", 201}}) {
+            serve("POST", runPath + QLatin1String(action), once([code = code](const DemoStartedRun&, const QDateTime&) {
+                return StandIn::json(code, QJsonObject {});
+            }));
+        }
+
+        const qint64 jobId = id * 10;
+        const QString jobPath = base + QStringLiteral("/actions/jobs/%1").arg(jobId);
+        serve("GET", jobPath, once([jobOf](const DemoStartedRun& run, const QDateTime& now) { return StandIn::json(200, jobOf(run, now)); }));
+        serve("GET", base + QStringLiteral("/check-runs/%1/annotations").arg(jobId),
+            once([](const DemoStartedRun&, const QDateTime&) { return StandIn::json(200, QJsonArray {}); }));
+        // A job's log and its re-run are there once it has finished.
+        serve("GET", jobPath + QStringLiteral("/logs"), once([this, repo, jobId, none](const DemoStartedRun& run, const QDateTime& now) {
+            const StartedPhase phase = phaseOf(run, now);
+            if (phase.outcome != Outcome::success)
+                return none;
+            return storeRedirect(QStringLiteral("/logs/%1.txt").arg(jobId), "text/plain; charset=utf-8",
+                logOf(repo, startedJob(run, phase), run.at.addSecs(queuedSeconds)));
+        }));
+        serve("POST", jobPath + QStringLiteral("/rerun"), once([none](const DemoStartedRun& run, const QDateTime& now) {
+            return phaseOf(run, now).outcome == Outcome::success ? StandIn::json(201, QJsonObject {}) : none;
+        }));
     }
 }
 

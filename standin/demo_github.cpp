@@ -60,10 +60,11 @@ QJsonArray pageOf(const QJsonArray& all, const RecordedRequest& request)
     return slice;
 }
 
-DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime started)
+DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime started, Clock clock)
     : m_server(server)
     , m_sample(std::move(sample))
     , m_started(std::move(started))
+    , m_clock(std::move(clock))
 {
     m_store.setRecordingRequests(false);
     QJsonObject me = user(m_sample.login);

@@ -8,7 +8,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <functional>
+#include <memory>
+
 struct DemoJob;
+struct DemoStartedRuns;
 struct RecordedRequest;
 
 // One page of a list as the demo answers it: "page" (from 1) of "per_page"
@@ -26,18 +30,23 @@ QJsonArray pageOf(const QJsonArray& all, const RecordedRequest& request);
 // GitHub Actions: workflows, runs, jobs, artifacts and the check runs'
 // annotations; job logs and artifact zips redirect to a second stand-in, a
 // storage host that refuses a token (as the signed addresses of storage
-// hosts do). Every other answer needs "Authorization: Bearer " + token and carries rate-limit
+// hosts do). Starting a workflow by hand makes a new run, listed first, that
+// is queued for 3 seconds, then in progress while its job's five steps take
+// 3 seconds each, then completed with success; its log is there once it has
+// finished. Every other answer needs "Authorization: Bearer " + token and carries rate-limit
 // fields; any other token gets 401 "Bad credentials". Paths it does not know
 // answer 404 {"message":"Not Found"}.
 //
-// Times are the sample's hours before `started`. Lives on the stand-in's
-// thread and must outlive it.
+// Times are the sample's hours before `started`; the runs started by hand go
+// by `clock`. Lives on the stand-in's thread and must outlive it.
 class DemoGitHub {
 public:
     // The token the demo's gh hands the application.
     static constexpr const char* token = "quillmore-demo-token";
 
-    DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime started);
+    using Clock = std::function<QDateTime()>;
+
+    DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime started, Clock clock = &QDateTime::currentDateTimeUtc);
     DemoGitHub(const DemoGitHub&) = delete;
     DemoGitHub& operator=(const DemoGitHub&) = delete;
 
@@ -62,6 +71,8 @@ private:
     // The jobs, logs and annotations behind a pull request's check runs.
     void serveCheckJobs(const QString& repo, const QJsonArray& checkRuns, int hoursAgo);
     void serveJob(const QString& repo, qint64 runId, const DemoJob& job, const QDateTime& start);
+    // The routes of the runs a start by hand may make, each unknown until one does.
+    void serveStartedRuns(const QString& repo, const std::shared_ptr<const DemoStartedRuns>& started);
     // Puts the body on the storage host and answers with the redirect to it.
     StandInReply storeRedirect(const QString& path, const QByteArray& contentType, const QByteArray& body);
 
@@ -81,6 +92,7 @@ private:
     GitHubStandIn m_store;
     DemoSample m_sample;
     QDateTime m_started;
+    Clock m_clock;
     qint64 m_requestsAnswered = 0;
     QHash<QString, QString> m_viewed; // "owner/name#number:path" → GitHub's viewed state
 };
