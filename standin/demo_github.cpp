@@ -76,6 +76,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
     for (const DemoRepo& repo : std::as_const(m_sample.repos)) {
         repos.append(repoJson(repo));
         serveRepo(repo);
+        serveTriage(repo);
         serveCode(repo);
         serveActions(repo);
     }
@@ -117,6 +118,10 @@ void DemoGitHub::serve(const QByteArray& method, const QString& path, Handler ha
 void DemoGitHub::serveAvatars()
 {
     QSet<QString> logins {m_sample.login};
+    for (const DemoRepo& repo : std::as_const(m_sample.repos)) {
+        for (const QString& login : repo.assignable)
+            logins.insert(login);
+    }
     for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
         logins.insert(c.author);
         for (const DemoComment& comment : c.comments)
@@ -161,28 +166,15 @@ void DemoGitHub::serveRepo(const DemoRepo& repo)
         const QString state = request.queryItem(QStringLiteral("state"));
         return StandIn::json(200, pageOf(conversationsOf(name, state.isEmpty() ? QStringLiteral("open") : state), request));
     });
-
-    QStringList names;
-    for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
-        for (const QString& label : c.labels) {
-            if (c.repo == repo.fullName && !names.contains(label))
-                names.append(label);
-        }
-    }
-    std::sort(names.begin(), names.end());
-    QJsonArray labels;
-    for (const QString& name : std::as_const(names)) {
-        labels.append(QJsonObject {{QStringLiteral("name"), name},
-                                   {QStringLiteral("color"), shaOf(name).left(6)},
-                                   {QStringLiteral("description"), QJsonValue::Null}});
-    }
-    serveJson(base + QStringLiteral("/labels"), labels);
 }
 
 void DemoGitHub::serveConversation(const DemoConversation& c)
 {
     const QString base = QStringLiteral("/repos/%1/issues/%2").arg(c.repo).arg(c.number);
-    serveJson(base, issueJson(c));
+    serve("GET", base, [this, repo = c.repo, number = c.number](const RecordedRequest&) {
+        return StandIn::json(200, issueJson(*conversationNamed(repo, number)));
+    });
+    serveTriageEdits(c);
     QJsonArray comments;
     for (qsizetype i = 0; i < c.comments.size(); ++i) {
         const DemoComment& comment = c.comments.at(i);
@@ -202,12 +194,11 @@ void DemoGitHub::serveConversation(const DemoConversation& c)
 void DemoGitHub::servePull(const DemoConversation& pull)
 {
     const QString base = QStringLiteral("/repos/%1/pulls/%2").arg(pull.repo).arg(pull.number);
-    const QJsonObject record = pullJson(pull);
     const QString diff = pull.diff;
-    serve("GET", base, [record, diff](const RecordedRequest& request) {
+    serve("GET", base, [this, diff, repo = pull.repo, number = pull.number](const RecordedRequest& request) {
         if (request.header("Accept").contains("diff"))
             return StandInReply {200, {{"Content-Type", "text/plain; charset=utf-8"}}, diff.toUtf8()};
-        return StandIn::json(200, record);
+        return StandIn::json(200, pullJson(*conversationNamed(repo, number)));
     });
 
     const qint64 reviewBase = numberOf(conversationKey(pull)) * 10;
@@ -569,7 +560,7 @@ QJsonObject DemoGitHub::issueJson(const DemoConversation& c) const
     const QString kind = c.isPR ? QStringLiteral("pull") : QStringLiteral("issues");
     QJsonArray labels;
     for (const QString& label : c.labels)
-        labels.append(QJsonObject {{QStringLiteral("name"), label}, {QStringLiteral("color"), shaOf(label).left(6)}});
+        labels.append(labelJson(c.repo, label));
     QJsonArray assignees;
     for (const QString& login : c.assignees)
         assignees.append(user(login));
@@ -587,6 +578,8 @@ QJsonObject DemoGitHub::issueJson(const DemoConversation& c) const
         {QStringLiteral("html_url"), QStringLiteral("%1%2/%3/%4").arg(web, c.repo, kind).arg(c.number)},
         {QStringLiteral("labels"), labels},
         {QStringLiteral("assignees"), assignees},
+        {QStringLiteral("assignee"), assignees.isEmpty() ? QJsonValue(QJsonValue::Null) : assignees.first()},
+        {QStringLiteral("milestone"), milestoneJson(c.repo, c.milestone)},
         {QStringLiteral("repository_url"), apiUrl(QStringLiteral("repos/") + c.repo)},
     };
     if (c.isPR) {

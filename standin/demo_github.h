@@ -18,13 +18,19 @@ struct RecordedRequest;
 // One page of a list as the demo answers it: "page" (from 1) of "per_page"
 // items (30 unless asked, at most 100).
 QJsonArray pageOf(const QJsonArray& all, const RecordedRequest& request);
+// That page as a reply whose "Link" names the next and last pages while
+// there are more, on the API host at `baseUrl`.
+StandInReply pagedReply(const QJsonArray& all, const RecordedRequest& request, const QString& baseUrl);
 
 // GitHub's REST API for the demo sample, served on a stand-in: the signed-in
 // user, the repositories and their issue lists, single issues and pull
 // requests with comments, reviews, line comments, commits, the diff (asked
 // with a diff media type), checks, deployments and the dependency
-// comparison of base and head, the issue search, the notifications (marking
-// them read holds for the rest of the run) and the emoji list. GraphQL
+// comparison of base and head, the labels, milestones and assignable people
+// of each repository and changes of an item's labels, assignees and
+// milestone (holding for the rest of the run), the issue search, the
+// notifications (marking them read holds for the rest of the run) and the
+// emoji list. GraphQL
 // answers the stack lists, review threads and viewed files (marking a file
 // holds for the rest of the run); other documents get no repository.
 // GitHub Actions: workflows, runs, jobs, artifacts and the check runs'
@@ -60,6 +66,11 @@ private:
     // What the Code section browses: README, folders, files, commits, branches, contributors, releases.
     void serveCode(const DemoRepo& repo);
     void serveConversation(const DemoConversation& conversation);
+    // A repository's labels, open and closed milestones and assignable people.
+    void serveTriage(const DemoRepo& repo);
+    // Changing an item's labels, assignees and milestone; the issue and
+    // pull-request replies read them afresh.
+    void serveTriageEdits(const DemoConversation& conversation);
     void servePull(const DemoConversation& pull);
     void serveSearch();
     void serveGraphQL();
@@ -81,6 +92,10 @@ private:
     QJsonObject user(const QString& login) const;
     QJsonObject repoJson(const DemoRepo& repo) const;
     QJsonObject issueJson(const DemoConversation& conversation) const;
+    QJsonObject labelJson(const QString& repo, const QString& name) const;
+    QJsonValue milestoneJson(const QString& repo, qint64 number) const;
+    DemoConversation* conversationNamed(const QString& repo, qint64 number);
+    const DemoRepo* repoNamed(const QString& fullName) const;
     // GitHub's mergeable state, lower case: "dirty", "unstable", "draft", "blocked" or "clean".
     static QString mergeState(const DemoConversation& pull);
     QJsonObject pullJson(const DemoConversation& pull) const;

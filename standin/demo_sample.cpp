@@ -443,6 +443,7 @@ DemoSample DemoSample::make()
     };
     sample.conversations = tidewaterConversations() + lanternConversations() + quarryConversations()
         + marginaliaConversations();
+    addTriageSample(sample);
     sample.notifications = {
         {QStringLiteral("9001"), QStringLiteral("review_requested"), true, 3, QStringLiteral("PullRequest"),
          QStringLiteral("Rework the sampling window"), lantern, QStringLiteral("pulls/44")},

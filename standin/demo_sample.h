@@ -44,6 +44,22 @@ struct DemoDependency {
     QString advisory; // its summary
 };
 
+// A label of a repository; `color` is six hexadecimal digits without "#".
+struct DemoLabel {
+    QString name;
+    QString color;
+    QString description; // empty: none
+};
+
+// A milestone of a repository, due at 08:00 UTC `dueInDays` days after the
+// day the demo started (before it when negative), or never.
+struct DemoMilestone {
+    qint64 number = 0;
+    QString title;
+    bool open = true;
+    std::optional<int> dueInDays;
+};
+
 struct DemoConversation {
     QString repo; // owner/name
     qint64 number = 0;
@@ -69,6 +85,7 @@ struct DemoConversation {
     QList<DemoComment> comments;
     QList<DemoReview> reviews;
     QList<DemoLineComment> lineComments;
+    qint64 milestone = 0; // the number of its repository's milestone; 0 for none
 
     // "changes_requested" when someone's latest verdict asks for changes,
     // else "approved" when someone approved, else empty.
@@ -84,6 +101,9 @@ struct DemoRepo {
     QString language;
     int pushedHoursAgo = 0;
     bool admin = false;
+    QList<DemoLabel> labels;         // in GitHub's order, by name
+    QList<DemoMilestone> milestones; // open and closed
+    QStringList assignable;          // who issues can be assigned to
 };
 
 struct DemoNotification {
@@ -108,3 +128,7 @@ struct DemoSample {
     // The one sample the demo serves.
     static DemoSample make();
 };
+
+// Gives every repository of the sample its labels, milestones and assignable
+// people, and some conversations their milestone and assignees.
+void addTriageSample(DemoSample& sample);

@@ -6,8 +6,9 @@
 
 #include <optional>
 
-// One milestone of a repository. A plain immutable value, decoded with
-// decodeJson (see json_codec.h) and safe to copy between threads.
+// One milestone of a repository (its list, or an issue's milestone). A plain
+// immutable value, decoded with decodeJson (see json_codec.h) and safe to copy
+// between threads.
 struct GHMilestone {
     qint64 number = 0;            // sent when an issue is put into the milestone
     QString title;
@@ -23,6 +24,11 @@ struct GHMilestone {
             jsonField<"dueOn">(&GHMilestone::dueOn),
         };
     }
+    // "due " and the month and day of `dueOn` in UTC, arranged as the user's
+    // locale writes them ("due Mar 5"); none without a due date or when it is
+    // not an internet date-time with whole seconds.
+    std::optional<QString> dueNote() const;
+
     friend bool operator==(const GHMilestone&, const GHMilestone&) = default;
     friend size_t qHash(const GHMilestone& v, size_t seed = 0) { return qHashFields(v, seed); }
 };

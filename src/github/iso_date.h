@@ -18,3 +18,8 @@ std::optional<QDateTime> parse(QStringView text);
 QString format(const QDateTime& date);
 
 }
+
+// Reads an internet date-time: "2025-03-01T09:30:00" and a zone, "Z" or an
+// offset such as "+02:00". Fractions of a second, missing zones and any other
+// form give nothing.
+std::optional<QDateTime> isoDateParser(QStringView text);

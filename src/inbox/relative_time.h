@@ -1,5 +1,7 @@
 #pragma once
 
+#include "github/iso_date.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -8,11 +10,6 @@
 
 // Ages of GitHub's time stamps as the lists and pages show them. Stateless;
 // any thread.
-
-// Reads an internet date-time: "2025-03-01T09:30:00" and a zone, "Z" or an
-// offset such as "+02:00". Fractions of a second, missing zones and any other
-// form give nothing.
-std::optional<QDateTime> isoDateParser(QStringView text);
 
 // "now" (also for times in the future), "5m", "3h", "12d", else the month and
 // day in the user's locale ("Mar 5"); empty for text that doesn't parse.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "github/gh_milestone.h"
 #include "github/gh_pull.h"
 #include "github/gh_repo.h"
 #include "github/gh_review.h"
@@ -72,6 +73,20 @@ public:
     // Resolves the thread (or unresolves it), with an undo that does the
     // opposite.
     QCoro::Task<bool> setThreadResolved(Conversation conversation, ReviewThread thread, bool resolve);
+
+    // ---- Triage ----
+
+    // Replaces the item's labels with `labels` (an empty list removes them
+    // all): "Labels updated on #N", with an undo that puts `previous` back.
+    QCoro::Task<bool> setLabels(Conversation conversation, QStringList labels, QStringList previous);
+    // Assigns `add`, then unassigns `remove` (a failed assignment leaves the
+    // removal unsent; a failed removal keeps the assignment made). The toast
+    // names the one login or the count of people; the undo swaps the lists.
+    QCoro::Task<bool> setAssignees(Conversation conversation, QStringList add, QStringList remove);
+    // Puts the item into `milestone`, or out of its milestone with none; the
+    // undo puts `previous` back.
+    QCoro::Task<bool> setMilestone(Conversation conversation, std::optional<GHMilestone> milestone,
+                                   std::optional<GHMilestone> previous);
 
     // ---- Comments, reviews and suggestions ----
 
