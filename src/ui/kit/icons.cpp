@@ -56,6 +56,8 @@ const QHash<QString, QString>& files()
         {QStringLiteral("quote.opening"), QStringLiteral("quote")},
         {QStringLiteral("checkmark.square.fill"), QStringLiteral("square-check")},
         {QStringLiteral("square"), QStringLiteral("square")},
+        {QStringLiteral("circle"), QStringLiteral("circle")},
+        {QStringLiteral("largecircle.fill.circle"), QStringLiteral("circle-dot-filled")},
         {QStringLiteral("stop"), QStringLiteral("square")},
         {QStringLiteral("arrow.clockwise"), QStringLiteral("rotate-cw")},
         {QStringLiteral("arrow.turn.down.right"), QStringLiteral("corner-down-right")},

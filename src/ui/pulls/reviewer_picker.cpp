@@ -2,13 +2,12 @@
 
 #include "ui/kit/avatar.h"
 #include "ui/kit/fonts.h"
-#include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/picker_search_row.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,22 +22,6 @@ constexpr int maxRows = 7;
 constexpr double padX = 4;
 constexpr double gap = 8;
 constexpr double markSide = 16;
-
-// The search bar's wash and its magnifying glass.
-class SearchBar : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Surfaces::fill(painter, rect(), 6, Palette::white(0.04));
-        const double side = scaleFontSize(10);
-        Icons::paint(painter, QRectF(8, 0, side * 1.2, height()), QStringLiteral("magnifyingglass"), side, Palette::faint);
-    }
-};
 
 // The tick box: a rounded square, filled and ticked when picked.
 void paintTickBox(QPainter& painter, const QRectF& box, bool picked)
@@ -168,20 +151,8 @@ ReviewerPicker::ReviewerPicker(ReviewerChoice& choice, double rowHeight, QWidget
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    auto* bar = new SearchBar(this);
-    bar->setFixedHeight(28);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(int(8 + scaleFontSize(10) * 1.2 + 6), 0, 8, 0);
-    m_search = new QLineEdit(bar);
-    m_search->setFrame(false);
-    m_search->setFont(monoFont(12));
-    m_search->setPlaceholderText(QStringLiteral("find someone…"));
-    QPalette colours = m_search->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    m_search->setPalette(colours);
-    barRow->addWidget(m_search);
+    auto* bar = new PickerSearchRow(QStringLiteral("find someone…"), this);
+    m_search = bar->field();
     column->addWidget(bar);
 
     m_scroll = new QScrollArea(this);

@@ -1,0 +1,49 @@
+#include "ui/kit/picker_search_row.h"
+
+#include "ui/kit/fonts.h"
+#include "ui/kit/icons.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+#include "ui/kit/text_size.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+constexpr int rowHeight = 28;
+constexpr double inset = 8;
+constexpr double glassGap = 6;
+constexpr double glassSize = 10;
+
+}
+
+PickerSearchRow::PickerSearchRow(const QString& placeholder, QWidget* parent)
+    : QWidget(parent)
+    , m_field(new QLineEdit(this))
+{
+    setFixedHeight(rowHeight);
+    auto* row = new QHBoxLayout(this);
+    // The glass is painted; the field starts after it.
+    row->setContentsMargins(int(inset + scaleFontSize(glassSize) * 1.2 + glassGap), 0, int(inset), 0);
+    m_field->setFrame(false);
+    m_field->setFont(monoFont(12));
+    m_field->setPlaceholderText(placeholder);
+    QPalette colours = m_field->palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, Palette::text);
+    colours.setColor(QPalette::PlaceholderText, Palette::faint);
+    m_field->setPalette(colours);
+    row->addWidget(m_field);
+}
+
+void PickerSearchRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Surfaces::fill(painter, rect(), 6, Palette::white(0.04));
+    const double side = scaleFontSize(glassSize);
+    Icons::paint(
+        painter, QRectF(inset, 0, side * 1.2, rowHeight), QStringLiteral("magnifyingglass"), side, Palette::faint);
+}
