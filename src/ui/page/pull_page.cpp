@@ -4,6 +4,7 @@
 #include "agenthelp/review_drafts.h"
 #include "agents/agent.h"
 #include "agents/mission.h"
+#include "compose/triage_loads.h"
 #include "core/spawn.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox.h"
@@ -43,7 +44,7 @@
 #include "ui/page/review_draft_strip.h"
 #include "ui/page/stack_strip.h"
 #include "ui/page/status_line.h"
-#include "ui/page/triage_reviewers.h"
+#include "ui/page/triage_row.h"
 #include "ui/pulls/merge_options_view.h"
 #include "ui/pulls/reviewer_picker.h"
 #include "ui/replies/next_step_footer.h"
@@ -239,8 +240,10 @@ QWidget* PullPage::makeConversation()
     new VisiblePartFollower(m_scroll, m_timeline, *m_timeline);
     m_timeline->installEventFilter(this);
     layout->addWidget(m_timeline);
-    m_reviewers = new TriageReviewers;
-    connect(m_reviewers, &TriageReviewers::editRequested, &m_detail->reviewerEditing(), &ReviewerEditing::editReviewers);
+    m_triageLoads = new TriageLoads(m_services.session, m_services.actions, m_data->repo(), m_data->item(), this);
+    m_triage = new TriageRow(*m_triageLoads, m_services.overlays);
+    connect(m_triage, &TriageRow::editReviewersRequested, &m_detail->reviewerEditing(), &ReviewerEditing::editReviewers);
+    connect(m_triage, &TriageRow::shapeChanged, this, &PullPage::placeTriage);
     refreshReviewers();
     Opener* opener = &m_services.opener;
     connect(m_timeline, &TimelineView::foldsChanged, this, &PullPage::takeFolds);
@@ -445,8 +448,14 @@ void PullPage::takeFolds(const TimelineFolds& folds)
 
 void PullPage::refreshReviewers()
 {
-    m_reviewers->setReviewers(m_detail->reviewerEditing().reviewers(), m_detail->reviewerEditing().canEditReviewers());
-    m_timeline->setHeadRow(m_reviewers);
+    m_triageLoads->setItem(m_data->item());
+    m_triage->setReviewers(m_detail->reviewerEditing().reviewers(), m_detail->reviewerEditing().canEditReviewers());
+    placeTriage();
+}
+
+void PullPage::placeTriage()
+{
+    m_timeline->setHeadRow(m_triage);
     fitTimeline();
 }
 

@@ -30,7 +30,8 @@ class StackStrip;
 class StatusLine;
 class StyledButton;
 class TimelineView;
-class TriageReviewers;
+class TriageLoads;
+class TriageRow;
 class QVariantAnimation;
 
 // The page of one pull request or issue: a header with the status strip and
@@ -59,7 +60,8 @@ public:
     StatusLine* statusLine() const { return m_statusLine; }
     DiffSection* diffSection() const { return m_diffSection; }
     TimelineView* timeline() const { return m_timeline; }
-    TriageReviewers* reviewersRow() const { return m_reviewers; }
+    // The reviewers, labels, assignees and milestone under the head.
+    TriageRow* triageRow() const { return m_triage; }
     // The stack strip under the title; none unless the pull request is stacked.
     StackStrip* stackStrip() const { return m_stackStrip; }
     QScrollArea* scrollArea() const { return m_scroll; }
@@ -121,6 +123,8 @@ private:
     void refreshFolds();
     void takeFolds(const TimelineFolds& folds);
     void refreshReviewers();
+    // Places the triage row again after it changed.
+    void placeTriage();
     void refreshStack();
     void openInStack(qint64 number);
     // The timeline grows to its content: the page's column does the scrolling.
@@ -165,7 +169,8 @@ private:
     QStackedWidget* m_tabs;
     QWidget* m_conversation = nullptr;
     TimelineView* m_timeline = nullptr;
-    TriageReviewers* m_reviewers = nullptr;
+    TriageLoads* m_triageLoads = nullptr;
+    TriageRow* m_triage = nullptr;
     StackStrip* m_stackStrip = nullptr;
     QVariantAnimation* m_columnScroll;
     std::optional<QString> m_pinnedJump; // until the column scrolls elsewhere

@@ -14,7 +14,10 @@
 #include "ui/kit/header_stat.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/status_strip.h"
-#include "ui/page/triage_reviewers.h"
+#include "ui/kit/avatar.h"
+#include "ui/kit/dropdown.h"
+#include "ui/kit/kit_label.h"
+#include "ui/page/triage_row.h"
 #include "ui/pulls/reviewer_picker.h"
 #include "ui/shell/shell_fixture.h"
 #include "ui/timeline/timeline_view.h"
@@ -75,8 +78,8 @@ protected:
 TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesideThem)
 {
     PullPage* page = shownPage(true);
-    TriageReviewers* row = page->reviewersRow();
-    EXPECT_TRUE(row->isHidden()) << "nothing before the pull request loads";
+    TriageRow* row = page->triageRow();
+    EXPECT_FALSE(row->group(QStringLiteral("reviewers"))) << "nothing before the pull request loads";
 
     page->detail().data().setReviews({review("bo", "CHANGES_REQUESTED"), review("ann", "APPROVED"), review("cy", "APPROVED"),
         review("dee", "COMMENTED")});
@@ -88,8 +91,21 @@ TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesid
             EXPECT_GE(stat->width(), stat->sizeHint().width()) << stat->shownValue().toStdString();
         }
     ASSERT_FALSE(row->isHidden());
-    EXPECT_EQ(row->chipTexts(), (QStringList {"zoe •", "Copilot •", "@core •", "bo ✕", "cy ✓", "dee ·"}))
+    EXPECT_EQ(row->chipTexts(QStringLiteral("reviewers")),
+        (QStringList {"zoe •", "Copilot •", "@core •", "bo ✕", "cy ✓", "dee ·"}))
         << "requested first, then the latest reviews by login; the author's own left out";
+    // A team has no picture; the marks take the colours of their verdicts.
+    QWidget* reviewers = row->group(QStringLiteral("reviewers"));
+    ASSERT_NE(reviewers, nullptr);
+    EXPECT_EQ(reviewers->findChildren<Avatar*>().size(), 5);
+    for (const KitLabel* label : reviewers->findChildren<KitLabel*>()) {
+        if (label->givenText() == QStringLiteral("✓")) {
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(111, 224, 154));
+        }
+        if (label->givenText() == QStringLiteral("✕")) {
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(240, 121, 107));
+        }
+    }
 
     // Under the lead lines of the head, inside the timeline.
     const std::optional<QRectF> title = page->timeline()->frameOf(QStringLiteral("head-title"));
@@ -97,8 +113,8 @@ TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesid
     EXPECT_GT(row->geometry().top(), title->bottom() + 3 * 24);
     EXPECT_EQ(row->parentWidget(), page->timeline()->viewport());
 
-    ASSERT_NE(row->editControl(), nullptr);
-    qobject_cast<QAbstractButton*>(row->editControl())->click();
+    ASSERT_NE(qobject_cast<QAbstractButton*>(reviewers), nullptr);
+    qobject_cast<QAbstractButton*>(reviewers)->click();
     const std::shared_ptr<const ConfirmRequest> card = model.overlays().confirm();
     ASSERT_TRUE(card);
     EXPECT_EQ(card->title, QStringLiteral("Reviewers for #412"));
@@ -155,11 +171,22 @@ TEST_F(PullPageReviewersTest, WhoMayNotChangeThemSeesTheChipsAloneAndNobodyListe
         }
         page->detail().data().setPull(loaded);
         settle();
-        TriageReviewers* row = page->reviewersRow();
+        TriageRow* row = page->triageRow();
         EXPECT_EQ(!row->isHidden(), c.visible);
-        EXPECT_EQ(row->editControl() != nullptr, c.editable);
+        EXPECT_EQ(row->group(QStringLiteral("reviewers")) != nullptr, c.withPeople);
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(row->group(QStringLiteral("reviewers"))) != nullptr,
+            c.withPeople && c.editable);
+        EXPECT_EQ(row->addEntries().contains(QStringLiteral("reviewers")), c.editable && !c.withPeople);
         if (c.editable && !c.withPeople) {
-            qobject_cast<QAbstractButton*>(row->editControl())->click();
+            // Nobody listed: "reviewers" is the first entry of the add menu.
+            auto* menu = qobject_cast<Dropdown*>(row->addControl());
+            ASSERT_NE(menu, nullptr);
+            menu->open();
+            ASSERT_TRUE(model.overlays().dropdown());
+            const DropItem entry = model.overlays().dropdown()->items.value(0);
+            EXPECT_EQ(entry.title, QStringLiteral("reviewers"));
+            model.overlays().setDropdown(nullptr);
+            entry.action();
             ASSERT_TRUE(model.overlays().confirm());
             EXPECT_EQ(model.overlays().confirm()->anchor, QStringLiteral("triage-reviewers"));
             model.overlays().setConfirm(nullptr);
