@@ -77,6 +77,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         repos.append(repoJson(repo));
         serveRepo(repo);
         serveCode(repo);
+        serveCompose(repo);
         serveActions(repo);
     }
     serve("GET", QStringLiteral("/user/repos"),
