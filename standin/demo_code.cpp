@@ -7,7 +7,19 @@
 // What the Code section browses in each demo repository: the README, a tree
 // of folders and files (one folder nested, one long source file, one
 // picture), the commit history with each commit's files and patches,
-// branches, contributors and releases.
+// contributors and releases. The branches are the compose panel's
+// (demo_compose.cpp).
+
+QString sourceExtension(const QString& language)
+{
+    if (language == QStringLiteral("Rust"))
+        return QStringLiteral("rs");
+    if (language == QStringLiteral("Go"))
+        return QStringLiteral("go");
+    if (language == QStringLiteral("Python"))
+        return QStringLiteral("py");
+    return QStringLiteral("ts");
+}
 
 namespace {
 
@@ -19,17 +31,6 @@ struct DemoFile {
 QString shaFor(const QString& text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex());
-}
-
-QString extensionFor(const QString& language)
-{
-    if (language == QStringLiteral("Rust"))
-        return QStringLiteral("rs");
-    if (language == QStringLiteral("Go"))
-        return QStringLiteral("go");
-    if (language == QStringLiteral("Python"))
-        return QStringLiteral("py");
-    return QStringLiteral("ts");
 }
 
 // A source file of a few hundred lines in the repository's language.
@@ -95,7 +96,7 @@ QByteArray longSource(const QString& language, const QString& name)
 QList<DemoFile> filesOf(const DemoRepo& repo)
 {
     const QString name = repo.fullName.section(u'/', 1);
-    const QString ext = extensionFor(repo.language);
+    const QString ext = sourceExtension(repo.language);
     const QByteArray readme = QStringLiteral("# %1\n\n%2.\n\n## Getting started\n\n```sh\ngit clone https://github.com/%3.git\ncd %1\nmake\n```\n\n"
                                              "## Layout\n\n- `src/` the code, with `src/core/` at its heart\n- `docs/` the guides\n"
                                              "- `assets/` pictures\n\n![logo](assets/logo.png)\n\nReleased under the MIT licence.\n")
@@ -171,7 +172,7 @@ void DemoGitHub::serveCode(const DemoRepo& repo)
     // The history: newest first, two authors over several days; tidewater has
     // two pages of it.
     const int count = repo.fullName.endsWith(QStringLiteral("/tidewater")) ? 72 : 9;
-    const QString ext = extensionFor(repo.language);
+    const QString ext = sourceExtension(repo.language);
     const QStringList authors {m_sample.login, QStringLiteral("rowan-achebe")};
     const QStringList subjects {QStringLiteral("Tighten the stage limits"), QStringLiteral("Document the queue"),
         QStringLiteral("Rename the config loader"), QStringLiteral("Fix an off-by-one in the pipeline"),
@@ -231,11 +232,6 @@ void DemoGitHub::serveCode(const DemoRepo& repo)
         return StandIn::json(200, pageOf(chosen, request));
     });
 
-    serveJson(base + QStringLiteral("/branches"),
-        QJsonArray {QJsonObject {{QStringLiteral("name"), QStringLiteral("main")},
-                        {QStringLiteral("commit"), QJsonObject {{QStringLiteral("sha"), commits.first()[QStringLiteral("sha")]}}}},
-            QJsonObject {{QStringLiteral("name"), QStringLiteral("next")},
-                {QStringLiteral("commit"), QJsonObject {{QStringLiteral("sha"), commits.last()[QStringLiteral("sha")]}}}}});
     QJsonObject mine = user(m_sample.login);
     mine.insert(QStringLiteral("contributions"), count - count / 3);
     QJsonObject other = user(QStringLiteral("rowan-achebe"));

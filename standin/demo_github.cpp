@@ -78,6 +78,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         serveRepo(repo);
         serveTriage(repo);
         serveCode(repo);
+        serveCompose(repo);
         serveActions(repo);
     }
     serve("GET", QStringLiteral("/user/repos"),

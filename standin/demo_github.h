@@ -22,6 +22,9 @@ QJsonArray pageOf(const QJsonArray& all, const RecordedRequest& request);
 // there are more, on the API host at `baseUrl`.
 StandInReply pagedReply(const QJsonArray& all, const RecordedRequest& request, const QString& baseUrl);
 
+// The ending of the demo's source files in a repository's language ("rs", "go", "py", else "ts").
+QString sourceExtension(const QString& language);
+
 // GitHub's REST API for the demo sample, served on a stand-in: the signed-in
 // user, the repositories and their issue lists, single issues and pull
 // requests with comments, reviews, line comments, commits, the diff (asked
@@ -41,7 +44,9 @@ StandInReply pagedReply(const QJsonArray& all, const RecordedRequest& request, c
 // 3 seconds each, then completed with success; its log is there once it has
 // finished. Every other answer needs "Authorization: Bearer " + token and carries rate-limit
 // fields; any other token gets 401 "Bad credentials". Paths it does not know
-// answer 404 {"message":"Not Found"}.
+// answer 404 {"message":"Not Found"}. Branches compare by their head
+// commits, and an issue or pull request created here is listed, opens on
+// its page and can be merged like the sample's own.
 //
 // Times are the sample's hours before `started`; the runs started by hand go
 // by `clock`. Lives on the stand-in's thread and must outlive it.
@@ -63,8 +68,11 @@ private:
     void serve(const QByteArray& method, const QString& path, Handler handler);
     void serveJson(const QString& path, const QJsonValue& body);
     void serveRepo(const DemoRepo& repo);
-    // What the Code section browses: README, folders, files, commits, branches, contributors, releases.
+    // What the Code section browses: README, folders, files, commits, contributors, releases.
     void serveCode(const DemoRepo& repo);
+    // What the new issue and pull request panel reaches: branches, their comparisons, and creating
+    // issues and pull requests that later lists hold.
+    void serveCompose(const DemoRepo& repo);
     void serveConversation(const DemoConversation& conversation);
     // A repository's labels, open and closed milestones and assignable people.
     void serveTriage(const DemoRepo& repo);

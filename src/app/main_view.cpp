@@ -2,7 +2,7 @@
 
 #include "ui/page/pull_page.h"
 
-#include "app/centred_sheet.h"
+#include "ui/kit/centred_sheet.h"
 #include "app/coming_soon_screen.h"
 #include "app/no_repo_view.h"
 #include "app/panel_resize_handle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/centred_sheet.h"
+#include "ui/kit/centred_sheet.h"
 #include "model/app_section.h"
 #include "ui/inbox/conversation_host.h"
 

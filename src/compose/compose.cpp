@@ -1,7 +1,6 @@
 #include "compose/compose.h"
 
 #include "compose/compose_log.h"
-
 #include "compose/dismissed_pushes.h"
 #include "compose/gh_created.h"
 #include "compose/recent_push_reply.h"
@@ -14,11 +13,18 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
+#include "model/write_run.h"
 
 #include <QJsonArray>
 #include <QPointer>
 
 namespace {
+
+// Posts `request` to `path` and keeps the reply in `created`, which outlives the task.
+QCoro::Task<> postInto(std::optional<GHCreated>& created, GitHub gh, QString path, QJsonObject request)
+{
+    created = co_await gh.request<GHCreated>("POST", path, request);
+}
 
 QList<RecentPush> withoutBranch(const QList<RecentPush>& pushes, const QString& branch)
 {
@@ -118,21 +124,10 @@ QCoro::Task<bool> Compose::createPullRequest(QString head, QString base, QString
 
 QCoro::Task<std::optional<GHCreated>> Compose::postCreation(GitHub gh, QString path, QJsonObject request)
 {
-    QPointer<Compose> self(this);
-    m_overlays.beginWrite();
     std::optional<GHCreated> created;
-    std::exception_ptr failure;
-    try {
-        created = co_await gh.request<GHCreated>("POST", path, request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return std::nullopt;
-    m_overlays.endWrite();
-    if (failure)
-        m_overlays.showToast(errorSentence(failure));
-    co_return created;
+    const WriteEnd end = co_await runWrite(
+        m_overlays, this, [&created, gh, path, request] { return postInto(created, gh, path, request); });
+    co_return end == WriteEnd::done ? created : std::nullopt;
 }
 
 QCoro::Task<> Compose::openCreatedThread(qint64 number, QString fullName)

@@ -1,7 +1,7 @@
 #include "compose/new_thread_form.h"
 
 #include "compose/compose.h"
-#include "compose/thread_autofill.h"
+#include "compose/pull_suggestion.h"
 #include "core/text_cutting.h"
 #include "github/github_error.h"
 #include "github/repo_name.h"
@@ -95,16 +95,20 @@ void NewThreadForm::setDraft(bool value)
     Q_EMIT changed();
 }
 
-void NewThreadForm::pickHead(const QString& name)
+bool NewThreadForm::offersMe() const { return m_session.me() && !m_session.me()->login.isEmpty(); }
+
+QCoro::Task<> NewThreadForm::pickHead(QString name)
 {
     m_head = name;
     Q_EMIT changed();
+    co_await runCompare();
 }
 
-void NewThreadForm::pickBase(const QString& name)
+QCoro::Task<> NewThreadForm::pickBase(QString name)
 {
     m_base = name;
     Q_EMIT changed();
+    co_await runCompare();
 }
 
 void NewThreadForm::setComparing(bool value)
@@ -187,43 +191,52 @@ QCoro::Task<> NewThreadForm::loadBranches()
 
 QCoro::Task<> NewThreadForm::runCompare()
 {
+    // Whatever was asked before no longer describes the pair now picked.
+    const quint64 turn = ++m_compareTurn;
     const std::optional<GitHub> gh = m_session.gh();
-    if (!gh || !m_head || *m_head == m_base) {
-        m_compare.reset();
-        Q_EMIT changed();
-        co_return;
-    }
-    const std::optional<QString> headSha = shaOf(m_branches, *m_head);
+    const std::optional<QString> headSha = m_head ? shaOf(m_branches, *m_head) : std::nullopt;
     const std::optional<QString> baseSha = shaOf(m_branches, m_base);
     // Commit ids come from GitHub's reply; one that is no path segment is not asked about.
-    if (!headSha || !baseSha || !isNameSegment(*headSha) || !isNameSegment(*baseSha))
+    if (!gh || !m_head || *m_head == m_base || !headSha || !baseSha || !isNameSegment(*headSha)
+        || !isNameSegment(*baseSha)) {
+        m_compare.reset();
+        setComparing(false);
         co_return;
-    const QString asked = *m_head;
+    }
+    const QString head = *m_head;
     QPointer<NewThreadForm> self(this);
     m_compareError.reset();
     setComparing(true);
+    std::optional<GHPullCompare> reply;
+    std::exception_ptr failure;
     try {
-        const GHPullCompare reply = co_await gh->get<GHPullCompare>(QStringLiteral("repos/") + m_repo.fullName
-            + QStringLiteral("/compare/") + *baseSha + QStringLiteral("...") + *headSha);
-        if (!self)
-            co_return;
-        if (m_head == asked) {
-            m_compare = reply;
-            const ThreadAutofill filled = ThreadAutofill::from(reply.commits, asked);
-            if (m_title == m_autoTitle)
-                m_title = filled.title;
-            if (m_body == m_autoBody)
-                m_body = filled.body;
-            m_autoTitle = filled.title;
-            m_autoBody = filled.body;
-        }
+        reply = co_await gh->get<GHPullCompare>(QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/compare/")
+            + *baseSha + QStringLiteral("...") + *headSha);
     } catch (...) {
-        if (!self)
-            co_return;
+        failure = std::current_exception();
+    }
+    if (!self || turn != m_compareTurn)
+        co_return;
+    if (reply) {
+        m_compare = reply;
+        applySuggestion(reply->commits, head);
+    } else {
         m_compare.reset();
-        m_compareError = errorSentence(std::current_exception());
+        m_compareError = errorSentence(failure);
     }
     setComparing(false);
+}
+
+void NewThreadForm::applySuggestion(const QList<GHPullCompare::C>& commits, const QString& head)
+{
+    const PullSuggestion offered = PullSuggestion::from(commits, head);
+    if (m_title == m_autoTitle)
+        m_title = offered.title;
+    if (m_body == m_autoBody)
+        m_body = offered.body;
+    m_autoTitle = offered.title;
+    m_autoBody = offered.body;
+    Q_EMIT changed();
 }
 
 QCoro::Task<bool> NewThreadForm::submit()
@@ -237,7 +250,7 @@ QCoro::Task<bool> NewThreadForm::submit()
             labels.append(label.name);
     }
     QStringList assignees;
-    if (m_assignMe)
-        assignees.append(m_session.me() ? m_session.me()->login : QString());
+    if (m_assignMe && offersMe())
+        assignees.append(m_session.me()->login);
     co_return co_await m_compose.createIssue(title, m_body, labels, assignees);
 }

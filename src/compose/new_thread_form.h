@@ -22,8 +22,10 @@ class Session;
 // comparison of head and base (pull requests), and the title and body the
 // comparison filled in last. A fresh form is made for each panel.
 //
-// A filled title or body follows each new comparison only while the user has
-// not edited it. Replies for a head that was changed meanwhile are dropped.
+// A suggested title or body follows each new comparison only while the user
+// has not edited it. Each comparison is asked for the head and base of its
+// pick; only the latest one's answer (or failure) is applied, and
+// `comparing` lasts until that one ends.
 //
 // GUI thread only; `changed` is emitted once for every change.
 class NewThreadForm : public QObject {
@@ -49,14 +51,18 @@ public:
     QList<GHLabelInfo> shownLabels() const;
     bool assignMe() const { return m_assignMe; }
     void setAssignMe(bool value);
+    // "me" is offered only with a signed-in login; without one no assignee
+    // is sent, whatever was chosen.
+    bool offersMe() const;
     bool draft() const { return m_draft; }
     void setDraft(bool value);
 
     const QList<GHBranch>& branches() const { return m_branches; }
     const std::optional<QString>& head() const { return m_head; }
-    void pickHead(const QString& name);
     QString base() const { return m_base; }
-    void pickBase(const QString& name);
+    // A pick in either picker, then the comparison of the new pair.
+    QCoro::Task<> pickHead(QString name);
+    QCoro::Task<> pickBase(QString name);
     const std::optional<GHPullCompare>& compare() const { return m_compare; }
     bool comparing() const { return m_comparing; }
     const std::optional<QString>& compareError() const { return m_compareError; }
@@ -66,7 +72,9 @@ public:
     bool canSubmit() const;
     // The labels (issues) or the branches and their comparison.
     QCoro::Task<> load();
-    QCoro::Task<> runCompare();
+    // Offers a title and body from the compared commits of `head`: each goes
+    // into its field only while the field still holds the last offer.
+    void applySuggestion(const QList<GHPullCompare::C>& commits, const QString& head);
     // Creates the issue or pull request; true when GitHub made it.
     QCoro::Task<bool> submit();
 
@@ -78,6 +86,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadBranches();
+    QCoro::Task<> runCompare();
     void setComparing(bool value);
 
     Compose& m_compose;
@@ -100,4 +109,6 @@ private:
     std::optional<QString> m_compareError;
     QString m_autoTitle;
     QString m_autoBody;
+    // Counts the comparisons started; an answer to any but the latest is dropped.
+    quint64 m_compareTurn = 0;
 };

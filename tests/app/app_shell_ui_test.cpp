@@ -20,6 +20,7 @@
 #include "support/url_catcher.h"
 #include "support/wait.h"
 #include "ui/compose/new_thread_cover.h"
+#include "ui/kit/centred_sheet.h"
 #include "ui/kit/card_environment.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
@@ -211,12 +212,14 @@ TEST_F(AppShellTest, TheMainViewShowsTheRecentPushBannerAndTheNewThreadPanel)
     snapshot(window(), QStringLiteral("main-recent-push"));
 
     NewThreadCover* cover = window().mainView()->newThreadCover();
-    EXPECT_FALSE(cover->isVisible());
+    EXPECT_EQ(cover->sheet(), nullptr);
     app->model().compose().openNewThread(NewThread::issue());
     QCoreApplication::processEvents();
     ASSERT_NE(cover->panel(), nullptr);
-    EXPECT_TRUE(cover->isVisible());
-    EXPECT_EQ(cover->geometry(), window().mainView()->rect());
+    ASSERT_NE(cover->sheet(), nullptr);
+    EXPECT_TRUE(cover->sheet()->isVisible());
+    EXPECT_EQ(cover->sheet()->geometry(), window().mainView()->rect());
+    cover->sheet()->settle();
     snapshot(window(), QStringLiteral("main-new-issue"));
 }
 

@@ -1,6 +1,6 @@
 #include "app_shell_fixture.h"
 
-#include "app/centred_sheet.h"
+#include "ui/kit/centred_sheet.h"
 #include "app/main_view.h"
 #include "bulk/bulk_merge.h"
 #include "inbox/inbox.h"

@@ -5,7 +5,7 @@
 
 #include "app_shell_fixture.h"
 
-#include "app/centred_sheet.h"
+#include "ui/kit/centred_sheet.h"
 #include "missions/mission_composer.h"
 #include "pulls/page/conversation_data.h"
 #include "support/ui_snapshot.h"

@@ -1,4 +1,4 @@
-#include "app/centred_sheet.h"
+#include "ui/kit/centred_sheet.h"
 #include "app/main_view.h"
 
 #include "model/fresh_stored_state.h"

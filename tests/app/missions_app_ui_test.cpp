@@ -1,5 +1,5 @@
 #include "agents/mission.h"
-#include "app/centred_sheet.h"
+#include "ui/kit/centred_sheet.h"
 #include "app/main_view.h"
 #include "app/quillmore_app.h"
 #include "app/root_view.h"

@@ -226,6 +226,181 @@ TEST_F(ComposeTest, AFormKeepsATypedTitleAndFillsTheUntouchedBody)
     EXPECT_TRUE(apiStandIn().requestsTo(QStringLiteral("/repos/octo/app/compare/m1...m1")).isEmpty());
 }
 
+TEST_F(ComposeTest, ANewItemTheSyncMissesIsFetchedToTheFrontOnlyWhileItsRepositoryIsShown)
+{
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject {{"number", 43}}));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/43"),
+        StandIn::json(200, issueJson(conversation(43, QStringLiteral("open"), false))));
+    EXPECT_TRUE(finish(compose.createIssue(QStringLiteral("Late"), QString(), {}, {})));
+    ASSERT_FALSE(repos.conversations().isEmpty());
+    EXPECT_EQ(repos.conversations().first().number, 43);
+    EXPECT_EQ(navigation.selection().value(ListTab::issues), 43);
+    EXPECT_EQ(model.overlays().toast(), "Opened issue #43");
+
+    // Another repository shown while the new item is fetched: nothing is put in its list.
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/issues/43"), [this](const RecordedRequest&) {
+        repos.setSelectedRepo(QStringLiteral("octo/other"));
+        return StandIn::json(200, issueJson(conversation(43, QStringLiteral("open"), false)));
+    });
+    repos.setConversations({});
+    EXPECT_TRUE(finish(compose.createIssue(QStringLiteral("Late"), QString(), {}, {})));
+    EXPECT_TRUE(std::none_of(repos.conversations().cbegin(), repos.conversations().cend(),
+        [](const Conversation& c) { return c.number == 43; }));
+}
+
+TEST_F(ComposeTest, WithoutASignedInLoginMeIsNotOfferedAndNoAssigneeIsSent)
+{
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"), StandIn::json(200, QJsonArray {}));
+    apiStandIn().route(
+        "POST", QStringLiteral("/repos/octo/app/issues"), StandIn::json(201, QJsonObject {{"number", 42}}));
+    NewThreadForm form(compose, session, model.overlays(), NewThread::issue(), *repos.currentRepo());
+    EXPECT_TRUE(form.offersMe());
+    session.setMe(std::nullopt);
+    EXPECT_FALSE(form.offersMe());
+    form.setAssignMe(true);
+    form.setTitle(QStringLiteral("No one"));
+    EXPECT_TRUE(finish(form.submit()));
+    EXPECT_EQ(sentTo(QStringLiteral("/repos/octo/app/issues")), (QJsonObject {{"title", "No one"}}));
+}
+
+TEST_F(ComposeTest, TheSuggestionFillsOnlyWhatTheUserLeftAlone)
+{
+    NewThreadForm form(compose, session, model.overlays(), NewThread::pull(), *repos.currentRepo());
+    const auto commits = [](const QStringList& messages) {
+        QList<GHPullCompare::C> list;
+        for (const QString& message : messages)
+            list.append(GHPullCompare::C {{message}});
+        return list;
+    };
+    form.applySuggestion(commits({QStringLiteral("Add search\n\nIt filters.")}), QStringLiteral("search"));
+    EXPECT_EQ(form.title(), "Add search");
+    EXPECT_EQ(form.bodyText(), "It filters.");
+
+    // A typed title stays; the untouched body follows the next comparison.
+    form.setTitle(QStringLiteral("Mine"));
+    form.applySuggestion(commits({QStringLiteral("One"), QStringLiteral("Two")}), QStringLiteral("topic/add-search"));
+    EXPECT_EQ(form.title(), "Mine");
+    EXPECT_EQ(form.bodyText(), "- One\n- Two");
+
+    // The branch's title was offered meanwhile; typed back to exactly that, the
+    // title follows again, while a typed body stays.
+    form.setTitle(QStringLiteral("Add search"));
+    form.setBodyText(QStringLiteral("My notes"));
+    form.applySuggestion(commits({}), QStringLiteral("topic"));
+    EXPECT_EQ(form.title(), "Topic");
+    EXPECT_EQ(form.bodyText(), "My notes");
+}
+
+// A pull-request form on octo/app's branches main (m1), dev (d1), feat (f1)
+// and next (n1), loaded with dev as head; each pair compares to its own reply.
+class BranchCompareTest : public ComposeTest {
+protected:
+    BranchCompareTest()
+    {
+        QJsonArray list;
+        for (const auto& [name, sha] : {std::pair {"main", "m1"}, {"dev", "d1"}, {"feat", "f1"}, {"next", "n1"}})
+            list.append(QJsonObject {{"name", name}, {"commit", QJsonObject {{"sha", sha}}}});
+        apiStandIn().route("GET", QStringLiteral("/repos/octo/app/branches"), StandIn::json(200, list));
+        for (const QString& pair : {"m1...d1", "m1...f1", "m1...n1", "n1...d1", "f1...d1"})
+            routeCompare(pair, false);
+        finish(form.load());
+    }
+
+    // The reply for `pair` names its commits after it: "m1...f1 1", "m1...f1 2".
+    GitHubStandIn::Route& routeCompare(const QString& pair, bool fails, int commits = 2)
+    {
+        const QString path = QStringLiteral("/repos/octo/app/compare/") + pair;
+        if (fails)
+            return apiStandIn().route("GET", path, StandIn::errorReply(500, QStringLiteral("compare broke")));
+        QJsonArray list;
+        for (int i = 1; i <= commits; ++i)
+            list.append(QJsonObject {{"commit", QJsonObject {{"message", pair + u' ' + QString::number(i)}}}});
+        return apiStandIn().route(
+            "GET", path, StandIn::json(200, QJsonObject {{"total_commits", commits}, {"commits", list}}));
+    }
+
+    NewThreadForm form {compose, session, model.overlays(), NewThread::pull(), *repos.currentRepo()};
+};
+
+struct LateCase {
+    const char* name;
+    bool base; // the picks change the base, else the head
+    bool olderFails; // the late reply is an error
+};
+
+class LateCompare : public BranchCompareTest, public ::testing::WithParamInterface<LateCase> {
+protected:
+    // Picks `name` in the picker the case changes.
+    QCoro::Task<> pick(const QString& name) { return GetParam().base ? form.pickBase(name) : form.pickHead(name); }
+    // The pair a pick of `name` compares.
+    QString pair(const QString& name) const
+    {
+        return GetParam().base ? QStringLiteral("%1...d1").arg(name.left(1) + u'1')
+                               : QStringLiteral("m1...%1").arg(name.left(1) + u'1');
+    }
+};
+
+TEST_P(LateCompare, OnlyTheLatestPicksAnswerCounts)
+{
+    ASSERT_EQ(form.head(), "dev");
+    ASSERT_TRUE(form.compare());
+
+    // The older pick's answer comes after the newer one's and is dropped.
+    StandInGate gate;
+    routeCompare(pair(QStringLiteral("next")), GetParam().olderFails).holdUntil(gate);
+    QCoro::Task<> older = pick(QStringLiteral("next"));
+    EXPECT_TRUE(form.comparing());
+    finish(pick(QStringLiteral("feat")));
+    EXPECT_FALSE(form.comparing());
+    gate.open();
+    finish(std::move(older));
+    EXPECT_FALSE(form.comparing());
+    EXPECT_FALSE(form.compareError());
+    ASSERT_TRUE(form.compare());
+    const QString newer = pair(QStringLiteral("feat"));
+    EXPECT_EQ(form.compare()->commits.first().commit.message, newer + QStringLiteral(" 1"));
+    EXPECT_EQ(form.bodyText(), QStringLiteral("- %1 1\n- %1 2").arg(newer));
+
+    // An older answer that comes first is dropped too; comparing lasts until the latest's.
+    StandInGate latest;
+    routeCompare(pair(QStringLiteral("feat")), false, 3).holdUntil(latest);
+    routeCompare(pair(QStringLiteral("next")), GetParam().olderFails);
+    QCoro::Task<> first = pick(QStringLiteral("next"));
+    QCoro::Task<> second = pick(QStringLiteral("feat"));
+    finish(std::move(first));
+    EXPECT_TRUE(form.comparing());
+    EXPECT_FALSE(form.compareError());
+    latest.open();
+    finish(std::move(second));
+    EXPECT_FALSE(form.comparing());
+    ASSERT_TRUE(form.compare());
+    EXPECT_EQ(form.compare()->totalCommits, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LateCompare,
+    ::testing::Values(LateCase {"olderHead", false, false}, LateCase {"olderHeadFails", false, true},
+        LateCase {"olderBase", true, false}, LateCase {"olderBaseFails", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BranchCompareTest, AFailedComparisonSaysWhyAndAPickOfTheBaseAsHeadAsksNothing)
+{
+    routeCompare(QStringLiteral("m1...f1"), true);
+    finish(form.pickHead(QStringLiteral("feat")));
+    EXPECT_FALSE(form.compare());
+    ASSERT_TRUE(form.compareError());
+    EXPECT_TRUE(form.compareError()->contains(QStringLiteral("compare broke"))) << form.compareError()->toStdString();
+
+    apiStandIn().clearRequests();
+    finish(form.pickHead(QStringLiteral("main")));
+    EXPECT_FALSE(form.compare());
+    EXPECT_FALSE(form.comparing());
+    EXPECT_TRUE(form.compareError());
+    EXPECT_FALSE(form.canSubmit());
+    settle();
+    EXPECT_EQ(requestLines(), QStringList {});
+}
+
 TEST(DismissedPushes, KeepsTheNewest200AndDuplicates)
 {
     const QTemporaryDir folder;

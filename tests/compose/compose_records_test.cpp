@@ -1,7 +1,7 @@
 #include "compose/gh_pull_compare.h"
 #include "compose/label_color.h"
 #include "compose/recent_push_reply.h"
-#include "compose/thread_autofill.h"
+#include "compose/pull_suggestion.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +43,66 @@ GHPullCompare::C commit(const QString& message)
     return c;
 }
 
-TEST(ThreadAutofill, OneCommitGivesItsMessageSeveralTheBranchName)
+struct SuggestionCase {
+    const char* name;
+    QStringList messages;
+    QString head;
+    PullSuggestion offered;
+};
+
+class Suggestion : public ::testing::TestWithParam<SuggestionCase> {};
+
+TEST_P(Suggestion, ComesFromTheOneCommitOrTheBranchAndEveryFirstLine)
 {
-    EXPECT_EQ(ThreadAutofill::from({commit(QStringLiteral("Fix the crash\n\n  Details here.\n\n"))}, QStringLiteral("x")),
-        (ThreadAutofill {QStringLiteral("Fix the crash"), QStringLiteral("Details here.")}));
-    EXPECT_EQ(ThreadAutofill::from({commit(QStringLiteral("One line"))}, QStringLiteral("x")),
-        (ThreadAutofill {QStringLiteral("One line"), QString()}));
-    EXPECT_EQ(ThreadAutofill::from({commit(QStringLiteral("first\nmore")), commit(QStringLiteral("second"))},
-                  QStringLiteral("feature/fix-the_crash")),
-        (ThreadAutofill {QStringLiteral("Fix the crash"), QStringLiteral("- first\n- second")}));
-    EXPECT_EQ(ThreadAutofill::from({}, QStringLiteral("trailing/")), (ThreadAutofill {QStringLiteral("Trailing"), QString()}));
-    EXPECT_EQ(ThreadAutofill::from({}, QStringLiteral("/")), (ThreadAutofill {QStringLiteral("/"), QString()}));
+    QList<GHPullCompare::C> commits;
+    for (const QString& message : GetParam().messages)
+        commits.append(commit(message));
+    EXPECT_EQ(PullSuggestion::from(commits, GetParam().head), GetParam().offered);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Suggestion,
+    ::testing::Values(
+        SuggestionCase {"oneCommitBodyTrimmed", {QStringLiteral("Add search\n\nIt filters by name.\n")},
+            QStringLiteral("x"), {QStringLiteral("Add search"), QStringLiteral("It filters by name.")}},
+        SuggestionCase {"oneCommitIndentedBody", {QStringLiteral("Fix the crash\n\n  Details here.\n\n")},
+            QStringLiteral("x"), {QStringLiteral("Fix the crash"), QStringLiteral("Details here.")}},
+        SuggestionCase {
+            "oneLine", {QStringLiteral("One line")}, QStringLiteral("x"), {QStringLiteral("One line"), QString()}},
+        SuggestionCase {"oneEmptyMessage", {QString()}, QStringLiteral("topic"), {QString(), QString()}},
+        SuggestionCase {"bodyKeepsInnerLines", {QStringLiteral("T\n\nfirst\n\nsecond")}, QStringLiteral("x"),
+            {QStringLiteral("T"), QStringLiteral("first\n\nsecond")}},
+        SuggestionCase {"twoCommits", {QStringLiteral("Fix A\nmore"), QStringLiteral("Fix B")},
+            QStringLiteral("u/fix-a_b"), {QStringLiteral("Fix a b"), QStringLiteral("- Fix A\n- Fix B")}},
+        SuggestionCase {"noCommits", {}, QStringLiteral("topic"), {QStringLiteral("Topic"), QString()}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BranchTitleCase {
+    const char* name;
+    QString branch;
+    QString title;
+};
+
+class BranchTitle : public ::testing::TestWithParam<BranchTitleCase> {};
+
+TEST_P(BranchTitle, TakesTheLastPieceWithSpacesAndACapital)
+{
+    EXPECT_EQ(titleFromBranch(GetParam().branch), GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BranchTitle,
+    ::testing::Values(
+        BranchTitleCase {"nested", QStringLiteral("feature/fix-login_page"), QStringLiteral("Fix login page")},
+        BranchTitleCase {"plain", QStringLiteral("release-2"), QStringLiteral("Release 2")},
+        BranchTitleCase {"trailingSlash", QStringLiteral("a/trailing/"), QStringLiteral("Trailing")},
+        BranchTitleCase {"onlySlashes", QStringLiteral("//"), QStringLiteral("//")},
+        BranchTitleCase {"empty", QString(), QString()},
+        BranchTitleCase {"restUnchanged", QStringLiteral("x/mIxed-CASE"), QStringLiteral("MIxed CASE")},
+        BranchTitleCase {"leadingDash", QStringLiteral("-fix"), QStringLiteral(" fix")},
+        BranchTitleCase {"accent", QStringLiteral("éclair"), QStringLiteral("Éclair")},
+        BranchTitleCase {"growsWhenUpperCased", QStringLiteral("ßig"), QStringLiteral("SSig")},
+        BranchTitleCase {"combiningMark", QStringLiteral("e\u0301te"), QStringLiteral("E\u0301te")},
+        BranchTitleCase {"outsideTheBasicPlane", QStringLiteral("\U00010428x"), QStringLiteral("\U00010400x")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ComposeReplies, CompareKeepsAbsentFilesApartAndNeedsCommits)
 {

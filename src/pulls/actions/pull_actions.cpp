@@ -1,12 +1,12 @@
 #include "pulls/actions/pull_actions.h"
 
-#include "github/github_error.h"
 #include "github/repo_name.h"
 #include "inbox/inbox.h"
 #include "missions/mission_list.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
+#include "model/write_run.h"
 
 #include <QPointer>
 
@@ -19,18 +19,6 @@ PullActions::PullActions(Session& session, Repositories& repositories, Overlays&
     , m_inbox(inbox)
     , m_missions(missions)
 {
-}
-
-void PullActions::beginRun()
-{
-    ++m_running;
-    m_overlays.beginWrite();
-}
-
-void PullActions::endRun()
-{
-    --m_running;
-    m_overlays.endWrite();
 }
 
 QCoro::Task<bool> PullActions::perform(std::optional<QString> label, Conversation conversation,
@@ -47,24 +35,15 @@ QCoro::Task<bool> PullActions::perform(std::optional<QString> label, Conversatio
         co_return false;
     const GitHub gh = *m_session.gh();
     QPointer<PullActions> self(this);
-    beginRun();
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<> sending = action(gh, repo);
-        co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    ++m_running;
+    const WriteEnd end = co_await runWrite(m_overlays, this, [action, gh, repo] { return action(gh, repo); });
+    if (end == WriteEnd::gone)
         co_return false;
-    if (failure) {
-        m_overlays.showToast(errorSentence(failure));
-        endRun();
+    --m_running;
+    if (end == WriteEnd::failed)
         co_return false;
-    }
     if (label)
         m_overlays.showToast(*label, std::move(undo));
-    endRun();
     co_await m_repositories.sync();
     if (!self)
         co_return true;

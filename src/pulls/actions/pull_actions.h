@@ -149,9 +149,6 @@ public:
     QCoro::Task<bool> disableAutoMerge(Conversation conversation, QString nodeId, std::optional<QString> method);
 
 private:
-    void beginRun();
-    void endRun();
-
     Session& m_session;
     Repositories& m_repositories;
     Overlays& m_overlays;

@@ -1,38 +1,37 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
-#include <QWidget>
 
+class CentredSheet;
 class Compose;
 class NewThreadPanel;
-class Session;
 class Overlays;
+class QWidget;
+class Session;
 
-// The dark cover over the main view while a new-thread panel is open, with
-// the panel centred on it. A click on the cover closes the panel. Opening
-// the same kind for the same repository keeps the panel as typed; another
-// kind or repository gets a fresh one. It follows its parent's size.
-// GUI thread only; the state objects outlive it.
-class NewThreadCover : public QWidget {
+// Shows the new-thread panel on the kit's sheet over `host` (the dark cover)
+// while Compose::newThread is set and a repository resolves; a click on the
+// cover closes it. Opening the same kind for the same repository keeps the
+// panel as typed; another kind or repository gets a fresh one. GUI thread
+// only; the state objects outlive it.
+class NewThreadCover : public QObject {
     Q_OBJECT
 public:
-    NewThreadCover(Compose& compose, Session& session, Overlays& overlays, QWidget* parent);
+    NewThreadCover(Compose& compose, Session& session, Overlays& overlays, QWidget* host);
 
-    NewThreadPanel* panel() const { return m_panel; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // The panel shown or coming in; none while closed or leaving.
+    NewThreadPanel* panel() const;
+    CentredSheet* sheet() const { return m_sheet; }
 
 private:
     void refresh();
-    void placePanel();
 
     Compose& m_compose;
     Session& m_session;
     Overlays& m_overlays;
-    NewThreadPanel* m_panel = nullptr;
+    QWidget* m_host;
+    QPointer<CentredSheet> m_sheet;
     QString m_panelKey;
 };

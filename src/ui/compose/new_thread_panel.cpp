@@ -16,6 +16,7 @@
 #include "ui/kit/panel_keys.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/spinner.h"
+#include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
 
 #include <QBoxLayout>
@@ -146,14 +147,18 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     prompt->addWidget(new KitLabel(headLine(), {.size = 13.5, .colour = Palette::text}));
     prompt->addStretch(1);
     const QString esc = QStringLiteral("esc");
-    prompt->addWidget(new PlainButton([esc] { return paddedTextSize(esc, monoFont(11), 6, 20); },
+    // The head line only shows: the badge names the key, Esc itself cancels.
+    auto* escBadge = new PlainButton([esc] { return paddedTextSize(esc, monoFont(11), 6, 20); },
         [esc](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 5, Palette::white(0.04));
             painter.setFont(monoFont(11));
             painter.setPen(Palette::faint);
             painter.drawText(frame, Qt::AlignCenter, esc);
         },
-        [this] { cancel(); }));
+        [] {});
+    escBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    escBadge->unsetCursor();
+    prompt->addWidget(escBadge);
     column->addLayout(prompt);
     column->addWidget(new Hairline(Palette::white(0.06)));
 
@@ -189,10 +194,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
                     item.checked = state->head() == branch.name;
                     QPointer<NewThreadForm> form(state);
                     item.action = [form, name = branch.name] {
-                        if (!form)
-                            return;
-                        form->pickHead(name);
-                        spawn(form->runCompare(), form, QStringLiteral("comparing branches"));
+                        if (form)
+                            spawn(form->pickHead(name), form, QStringLiteral("comparing branches"));
                     };
                     items.append(item);
                 }
@@ -209,10 +212,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
                     item.checked = state->base() == branch.name;
                     QPointer<NewThreadForm> form(state);
                     item.action = [form, name = branch.name] {
-                        if (!form)
-                            return;
-                        form->pickBase(name);
-                        spawn(form->runCompare(), form, QStringLiteral("comparing branches"));
+                        if (form)
+                            spawn(form->pickBase(name), form, QStringLiteral("comparing branches"));
                     };
                     items.append(item);
                 }
@@ -341,28 +342,10 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         },
         [this] { cancel(); });
     foot->addWidget(m_cancel);
-    const QString hint = QStringLiteral("Ctrl+↵");
-    m_submit = new PlainButton(
-        [this, hint] {
-            return paddedTextSize(m_form->submitTitle(), monoFont(12.5, QFont::Medium), 12, 28)
-                + QSize(8 + int(std::ceil(QFontMetricsF(monoFont(10.5)).horizontalAdvance(hint))), 0);
-        },
-        [this, hint](QPainter& painter, const QRectF& frame) {
-            QColor fill = Palette::lightFill;
-            fill.setAlphaF(m_form->canSubmit() ? 1 : 0.45);
-            Surfaces::fill(painter, frame, 6, fill);
-            const QFont titleFont = monoFont(12.5, QFont::Medium);
-            painter.setFont(titleFont);
-            painter.setPen(Palette::ink);
-            const QRectF inner = frame.adjusted(12, 0, -12, 0);
-            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, m_form->submitTitle());
-            painter.setFont(monoFont(10.5));
-            QColor faded = Palette::ink;
-            faded.setAlphaF(0.6);
-            painter.setPen(faded);
-            painter.drawText(inner, Qt::AlignVCenter | Qt::AlignRight, hint);
-        },
-        [this] { submit(); });
+    m_submit = new StyledButton(
+        m_form->submitTitle(), ProminentButtonStyle {.small = true, .ready = m_form->canSubmit()});
+    m_submit->setKeyHint(QStringLiteral("Ctrl↵"));
+    connect(m_submit, &StyledButton::clicked, this, &NewThreadPanel::submit);
     foot->addWidget(m_submit);
     column->addLayout(foot);
 
@@ -440,8 +423,10 @@ void NewThreadPanel::refresh()
     }
     for (PlainButton* choice : std::as_const(m_choices))
         choice->update();
-    m_submit->updateGeometry();
-    m_submit->update();
+    if (!m_form->kind().isPull())
+        m_choices.at(1)->setVisible(m_form->offersMe());
+    m_submit->setText(m_form->submitTitle());
+    m_submit->setStyle(ProminentButtonStyle {.small = true, .ready = m_form->canSubmit()});
 }
 
 void NewThreadPanel::submit()

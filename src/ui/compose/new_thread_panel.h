@@ -11,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QScrollArea;
 class Spinner;
+class StyledButton;
 
 // The floating card in which the user writes a new issue or pull request for
 // one repository: a command line ("~/name $ gh issue create"), the form
@@ -31,7 +32,7 @@ public:
     QPlainTextEdit* bodyField() const { return m_body; }
     QLineEdit* labelFilterField() const { return m_filter; }
     LabelChips* chips() const { return m_chips; }
-    PlainButton* submitButton() const { return m_submit; }
+    StyledButton* submitButton() const { return m_submit; }
     PlainButton* cancelButton() const { return m_cancel; }
     // The first or second choice of the assignee or "open as" row.
     PlainButton* choice(int index) const { return m_choices.value(index); }
@@ -64,5 +65,5 @@ private:
     QList<PlainButton*> m_choices;
     QList<QWidget*> m_pickers;
     PlainButton* m_cancel;
-    PlainButton* m_submit;
+    StyledButton* m_submit;
 };

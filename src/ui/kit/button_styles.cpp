@@ -10,7 +10,7 @@ ButtonLook ProminentButtonStyle::look(ButtonState state) const
     look.label = Palette::ink;
     look.paddingX = small ? 12 : 16;
     look.height = small ? 28 : height;
-    look.fill = Palette::faded(Palette::lightFill, !state.enabled ? 0.35 : state.pressed ? 0.8 : 1.0);
+    look.fill = Palette::faded(Palette::lightFill, !state.enabled ? 0.35 : !ready ? 0.45 : state.pressed ? 0.8 : 1.0);
     look.radius = small ? 6 : 10;
     return look;
 }

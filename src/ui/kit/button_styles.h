@@ -9,6 +9,8 @@
 struct ProminentButtonStyle {
     double height = 36; // of the regular size
     bool small = false; // 28 high, lighter type, tighter corners
+    // Not ready: the fill at 45 %, still pressable (the form checks when pressed).
+    bool ready = true;
     ButtonLook look(ButtonState state) const;
 };
 

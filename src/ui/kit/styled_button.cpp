@@ -13,6 +13,11 @@
 namespace {
 
 constexpr double chipGap = 6;
+constexpr double hintGap = 8;
+constexpr double hintSize = 10.5;
+constexpr double hintOpacity = 0.6;
+
+double hintWidth(const QString& key) { return std::ceil(QFontMetricsF(monoFont(hintSize)).horizontalAdvance(key)); }
 
 }
 
@@ -39,6 +44,13 @@ void StyledButton::setStyle(ButtonStyle style)
 void StyledButton::setKeyChip(std::optional<QString> key)
 {
     m_keyChip = std::move(key);
+    updateGeometry();
+    update();
+}
+
+void StyledButton::setKeyHint(std::optional<QString> key)
+{
+    m_keyHint = std::move(key);
     updateGeometry();
     update();
 }
@@ -71,6 +83,8 @@ QSize StyledButton::sizeHint() const
     double width = std::ceil(QFontMetricsF(monoFont(l.fontSize, l.weight)).horizontalAdvance(text())) + 2 * l.paddingX;
     if (m_keyChip)
         width += chipGap + keyChipSize(*m_keyChip).width();
+    if (m_keyHint)
+        width += hintGap + hintWidth(*m_keyHint);
     return {int(std::ceil(l.width.value_or(width))), int(std::ceil(l.height))};
 }
 
@@ -88,7 +102,8 @@ void StyledButton::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(font);
     const double textWidth = std::ceil(metrics.horizontalAdvance(text()));
     const QSizeF chip = m_keyChip ? keyChipSize(*m_keyChip) : QSizeF();
-    const double content = textWidth + (m_keyChip ? chipGap + chip.width() : 0);
+    const double hint = m_keyHint ? hintGap + hintWidth(*m_keyHint) : 0;
+    const double content = textWidth + (m_keyChip ? chipGap + chip.width() : 0) + hint;
     const double left = std::max(l.paddingX, (area.width() - content) / 2);
     painter.setFont(font);
     painter.setPen(l.label);
@@ -96,6 +111,12 @@ void StyledButton::paintEvent(QPaintEvent*)
     painter.drawText(QRectF(left, 0, textWidth, area.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
     if (m_keyChip)
         paintKeyChip(painter, QRectF(left + textWidth + chipGap, (area.height() - chip.height()) / 2, chip.width(), chip.height()), *m_keyChip);
+    if (m_keyHint) {
+        painter.setFont(monoFont(hintSize));
+        painter.setPen(Palette::faded(l.label, hintOpacity));
+        painter.drawText(QRectF(left + content - hint + hintGap, 0, hint - hintGap, area.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, *m_keyHint);
+    }
 }
 
 void StyledButton::enterEvent(QEnterEvent* event)

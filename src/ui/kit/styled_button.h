@@ -14,7 +14,9 @@ using ButtonStyle = std::variant<ProminentButtonStyle, GlassButtonStyle, ChipBut
 
 // A text button drawn in one of the kit's styles. The whole rectangle takes
 // clicks; the pointer's hover, the press and the enabled state pick the look.
-// An optional key chip after the text names the key that does the same.
+// An optional key after the text names the key that does the same: as a chip
+// (a small outlined box) or as a hint (small text in the label's colour at
+// 60 %, as the forms' submit buttons show it).
 //
 // GUI thread only.
 class StyledButton : public QAbstractButton {
@@ -25,6 +27,8 @@ public:
     void setStyle(ButtonStyle style);
     void setKeyChip(std::optional<QString> key);
     std::optional<QString> keyChip() const { return m_keyChip; }
+    void setKeyHint(std::optional<QString> key);
+    std::optional<QString> keyHint() const { return m_keyHint; }
 
     // What is drawn now (for the eye and for tests).
     ButtonLook look() const;
@@ -44,5 +48,6 @@ protected:
 private:
     ButtonStyle m_style;
     std::optional<QString> m_keyChip;
+    std::optional<QString> m_keyHint;
     bool m_hover = false;
 };

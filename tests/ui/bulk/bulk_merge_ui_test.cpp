@@ -1,6 +1,6 @@
 #include "ui/bulk/bulk_merge_panel.h"
 
-#include "app/centred_sheet.h"
+#include "ui/kit/centred_sheet.h"
 #include "app/main_view.h"
 #include "bulk/bulk_merge.h"
 #include "model/confirm_request.h"

@@ -1,12 +1,14 @@
 // The compose views offscreen against the GitHub stand-in: the "+" menu, the
-// recent-push banner and the new-thread panel, with snapshots of the panel
-// and the banner under ui-snapshots/compose/ (or QUILLMORE_SNAPSHOT_DIR).
+// recent-push banner and the new-thread panel, with snapshots of the panel on
+// its cover and of the banner under ui-snapshots/compose/ (or
+// QUILLMORE_SNAPSHOT_DIR).
 
 #include "compose/compose.h"
 #include "compose/new_thread_form.h"
 #include "model/fresh_stored_state.h"
 #include "support/api_stand_in.h"
 #include "support/records.h"
+#include "support/ui_snapshot.h"
 #include "support/task_wait.h"
 #include "support/wait.h"
 #include "ui/compose/label_chips.h"
@@ -15,12 +17,11 @@
 #include "ui/compose/new_thread_panel.h"
 #include "ui/compose/recent_push_banner.h"
 #include "ui/compose/recent_push_slot.h"
-#include "ui/kit/palette.h"
+#include "ui/kit/centred_sheet.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/styled_button.h"
 #include "ui/shell/shell_fixture.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,25 +29,6 @@
 namespace {
 // Its own names, apart from the files compiled with it.
 namespace compose_ui_test {
-
-QString snapshotFolder()
-{
-    const QString chosen = qEnvironmentVariable("QUILLMORE_SNAPSHOT_DIR");
-    const QString folder
-        = chosen.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../ui-snapshots/compose") : chosen;
-    QDir().mkpath(folder);
-    return QDir(folder).absolutePath();
-}
-
-void save(QWidget& widget, const QString& name)
-{
-    QApplication::processEvents();
-    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Palette::sheet);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    ASSERT_TRUE(image.save(snapshotFolder() + u'/' + name + QStringLiteral(".png")));
-}
 
 QJsonObject label(const QString& name, const QString& colour, const QString& description = {})
 {
@@ -97,6 +79,8 @@ protected:
     {
         model.compose().openNewThread(kind);
         QApplication::processEvents();
+        if (cover->sheet())
+            cover->sheet()->settle();
         return cover->panel();
     }
 
@@ -152,7 +136,7 @@ TEST_F(ComposeViewsTest, TheBannerShowsOnTheRepositoryTabsWithTheCountOfTheOther
     EXPECT_TRUE(slot->banner()->detailText().endsWith(QStringLiteral(" · +2 more"))) << slot->banner()->detailText().toStdString();
     slot->setFixedWidth(420);
     QApplication::processEvents();
-    save(*slot->banner(), QStringLiteral("recent-push-banner"));
+    saveSnapshot(*slot->banner(), QStringLiteral("compose"), QStringLiteral("recent-push-banner"));
 
     // Hiding the shown push reveals the next, with nothing after its age.
     click(slot->banner()->hideButton());
@@ -206,7 +190,7 @@ TEST_F(ComposeViewsTest, AnIssueIsSentWithTheTrimmedTitlePickedLabelsInOrderAndM
     QTest::keyClick(panel->titleField(), Qt::Key_Return);
     EXPECT_TRUE(panel->bodyField()->hasFocus());
     QTest::keyClicks(panel->bodyField(), QStringLiteral("It crashes."));
-    save(*panel, QStringLiteral("new-issue-panel"));
+    saveSnapshot(*host, QStringLiteral("compose"), QStringLiteral("new-issue"));
     EXPECT_EQ(panel->form().submitTitle(), "Open issue →");
     QTest::keyClick(panel->bodyField(), Qt::Key_Return, Qt::ControlModifier);
 
@@ -215,7 +199,7 @@ TEST_F(ComposeViewsTest, AnIssueIsSentWithTheTrimmedTitlePickedLabelsInOrderAndM
         (QJsonObject {{"title", "Crash on start"}, {"body", "It crashes."}, {"labels", QJsonArray {"area-3", "needs-docs"}},
             {"assignees", QJsonArray {"me"}}}));
     EXPECT_EQ(model.overlays().toast(), "Opened issue #7");
-    EXPECT_FALSE(cover->isVisible());
+    EXPECT_EQ(cover->panel(), nullptr);
 }
 
 TEST_F(ComposeViewsTest, APullRequestComparesItsBranchesFillsTheTitleAndSendsADraft)
@@ -239,15 +223,13 @@ TEST_F(ComposeViewsTest, APullRequestComparesItsBranchesFillsTheTitleAndSendsADr
     EXPECT_EQ(panel->footText(), "into main on GitHub");
     click(panel->choice(1));
     EXPECT_EQ(panel->form().submitTitle(), "Open draft →");
-    save(*panel, QStringLiteral("new-pull-request-panel"));
+    saveSnapshot(*host, QStringLiteral("compose"), QStringLiteral("new-pull-request"));
 
     // The same head as base blocks it without a request.
-    panel->form().pickBase(QStringLiteral("fix/login-timeout"));
-    finish(panel->form().runCompare());
+    finish(panel->form().pickBase(QStringLiteral("fix/login-timeout")));
     EXPECT_EQ(panel->compareLine(), "✕ pick a branch other than fix/login-timeout");
     EXPECT_FALSE(panel->form().canSubmit());
-    panel->form().pickBase(QStringLiteral("main"));
-    finish(panel->form().runCompare());
+    finish(panel->form().pickBase(QStringLiteral("main")));
     ASSERT_TRUE(panel->form().canSubmit());
 
     click(panel->submitButton());
@@ -256,6 +238,43 @@ TEST_F(ComposeViewsTest, APullRequestComparesItsBranchesFillsTheTitleAndSendsADr
         (QJsonObject {{"title", "Login timeout"}, {"head", "fix/login-timeout"}, {"base", "main"},
             {"body", "- Raise the timeout\n- Test it"}, {"draft", true}}));
     EXPECT_EQ(model.overlays().toast(), "Opened draft pull request #9");
+}
+
+TEST_F(ComposeViewsTest, AFailedCreateLeavesThePanelAsTyped)
+{
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"),
+        StandIn::json(200, QJsonArray {label(QStringLiteral("bug"), QStringLiteral("d73a4a"))}));
+    apiStandIn().route("POST", QStringLiteral("/repos/octo/app/issues"),
+        StandIn::errorReply(422, QStringLiteral("Validation Failed")));
+    NewThreadPanel* panel = openPanel(NewThread::issue());
+    ASSERT_TRUE(waitUntil([panel] { return panel->form().labels().size() == 1; }));
+    QApplication::processEvents();
+    QTest::keyClicks(panel->titleField(), QStringLiteral("Crash"));
+    QTest::keyClicks(panel->bodyField(), QStringLiteral("Steps"));
+    click(panel->chips()->chip(0));
+    click(panel->choice(1));
+    QTest::keyClick(panel->bodyField(), Qt::Key_Return, Qt::ControlModifier);
+
+    ASSERT_TRUE(waitUntil([this] { return model.overlays().toast().has_value(); }));
+    EXPECT_TRUE(model.overlays().toast()->contains(QStringLiteral("Validation Failed")));
+    EXPECT_FALSE(model.overlays().busy());
+    EXPECT_EQ(compose.newThread(), NewThread::issue());
+    EXPECT_EQ(cover->panel(), panel);
+    EXPECT_EQ(panel->titleField()->text(), "Crash");
+    EXPECT_EQ(panel->bodyField()->toPlainText(), "Steps");
+    EXPECT_TRUE(panel->form().isPicked(QStringLiteral("bug")));
+    EXPECT_TRUE(panel->form().assignMe());
+    EXPECT_EQ(panel->form().submitTitle(), "Open issue →");
+}
+
+TEST_F(ComposeViewsTest, WithoutASignedInLoginOnlyNobodyIsOffered)
+{
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/app/labels"), StandIn::json(200, QJsonArray {}));
+    model.session().setMe(std::nullopt);
+    NewThreadPanel* panel = openPanel(NewThread::issue());
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->choice(0)->isVisible());
+    EXPECT_FALSE(panel->choice(1)->isVisible());
 }
 
 TEST_F(ComposeViewsTest, TheSameKindKeepsThePanelAnotherReplacesItAndTheCoverCloses)
@@ -271,7 +290,7 @@ TEST_F(ComposeViewsTest, TheSameKindKeepsThePanelAnotherReplacesItAndTheCoverClo
     EXPECT_TRUE(pull->titleField()->text().isEmpty());
     EXPECT_EQ(pull->compareLine(), "");
 
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, cover->mapTo(&window, QPoint(5, 5)));
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, cover->sheet()->mapTo(&window, QPoint(5, 5)));
     QApplication::processEvents();
     EXPECT_EQ(compose.newThread(), std::nullopt);
     EXPECT_EQ(cover->panel(), nullptr);

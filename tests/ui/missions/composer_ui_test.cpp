@@ -1,6 +1,6 @@
 #include "ui/missions/composer_view.h"
 
-#include "app/centred_sheet.h"
+#include "ui/kit/centred_sheet.h"
 #include "app/main_view.h"
 #include "missions/mission_composer.h"
 #include "missions/missions_support.h"

@@ -1,4 +1,4 @@
-#include "app/centred_sheet.h"
+#include "ui/kit/centred_sheet.h"
 
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"

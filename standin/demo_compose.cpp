@@ -1,0 +1,203 @@
+#include "demo_github.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+
+#include <algorithm>
+
+// What the new issue and pull request panel reaches in each demo repository:
+// the branches (main; next, two commits behind it; tidewater also has a
+// feature branch three commits ahead and a fix one commit ahead), the
+// comparison of any two of them, and creating an issue or a pull request,
+// which the next sync then lists and whose page opens.
+
+namespace {
+
+QString shaOf(const QString& name)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+// One commit of a branch: its message and the one file it changes.
+struct DemoChange {
+    QString message;
+    QString file;
+};
+
+// A branch as main's history, less its newest `behind` commits, plus `ahead`.
+struct DemoBranchPlan {
+    QString name;
+    QList<DemoChange> ahead;
+    int behind = 0;
+};
+
+// Main's two newest commits, newest first, as the Code section's history has them.
+QList<DemoChange> mainTip(const QString& ext)
+{
+    return {{QStringLiteral("Tighten the stage limits\n\nThe limits now follow the batch size."),
+                QStringLiteral("src/main.") + ext},
+        {QStringLiteral("Document the queue"), QStringLiteral("docs/guide.md")}};
+}
+
+QList<DemoBranchPlan> branchPlans(const QString& fullName)
+{
+    QList<DemoBranchPlan> plans{{QStringLiteral("main"), {}, 0}, {QStringLiteral("next"), {}, 2}};
+    if (fullName.endsWith(QStringLiteral("/tidewater"))) {
+        plans.append({QStringLiteral("feature/incremental-render-cache"),
+            {{QStringLiteral("Cache rendered pages by content hash"), QStringLiteral("src/render/cache.rs")},
+                {QStringLiteral(
+                     "Skip unchanged pages on rebuild\n\nA page whose hash is cached is copied, not rendered."),
+                    QStringLiteral("src/render/mod.rs")},
+                {QStringLiteral("Document the cache folder"), QStringLiteral("docs/guide.md")}},
+            0});
+        plans.append({QStringLiteral("fix/guide-typo"),
+            {{QStringLiteral("Fix a typo in the guide\n\nThe install step named the wrong folder."),
+                QStringLiteral("docs/guide.md")}},
+            0});
+    }
+    return plans;
+}
+
+// The commits `head` has and `base` lacks, oldest first.
+QList<DemoChange> changesBetween(const DemoBranchPlan& base, const DemoBranchPlan& head, const QList<DemoChange>& tip)
+{
+    QList<DemoChange> changes;
+    for (int i = int(std::min<qsizetype>(base.behind, tip.size())) - 1; i >= head.behind; --i)
+        changes.append(tip.at(i));
+    if (head.name != base.name)
+        changes.append(head.ahead);
+    return changes;
+}
+
+// A small hunk in the changed file that carries the commit's subject.
+QString patchOf(const DemoChange& change)
+{
+    return QStringLiteral("@@ -1,2 +1,3 @@\n context\n-a line before\n+%1\n+one more line\n")
+        .arg(change.message.section(u'\n', 0, 0));
+}
+
+}
+
+void DemoGitHub::serveCompose(const DemoRepo& repo)
+{
+    const QString base = QStringLiteral("/repos/") + repo.fullName;
+    const QList<DemoBranchPlan> plans = branchPlans(repo.fullName);
+    const QList<DemoChange> tip = mainTip(sourceExtension(repo.language));
+    // Main's tip is the history's newest commit; next's the one two older.
+    const auto tipOf = [&repo](const DemoBranchPlan& plan) {
+        return plan.ahead.isEmpty()
+            ? shaOf(repo.fullName + QString::number(plan.behind))
+            : shaOf(repo.fullName + u':' + plan.name + u':' + QString::number(plan.ahead.size()));
+    };
+    QJsonArray branches;
+    for (const DemoBranchPlan& plan : plans)
+        branches.append(QJsonObject{{QStringLiteral("name"), plan.name},
+            {QStringLiteral("commit"), QJsonObject{{QStringLiteral("sha"), tipOf(plan)}}}});
+    serve("GET", base + QStringLiteral("/branches"),
+        [branches](const RecordedRequest& request) { return StandIn::json(200, pageOf(branches, request)); });
+
+    // Every ordered pair of branches, by their commits, as the panel asks.
+    QHash<QString, QJsonObject> comparisons; // "base...head" by names
+    for (const DemoBranchPlan& from : plans) {
+        for (const DemoBranchPlan& to : plans) {
+            if (from.name == to.name)
+                continue;
+            const QList<DemoChange> changes = changesBetween(from, to, tip);
+            QJsonArray commits;
+            QJsonArray files;
+            QStringList named;
+            for (qsizetype i = 0; i < changes.size(); ++i) {
+                const DemoChange& change = changes.at(i);
+                commits.append(QJsonObject{{QStringLiteral("sha"), shaOf(repo.fullName + to.name + change.message)},
+                    {QStringLiteral("commit"), QJsonObject{{QStringLiteral("message"), change.message}}}});
+                if (named.contains(change.file))
+                    continue;
+                named.append(change.file);
+                files.append(QJsonObject{{QStringLiteral("filename"), change.file},
+                    {QStringLiteral("status"), QStringLiteral("modified")}, {QStringLiteral("additions"), 2},
+                    {QStringLiteral("deletions"), 1}, {QStringLiteral("changes"), 3},
+                    {QStringLiteral("patch"), patchOf(change)}});
+            }
+            const int behind = int(changesBetween(to, from, tip).size());
+            const QJsonObject reply{{QStringLiteral("status"),
+                                        changes.isEmpty() ? QStringLiteral("behind")
+                                            : behind == 0 ? QStringLiteral("ahead")
+                                                          : QStringLiteral("diverged")},
+                {QStringLiteral("ahead_by"), changes.size()}, {QStringLiteral("behind_by"), behind},
+                {QStringLiteral("total_commits"), changes.size()}, {QStringLiteral("commits"), commits},
+                {QStringLiteral("files"), files}};
+            comparisons.insert(from.name + QStringLiteral("...") + to.name, reply);
+            serve("GET", base + QStringLiteral("/compare/") + tipOf(from) + QStringLiteral("...") + tipOf(to),
+                [reply](const RecordedRequest&) { return StandIn::json(200, reply); });
+        }
+    }
+
+    const QString fullName = repo.fullName;
+    const auto nextNumber = [this, fullName] {
+        qint64 highest = 0;
+        for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
+            if (c.repo == fullName)
+                highest = std::max(highest, c.number);
+        }
+        return highest + 1;
+    };
+
+    serve("POST", base + QStringLiteral("/issues"), [this, fullName, nextNumber](const RecordedRequest& request) {
+        const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+        const QString title = sent.value(QStringLiteral("title")).toString();
+        if (title.trimmed().isEmpty())
+            return StandIn::errorReply(422, QStringLiteral("Validation Failed"));
+        DemoConversation issue{.repo = fullName,
+            .number = nextNumber(),
+            .title = title,
+            .body = sent.value(QStringLiteral("body")).toString(),
+            .author = m_sample.login};
+        for (const QJsonValue& label : sent.value(QStringLiteral("labels")).toArray())
+            issue.labels.append(label.toString());
+        for (const QJsonValue& login : sent.value(QStringLiteral("assignees")).toArray())
+            issue.assignees.append(login.toString());
+        m_sample.conversations.append(issue);
+        serveConversation(issue);
+        return StandIn::json(201, issueJson(issue));
+    });
+
+    serve("POST", base + QStringLiteral("/pulls"),
+        [this, fullName, nextNumber, comparisons](const RecordedRequest& request) {
+            const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+            const QString head = sent.value(QStringLiteral("head")).toString();
+            const QString into = sent.value(QStringLiteral("base")).toString();
+            const QString title = sent.value(QStringLiteral("title")).toString();
+            const auto compared = comparisons.constFind(into + QStringLiteral("...") + head);
+            if (title.trimmed().isEmpty() || compared == comparisons.cend())
+                return StandIn::errorReply(422, QStringLiteral("Validation Failed"));
+            if (compared->value(QStringLiteral("total_commits")).toInt() == 0)
+                return StandIn::errorReply(422, QStringLiteral("No commits between %1 and %2").arg(into, head));
+            for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
+                if (c.repo == fullName && c.isPR && c.open && c.branch == head)
+                    return StandIn::errorReply(422,
+                        QStringLiteral("A pull request already exists for %1:%2.")
+                            .arg(fullName.section(u'/', 0, 0), head));
+            }
+            QString diff;
+            for (const QJsonValue& file : compared->value(QStringLiteral("files")).toArray()) {
+                const QString name = file[QStringLiteral("filename")].toString();
+                diff += QStringLiteral("diff --git a/%1 b/%1\n--- a/%1\n+++ b/%1\n").arg(name)
+                    + file[QStringLiteral("patch")].toString();
+            }
+            const DemoConversation pull{.repo = fullName,
+                .number = nextNumber(),
+                .isPR = true,
+                .title = title,
+                .body = sent.value(QStringLiteral("body")).toString(),
+                .author = m_sample.login,
+                .draft = sent.value(QStringLiteral("draft")).toBool(),
+                .checks = QStringLiteral("success"),
+                .branch = head,
+                .base = into,
+                .diff = diff};
+            m_sample.conversations.append(pull);
+            serveConversation(pull);
+            servePull(pull);
+            return StandIn::json(201, pullJson(pull));
+        });
+}

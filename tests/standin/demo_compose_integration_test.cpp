@@ -1,0 +1,140 @@
+#include "compose/gh_created.h"
+#include "compose/gh_pull_compare.h"
+#include "github/gh_branch.h"
+#include "github/gh_issue.h"
+#include "github/json_codec.h"
+#include "standin/demo_github.h"
+#include "standin/demo_sample.h"
+#include "standin/github_stand_in.h"
+#include "support/wait.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+// Its own names, apart from the files compiled with it.
+namespace demo_compose_integration_test {
+
+struct Reply {
+    int status = 0;
+    QByteArray body;
+};
+
+// The demo's GitHub served here, so that what a test creates stays in it.
+class DemoComposeTest : public ::testing::Test {
+protected:
+    Reply api(const QByteArray& verb, const QString& path, const QJsonObject& body = {})
+    {
+        QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("repos/") + tidewater + path));
+        request.setRawHeader("Authorization", QByteArray("Bearer ") + DemoGitHub::token);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        const QByteArray sent = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+        const std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, verb, sent));
+        EXPECT_TRUE(waitUntil([&reply] { return reply->isFinished(); }))
+            << verb.constData() << ' ' << path.toStdString();
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    }
+
+    template <class T>
+    T read(const QString& path)
+    {
+        const Reply reply = api("GET", path);
+        EXPECT_EQ(reply.status, 200) << path.toStdString();
+        return decodeJson<T>(reply.body);
+    }
+
+    QString tipOf(const QString& branch)
+    {
+        const QList<GHBranch> branches = read<QList<GHBranch>>(QStringLiteral("/branches"));
+        const auto found =
+            std::find_if(branches.cbegin(), branches.cend(), [&](const GHBranch& b) { return b.name == branch; });
+        EXPECT_NE(found, branches.cend()) << branch.toStdString();
+        return found == branches.cend() ? QString() : found->commit.sha;
+    }
+
+    GHPullCompare compare(const QString& base, const QString& head)
+    {
+        return read<GHPullCompare>(QStringLiteral("/compare/") + tipOf(base) + QStringLiteral("...") + tipOf(head));
+    }
+
+    QList<qint64> openNumbers()
+    {
+        QList<qint64> numbers;
+        for (const GHIssue& issue : read<QList<GHIssue>>(QStringLiteral("/issues")))
+            numbers.append(issue.number);
+        return numbers;
+    }
+
+    const QString tidewater = QStringLiteral("juniper-hale/tidewater");
+    GitHubStandIn server;
+    DemoGitHub demo{server, DemoSample::make(), QDateTime(QDate(2026, 12, 17), QTime(21, 0), Qt::UTC)};
+    QNetworkAccessManager network;
+};
+
+TEST_F(DemoComposeTest, BranchesCompareByWhatTheHeadHasAndTheBaseLacks)
+{
+    QStringList names;
+    for (const GHBranch& branch : read<QList<GHBranch>>(QStringLiteral("/branches")))
+        names.append(branch.name);
+    EXPECT_EQ(names, (QStringList{"main", "next", "feature/incremental-render-cache", "fix/guide-typo"}));
+
+    const GHPullCompare feature = compare(QStringLiteral("main"), QStringLiteral("feature/incremental-render-cache"));
+    EXPECT_EQ(feature.totalCommits, 3);
+    ASSERT_EQ(feature.commits.size(), 3);
+    EXPECT_EQ(feature.commits.first().commit.message, "Cache rendered pages by content hash");
+    ASSERT_TRUE(feature.files);
+    EXPECT_EQ(feature.files->size(), 3);
+    EXPECT_EQ(compare(QStringLiteral("main"), QStringLiteral("fix/guide-typo")).totalCommits, 1);
+    EXPECT_EQ(compare(QStringLiteral("main"), QStringLiteral("next")).totalCommits, 0);
+    // From next, main's two newer commits come first, oldest first.
+    const GHPullCompare fromNext = compare(QStringLiteral("next"), QStringLiteral("feature/incremental-render-cache"));
+    EXPECT_EQ(fromNext.totalCommits, 5);
+    EXPECT_EQ(fromNext.commits.first().commit.message, "Document the queue");
+}
+
+TEST_F(DemoComposeTest, ACreatedIssueAndPullRequestAreListedAndOpen)
+{
+    const QList<qint64> before = openNumbers();
+    const qint64 next = *std::max_element(before.cbegin(), before.cend()) + 1;
+
+    const Reply issue = api("POST", QStringLiteral("/issues"),
+        {{"title", "Footnotes lose their numbers"}, {"labels", QJsonArray{"bug"}},
+            {"assignees", QJsonArray{"juniper-hale"}}});
+    ASSERT_EQ(issue.status, 201);
+    EXPECT_EQ(decodeJson<GHCreated>(issue.body).number, next);
+    const Reply pull = api("POST", QStringLiteral("/pulls"),
+        {{"title", "Incremental render cache"}, {"head", "feature/incremental-render-cache"}, {"base", "main"},
+            {"body", ""}, {"draft", true}});
+    ASSERT_EQ(pull.status, 201);
+    EXPECT_EQ(decodeJson<GHCreated>(pull.body).number, next + 1);
+
+    const QList<qint64> after = openNumbers();
+    EXPECT_TRUE(after.contains(next));
+    EXPECT_TRUE(after.contains(next + 1));
+    const GHIssue listed = read<GHIssue>(QStringLiteral("/issues/%1").arg(next));
+    EXPECT_EQ(listed.title, "Footnotes lose their numbers");
+    const QJsonObject opened =
+        QJsonDocument::fromJson(api("GET", QStringLiteral("/pulls/%1").arg(next + 1)).body).object();
+    EXPECT_EQ(opened.value("draft").toBool(), true);
+    EXPECT_EQ(opened.value("head").toObject().value("ref").toString(), "feature/incremental-render-cache");
+
+    // GitHub's refusals: a second pull request of the head, and one with nothing to merge.
+    EXPECT_EQ(api("POST", QStringLiteral("/pulls"),
+                  {{"title", "Again"}, {"head", "feature/incremental-render-cache"}, {"base", "main"}, {"body", ""},
+                      {"draft", false}})
+                  .status,
+        422);
+    EXPECT_EQ(api("POST", QStringLiteral("/pulls"),
+                  {{"title", "Nothing"}, {"head", "next"}, {"base", "main"}, {"body", ""}, {"draft", false}})
+                  .status,
+        422);
+}
+
+} // namespace demo_compose_integration_test
+} // namespace
