@@ -231,11 +231,14 @@ void DemoGitHub::serveCode(const DemoRepo& repo)
         return StandIn::json(200, pageOf(chosen, request));
     });
 
-    serveJson(base + QStringLiteral("/branches"),
-        QJsonArray {QJsonObject {{QStringLiteral("name"), QStringLiteral("main")},
-                        {QStringLiteral("commit"), QJsonObject {{QStringLiteral("sha"), commits.first()[QStringLiteral("sha")]}}}},
-            QJsonObject {{QStringLiteral("name"), QStringLiteral("next")},
-                {QStringLiteral("commit"), QJsonObject {{QStringLiteral("sha"), commits.last()[QStringLiteral("sha")]}}}}});
+    QJsonArray branches {QJsonObject {{QStringLiteral("name"), QStringLiteral("main")},
+                             {QStringLiteral("commit"), QJsonObject {{QStringLiteral("sha"), commits.first()[QStringLiteral("sha")]}}}},
+        QJsonObject {{QStringLiteral("name"), QStringLiteral("next")},
+            {QStringLiteral("commit"), QJsonObject {{QStringLiteral("sha"), commits.last()[QStringLiteral("sha")]}}}}};
+    for (const QJsonValue& pushed : pushedBranches(repo.fullName))
+        branches.append(pushed);
+    serveJson(base + QStringLiteral("/branches"), branches);
+    servePushCompares(repo.fullName, commits.first()[QStringLiteral("sha")].toString());
     QJsonObject mine = user(m_sample.login);
     mine.insert(QStringLiteral("contributions"), count - count / 3);
     QJsonObject other = user(QStringLiteral("rowan-achebe"));

@@ -152,7 +152,7 @@ TEST_F(ComposeViewsTest, TheBannerShowsOnTheRepositoryTabsWithTheCountOfTheOther
     EXPECT_TRUE(slot->banner()->detailText().endsWith(QStringLiteral(" · +2 more"))) << slot->banner()->detailText().toStdString();
     slot->setFixedWidth(420);
     QApplication::processEvents();
-    save(*slot->banner(), QStringLiteral("recent-push-banner"));
+    save(*slot->banner(), QStringLiteral("recent-push-banner-two-more"));
 
     // Hiding the shown push reveals the next, with nothing after its age.
     click(slot->banner()->hideButton());
