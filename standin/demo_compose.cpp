@@ -93,8 +93,11 @@ void DemoGitHub::serveCompose(const DemoRepo& repo)
     for (const DemoBranchPlan& plan : plans)
         branches.append(QJsonObject{{QStringLiteral("name"), plan.name},
             {QStringLiteral("commit"), QJsonObject{{QStringLiteral("sha"), tipOf(plan)}}}});
+    for (const QJsonValue& pushed : pushedBranches(repo.fullName))
+        branches.append(pushed);
     serve("GET", base + QStringLiteral("/branches"),
         [branches](const RecordedRequest& request) { return StandIn::json(200, pageOf(branches, request)); });
+    servePushCompares(repo.fullName, tipOf(plans.first()));
 
     // Every ordered pair of branches, by their commits, as the panel asks.
     QHash<QString, QJsonObject> comparisons; // "base...head" by names

@@ -411,6 +411,8 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
     }
 
     const QString repo = variables.value(QStringLiteral("o")).toString() + u'/' + variables.value(QStringLiteral("n")).toString();
+    if (document.contains(QLatin1String("refs(refPrefix")))
+        return recentRefs(repo);
     const qint64 number = variables.value(QStringLiteral("num")).toInteger();
     const auto found = std::find_if(m_sample.conversations.cbegin(), m_sample.conversations.cend(),
                                     [&](const DemoConversation& c) { return c.repo == repo && c.number == number && c.isPR; });

@@ -33,9 +33,10 @@ QString sourceExtension(const QString& language);
 // of each repository and changes of an item's labels, assignees and
 // milestone (holding for the rest of the run), the issue search, the
 // notifications (marking them read holds for the rest of the run) and the
-// emoji list. GraphQL
-// answers the stack lists, review threads and viewed files (marking a file
-// holds for the rest of the run); other documents get no repository.
+// emoji list. GraphQL answers the stack lists, review threads, viewed files
+// (marking a file holds for the rest of the run) and a repository's newest
+// branches, among them a few the user pushed lately without a pull request;
+// other documents get no repository.
 // GitHub Actions: workflows, runs, jobs, artifacts and the check runs'
 // annotations; job logs and artifact zips redirect to a second stand-in, a
 // storage host that refuses a token (as the signed addresses of storage
@@ -83,6 +84,12 @@ private:
     void serveSearch();
     void serveGraphQL();
     QJsonObject graphQL(const QString& document, const QJsonObject& variables);
+    // The branches pushed lately (demo_pushes.cpp): the whole answer to the
+    // query for a repository's newest branches, their entries in its branch
+    // list, and their comparisons with its default branch at `baseSha`.
+    QJsonObject recentRefs(const QString& repo) const;
+    QJsonArray pushedBranches(const QString& repo) const;
+    void servePushCompares(const QString& repo, const QString& baseSha);
     void serveNotifications();
     void serveAvatars();
     // GitHub Actions: workflows and their files, runs, jobs, logs, artifacts.

@@ -8,6 +8,7 @@
 #include "ui/kit/plain_button.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
 
 #include <QBoxLayout>
@@ -38,13 +39,20 @@ RecentPushBanner::RecentPushBanner(Compose& compose, RecentPush push, int more, 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     auto* branch = new KitLabel(m_push.branch, {.size = 12, .colour = Palette::text, .elide = Qt::ElideMiddle});
-    auto* detail = new KitLabel(detailText(), {.size = 12, .colour = Palette::faint, .elide = Qt::ElideRight});
+    branch->setObjectName(QStringLiteral("recentPushBranch"));
+    m_detail = new KitLabel(detailText(), {.size = 12, .colour = Palette::faint, .elide = Qt::ElideRight});
     lines->addWidget(branch);
-    lines->addWidget(detail);
-    row->addLayout(lines, 1);
+    lines->addWidget(m_detail);
+    row->addLayout(lines);
+    row->addSpacerItem(new QSpacerItem(6, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    // The age moves on while the banner shows.
+    new Ticker(this, 30'000, [this](const QDateTime& now) {
+        m_now = now;
+        m_detail->setText(detailText());
+    });
 
-    m_open = new StyledButton(QStringLiteral("open pr"), ChipButtonStyle {});
-    attachTip(m_open, QStringLiteral("Open a pull request from ") + m_push.branch);
+    m_open = new StyledButton(QStringLiteral("open pr"), ChipButtonStyle{});
+    attachTip(m_open, QStringLiteral("Open a pull request from ") + m_push.branch, std::nullopt, false);
     Compose* composer = &m_compose;
     connect(m_open, &QAbstractButton::clicked, this,
         [composer, branch = m_push.branch] { composer->openNewThread(NewThread::pull(branch)); });
@@ -56,9 +64,9 @@ RecentPushBanner::RecentPushBanner(Compose& compose, RecentPush push, int more, 
         },
         [composer, branch = m_push.branch, sha = m_push.sha] { composer->dismissPush(branch, sha); });
     m_hide->setAccessibleName(QStringLiteral("Hide"));
-    attachTip(m_hide, QStringLiteral("Hide until its next push"));
+    attachTip(m_hide, QStringLiteral("Hide until its next push"), std::nullopt, false);
     row->addWidget(m_hide);
-    attachTip(this, QStringLiteral("No pull request yet"));
+    attachTip(this, QStringLiteral("No pull request yet"), std::nullopt, false);
 }
 
 QString RecentPushBanner::detailText() const
@@ -73,7 +81,6 @@ void RecentPushBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    Surfaces::fill(painter, frame, 8, Palette::white(0.03));
-    Surfaces::outline(painter, frame, 8, Palette::white(0.08));
+    Surfaces::fill(painter, rect(), 8, Palette::white(0.03));
+    Surfaces::outline(painter, rect(), 8, Palette::white(0.08));
 }

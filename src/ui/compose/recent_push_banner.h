@@ -8,12 +8,12 @@
 class Compose;
 class KitLabel;
 class StyledButton;
-class HoverIcon;
 
 // The offer of a pull request for a branch the user pushed lately: the
-// branch, its age and how many more pushes wait ("· +2 more"), an "open pr"
-// button that opens the new pull request with that branch as head, and a
-// cross that hides the push until its next commit. GUI thread only.
+// branch, its age at `now` (kept current while shown) and how many more
+// pushes wait ("· +2 more"), an "open pr" button that opens the new pull
+// request with that branch as head, and a cross that hides the push until
+// its next commit. GUI thread only.
 class RecentPushBanner : public QWidget {
     Q_OBJECT
 public:
@@ -32,7 +32,8 @@ private:
     Compose& m_compose;
     const RecentPush m_push;
     const int m_more;
-    const QDateTime m_now;
+    QDateTime m_now; // of the age shown
+    KitLabel* m_detail;
     StyledButton* m_open;
     QWidget* m_hide;
 };

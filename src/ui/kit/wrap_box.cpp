@@ -2,7 +2,7 @@
 
 #include "ui/kit/wrap_layout.h"
 
-#include <QEvent>
+#include <QChildEvent>
 
 #include <cmath>
 
@@ -35,42 +35,43 @@ QList<QWidget*> WrapBox::shown() const
     return views;
 }
 
-QList<QRectF> WrapBox::framesAt(double width) const
+QList<QSizeF> WrapBox::sizes() const
 {
+    // A view's own size, within the bounds it was given.
     QList<QSizeF> sizes;
     for (const QWidget* view : shown())
-        sizes.append(view->sizeHint());
-    return wrapPlacements(sizes, width, m_spacing, m_lineSpacing);
+        sizes.append(QSizeF(view->sizeHint().expandedTo(view->minimumSize()).boundedTo(view->maximumSize()))
+                         .expandedTo(QSizeF(0, 0)));
+    return sizes;
 }
+
+QList<QRectF> WrapBox::framesAt(double width) const { return wrapPlacements(sizes(), width, m_spacing, m_lineSpacing); }
 
 int WrapBox::heightForWidth(int width) const
 {
-    double bottom = 0;
-    for (const QRectF& frame : framesAt(width))
-        bottom = std::max(bottom, frame.bottom());
-    return int(std::ceil(bottom));
+    return int(std::ceil(wrapSize(sizes(), width, m_spacing, m_lineSpacing).height()));
 }
 
 QSize WrapBox::sizeHint() const
 {
-    double right = 0;
-    for (const QRectF& frame : framesAt(1e6))
-        right = std::max(right, frame.right());
-    return {int(std::ceil(right)), heightForWidth(int(std::ceil(right)))};
+    const QSizeF size = wrapSize(sizes(), std::nullopt, m_spacing, m_lineSpacing);
+    return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
 }
 
-QSize WrapBox::minimumSizeHint() const
-{
-    return {0, heightForWidth(width())};
-}
+QSize WrapBox::minimumSizeHint() const { return {0, heightForWidth(width())}; }
 
-void WrapBox::resizeEvent(QResizeEvent*)
-{
-    place();
-}
+void WrapBox::resizeEvent(QResizeEvent*) { place(); }
 
 bool WrapBox::event(QEvent* event)
 {
+    // A view went away (deleted or taken elsewhere).
+    if (event->type() == QEvent::ChildRemoved) {
+        const QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (m_views.removeIf([child](const QWidget* view) { return view == child; }) > 0) {
+            place();
+            updateGeometry();
+        }
+    }
     // A view changed its size or showed or hid.
     if (event->type() == QEvent::LayoutRequest) {
         place();

@@ -3,9 +3,11 @@
 #include <QList>
 #include <QWidget>
 
-// Views at their own sizes, left to right, wrapped into lines that take the
-// box's width (wrapPlacements): `spacing` between views of a line,
-// `lineSpacing` between lines. Hidden views take no place. GUI thread only.
+// Views at their own sizes (their size hints within their minimum and
+// maximum sizes), left to right, wrapped into lines that take the box's
+// width (wrapPlacements): `spacing` between views of a line, `lineSpacing`
+// between lines. Alone it asks for one line; in a layout its height follows
+// its width. Hidden views take no place. GUI thread only.
 class WrapBox : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ protected:
 
 private:
     QList<QWidget*> shown() const;
+    QList<QSizeF> sizes() const;
     void place();
 
     double m_spacing;

@@ -1,25 +1,52 @@
 #include "ui/kit/wrap_layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
-QList<QRectF> wrapPlacements(const QList<QSizeF>& sizes, double width, double spacing, double lineSpacing)
+namespace {
+
+// One walk for placing and measuring, so both break lines alike.
+struct Wrapped {
+    QList<QRectF> frames;
+    double widest = 0;
+    double height = 0;
+};
+
+Wrapped wrap(const QList<QSizeF>& sizes, double width, double spacing, double lineSpacing)
 {
-    QList<QRectF> placed;
-    placed.reserve(sizes.size());
+    Wrapped out;
+    out.frames.reserve(sizes.size());
     double x = 0;
     double y = 0;
     double lineHeight = 0;
-    bool lineStarted = false;
     for (const QSizeF& size : sizes) {
-        if (lineStarted && x + size.width() > width) {
+        if (x > 0 && x + size.width() > width) {
             y += lineHeight + lineSpacing;
             x = 0;
             lineHeight = 0;
         }
-        placed.append(QRectF(QPointF(x, y), size));
-        x += size.width() + spacing;
+        out.frames.append(QRectF(QPointF(x, y), size));
+        out.widest = std::max(out.widest, x + size.width());
         lineHeight = std::max(lineHeight, size.height());
-        lineStarted = true;
+        x += size.width() + spacing;
     }
-    return placed;
+    out.height = y + lineHeight;
+    return out;
+}
+
+}
+
+QList<QRectF> wrapPlacements(const QList<QSizeF>& sizes, double width, double spacing, double lineSpacing)
+{
+    return wrap(sizes, width, spacing, lineSpacing).frames;
+}
+
+QSizeF wrapSize(const QList<QSizeF>& sizes, std::optional<double> width, double spacing, double lineSpacing)
+{
+    // An unbounded width is no width: the size stays finite.
+    const bool bounded = width && std::isfinite(*width);
+    const Wrapped wrapped =
+        wrap(sizes, bounded ? *width : std::numeric_limits<double>::infinity(), spacing, lineSpacing);
+    return {bounded ? *width : wrapped.widest, wrapped.height};
 }
