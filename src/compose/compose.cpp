@@ -125,8 +125,11 @@ QCoro::Task<bool> Compose::createPullRequest(QString head, QString base, QString
 QCoro::Task<std::optional<GHCreated>> Compose::postCreation(GitHub gh, QString path, QJsonObject request)
 {
     std::optional<GHCreated> created;
-    const WriteEnd end = co_await runWrite(
-        m_overlays, this, [&created, gh, path, request] { return postInto(created, gh, path, request); });
+    std::function<QCoro::Task<>()> send = [&created, gh, path, request] {
+        return postInto(created, gh, path, request);
+    };
+    QCoro::Task<WriteEnd> writing = runWrite(m_overlays, this, std::move(send));
+    const WriteEnd end = co_await std::move(writing);
     co_return end == WriteEnd::done ? created : std::nullopt;
 }
 
