@@ -89,7 +89,7 @@ TEST_F(TriageLoadsTest, TheRowShowsTheListsLabelNamesUntilALoadSucceeds)
     EXPECT_TRUE(loads.shownAssignees().isEmpty());
     EXPECT_EQ(loads.milestone(), std::nullopt);
 
-    apiStandIn().route("GET", github.issue(), StandIn::errorReply(502, QStringLiteral("Bad Gateway")));
+    apiStandIn().route("GET", github.issue(), StandIn::errorReply(404, QStringLiteral("Not Found")));
     finish(loads.loadTriage());
     EXPECT_EQ(loads.info(), std::nullopt);
 
@@ -236,7 +236,7 @@ TEST_F(TriageLoadsTest, AFailedOrClientlessLoadOffersTheCurrentValuesOnly)
 {
     loadOnce();
     apiStandIn().route(
-        "GET", QStringLiteral("/repos/octo/app/labels"), StandIn::errorReply(500, QStringLiteral("boom")));
+        "GET", QStringLiteral("/repos/octo/app/labels"), StandIn::errorReply(404, QStringLiteral("Not Found")));
     const std::shared_ptr<TriageChoice> labels = loads.labelChoice();
     finish(loads.loadLabelOptions(labels));
     EXPECT_EQ(idsOf(labels->options()), QStringList{"bug"});
@@ -269,7 +269,7 @@ TEST_F(TriageLoadsTest, SavingSendsWhatChangedThenReloadsTheRow)
     EXPECT_EQ(loads.shownLabels().size(), 1);
     EXPECT_EQ(loads.shownLabels().first().name, QStringLiteral("docs")) << "reloaded";
     model.overlays().toastUndo()();
-    EXPECT_TRUE(waitUntil([&] { return github.state().labels == QStringList{"bug"}; }))
+    EXPECT_TRUE(waitUntil([&] { return github.state().labels == QStringList{"bug"} && !model.overlays().busy(); }))
         << "the undo puts back what was shown";
 
     const std::shared_ptr<TriageChoice> people = loads.assigneeChoice();
