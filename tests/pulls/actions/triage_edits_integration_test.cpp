@@ -137,6 +137,8 @@ TEST_F(TriageEdits, ARefusalIsToldAndNothingIsRefreshed)
             },
             "PATCH", issue, {"PATCH " + issue}},
     };
+    // What the previous test's refresh still had under way arrives now.
+    settle();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TriageIssueRoutes fresh{QStringLiteral("octo/app"), 5, before};
@@ -146,7 +148,7 @@ TEST_F(TriageEdits, ARefusalIsToldAndNothingIsRefreshed)
         EXPECT_FALSE(finish(c.edit(actions, pr)));
         settle();
         EXPECT_EQ(sent(), c.sent);
-        EXPECT_TRUE(requestLines() == sent()) << "no sync and no waiting searches";
+        EXPECT_EQ(requestLines(), sent()) << "no sync and no waiting searches";
         EXPECT_TRUE(toast().contains("Must have push access to this repository.")) << toast().toStdString();
         EXPECT_FALSE(offersUndo());
         EXPECT_FALSE(model.overlays().busy());
