@@ -48,9 +48,8 @@ protected:
             HttpHeaderList headers;
             if (page < pages)
                 headers.append({"Link",
-                    StandIn::linkHeader(
-                        {{apiStandIn().baseUrl() + path.mid(1) + QStringLiteral("?page=%1").arg(page + 1),
-                            QStringLiteral("next")}})});
+                    StandIn::linkHeader({{QStringLiteral("next"),
+                        apiStandIn().baseUrl() + path.mid(1) + QStringLiteral("?page=%1").arg(page + 1)}})});
             return StandIn::json(200, items, headers);
         });
     }
