@@ -30,7 +30,8 @@ QCoro::Task<QList<T>> loadList(std::optional<GitHub> gh, QString path, GitHub::Q
     if (!gh)
         co_return QList<T>{};
     try {
-        co_return co_await gh->getAllPages<T>(path, query, pages);
+        QCoro::Task<QList<T>> loading = gh->getAllPages<T>(path, query, pages);
+        co_return co_await std::move(loading);
     } catch (...) {
         co_return QList<T>{};
     }
@@ -175,7 +176,8 @@ QCoro::Task<> TriageLoads::loadTriage()
     const QString issue = path() + QStringLiteral("/issues/") + QString::number(m_item.number);
     std::optional<GHIssueTriage> loaded;
     try {
-        loaded = co_await gh->get<GHIssueTriage>(issue);
+        QCoro::Task<GHIssueTriage> loading = gh->get<GHIssueTriage>(issue);
+        loaded = co_await std::move(loading);
     } catch (...) {
         // The row keeps what it showed.
     }
@@ -185,16 +187,18 @@ QCoro::Task<> TriageLoads::loadTriage()
 
 QCoro::Task<> TriageLoads::loadLabelOptions(std::shared_ptr<TriageChoice> choice)
 {
-    const QList<GHLabelInfo> labels =
-        co_await loadList<GHLabelInfo>(m_session.gh(), path() + QStringLiteral("/labels"), {}, labelPages);
+    QCoro::Task<QList<GHLabelInfo>> loading =
+        loadList<GHLabelInfo>(m_session.gh(), path() + QStringLiteral("/labels"), {}, labelPages);
+    const QList<GHLabelInfo> labels = co_await std::move(loading);
     choice->addLoaded(labelOptions(labels));
 }
 
 QCoro::Task<> TriageLoads::loadAssigneeOptions(std::shared_ptr<TriageChoice> choice)
 {
     const QString me = m_session.me() ? m_session.me()->login : QString();
-    const QList<GHUser> people =
-        co_await loadList<GHUser>(m_session.gh(), path() + QStringLiteral("/assignees"), {}, assigneePages);
+    QCoro::Task<QList<GHUser>> loading =
+        loadList<GHUser>(m_session.gh(), path() + QStringLiteral("/assignees"), {}, assigneePages);
+    const QList<GHUser> people = co_await std::move(loading);
     choice->addLoaded(assigneeOptions(people, me));
 }
 
@@ -202,8 +206,9 @@ QCoro::Task<> TriageLoads::loadMilestoneOptions(std::shared_ptr<MilestoneBox> bo
 {
     GitHub::Query open;
     open.insert(QStringLiteral("state"), QStringLiteral("open"));
-    const QList<GHMilestone> milestones =
-        co_await loadList<GHMilestone>(m_session.gh(), path() + QStringLiteral("/milestones"), open, milestonePages);
+    QCoro::Task<QList<GHMilestone>> loading =
+        loadList<GHMilestone>(m_session.gh(), path() + QStringLiteral("/milestones"), open, milestonePages);
+    const QList<GHMilestone> milestones = co_await std::move(loading);
     for (const GHMilestone& milestone : milestones) {
         const bool known = std::any_of(
             box->all.cbegin(), box->all.cend(), [&](const GHMilestone& m) { return m.number == milestone.number; });
@@ -221,9 +226,12 @@ QCoro::Task<bool> TriageLoads::saveLabels(std::shared_ptr<TriageChoice> choice, 
     for (const GHLabelInfo& label : shownAtOpen)
         previous.append(label.name);
     QPointer<TriageLoads> self(this);
-    const bool saved = co_await m_actions.setLabels(m_item, choice->pickedInOrder(), previous);
-    if (saved && self)
-        co_await loadTriage();
+    QCoro::Task<bool> setting = m_actions.setLabels(m_item, choice->pickedInOrder(), previous);
+    const bool saved = co_await std::move(setting);
+    if (saved && self) {
+        QCoro::Task<> reloading = loadTriage();
+        co_await std::move(reloading);
+    }
     co_return saved;
 }
 
@@ -234,9 +242,12 @@ QCoro::Task<bool> TriageLoads::saveAssignees(std::shared_ptr<TriageChoice> choic
     if (added.isEmpty() && removed.isEmpty())
         co_return false;
     QPointer<TriageLoads> self(this);
-    const bool saved = co_await m_actions.setAssignees(m_item, added, removed);
-    if (saved && self)
-        co_await loadTriage();
+    QCoro::Task<bool> setting = m_actions.setAssignees(m_item, added, removed);
+    const bool saved = co_await std::move(setting);
+    if (saved && self) {
+        QCoro::Task<> reloading = loadTriage();
+        co_await std::move(reloading);
+    }
     co_return saved;
 }
 
@@ -255,8 +266,11 @@ QCoro::Task<bool> TriageLoads::saveMilestone(
         picked = *found;
     }
     QPointer<TriageLoads> self(this);
-    const bool saved = co_await m_actions.setMilestone(m_item, picked, shownAtOpen);
-    if (saved && self)
-        co_await loadTriage();
+    QCoro::Task<bool> setting = m_actions.setMilestone(m_item, picked, shownAtOpen);
+    const bool saved = co_await std::move(setting);
+    if (saved && self) {
+        QCoro::Task<> reloading = loadTriage();
+        co_await std::move(reloading);
+    }
     co_return saved;
 }
