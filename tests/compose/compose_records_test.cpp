@@ -33,7 +33,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LabelColour,
         ColourCase {"numberSign", QStringLiteral("#d73a4a"), grey}, ColourCase {"empty", QString(), grey},
         ColourCase {"absent", std::nullopt, grey}, ColourCase {"notHex", QStringLiteral("zz0000"), grey},
         ColourCase {"tooBig", QStringLiteral("100000000"), grey}, ColourCase {"prefix", QStringLiteral("0xfff"), grey},
-        ColourCase {"blank", QStringLiteral(" fff"), grey}),
+        ColourCase {"blank", QStringLiteral(" fff"), grey},
+        ColourCase {"largest", QStringLiteral("ffffffff"), QColor(255, 255, 255)},
+        ColourCase {"leadingZerosAreNotSignificant", QStringLiteral("0000d73a4a"), QColor(215, 58, 74)},
+        ColourCase {"minusZero", QStringLiteral("-0"), QColor(0, 0, 0)},
+        ColourCase {"negative", QStringLiteral("-1"), grey}, ColourCase {"signAlone", QStringLiteral("+"), grey},
+        ColourCase {"twoSigns", QStringLiteral("+-1"), grey}),
     [](const auto& info) { return std::string(info.param.name); });
 
 GHPullCompare::C commit(const QString& message)

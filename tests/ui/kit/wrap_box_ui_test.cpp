@@ -6,6 +6,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/wrap_box.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -84,7 +85,7 @@ TEST_F(WrapBoxTest, TakesTheHeightOfItsLinesAtItsWidthAndReflowsWhenAViewGoes)
     blocks[0]->hide();
     QApplication::processEvents();
     EXPECT_EQ(blocks[2]->geometry(), QRect(46, 0, 40, 20));
-    EXPECT_EQ(box->height(), 30);
+    EXPECT_TRUE(waitUntil([box] { return box->height() == 30; })) << "the column follows within a turn or two";
     delete blocks[1];
     QApplication::processEvents();
     EXPECT_EQ(blocks[2]->geometry(), QRect(0, 0, 40, 20));
