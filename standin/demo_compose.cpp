@@ -29,6 +29,8 @@ struct DemoBranchPlan {
     QString name;
     QList<DemoChange> ahead;
     int behind = 0;
+    // The head commit's id, when the branch is known by one.
+    QString tip;
 };
 
 // Main's two newest commits, newest first, as the Code section's history has them.
@@ -81,10 +83,18 @@ QString patchOf(const DemoChange& change)
 void DemoGitHub::serveCompose(const DemoRepo& repo)
 {
     const QString base = QStringLiteral("/repos/") + repo.fullName;
-    const QList<DemoBranchPlan> plans = branchPlans(repo.fullName);
+    QList<DemoBranchPlan> plans = branchPlans(repo.fullName);
+    for (const DemoPushedBranch& pushed : pushedBranches(repo.fullName)) {
+        DemoBranchPlan plan{pushed.name, {}, 0, pushed.sha};
+        for (qsizetype i = 0; i < pushed.messages.size(); ++i)
+            plan.ahead.append({pushed.messages.at(i), pushed.files.value(i, pushed.files.value(0))});
+        plans.append(plan);
+    }
     const QList<DemoChange> tip = mainTip(sourceExtension(repo.language));
     // Main's tip is the history's newest commit; next's the one two older.
     const auto tipOf = [&repo](const DemoBranchPlan& plan) {
+        if (!plan.tip.isEmpty())
+            return plan.tip;
         return plan.ahead.isEmpty()
             ? shaOf(repo.fullName + QString::number(plan.behind))
             : shaOf(repo.fullName + u':' + plan.name + u':' + QString::number(plan.ahead.size()));
@@ -93,11 +103,8 @@ void DemoGitHub::serveCompose(const DemoRepo& repo)
     for (const DemoBranchPlan& plan : plans)
         branches.append(QJsonObject{{QStringLiteral("name"), plan.name},
             {QStringLiteral("commit"), QJsonObject{{QStringLiteral("sha"), tipOf(plan)}}}});
-    for (const QJsonValue& pushed : pushedBranches(repo.fullName))
-        branches.append(pushed);
     serve("GET", base + QStringLiteral("/branches"),
         [branches](const RecordedRequest& request) { return StandIn::json(200, pageOf(branches, request)); });
-    servePushCompares(repo.fullName, tipOf(plans.first()));
 
     // Every ordered pair of branches, by their commits, as the panel asks.
     QHash<QString, QJsonObject> comparisons; // "base...head" by names

@@ -51,6 +51,15 @@ QString sourceExtension(const QString& language);
 //
 // Times are the sample's hours before `started`; the runs started by hand go
 // by `clock`. Lives on the stand-in's thread and must outlive it.
+// A branch pushed lately on top of the default branch: its head commit and
+// its commits' messages (oldest first) with the files they change.
+struct DemoPushedBranch {
+    QString name;
+    QString sha;
+    QStringList messages;
+    QStringList files;
+};
+
 class DemoGitHub {
 public:
     // The token the demo's gh hands the application.
@@ -85,11 +94,10 @@ private:
     void serveGraphQL();
     QJsonObject graphQL(const QString& document, const QJsonObject& variables);
     // The branches pushed lately (demo_pushes.cpp): the whole answer to the
-    // query for a repository's newest branches, their entries in its branch
-    // list, and their comparisons with its default branch at `baseSha`.
+    // query for a repository's newest branches, and those the demo user
+    // pushed there, which its branch list and comparisons hold.
     QJsonObject recentRefs(const QString& repo) const;
-    QJsonArray pushedBranches(const QString& repo) const;
-    void servePushCompares(const QString& repo, const QString& baseSha);
+    QList<DemoPushedBranch> pushedBranches(const QString& repo) const;
     void serveNotifications();
     void serveAvatars();
     // GitHub Actions: workflows and their files, runs, jobs, logs, artifacts.

@@ -109,30 +109,12 @@ QJsonObject DemoGitHub::recentRefs(const QString& repo) const
             QJsonObject{{QStringLiteral("refs"), QJsonObject{{QStringLiteral("nodes"), nodes}}}}}}}};
 }
 
-QJsonArray DemoGitHub::pushedBranches(const QString& repo) const
+QList<DemoPushedBranch> DemoGitHub::pushedBranches(const QString& repo) const
 {
-    QJsonArray branches;
+    QList<DemoPushedBranch> branches;
     for (const DemoBranchPush& push : branchPushes()) {
         if (push.repo == repo)
-            branches.append(QJsonObject{{QStringLiteral("name"), push.branch},
-                {QStringLiteral("commit"), QJsonObject{{QStringLiteral("sha"), pushSha(push)}}}});
+            branches.append({push.branch, pushSha(push), push.commits, push.files});
     }
     return branches;
-}
-
-void DemoGitHub::servePushCompares(const QString& repo, const QString& baseSha)
-{
-    for (const DemoBranchPush& push : branchPushes()) {
-        if (push.repo != repo)
-            continue;
-        QJsonArray commits;
-        for (const QString& message : push.commits)
-            commits.append(QJsonObject{{QStringLiteral("commit"), QJsonObject{{QStringLiteral("message"), message}}}});
-        QJsonArray files;
-        for (const QString& file : push.files)
-            files.append(QJsonObject{{QStringLiteral("filename"), file}});
-        serveJson(QStringLiteral("/repos/%1/compare/%2...%3").arg(repo, baseSha, pushSha(push)),
-            QJsonObject{{QStringLiteral("total_commits"), commits.size()}, {QStringLiteral("commits"), commits},
-                {QStringLiteral("files"), files}});
-    }
 }
