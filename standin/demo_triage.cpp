@@ -46,7 +46,7 @@ StandInReply pagedReply(const QJsonArray& all, const RecordedRequest& request, c
         };
         headers.append({"Link",
             StandIn::linkHeader(
-                {{pageUrl(page + 1), QStringLiteral("next")}, {pageUrl(last), QStringLiteral("last")}})});
+                {{QStringLiteral("next"), pageUrl(page + 1)}, {QStringLiteral("last"), pageUrl(last)}})});
     }
     return StandIn::json(200, pageOf(all, request), headers);
 }
