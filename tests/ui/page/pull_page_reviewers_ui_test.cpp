@@ -44,12 +44,12 @@ protected:
     PullPage* shownPage(bool push, const QString& state = QStringLiteral("open"))
     {
         GHRepo repo = Records::repo(QStringLiteral("octo/site"));
-        repo.permissions = GHRepo::Permissions {.admin = false, .push = push};
+        repo.permissions = GHRepo::Permissions{.admin = false, .push = push};
         Conversation item = Records::pull(QStringLiteral("octo/site"), 412);
         item.title = QStringLiteral("Keep bot noise out of the timeline");
         item.author = QStringLiteral("ann");
         item.state = state;
-        const ConversationDetail::Services services {model.session(), model.repositories(), model.navigation(),
+        const ConversationDetail::Services services{model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
             model.featureGate(), model.opener(), clock, model.agentHelp(), model.savedReplies()};
         PullPage* made = place(new PullPage(services, repo, item));
@@ -62,9 +62,9 @@ protected:
         GHPull made;
         made.head.ref = QStringLiteral("ann/quiet-bots");
         made.base.ref = QStringLiteral("main");
-        made.requestedReviewers
-            = QList<GHUser> {Records::user("zoe"), Records::user("copilot-pull-request-reviewer[bot]")};
-        made.requestedTeams = QList<GHTeam> {GHTeam {.slug = QStringLiteral("core"), .name = QStringLiteral("Core")}};
+        made.requestedReviewers =
+            QList<GHUser>{Records::user("zoe"), Records::user("copilot-pull-request-reviewer[bot]")};
+        made.requestedTeams = QList<GHTeam>{GHTeam{.slug = QStringLiteral("core"), .name = QStringLiteral("Core")}};
         return made;
     }
 
@@ -81,8 +81,8 @@ TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesid
     TriageRow* row = page->triageRow();
     EXPECT_FALSE(row->group(QStringLiteral("reviewers"))) << "nothing before the pull request loads";
 
-    page->detail().data().setReviews({review("bo", "CHANGES_REQUESTED"), review("ann", "APPROVED"), review("cy", "APPROVED"),
-        review("dee", "COMMENTED")});
+    page->detail().data().setReviews({review("bo", "CHANGES_REQUESTED"), review("ann", "APPROVED"),
+        review("cy", "APPROVED"), review("dee", "COMMENTED")});
     page->detail().data().setPull(pull());
     settle();
     // The strip, laid out again once its labels show, squeezes no statistic.
@@ -92,7 +92,7 @@ TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesid
         }
     ASSERT_FALSE(row->isHidden());
     EXPECT_EQ(row->chipTexts(QStringLiteral("reviewers")),
-        (QStringList {"zoe •", "Copilot •", "@core •", "bo ✕", "cy ✓", "dee ·"}))
+        (QStringList{"zoe •", "Copilot •", "@core •", "bo ✕", "cy ✓", "dee ·"}))
         << "requested first, then the latest reviews by login; the author's own left out";
     // A team has no picture; the marks take the colours of their verdicts.
     QWidget* reviewers = row->group(QStringLiteral("reviewers"));
@@ -127,7 +127,7 @@ TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesid
     QStringList names;
     for (const ReviewerRow* person : picker->rows())
         names.append(person->person().name);
-    EXPECT_EQ(names, (QStringList {"Copilot", "zoe", "Core", "bo", "cy", "dee"}));
+    EXPECT_EQ(names, (QStringList{"Copilot", "zoe", "Core", "bo", "cy", "dee"}));
     // The card opens next to the chips, not over the middle of the window.
     const QRect chips(row->mapTo(&window, QPoint(0, 0)), row->size());
     const QRect beside(shown->mapTo(&window, QPoint(0, 0)), shown->size());
@@ -155,7 +155,7 @@ TEST_F(PullPageReviewersTest, WhoMayNotChangeThemSeesTheChipsAloneAndNobodyListe
         bool visible;
         bool editable;
     };
-    const QList<Case> cases {
+    const QList<Case> cases{
         {"no push permission", false, "open", true, true, false},
         {"closed", true, "closed", true, true, false},
         {"nobody, may edit", true, "open", false, true, true},
