@@ -23,7 +23,8 @@ namespace {
 // Posts `request` to `path` and keeps the reply in `created`, which outlives the task.
 QCoro::Task<> postInto(std::optional<GHCreated>& created, GitHub gh, QString path, QJsonObject request)
 {
-    created = co_await gh.request<GHCreated>("POST", path, request);
+    QCoro::Task<GHCreated> posting = gh.request<GHCreated>("POST", path, request);
+    created = co_await std::move(posting);
 }
 
 QList<RecentPush> withoutBranch(const QList<RecentPush>& pushes, const QString& branch)
@@ -125,8 +126,9 @@ QCoro::Task<bool> Compose::createPullRequest(QString head, QString base, QString
 QCoro::Task<std::optional<GHCreated>> Compose::postCreation(GitHub gh, QString path, QJsonObject request)
 {
     std::optional<GHCreated> created;
-    const WriteEnd end = co_await runWrite(
+    QCoro::Task<WriteEnd> writing = runWrite(
         m_overlays, this, [&created, gh, path, request] { return postInto(created, gh, path, request); });
+    const WriteEnd end = co_await std::move(writing);
     co_return end == WriteEnd::done ? created : std::nullopt;
 }
 

@@ -8,7 +8,8 @@ QCoro::Task<WriteEnd> runWrite(Overlays& overlays, QPointer<QObject> owner, std:
     overlays.beginWrite();
     std::exception_ptr failure;
     try {
-        co_await send();
+        QCoro::Task<> sending = send();
+        co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -36,7 +36,8 @@ QCoro::Task<bool> PullActions::perform(std::optional<QString> label, Conversatio
     const GitHub gh = *m_session.gh();
     QPointer<PullActions> self(this);
     ++m_running;
-    const WriteEnd end = co_await runWrite(m_overlays, this, [action, gh, repo] { return action(gh, repo); });
+    QCoro::Task<WriteEnd> writing = runWrite(m_overlays, this, [action, gh, repo] { return action(gh, repo); });
+    const WriteEnd end = co_await std::move(writing);
     if (end == WriteEnd::gone)
         co_return false;
     --m_running;
