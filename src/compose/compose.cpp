@@ -23,7 +23,8 @@ namespace {
 // Posts `request` to `path` and keeps the reply in `created`, which outlives the task.
 QCoro::Task<> postInto(std::optional<GHCreated>& created, GitHub gh, QString path, QJsonObject request)
 {
-    created = co_await gh.request<GHCreated>("POST", path, request);
+    QCoro::Task<GHCreated> posting = gh.request<GHCreated>("POST", path, request);
+    created = co_await std::move(posting);
 }
 
 QList<RecentPush> withoutBranch(const QList<RecentPush>& pushes, const QString& branch)

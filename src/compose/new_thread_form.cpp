@@ -210,8 +210,9 @@ QCoro::Task<> NewThreadForm::runCompare()
     std::optional<GHPullCompare> reply;
     std::exception_ptr failure;
     try {
-        reply = co_await gh->get<GHPullCompare>(QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/compare/")
-            + *baseSha + QStringLiteral("...") + *headSha);
+        QCoro::Task<GHPullCompare> asking = gh->get<GHPullCompare>(QStringLiteral("repos/") + m_repo.fullName
+            + QStringLiteral("/compare/") + *baseSha + QStringLiteral("...") + *headSha);
+        reply = co_await std::move(asking);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -182,7 +182,8 @@ TEST_F(ComposeAppTest, APullRequestFromTheKeyboardComparesItsPickedHeadAndOpensO
     EXPECT_EQ(shown->compareLine(), "✕ nothing to merge: next has no commits that main doesn't");
 
     // The head picker finds the feature branch by a typed part of its name.
-    click(shown->findChild<Dropdown*>(QStringLiteral("nt-head")));
+    // The head picker is the first of the two.
+    click(shown->findChildren<Dropdown*>().value(0));
     ASSERT_NE(dropPanel(), nullptr);
     QStringList offered;
     for (const DropItem& item : dropPanel()->listRows())

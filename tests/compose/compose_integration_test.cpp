@@ -302,8 +302,8 @@ protected:
         for (const auto& [name, sha] : {std::pair {"main", "m1"}, {"dev", "d1"}, {"feat", "f1"}, {"next", "n1"}})
             list.append(QJsonObject {{"name", name}, {"commit", QJsonObject {{"sha", sha}}}});
         apiStandIn().route("GET", QStringLiteral("/repos/octo/app/branches"), StandIn::json(200, list));
-        for (const QString& pair : {"m1...d1", "m1...f1", "m1...n1", "n1...d1", "f1...d1"})
-            routeCompare(pair, false);
+        for (const char* pair : {"m1...d1", "m1...f1", "m1...n1", "n1...d1", "f1...d1"})
+            routeCompare(QString::fromLatin1(pair), false);
         finish(form.load());
     }
 

@@ -179,7 +179,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
                     return *state->head();
                 return state->branches().isEmpty() ? QStringLiteral("loading…") : QStringLiteral("pick a branch");
             }, true),
-            [state, composer] {
+            [state, composer, panel = QPointer<NewThreadPanel>(this)] {
                 QList<DropItem> items;
                 for (const GHBranch& branch : state->branches()) {
                     if (branch.name == state->base())
@@ -193,16 +193,19 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
                     }
                     item.checked = state->head() == branch.name;
                     QPointer<NewThreadForm> form(state);
-                    item.action = [form, name = branch.name] {
+                    item.action = [form, panel, name = branch.name] {
                         if (form)
                             spawn(form->pickHead(name), form, QStringLiteral("comparing branches"));
+                        // The keys come back to the form, where Ctrl+Return sends it.
+                        if (panel)
+                            panel->titleField()->setFocus();
                     };
                     items.append(item);
                 }
                 return items;
             });
         auto* base = new Dropdown(QStringLiteral("nt-base"), branchLabel([state] { return state->base(); }, false),
-            [state] {
+            [state, panel = QPointer<NewThreadPanel>(this)] {
                 QList<DropItem> items;
                 for (const GHBranch& branch : state->branches()) {
                     DropItem item;
@@ -211,9 +214,12 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
                         item.detail = QStringLiteral("default");
                     item.checked = state->base() == branch.name;
                     QPointer<NewThreadForm> form(state);
-                    item.action = [form, name = branch.name] {
+                    item.action = [form, panel, name = branch.name] {
                         if (form)
                             spawn(form->pickBase(name), form, QStringLiteral("comparing branches"));
+                        // The keys come back to the form, where Ctrl+Return sends it.
+                        if (panel)
+                            panel->titleField()->setFocus();
                     };
                     items.append(item);
                 }
