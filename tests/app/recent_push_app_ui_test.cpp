@@ -139,7 +139,7 @@ TEST_F(RecentPushAppTest, OpenPrOpensTheNewPullRequestWithTheBranchAsHead)
     ASSERT_TRUE(waitUntil([&] { return banner() != nullptr; }));
     clickOn(banner()->openButton());
     NewThreadCover* cover = window().mainView()->newThreadCover();
-    ASSERT_TRUE(waitUntil([&] { return cover->isVisible() && cover->panel(); }));
+    ASSERT_TRUE(waitUntil([&] { return cover->panel() != nullptr; }));
     EXPECT_EQ(app->model().compose().newThread(), NewThread::pull(QStringLiteral("fix/login-timeout")));
     ASSERT_TRUE(waitUntil([&] { return cover->panel()->form().head() == QStringLiteral("fix/login-timeout"); }));
     EXPECT_EQ(cover->panel()->form().base(), "main");

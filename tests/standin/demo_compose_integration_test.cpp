@@ -82,7 +82,11 @@ TEST_F(DemoComposeTest, BranchesCompareByWhatTheHeadHasAndTheBaseLacks)
     QStringList names;
     for (const GHBranch& branch : read<QList<GHBranch>>(QStringLiteral("/branches")))
         names.append(branch.name);
-    EXPECT_EQ(names, (QStringList{"main", "next", "feature/incremental-render-cache", "fix/guide-typo"}));
+    // The branches pushed lately follow the planned ones.
+    EXPECT_EQ(names,
+        (QStringList{"main", "next", "feature/incremental-render-cache", "fix/guide-typo", "sitemap-priorities",
+            "spike/wasm-plugins", "docs/theme-guide", "vendor-sync", "old-search-index"}));
+    EXPECT_EQ(compare(QStringLiteral("main"), QStringLiteral("sitemap-priorities")).totalCommits, 2);
 
     const GHPullCompare feature = compare(QStringLiteral("main"), QStringLiteral("feature/incremental-render-cache"));
     EXPECT_EQ(feature.totalCommits, 3);
