@@ -78,9 +78,12 @@ QCoro::Task<QList<StackPull>> Stacks::loadPulls(GitHub gh, QString fullName, boo
 
     const QString document = pullsQuery();
     const QJsonObject variables {{QStringLiteral("owner"), parts[0]}, {QStringLiteral("name"), parts[1]}};
+    // Read before the wait: the clock may not outlive a request still out.
+    const QDateTime asked = clock.now();
     std::optional<Data> data;
     try {
-        data = co_await gh.query<Data>(document, variables);
+        QCoro::Task<Data> querying = gh.query<Data>(document, variables);
+        data = co_await std::move(querying);
     } catch (...) {
         qCWarning(lcStacks).noquote() << QStringLiteral("The pull requests of %1 could not be listed for stacks: %2")
                                              .arg(fullName, errorSentence(std::current_exception()));
@@ -89,7 +92,7 @@ QCoro::Task<QList<StackPull>> Stacks::loadPulls(GitHub gh, QString fullName, boo
     if (!data->repository)
         co_return cachedOrEmpty(fullName);
     const QList<StackPull> pulls = data->repository->open.nodes + data->repository->merged.nodes;
-    cache().insert(fullName, CacheEntry {clock.now(), pulls});
+    cache().insert(fullName, CacheEntry {asked, pulls});
     co_return pulls;
 }
 

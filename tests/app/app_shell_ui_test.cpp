@@ -385,6 +385,9 @@ TEST_F(AppShellTest, TheGoMenuFollowsTheModel)
     ASSERT_NE(menus.action(QStringLiteral("Show Missions Panel")), nullptr);
     EXPECT_FALSE(menus.action(QStringLiteral("Show Missions Panel"))->isVisible());
     EXPECT_EQ(menus.action(QStringLiteral("New Mission"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
+    // The panels are stored settings: the next test must find them as they were.
+    navigation().setShowListPanel(true);
+    navigation().setShowMissionPanel(true);
 }
 
 // ---- The undo key and the toast ----
