@@ -86,17 +86,25 @@ QJsonObject DemoGitHub::recentRefs(const QString& repo) const
         refNode(QStringLiteral("main"),
             commitTarget(shaFor(repo + QStringLiteral(":main")), at(known->pushedHoursAgo), m_sample.login), 0)});
     const QDateTime now = m_clock();
+    // A pull request opened from a pushed branch during the run counts for it.
+    const auto pullsFrom = [this, &repo](const QString& branch) {
+        return int(std::count_if(m_sample.conversations.cbegin(), m_sample.conversations.cend(),
+            [&](const DemoConversation& c) { return c.repo == repo && c.isPR && c.open && c.branch == branch; }));
+    };
+    QStringList pushed;
     for (const DemoBranchPush& push : branchPushes()) {
         if (push.repo != repo)
             continue;
+        pushed.append(push.branch);
         const QDateTime date = now.addSecs(-60LL * push.minutesAgo);
         const std::optional<QString> login =
             push.author && push.author->isEmpty() ? std::optional(m_sample.login) : push.author;
-        refs.append(
-            {date, refNode(push.branch, commitTarget(pushSha(push), date.toUTC().toString(Qt::ISODate), login), 0)});
+        refs.append({date,
+            refNode(push.branch, commitTarget(pushSha(push), date.toUTC().toString(Qt::ISODate), login),
+                pullsFrom(push.branch))});
     }
     for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
-        if (c.repo == repo && c.isPR && c.open)
+        if (c.repo == repo && c.isPR && c.open && !pushed.contains(c.branch))
             refs.append({m_started.addSecs(-3600LL * c.updatedHoursAgo),
                 refNode(c.branch, commitTarget(shaFor(repo + u':' + c.branch), at(c.updatedHoursAgo), c.author), 1)});
     }

@@ -47,7 +47,8 @@ protected:
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         const std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, verb, body));
         EXPECT_TRUE(waitUntil([&reply] { return reply->isFinished(); })) << path.toStdString();
-        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200) << path.toStdString();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        EXPECT_EQ(status, verb == "POST" && path.endsWith(QStringLiteral("/pulls")) ? 201 : 200) << path.toStdString();
         return reply->readAll();
     }
 
@@ -89,6 +90,15 @@ TEST_F(DemoPushesTest, TheUsersOwnRecentBranchesAreOfferedWhenEverTheDemoRuns)
     EXPECT_TRUE(offered(QStringLiteral("fernwood-labs/lantern")).isEmpty());
     EXPECT_EQ(recentRefs(QStringLiteral("nobody"), QStringLiteral("nothing")),
         (QJsonObject{{"data", QJsonObject{{"repository", QJsonValue::Null}}}}));
+}
+
+TEST_F(DemoPushesTest, APullRequestOpenedFromAnOfferedBranchEndsTheOffer)
+{
+    ASSERT_EQ(branchesOf(offered(QStringLiteral("juniper-hale/tidewater"))).value(0), "sitemap-priorities");
+    const QJsonObject pull{{"title", "Sitemap priorities"}, {"head", "sitemap-priorities"}, {"base", "main"},
+        {"body", ""}, {"draft", false}};
+    send("POST", QStringLiteral("repos/juniper-hale/tidewater/pulls"), QJsonDocument(pull).toJson());
+    EXPECT_FALSE(branchesOf(offered(QStringLiteral("juniper-hale/tidewater"))).contains("sitemap-priorities"));
 }
 
 TEST_F(DemoPushesTest, AnOfferedBranchIsListedAndComparesWithMain)
