@@ -52,6 +52,8 @@
 #include "ui/page/action_box.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/pull_page.h"
+#include "ui/page/triage_row.h"
+#include "compose/triage_loads.h"
 #include "ui/page/review_draft_strip.h"
 #include "ui/page/stack_strip.h"
 #include "ui/replies/next_step_footer.h"
@@ -219,6 +221,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
         ASSERT_NO_FATAL_FAILURE(clickPull(QStringLiteral("t7")));
         ASSERT_TRUE(waitUntil([&] { return page() && page()->detail().data().checksLoaded() && page()->detail().data().preview(); }));
+        // The triage row grows once its fields load (where the stand-in serves
+        // them): give it the time, so nothing moves under the pointer later.
+        waitUntil([&] { return page()->triageRow()->loads().info().has_value(); }, 2000);
         QCoreApplication::processEvents();
     }
 

@@ -29,6 +29,9 @@ protected:
         repos.setConversationsLoaded(true);
         routeIssues(QStringLiteral("octo/app"), {conversation(42, QStringLiteral("open"), false)});
         apiStandIn().route("GET", QStringLiteral("/repos/octo/app/pulls"), StandIn::json(200, QJsonArray {}));
+        // A recent-push load the setup started ends here, not inside a test.
+        settle();
+        apiStandIn().clearRequests();
     }
 
     QJsonObject sentTo(const QString& path) const

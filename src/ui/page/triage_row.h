@@ -29,6 +29,9 @@ class TriageRow : public QWidget {
 public:
     TriageRow(TriageLoads& loads, Overlays& overlays, QWidget* parent = nullptr);
 
+    // The row's loads, for tests that wait for its fields.
+    const TriageLoads& loads() const { return m_loads; }
+
     // The pull request's reviewers (none for an issue or before it loads),
     // and whether the user may change them: then the reviewers group and the
     // add entry "reviewers" ask the host for its card (editReviewersRequested),
