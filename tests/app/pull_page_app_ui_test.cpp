@@ -326,8 +326,17 @@ protected:
     void scrollTo(QWidget* widget)
     {
         QScrollArea* column = page()->scrollArea();
-        column->verticalScrollBar()->setValue(widget->mapTo(column->widget(), QPoint(0, 0)).y());
-        QCoreApplication::processEvents();
+        // Parts above may still grow for a few turns: scroll again until the widget stays put.
+        QPoint last(-1, -1);
+        for (int round = 0; round < 20; ++round) {
+            column->verticalScrollBar()->setValue(widget->mapTo(column->widget(), QPoint(0, 0)).y());
+            settleChanges();
+            QCoreApplication::processEvents();
+            const QPoint at = widget->mapTo(&window(), QPoint(0, 0));
+            if (at == last)
+                break;
+            last = at;
+        }
     }
 
     void click(QWidget* target, QPoint at)
