@@ -38,13 +38,14 @@ VIEW_FOLDERS = {
     "ui/timeline": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff"},
     "ui/ask": {"ui/kit", "ui/markdown"},
     "ui/workflows": {"ui/kit", "ui/markdown"},
+    "ui/admin": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff"},
     "ui/batches": {"ui/kit", "ui/shell", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline"},
     # The screens: each composes parts, none includes another screen.
     "ui/page": {"ui/kit", "ui/markdown", "ui/replies", "ui/diff", "ui/timeline", "ui/pulls", "ui/workflows"},
     "ui/inbox": {"ui/kit", "ui/shell", "ui/attention", "ui/compose"},
     "ui/missions": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/batches"},
     "ui/changes": {"ui/kit", "ui/shell", "ui/diff", "ui/ask", "ui/timeline"},
-    "ui/code": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/ask", "ui/timeline", "ui/replies", "ui/workflows"},
+    "ui/code": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/ask", "ui/timeline", "ui/replies", "ui/workflows", "ui/admin"},
 }
 
 # What the kit may include outside the view folders: besides the bottom and the model's core
