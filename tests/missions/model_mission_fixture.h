@@ -34,12 +34,16 @@ protected:
     }
     ~ModelMissionFixture() override
     {
-        // Runs still closing finish before the model and its missions go.
+        // Runs still closing, and set-ups still writing into the user's clone
+        // (which the next test removes and makes again), finish before the
+        // model and its missions go.
         for (Mission* mission : model.missions().missions()) {
-            if (mission->process())
+            if (mission->process() || mission->status().is(Status::preparing))
                 mission->stop(true);
         }
         waitUntil([this] {
+            if (RepoGate::shared().busy(RepoGate::key(QStringLiteral("octo/site"))))
+                return false;
             for (const Mission* mission : model.missions().missions()) {
                 if (mission->process())
                     return false;
