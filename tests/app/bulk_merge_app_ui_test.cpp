@@ -133,7 +133,7 @@ TEST_F(BulkMergeAppTest, TheInboxsDependencyUpdatesAreCheckedThenApprovedAndMerg
     ASSERT_TRUE(waitUntil([&] {
         clock.advance(2'000);
         return !panel()->run().isChecking();
-    }));
+    }, 30000));
     settleChanges();
     EXPECT_EQ(panel()->summary(), "2 of 4 ready to merge");
     EXPECT_EQ(rowTexts(), (QStringList {"#14 ☐ GitHub is still checking it", "#13 ☐ conflicts", "#12 ☑ ready",

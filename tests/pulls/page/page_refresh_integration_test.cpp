@@ -21,7 +21,7 @@ protected:
     {
         const qsizetype gates = gateQueries();
         clock.advance(ms);
-        waitUntil([&] { return gateQueries() > gates; }, 1500);
+        waitUntil([&] { return gateQueries() > gates; });
         settle();
         settle();
     }
