@@ -11,6 +11,7 @@
 #include "support/ui_snapshot.h"
 #include "ui/attention/attention_panel.h"
 #include "ui/attention/attention_row.h"
+#include "ui/attention/panel_row.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/screen_for_repo.h"
 #include "ui/shell/shell_fixture.h"
@@ -58,9 +59,15 @@ protected:
         return place(screenFor(model, clock, site));
     }
 
+    AttentionViews views()
+    {
+        return {model.attention(), model.overlays(), model.opener(), model.navigation(), model.repositories(),
+            model.inbox()};
+    }
+
     AttentionStrip* showStrip(std::optional<QString> only = std::nullopt)
     {
-        auto* strip = new AttentionStrip(model.attention(), model.overlays(), model.opener(), std::move(only));
+        auto* strip = new AttentionStrip(views(), std::move(only));
         strip->setFixedWidth(420);
         place(strip);
         content->addStretch(1);
@@ -148,8 +155,8 @@ TEST_F(AttentionStripTest, ALineOpensItsPanelAsTheDropdownAndClosesItAgain)
     auto* panel = window.findChild<AttentionPanel*>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->rows().size(), 2);
-    EXPECT_EQ(panel->rows()[0].trailing.text, "→");
-    EXPECT_EQ(panel->rows()[1].trailing.text, "↗");
+    EXPECT_EQ(panel->rows()[0]->trailing().text, "→");
+    EXPECT_EQ(panel->rows()[1]->trailing().text, "↗");
     saveSnapshot(window, QStringLiteral("attention"), QStringLiteral("checks-panel"));
 
     click(strip->lines()[0]);
@@ -174,7 +181,7 @@ TEST_F(AttentionStripTest, Snapshots)
 {
     model.attention().setAttention({withAlerts(failingBranch(site, 3), 120), failingBranch(api, 1),
         withAlerts(RepoAttention {.repo = QStringLiteral("acme/infrastructure-configuration"), .branch = "main"}, 1)});
-    AttentionStrip strip(model.attention(), model.overlays(), model.opener(), std::nullopt);
+    AttentionStrip strip(views(), std::nullopt);
     const auto snap = [&](const QString& name) {
         strip.setFixedWidth(420);
         strip.adjustSize();
@@ -188,7 +195,7 @@ TEST_F(AttentionStripTest, Snapshots)
     snap(QStringLiteral("strip-one-line"));
 
     std::unique_ptr<AttentionPanel> alerts(
-        alertsPanel(withAlerts(failingBranch(site, 1), 120), model.overlays(), model.opener()));
+        alertsPanel(withAlerts(failingBranch(site, 1), 120), views()));
     alerts->show();
     saveSnapshot(*alerts, QStringLiteral("attention"), QStringLiteral("alerts-panel"));
 }
