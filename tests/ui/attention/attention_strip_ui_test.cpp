@@ -12,6 +12,7 @@
 #include "ui/attention/attention_panel.h"
 #include "ui/attention/attention_row.h"
 #include "ui/attention/panel_row.h"
+#include "ui/kit/tip_hover.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/screen_for_repo.h"
 #include "ui/shell/shell_fixture.h"
@@ -161,6 +162,24 @@ TEST_F(AttentionStripTest, ALineOpensItsPanelAsTheDropdownAndClosesItAgain)
 
     click(strip->lines()[0]);
     EXPECT_FALSE(model.overlays().dropdown());
+}
+
+TEST_F(AttentionStripTest, ReRunShowsWhereTheUserMayPushOrTheRepositoryIsNotTheirs)
+{
+    // The user has octo/site without push rights and doesn't have octo/api.
+    const struct {
+        QString repo;
+        qsizetype reruns;
+    } cases[] = {{site, 0}, {api, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repo.toStdString());
+        std::unique_ptr<AttentionPanel> panel(checksPanel(failingBranch(c.repo, 2), views()));
+        EXPECT_EQ(panel->rerunButtons().size(), c.reruns);
+        QStringList tips;
+        for (const PanelRow* row : panel->rows())
+            tips << row->findChild<TipHover*>()->text();
+        EXPECT_EQ(tips, (QStringList {"Open the run in Code › Actions", "Open on GitHub"}));
+    }
 }
 
 TEST_F(AttentionStripTest, ARepositoryWithoutAnEntryTakesNoRoom)
