@@ -410,6 +410,8 @@ QJsonObject DemoGitHub::graphQL(const QString& document, const QJsonObject& vari
                                  {QStringLiteral("merged"), QJsonObject {{QStringLiteral("nodes"), merged}}}});
     }
 
+    if (document.contains(QLatin1String("vulnerabilityAlerts")))
+        return attention(variables);
     const QString repo = variables.value(QStringLiteral("o")).toString() + u'/' + variables.value(QStringLiteral("n")).toString();
     if (document.contains(QLatin1String("refs(refPrefix")))
         return recentRefs(repo);

@@ -97,6 +97,9 @@ private:
     // query for a repository's newest branches, and those the demo user
     // pushed there, which its branch list and comparisons hold.
     QJsonObject recentRefs(const QString& repo) const;
+    // The answer to the inbox's attention query: failing default branches
+    // and open Dependabot alerts of the repositories it names.
+    static QJsonObject attention(const QJsonObject& variables);
     QList<DemoPushedBranch> pushedBranches(const QString& repo) const;
     void serveNotifications();
     void serveAvatars();

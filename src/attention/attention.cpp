@@ -6,6 +6,7 @@
 #include "core/property.h"
 #include "github/github.h"
 #include "github/github_error.h"
+#include "github/repo_name.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -13,8 +14,8 @@
 
 #include <QPointer>
 
-Attention::Attention(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock,
-    QObject* parent)
+Attention::Attention(
+    Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
@@ -42,6 +43,7 @@ QCoro::Task<> Attention::load(bool force)
         co_return;
     }
     m_loadedAt = now;
+    const quint64 generation = ++m_generation;
     const GitHub gh = *m_session.gh();
     const AttentionRequest request = attentionRequest(candidates);
     QPointer<Attention> self(this);
@@ -54,13 +56,14 @@ QCoro::Task<> Attention::load(bool force)
             << QStringLiteral("The attention strip didn't load: %1").arg(errorSentence(std::current_exception()));
         co_return;
     }
-    if (self)
+    if (self && generation == self->m_generation)
         self->setAttention(entries);
 }
 
 QCoro::Task<> Attention::rerunJobs(QString repo, qint64 runID)
 {
-    if (!m_session.gh())
+    // The name comes from a reply; only "owner/name" may become a path.
+    if (!m_session.gh() || !isFullName(repo))
         co_return;
     const GitHub gh = *m_session.gh();
     const QString path = QStringLiteral("repos/") + repo + QStringLiteral("/actions/runs/") + QString::number(runID)

@@ -22,8 +22,10 @@ class Session;
 //
 // `attention` is observed (an equal list is stored silently);
 // `loadedAt`, the start of the last request sent, is not. Neither is saved.
-// Failed loads are silent: the list stays as it was. Time and the 20-second
-// wait come from the ModelClock.
+// Failed loads are silent: the list stays as it was. Each request carries a
+// generation, and a reply to an older request than the latest one sent (one
+// started before an alert was dismissed, say) is dropped. Time and the
+// 20-second wait come from the ModelClock.
 //
 // GUI thread only; the tasks hold the object weakly.
 class Attention final : public QObject {
@@ -32,8 +34,8 @@ public:
     static constexpr qint64 reuseSeconds = 300;
     static constexpr qint64 rerunWaitMs = 20'000;
 
-    Attention(Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock,
-        QObject* parent = nullptr);
+    Attention(
+        Session& session, Repositories& repositories, Overlays& overlays, ModelClock& clock, QObject* parent = nullptr);
 
     const QList<RepoAttention>& attention() const { return m_attention; }
     void setAttention(const QList<RepoAttention>& value);
@@ -57,4 +59,5 @@ private:
     ModelClock& m_clock;
     QList<RepoAttention> m_attention;
     std::optional<QDateTime> m_loadedAt;
+    quint64 m_generation = 0;
 };

@@ -1,5 +1,9 @@
 #include "attention/repo_attention.h"
 
+#include "inbox/conversation.h"
+
+#include <QRegularExpression>
+
 #include <algorithm>
 
 int SecurityAlert::severityRank() const
@@ -38,10 +42,10 @@ QList<AlertGroup> RepoAttention::alertGroups() const
 {
     QList<AlertGroup> groups;
     for (const SecurityAlert& alert : alerts) {
-        const auto group = std::find_if(
-            groups.begin(), groups.end(), [&](const AlertGroup& g) { return g.name == alert.package; });
+        const auto group =
+            std::find_if(groups.begin(), groups.end(), [&](const AlertGroup& g) { return g.name == alert.package; });
         if (group == groups.end()) {
-            groups << AlertGroup {alert.package, alert, 1};
+            groups << AlertGroup{alert.package, alert, 1};
             continue;
         }
         ++group->count;
@@ -56,4 +60,23 @@ QList<AlertGroup> RepoAttention::alertGroups() const
         return a.name < b.name;
     });
     return groups;
+}
+
+bool isBotAuthor(const QString& login)
+{
+    return login.endsWith(QLatin1String("[bot]")) || login == QLatin1String("github-actions")
+        || login == QLatin1String("Copilot");
+}
+
+std::optional<Conversation> fixingPull(const QString& package, const QList<Conversation>& pool)
+{
+    static const QRegularExpression separators(QStringLiteral("[ ,:()]"));
+    const QString name = package.toLower();
+    for (const Conversation& item : pool) {
+        if (!item.isPR || item.state != QLatin1String("open") || !isBotAuthor(item.author))
+            continue;
+        if (item.title.toLower().split(separators, Qt::SkipEmptyParts).contains(name))
+            return item;
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+struct Conversation;
+
 #include <optional>
 
 // What the inbox shows about a repository that needs attention: the failing
@@ -58,3 +60,13 @@ struct RepoAttention {
     // first, then by name in plain character order.
     QList<AlertGroup> alertGroups() const;
 };
+
+// Whether a login is a bot's by its text: it ends in "[bot]", or is
+// "github-actions" or "Copilot" (letter case matters).
+bool isBotAuthor(const QString& login);
+
+// The first of `pool` that looks like a bot's open pull request for
+// `package`: a word of its lower-cased title (split at spaces, ",", ":", "("
+// and ")") equals the lower-cased package name. Callers pass the
+// conversations of the alerts' own repository.
+std::optional<Conversation> fixingPull(const QString& package, const QList<Conversation>& pool);

@@ -9,6 +9,7 @@
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/task_wait.h"
+#include "standin/stand_in_gate.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,30 @@ TEST_F(AttentionLoadingTest, AReRunToastsAndReloadsTwentySecondsLater)
     EXPECT_TRUE(model.overlays().toast()->contains(QStringLiteral("Must have admin rights")));
     clock.advance(30'000);
     EXPECT_EQ(queries(), 2);
+}
+
+TEST_F(AttentionLoadingTest, AReplyToAnOlderLoadThanTheLatestIsDropped)
+{
+    StandInGate gate;
+    apiStandIn().route("POST", graphql, data({{"r0", failing("att/app")}})).holdUntil(gate);
+    QCoro::Task<> first = attention.load(false);
+    ASSERT_TRUE(waitUntil([&] { return queries() == 1; }));
+    // An alert was dismissed meanwhile: the forced load finds nothing left.
+    apiStandIn().route("POST", graphql, data({{"r0", QJsonValue()}}));
+    finish(attention.load(true));
+    EXPECT_TRUE(attention.attention().isEmpty());
+    gate.open();
+    finish(std::move(first));
+    EXPECT_EQ(queries(), 2);
+    EXPECT_TRUE(attention.attention().isEmpty());
+}
+
+TEST_F(AttentionLoadingTest, AReRunOfARepositoryNameThatIsNoPathSendsNothing)
+{
+    finish(attention.rerunJobs(QStringLiteral("att/../../user"), 77));
+    finish(attention.rerunJobs(QStringLiteral("att"), 77));
+    EXPECT_TRUE(apiStandIn().requests().isEmpty());
+    EXPECT_FALSE(model.overlays().toast());
 }
 
 }

@@ -1,5 +1,7 @@
 #include "attention/attention_query.h"
 
+#include "inbox/conversation.h"
+
 #include "github/iso_date.h"
 #include "github/json_codec.h"
 #include "support/records.h"
@@ -214,4 +216,33 @@ TEST(RepoAttention, ShortNamesSummariesAndGroups)
     for (const AlertGroup& group : entry.alertGroups())
         order << group.name + ":" + QString::number(group.count) + ":" + group.worst.severity;
     EXPECT_EQ(order, (QStringList {"z:1:CRITICAL", "b:3:HIGH", "m:2:HIGH", "Apkg:1:HIGH", "apkg:1:HIGH"}));
+}
+
+TEST(FixingPull, TakesTheFirstOpenBotPullRequestNamingThePackageAsAWord)
+{
+    const auto pull = [](qint64 number, const QString& title, const QString& author = "deps[bot]",
+                          const QString& state = "open", bool isPR = true) {
+        return Conversation {.number = number, .title = title, .author = author, .state = state, .isPR = isPR};
+    };
+    const struct {
+        const char* name;
+        QString package;
+        QList<Conversation> pool;
+        std::optional<qint64> fix;
+    } cases[] = {
+        {"a bump", "lodash", {pull(1, "Bump lodash from 4.17.20 to 4.17.21")}, 1},
+        {"a conventional title", "lodash", {pull(2, "chore(deps): update lodash")}, 2},
+        {"another letter case", "Lodash", {pull(3, "Bump LODASH to 5")}, 3},
+        {"the actions bot and the assistant", "vite", {pull(4, "vite 6", "github-actions"), pull(5, "vite", "Copilot")}, 4},
+        {"a longer package name is another word", "lodash", {pull(6, "Bump lodash.merge from 4.6.1 to 4.6.2")}, std::nullopt},
+        {"closed", "lodash", {pull(7, "Bump lodash", "deps[bot]", "closed")}, std::nullopt},
+        {"an issue", "lodash", {pull(8, "Bump lodash", "deps[bot]", "open", false)}, std::nullopt},
+        {"a person", "lodash", {pull(9, "Bump lodash", "ann")}, std::nullopt},
+        {"the first that qualifies wins", "lodash", {pull(10, "Bump lodash", "ann"), pull(11, "Bump lodash"), pull(12, "Bump lodash")}, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Conversation> found = fixingPull(c.package, c.pool);
+        EXPECT_EQ(found ? std::optional<qint64>(found->number) : std::nullopt, c.fix);
+    }
 }

@@ -1,87 +1,128 @@
 #include "ui/attention/attention_panel.h"
 
+#include "attention/attention.h"
 #include "core/spawn.h"
+#include "inbox/inbox.h"
+#include "model/app_section.h"
 #include "model/code_target.h"
+#include "model/navigation.h"
 #include "model/opener.h"
 #include "model/overlays.h"
+#include "model/repositories.h"
 #include "model/showcase.h"
+#include "ui/attention/panel_row.h"
+#include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
-#include "ui/kit/surfaces.h"
+#include "ui/kit/styled_button.h"
+#include "ui/kit/tip_hover.h"
 
-#include <QMouseEvent>
+#include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace {
 
-constexpr double panelWidth = 380;
-constexpr double headingHeight = 36;
+constexpr int panelWidth = 380;
+constexpr int headingHeight = 36;
 constexpr double headingPad = 14;
 constexpr double headingGap = 8;
-constexpr double bodyPad = 5;
-constexpr double rowSpacing = 2;
-constexpr double rowHeight = 30;
-constexpr double rowPad = 9;
-constexpr double cellGap = 10;
+constexpr int bodyPad = 5;
+constexpr int rowSpacing = 2;
+constexpr int buttonGap = 6;
+constexpr int listMaxHeight = 340;
 constexpr double severityColumn = 66;
 
-void openInCode(Opener& opener, const QString& repo, const CodeTarget& target)
+// A 1-point rule in the line colour.
+QWidget* divider()
 {
-    spawn(opener.openInCode(repo, target), &opener, QStringLiteral("opening what needs attention"));
+    auto* line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, Palette::rule);
+    line->setPalette(palette);
+    return line;
+}
+
+QVBoxLayout* rowStack(QWidget* holder)
+{
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(bodyPad, bodyPad, bodyPad, bodyPad);
+    stack->setSpacing(rowSpacing);
+    return stack;
+}
+
+std::function<void()> inCode(Opener& opener, const QString& repo, const CodeTarget& target)
+{
+    QPointer<Opener> open(&opener);
+    return [open, repo, target] {
+        if (open)
+            spawn(open->openInCode(repo, target), open, QStringLiteral("opening what needs attention"));
+    };
+}
+
+QList<Conversation> fixingPool(const QString& repo, const AttentionViews& views)
+{
+    QList<Conversation> pool;
+    for (const InboxItem& waiting : views.inbox.allWaiting()) {
+        if (waiting.item.repo == repo)
+            pool << waiting.item;
+    }
+    for (const Conversation& item : views.repositories.conversations()) {
+        if (item.repo == repo)
+            pool << item;
+    }
+    return pool;
+}
+
+// The user's own repositories re-run only with push rights; another's is
+// left for GitHub to judge.
+bool mayRerun(const RepoAttention& entry, const AttentionViews& views)
+{
+    const std::optional<GHRepo> repo = views.repositories.repoNamed(entry.repo);
+    return !repo || (repo->permissions && repo->permissions->push.value_or(false));
 }
 
 }
 
-AttentionPanel::AttentionPanel(Overlays& overlays, QString title, QString subtitle, QList<Row> rows, QWidget* parent)
+AttentionPanel::AttentionPanel(Overlays& overlays, QString title, QString subtitle, QWidget* parent)
     : QWidget(parent)
     , m_overlays(overlays)
     , m_title(std::move(title))
     , m_subtitle(std::move(subtitle))
-    , m_rows(std::move(rows))
 {
-    setMouseTracking(true);
-    setFixedWidth(int(panelWidth));
-    setFixedHeight(sizeHint().height());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, headingHeight + 1, 0, 0);
+    column->setSpacing(0);
+    // As tall as its rows, and never narrower than the panel's width.
+    column->addStrut(panelWidth);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    m_body = column;
     followTextSize(this);
 }
 
-QRectF AttentionPanel::rowFrame(qsizetype index) const
+void AttentionPanel::closeThen(const std::function<void()>& action)
 {
-    double y = headingHeight + 1 + bodyPad;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].footer && (i == 0 || !m_rows[i - 1].footer))
-            y += bodyPad + 1 + bodyPad - rowSpacing;
-        if (i == index)
-            return QRectF(bodyPad, y, panelWidth - 2 * bodyPad, rowHeight);
-        y += rowHeight + rowSpacing;
-    }
-    return {};
-}
-
-QSize AttentionPanel::sizeHint() const
-{
-    const QRectF last = m_rows.isEmpty() ? QRectF(0, headingHeight + 1, 0, 0) : rowFrame(m_rows.size() - 1);
-    return QSize(int(panelWidth), int(std::ceil(last.bottom() + bodyPad)));
-}
-
-void AttentionPanel::choose(qsizetype index)
-{
-    if (index < 0 || index >= m_rows.size())
-        return;
-    // The panel goes with the dropdown; the action is copied first.
-    const std::function<void()> action = m_rows[index].action;
+    // The dropdown takes the panel with it; the action was copied first.
+    const std::function<void()> then = action;
     m_overlays.setDropdown(nullptr);
-    if (action)
-        action();
+    if (then)
+        then();
 }
 
-std::optional<qsizetype> AttentionPanel::rowAt(QPointF point) const
+void AttentionPanel::addRow(PanelRow* row, std::function<void()> action)
 {
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (rowFrame(i).contains(point))
-            return i;
-    }
-    return std::nullopt;
+    m_rows << row;
+    connect(row, &PanelRow::clicked, this, [this, action = std::move(action)] { closeThen(action); });
+}
+
+void AttentionPanel::addRerun(StyledButton* button, std::function<void()> action)
+{
+    m_rerunButtons << button;
+    connect(button, &StyledButton::clicked, this, [this, action = std::move(action)] { closeThen(action); });
 }
 
 void AttentionPanel::paintEvent(QPaintEvent*)
@@ -93,113 +134,106 @@ void AttentionPanel::paintEvent(QPaintEvent*)
     const QFont subtitleFont = monoFont(11.5);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
-    const double titleBase = (headingHeight - titleMetrics.height()) / 2 + titleMetrics.ascent();
     painter.setFont(titleFont);
     painter.setPen(Palette::faint);
     const QString title = m_title.toUpper();
-    painter.drawText(QPointF(headingPad, titleBase), title);
+    painter.drawText(QPointF(headingPad, (headingHeight - titleMetrics.height()) / 2 + titleMetrics.ascent()), title);
     const double subtitleLeft = headingPad + titleMetrics.horizontalAdvance(title) + headingGap;
     painter.setFont(subtitleFont);
     painter.setPen(Palette::dim);
     painter.drawText(QPointF(subtitleLeft, (headingHeight - subtitleMetrics.height()) / 2 + subtitleMetrics.ascent()),
         subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, panelWidth - headingPad - subtitleLeft));
     painter.fillRect(QRectF(0, headingHeight, width(), 1), Palette::rule);
-
-    const QFont rowFont = monoFont(12.5);
-    const QFontMetricsF rowMetrics(rowFont);
-    painter.setFont(rowFont);
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        const Row& row = m_rows[i];
-        const QRectF frame = rowFrame(i);
-        if (row.footer && (i == 0 || !m_rows[i - 1].footer))
-            painter.fillRect(QRectF(0, frame.top() - bodyPad - 1, width(), 1), Palette::rule);
-        if (m_hovered == i)
-            Surfaces::fill(painter, frame, 6, Palette::white(0.06));
-        const double baseline = frame.top() + (rowHeight - rowMetrics.height()) / 2 + rowMetrics.ascent();
-        const double trailingWidth = rowMetrics.horizontalAdvance(row.trailing.text);
-        const double right = frame.right() - rowPad - trailingWidth - cellGap;
-        double x = frame.left() + rowPad;
-        for (const Cell& cell : row.cells) {
-            if (cell.text.isEmpty() && !cell.width)
-                continue;
-            const double room = std::max(0.0, (cell.width ? x + *cell.width : right) - x);
-            const QString shown = rowMetrics.elidedText(cell.text, Qt::ElideRight, room);
-            painter.setPen(cell.colour);
-            painter.drawText(QPointF(x, baseline), shown);
-            x += (cell.width ? *cell.width : rowMetrics.horizontalAdvance(shown)) + cellGap;
-        }
-        painter.setPen(row.trailing.colour);
-        painter.drawText(QPointF(frame.right() - rowPad - trailingWidth, baseline), row.trailing.text);
-    }
 }
 
-void AttentionPanel::mouseMoveEvent(QMouseEvent* event)
+AttentionPanel* checksPanel(const RepoAttention& entry, const AttentionViews& views)
 {
-    const std::optional<qsizetype> hovered = rowAt(event->position());
-    if (hovered != m_hovered) {
-        m_hovered = hovered;
-        update();
-    }
-}
-
-void AttentionPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (const std::optional<qsizetype> index = rowAt(event->position()))
-        choose(*index);
-}
-
-void AttentionPanel::leaveEvent(QEvent*)
-{
-    m_hovered.reset();
-    update();
-}
-
-AttentionPanel* checksPanel(const RepoAttention& entry, Overlays& overlays, Opener& opener)
-{
-    QList<AttentionPanel::Row> rows;
+    auto* panel = new AttentionPanel(views.overlays, QStringLiteral("checks"),
+        QStringLiteral("failing on ") + entry.branch + QStringLiteral(" in ") + entry.shortName());
+    auto* list = new QWidget;
+    QVBoxLayout* stack = rowStack(list);
+    const bool codeHeldBack = views.navigation.isComingSoon(AppSection::code);
+    const bool rerunAllowed = mayRerun(entry, views);
+    QPointer<Attention> attention(&views.attention);
     for (const FailingCheck& check : entry.failing) {
-        AttentionPanel::Row row;
-        row.cells = {{QStringLiteral("✕"), Palette::danger, {}}, {check.name, Palette::text, {}}};
-        row.trailing = {check.runID ? QStringLiteral("→") : QStringLiteral("↗"), Palette::faint, {}};
+        auto* line = new QHBoxLayout;
+        line->setSpacing(buttonGap);
+        auto* row = new PanelRow({{QStringLiteral("✕"), Palette::danger, {}}, {check.name, Palette::text, {}}},
+            {check.runID ? QStringLiteral("→") : QStringLiteral("↗"), Palette::faint, {}});
+        QString tip = QStringLiteral("Open on GitHub");
+        std::function<void()> action;
         if (check.runID) {
-            Opener* open = &opener;
-            row.action = [open, repo = entry.repo, run = *check.runID] { openInCode(*open, repo, CodeTarget::run(run)); };
+            tip = codeHeldBack ? QStringLiteral("Open the run on GitHub")
+                               : QStringLiteral("Open the run in Code › Actions");
+            action = inCode(views.opener, entry.repo, CodeTarget::run(*check.runID));
         } else if (check.url) {
-            row.action = [url = *check.url] { openExternal(url); };
+            action = [url = *check.url] { openExternal(url); };
         }
-        rows << row;
+        attachTip(row, tip, std::nullopt, false);
+        panel->addRow(row, std::move(action));
+        line->addWidget(row, 1);
+        if (check.runID && rerunAllowed) {
+            auto* rerun = new StyledButton(QStringLiteral("re-run"), MiniButtonStyle{MiniButtonStyle::Tone::plain});
+            attachTip(rerun, QStringLiteral("Re-run the failed jobs"), std::nullopt, false);
+            panel->addRerun(rerun, [attention, repo = entry.repo, run = *check.runID] {
+                if (attention)
+                    spawn(attention->rerunJobs(repo, run), attention, QStringLiteral("re-running failed jobs"));
+            });
+            line->addWidget(rerun);
+        }
+        stack->addLayout(line);
     }
-    return new AttentionPanel(overlays, QStringLiteral("checks"),
-        QStringLiteral("failing on ") + entry.branch + QStringLiteral(" in ") + entry.shortName(), rows);
+    panel->body()->addWidget(list);
+    return panel;
 }
 
-AttentionPanel* alertsPanel(const RepoAttention& entry, Overlays& overlays, Opener& opener)
+AttentionPanel* alertsPanel(const RepoAttention& entry, const AttentionViews& views)
 {
-    Opener* open = &opener;
-    QList<AttentionPanel::Row> rows;
+    auto* panel = new AttentionPanel(views.overlays, QStringLiteral("security"),
+        QString::number(entry.alertTotal) + QStringLiteral(" open in ") + entry.shortName());
+    const QList<Conversation> pool = fixingPool(entry.repo, views);
+    auto* list = new QWidget;
+    QVBoxLayout* stack = rowStack(list);
+    QPointer<Opener> opener(&views.opener);
     for (const AlertGroup& group : entry.alertGroups()) {
         const QString severity = group.worst.severity == QLatin1String("MODERATE") ? QStringLiteral("moderate")
-                                                                                  : group.worst.severity.toLower();
-        AttentionPanel::Row row;
-        row.cells = {
-            {severity, group.worst.severityRank() <= 1 ? Palette::danger : Palette::dim, severityColumn},
-            {group.name, Palette::text, {}},
-            {group.count >= 2 ? QStringLiteral("×") + QString::number(group.count) : QString(), Palette::faint, {}},
-        };
-        row.trailing = {QStringLiteral("›"), Palette::faint, {}};
-        row.action = [open, repo = entry.repo, package = group.name] {
-            openInCode(*open, repo, CodeTarget::security(package));
-        };
-        rows << row;
+                                                                                   : group.worst.severity.toLower();
+        const std::optional<Conversation> fix = fixingPull(group.name, pool);
+        auto* row = new PanelRow(
+            {
+                {severity, group.worst.severityRank() <= 1 ? Palette::danger : Palette::dim, severityColumn},
+                {group.name, Palette::text, {}},
+                {group.count >= 2 ? QStringLiteral("×") + QString::number(group.count) : QString(), Palette::faint, {}},
+            },
+            fix ? PanelRow::Cell{QStringLiteral("fix #") + QString::number(fix->number), Palette::text, {}}
+                : PanelRow::Cell{QStringLiteral("›"), Palette::faint, {}});
+        attachTip(row, group.worst.summary, std::nullopt, false);
+        std::function<void()> action;
+        if (fix) {
+            action = [opener, item = *fix] {
+                if (opener)
+                    spawn(opener->openConversation(item), opener, QStringLiteral("opening a fixing pull request"));
+            };
+        } else {
+            action = inCode(views.opener, entry.repo, CodeTarget::security(group.name));
+        }
+        panel->addRow(row, std::move(action));
+        stack->addWidget(row);
     }
-    AttentionPanel::Row all;
-    all.cells = {{QStringLiteral("all alerts"), Palette::dim, {}}};
-    all.trailing = {QStringLiteral("›"), Palette::faint, {}};
-    all.footer = true;
-    all.action = [open, repo = entry.repo] { openInCode(*open, repo, CodeTarget::security()); };
-    rows << all;
-    return new AttentionPanel(overlays, QStringLiteral("security"),
-        QString::number(entry.alertTotal) + QStringLiteral(" open in ") + entry.shortName(), rows);
+    auto* scroll = bareScrollArea();
+    scroll->setWidget(list);
+    scroll->setFixedWidth(panelWidth);
+    list->adjustSize();
+    scroll->setFixedHeight(std::min(list->sizeHint().height(), listMaxHeight));
+    panel->body()->addWidget(scroll);
+    panel->body()->addWidget(divider());
+
+    auto* footer = new QWidget;
+    QVBoxLayout* footerStack = rowStack(footer);
+    auto* all =
+        new PanelRow({{QStringLiteral("all alerts"), Palette::dim, {}}}, {QStringLiteral("›"), Palette::faint, {}});
+    panel->addRow(all, inCode(views.opener, entry.repo, CodeTarget::security()));
+    footerStack->addWidget(all);
+    panel->body()->addWidget(footer);
+    return panel;
 }

@@ -2,62 +2,71 @@
 
 #include "attention/repo_attention.h"
 
-#include <QColor>
 #include <QList>
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
+class Attention;
+class Inbox;
+class Navigation;
 class Opener;
 class Overlays;
+class PanelRow;
+class QVBoxLayout;
+class Repositories;
+class StyledButton;
+
+// What the attention strip and its panels read and act through. The state
+// objects outlive every view made with them.
+struct AttentionViews {
+    Attention& attention;
+    Overlays& overlays;
+    Opener& opener;
+    const Navigation& navigation;
+    const Repositories& repositories;
+    const Inbox& inbox;
+};
 
 // The small panel a line of the attention strip opens as the window's
-// dropdown: a heading (title and subtitle) over clickable rows. Every click
-// closes the dropdown first, then acts. Painted, 380 points wide.
-// GUI thread only; the state objects outlive it.
+// dropdown: a heading (title and subtitle) over rows. Every row and button
+// first closes the dropdown, then acts in a task of its own. 380 points
+// wide. GUI thread only.
 class AttentionPanel : public QWidget {
     Q_OBJECT
 public:
-    struct Cell {
-        QString text;
-        QColor colour;
-        std::optional<double> width; // a fixed column
-    };
-    struct Row {
-        QList<Cell> cells;
-        Cell trailing;
-        bool footer = false; // below a divider, after the list
-        std::function<void()> action;
-    };
+    AttentionPanel(Overlays& overlays, QString title, QString subtitle, QWidget* parent = nullptr);
 
-    AttentionPanel(Overlays& overlays, QString title, QString subtitle, QList<Row> rows, QWidget* parent = nullptr);
+    QString title() const { return m_title; }
+    QString subtitle() const { return m_subtitle; }
+    // The clickable rows in order, the footer's last.
+    const QList<PanelRow*>& rows() const { return m_rows; }
+    // The "re-run" button beside each row that has one.
+    const QList<StyledButton*>& rerunButtons() const { return m_rerunButtons; }
 
-    const QList<Row>& rows() const { return m_rows; }
-    QRectF rowFrame(qsizetype index) const;
-    // Closes the dropdown, then runs the row's action.
-    void choose(qsizetype index);
-
-    QSize sizeHint() const override;
+    QVBoxLayout* body() const { return m_body; }
+    // Makes `row` close the dropdown and then run `action` (none: only close).
+    void addRow(PanelRow* row, std::function<void()> action);
+    void addRerun(StyledButton* button, std::function<void()> action);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
-    std::optional<qsizetype> rowAt(QPointF point) const;
+    void closeThen(const std::function<void()>& action);
 
     Overlays& m_overlays;
     QString m_title;
     QString m_subtitle;
-    QList<Row> m_rows;
-    std::optional<qsizetype> m_hovered;
+    QVBoxLayout* m_body;
+    QList<PanelRow*> m_rows;
+    QList<StyledButton*> m_rerunButtons;
 };
 
 // The panel of a failing default branch: one row per failing check, opening
-// its run in Code (or the check's page on GitHub).
-AttentionPanel* checksPanel(const RepoAttention& entry, Overlays& overlays, Opener& opener);
-// The panel of a repository's alerts: one row per package, then "all alerts".
-AttentionPanel* alertsPanel(const RepoAttention& entry, Overlays& overlays, Opener& opener);
+// its run in Code (or the check's page on GitHub), with "re-run" beside the
+// checks of an Actions run the user may re-run.
+AttentionPanel* checksPanel(const RepoAttention& entry, const AttentionViews& views);
+// The panel of a repository's alerts: one row per package, naming the bot's
+// pull request that fixes it when one is waiting, then "all alerts".
+AttentionPanel* alertsPanel(const RepoAttention& entry, const AttentionViews& views);

@@ -21,12 +21,9 @@ QString plural(qint64 count, const QString& word)
 
 }
 
-AttentionStrip::AttentionStrip(
-    Attention& attention, Overlays& overlays, Opener& opener, std::optional<QString> only, QWidget* parent)
+AttentionStrip::AttentionStrip(const AttentionViews& views, std::optional<QString> only, QWidget* parent)
     : QWidget(parent)
-    , m_attention(attention)
-    , m_overlays(overlays)
-    , m_opener(opener)
+    , m_views(views)
     , m_only(std::move(only))
     , m_layout(new QVBoxLayout(this))
 {
@@ -35,7 +32,7 @@ AttentionStrip::AttentionStrip(
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     m_layout->setContentsMargins(0, 0, 0, bottomPad);
     m_layout->setSpacing(1);
-    bind(this, &m_attention, &Attention::attentionChanged, [this] { rebuild(); });
+    bind(this, &m_views.attention, &Attention::attentionChanged, [this] { rebuild(); });
 }
 
 void AttentionStrip::toggleOpen()
@@ -54,7 +51,7 @@ void AttentionStrip::rebuild()
     m_lines.clear();
 
     QList<RepoAttention> shown;
-    for (const RepoAttention& entry : m_attention.attention()) {
+    for (const RepoAttention& entry : m_views.attention.attention()) {
         if (!m_only || entry.repo == *m_only)
             shown << entry;
     }
@@ -72,11 +69,12 @@ void AttentionStrip::rebuild()
         return;
 
     if (lineCount >= 2) {
-        AttentionRow::Content content {QStringLiteral("!"), QStringLiteral("needs attention"), {}};
+        AttentionRow::Content content{QStringLiteral("!"), QStringLiteral("needs attention"), {}};
         if (checkLines >= 1)
-            content.parts << AttentionRow::Part {QString::number(checkLines) + QStringLiteral(" failing"), Palette::danger};
+            content.parts << AttentionRow::Part{
+                QString::number(checkLines) + QStringLiteral(" failing"), Palette::danger};
         if (alertSum >= 1)
-            content.parts << AttentionRow::Part {plural(alertSum, QStringLiteral(" alert")), Palette::danger};
+            content.parts << AttentionRow::Part{plural(alertSum, QStringLiteral(" alert")), Palette::danger};
         m_header = new AttentionRow(content, this);
         m_header->setObjectName(QStringLiteral("attentionHeader"));
         m_header->setDown(m_open);
@@ -89,27 +87,28 @@ void AttentionStrip::rebuild()
     if (lineCount >= 2 && !m_open)
         return;
 
-    Overlays* overlays = &m_overlays;
-    Opener* opener = &m_opener;
+    const AttentionViews* views = &m_views;
     for (const RepoAttention& entry : shown) {
         const QString name = stripName(entry.shortName());
         if (!entry.failing.isEmpty()) {
             auto* row = new AttentionRow({QStringLiteral("✕"), entry.branch + QStringLiteral(" is failing"),
-                {{name, Palette::dim}, {QString::number(entry.failing.size()) + QStringLiteral(" failing"),
-                                           Palette::danger, true}}});
-            auto* anchor = new PanelDropdown(QStringLiteral("ci:") + entry.repo, row,
-                [entry, overlays, opener] { return checksPanel(entry, *overlays, *opener); }, this);
+                {{name, Palette::dim},
+                    {QString::number(entry.failing.size()) + QStringLiteral(" failing"), Palette::danger, true}}});
+            auto* anchor = new PanelDropdown(
+                QStringLiteral("ci:") + entry.repo, row, [entry, views] { return checksPanel(entry, *views); }, this);
             anchor->setAlign(DropAlign::leading);
-            attachTip(anchor, QStringLiteral("Checks are failing on ") + entry.branch + QStringLiteral(" in ") + entry.repo,
+            attachTip(anchor,
+                QStringLiteral("Checks are failing on ") + entry.branch + QStringLiteral(" in ") + entry.repo,
                 std::nullopt, false);
             m_layout->addWidget(anchor);
             m_lines << row;
         }
         if (entry.alertTotal >= 1) {
-            auto* row = new AttentionRow({QStringLiteral("!"), plural(entry.alertTotal, QStringLiteral(" security alert")),
-                {{name, Palette::dim}, {entry.alertSummary(), Palette::danger, true}}});
-            auto* anchor = new PanelDropdown(QStringLiteral("sec:") + entry.repo, row,
-                [entry, overlays, opener] { return alertsPanel(entry, *overlays, *opener); }, this);
+            auto* row =
+                new AttentionRow({QStringLiteral("!"), plural(entry.alertTotal, QStringLiteral(" security alert")),
+                    {{name, Palette::dim}, {entry.alertSummary(), Palette::danger, true}}});
+            auto* anchor = new PanelDropdown(
+                QStringLiteral("sec:") + entry.repo, row, [entry, views] { return alertsPanel(entry, *views); }, this);
             anchor->setAlign(DropAlign::leading);
             attachTip(anchor, QStringLiteral("Dependabot alerts in ") + entry.repo, std::nullopt, false);
             m_layout->addWidget(anchor);

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "ui/attention/attention_panel.h"
+
 #include <QList>
 #include <QWidget>
 
 #include <optional>
 
-class Attention;
 class AttentionRow;
-class Opener;
-class Overlays;
 class QVBoxLayout;
 
 // Above the inbox's rows: the repositories that need attention (failing
@@ -23,8 +22,7 @@ class QVBoxLayout;
 class AttentionStrip : public QWidget {
     Q_OBJECT
 public:
-    AttentionStrip(Attention& attention, Overlays& overlays, Opener& opener, std::optional<QString> only,
-        QWidget* parent = nullptr);
+    AttentionStrip(const AttentionViews& views, std::optional<QString> only, QWidget* parent = nullptr);
 
     bool isOpen() const { return m_open; }
     void toggleOpen();
@@ -37,9 +35,7 @@ public:
 private:
     void rebuild();
 
-    Attention& m_attention;
-    Overlays& m_overlays;
-    Opener& m_opener;
+    const AttentionViews m_views;
     const std::optional<QString> m_only;
     bool m_open = false;
     QVBoxLayout* m_layout;

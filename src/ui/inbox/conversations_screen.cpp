@@ -144,7 +144,8 @@ void ConversationsScreen::placeAttentionStrip()
         return;
     const std::optional<QString> only
         = tab == ListTab::waiting ? std::optional<QString>(m_repo.fullName) : std::nullopt;
-    m_strip = new AttentionStrip(m_attention, m_overlays, m_opener, only);
+    m_strip = new AttentionStrip(
+        AttentionViews {m_attention, m_overlays, m_opener, m_navigation, m_repositories, m_inbox}, only);
     m_stripPlace->addWidget(m_strip);
 }
 

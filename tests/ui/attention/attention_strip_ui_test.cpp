@@ -11,6 +11,8 @@
 #include "support/ui_snapshot.h"
 #include "ui/attention/attention_panel.h"
 #include "ui/attention/attention_row.h"
+#include "ui/attention/panel_row.h"
+#include "ui/kit/tip_hover.h"
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/screen_for_repo.h"
 #include "ui/shell/shell_fixture.h"
@@ -58,9 +60,15 @@ protected:
         return place(screenFor(model, clock, site));
     }
 
+    AttentionViews views()
+    {
+        return {model.attention(), model.overlays(), model.opener(), model.navigation(), model.repositories(),
+            model.inbox()};
+    }
+
     AttentionStrip* showStrip(std::optional<QString> only = std::nullopt)
     {
-        auto* strip = new AttentionStrip(model.attention(), model.overlays(), model.opener(), std::move(only));
+        auto* strip = new AttentionStrip(views(), std::move(only));
         strip->setFixedWidth(420);
         place(strip);
         content->addStretch(1);
@@ -148,12 +156,30 @@ TEST_F(AttentionStripTest, ALineOpensItsPanelAsTheDropdownAndClosesItAgain)
     auto* panel = window.findChild<AttentionPanel*>();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->rows().size(), 2);
-    EXPECT_EQ(panel->rows()[0].trailing.text, "→");
-    EXPECT_EQ(panel->rows()[1].trailing.text, "↗");
+    EXPECT_EQ(panel->rows()[0]->trailing().text, "→");
+    EXPECT_EQ(panel->rows()[1]->trailing().text, "↗");
     saveSnapshot(window, QStringLiteral("attention"), QStringLiteral("checks-panel"));
 
     click(strip->lines()[0]);
     EXPECT_FALSE(model.overlays().dropdown());
+}
+
+TEST_F(AttentionStripTest, ReRunShowsWhereTheUserMayPushOrTheRepositoryIsNotTheirs)
+{
+    // The user has octo/site without push rights and doesn't have octo/api.
+    const struct {
+        QString repo;
+        qsizetype reruns;
+    } cases[] = {{site, 0}, {api, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repo.toStdString());
+        std::unique_ptr<AttentionPanel> panel(checksPanel(failingBranch(c.repo, 2), views()));
+        EXPECT_EQ(panel->rerunButtons().size(), c.reruns);
+        QStringList tips;
+        for (const PanelRow* row : panel->rows())
+            tips << row->findChild<TipHover*>()->text();
+        EXPECT_EQ(tips, (QStringList {"Open the run in Code › Actions", "Open on GitHub"}));
+    }
 }
 
 TEST_F(AttentionStripTest, ARepositoryWithoutAnEntryTakesNoRoom)
@@ -174,7 +200,7 @@ TEST_F(AttentionStripTest, Snapshots)
 {
     model.attention().setAttention({withAlerts(failingBranch(site, 3), 120), failingBranch(api, 1),
         withAlerts(RepoAttention {.repo = QStringLiteral("acme/infrastructure-configuration"), .branch = "main"}, 1)});
-    AttentionStrip strip(model.attention(), model.overlays(), model.opener(), std::nullopt);
+    AttentionStrip strip(views(), std::nullopt);
     const auto snap = [&](const QString& name) {
         strip.setFixedWidth(420);
         strip.adjustSize();
@@ -188,7 +214,7 @@ TEST_F(AttentionStripTest, Snapshots)
     snap(QStringLiteral("strip-one-line"));
 
     std::unique_ptr<AttentionPanel> alerts(
-        alertsPanel(withAlerts(failingBranch(site, 1), 120), model.overlays(), model.opener()));
+        alertsPanel(withAlerts(failingBranch(site, 1), 120), views()));
     alerts->show();
     saveSnapshot(*alerts, QStringLiteral("attention"), QStringLiteral("alerts-panel"));
 }
