@@ -185,8 +185,9 @@ void CommitDetail::refreshDiff()
                 {.size = diffTextSize, .colour = Palette::faint, .elide = Qt::ElideRight});
             cut->setObjectName(QStringLiteral("commitDiffCut"));
             counts->addWidget(cut, 1, Qt::AlignVCenter);
+        } else {
+            counts->addStretch(1);
         }
-        counts->addStretch(1);
         column->addLayout(counts);
         m_view = new DiffView(m_page.services().clock);
         m_view->setObjectName(QStringLiteral("commitDiff"));
