@@ -258,7 +258,7 @@ void DemoGitHub::serveCode(const DemoRepo& repo)
         release(latestId, QStringLiteral("v0.9.0"), false, false, 50,
             QStringLiteral("## Changes\n\n- Faster first stage\n- Fixed an off-by-one in the pipeline\n")),
     };
-    serveJson(base + QStringLiteral("/releases"), releases);
     for (const QJsonValue& one : releases)
         serveJson(base + QStringLiteral("/releases/") + QString::number(one[QStringLiteral("id")].toInteger()), one);
+    serveReleases(repo, releases);
 }

@@ -80,6 +80,9 @@ private:
     void serveRepo(const DemoRepo& repo);
     // What the Code section browses: README, folders, files, commits, contributors, releases.
     void serveCode(const DemoRepo& repo);
+    // The new-release panel's side (demo_releases.cpp): the releases given, the
+    // tags, generated notes and publishing.
+    void serveReleases(const DemoRepo& repo, const QJsonArray& releases);
     // What the new issue and pull request panel reaches: branches, their comparisons, and creating
     // issues and pull requests that later lists hold.
     void serveCompose(const DemoRepo& repo);

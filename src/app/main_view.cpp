@@ -11,6 +11,7 @@
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "pulls/page/conversation_data.h"
+#include "ui/admin/new_release_card.h"
 #include "ui/bulk/bulk_merge_panel.h"
 #include "ui/conflicts/conflict_panel.h"
 #include "workingcopy/conflict_session.h"
@@ -145,6 +146,7 @@ MainView::MainView(AppModel& model, QWidget* parent)
     bind(this, &model.bulkMerge(), &BulkMerge::itemsChanged, [this] { showSheets(); });
     connect(&model.resolving(), &ConflictResolving::sessionChanged, this, &MainView::showSheets);
     connect(&model.composer(), &MissionComposer::showSheetChanged, this, &MainView::showSheets);
+    connect(&model.newRelease(), &NewRelease::repoChanged, this, &MainView::showSheets);
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QStringLiteral("missionPanelWidth"))
             placeMissionPanel();
@@ -247,6 +249,20 @@ void MainView::showSheets()
     m_conflictSession = m_model.resolving().session();
     present(m_conflictSheet, m_conflictSession != nullptr, [this] {
         return new CentredSheet(new ConflictPanel(*m_conflictSession, m_model.resolving(), m_model.overlays()), this);
+    });
+    // Another repository's panel replaces the one before; each showing starts afresh.
+    const std::optional<GHRepo>& release = m_model.newRelease().repo();
+    if (m_newReleaseSheet && m_newReleaseRepo != release)
+        present(m_newReleaseSheet, false, [] { return nullptr; });
+    m_newReleaseRepo = release;
+    present(m_newReleaseSheet, release.has_value(), [this, &release] {
+        NewRelease& holder = m_model.newRelease();
+        auto* sheet = new CentredSheet(new NewReleaseCard(NewReleasePanel::Services {m_model.session(), holder,
+                                                              m_model.navigation(), m_model.overlays()},
+                                           *release),
+            this);
+        sheet->setBackdropAction([&holder] { holder.setRepo(std::nullopt); });
+        return sheet;
     });
     present(m_missionSheet, m_model.composer().showSheet(), [this] {
         const Repositories& repositories = m_model.repositories();
@@ -367,7 +383,8 @@ QWidget* MainView::makeScreen(Screen screen)
     case Screen::code:
         return new ReposScreen({m_model.session(), repositories, navigation, m_model.overlays(), m_model.opener(),
                                    m_model.attention(), m_model.codeAsks(), m_model.missions(), m_model.agentHelp(),
-                                   m_model.agentPublish(), m_model.featureGate(), m_model.clock(), m_model.batches()},
+                                   m_model.agentPublish(), m_model.featureGate(), m_model.clock(), m_model.batches(),
+                                   m_model.newRelease()},
             this);
     case Screen::settings:
         break;

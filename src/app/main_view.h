@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/kit/centred_sheet.h"
+#include "github/gh_repo.h"
 #include "model/app_section.h"
 #include "ui/inbox/conversation_host.h"
 
@@ -65,6 +66,8 @@ public:
     CentredSheet* newRepoSheet() const { return m_newRepoSheet; }
     CentredSheet* bulkMergeSheet() const { return m_bulkMergeSheet; }
     CentredSheet* conflictSheet() const { return m_conflictSheet; }
+    // The new-release panel (NewRelease::repo).
+    CentredSheet* newReleaseSheet() const { return m_newReleaseSheet; }
     // The new-mission sheet (MissionComposer::showSheet).
     CentredSheet* missionSheet() const { return m_missionSheet; }
     // The missions side panel, none while it is not shown (missions kept in
@@ -107,6 +110,8 @@ private:
     QPointer<CentredSheet> m_newRepoSheet;
     QPointer<CentredSheet> m_bulkMergeSheet;
     QPointer<CentredSheet> m_conflictSheet;
+    QPointer<CentredSheet> m_newReleaseSheet;
+    std::optional<GHRepo> m_newReleaseRepo;
     ConflictSession* m_conflictSession = nullptr;
     QPointer<CentredSheet> m_missionSheet;
     QWidget* m_area;

@@ -9,6 +9,7 @@ class FeatureGate;
 class MissionList;
 class ModelClock;
 class Navigation;
+class NewRelease;
 class Opener;
 class Overlays;
 class Repositories;
@@ -30,4 +31,5 @@ struct CodeServices {
     FeatureGate& featureGate; // features switched off remotely
     ModelClock& clock;
     Batches& batches; // the new-batch form gives way to a followed mission
+    NewRelease& newRelease; // the new-release panel of the releases view
 };

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <limits>
+
 CommitDiff::CommitDiff(QObject* parent)
     : QObject(parent)
 {
@@ -25,7 +27,13 @@ QCoro::Task<> CommitDiff::load(std::optional<GitHub> gh, GHRepo repo, QString sh
         const QString text = co_await std::move(request);
         if (!self || cancel.isCancelled())
             co_return;
-        m_diff = parseDiff(text, lineCap);
+        // The counts are the whole commit's, so the text is read to its end.
+        QList<DiffLine> all = parseDiff(text, std::numeric_limits<qint64>::max());
+        m_totals = {countOf(all, DiffKind::file), countOf(all, DiffKind::add), countOf(all, DiffKind::del)};
+        m_cut = all.size() > lineCap;
+        if (m_cut)
+            all.resize(lineCap);
+        m_diff = std::move(all);
     } catch (...) {
         if (!self || cancel.isCancelled())
             co_return;

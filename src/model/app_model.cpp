@@ -71,13 +71,15 @@ AppModel::AppModel(Setup setup, QObject* parent)
     connect(&m_inbox, &Inbox::waitingStored, &m_stackBases, &StackBases::schedule);
     connect(&m_composer, &MissionComposer::focusedChanged, this,
         [this] { m_overlays.setComposerFocused(m_composer.focused()); });
-    // The new-thread form and the bulk merge cover the window like the sheets.
-    const auto followForms
-        = [this] { m_overlays.setFormShowing(
-            m_compose.newThread().has_value() || m_bulkMerge.items().has_value() || m_resolving.session()); };
+    // The new-thread form, the bulk merge and the new-release panel cover the window like the sheets.
+    const auto followForms = [this] {
+        m_overlays.setFormShowing(m_compose.newThread().has_value() || m_bulkMerge.items().has_value()
+            || m_resolving.session() || m_newRelease.repo().has_value());
+    };
     connect(&m_compose, &Compose::newThreadChanged, this, followForms);
     connect(&m_bulkMerge, &BulkMerge::itemsChanged, this, followForms);
     connect(&m_resolving, &ConflictResolving::sessionChanged, this, followForms);
+    connect(&m_newRelease, &NewRelease::repoChanged, this, followForms);
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);
     // A batch's mission ends without a notification of its own.
     connect(&m_missions, &MissionList::missionEnded, &m_notifier, [this](Mission* mission) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/new_release.h"
 #include "agenthelp/agent_publish.h"
 #include "agenthelp/code_asks.h"
 #include "agenthelp/drafts_for_you.h"
@@ -103,6 +104,8 @@ public:
     ChangesRequests& changesRequests() { return m_changesRequests; }
     Batches& batches() { return m_batches; }
     CodeAsks& codeAsks() { return m_codeAsks; }
+    // The repository whose new-release panel is open.
+    NewRelease& newRelease() { return m_newRelease; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -172,5 +175,6 @@ private:
     ChangesRequests m_changesRequests;
     Batches m_batches;
     CodeAsks m_codeAsks;
+    NewRelease m_newRelease;
     TaskSlot m_poll;
 };

@@ -26,18 +26,30 @@ protected:
     CommitDiff diff;
 };
 
-TEST_F(CommitDiffTest, KeepsTheFirst4000LinesAndCountsOnlyThose)
+TEST_F(CommitDiffTest, KeepsTheFirst4000LinesButCountsTheWholeCommit)
 {
-    QByteArray text = "diff --git a/big.txt b/big.txt\n--- a/big.txt\n+++ b/big.txt\n@@ -0,0 +1,4100 @@\n";
+    // Two files: the second lies wholly past the cut.
+    QByteArray text = "diff --git a/big.txt b/big.txt\n--- a/big.txt\n+++ b/big.txt\n@@ -1,2 +1,4101 @@\n-old\n";
     for (int n = 0; n < 4100; ++n)
         text += "+line " + QByteArray::number(n) + "\n";
+    text += " kept\ndiff --git a/late.txt b/late.txt\n--- a/late.txt\n+++ b/late.txt\n@@ -1 +1 @@\n-a\n+b\n";
     apiStandIn().route("GET", diffPath(), StandIn::statusOnly(200, text));
     load();
     EXPECT_TRUE(diff.loaded());
     EXPECT_FALSE(diff.loadError());
     ASSERT_EQ(diff.diff().size(), 4000);
-    EXPECT_EQ(CommitDiff::countOf(diff.diff(), DiffKind::file), 1);
-    EXPECT_EQ(CommitDiff::countOf(diff.diff(), DiffKind::add), 3998);
+    EXPECT_TRUE(diff.cut());
+    EXPECT_EQ(diff.totals(), (CommitDiff::Totals {2, 4101, 2}));
+}
+
+TEST_F(CommitDiffTest, ADiffThatFitsIsNotCut)
+{
+    apiStandIn().route("GET", diffPath(),
+        StandIn::statusOnly(200, "diff --git a/a b/a\n--- a/a\n+++ b/a\n@@ -1 +1 @@\n-x\n+y\n"));
+    load();
+    EXPECT_FALSE(diff.cut());
+    EXPECT_EQ(diff.totals(), (CommitDiff::Totals {1, 1, 1}));
+    EXPECT_EQ(diff.diff().size(), 4);
 }
 
 TEST_F(CommitDiffTest, NoClientOrACancelledLoadChangesNothing)

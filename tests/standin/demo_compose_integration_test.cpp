@@ -4,6 +4,7 @@
 #include "github/gh_issue.h"
 #include "github/json_codec.h"
 #include "standin/demo_github.h"
+#include "standin/demo_api.h"
 #include "standin/demo_sample.h"
 #include "standin/github_stand_in.h"
 #include "support/wait.h"
@@ -21,24 +22,14 @@ namespace {
 // Its own names, apart from the files compiled with it.
 namespace demo_compose_integration_test {
 
-struct Reply {
-    int status = 0;
-    QByteArray body;
-};
+using Reply = DemoReply;
 
 // The demo's GitHub served here, so that what a test creates stays in it.
 class DemoComposeTest : public ::testing::Test {
 protected:
     Reply api(const QByteArray& verb, const QString& path, const QJsonObject& body = {})
     {
-        QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("repos/") + tidewater + path));
-        request.setRawHeader("Authorization", QByteArray("Bearer ") + DemoGitHub::token);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        const QByteArray sent = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-        const std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, verb, sent));
-        EXPECT_TRUE(waitUntil([&reply] { return reply->isFinished(); }))
-            << verb.constData() << ' ' << path.toStdString();
-        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+        return demoApi(network, server.baseUrl() + QStringLiteral("repos/") + tidewater + path, verb, body);
     }
 
     template <class T>

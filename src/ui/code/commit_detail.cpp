@@ -164,21 +164,30 @@ void CommitDetail::refreshDiff()
         column->addWidget(line);
     } else if (m_diff->loaded()) {
         const QList<DiffLine>& diff = m_diff->diff();
+        const CommitDiff::Totals& totals = m_diff->totals();
         auto* counts = new QHBoxLayout;
         counts->setSpacing(10);
-        auto* files = new KitLabel(CommitDiff::filesChanged(CommitDiff::countOf(diff, DiffKind::file)),
-            {.size = diffTextSize, .colour = Palette::dim});
+        auto* files = new KitLabel(CommitDiff::filesChanged(totals.files), {.size = diffTextSize, .colour = Palette::dim});
         files->setObjectName(QStringLiteral("commitFiles"));
-        auto* added = new KitLabel(QStringLiteral("+") + QString::number(CommitDiff::countOf(diff, DiffKind::add)),
+        auto* added = new KitLabel(QStringLiteral("+") + QString::number(totals.added),
             {.size = diffTextSize, .colour = Palette::accent});
         added->setObjectName(QStringLiteral("commitAdded"));
-        auto* deleted = new KitLabel(QStringLiteral("−") + QString::number(CommitDiff::countOf(diff, DiffKind::del)),
+        auto* deleted = new KitLabel(QStringLiteral("−") + QString::number(totals.deleted),
             {.size = diffTextSize, .colour = Palette::danger});
         deleted->setObjectName(QStringLiteral("commitDeleted"));
         counts->addWidget(files, 0, Qt::AlignVCenter);
         counts->addWidget(added, 0, Qt::AlignVCenter);
         counts->addWidget(deleted, 0, Qt::AlignVCenter);
-        counts->addStretch(1);
+        if (m_diff->cut()) {
+            // The counts are the commit's; the view below holds only its start.
+            auto* cut = new KitLabel(QStringLiteral("· showing the first %1 lines, the rest is on GitHub")
+                                         .arg(CommitDiff::lineCap),
+                {.size = diffTextSize, .colour = Palette::faint, .elide = Qt::ElideRight});
+            cut->setObjectName(QStringLiteral("commitDiffCut"));
+            counts->addWidget(cut, 1, Qt::AlignVCenter);
+        } else {
+            counts->addStretch(1);
+        }
         column->addLayout(counts);
         m_view = new DiffView(m_page.services().clock);
         m_view->setObjectName(QStringLiteral("commitDiff"));

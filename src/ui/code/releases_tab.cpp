@@ -1,5 +1,6 @@
 #include "ui/code/releases_tab.h"
 
+#include "admin/new_release.h"
 #include "code/file_links.h"
 #include "code/release_labels.h"
 #include "code/repo_detail.h"
@@ -96,10 +97,9 @@ void ReleasesTab::outline()
 
 void ReleasesTab::openNewRelease()
 {
-    const QString address = newReleaseAddress(m_page.repo());
-    // The release panel isn't in the application yet: its web page stands in.
-    if (m_page.services().featureGate.allows(Feature::release, address))
-        openExternal(address);
+    // While the feature is switched off, the gate may offer GitHub's own page instead.
+    if (m_page.services().featureGate.allows(Feature::release, newReleaseAddress(m_page.repo())))
+        m_page.services().newRelease.setRepo(m_page.repo());
 }
 
 QWidget* ReleasesTab::card(const GHRelease& release, std::optional<qint64> latestId)

@@ -22,7 +22,7 @@ struct CodeHelpModel {
     {
         return CodeServices {model.session(), model.repositories(), model.navigation(), model.overlays(),
             model.opener(), model.attention(), model.codeAsks(), model.missions(), model.agentHelp(),
-            model.agentPublish(), model.featureGate(), model.clock(), model.batches()};
+            model.agentPublish(), model.featureGate(), model.clock(), model.batches(), model.newRelease()};
     }
 
     void installAgent() { model.missions().setAgents({Records::agent(QStringLiteral("claude"))}); }

@@ -79,7 +79,23 @@ TEST_F(CommitDetailTest, LoadsTheDiffAndCountsItsFilesAndLines)
     EXPECT_FALSE(showing("commitDiffLoading"));
     EXPECT_EQ(find<QLabel>("commitHeadline")->text(), "Start the app properly");
     EXPECT_EQ(find<QLabel>("commitMessage")->text(), "It used to return at once.\nNow it runs.");
-    saveSnapshot(window, "code", "commit");
+    EXPECT_FALSE(find("commitDiffCut"));
+    saveSnapshot(window, "admin", "commit-detail");
+}
+
+TEST_F(CommitDetailTest, ACutDiffSaysSoAndCountsTheWholeCommit)
+{
+    QByteArray text = diffText + "diff --git a/data.txt b/data.txt\n--- a/data.txt\n+++ b/data.txt\n@@ -0,0 +1,4200 @@\n";
+    for (int n = 0; n < 4200; ++n)
+        text += "+row " + QByteArray::number(n) + "\n";
+    apiStandIn().route("GET", diffPath(), StandIn::statusOnly(200, text));
+    open();
+    waitLoaded();
+    EXPECT_EQ(labelText("commitFiles"), "3 files changed");
+    EXPECT_EQ(labelText("commitAdded"), "+4203");
+    EXPECT_EQ(labelText("commitDeleted"), "−1");
+    EXPECT_EQ(labelText("commitDiffCut"), "· showing the first 4000 lines, the rest is on GitHub");
+    saveSnapshot(window, "admin", "commit-detail-cut");
 }
 
 TEST_F(CommitDetailTest, AFailedLoadShowsOnlyTheError)

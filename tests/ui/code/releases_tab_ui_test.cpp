@@ -142,7 +142,9 @@ TEST_F(ReleasesTabTest, NoReleasesAskThoseWhoMayPushToPublishOne)
     EXPECT_TRUE(texts().contains(QStringLiteral("Publish one with new release, or tag a version on GitHub.")));
     ASSERT_NE(newRelease(), nullptr);
     newRelease()->click();
-    EXPECT_EQ(browser.opened, QList<QUrl> {QUrl(QStringLiteral("https://github.com/octo/editing/releases/new"))});
+    ASSERT_TRUE(model.newRelease().repo().has_value());
+    EXPECT_EQ(model.newRelease().repo()->fullName, QStringLiteral("octo/editing"));
+    EXPECT_TRUE(browser.opened.isEmpty());
 }
 
 TEST_F(ReleasesTabWithoutPush, NoReleasesAndNoLinkForOthers)
