@@ -142,6 +142,8 @@ TEST_F(MembersAppTest, AnAdminInvitesSomeoneChangesARoleAndRemovesACollaborator)
     EXPECT_NE(named(QStringLiteral("members:remove:cassia")), nullptr);
     EXPECT_EQ(named<KitLabel>(QStringLiteral("invitationRole-41"))->givenText(), QStringLiteral("write"));
 
+    saveSnapshot(window(), QStringLiteral("admin"), QStringLiteral("members-tab"));
+
     // Invite: the form takes the focus; the confirm button waits for a login.
     click(named(QStringLiteral("membersInvite")));
     InviteFormView* form = window().findChild<InviteFormView*>();
