@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace members_integration_test {
 
 QJsonObject person(const QString& login, const QString& role)
 {
@@ -390,4 +392,5 @@ TEST_F(MembersTest, ActionsReportSuccessOrGitHubsReasonAndAlwaysReload)
     }
 }
 
+} // namespace members_integration_test
 } // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace repo_role_test {
 
 struct RoleRow {
     RepoRole::Value role;
@@ -96,4 +98,5 @@ TEST(GHInvitationTest, DecodesWithOrWithoutAnInviteeAndFailsWithoutARequiredKey)
     }
 }
 
+} // namespace repo_role_test
 } // namespace

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 
 namespace {
+// Its own names, apart from the files compiled with it.
+namespace members_app_ui_test {
 
 QJsonObject person(const QString& login, const QString& role)
 {
@@ -215,4 +217,5 @@ TEST_F(MembersAppTest, SomeoneWhoMayOnlyReadSeesRolesAsTextAndALinkToGitHub)
     EXPECT_EQ(browser.opened.first().toString(), QStringLiteral("https://github.com/octo/docs/settings/access"));
 }
 
+} // namespace members_app_ui_test
 } // namespace
