@@ -82,6 +82,26 @@ protected:
         return seen;
     }
 
+    // Opens the invite card and makes its content, as the card does when shown.
+    struct InviteCard {
+        std::shared_ptr<const ConfirmRequest> card;
+        std::shared_ptr<InviteForm> form;
+        bool roles = false;
+    };
+    InviteCard openInvite(Members& state)
+    {
+        InviteCard opened;
+        state.confirmInvite([&opened](std::shared_ptr<InviteForm> form, bool roles) {
+            opened.form = std::move(form);
+            opened.roles = roles;
+            return nullptr;
+        });
+        opened.card = model.overlays().confirm();
+        if (opened.card && opened.card->content)
+            opened.card->content();
+        return opened;
+    }
+
     // Confirms the open card as its confirm button does, and waits for the
     // action's toast and the three reads of the reload after it.
     QString confirmAndWait()
@@ -219,22 +239,13 @@ TEST_F(MembersTest, InvitingSendsTheCleanedLoginAndTheRoleThenReloads)
     finish(state->load());
     apiStandIn().clearRequests();
 
-    std::shared_ptr<InviteForm> shown;
-    bool roles = false;
-    state->confirmInvite([&](std::shared_ptr<InviteForm> form, bool withRoles) {
-        shown = std::move(form);
-        roles = withRoles;
-        return nullptr;
-    });
-    const std::shared_ptr<const ConfirmRequest> card = model.overlays().confirm();
-    ASSERT_TRUE(card);
+    auto [card, shown, roles] = openInvite(*state);
+    ASSERT_TRUE(card && shown);
     EXPECT_EQ(card->title, QStringLiteral("Invite someone to site?"));
     EXPECT_EQ(card->subject, name);
     EXPECT_EQ(card->anchor, QStringLiteral("members:invite"));
     EXPECT_EQ(card->confirm, QStringLiteral("invite"));
     EXPECT_FALSE(card->destructive);
-    card->content();
-    ASSERT_TRUE(shown);
     EXPECT_TRUE(roles);
     EXPECT_FALSE(card->enabled());
     shown->login = QStringLiteral(" @ @ ");
@@ -259,17 +270,9 @@ TEST_F(MembersTest, OnTheUsersOwnRepositoryAnInvitationCarriesNoPermission)
     apiStandIn().route("PUT", ownBase + QStringLiteral("/collaborators/hubot"), StandIn::json(201, QJsonObject{}));
     const auto state = members(true, own);
     ASSERT_TRUE(state->ownRepo());
-    std::shared_ptr<InviteForm> shown;
-    bool roles = true;
-    state->confirmInvite([&](std::shared_ptr<InviteForm> form, bool withRoles) {
-        shown = std::move(form);
-        roles = withRoles;
-        return nullptr;
-    });
-    const std::shared_ptr<const ConfirmRequest> card = model.overlays().confirm();
-    ASSERT_TRUE(card);
+    auto [card, shown, roles] = openInvite(*state);
+    ASSERT_TRUE(card && shown);
     EXPECT_EQ(card->message, QStringLiteral("They get an invitation from GitHub, and can push once they accept."));
-    card->content();
     EXPECT_FALSE(roles);
     shown->login = QStringLiteral("hubot");
     shown->role = RepoRole{RepoRole::admin};
