@@ -16,6 +16,7 @@
 #include "ui/kit/dropdown.h"
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/painted_list.h"
+#include "ui/kit/row_box.h"
 
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -44,7 +45,7 @@ QJsonObject repoWith(const QString& fullName, qint64 id, bool admin)
 
 // The whole application signed in as mona, who administers octo/site (an
 // organization's: mona has access through it, hubot and cassia directly)
-// and may only read octo/docs.
+// and may only read octo/docs; mona/home is mona's own.
 class MembersAppTest : public AppShellTest {
 protected:
     MembersAppTest()
@@ -52,8 +53,10 @@ protected:
         apiStandIn().route("GET", QStringLiteral("/user/repos"),
             StandIn::json(200,
                 QJsonArray{repoWith(QStringLiteral("octo/site"), 21, true),
-                    repoWith(QStringLiteral("octo/docs"), 22, false)}));
-        for (const QString& name : {QStringLiteral("octo/site"), QStringLiteral("octo/docs")}) {
+                    repoWith(QStringLiteral("octo/docs"), 22, false),
+                    repoWith(QStringLiteral("mona/home"), 23, true)}));
+        for (const QString& name :
+            {QStringLiteral("octo/site"), QStringLiteral("octo/docs"), QStringLiteral("mona/home")}) {
             const QString base = QStringLiteral("/repos/") + name;
             apiStandIn().route("GET", base + QStringLiteral("/issues"), StandIn::json(200, QJsonArray{}));
             apiStandIn().route("GET", base + QStringLiteral("/contents"), StandIn::json(200, QJsonArray{}));
@@ -85,7 +88,7 @@ protected:
         makeApp();
         startAndWaitFor(Kind::ready);
         activate();
-        ASSERT_TRUE(waitUntil([&] { return app->model().repositories().repos().size() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return app->model().repositories().repos().size() == 3; }));
         click(window().findChild<QAbstractButton*>(QStringLiteral("tab.code")));
         ASSERT_NE(screen(), nullptr);
         PaintedList* list = screen()->list();
@@ -215,6 +218,24 @@ TEST_F(MembersAppTest, SomeoneWhoMayOnlyReadSeesRolesAsTextAndALinkToGitHub)
     click(named(QStringLiteral("membersManage")));
     ASSERT_EQ(browser.opened.size(), 1);
     EXPECT_EQ(browser.opened.first().toString(), QStringLiteral("https://github.com/octo/docs/settings/access"));
+}
+
+TEST_F(MembersAppTest, OnTheirOwnRepositoryTheOwnerSeesOwnerAndCollaboratorsAndInvitesWithoutARole)
+{
+    openMembersOf(QStringLiteral("mona/home"));
+    const QStringList texts = textsOf(tab());
+    for (const char* expected : {"owner", "collaborator", "you and your collaborators", "invited just now"})
+        EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected << " in " << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("through the organization")));
+    EXPECT_EQ(tab()->findChildren<Dropdown*>().size(), 0);
+    EXPECT_EQ(named(QStringLiteral("invitationRole-41")), nullptr);
+    EXPECT_EQ(named(QStringLiteral("membersRoles"))->findChildren<KeyValueRow*>().size(), 2);
+    EXPECT_NE(named(QStringLiteral("members:remove:hubot")), nullptr);
+
+    click(named(QStringLiteral("membersInvite")));
+    ASSERT_NE(window().findChild<InviteFormView*>(), nullptr);
+    EXPECT_EQ(named(QStringLiteral("inviteRole-write")), nullptr);
+    saveSnapshot(window(), QStringLiteral("admin"), QStringLiteral("members-tab-own"));
 }
 
 } // namespace members_app_ui_test
