@@ -79,6 +79,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         serveTriage(repo);
         serveCode(repo);
         serveCompose(repo);
+        serveMembers(repo);
         serveActions(repo);
     }
     serve("GET", QStringLiteral("/user/repos"),

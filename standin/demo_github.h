@@ -86,6 +86,10 @@ private:
     // What the new issue and pull request panel reaches: branches, their comparisons, and creating
     // issues and pull requests that later lists hold.
     void serveCompose(const DemoRepo& repo);
+    // Who has access (demo_members.cpp): members, direct collaborators and
+    // open invitations, with invitations, role changes, removals and
+    // cancellations holding for the rest of the run.
+    void serveMembers(const DemoRepo& repo);
     void serveConversation(const DemoConversation& conversation);
     // A repository's labels, open and closed milestones and assignable people.
     void serveTriage(const DemoRepo& repo);

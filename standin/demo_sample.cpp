@@ -437,7 +437,7 @@ DemoSample DemoSample::make()
     sample.name = QStringLiteral("Juniper Hale");
     sample.repos = {
         {101, tidewater, QStringLiteral("Static site generator with incremental rebuilds"), QStringLiteral("Rust"), 2, true},
-        {102, lantern, QStringLiteral("Lightweight metrics collector for edge devices"), QStringLiteral("Go"), 3, false},
+        {102, lantern, QStringLiteral("Lightweight metrics collector for edge devices"), QStringLiteral("Go"), 3, true},
         {103, quarry, QStringLiteral("Command-line client for the Quarry job queue"), QStringLiteral("Python"), 4, false},
         {104, marginalia, QStringLiteral("Notes and bookmarks kept as plain Markdown"), QStringLiteral("TypeScript"), 10, true},
     };

@@ -9,6 +9,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/showcase.h"
+#include "ui/admin/members_tab.h"
 #include "ui/ask/show_commands_switch.h"
 #include "ui/code/code_terminal.h"
 #include "ui/code/commit_detail.h"
@@ -263,7 +264,7 @@ void RepoPage::showSwitch(bool on)
 
 bool RepoPage::inBar(const QString& tab)
 {
-    return tab != QStringLiteral("security") && tab != QStringLiteral("members");
+    return tab != QStringLiteral("security");
 }
 
 void RepoPage::showTabs()
@@ -294,6 +295,10 @@ QStringList RepoPage::contentKey() const
     const QString& tab = page.tab();
     if (tab == QStringLiteral("terminal") || tab == QStringLiteral("actions"))
         return {tab};
+    // Who has access depends neither on the page's load nor on commits, and
+    // the tab keeps its lists while the page finishes loading.
+    if (tab == QStringLiteral("members"))
+        return {QStringLiteral("scroll"), tab};
     const bool fileTabs = tab == QStringLiteral("readme") || tab == QStringLiteral("files");
     if (page.editing() && fileTabs)
         return {QStringLiteral("editor"), page.editing()->path, page.editing()->sha};
@@ -416,6 +421,8 @@ QWidget* RepoPage::makeTabBody()
         return new ReleasesTab(page);
     if (last == QStringLiteral("commits"))
         return new RepoCommits(page);
+    if (last == QStringLiteral("members"))
+        return new MembersTab(page);
     if (last.startsWith(QStringLiteral("commit:")))
         return new CommitDetail(page, *page.openCommit());
     if (last == QStringLiteral("readme"))

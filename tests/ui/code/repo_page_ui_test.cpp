@@ -72,7 +72,8 @@ TEST_F(RepoPageTest, TheContentStaysWhileOnlyTheTabsOwnStateChanges)
     EXPECT_EQ(view->content(), before);
 
     // The bar leaves out the tabs whose views are still to come, and follows the release count.
-    EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("members"), Qt::CaseInsensitive), QStringList());
+    EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("security"), Qt::CaseInsensitive), QStringList());
+    EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("members"), Qt::CaseInsensitive).size(), 1);
     EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("actions"), Qt::CaseInsensitive).size(), 1);
     detail().setReleases({GHRelease {.id = 1}});
     settleChanges();
