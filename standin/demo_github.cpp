@@ -80,6 +80,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         serveCode(repo);
         serveCompose(repo);
         serveActions(repo);
+        serveSecurity(repo);
     }
     serve("GET", QStringLiteral("/user/repos"),
           [repos](const RecordedRequest& request) { return StandIn::json(200, pageOf(repos, request)); });

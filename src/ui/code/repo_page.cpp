@@ -1,5 +1,6 @@
 #include "ui/code/repo_page.h"
 
+#include "admin/security_store.h"
 #include "attention/attention.h"
 #include "code/repo_detail.h"
 #include "code/repo_page_stats.h"
@@ -9,6 +10,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/showcase.h"
+#include "ui/admin/security_tab.h"
 #include "ui/ask/show_commands_switch.h"
 #include "ui/code/code_terminal.h"
 #include "ui/code/commit_detail.h"
@@ -263,7 +265,7 @@ void RepoPage::showSwitch(bool on)
 
 bool RepoPage::inBar(const QString& tab)
 {
-    return tab != QStringLiteral("security") && tab != QStringLiteral("members");
+    return tab != QStringLiteral("members");
 }
 
 void RepoPage::showTabs()
@@ -292,7 +294,7 @@ QStringList RepoPage::contentKey() const
 {
     const RepoDetail& page = *m_detail;
     const QString& tab = page.tab();
-    if (tab == QStringLiteral("terminal") || tab == QStringLiteral("actions"))
+    if (tab == QStringLiteral("terminal") || tab == QStringLiteral("actions") || tab == QStringLiteral("security"))
         return {tab};
     const bool fileTabs = tab == QStringLiteral("readme") || tab == QStringLiteral("files");
     if (page.editing() && fileTabs)
@@ -342,6 +344,12 @@ QWidget* RepoPage::makeContent()
         return new RepoActionsView(
             ActionsServices {services.session, services.overlays, services.attention, services.clock}, page.repo(),
             page);
+    }
+    if (kind == QStringLiteral("security")) {
+        const CodeServices& services = page.services();
+        auto* store = new SecurityStore(
+            page.repo(), {services.session, services.overlays, services.featureGate, services.attention});
+        return new SecurityTab(page, store);
     }
     if (kind == QStringLiteral("editor"))
         return inset(new FileEditor(page, *page.editing()));

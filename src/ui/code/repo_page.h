@@ -18,8 +18,8 @@ class ShowCommandsSwitch;
 //
 // The content is made anew only when what decides it changes (the tab, the
 // editor, the open file, the open commit, the load's progress), never for
-// the tab views' own state. The Security and Members tabs wait for their
-// views and are left out of the bar. Owns the page state it is given.
+// the tab views' own state. The Members tab waits for its view and is left
+// out of the bar. Owns the page state it is given.
 // GUI thread only.
 class RepoPage final : public QWidget {
     Q_OBJECT
