@@ -29,6 +29,7 @@
 #include "ui/kit/tip_hover.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -336,6 +337,8 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
     m_state->setObjectName(QStringLiteral("securityState"));
     m_stateColumn = new QVBoxLayout(m_state);
     m_stateColumn->setContentsMargins(insets.first, 0, insets.second, 24);
+    // The list sizes the state at its layout's request, once its new content has measured itself.
+    m_state->installEventFilter(this);
 
     m_list = new PaintedList;
     m_list->setObjectName(QStringLiteral("securityRows"));
@@ -363,6 +366,13 @@ SecurityTab::~SecurityTab()
 {
     // The list paints from the rows until it goes.
     delete m_list;
+}
+
+bool SecurityTab::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_state && event->type() == QEvent::LayoutRequest)
+        m_list->reload();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SecurityTab::setShowClosed(bool value)

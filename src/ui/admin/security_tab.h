@@ -34,6 +34,9 @@ public:
     bool showClosed() const { return m_showClosed; }
     void setShowClosed(bool value);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class Rows;
 

@@ -272,6 +272,10 @@ TEST_F(SecurityTabTest, AFailedOpenLoadExplainsInBothListsAndReportsNoCount)
     EXPECT_TRUE(texts().contains("Can't show the alerts."));
     EXPECT_TRUE(texts().contains(why));
     EXPECT_FALSE(page->securityCount());
+    // The state under the rows takes its whole height.
+    auto* ghost = tab->findChild<GhostEmpty*>();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_GE(ghost->height(), ghost->sizeHint().height());
     saveSnapshot(window, QStringLiteral("admin"), QStringLiteral("security-tab-problem"));
     clickNamed(QStringLiteral("showClosed"));
     ASSERT_TRUE(waitUntil([&] { return tab->store().closedLoaded(); }));
