@@ -156,13 +156,13 @@ void SecurityStore::undoDismiss(const GHDependabotAlert& before) { startUndo(m_s
 void SecurityStore::startUndo(Services services, GHRepo repo, QPointer<SecurityStore> self, GHDependabotAlert before)
 {
     Attention* context = &services.attention;
-    spawn(runUndo(services, std::move(repo), std::move(self), std::move(before)), context,
+    spawn(runReopen(services, std::move(repo), std::move(self), std::move(before), true), context,
         QStringLiteral("undoing a Dependabot alert's dismissal"));
 }
 
 void SecurityStore::reopen(const GHDependabotAlert& alert)
 {
-    spawn(runReopen(m_services, m_repo, this, alert), &m_services.attention,
+    spawn(runReopen(m_services, m_repo, this, alert, false), &m_services.attention,
         QStringLiteral("reopening a Dependabot alert"));
 }
 
@@ -186,38 +186,24 @@ QCoro::Task<> SecurityStore::runDismiss(
     co_await std::move(reloading);
 }
 
-QCoro::Task<> SecurityStore::runUndo(
-    Services services, GHRepo repo, QPointer<SecurityStore> self, GHDependabotAlert before)
-{
-    const QJsonObject body{{QStringLiteral("state"), QStringLiteral("open")}};
-    QCoro::Task<std::optional<GHDependabotAlert>> sending = sendState(services, repo, self, before, body);
-    const std::optional<GHDependabotAlert> updated = co_await std::move(sending);
-    if (!updated)
-        co_return;
-    if (self) {
-        if (!holds(self->m_open, before.number))
-            self->setOpen(self->m_open + QList{before});
-        self->setClosed(without(self->m_closed, before.number));
-    }
-    QCoro::Task<> reloading = services.attention.load(true);
-    co_await std::move(reloading);
-}
-
 QCoro::Task<> SecurityStore::runReopen(
-    Services services, GHRepo repo, QPointer<SecurityStore> self, GHDependabotAlert alert)
+    Services services, GHRepo repo, QPointer<SecurityStore> self, GHDependabotAlert alert, bool undo)
 {
     const QJsonObject body{{QStringLiteral("state"), QStringLiteral("open")}};
     QCoro::Task<std::optional<GHDependabotAlert>> sending = sendState(services, repo, self, alert, body);
     const std::optional<GHDependabotAlert> updated = co_await std::move(sending);
     if (!updated)
         co_return;
+    // An undo puts back the alert as it was before its dismissal; a reopening takes GitHub's record.
+    const GHDependabotAlert back = undo ? alert : *updated;
     if (self) {
         self->setClosed(without(self->m_closed, alert.number));
         if (!holds(self->m_open, alert.number))
-            self->setOpen(self->m_open + QList{*updated});
+            self->setOpen(self->m_open + QList{back});
     }
-    services.overlays.showToast(QStringLiteral("Reopened ") + alert.dependency.package.name + QStringLiteral(" #")
-        + QString::number(alert.number));
+    if (!undo)
+        services.overlays.showToast(QStringLiteral("Reopened ") + alert.dependency.package.name + QStringLiteral(" #")
+            + QString::number(alert.number));
     QCoro::Task<> reloading = services.attention.load(true);
     co_await std::move(reloading);
 }

@@ -107,10 +107,9 @@ private:
     static QCoro::Task<> runDismiss(
         Services services, GHRepo repo, QPointer<SecurityStore> self, GHDependabotAlert alert, DismissReason reason);
     static void startUndo(Services services, GHRepo repo, QPointer<SecurityStore> self, GHDependabotAlert before);
-    static QCoro::Task<> runUndo(
-        Services services, GHRepo repo, QPointer<SecurityStore> self, GHDependabotAlert before);
+    // Reopens `alert`; an undo puts that copy back into `open` and says nothing.
     static QCoro::Task<> runReopen(
-        Services services, GHRepo repo, QPointer<SecurityStore> self, GHDependabotAlert alert);
+        Services services, GHRepo repo, QPointer<SecurityStore> self, GHDependabotAlert alert, bool undo);
     void markWorking(qint64 number, bool on);
     // Removes every alert numbered `number`, keeping the others' order.
     static QList<GHDependabotAlert> without(const QList<GHDependabotAlert>& alerts, qint64 number);
