@@ -81,6 +81,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         serveCompose(repo);
         serveMembers(repo);
         serveActions(repo);
+        serveSecurity(repo);
     }
     serve("GET", QStringLiteral("/user/repos"),
           [repos](const RecordedRequest& request) { return StandIn::json(200, pageOf(repos, request)); });

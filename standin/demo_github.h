@@ -36,7 +36,8 @@ QString sourceExtension(const QString& language);
 // emoji list. GraphQL answers the stack lists, review threads, viewed files
 // (marking a file holds for the rest of the run) and a repository's newest
 // branches, among them a few the user pushed lately without a pull request;
-// other documents get no repository.
+// other documents get no repository. Two repositories hold Dependabot
+// alerts, open and closed, whose dismissals and reopenings hold for the run.
 // GitHub Actions: workflows, runs, jobs, artifacts and the check runs'
 // annotations; job logs and artifact zips redirect to a second stand-in, a
 // storage host that refuses a token (as the signed addresses of storage
@@ -112,6 +113,8 @@ private:
     void serveAvatars();
     // GitHub Actions: workflows and their files, runs, jobs, logs, artifacts.
     void serveActions(const DemoRepo& repo);
+    // Dependabot alerts, open and closed, and changes of their state (demo_security.cpp).
+    void serveSecurity(const DemoRepo& repo);
     // The jobs, logs and annotations behind a pull request's check runs.
     void serveCheckJobs(const QString& repo, const QJsonArray& checkRuns, int hoursAgo);
     void serveJob(const QString& repo, qint64 runId, const DemoJob& job, const QDateTime& start);

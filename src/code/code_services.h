@@ -23,7 +23,7 @@ struct CodeServices {
     Navigation& navigation; // the code request, section switching
     Overlays& overlays; // toasts, the confirmation card, dropdowns
     Opener& opener; // opening repositories and conversations
-    Attention& attention; // alert counts of the Security tab's label
+    Attention& attention; // alert counts of the Security tab's label, reloaded after an alert changes
     CodeAsks& codeAsks; // questions and commands of the Code view
     MissionList& missions;
     AgentHelp& agentHelp; // the current agent, shell runs

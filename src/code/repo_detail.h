@@ -137,8 +137,7 @@ public:
     // Folders first, then by lower-cased name.
     static bool entryOrder(const GHContent& a, const GHContent& b);
     // The code requests the page shows in the application: commits,
-    // releases, runs and Actions; Security opens on GitHub until its tab has
-    // a view.
+    // releases, runs, Actions and Security.
     static bool showsTarget(const CodeTarget& target);
 
     // ---- Files and README tabs ----

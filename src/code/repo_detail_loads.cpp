@@ -263,5 +263,5 @@ bool RepoDetail::entryOrder(const GHContent& a, const GHContent& b)
 bool RepoDetail::showsTarget(const CodeTarget& target)
 {
     return target.as<CodeTarget::Commit>() || target.as<CodeTarget::Releases>() || target.as<CodeTarget::Run>()
-        || target.as<CodeTarget::Actions>();
+        || target.as<CodeTarget::Actions>() || target.as<CodeTarget::Security>();
 }

@@ -222,21 +222,17 @@ TEST_F(OpenInCodeTest, WithoutACodeBrowserOnlyTheWebPageOpens)
     EXPECT_FALSE(navigation.codeRequest());
 }
 
-TEST_F(OpenInCodeTest, CommitsReleasesRunsAndActionsShowInTheAppWhileSecurityOpensOnGitHub)
+TEST_F(OpenInCodeTest, CommitsReleasesRunsActionsAndSecurityShowInTheApp)
 {
     opener.setCodeShowsTargets(&RepoDetail::showsTarget);
     show({"octo/app"}, QStringLiteral("octo/app"), {conversation(1)});
-    finish(opener.openInCode(QStringLiteral("octo/app"), CodeTarget::security()));
-    EXPECT_EQ(opened(), QStringList({"https://github.com/octo/app/security/dependabot"}));
-    EXPECT_FALSE(navigation.codeRequest());
-
     for (const CodeTarget& target : {CodeTarget::commit(QStringLiteral("abc")), CodeTarget::releases(4),
-             CodeTarget::run(77), CodeTarget::actions()}) {
+             CodeTarget::run(77), CodeTarget::actions(), CodeTarget::security(QStringLiteral("lodash"))}) {
         finish(opener.openInCode(QStringLiteral("octo/app"), target));
         ASSERT_TRUE(navigation.codeRequest());
         EXPECT_EQ(navigation.codeRequest()->target, target);
     }
-    EXPECT_EQ(opened().size(), 1);
+    EXPECT_TRUE(opened().isEmpty());
     EXPECT_EQ(navigation.section(), AppSection::code);
 }
 

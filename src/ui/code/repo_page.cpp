@@ -1,5 +1,6 @@
 #include "ui/code/repo_page.h"
 
+#include "admin/security_store.h"
 #include "attention/attention.h"
 #include "code/repo_detail.h"
 #include "code/repo_page_stats.h"
@@ -10,6 +11,7 @@
 #include "model/overlays.h"
 #include "model/showcase.h"
 #include "ui/admin/members_tab.h"
+#include "ui/admin/security_tab.h"
 #include "ui/ask/show_commands_switch.h"
 #include "ui/code/code_terminal.h"
 #include "ui/code/commit_detail.h"
@@ -262,18 +264,11 @@ void RepoPage::showSwitch(bool on)
         QStringLiteral("commandsSwitchFade"));
 }
 
-bool RepoPage::inBar(const QString& tab)
-{
-    return tab != QStringLiteral("security");
-}
-
 void RepoPage::showTabs()
 {
     QList<GlassSegments::Option> options;
     QStringList key;
     for (const RepoDetail::Tab& tab : m_detail->tabs()) {
-        if (!inBar(tab.id))
-            continue;
         options.append({tab.id, tab.label});
         key.append(tab.id + u'=' + tab.label);
     }
@@ -293,7 +288,7 @@ QStringList RepoPage::contentKey() const
 {
     const RepoDetail& page = *m_detail;
     const QString& tab = page.tab();
-    if (tab == QStringLiteral("terminal") || tab == QStringLiteral("actions"))
+    if (tab == QStringLiteral("terminal") || tab == QStringLiteral("actions") || tab == QStringLiteral("security"))
         return {tab};
     // Who has access depends neither on the page's load nor on commits, and
     // the tab keeps its lists while the page finishes loading.
@@ -316,8 +311,6 @@ QStringList RepoPage::contentKey() const
         key << tab;
     else if (tab == QStringLiteral("commits"))
         key << (page.openCommit() ? QStringLiteral("commit:") + page.openCommit()->sha : tab);
-    else if (!inBar(tab))
-        key << tab;
     else if (page.readme() && !page.readme()->isEmpty())
         key << QStringLiteral("readme");
     else if (page.loaded())
@@ -347,6 +340,12 @@ QWidget* RepoPage::makeContent()
         return new RepoActionsView(
             ActionsServices {services.session, services.overlays, services.attention, services.clock}, page.repo(),
             page);
+    }
+    if (kind == QStringLiteral("security")) {
+        const CodeServices& services = page.services();
+        auto* store = new SecurityStore(
+            page.repo(), {services.session, services.overlays, services.featureGate, services.attention});
+        return new SecurityTab(page, store);
     }
     if (kind == QStringLiteral("editor"))
         return inset(new FileEditor(page, *page.editing()));

@@ -18,8 +18,7 @@ class ShowCommandsSwitch;
 //
 // The content is made anew only when what decides it changes (the tab, the
 // editor, the open file, the open commit, the load's progress), never for
-// the tab views' own state. The Security tab waits for its view and is
-// left out of the bar. Owns the page state it is given.
+// the tab views' own state. Owns the page state it is given.
 // GUI thread only.
 class RepoPage final : public QWidget {
     Q_OBJECT
@@ -31,8 +30,6 @@ public:
     GlassSegments* tabBar() const { return m_tabs; }
     // The content shown now: the page's scroll view, or a view outside it.
     QWidget* content() const { return m_content; }
-    // The tab ids in the bar.
-    static bool inBar(const QString& tab);
 
 private:
     // The terminal's switch fades in and out with the tab.
