@@ -71,8 +71,8 @@ TEST_F(RepoPageTest, TheContentStaysWhileOnlyTheTabsOwnStateChanges)
     settleChanges();
     EXPECT_EQ(view->content(), before);
 
-    // The bar leaves out the tabs whose views are still to come, and follows the release count.
-    EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("security"), Qt::CaseInsensitive), QStringList());
+    // The bar shows every tab and follows the release count.
+    EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("security"), Qt::CaseInsensitive).size(), 1);
     EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("members"), Qt::CaseInsensitive).size(), 1);
     EXPECT_EQ(view->tabBar()->shownTexts().filter(QStringLiteral("actions"), Qt::CaseInsensitive).size(), 1);
     detail().setReleases({GHRelease {.id = 1}});
