@@ -46,6 +46,7 @@ VIEW_FOLDERS = {
     "ui/missions": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/batches"},
     "ui/changes": {"ui/kit", "ui/shell", "ui/diff", "ui/ask", "ui/timeline"},
     "ui/code": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/ask", "ui/timeline", "ui/replies", "ui/workflows", "ui/admin"},
+    "ui/settings": {"ui/kit", "ui/shell", "ui/markdown"},
 }
 
 # What the kit may include outside the view folders: besides the bottom and the model's core
