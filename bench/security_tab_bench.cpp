@@ -82,7 +82,8 @@ void BM_SecurityTabWithAThousandAlerts(benchmark::State& state)
         repo.permissions = GHRepo::Permissions{std::nullopt, true};
         const CodeServices services{model.session(), model.repositories(), model.navigation(), model.overlays(),
             model.opener(), model.attention(), model.codeAsks(), model.missions(), model.agentHelp(),
-            model.agentPublish(), model.featureGate(), model.clock(), model.batches(), model.newRelease()};
+            model.agentPublish(), model.featureGate(), model.clock(), model.batches(), model.newRelease(),
+            model.inbox()};
         auto page = std::make_unique<RepoDetail>(repo, services);
         // Filled as a load leaves it; without a client the tab's own loads send nothing.
         auto* store =

@@ -107,7 +107,10 @@ private:
     QJsonObject recentRefs(const QString& repo) const;
     // The answer to the inbox's attention query: failing default branches
     // and open Dependabot alerts of the repositories it names.
-    static QJsonObject attention(const QJsonObject& variables);
+    QJsonObject attention(const QJsonObject& variables) const;
+    // A repository's open Dependabot alerts as the attention query reads
+    // them, in their state of the moment (demo_security.cpp).
+    QJsonObject openAlerts(const QString& fullName) const;
     QList<DemoPushedBranch> pushedBranches(const QString& repo) const;
     void serveNotifications();
     void serveAvatars();
@@ -146,4 +149,11 @@ private:
     Clock m_clock;
     qint64 m_requestsAnswered = 0;
     QHash<QString, QString> m_viewed; // "owner/name#number:path" → GitHub's viewed state
+    // Each Dependabot alert's state as the run changed it, by repository and number.
+    struct AlertState {
+        QString state;
+        QString reason;
+        QString changedAt;
+    };
+    QHash<QString, QHash<qint64, AlertState>> m_alertStates;
 };

@@ -4,8 +4,6 @@
 #include <QSet>
 #include <QUrlQuery>
 
-#include <memory>
-
 // The Dependabot alerts of the demo's repositories: a few open ones of every
 // severity and a few already fixed or dismissed, for the Security tab. A
 // change of an alert's state holds for the rest of the run, so a dismissal
@@ -71,17 +69,42 @@ QList<DemoAlert> alertsOf(const QString& repo)
     }
     if (repo.endsWith(QLatin1String("/marginalia"))) {
         return {
-            {4, QStringLiteral("open"), QStringLiteral("npm"), QStringLiteral("lodash"), QStringLiteral("package-lock.json"),
-                QStringLiteral("runtime"), QStringLiteral("high"), QStringLiteral("Prototype pollution in zipObjectDeep"),
-                QStringLiteral("< 4.17.21"), QStringLiteral("4.17.21"), 40},
-            {3, QStringLiteral("open"), QStringLiteral("npm"), QStringLiteral("semver"), QStringLiteral("package-lock.json"),
-                QStringLiteral("development"), QStringLiteral("medium"),
-                QStringLiteral("Regular expression denial of service in range parsing"), QStringLiteral("< 7.5.2"),
-                QStringLiteral("7.5.2"), 90},
+            {14, QStringLiteral("open"), QStringLiteral("npm"), QStringLiteral("marked"),
+                QStringLiteral("package-lock.json"), QStringLiteral("runtime"), QStringLiteral("high"),
+                QStringLiteral("Inefficient regular expression in the heading parser"), QStringLiteral("< 12.0.2"),
+                QStringLiteral("12.0.2"), 40},
+            {13, QStringLiteral("open"), QStringLiteral("npm"), QStringLiteral("marked"),
+                QStringLiteral("package-lock.json"), QStringLiteral("runtime"), QStringLiteral("medium"),
+                QStringLiteral("Unsafe link titles pass through the sanitizer"), QStringLiteral("< 12.0.2"),
+                QStringLiteral("12.0.2"), 44},
+            {12, QStringLiteral("open"), QStringLiteral("npm"), QStringLiteral("tar-stream"),
+                QStringLiteral("package-lock.json"), QStringLiteral("runtime"), QStringLiteral("critical"),
+                QStringLiteral("Path traversal when unpacking archives"), QStringLiteral("< 3.1.7"),
+                QStringLiteral("3.1.7"), 60},
+            {11, QStringLiteral("open"), QStringLiteral("npm"), QStringLiteral("vite"),
+                QStringLiteral("package-lock.json"), QStringLiteral("development"), QStringLiteral("medium"),
+                QStringLiteral("Dev server serves files outside the project root"),
+                QStringLiteral(">= 5.0.0, < 5.4.12"), QStringLiteral("5.4.12"), 90},
+            {10, QStringLiteral("open"), QStringLiteral("npm"), QStringLiteral("nanoid"),
+                QStringLiteral("package-lock.json"), QStringLiteral("development"), QStringLiteral("low"),
+                QStringLiteral("Predictable results with non-integer sizes"), QStringLiteral("< 3.3.8"),
+                QStringLiteral("3.3.8"), 130},
+            {4, QStringLiteral("fixed"), QStringLiteral("npm"), QStringLiteral("lodash"),
+                QStringLiteral("package-lock.json"), QStringLiteral("runtime"), QStringLiteral("high"),
+                QStringLiteral("Prototype pollution in zipObjectDeep"), QStringLiteral("< 4.17.21"),
+                QStringLiteral("4.17.21"), 400, QString(), 90},
             {2, QStringLiteral("dismissed"), QStringLiteral("npm"), QStringLiteral("minimist"),
                 QStringLiteral("package-lock.json"), QStringLiteral("development"), QStringLiteral("critical"),
                 QStringLiteral("Prototype pollution through constructor keys"), QStringLiteral("< 1.2.6"),
                 QStringLiteral("1.2.6"), 500, QStringLiteral("not_used"), 150},
+        };
+    }
+    if (repo.endsWith(QLatin1String("/lantern"))) {
+        return {
+            {3, QStringLiteral("open"), QStringLiteral("go"), QStringLiteral("golang.org/x/net"),
+                QStringLiteral("go.sum"), QStringLiteral("runtime"), QStringLiteral("high"),
+                QStringLiteral("HTTP/2 rapid reset can exhaust the server"), QStringLiteral("< 0.17.0"),
+                QStringLiteral("0.17.0"), 70},
         };
     }
     return {};
@@ -94,21 +117,15 @@ void DemoGitHub::serveSecurity(const DemoRepo& repo)
     const QList<DemoAlert> alerts = alertsOf(repo.fullName);
     if (alerts.isEmpty())
         return;
-    // Each alert's state and dismissal as the run changed them.
-    struct Held {
-        QString state;
-        QString reason;
-        QString changedAt;
-    };
-    auto held = std::make_shared<QHash<qint64, Held>>();
+    const QString fullName = repo.fullName;
+    QHash<qint64, AlertState>& states = m_alertStates[fullName];
     for (const DemoAlert& alert : alerts) {
         const QString closedAt = alert.state == QLatin1String("open") ? QString() : at(alert.closedHoursAgo);
-        held->insert(alert.number, {alert.state, alert.reason, closedAt});
+        states.insert(alert.number, {alert.state, alert.reason, closedAt});
     }
-    const QString fullName = repo.fullName;
     const QString owner = fullName.section(u'/', 0, 0);
-    const auto json = [this, fullName, owner, held](const DemoAlert& alert) {
-        const Held& now = held->value(alert.number);
+    const auto json = [this, fullName, owner](const DemoAlert& alert) {
+        const AlertState now = m_alertStates.value(fullName).value(alert.number);
         QJsonObject advisory {
             {QStringLiteral("ghsa_id"), QStringLiteral("GHSA-%1-demo-%2").arg(alert.number).arg(alert.package.left(4))},
             {QStringLiteral("cve_id"), QJsonValue()},
@@ -143,11 +160,11 @@ void DemoGitHub::serveSecurity(const DemoRepo& repo)
     };
 
     const QString base = QStringLiteral("/repos/") + fullName + QStringLiteral("/dependabot/alerts");
-    serve("GET", base, [this, alerts, held, json](const RecordedRequest& request) {
+    serve("GET", base, [this, alerts, fullName, json](const RecordedRequest& request) {
         const QStringList states = request.queryItem(QStringLiteral("state")).split(u',', Qt::SkipEmptyParts);
         QList<DemoAlert> chosen;
         for (const DemoAlert& alert : alerts) {
-            if (states.isEmpty() || states.contains(held->value(alert.number).state))
+            if (states.isEmpty() || states.contains(m_alertStates.value(fullName).value(alert.number).state))
                 chosen.append(alert);
         }
         // "sort=updated&direction=desc": the latest change first.
@@ -162,25 +179,45 @@ void DemoGitHub::serveSecurity(const DemoRepo& repo)
         return pagedReply(list, request, m_server.baseUrl());
     });
     for (const DemoAlert& alert : alerts) {
-        serve("PATCH", base + u'/' + QString::number(alert.number), [this, alert, held, json](const RecordedRequest& request) {
-            const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
-            const QString state = sent.value(QStringLiteral("state")).toString();
-            const QString reason = sent.value(QStringLiteral("dismissed_reason")).toString();
-            static const QSet<QString> reasons {QStringLiteral("fix_started"), QStringLiteral("inaccurate"),
-                QStringLiteral("no_bandwidth"), QStringLiteral("not_used"), QStringLiteral("tolerable_risk")};
-            Held& now = (*held)[alert.number];
-            if (now.state == QLatin1String("fixed") || now.state == QLatin1String("auto_dismissed"))
-                return StandIn::errorReply(422, QStringLiteral("Alert state cannot be changed"));
-            if (state == QLatin1String("dismissed")) {
-                if (!reasons.contains(reason))
-                    return StandIn::errorReply(422, QStringLiteral("Reason is required"));
-                now = {state, reason, m_clock().toString(Qt::ISODate)};
-            } else if (state == QLatin1String("open")) {
-                now = {state, QString(), m_clock().toString(Qt::ISODate)};
-            } else {
-                return StandIn::errorReply(422, QStringLiteral("State must be open or dismissed"));
-            }
-            return StandIn::json(200, json(alert));
-        });
+        serve("PATCH", base + u'/' + QString::number(alert.number),
+            [this, alert, fullName, json](const RecordedRequest& request) {
+                const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+                const QString state = sent.value(QStringLiteral("state")).toString();
+                const QString reason = sent.value(QStringLiteral("dismissed_reason")).toString();
+                static const QSet<QString> reasons{QStringLiteral("fix_started"), QStringLiteral("inaccurate"),
+                    QStringLiteral("no_bandwidth"), QStringLiteral("not_used"), QStringLiteral("tolerable_risk")};
+                AlertState& now = m_alertStates[fullName][alert.number];
+                if (now.state == QLatin1String("fixed") || now.state == QLatin1String("auto_dismissed"))
+                    return StandIn::errorReply(422, QStringLiteral("Alert state cannot be changed"));
+                if (state == QLatin1String("dismissed")) {
+                    if (!reasons.contains(reason))
+                        return StandIn::errorReply(422, QStringLiteral("Reason is required"));
+                    now = {state, reason, m_clock().toString(Qt::ISODate)};
+                } else if (state == QLatin1String("open")) {
+                    now = {state, QString(), m_clock().toString(Qt::ISODate)};
+                } else {
+                    return StandIn::errorReply(422, QStringLiteral("State must be open or dismissed"));
+                }
+                return StandIn::json(200, json(alert));
+            });
     }
+}
+
+QJsonObject DemoGitHub::openAlerts(const QString& fullName) const
+{
+    static const QHash<QString, QString> graphSeverity{{QStringLiteral("critical"), QStringLiteral("CRITICAL")},
+        {QStringLiteral("high"), QStringLiteral("HIGH")}, {QStringLiteral("medium"), QStringLiteral("MODERATE")},
+        {QStringLiteral("low"), QStringLiteral("LOW")}};
+    const QHash<qint64, AlertState> states = m_alertStates.value(fullName);
+    QJsonArray nodes;
+    for (const DemoAlert& alert : alertsOf(fullName)) {
+        if (states.value(alert.number).state != QLatin1String("open"))
+            continue;
+        nodes.append(QJsonObject{{QStringLiteral("number"), alert.number},
+            {QStringLiteral("securityVulnerability"),
+                QJsonObject{{QStringLiteral("severity"), graphSeverity.value(alert.severity)},
+                    {QStringLiteral("package"), QJsonObject{{QStringLiteral("name"), alert.package}}}}},
+            {QStringLiteral("securityAdvisory"), QJsonObject{{QStringLiteral("summary"), alert.summary}}}});
+    }
+    return {{QStringLiteral("totalCount"), nodes.size()}, {QStringLiteral("nodes"), nodes}};
 }

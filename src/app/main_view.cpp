@@ -381,10 +381,10 @@ QWidget* MainView::makeScreen(Screen screen)
                                      m_model.clock(), m_model.reviewDrafts()},
             *repositories.currentRepo(), this);
     case Screen::code:
-        return new ReposScreen({m_model.session(), repositories, navigation, m_model.overlays(), m_model.opener(),
-                                   m_model.attention(), m_model.codeAsks(), m_model.missions(), m_model.agentHelp(),
-                                   m_model.agentPublish(), m_model.featureGate(), m_model.clock(), m_model.batches(),
-                                   m_model.newRelease()},
+        return new ReposScreen(
+            {m_model.session(), repositories, navigation, m_model.overlays(), m_model.opener(), m_model.attention(),
+                m_model.codeAsks(), m_model.missions(), m_model.agentHelp(), m_model.agentPublish(),
+                m_model.featureGate(), m_model.clock(), m_model.batches(), m_model.newRelease(), m_model.inbox()},
             this);
     case Screen::settings:
         break;

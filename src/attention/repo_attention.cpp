@@ -1,6 +1,7 @@
 #include "attention/repo_attention.h"
 
 #include "inbox/conversation.h"
+#include "inbox/inbox_item.h"
 
 #include <QRegularExpression>
 
@@ -62,21 +63,30 @@ QList<AlertGroup> RepoAttention::alertGroups() const
     return groups;
 }
 
-bool isBotAuthor(const QString& login)
-{
-    return login.endsWith(QLatin1String("[bot]")) || login == QLatin1String("github-actions")
-        || login == QLatin1String("Copilot");
-}
-
 std::optional<Conversation> fixingPull(const QString& package, const QList<Conversation>& pool)
 {
     static const QRegularExpression separators(QStringLiteral("[ ,:()]"));
     const QString name = package.toLower();
     for (const Conversation& item : pool) {
-        if (!item.isPR || item.state != QLatin1String("open") || !isBotAuthor(item.author))
+        if (!item.isPR || item.state != QLatin1String("open") || !item.byBot())
             continue;
         if (item.title.toLower().split(separators, Qt::SkipEmptyParts).contains(name))
             return item;
     }
     return std::nullopt;
+}
+
+QList<Conversation> fixingPool(const QString& repo, const QList<InboxItem>& waiting, const QList<Conversation>& threads,
+    Qt::CaseSensitivity repoCase)
+{
+    QList<Conversation> pool;
+    for (const InboxItem& item : waiting) {
+        if (item.item.repo.compare(repo, repoCase) == 0)
+            pool << item.item;
+    }
+    for (const Conversation& item : threads) {
+        if (item.repo.compare(repo, repoCase) == 0)
+            pool << item;
+    }
+    return pool;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 struct Conversation;
+struct InboxItem;
 
 #include <optional>
 
@@ -61,12 +62,14 @@ struct RepoAttention {
     QList<AlertGroup> alertGroups() const;
 };
 
-// Whether a login is a bot's by its text: it ends in "[bot]", or is
-// "github-actions" or "Copilot" (letter case matters).
-bool isBotAuthor(const QString& login);
-
 // The first of `pool` that looks like a bot's open pull request for
 // `package`: a word of its lower-cased title (split at spaces, ",", ":", "("
 // and ")") equals the lower-cased package name. Callers pass the
 // conversations of the alerts' own repository.
 std::optional<Conversation> fixingPull(const QString& package, const QList<Conversation>& pool);
+
+// The conversations of `repo` a fixing pull request is looked for in: those
+// of the waiting items, in order, then those of the loaded threads.
+// `repoCase` says whether the repositories' names compare letter case.
+QList<Conversation> fixingPool(const QString& repo, const QList<InboxItem>& waiting, const QList<Conversation>& threads,
+    Qt::CaseSensitivity repoCase);

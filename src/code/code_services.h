@@ -6,6 +6,7 @@ class Attention;
 class Batches;
 class CodeAsks;
 class FeatureGate;
+class Inbox;
 class MissionList;
 class ModelClock;
 class Navigation;
@@ -32,4 +33,5 @@ struct CodeServices {
     ModelClock& clock;
     Batches& batches; // the new-batch form gives way to a followed mission
     NewRelease& newRelease; // the new-release panel of the releases view
+    Inbox& inbox; // the waiting items, where the Security tab looks for fixing pull requests
 };

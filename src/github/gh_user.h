@@ -14,17 +14,24 @@
 struct GHUser {
     QString login;
     std::optional<QString> avatarUrl;
+    std::optional<QString> type; // "User", "Bot" or "Organization"; GraphQL replies leave it out
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"login">(&GHUser::login),
             jsonField<"avatarUrl">(&GHUser::avatarUrl),
+            jsonField<"type">(&GHUser::type),
         };
     }
     friend bool operator==(const GHUser&, const GHUser&) = default;
     friend size_t qHash(const GHUser& v, size_t seed = 0) { return qHashFields(v, seed); }
 };
+
+// Whether an account is a bot: GitHub says so by its type where it gives one;
+// without it, a login that ends in "[bot]" or is "github-actions" or "Copilot"
+// (letter case matters). A type GitHub gives wins over the login's text.
+bool isBotAccount(const QString& login, const std::optional<QString>& type);
 
 // A team that can be asked for a review.
 struct GHTeam {

@@ -13,7 +13,7 @@ Conversation Conversation::fromIssue(const GHIssue& issue)
     for (const GHLabel& label : issue.labels)
         labels.append(label.name);
 
-    return Conversation {
+    return Conversation{
         .number = issue.number,
         .title = issue.title,
         .body = issue.body.value_or(QString()),
@@ -29,8 +29,11 @@ Conversation Conversation::fromIssue(const GHIssue& issue)
         .url = issue.htmlUrl,
         .labels = labels,
         .repo = repo,
+        .authorType = issue.user ? issue.user->type : std::nullopt,
     };
 }
+
+bool Conversation::byBot() const { return isBotAccount(author, authorType); }
 
 QString Conversation::key() const
 {

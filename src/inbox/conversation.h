@@ -11,14 +11,14 @@
 // A pull request or issue as every list of the application keeps it: the
 // selected repository's list, the waiting inbox, pinned and recent items,
 // search results, the inbox cache. An immutable value: a changed pull request
-// is a new value. Equality and the hash cover all fifteen fields, so a list
+// is a new value. Equality and the hash cover all sixteen fields, so a list
 // that loads equal to the one shown changes nothing.
 //
 // Stored form: encodeJsonValue(conversation) writes an object keyed by the
-// field names ("isPR", not GitHub's snake case), leaving out an absent avatar;
-// decodeJsonValue<Conversation>(value, JsonKeys::fieldNames) reads it back and
-// throws JsonDecodingError when any key but "avatar" is missing or of the
-// wrong kind. Usable on any thread.
+// field names ("isPR", not GitHub's snake case), leaving out an absent avatar
+// and author type; decodeJsonValue<Conversation>(value, JsonKeys::fieldNames)
+// reads it back and throws JsonDecodingError when any other key is missing or
+// of the wrong kind. Usable on any thread.
 struct Conversation {
     qint64 number = 0;
     QString title;
@@ -35,6 +35,7 @@ struct Conversation {
     QString url; // the web page on GitHub
     QStringList labels; // label names in GitHub's order
     QString repo; // owner/name
+    std::optional<QString> authorType; // GitHub's account type ("User", "Bot"), when it gave one
 
     // The one mapping of GitHub's issue record (also a pull request in issue
     // form) to a conversation; a missing member takes its stand-in. Never fails.
@@ -48,10 +49,12 @@ struct Conversation {
     // The repository's short name: the last non-empty "/" part of `repo`, or
     // `repo` itself when there is none.
     QString repoName() const;
+    // Whether the author is a bot (isBotAccount).
+    bool byBot() const;
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"number">(&Conversation::number),
             jsonField<"title">(&Conversation::title),
             jsonField<"body">(&Conversation::body),
@@ -67,6 +70,7 @@ struct Conversation {
             jsonField<"url">(&Conversation::url),
             jsonField<"labels">(&Conversation::labels),
             jsonField<"repo">(&Conversation::repo),
+            jsonField<"authorType">(&Conversation::authorType),
         };
     }
     friend bool operator==(const Conversation&, const Conversation&) = default;

@@ -89,6 +89,27 @@ protected:
         settleChanges();
     }
 
+    // GitHub lists mona/app with the right to push to it.
+    void mayPushToApp()
+    {
+        QJsonObject app = Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z"));
+        app.insert("permissions", QJsonObject{{"admin", false}, {"push", true}});
+        apiStandIn().route("GET", QStringLiteral("/user/repos"),
+            StandIn::json(200,
+                QJsonArray{
+                    app, Records::repoJson(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"))}));
+    }
+
+    // A click on the middle of a shown widget, as the window system delivers it.
+    void clickOn(const QWidget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        ASSERT_TRUE(widget->isVisible());
+        QTest::mouseClick(
+            window().windowHandle(), Qt::LeftButton, {}, widget->mapTo(&window(), widget->rect().center()));
+        settleChanges();
+    }
+
     // The main window shown, active and drawn, as the user sees it.
     void activate()
     {

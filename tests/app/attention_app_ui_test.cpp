@@ -96,15 +96,6 @@ protected:
 
     AttentionPanel* panel() { return window().findChild<AttentionPanel*>(); }
 
-    void clickOn(const QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        ASSERT_TRUE(widget->isVisible());
-        QTest::mouseClick(
-            window().windowHandle(), Qt::LeftButton, {}, widget->mapTo(&window(), widget->rect().center()));
-        settleChanges();
-    }
-
     void launch()
     {
         makeApp();

@@ -5,6 +5,9 @@
 #include "model/code_request.h"
 #include "support/ui_snapshot.h"
 #include "ui/admin/new_release_card.h"
+#include "ui/code/repo_page.h"
+#include "ui/code/repos_screen.h"
+#include "ui/kit/glass_segments.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -20,6 +23,7 @@ class NewReleaseReachTest : public AppShellTest {
 protected:
     NewReleaseReachTest()
     {
+        mayPushToApp();
         const auto named = [](const QStringList& names) {
             QJsonArray list;
             for (const QString& name : names)
@@ -46,16 +50,28 @@ protected:
             {"html_url", QStringLiteral("https://github.com/mona/app/releases/tag/") + tag}};
     }
 
-    // Started and shown, with the panel opened for mona/app and loaded.
+    // Started and shown, with the panel opened for mona/app the way a person
+    // does it: Code, the Releases tab, "new release".
     void openPanel()
     {
         makeApp();
+        window().resize(1200, 760);
         activate();
         startAndWaitFor(Kind::ready);
         ASSERT_TRUE(waitUntil([&] { return window().mainView() != nullptr; }));
-        const std::optional<GHRepo> repo = app->model().repositories().repoNamed(QStringLiteral("mona/app"));
-        ASSERT_TRUE(repo.has_value());
-        app->model().newRelease().setRepo(repo);
+        ASSERT_TRUE(waitUntil([&] { return app->model().repositories().repos().size() == 2; }));
+        clickOn(window().findChild<QAbstractButton*>(QStringLiteral("tab.code")));
+        auto* screen = window().findChild<ReposScreen*>();
+        ASSERT_TRUE(screen && screen->page());
+        GlassSegments* bar = screen->page()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->labelFrame(QStringLiteral("releases")).center().toPoint());
+        settleChanges();
+        QAbstractButton* newRelease = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            newRelease = screen->page()->findChild<QAbstractButton*>(QStringLiteral("newRelease"));
+            return newRelease && newRelease->isVisible();
+        }));
+        clickOn(newRelease);
         ASSERT_TRUE(waitUntil([&] { return sheet() && card() && card()->panel().loaded(); }));
         sheet()->settle();
         settleChanges();

@@ -88,14 +88,6 @@ protected:
         return nullptr;
     }
 
-    void clickOn(const QWidget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(
-            window().windowHandle(), Qt::LeftButton, {}, widget->mapTo(&window(), widget->rect().center()));
-        settleChanges();
-    }
-
     // What GitHub holds, which a test changes.
     struct GitHubState {
         QString head = QStringLiteral("a1");

@@ -221,8 +221,9 @@ TEST(RepoAttention, ShortNamesSummariesAndGroups)
 TEST(FixingPull, TakesTheFirstOpenBotPullRequestNamingThePackageAsAWord)
 {
     const auto pull = [](qint64 number, const QString& title, const QString& author = "deps[bot]",
-                          const QString& state = "open", bool isPR = true) {
-        return Conversation {.number = number, .title = title, .author = author, .state = state, .isPR = isPR};
+                          const QString& state = "open", bool isPR = true, std::optional<QString> type = std::nullopt) {
+        return Conversation{
+            .number = number, .title = title, .author = author, .state = state, .isPR = isPR, .authorType = type};
     };
     const struct {
         const char* name;
@@ -233,12 +234,18 @@ TEST(FixingPull, TakesTheFirstOpenBotPullRequestNamingThePackageAsAWord)
         {"a bump", "lodash", {pull(1, "Bump lodash from 4.17.20 to 4.17.21")}, 1},
         {"a conventional title", "lodash", {pull(2, "chore(deps): update lodash")}, 2},
         {"another letter case", "Lodash", {pull(3, "Bump LODASH to 5")}, 3},
-        {"the actions bot and the assistant", "vite", {pull(4, "vite 6", "github-actions"), pull(5, "vite", "Copilot")}, 4},
-        {"a longer package name is another word", "lodash", {pull(6, "Bump lodash.merge from 4.6.1 to 4.6.2")}, std::nullopt},
+        {"the actions bot and the assistant", "vite", {pull(4, "vite 6", "github-actions"), pull(5, "vite", "Copilot")},
+            4},
+        {"a longer package name is another word", "lodash", {pull(6, "Bump lodash.merge from 4.6.1 to 4.6.2")},
+            std::nullopt},
         {"closed", "lodash", {pull(7, "Bump lodash", "deps[bot]", "closed")}, std::nullopt},
         {"an issue", "lodash", {pull(8, "Bump lodash", "deps[bot]", "open", false)}, std::nullopt},
         {"a person", "lodash", {pull(9, "Bump lodash", "ann")}, std::nullopt},
-        {"the first that qualifies wins", "lodash", {pull(10, "Bump lodash", "ann"), pull(11, "Bump lodash"), pull(12, "Bump lodash")}, 11},
+        {"a bot by its account type", "lodash", {pull(13, "Bump lodash", "renovate", "open", true, "Bot")}, 13},
+        {"a person whose login only looks like a bot's", "lodash",
+            {pull(14, "Bump lodash", "fake[bot]", "open", true, "User")}, std::nullopt},
+        {"the first that qualifies wins", "lodash",
+            {pull(10, "Bump lodash", "ann"), pull(11, "Bump lodash"), pull(12, "Bump lodash")}, 11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,10 +21,10 @@
 class RepoCommitsFixture {
 protected:
     explicit RepoCommitsFixture(const QString& fullName)
-        : model(std::make_unique<AppModel>(AppModel::Setup {.clock = &clock, .showcase = QStringList {}}))
-        , services {model->session(), model->repositories(), model->navigation(), model->overlays(),
-              model->opener(), model->attention(), model->codeAsks(), model->missions(), model->agentHelp(),
-              model->agentPublish(), model->featureGate(), clock, model->batches(), model->newRelease()}
+        : model(std::make_unique<AppModel>(AppModel::Setup{.clock = &clock, .showcase = QStringList{}}))
+        , services{model->session(), model->repositories(), model->navigation(), model->overlays(), model->opener(),
+              model->attention(), model->codeAsks(), model->missions(), model->agentHelp(), model->agentPublish(),
+              model->featureGate(), clock, model->batches(), model->newRelease(), model->inbox()}
     {
         GHRepo repo = Records::repo(fullName);
         repo.htmlUrl = QStringLiteral("https://github.com/") + fullName;

@@ -46,6 +46,26 @@ protected:
         return out;
     }
     QList<qint64> open() { return numbers(QStringLiteral("per_page=100&state=open")); }
+    // The open alerts the inbox's attention query finds for tidewater.
+    QList<qint64> attention()
+    {
+        const QJsonObject document{{"query",
+                                       "query($o0: String!, $n0: String!) { r0: repository(owner: $o0, "
+                                       "name: $n0) { vulnerabilityAlerts(states: OPEN) { totalCount } } }"},
+            {"variables", QJsonObject{{"o0", "juniper-hale"}, {"n0", "tidewater"}}}};
+        const Answer answer = call("POST", QStringLiteral("graphql"), document);
+        EXPECT_EQ(answer.status, 200);
+        const QJsonObject found = QJsonDocument::fromJson(answer.body)
+                                      .object()["data"]
+                                      .toObject()["r0"]
+                                      .toObject()["vulnerabilityAlerts"]
+                                      .toObject();
+        QList<qint64> out;
+        for (const QJsonValue& node : found["nodes"].toArray())
+            out << node.toObject()["number"].toInteger();
+        EXPECT_EQ(found["totalCount"].toInt(), out.size());
+        return out;
+    }
     QList<qint64> closed()
     {
         return numbers(QStringLiteral("direction=desc&per_page=100&sort=updated&state=dismissed,fixed,auto_dismissed"));
@@ -60,6 +80,7 @@ protected:
 TEST_F(DemoSecurityTest, OpenAndClosedAlertsDecodeAndADismissalMovesOneUntilItIsReopened)
 {
     ASSERT_EQ(open(), QList<qint64>({14, 13, 12, 11, 10}));
+    EXPECT_EQ(attention(), open());
     ASSERT_EQ(closed(), QList<qint64>({9, 8, 7}));
 
     const Answer dismissed =
@@ -70,6 +91,8 @@ TEST_F(DemoSecurityTest, OpenAndClosedAlertsDecodeAndADismissalMovesOneUntilItIs
     EXPECT_EQ(record.dismissedReason, "tolerable_risk");
     EXPECT_EQ(open(), QList<qint64>({14, 13, 11, 10}));
     EXPECT_EQ(closed().first(), 12);
+    // The inbox's strip counts the same alerts as the tab.
+    EXPECT_EQ(attention(), QList<qint64>({14, 13, 11, 10}));
 
     ASSERT_EQ(call("PATCH", alerts + "/12", {{"state", "open"}}).status, 200);
     EXPECT_EQ(open(), QList<qint64>({14, 13, 12, 11, 10}));

@@ -278,10 +278,11 @@ QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
             co_return;
     }
     if (!preview) {
-        QList<PreviewLink::CommentPair> pairs;
+        QList<PreviewLink::Comment> comments;
         for (const GHComment& comment : std::as_const(m_comments))
-            pairs.append({comment.user ? comment.user->login : QString(), comment.body.value_or(QString())});
-        preview = PreviewLink::fromComments(pairs);
+            comments.append({comment.user ? comment.user->login : QString(), comment.body.value_or(QString()),
+                comment.user ? comment.user->type : std::nullopt});
+        preview = PreviewLink::fromComments(comments);
     }
     setPreview(preview);
 }

@@ -1,5 +1,6 @@
 #include "pulls/page/preview_link.h"
 
+#include "github/gh_user.h"
 #include "github/json_codec.h"
 
 #include <QRegularExpression>
@@ -33,12 +34,6 @@ struct DeploymentStatus {
 constexpr std::array<const char*, 11> previewHosts {"vercel.app", "netlify.app", "pages.dev", "onrender.com",
     "fly.dev", "herokuapp.com", "github.io", "surge.sh", "web.app", "firebaseapp.com", "amplifyapp.com"};
 
-bool isBot(const QString& login)
-{
-    return login.endsWith(QLatin1String("[bot]")) || login == QLatin1String("github-actions")
-        || login == QLatin1String("Copilot");
-}
-
 bool isPreviewHost(const QString& host)
 {
     for (const char* suffix : previewHosts)
@@ -49,14 +44,14 @@ bool isPreviewHost(const QString& host)
 
 } // namespace
 
-std::optional<QString> PreviewLink::fromComments(const QList<CommentPair>& comments)
+std::optional<QString> PreviewLink::fromComments(const QList<Comment>& comments)
 {
     static const QRegularExpression link(QStringLiteral("https://[A-Za-z0-9.\\-]+[A-Za-z0-9/._~%?=&#:+\\-]*"));
     for (auto comment = comments.crbegin(); comment != comments.crend(); ++comment) {
-        if (!isBot(comment->first))
+        if (!isBotAccount(comment->login, comment->accountType))
             continue;
         QStringList found;
-        for (const QRegularExpressionMatch& match : link.globalMatch(comment->second))
+        for (const QRegularExpressionMatch& match : link.globalMatch(comment->body))
             found.append(match.captured());
         for (auto text = found.crbegin(); text != found.crend(); ++text) {
             const QUrl url(*text, QUrl::StrictMode);

@@ -8,7 +8,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
-#include <utility>
 
 // Where an open pull request's changes are deployed for preview: the
 // deployments GitHub records for its head commit, else the links bots left
@@ -16,12 +15,17 @@
 namespace PreviewLink {
 
 // One issue comment as the lookup reads it: the author's login and the body
-// (each the empty text when GitHub gives none), oldest first.
-using CommentPair = std::pair<QString, QString>;
+// (each the empty text when GitHub gives none), and the author's account type
+// when GitHub gave it.
+struct Comment {
+    QString login;
+    QString body;
+    std::optional<QString> accountType;
+};
 
-// The newest bot comment's last link whose host ends in "." and one of the
+// Of `comments` (oldest first), the newest bot comment's last link whose host ends in "." and one of the
 // known preview hosts, as written; none otherwise. Pure.
-std::optional<QString> fromComments(const QList<CommentPair>& comments);
+std::optional<QString> fromComments(const QList<Comment>& comments);
 
 // The https address of the first of the commit's first five deployments
 // whose newest status is a success; at most six requests, one after

@@ -3,11 +3,17 @@
 #include "admin/dependabot_dismiss_reason.h"
 #include "admin/security_listing.h"
 #include "admin/security_store.h"
+#include "attention/repo_attention.h"
+#include "code/code_services.h"
 #include "code/repo_detail.h"
 #include "core/spawn.h"
+#include "inbox/conversation.h"
+#include "inbox/inbox.h"
 #include "model/drop_state.h"
 #include "model/model_clock.h"
+#include "model/opener.h"
 #include "model/overlays.h"
+#include "model/repositories.h"
 #include "model/showcase.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
@@ -30,8 +36,10 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace {
 
@@ -47,14 +55,17 @@ const QString dismissWord = QStringLiteral("dismiss");
 const QString reopenWord = QStringLiteral("reopen");
 
 // The parts of a row that answer on their own.
-enum Part { whole = 0, dismissPart, reopenPart, openPart };
+enum Part { whole = 0, dismissPart, reopenPart, openPart, fixPart };
 
 // The frames of a row's parts, worked out from its frame.
 struct RowFrames {
     QRectF open;
     QRectF control; // the dismiss label, the reopen button or the spinner
+    QRectF fix; // the fixing pull request's button; empty without one
     QRectF text;
 };
+
+QString fixWord(const Conversation& pull) { return QStringLiteral("fix #") + QString::number(pull.number); }
 
 double textWidth(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
 
@@ -68,6 +79,8 @@ public:
     }
 
     QList<GHDependabotAlert> alerts;
+    // The open pull request that updates a package, by the package's name.
+    QHash<QString, Conversation> fixes;
     bool mayChange = false;
 
     qsizetype count() const override { return alerts.size(); }
@@ -115,7 +128,14 @@ public:
         const double controlRight = frames.open.left() - controlGap;
         frames.control =
             QRectF(controlRight - width, inner.center().y() - controlHeight / 2, width, width > 0 ? controlHeight : 0);
-        const double textRight = (width > 0 ? frames.control.left() : controlRight) - 10;
+        double textRight = (width > 0 ? frames.control.left() : controlRight) - 10;
+        if (const Conversation* pull = fix(row)) {
+            const ButtonLook look = MiniButtonStyle{MiniButtonStyle::Tone::go}.look({});
+            const double fixWidth = textWidth(monoFont(look.fontSize, look.weight), fixWord(*pull)) + 2 * look.paddingX;
+            const double fixRight = (width > 0 ? frames.control.left() : controlRight) - (width > 0 ? 6 : 0);
+            frames.fix = QRectF(fixRight - fixWidth, inner.center().y() - controlHeight / 2, fixWidth, controlHeight);
+            textRight = frames.fix.left() - 10;
+        }
         frames.text =
             QRectF(inner.left() + severityWidth, inner.top(), textRight - inner.left() - severityWidth, inner.height());
         return frames;
@@ -126,6 +146,8 @@ public:
         const RowFrames parts = frames(row, rect);
         if (parts.open.contains(point))
             return openPart;
+        if (parts.fix.contains(point))
+            return fixPart;
         if (parts.control.contains(point)) {
             const Control shown = control(row);
             if (shown == Control::dismiss)
@@ -139,12 +161,18 @@ public:
     void activate(qsizetype row, int part) override
     {
         const GHDependabotAlert alert = alerts[row];
-        if (part == openPart)
+        if (part == openPart) {
             openExternal(alert.htmlUrl);
-        else if (part == reopenPart)
+        } else if (part == fixPart) {
+            if (const Conversation* pull = fix(row)) {
+                QPointer<Opener> opener(&m_tab.m_page.services().opener);
+                spawn(opener->openConversation(*pull), opener, QStringLiteral("opening a fixing pull request"));
+            }
+        } else if (part == reopenPart)
             m_tab.m_store->reopen(alert);
-        else if (part == dismissPart)
+        else if (part == dismissPart) {
             m_tab.openDismissMenu(row);
+        }
     }
 
     RowTip tip(qsizetype row, int part, const QRectF& rect) const override
@@ -154,6 +182,10 @@ public:
             return {QStringLiteral("Open the alert on GitHub"), std::nullopt, parts.open};
         if (part == dismissPart)
             return {QStringLiteral("Dismiss it, with a reason"), std::nullopt, parts.control};
+        if (part == fixPart) {
+            return {QStringLiteral("Open the pull request that updates ") + alerts[row].dependency.package.name,
+                std::nullopt, parts.fix};
+        }
         if (part == reopenPart)
             return {};
         return {alerts[row].securityAdvisory.summary, std::nullopt, parts.text};
@@ -210,6 +242,14 @@ public:
             detailMetrics.elidedText(detail, Qt::ElideMiddle, second.width()));
 
         paintControl(painter, row, parts.control, context);
+        if (const Conversation* pull = fix(row)) {
+            const bool lit = context.hovered && context.hoveredPart == fixPart;
+            const ButtonLook look = MiniButtonStyle{MiniButtonStyle::Tone::go}.look({.hovered = lit});
+            Surfaces::fill(painter, parts.fix, look.radius, look.fill);
+            painter.setFont(monoFont(look.fontSize, look.weight));
+            painter.setPen(look.label);
+            painter.drawText(parts.fix, Qt::AlignCenter, fixWord(*pull));
+        }
         const bool openLit = context.hovered && context.hoveredPart == openPart;
         if (openLit)
             Surfaces::fill(painter, parts.open, 6, Palette::white(0.06));
@@ -218,6 +258,16 @@ public:
 
 private:
     bool working(qsizetype row) const { return m_tab.m_store->working().contains(alerts[row].number); }
+
+    // The fixing pull request of an open alert not being changed.
+    const Conversation* fix(qsizetype row) const
+    {
+        const GHDependabotAlert& alert = alerts[row];
+        if (alert.state != QStringLiteral("open") || working(row))
+            return nullptr;
+        const auto found = fixes.constFind(alert.dependency.package.name);
+        return found == fixes.cend() ? nullptr : &*found;
+    }
 
     // The rows together make one rounded box, a hairline between them.
     void paintBox(QPainter& painter, qsizetype row, const QRectF& rect) const
@@ -359,6 +409,8 @@ SecurityTab::SecurityTab(RepoDetail& page, SecurityStore* store, QWidget* parent
         [this] { refresh(); });
     watch(this, store->changes(), Change::open | Change::loaded | Change::problem, [this] { reportOpenCount(); });
     watch(this, page.changes(), RepoDetail::Change::securityPackage, [this] { refresh(); });
+    watch(this, page.services().inbox.changes(), Inbox::Change::allWaiting, [this] { refresh(); });
+    watch(this, page.services().repositories.changes(), Repositories::Change::conversations, [this] { refresh(); });
     spawn(store->loadOpen(), this, QStringLiteral("loading the open Dependabot alerts"));
 }
 
@@ -404,6 +456,17 @@ void SecurityTab::refresh()
     m_rows->alerts = store.problem() || !shownLoaded
         ? QList<GHDependabotAlert>{}
         : SecurityListing::visibleAlerts(store.open(), store.closed(), m_showClosed, package);
+    m_rows->fixes.clear();
+    const CodeServices& services = m_page.services();
+    const QList<Conversation> pool = fixingPool(m_page.repo().fullName, services.inbox.allWaiting(),
+        services.repositories.conversations(), Qt::CaseInsensitive);
+    for (const GHDependabotAlert& alert : std::as_const(m_rows->alerts)) {
+        const QString& name = alert.dependency.package.name;
+        if (alert.state != QStringLiteral("open") || m_rows->fixes.contains(name))
+            continue;
+        if (std::optional<Conversation> pull = fixingPull(name, pool))
+            m_rows->fixes.insert(name, *pull);
+    }
     // The list lays out the new rows before anything below can paint it.
     m_list->reload();
     if (showState())

@@ -64,20 +64,6 @@ std::function<void()> inCode(Opener& opener, const QString& repo, const CodeTarg
     };
 }
 
-QList<Conversation> fixingPool(const QString& repo, const AttentionViews& views)
-{
-    QList<Conversation> pool;
-    for (const InboxItem& waiting : views.inbox.allWaiting()) {
-        if (waiting.item.repo == repo)
-            pool << waiting.item;
-    }
-    for (const Conversation& item : views.repositories.conversations()) {
-        if (item.repo == repo)
-            pool << item;
-    }
-    return pool;
-}
-
 // The user's own repositories re-run only with push rights; another's is
 // left for GitHub to judge.
 bool mayRerun(const RepoAttention& entry, const AttentionViews& views)
@@ -191,7 +177,8 @@ AttentionPanel* alertsPanel(const RepoAttention& entry, const AttentionViews& vi
 {
     auto* panel = new AttentionPanel(views.overlays, QStringLiteral("security"),
         QString::number(entry.alertTotal) + QStringLiteral(" open in ") + entry.shortName());
-    const QList<Conversation> pool = fixingPool(entry.repo, views);
+    const QList<Conversation> pool =
+        fixingPool(entry.repo, views.inbox.allWaiting(), views.repositories.conversations(), Qt::CaseSensitive);
     auto* list = new QWidget;
     QVBoxLayout* stack = rowStack(list);
     QPointer<Opener> opener(&views.opener);

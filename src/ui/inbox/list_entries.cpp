@@ -50,9 +50,8 @@ QList<Conversation> dependencyUpdates(const QList<Conversation>& list)
 {
     QList<Conversation> updates;
     for (const Conversation& c : list) {
-        const bool botAccount = c.author.endsWith(QStringLiteral("[bot]")) || c.author == QLatin1String("github-actions")
-            || c.author == QLatin1String("Copilot");
-        if (c.isPR && c.state == QLatin1String("open") && botAccount && condensedTitle(c.title).startsWith(QStringLiteral("↑")))
+        if (c.isPR && c.state == QLatin1String("open") && c.byBot()
+            && condensedTitle(c.title).startsWith(QStringLiteral("↑")))
             updates << c;
     }
     return updates;

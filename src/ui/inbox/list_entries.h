@@ -57,7 +57,7 @@ QList<ConversationList::Entry> listEntries(const ListInput& input);
 bool hasHiddenKind(const HiddenItems& entries, const Conversation& item, HiddenKind kind);
 
 // The dependency updates of a list: open pull requests by a bot account
-// (its login ends in "[bot]", or is "github-actions" or "Copilot") whose
+// (Conversation::byBot) whose
 // condensed title begins with "↑", in list order.
 QList<Conversation> dependencyUpdates(const QList<Conversation>& list);
 

@@ -15,6 +15,7 @@
 #include "ui/admin/security_tab.h"
 #include "ui/code/repo_page.h"
 #include "ui/code/repos_screen.h"
+#include "ui/kit/fonts.h"
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/painted_list.h"
 
@@ -54,12 +55,7 @@ class SecurityAppTest : public AppShellTest {
 protected:
     SecurityAppTest()
     {
-        QJsonObject app = Records::repoJson(QStringLiteral("mona/app"), 1, QStringLiteral("2026-01-10T00:00:00Z"));
-        app.insert("permissions", QJsonObject{{"admin", false}, {"push", true}});
-        apiStandIn().route("GET", QStringLiteral("/user/repos"),
-            StandIn::json(200,
-                QJsonArray{
-                    app, Records::repoJson(QStringLiteral("mona/lib"), 3, QStringLiteral("2025-01-01T00:00:00Z"))}));
+        mayPushToApp();
         apiStandIn().route("GET", alertsPath, [](const RecordedRequest& request) {
             return StandIn::json(200, request.queryItem("state") == "open" ? open() : closed());
         });
@@ -138,6 +134,47 @@ TEST_F(SecurityAppTest, TheTabBarReachesOpenAndClosedAlertsAndACodeRequestNarrow
     EXPECT_EQ(rows(), QList<qint64>({41, 38}));
     EXPECT_EQ(page()->detail().securityPackage(), QStringLiteral("LODASH"));
     saveSnapshot(window(), QStringLiteral("admin"), QStringLiteral("security-package"));
+}
+
+// The update bot's open pull request for a package puts "fix #N" on that
+// package's open alerts; GitHub's account type makes it a bot's, whatever
+// its login says, and the button opens the pull request.
+TEST_F(SecurityAppTest, AnOpenAlertOffersTheBotsPullRequestThatFixesIt)
+{
+    QJsonObject bump = Records::issueJson(5, "open", "2026-01-09T00:00:00Z", QStringLiteral("mona/app"), true);
+    bump.insert("title", "Bump lodash from 4.17.20 to 4.17.21");
+    bump.insert("user", QJsonObject{{"login", "renovate"}, {"type", "Bot"}});
+    QJsonObject person = Records::issueJson(6, "open", "2026-01-09T00:00:00Z", QStringLiteral("mona/app"), true);
+    person.insert("title", "Bump semver to 7.5.2");
+    person.insert("user", QJsonObject{{"login", "helper[bot]"}, {"type", "User"}});
+    apiStandIn().route("GET", "/repos/mona/app/issues", StandIn::json(200, QJsonArray{bump, person}));
+    makeApp();
+    startAndWaitFor(Kind::ready);
+    window().resize(1200, 760);
+    activate();
+    ASSERT_TRUE(waitUntil([&] { return app->model().repositories().conversations().size() == 2; }));
+    click(window().findChild<QAbstractButton*>(QStringLiteral("tab.code")));
+    ASSERT_NE(page(), nullptr);
+    GlassSegments* bar = page()->tabBar();
+    click(bar, bar->labelFrame(QStringLiteral("security")).center().toPoint());
+    ASSERT_NE(tab(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tab()->store().loaded(); }));
+    settleChanges();
+    saveSnapshot(window(), QStringLiteral("admin"), QStringLiteral("security-fix-button"));
+
+    // The button sits left of "dismiss", which sits left of the GitHub icon.
+    const double dismissWidth = QFontMetricsF(monoFont(12)).horizontalAdvance(QStringLiteral("dismiss")) + 20;
+    const auto fixPoint = [&](qint64 number) {
+        const QRectF frame = tab()->list().rowRect(*tab()->list().rowOfKey(QString::number(number)));
+        return QPointF(frame.right() - 16 - 22 - 8 - dismissWidth - 6 - 12, frame.center().y()).toPoint();
+    };
+    // semver's pull request is a person's, so its alert has no button: the click falls on the row.
+    QTest::mouseClick(tab()->list().viewport(), Qt::LeftButton, {}, fixPoint(40));
+    settleChanges();
+    EXPECT_EQ(app->model().navigation().section(), AppSection::code);
+
+    QTest::mouseClick(tab()->list().viewport(), Qt::LeftButton, {}, fixPoint(41));
+    EXPECT_TRUE(waitUntil([&] { return app->model().navigation().selection().values().contains(5); }));
 }
 
 } // namespace security_app_ui_test

@@ -20,9 +20,9 @@ struct CodeHelpModel {
 
     CodeServices services()
     {
-        return CodeServices {model.session(), model.repositories(), model.navigation(), model.overlays(),
-            model.opener(), model.attention(), model.codeAsks(), model.missions(), model.agentHelp(),
-            model.agentPublish(), model.featureGate(), model.clock(), model.batches(), model.newRelease()};
+        return CodeServices{model.session(), model.repositories(), model.navigation(), model.overlays(), model.opener(),
+            model.attention(), model.codeAsks(), model.missions(), model.agentHelp(), model.agentPublish(),
+            model.featureGate(), model.clock(), model.batches(), model.newRelease(), model.inbox()};
     }
 
     void installAgent() { model.missions().setAgents({Records::agent(QStringLiteral("claude"))}); }
