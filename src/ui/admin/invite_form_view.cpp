@@ -1,6 +1,7 @@
 #include "ui/admin/invite_form_view.h"
 
 #include "admin/invite_form.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -72,9 +73,7 @@ InviteFormView::InviteFormView(std::shared_ptr<InviteForm> form, bool roles, QWi
     , m_form(std::move(form))
 {
     setObjectName(QStringLiteral("inviteForm"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(this, 12);
 
     auto* login = new QVBoxLayout;
     login->setSpacing(6);

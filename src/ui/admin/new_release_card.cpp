@@ -1,6 +1,7 @@
 #include "ui/admin/new_release_card.h"
 
 #include "core/text_cutting.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
@@ -94,9 +95,7 @@ public:
 QWidget* flag(const QString& label, bool top, QWidget* content)
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(labelGap);
+    auto* layout = bareRow(row, labelGap);
     auto* name = new KitLabel(label, {.size = rowText, .colour = Palette::dim});
     name->setFixedWidth(labelWidth);
     if (top) {
@@ -179,9 +178,7 @@ NewReleaseCard::NewReleaseCard(NewReleasePanel::Services services, GHRepo repo, 
 {
     setObjectName(QStringLiteral("newReleaseCard"));
     setFixedWidth(cardWidth);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(header());
     column->addWidget(new Hairline(Palette::white(0.06)));
 
@@ -247,9 +244,7 @@ QWidget* NewReleaseCard::header()
 QWidget* NewReleaseCard::tagRow()
 {
     auto* line = new QWidget;
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = bareRow(line, 8);
     m_tag = new CardField(QStringLiteral("v1.0.0"));
     m_tag->setObjectName(QStringLiteral("releaseTag"));
     m_tag->setFixedWidth(180);
@@ -259,9 +254,7 @@ QWidget* NewReleaseCard::tagRow()
     m_status->setObjectName(QStringLiteral("releaseTagStatus"));
     const auto page = [this](std::initializer_list<QWidget*> parts) {
         auto* holder = new QWidget;
-        auto* items = new QHBoxLayout(holder);
-        items->setContentsMargins(0, 0, 0, 0);
-        items->setSpacing(8);
+        auto* items = bareRow(holder, 8);
         for (QWidget* part : parts)
             items->addWidget(part, 0, Qt::AlignVCenter);
         items->addStretch(1);
@@ -302,9 +295,7 @@ QWidget* NewReleaseCard::tagRow()
 QWidget* NewReleaseCard::notesColumn()
 {
     auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = bareColumn(holder, 6);
     m_notes = new NotesEditor;
     m_notes->setObjectName(QStringLiteral("releaseNotes"));
     auto* frame = new FocusFrame(m_notes, formFieldLook());
@@ -339,9 +330,7 @@ QWidget* NewReleaseCard::notesColumn()
 QWidget* NewReleaseCard::kindRow()
 {
     auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* row = bareRow(holder, 6);
     const QList<std::pair<QString, Kind>> kinds{{QStringLiteral("release"), Kind::release},
         {QStringLiteral("pre-release"), Kind::prerelease}, {QStringLiteral("draft"), Kind::draft}};
     for (const auto& [word, kind] : kinds) {

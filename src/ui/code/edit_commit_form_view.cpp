@@ -1,6 +1,7 @@
 #include "ui/code/edit_commit_form_view.h"
 
 #include "code/edit_commit_form.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/kit_label.h"
@@ -28,9 +29,7 @@ EditCommitFormView::EditCommitFormView(std::shared_ptr<EditCommitForm> form, con
     : QWidget(parent)
     , m_form(std::move(form))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(this, 12);
 
     auto* caption = new QVBoxLayout;
     caption->setSpacing(6);

@@ -6,6 +6,7 @@
 #include "code/repo_detail.h"
 #include "core/spawn.h"
 #include "model/showcase.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"
@@ -65,9 +66,7 @@ void paintPlate(QPainter& painter, const QRectF& frame, bool on)
 QWidget* busyLine(const QString& text, QWidget* parent = nullptr)
 {
     auto* line = new QWidget(parent);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = bareRow(line, 8);
     row->addWidget(tintedSpinner(listSize, Palette::dim));
     row->addWidget(new KitLabel(text, {.size = listSize, .colour = Palette::faint}));
     row->addStretch(1);

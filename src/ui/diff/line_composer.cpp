@@ -1,6 +1,7 @@
 #include "ui/diff/line_composer.h"
 
 #include "ui/diff/note_glyph.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -68,9 +69,7 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     m_cancel = new StyledButton(QStringLiteral("cancel"), ChipButtonStyle {}, this);
     m_send = new StyledButton(QString(), sendStyle(false), this);
 
-    m_controls = new QHBoxLayout;
-    m_controls->setContentsMargins(0, 0, 0, 0);
-    m_controls->setSpacing(8);
+    m_controls = bareRow(nullptr, 8);
     m_controls->addWidget(m_note);
     m_controls->addStretch(1);
     auto* rangeGroup = new QHBoxLayout;

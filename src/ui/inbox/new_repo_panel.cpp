@@ -4,6 +4,7 @@
 #include "core/text_cutting.h"
 #include "model/opener.h"
 #include "model/overlays.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
@@ -58,9 +59,7 @@ protected:
 QWidget* labelled(const QString& label, QWidget* control)
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    auto* layout = bareRow(row, 14);
     auto* name = new KitLabel(label, {.size = 12.5, .colour = Palette::dim});
     name->setFixedWidth(92);
     layout->addWidget(name);
@@ -81,9 +80,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     , m_overlays(overlays)
 {
     setFixedWidth(int(panelWidth));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* prompt = new QHBoxLayout;
     prompt->setContentsMargins(20, 14, 20, 12);
@@ -133,9 +130,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
             [this, value] { setPrivate(value); });
     };
     auto* visibility = new QWidget;
-    auto* choices = new QHBoxLayout(visibility);
-    choices->setContentsMargins(0, 0, 0, 0);
-    choices->setSpacing(6);
+    auto* choices = bareRow(visibility, 6);
     m_privateChoice = choice(QStringLiteral("private"), true);
     m_publicChoice = choice(QStringLiteral("public"), false);
     choices->addWidget(m_privateChoice);

@@ -7,6 +7,7 @@
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "ui/inbox/search_hit_list.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/hairline.h"
@@ -158,9 +159,7 @@ SearchSheet::SearchSheet(SearchPalette& palette, Inbox& inbox, Overlays& overlay
 {
     m_palette.reset();
     setFixedWidth(int(sheetWidth));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* inputRow = new QWidget;
     inputRow->setFixedHeight(54);
