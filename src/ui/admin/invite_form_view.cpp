@@ -3,10 +3,11 @@
 #include "admin/invite_form.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/form_row.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/segment_style.h"
-#include "ui/kit/surfaces.h"
+#include "ui/kit/wash_box.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -22,6 +23,8 @@ constexpr double captionSize = 11.5;
 // Five roles side by side fit the card only with less room beside each label
 // than the kit's segments leave.
 constexpr double rolePadding = 6;
+
+KitLabel* caption(const QString& text) { return new KitLabel(text, {captionSize, QFont::Medium, Palette::text}); }
 
 }
 
@@ -75,16 +78,11 @@ InviteFormView::InviteFormView(std::shared_ptr<InviteForm> form, bool roles, QWi
     setObjectName(QStringLiteral("inviteForm"));
     auto* column = bareColumn(this, 12);
 
-    auto* login = new QVBoxLayout;
-    login->setSpacing(6);
-    login->addWidget(
-        new KitLabel(QStringLiteral("GitHub username"), {captionSize, QFont::Medium, Palette::text}, this));
-    m_fieldBox = new QWidget(this);
-    m_fieldBox->setFixedHeight(fieldHeight);
-    m_fieldBox->installEventFilter(this);
-    auto* inBox = new QHBoxLayout(m_fieldBox);
+    auto* fieldBox = new WashBox(6, 0.035);
+    fieldBox->setFixedHeight(fieldHeight);
+    auto* inBox = new QHBoxLayout(fieldBox);
     inBox->setContentsMargins(fieldInset, 0, fieldInset, 0);
-    m_field = new QLineEdit(m_fieldBox);
+    m_field = new QLineEdit(fieldBox);
     m_field->setObjectName(QStringLiteral("inviteLogin"));
     m_field->setFrame(false);
     m_field->setFont(monoFont(12));
@@ -96,18 +94,14 @@ InviteFormView::InviteFormView(std::shared_ptr<InviteForm> form, bool roles, QWi
     colours.setColor(QPalette::PlaceholderText, Palette::faint);
     m_field->setPalette(colours);
     inBox->addWidget(m_field);
-    login->addWidget(m_fieldBox);
-    column->addLayout(login);
+    column->addWidget(formRow(caption(QStringLiteral("GitHub username")), fieldBox, {.above = true}));
     InviteForm* shared = m_form.get();
     connect(m_field, &QLineEdit::textEdited, this, [shared](const QString& text) { shared->login = text; });
 
     if (!roles)
         return;
-    auto* picker = new QVBoxLayout;
-    picker->setSpacing(6);
-    picker->addWidget(new KitLabel(QStringLiteral("Role"), {captionSize, QFont::Medium, Palette::text}, this));
-    auto* segments = new QHBoxLayout;
-    segments->setSpacing(4);
+    auto* segmentRow = new QWidget;
+    auto* segments = bareRow(segmentRow, 4);
     for (const RepoRole role : RepoRole::all()) {
         auto* segment = new RoleSegment(role.raw(), this);
         segment->setObjectName(QStringLiteral("inviteRole-") + role.raw());
@@ -121,11 +115,11 @@ InviteFormView::InviteFormView(std::shared_ptr<InviteForm> form, bool roles, QWi
         m_segments.append(segment);
     }
     segments->addStretch(1);
-    picker->addLayout(segments);
-    m_detail = new KitLabel(QString(), {11, QFont::Normal, Palette::faint}, this);
+    QWidget* picker = formRow(caption(QStringLiteral("Role")), segmentRow, {.above = true});
+    m_detail = new KitLabel(QString(), {11, QFont::Normal, Palette::faint});
     m_detail->setObjectName(QStringLiteral("inviteRoleDetail"));
-    picker->addWidget(m_detail);
-    column->addLayout(picker);
+    picker->layout()->addWidget(m_detail);
+    column->addWidget(picker);
     showRole();
 }
 
@@ -141,15 +135,4 @@ void InviteFormView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_field->setFocus(Qt::OtherFocusReason);
-}
-
-bool InviteFormView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_fieldBox && event->type() == QEvent::Paint) {
-        QPainter painter(m_fieldBox);
-        painter.setRenderHint(QPainter::Antialiasing);
-        Surfaces::fill(painter, QRectF(m_fieldBox->rect()), 6, Palette::white(0.035));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

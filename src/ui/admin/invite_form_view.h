@@ -22,13 +22,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showRole();
 
     std::shared_ptr<InviteForm> m_form;
-    QWidget* m_fieldBox;
     QLineEdit* m_field;
     QList<RoleSegment*> m_segments;
     KitLabel* m_detail = nullptr;

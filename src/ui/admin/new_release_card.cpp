@@ -5,6 +5,7 @@
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/form_row.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/icons.h"
@@ -94,18 +95,9 @@ public:
 // One labelled row of the form: the label in a 92-point column, then the input.
 QWidget* flag(const QString& label, bool top, QWidget* content)
 {
-    auto* row = new QWidget;
-    auto* layout = bareRow(row, labelGap);
     auto* name = new KitLabel(label, {.size = rowText, .colour = Palette::dim});
-    name->setFixedWidth(labelWidth);
-    if (top) {
-        name->setContentsMargins(0, 7, 0, 0);
-        layout->addWidget(name, 0, Qt::AlignTop);
-    } else {
-        layout->addWidget(name, 0, Qt::AlignVCenter);
-    }
-    layout->addWidget(content, 1);
-    return row;
+    return formRow(
+        name, content, {.gap = labelGap, .labelWidth = labelWidth, .labelTop = top ? std::optional(7) : std::nullopt});
 }
 
 QSize textSize(const QString& text, const QFont& font, double sides)

@@ -13,6 +13,7 @@
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/form_row.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/mini_button_style.h"
@@ -188,13 +189,9 @@ QWidget* BatchComposer::makeAskBox()
     m_askColumn = new QVBoxLayout(box);
     m_askColumn->setContentsMargins(12, 9, 9, 9);
     m_askColumn->setSpacing(6);
-    m_firstLine = new QWidget;
-    auto* line = bareRow(m_firstLine, 8);
     auto* prompt = new KitLabel(QStringLiteral("›"), {.size = 13.5, .colour = Palette::accent});
     prompt->setAccessibleName(QString());
-    line->addWidget(prompt, 0, Qt::AlignTop);
-    prompt->setContentsMargins(0, 2, 0, 0);
-    line->addWidget(m_ask, 1);
+    m_firstLine = formRow(prompt, m_ask, {.gap = 8, .labelTop = 2});
     m_askColumn->addWidget(m_firstLine);
     m_controls = makeControls();
     placeControls();
