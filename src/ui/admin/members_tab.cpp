@@ -14,7 +14,7 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/dropdown.h"
-#include "ui/kit/hover_icon.h"
+#include "ui/kit/icon_action.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/layout_clearing.h"
@@ -67,11 +67,8 @@ QString peopleCount(qsizetype count)
 // A removal or cancel button with its tip, anchoring the card it opens.
 QWidget* removeButton(const QString& tip, const QString& anchor, std::function<void()> action, QWidget* parent)
 {
-    auto* button = new HoverIcon(QStringLiteral("xmark"), true, false, parent);
+    auto* button = new IconAction(QStringLiteral("xmark"), tip, true, std::move(action), parent);
     button->setObjectName(anchor);
-    button->setAccessibleName(tip);
-    attachTip(button, tip, std::nullopt, true);
-    QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));
     confirmAnchor(button, {anchor});
     return button;
 }
