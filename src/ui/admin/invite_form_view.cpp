@@ -6,70 +6,20 @@
 #include "ui/kit/form_row.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
-#include "ui/kit/segment_style.h"
+#include "ui/kit/styled_button.h"
 #include "ui/kit/wash_box.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
-#include <QFontMetricsF>
-#include <QPainter>
-
-#include <cmath>
 
 namespace {
 
 constexpr int fieldHeight = 28, fieldInset = 9;
 constexpr double captionSize = 11.5;
-// Five roles side by side fit the card only with less room beside each label
-// than the kit's segments leave.
-constexpr double rolePadding = 6;
 
 KitLabel* caption(const QString& text) { return new KitLabel(text, {captionSize, QFont::Medium, Palette::text}); }
 
 }
-
-// One role of the picker, in the kit's segment look with narrower sides.
-class RoleSegment final : public QAbstractButton {
-public:
-    RoleSegment(const QString& text, QWidget* parent)
-        : QAbstractButton(parent)
-    {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
-
-    void setOn(bool on)
-    {
-        m_style.on = on;
-        update();
-    }
-
-    QSize sizeHint() const override
-    {
-        const ButtonLook look = m_style.look({});
-        const QFontMetricsF metrics(monoFont(look.fontSize, look.weight));
-        return {int(std::ceil(metrics.horizontalAdvance(text()) + 2 * rolePadding)), int(look.height)};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ButtonLook look = m_style.look({.hovered = underMouse(), .pressed = isDown(), .enabled = isEnabled()});
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.setPen(QPen(look.outline, 1));
-        painter.setBrush(look.fill);
-        painter.drawRoundedRect(frame, look.radius, look.radius);
-        painter.setFont(monoFont(look.fontSize, look.weight));
-        painter.setPen(look.label);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    SegmentStyle m_style;
-};
 
 InviteFormView::InviteFormView(std::shared_ptr<InviteForm> form, bool roles, QWidget* parent)
     : QWidget(parent)
@@ -103,7 +53,9 @@ InviteFormView::InviteFormView(std::shared_ptr<InviteForm> form, bool roles, QWi
     auto* segmentRow = new QWidget;
     auto* segments = bareRow(segmentRow, 4);
     for (const RepoRole role : RepoRole::all()) {
-        auto* segment = new RoleSegment(role.raw(), this);
+        // Five roles side by side fit the card only in the compact segments.
+        auto* segment = new StyledButton(role.raw(), SegmentStyle{.compact = true}, this);
+        segment->setCursor(Qt::PointingHandCursor);
         segment->setObjectName(QStringLiteral("inviteRole-") + role.raw());
         connect(segment, &QAbstractButton::clicked, this, [this, role] {
             if (m_form->role == role)
@@ -127,7 +79,7 @@ void InviteFormView::showRole()
 {
     const QList<RepoRole> roles = RepoRole::all();
     for (qsizetype i = 0; i < m_segments.size(); ++i)
-        m_segments[i]->setOn(roles[i] == m_form->role);
+        m_segments[i]->setStyle(SegmentStyle{.on = roles[i] == m_form->role, .compact = true});
     m_detail->setText(m_form->role.detail());
 }
 

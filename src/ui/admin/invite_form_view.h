@@ -5,8 +5,8 @@
 #include <memory>
 
 class QLineEdit;
-class RoleSegment;
 class KitLabel;
+class StyledButton;
 struct InviteForm;
 
 // The invite card's form: the GitHub username and, where roles apply, the
@@ -28,6 +28,6 @@ private:
 
     std::shared_ptr<InviteForm> m_form;
     QLineEdit* m_field;
-    QList<RoleSegment*> m_segments;
+    QList<StyledButton*> m_segments;
     KitLabel* m_detail = nullptr;
 };
