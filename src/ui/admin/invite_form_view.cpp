@@ -2,6 +2,7 @@
 
 #include "admin/invite_form.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/kit_label.h"
@@ -38,11 +39,7 @@ InviteFormView::InviteFormView(std::shared_ptr<InviteForm> form, bool roles, QWi
     m_field->setFont(monoFont(12));
     m_field->setPlaceholderText(QStringLiteral("octocat"));
     m_field->setText(m_form->login);
-    QPalette colours = m_field->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    m_field->setPalette(colours);
+    setBareTextColours(*m_field);
     inBox->addWidget(m_field);
     column->addWidget(formRow(caption(QStringLiteral("GitHub username")), fieldBox, {.above = true}));
     InviteForm* shared = m_form.get();

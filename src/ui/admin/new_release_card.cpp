@@ -2,9 +2,11 @@
 
 #include "core/text_cutting.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/form_line_field.h"
 #include "ui/kit/form_row.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
@@ -45,39 +47,6 @@ QString cutMiddle(const QString& text, int limit, int head, int tail)
     return text.size() > limit ? text.left(head) + u'…' + text.right(tail) : text;
 }
 
-void setTextColours(QWidget* input)
-{
-    QPalette colours = input->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    input->setPalette(colours);
-}
-
-// A one-line input on a faint wash, outlined while it has the focus.
-class CardField final : public QLineEdit {
-public:
-    explicit CardField(const QString& prompt)
-    {
-        setFrame(false);
-        setPlaceholderText(prompt);
-        setFont(monoFont(13.5));
-        setFixedHeight(32);
-        setTextMargins(12, 0, 12, 0);
-        setTextColours(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter painter(this);
-            paintFocusFrame(painter, rect(), formFieldLook(), hasFocus());
-        }
-        QLineEdit::paintEvent(event);
-    }
-};
-
 // The notes editor: frameless and transparent, inside the fields' frame.
 class NotesEditor final : public QPlainTextEdit {
 public:
@@ -85,7 +54,7 @@ public:
     {
         setFrameShape(QFrame::NoFrame);
         setFont(monoFont(13));
-        setTextColours(this);
+        setBareTextColours(*this);
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
         setTabChangesFocus(true);
@@ -178,7 +147,7 @@ NewReleaseCard::NewReleaseCard(NewReleasePanel::Services services, GHRepo repo, 
     form->setContentsMargins(20, 18, 20, 18);
     form->setSpacing(14);
     form->addWidget(flag(QStringLiteral("tag"), false, tagRow()));
-    m_title = new CardField(QString());
+    m_title = new FormLineField(QString());
     m_title->setObjectName(QStringLiteral("releaseTitle"));
     form->addWidget(flag(QStringLiteral("title"), false, m_title));
     form->addWidget(flag(QStringLiteral("notes"), true, notesColumn()));
@@ -237,7 +206,7 @@ QWidget* NewReleaseCard::tagRow()
 {
     auto* line = new QWidget;
     auto* row = bareRow(line, 8);
-    m_tag = new CardField(QStringLiteral("v1.0.0"));
+    m_tag = new FormLineField(QStringLiteral("v1.0.0"));
     m_tag->setObjectName(QStringLiteral("releaseTag"));
     m_tag->setFixedWidth(180);
     row->addWidget(m_tag);

@@ -62,11 +62,7 @@ void makePlainLine(QLineEdit& field, double size)
 {
     field.setFrame(false);
     field.setFont(monoFont(size));
-    QPalette colours = field.palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    field.setPalette(colours);
+    setBareTextColours(field);
 }
 
 }

@@ -7,6 +7,7 @@
 #include "core/spawn.h"
 #include "model/showcase.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"
@@ -199,11 +200,7 @@ public:
         m_edit->setFrame(false);
         m_edit->setFont(monoFont(chipSize));
         m_edit->setPlaceholderText(QStringLiteral("any path"));
-        QPalette colours = m_edit->palette();
-        colours.setColor(QPalette::Text, Palette::text);
-        colours.setColor(QPalette::PlaceholderText, Palette::faint);
-        colours.setColor(QPalette::Base, Qt::transparent);
-        m_edit->setPalette(colours);
+        setBareTextColours(*m_edit);
         m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_edit->installEventFilter(this);
         row->addWidget(m_edit, 1);

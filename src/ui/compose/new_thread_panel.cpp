@@ -6,6 +6,7 @@
 #include "core/text_shortening.h"
 #include "ui/compose/label_chips.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
@@ -38,11 +39,7 @@ constexpr int captionGap = 14;
 void clearBackground(QWidget* field, double size)
 {
     field->setFont(monoFont(size));
-    QPalette colours = field->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    field->setPalette(colours);
+    setBareTextColours(*field);
 }
 
 // A one-line input on a faint wash, outlined while it has the focus.

@@ -2,6 +2,7 @@
 
 #include "ui/diff/note_glyph.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -45,11 +46,7 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setTabChangesFocus(true);
     m_field->document()->setDocumentMargin(0);
-    QPalette colours = m_field->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    m_field->setPalette(colours);
+    setBareTextColours(*m_field);
     m_field->viewport()->setAutoFillBackground(false);
     auto* keys = new PanelKeys({.escape = [this] { Q_EMIT cancelled(); }, .submit = [this] { send(); }}, this);
     keys->watch(m_field);

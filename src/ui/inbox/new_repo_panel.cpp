@@ -5,8 +5,8 @@
 #include "model/opener.h"
 #include "model/overlays.h"
 #include "ui/kit/bare_box.h"
-#include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/form_line_field.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
@@ -27,34 +27,6 @@
 namespace {
 
 constexpr double panelWidth = 430;
-
-// A one-line input on a faint wash, outlined while it has the focus.
-class PanelField : public QLineEdit {
-public:
-    explicit PanelField(const QString& prompt)
-    {
-        setFrame(false);
-        setPlaceholderText(prompt);
-        setFont(monoFont(13.5));
-        setFixedHeight(32);
-        setTextMargins(12, 0, 12, 0);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Base, Qt::transparent);
-        colours.setColor(QPalette::Text, Palette::text);
-        colours.setColor(QPalette::PlaceholderText, Palette::faint);
-        setPalette(colours);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter painter(this);
-            paintFocusFrame(painter, rect(), formFieldLook(), hasFocus());
-        }
-        QLineEdit::paintEvent(event);
-    }
-};
 
 QWidget* labelled(const QString& label, QWidget* control)
 {
@@ -104,8 +76,8 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     auto* inputs = new QVBoxLayout;
     inputs->setContentsMargins(20, 18, 20, 18);
     inputs->setSpacing(14);
-    m_name = new PanelField(QStringLiteral("tidewater"));
-    m_description = new PanelField(QStringLiteral("optional"));
+    m_name = new FormLineField(QStringLiteral("tidewater"));
+    m_description = new FormLineField(QStringLiteral("optional"));
     auto* keys = new PanelKeys({}, this);
     keys->watch(m_name, [this] { m_description->setFocus(); });
     keys->watch(m_description, [this] { create(); });
