@@ -454,11 +454,5 @@ void NewThreadPanel::keyPressEvent(QKeyEvent* event)
 void NewThreadPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setClipPath(Surfaces::rounded(card, 10));
-    painter.fillRect(rect(), QColor(20, 20, 20));
-    Grain::paint(painter, rect(), 0.08);
-    painter.setClipping(false);
-    Surfaces::outline(painter, card, 10, Palette::white(0.07));
+    Grain::paintPanel(painter, rect());
 }

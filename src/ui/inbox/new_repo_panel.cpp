@@ -196,11 +196,5 @@ void NewRepoPanel::keyPressEvent(QKeyEvent* event)
 void NewRepoPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setClipPath(Surfaces::rounded(panel, 10));
-    painter.fillRect(rect(), Palette::panelFill);
-    Grain::paint(painter, rect(), 0.08);
-    painter.setClipping(false);
-    Surfaces::outline(painter, panel, 10, Palette::white(0.07));
+    Grain::paintPanel(painter, rect());
 }
