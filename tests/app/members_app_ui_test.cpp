@@ -162,6 +162,14 @@ TEST_F(MembersAppTest, AnAdminInvitesSomeoneChangesARoleAndRemovesACollaborator)
     click(named(QStringLiteral("inviteRole-maintain")));
     EXPECT_EQ(named<KitLabel>(QStringLiteral("inviteRoleDetail"))->givenText(),
         QStringLiteral("manage the repository without admin access"));
+    // The five roles fit side by side inside the card's 276 points.
+    EXPECT_LE(form->width(), 276);
+    for (const char* role : {"read", "triage", "write", "maintain", "admin"}) {
+        const QWidget* segment = named(QStringLiteral("inviteRole-") + QLatin1String(role));
+        ASSERT_NE(segment, nullptr) << role;
+        EXPECT_TRUE(form->rect().contains(QRect(segment->mapTo(form, QPoint()), segment->size()))) << role;
+        EXPECT_GE(segment->width(), segment->sizeHint().width()) << role;
+    }
     saveSnapshot(window(), QStringLiteral("admin"), QStringLiteral("members-tab-invite"));
     apiStandIn().clearRequests();
     overlays().dismissToast();

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "github/json_codec.h"
 #include "standin/demo_github.h"
+#include "standin/demo_sample.h"
+#include "standin/github_stand_in.h"
 #include "support/wait.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -31,3 +35,28 @@ inline DemoReply demoApi(
     EXPECT_TRUE(waitUntil([&reply] { return reply->isFinished(); })) << verb.constData() << ' ' << url.toStdString();
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
 }
+
+// The demo's GitHub served in the test, so that what a test writes stays in
+// it, with calls to the sample's own repository.
+class DemoRepoTest : public ::testing::Test {
+protected:
+    // `path` under the repository, with the demo's token.
+    DemoReply api(const QByteArray& verb, const QString& path, const QJsonObject& body = {})
+    {
+        return demoApi(network, server.baseUrl() + QStringLiteral("repos/") + tidewater + path, verb, body);
+    }
+
+    // A GET of `path`, decoded; any answer but 200 fails the test.
+    template <class T>
+    T read(const QString& path)
+    {
+        const DemoReply reply = api("GET", path);
+        EXPECT_EQ(reply.status, 200) << path.toStdString();
+        return decodeJson<T>(reply.body);
+    }
+
+    const QString tidewater = QStringLiteral("juniper-hale/tidewater");
+    GitHubStandIn server;
+    DemoGitHub demo{server, DemoSample::make(), QDateTime(QDate(2026, 12, 17), QTime(21, 0), Qt::UTC)};
+    QNetworkAccessManager network;
+};

@@ -25,21 +25,8 @@ namespace demo_compose_integration_test {
 using Reply = DemoReply;
 
 // The demo's GitHub served here, so that what a test creates stays in it.
-class DemoComposeTest : public ::testing::Test {
+class DemoComposeTest : public DemoRepoTest {
 protected:
-    Reply api(const QByteArray& verb, const QString& path, const QJsonObject& body = {})
-    {
-        return demoApi(network, server.baseUrl() + QStringLiteral("repos/") + tidewater + path, verb, body);
-    }
-
-    template <class T>
-    T read(const QString& path)
-    {
-        const Reply reply = api("GET", path);
-        EXPECT_EQ(reply.status, 200) << path.toStdString();
-        return decodeJson<T>(reply.body);
-    }
-
     QString tipOf(const QString& branch)
     {
         const QList<GHBranch> branches = read<QList<GHBranch>>(QStringLiteral("/branches"));
@@ -61,11 +48,6 @@ protected:
             numbers.append(issue.number);
         return numbers;
     }
-
-    const QString tidewater = QStringLiteral("juniper-hale/tidewater");
-    GitHubStandIn server;
-    DemoGitHub demo{server, DemoSample::make(), QDateTime(QDate(2026, 12, 17), QTime(21, 0), Qt::UTC)};
-    QNetworkAccessManager network;
 };
 
 TEST_F(DemoComposeTest, BranchesCompareByWhatTheHeadHasAndTheBaseLacks)

@@ -21,17 +21,12 @@ namespace demo_releases_integration_test {
 using Reply = DemoReply;
 
 // The demo's GitHub served here, so that what a test publishes stays in it.
-class DemoReleasesTest : public ::testing::Test {
+class DemoReleasesTest : public DemoRepoTest {
 protected:
-    Reply api(const QByteArray& verb, const QString& path, const QJsonObject& body = {})
-    {
-        return demoApi(network, server.baseUrl() + QStringLiteral("repos/") + tidewater + path, verb, body);
-    }
-
     QStringList tags()
     {
         QStringList names;
-        for (const GHBranch& tag : decodeJson<QList<GHBranch>>(api("GET", QStringLiteral("/tags?per_page=100")).body))
+        for (const GHBranch& tag : read<QList<GHBranch>>(QStringLiteral("/tags?per_page=100")))
             names.append(tag.name);
         return names;
     }
@@ -39,16 +34,10 @@ protected:
     QStringList releases()
     {
         QStringList names;
-        for (const GHRelease& release :
-            decodeJson<QList<GHRelease>>(api("GET", QStringLiteral("/releases?per_page=100")).body))
+        for (const GHRelease& release : read<QList<GHRelease>>(QStringLiteral("/releases?per_page=100")))
             names.append(release.tagName);
         return names;
     }
-
-    const QString tidewater = QStringLiteral("juniper-hale/tidewater");
-    GitHubStandIn server;
-    DemoGitHub demo{server, DemoSample::make(), QDateTime(QDate(2026, 12, 17), QTime(21, 0), Qt::UTC)};
-    QNetworkAccessManager network;
 };
 
 TEST_F(DemoReleasesTest, ServesWhatTheNewReleasePanelReadsAndWrites)

@@ -5,8 +5,8 @@
 #include <memory>
 
 class QLineEdit;
-class RoleSegment;
 class KitLabel;
+class StyledButton;
 struct InviteForm;
 
 // The invite card's form: the GitHub username and, where roles apply, the
@@ -22,14 +22,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showRole();
 
     std::shared_ptr<InviteForm> m_form;
-    QWidget* m_fieldBox;
     QLineEdit* m_field;
-    QList<RoleSegment*> m_segments;
+    QList<StyledButton*> m_segments;
     KitLabel* m_detail = nullptr;
 };

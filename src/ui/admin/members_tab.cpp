@@ -10,10 +10,11 @@
 #include "model/showcase.h"
 #include "ui/admin/invite_form_view.h"
 #include "ui/kit/avatar.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/dropdown.h"
-#include "ui/kit/hover_icon.h"
+#include "ui/kit/icon_action.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/layout_clearing.h"
@@ -66,11 +67,8 @@ QString peopleCount(qsizetype count)
 // A removal or cancel button with its tip, anchoring the card it opens.
 QWidget* removeButton(const QString& tip, const QString& anchor, std::function<void()> action, QWidget* parent)
 {
-    auto* button = new HoverIcon(QStringLiteral("xmark"), true, false, parent);
+    auto* button = new IconAction(QStringLiteral("xmark"), tip, true, std::move(action), parent);
     button->setObjectName(anchor);
-    button->setAccessibleName(tip);
-    attachTip(button, tip, std::nullopt, true);
-    QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));
     confirmAnchor(button, {anchor});
     return button;
 }
@@ -83,9 +81,7 @@ MembersTab::MembersTab(RepoDetail& page, QWidget* parent)
     , m_clock(page.services().clock)
 {
     setObjectName(QStringLiteral("membersTab"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     Members& members = *m_members;
     QWidget* trailing = nullptr;
@@ -195,9 +191,7 @@ QWidget* MembersTab::roleCell(const GHCollaborator& person)
     const std::optional<RepoRole> current = RepoRole::fromGitHub(person.roleName);
     if (members.admin() && members.isDirect(login) && !members.isMe(login) && !members.ownRepo() && current) {
         auto* label = new QWidget;
-        auto* parts = new QHBoxLayout(label);
-        parts->setContentsMargins(0, 0, 0, 0);
-        parts->setSpacing(4);
+        auto* parts = bareRow(label, 4);
         const bool admin = current->value == RepoRole::admin;
         parts->addWidget(text(current->raw(), admin ? Palette::text : Palette::dim, label), 0, Qt::AlignVCenter);
         parts->addWidget(new Chevron(label), 0, Qt::AlignVCenter);

@@ -1,9 +1,13 @@
 #include "ui/admin/new_release_card.h"
 
 #include "core/text_cutting.h"
+#include "ui/kit/bare_box.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/form_line_field.h"
+#include "ui/kit/form_row.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/icons.h"
@@ -43,39 +47,6 @@ QString cutMiddle(const QString& text, int limit, int head, int tail)
     return text.size() > limit ? text.left(head) + u'…' + text.right(tail) : text;
 }
 
-void setTextColours(QWidget* input)
-{
-    QPalette colours = input->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    input->setPalette(colours);
-}
-
-// A one-line input on a faint wash, outlined while it has the focus.
-class CardField final : public QLineEdit {
-public:
-    explicit CardField(const QString& prompt)
-    {
-        setFrame(false);
-        setPlaceholderText(prompt);
-        setFont(monoFont(13.5));
-        setFixedHeight(32);
-        setTextMargins(12, 0, 12, 0);
-        setTextColours(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter painter(this);
-            paintFocusFrame(painter, rect(), formFieldLook(), hasFocus());
-        }
-        QLineEdit::paintEvent(event);
-    }
-};
-
 // The notes editor: frameless and transparent, inside the fields' frame.
 class NotesEditor final : public QPlainTextEdit {
 public:
@@ -83,7 +54,7 @@ public:
     {
         setFrameShape(QFrame::NoFrame);
         setFont(monoFont(13));
-        setTextColours(this);
+        setBareTextColours(*this);
         viewport()->setAutoFillBackground(false);
         setAutoFillBackground(false);
         setTabChangesFocus(true);
@@ -93,20 +64,9 @@ public:
 // One labelled row of the form: the label in a 92-point column, then the input.
 QWidget* flag(const QString& label, bool top, QWidget* content)
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(labelGap);
     auto* name = new KitLabel(label, {.size = rowText, .colour = Palette::dim});
-    name->setFixedWidth(labelWidth);
-    if (top) {
-        name->setContentsMargins(0, 7, 0, 0);
-        layout->addWidget(name, 0, Qt::AlignTop);
-    } else {
-        layout->addWidget(name, 0, Qt::AlignVCenter);
-    }
-    layout->addWidget(content, 1);
-    return row;
+    return formRow(
+        name, content, {.gap = labelGap, .labelWidth = labelWidth, .labelTop = top ? std::optional(7) : std::nullopt});
 }
 
 QSize textSize(const QString& text, const QFont& font, double sides)
@@ -179,9 +139,7 @@ NewReleaseCard::NewReleaseCard(NewReleasePanel::Services services, GHRepo repo, 
 {
     setObjectName(QStringLiteral("newReleaseCard"));
     setFixedWidth(cardWidth);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(header());
     column->addWidget(new Hairline(Palette::white(0.06)));
 
@@ -189,7 +147,7 @@ NewReleaseCard::NewReleaseCard(NewReleasePanel::Services services, GHRepo repo, 
     form->setContentsMargins(20, 18, 20, 18);
     form->setSpacing(14);
     form->addWidget(flag(QStringLiteral("tag"), false, tagRow()));
-    m_title = new CardField(QString());
+    m_title = new FormLineField(QString());
     m_title->setObjectName(QStringLiteral("releaseTitle"));
     form->addWidget(flag(QStringLiteral("title"), false, m_title));
     form->addWidget(flag(QStringLiteral("notes"), true, notesColumn()));
@@ -247,10 +205,8 @@ QWidget* NewReleaseCard::header()
 QWidget* NewReleaseCard::tagRow()
 {
     auto* line = new QWidget;
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    m_tag = new CardField(QStringLiteral("v1.0.0"));
+    auto* row = bareRow(line, 8);
+    m_tag = new FormLineField(QStringLiteral("v1.0.0"));
     m_tag->setObjectName(QStringLiteral("releaseTag"));
     m_tag->setFixedWidth(180);
     row->addWidget(m_tag);
@@ -259,9 +215,7 @@ QWidget* NewReleaseCard::tagRow()
     m_status->setObjectName(QStringLiteral("releaseTagStatus"));
     const auto page = [this](std::initializer_list<QWidget*> parts) {
         auto* holder = new QWidget;
-        auto* items = new QHBoxLayout(holder);
-        items->setContentsMargins(0, 0, 0, 0);
-        items->setSpacing(8);
+        auto* items = bareRow(holder, 8);
         for (QWidget* part : parts)
             items->addWidget(part, 0, Qt::AlignVCenter);
         items->addStretch(1);
@@ -302,9 +256,7 @@ QWidget* NewReleaseCard::tagRow()
 QWidget* NewReleaseCard::notesColumn()
 {
     auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = bareColumn(holder, 6);
     m_notes = new NotesEditor;
     m_notes->setObjectName(QStringLiteral("releaseNotes"));
     auto* frame = new FocusFrame(m_notes, formFieldLook());
@@ -339,9 +291,7 @@ QWidget* NewReleaseCard::notesColumn()
 QWidget* NewReleaseCard::kindRow()
 {
     auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* row = bareRow(holder, 6);
     const QList<std::pair<QString, Kind>> kinds{{QStringLiteral("release"), Kind::release},
         {QStringLiteral("pre-release"), Kind::prerelease}, {QStringLiteral("draft"), Kind::draft}};
     for (const auto& [word, kind] : kinds) {
@@ -482,11 +432,5 @@ void NewReleaseCard::showEvent(QShowEvent* event)
 void NewReleaseCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setClipPath(Surfaces::rounded(card, 10));
-    painter.fillRect(rect(), Palette::panelFill);
-    Grain::paint(painter, rect(), 0.08);
-    painter.setClipping(false);
-    Surfaces::outline(painter, card, 10, Palette::white(0.07));
+    Grain::paintPanel(painter, rect());
 }

@@ -4,6 +4,7 @@
 #include "ui/ask/ask_mode_switch.h"
 #include "ui/ask/code_ask_field.h"
 #include "ui/ask/code_ask_input.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/palette.h"
@@ -49,9 +50,7 @@ CodeAskBox::CodeAskBox(Setup setup, QWidget* parent)
         QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     m_chipRow = new QWidget;
     m_chipRow->setAutoFillBackground(false);
-    m_chipLayout = new QHBoxLayout(m_chipRow);
-    m_chipLayout->setContentsMargins(0, 0, 0, 0);
-    m_chipLayout->setSpacing(6);
+    m_chipLayout = bareRow(m_chipRow, 6);
     m_chipLayout->addStretch(1);
     chipScroll->setWidget(m_chipRow);
     column->addWidget(chipScroll);
@@ -67,9 +66,7 @@ CodeAskBox::CodeAskBox(Setup setup, QWidget* parent)
     m_inputRow->setSpacing(10);
     column->addLayout(m_inputRow);
     m_lower = new QWidget(this);
-    m_lowerRow = new QHBoxLayout(m_lower);
-    m_lowerRow->setContentsMargins(0, 0, 0, 0);
-    m_lowerRow->setSpacing(10);
+    m_lowerRow = bareRow(m_lower, 10);
     m_lowerRow->addStretch(1);
     column->addWidget(m_lower);
 

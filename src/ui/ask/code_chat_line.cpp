@@ -1,5 +1,6 @@
 #include "ui/ask/code_chat_line.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_size.h"
 
@@ -10,9 +11,7 @@ CodeChatLine::CodeChatLine(const QString& name, const QColor& colour, double col
     , m_name(new KitLabel(name, {.size = 13, .colour = colour}, this))
     , m_content(content)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = bareRow(this, 0);
     m_name->setFixedWidth(qRound(columnWidth(column)));
     row->addWidget(m_name, 0, Qt::AlignTop);
     content->setParent(this);

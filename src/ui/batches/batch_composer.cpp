@@ -7,11 +7,13 @@
 #include "model/repositories.h"
 #include "model/overlays.h"
 #include "ui/batches/tick_box.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/form_row.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/mini_button_style.h"
@@ -60,11 +62,7 @@ void makePlainLine(QLineEdit& field, double size)
 {
     field.setFrame(false);
     field.setFont(monoFont(size));
-    QPalette colours = field.palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    field.setPalette(colours);
+    setBareTextColours(field);
 }
 
 }
@@ -89,9 +87,7 @@ BatchComposer::BatchComposer(BatchComposerState* state, Services services, QWidg
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto* inner = new QWidget;
     inner->setAutoFillBackground(false);
-    m_results = new QVBoxLayout(inner);
-    m_results->setContentsMargins(0, 0, 0, 0);
-    m_results->setSpacing(0);
+    m_results = bareColumn(inner, 0);
     m_scroll->setWidget(inner);
     column->addWidget(m_scroll, 1);
     column->addWidget(makeAskBox());
@@ -189,15 +185,9 @@ QWidget* BatchComposer::makeAskBox()
     m_askColumn = new QVBoxLayout(box);
     m_askColumn->setContentsMargins(12, 9, 9, 9);
     m_askColumn->setSpacing(6);
-    m_firstLine = new QWidget;
-    auto* line = new QHBoxLayout(m_firstLine);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
     auto* prompt = new KitLabel(QStringLiteral("›"), {.size = 13.5, .colour = Palette::accent});
     prompt->setAccessibleName(QString());
-    line->addWidget(prompt, 0, Qt::AlignTop);
-    prompt->setContentsMargins(0, 2, 0, 0);
-    line->addWidget(m_ask, 1);
+    m_firstLine = formRow(prompt, m_ask, {.gap = 8, .labelTop = 2});
     m_askColumn->addWidget(m_firstLine);
     m_controls = makeControls();
     placeControls();
@@ -207,9 +197,7 @@ QWidget* BatchComposer::makeAskBox()
 QWidget* BatchComposer::makeControls()
 {
     auto* controls = new QWidget;
-    auto* row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto* row = bareRow(controls, 4);
     row->addWidget(new KitLabel(QStringLiteral("at a time"), {.size = 11.5, .colour = Palette::faint}));
     for (int n = 1; n <= 4; ++n) {
         auto* choice = new PlainButton(0, 6, 22);

@@ -8,6 +8,7 @@
 #include "ui/batches/batch_texts.h"
 #include "ui/batches/batch_view.h"
 #include "ui/batches/tick_box.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/button_styles.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/overlay_layer.h"
@@ -80,9 +81,7 @@ BatchItemRow::BatchItemRow(BatchView& page, QWidget* parent)
     : QWidget(parent)
     , m_page(page)
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = bareColumn(this, 0);
     m_line = new BatchItemLine(*this);
     m_line->setObjectName(QStringLiteral("batchItemLine"));
     m_column->addWidget(m_line);

@@ -10,6 +10,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "ui/batches/batch_texts.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
@@ -102,9 +103,7 @@ BatchList::BatchList(Services services, QWidget* parent)
     , m_services(services)
 {
     setObjectName(QStringLiteral("batchList"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     m_newBatch = new PlainButton(10, 0, 36);
     m_newBatch->setObjectName(QStringLiteral("newBatch"));

@@ -7,6 +7,7 @@
 #include "model/model_clock.h"
 #include "ui/batches/batch_item_row.h"
 #include "ui/batches/batch_texts.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/button_styles.h"
 #include "ui/kit/confirm_anchor.h"
@@ -207,9 +208,7 @@ BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
     for (StyledButton* button : {m_stop, m_push, m_merge})
         barRow->addWidget(button);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(scroll, 1);
     auto* hairline = new QWidget;
     hairline->setFixedHeight(1);
@@ -231,9 +230,7 @@ QString BatchView::finishAnchor(const Batch& batch) { return QStringLiteral("bat
 QWidget* BatchView::makeHeader()
 {
     auto* header = new QWidget;
-    auto* lines = new QVBoxLayout(header);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(10);
+    auto* lines = bareColumn(header, 10);
     auto* title = new KitLabel(m_batch->title(),
         {.size = 22, .weight = QFont::Medium, .colour = Palette::text, .mono = false, .elide = Qt::ElideRight});
     title->setObjectName(QStringLiteral("batchTitle"));

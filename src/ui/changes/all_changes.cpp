@@ -7,6 +7,7 @@
 #include "ui/changes/change_count_stat.h"
 #include "ui/changes/finding_notes.h"
 #include "ui/changes/hunk_document.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/header_stat.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
@@ -48,9 +49,7 @@ AllChanges::AllChanges(
     auto* countRow = new CountRow(this);
     countRow->fullWidth = [this] { return fullCountWidth(); };
     m_countRow = countRow;
-    auto* row = new QHBoxLayout(m_countRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(countGap);
+    auto* row = bareRow(m_countRow, countGap);
     m_files = new HeaderStat({QStringLiteral("files"), QString(), Palette::text}, m_countRow);
     m_status = new HeaderStat({QStringLiteral("status"), QString(), Palette::text}, m_countRow);
     m_counts = new ChangeCountStat(0, 0, m_countRow);
@@ -61,9 +60,7 @@ AllChanges::AllChanges(
     m_countRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_countRow->installEventFilter(this);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = bareColumn(this, 0);
     outer->addWidget(new PanelHeader(false, m_countRow, new QWidget(this), this));
 
     m_document = new HunkDocument(this);

@@ -2,6 +2,7 @@
 
 #include "changes/branch_bar_state.h"
 #include "core/spawn.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
@@ -74,9 +75,7 @@ BranchBar::BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget
     column->setContentsMargins(int(inset), 0, int(inset), int(inset) + 1);
     column->setSpacing(int(rowGap));
 
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
-    top->setSpacing(int(itemGap));
+    auto* top = bareRow(nullptr, int(itemGap));
     column->addLayout(top);
 
     m_face = branchFace(*m_state);
@@ -106,9 +105,7 @@ BranchBar::BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget
     m_busy->setObjectName(QStringLiteral("branchBusy"));
     // As high as the button it stands in for, so the bar keeps its height.
     m_busy->setFixedHeight(int(MiniButtonStyle {}.look({}).height));
-    auto* busyRow = new QHBoxLayout(m_busy);
-    busyRow->setContentsMargins(0, 0, 0, 0);
-    busyRow->setSpacing(6);
+    auto* busyRow = bareRow(m_busy, 6);
     auto* spinner = new Spinner;
     spinner->setFont(monoFont(busySize));
     QPalette colours = spinner->palette();
@@ -127,9 +124,7 @@ BranchBar::BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget
     top->addWidget(m_remote);
 
     m_pullRow = new QWidget;
-    auto* pullRow = new QHBoxLayout(m_pullRow);
-    pullRow->setContentsMargins(0, 0, 0, 0);
-    pullRow->setSpacing(0);
+    auto* pullRow = bareRow(m_pullRow, 0);
     m_pullLink = new PlainButton(int(faceGap));
     m_pullLink->setObjectName(QStringLiteral("branchPullLink"));
     m_pullLink->setCursor(Qt::PointingHandCursor);

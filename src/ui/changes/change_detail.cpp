@@ -12,6 +12,7 @@
 #include "ui/changes/finding_notes.h"
 #include "ui/changes/header_icon.h"
 #include "ui/changes/hunk_document.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
@@ -44,9 +45,7 @@ ChangeDetail::ChangeDetail(
     m_iconRow->setSpacing(2);
     m_icons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = bareColumn(this, 0);
     outer->addWidget(new PanelHeader(false, m_title, m_icons, this));
 
     m_document = new HunkDocument(this);

@@ -1,6 +1,7 @@
 #include "ui/changes/change_detail_title.h"
 
 #include "ui/changes/change_count_stat.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
@@ -29,9 +30,7 @@ ChangeDetailTitle::ChangeDetailTitle(QWidget* parent)
     : QWidget(parent)
 {
     m_file = new QWidget(this);
-    auto* file = new QHBoxLayout(m_file);
-    file->setContentsMargins(0, 0, 0, 0);
-    file->setSpacing(innerGap);
+    auto* file = bareRow(m_file, innerGap);
     file->addWidget(label(QStringLiteral("file"), Palette::dim, m_file));
     m_letter = label(QString(), Palette::faint, m_file);
     file->addWidget(m_letter);
@@ -41,9 +40,7 @@ ChangeDetailTitle::ChangeDetailTitle(QWidget* parent)
     m_pathTip = attachTip(m_path, QString());
 
     m_status = new QWidget(this);
-    auto* status = new QHBoxLayout(m_status);
-    status->setContentsMargins(0, 0, 0, 0);
-    status->setSpacing(innerGap);
+    auto* status = bareRow(m_status, innerGap);
     status->addWidget(label(QStringLiteral("status"), Palette::dim, m_status));
     m_statusWords = label(QString(), Palette::text, m_status);
     status->addWidget(m_statusWords);
@@ -51,9 +48,7 @@ ChangeDetailTitle::ChangeDetailTitle(QWidget* parent)
 
     m_counts = new ChangeCountStat(0, 0, this);
 
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(wideGap);
+    m_row = bareRow(this, wideGap);
     m_row->addWidget(m_file, 1);
     m_row->addWidget(m_status);
     m_row->addWidget(m_counts);

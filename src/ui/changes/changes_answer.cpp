@@ -5,6 +5,7 @@
 #include "model/overlays.h"
 #include "pulls/replies/shell_run.h"
 #include "selfreview/changes_ask.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/styled_button.h"
 #include "ui/ask/code_answer_text.h"
 #include "ui/changes/changes_claude_line.h"
@@ -51,9 +52,7 @@ PlainButton* textButton(const QString& name, const QString& text, const QColor& 
 
 QHBoxLayout* row(int spacing, QWidget* owner)
 {
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto* layout = bareRow(owner, spacing);
     return layout;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/changes/changes_claude_line.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 
@@ -11,9 +12,7 @@ ChangesClaudeLine::ChangesClaudeLine(const QString& name, QWidget* parent)
     , m_name(new KitLabel(name, {.size = 12.5, .colour = Palette::good}, this))
     , m_column(new QVBoxLayout)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* row = bareRow(this, 10);
     row->addWidget(m_name, 0, Qt::AlignTop);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(10);

@@ -1,6 +1,7 @@
 #include "ui/changes/changes_column_header.h"
 
 #include "changes/changes_split.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
@@ -30,9 +31,7 @@ ChangesColumnHeader::ChangesColumnHeader(ChangesSplit& split, WorkingCopy& copy,
     , m_open(new PlainButton(0))
 {
     setObjectName(QStringLiteral("changesColumnHeader"));
-    auto* row = new QHBoxLayout(trailing);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(afterReview);
+    auto* row = bareRow(trailing, afterReview);
     m_review->setObjectName(QStringLiteral("reviewButton"));
     m_review->add(m_reviewLabel);
     m_reviewTip = attachTip(m_review, split.reviewTip(), QStringLiteral("r"));

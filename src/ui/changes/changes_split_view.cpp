@@ -18,6 +18,7 @@
 #include "ui/changes/review_pane.h"
 #include "ui/shell/split_screen.h"
 #include "workingcopy/working_copy.h"
+#include "ui/kit/bare_box.h"
 
 #include <QVBoxLayout>
 
@@ -36,9 +37,7 @@ ChangesSplitView::ChangesSplitView(const ChangesServices& services, WorkingCopy&
     connect(&services.missions, &MissionList::agentsChanged, m_split, hook);
 
     auto* column = new QWidget;
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = bareColumn(column, 0);
     stack->addWidget(new ChangesColumnHeader(*m_split, copy, column));
     stack->addWidget(new BranchBar(copy, services, column));
     auto* banner = new InProgressBanner(copy, column);
@@ -51,9 +50,7 @@ ChangesSplitView::ChangesSplitView(const ChangesServices& services, WorkingCopy&
     connect(m_split, &ChangesSplit::commitFocusWanted, m_commitBox, &CommitBox::focusSummary);
 
     auto* detail = new QWidget;
-    m_paneColumn = new QVBoxLayout(detail);
-    m_paneColumn->setContentsMargins(0, 0, 0, 0);
-    m_paneColumn->setSpacing(0);
+    m_paneColumn = bareColumn(detail, 0);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "selfreview/self_review.h"
 #include "ui/ask/show_commands_switch.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -33,9 +34,7 @@ ChangesTabBar::ChangesTabBar(WorkingCopy& copy, int files, std::function<void()>
 {
     setObjectName(QStringLiteral("changesTabBar"));
     setFixedHeight(barHeight);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* row = bareRow(this, 10);
     const auto slash = [this] {
         auto* made = new KitLabel(QStringLiteral("/"), KitLabel::Style{.size = 12.5, .colour = Palette::faint}, this);
         // On the names' line, above the underline's space.

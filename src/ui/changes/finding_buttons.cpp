@@ -1,6 +1,7 @@
 #include "ui/changes/finding_buttons.h"
 
 #include "changes/changes_wording.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
@@ -36,9 +37,7 @@ ChangesFindingButtons::ChangesFindingButtons(WorkingCopy& copy, SelfReview& revi
     , m_inPane(inPane)
     , m_services(services)
 {
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(buttonGap);
+    m_row = bareRow(this, buttonGap);
     bind(this, review.changes(), ~ChangeCoalescer::Flags(0), [this] { rebuild(); });
     connect(&m_copy, &WorkingCopy::busyChanged, this, &ChangesFindingButtons::rebuild);
     followWording(this, [this] { rebuild(); });
@@ -102,9 +101,7 @@ void ChangesFindingButtons::rebuild()
     }
     if (fixing) {
         auto* indicator = new QWidget(this);
-        auto* row = new QHBoxLayout(indicator);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(fixingGap);
+        auto* row = bareRow(indicator, fixingGap);
         auto* spinner = new Spinner(indicator);
         auto* text = new QLabel(QStringLiteral("fixing…"), indicator);
         for (QLabel* label : {static_cast<QLabel*>(spinner), text}) {

@@ -9,6 +9,7 @@
 #include "selfreview/changes_ask.h"
 #include "ui/changes/header_icon.h"
 #include "ui/changes/finding_buttons.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/header_stat.h"
@@ -99,9 +100,7 @@ KitLabel* heading(const QString& text)
 
 QHBoxLayout* row(int spacing)
 {
-    auto* made = new QHBoxLayout;
-    made->setContentsMargins(0, 0, 0, 0);
-    made->setSpacing(spacing);
+    auto* made = bareRow(nullptr, spacing);
     return made;
 }
 
@@ -257,9 +256,7 @@ ReviewPane::ReviewPane(WorkingCopy& copy, SelfReview& review, const ChangesServi
     , m_scroll(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("reviewPane"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = bareColumn(this, 0);
     outer->addWidget(new PanelHeader(false, m_stats, m_iconBox, this));
 
     auto* body = new QVBoxLayout;
@@ -381,9 +378,7 @@ void ReviewPane::showContent()
     content->setMaximumWidth(contentWidth);
     holderRow->addWidget(content, 1);
     holderRow->addStretch(0);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(contentGap);
+    auto* column = bareColumn(content, contentGap);
 
     switch (m_review->state().kind) {
     case Kind::reading:

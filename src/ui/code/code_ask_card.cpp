@@ -12,6 +12,7 @@
 #include "ui/ask/code_chat_line.h"
 #include "ui/code/code_file_change.h"
 #include "ui/code/code_steps.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/kit_label.h"
@@ -160,9 +161,7 @@ void CodeAskCard::showActions(const Shape& shape)
     m_shape = shape;
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("askActions"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    auto* layout = bareRow(row, 14);
     QPointer<Mission> mission = m_mission;
     if (shape.prURL) {
         PlainButton* opened = plainTextButton(QStringLiteral("pull request opened ↗"), Palette::good, actionSize, row);

@@ -9,6 +9,7 @@
 #include "pulls/replies/agent_help.h"
 #include "pulls/timeline/agent_approval.h"
 #include "ui/ask/show_commands_switch.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
@@ -70,9 +71,7 @@ public:
         , m_number(new KitLabel(QString(), {.size = rowSize, .colour = Palette::faint}))
         , m_follow(new PlainButton(0))
     {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(partGap);
+        auto* row = bareRow(this, partGap);
         m_mark->setFixedWidth(markWidth);
         m_mark->setAlignment(Qt::AlignCenter);
         row->addWidget(m_spinner);
@@ -155,9 +154,7 @@ CodeSteps::CodeSteps(
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_column->addWidget(m_sentences);
-    auto* sentences = new QVBoxLayout(m_sentences);
-    sentences->setContentsMargins(0, 0, 0, 0);
-    sentences->setSpacing(elementGap);
+    auto* sentences = bareColumn(m_sentences, elementGap);
     m_fold->setObjectName(QStringLiteral("code-steps-fold"));
     m_fold->setCursor(Qt::PointingHandCursor);
     m_fold->add(m_foldLabel);
@@ -165,9 +162,7 @@ CodeSteps::CodeSteps(
     sentences->addWidget(m_fold, 0, Qt::AlignLeft);
     m_rowColumn->setSpacing(elementGap);
     sentences->addLayout(m_rowColumn);
-    auto* progress = new QHBoxLayout(m_progress);
-    progress->setContentsMargins(0, 0, 0, 0);
-    progress->setSpacing(partGap);
+    auto* progress = bareRow(m_progress, partGap);
     progress->addWidget(greenSpinner());
     progress->addWidget(m_progressLabel, 1);
     sentences->addWidget(m_progress);

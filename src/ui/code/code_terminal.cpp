@@ -9,6 +9,7 @@
 #include "ui/ask/code_chat_line.h"
 #include "ui/code/code_steps.h"
 #include "ui/code/code_terminal_answer.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
@@ -73,9 +74,7 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
 
     m_empty->setObjectName(QStringLiteral("terminalEmpty"));
     m_empty->setMinimumHeight(240);
-    auto* empty = new QVBoxLayout(m_empty);
-    empty->setContentsMargins(0, 0, 0, 0);
-    empty->setSpacing(8);
+    auto* empty = bareColumn(m_empty, 8);
     empty->addStretch(1);
     for (KitLabel* line : {m_invite, m_promise}) {
         line->setWordWrap(true);
@@ -93,9 +92,7 @@ CodeTerminal::CodeTerminal(const GHRepo& repo, const CodeServices& services, QWi
     m_scroll->setWidget(m_content);
     fadeEdges(m_scroll, 22, 16);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = bareColumn(this, 0);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(framed(m_box, QMargins(sides.first, 0, sides.second, 20)));
 

@@ -14,6 +14,7 @@
 #include "ui/code/code_refs.h"
 #include "ui/diff/diff_height.h"
 #include "ui/diff/diff_view.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
@@ -126,9 +127,7 @@ void CodeTerminalAnswer::showActions(const std::optional<Shape>& shape, Mission&
     if (!shape)
         return;
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto* layout = bareRow(row, 10);
     const bool changes = shape->files > 0;
     QPointer<Mission> held(&mission);
     if (shape->step && !(changes && shape->prURL)) {

@@ -8,6 +8,7 @@
 #include "model/showcase.h"
 #include "ui/diff/diff_height.h"
 #include "ui/diff/diff_view.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/kit_label.h"
@@ -81,9 +82,7 @@ CommitDetail::CommitDetail(RepoDetail& page, GHCommit commit, QWidget* parent)
     m_column->setSpacing(18);
 
     auto* actions = new QWidget;
-    auto* actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(2);
+    auto* actionRow = bareRow(actions, 2);
     actionRow->addWidget(headerAction(QStringLiteral("doc.on.doc"), QStringLiteral("Copy the full hash"),
         QStringLiteral("commitCopyHash"), [this] { copyHash(); }));
     actionRow->addWidget(headerAction(QStringLiteral("arrow.up.right"), QStringLiteral("Open on GitHub"),
@@ -155,9 +154,7 @@ void CommitDetail::refreshDiff()
     m_view = nullptr;
     auto* area = new QWidget;
     area->setObjectName(QStringLiteral("commitDiffArea"));
-    auto* column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = bareColumn(area, 10);
     if (const std::optional<QString>& error = m_diff->loadError()) {
         auto* line = new TextBlock(*error, {.font = monoFont(diffTextSize), .colour = Palette::danger});
         line->setObjectName(QStringLiteral("commitDiffError"));
@@ -210,9 +207,7 @@ void CommitDetail::refreshDiff()
     } else {
         auto* line = new QWidget;
         line->setObjectName(QStringLiteral("commitDiffLoading"));
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto* row = bareRow(line, 8);
         row->addWidget(new KitLabel(QStringLiteral("loading the diff…"), {.size = diffTextSize, .colour = Palette::faint}));
         row->addStretch(1);
         column->addWidget(line);

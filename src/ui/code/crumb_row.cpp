@@ -2,6 +2,7 @@
 
 #include "code/crumbs.h"
 #include "code/repo_detail.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
@@ -32,9 +33,7 @@ CrumbRow::CrumbRow(RepoDetail& page, const QString& path, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("crumbRow"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* row = bareRow(this, 6);
     row->addWidget(crumbButton(page.repo().name, QStringLiteral("crumbRoot"), [&page] { page.goToRoot(); }, this));
     const QStringList pieces = crumbPieces(path);
     for (int i = 0; i < pieces.size(); ++i) {

@@ -1,17 +1,18 @@
 #include "ui/code/edit_commit_form_view.h"
 
 #include "code/edit_commit_form.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bare_text_field.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/form_row.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
-#include "ui/kit/surfaces.h"
+#include "ui/kit/wash_box.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -28,15 +29,9 @@ EditCommitFormView::EditCommitFormView(std::shared_ptr<EditCommitForm> form, con
     : QWidget(parent)
     , m_form(std::move(form))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(this, 12);
 
-    auto* caption = new QVBoxLayout;
-    caption->setSpacing(6);
-    caption->addWidget(new KitLabel(QStringLiteral("Message"), {11.5, QFont::Medium, Palette::dim}, this));
-    m_messageBox = new QWidget(this);
-    m_messageBox->installEventFilter(this);
+    m_messageBox = new WashBox(7, 0.05);
     auto* inBox = new QVBoxLayout(m_messageBox);
     inBox->setContentsMargins(boxPadX, boxPadY, boxPadX, boxPadY);
     m_message = new QPlainTextEdit(m_messageBox);
@@ -46,8 +41,8 @@ EditCommitFormView::EditCommitFormView(std::shared_ptr<EditCommitForm> form, con
     m_message->setPlainText(m_form->message());
     m_message->moveCursor(QTextCursor::End);
     inBox->addWidget(m_message);
-    caption->addWidget(m_messageBox);
-    column->addLayout(caption);
+    column->addWidget(formRow(
+        new KitLabel(QStringLiteral("Message"), {11.5, QFont::Medium, Palette::dim}), m_messageBox, {.above = true}));
 
     auto* choices = new QHBoxLayout;
     choices->setSpacing(4);
@@ -89,14 +84,4 @@ void EditCommitFormView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     m_message->setFocus(Qt::OtherFocusReason);
     fitMessage();
-}
-
-bool EditCommitFormView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_messageBox && event->type() == QEvent::Paint) {
-        QPainter painter(m_messageBox);
-        Surfaces::fill(painter, QRectF(m_messageBox->rect()), 7, Palette::white(0.05));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 #include "model/overlays.h"
 #include "model/session.h"
 #include "ui/code/edit_commit_form_view.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
@@ -33,9 +34,7 @@ constexpr double textSize = 13, pathSize = 12.5;
 QWidget* pathLine(const GHRepo& repo, const QString& path, QWidget* parent)
 {
     auto* line = new QWidget(parent);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* row = bareRow(line, 6);
     QString shown = path;
     shown.replace(u'/', QStringLiteral(" / "));
     row->addWidget(new KitLabel(repo.name, {pathSize, QFont::Normal, Palette::dim}, line));
@@ -58,14 +57,10 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
     , m_edited(m_target.text)
 {
     setObjectName(QStringLiteral("fileEditor"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* controls = new QWidget(this);
-    auto* buttons = new QHBoxLayout(controls);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(6);
+    auto* buttons = bareRow(controls, 6);
     m_cancel = new StyledButton(QStringLiteral("cancel"), ChipButtonStyle {}, controls);
     m_cancel->setObjectName(QStringLiteral("editCancel"));
     m_cancel->setKeyChip(QStringLiteral("esc"));

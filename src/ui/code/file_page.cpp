@@ -11,6 +11,7 @@
 #include "ui/code/crumb_row.h"
 #include "ui/code/file_chips.h"
 #include "ui/code/file_viewer.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/row_box.h"
@@ -25,9 +26,7 @@ namespace {
 
 QVBoxLayout* slotIn(QWidget* holder)
 {
-    auto* slot = new QVBoxLayout(holder);
-    slot->setContentsMargins(0, 0, 0, 0);
-    slot->setSpacing(0);
+    auto* slot = bareColumn(holder, 0);
     return slot;
 }
 
@@ -71,9 +70,7 @@ FilePage::FilePage(RepoDetail& page, QWidget* parent)
         this);
     m_askBox->setObjectName(QStringLiteral("fileAskBox"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(headerHolder);
     column->addWidget(box, 1);
     column->addSpacing(14);
@@ -129,9 +126,7 @@ QWidget* FilePage::header()
 {
     const FileText file = *m_page.file();
     auto* chips = new QWidget;
-    auto* row = new QHBoxLayout(chips);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* row = bareRow(chips, 6);
     if (m_page.canPush() && !file.truncated)
         row->addWidget(editChip(m_page, file.path), 0, Qt::AlignVCenter);
     row->addWidget(

@@ -4,6 +4,7 @@
 #include "ui/code/file_viewer_lines.h"
 #include "ui/code/file_viewer_rows.h"
 #include "ui/code/file_viewer_wrap_button.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 
@@ -44,9 +45,7 @@ FileViewer::FileViewer(QWidget* parent)
     bar->addStretch(1);
     bar->addWidget(m_wrap);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(m_notice);
     column->addWidget(m_toolbar);
     column->addWidget(m_rows, 1);

@@ -9,6 +9,7 @@
 #include "ui/code/crumb_row.h"
 #include "ui/code/file_chips.h"
 #include "ui/code/file_viewer.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/layout_clearing.h"
@@ -62,9 +63,7 @@ BoxRow* entryRow(RepoDetail& page, const GHContent& entry, bool last)
 QWidget* chipRow(const QList<QWidget*>& chips)
 {
     auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* row = bareRow(holder, 6);
     for (QWidget* chip : chips)
         row->addWidget(chip, 0, Qt::AlignVCenter);
     return holder;
@@ -129,9 +128,7 @@ QWidget* FilesTab::listing()
 {
     auto* rows = new QWidget;
     rows->setObjectName(QStringLiteral("listing"));
-    auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(rows, 0);
     const QList<GHContent>& entries = m_page.entries();
     if (!m_page.dir().isEmpty())
         column->addWidget(parentRow(m_page, entries.isEmpty()));

@@ -9,6 +9,7 @@
 #include "model/model_clock.h"
 #include "model/opener.h"
 #include "model/showcase.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/ghost_empty.h"
 #include "ui/kit/hover_icon.h"
@@ -36,9 +37,7 @@ ReleasesTab::ReleasesTab(RepoDetail& page, QWidget* parent)
     , m_page(page)
 {
     setObjectName(QStringLiteral("releasesTab"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     QWidget* trailing = nullptr;
     if (page.canPush()) {
         trailing = headerLink(QStringLiteral("new release"), QStringLiteral("+"), [this] { openNewRelease(); });
@@ -114,9 +113,7 @@ QWidget* ReleasesTab::card(const GHRelease& release, std::optional<qint64> lates
 QWidget* ReleasesTab::row(const GHRelease& release, std::optional<qint64> latestId)
 {
     auto* line = new QWidget;
-    auto* items = new QHBoxLayout(line);
-    items->setContentsMargins(0, 0, 0, 0);
-    items->setSpacing(10);
+    auto* items = bareRow(line, 10);
     items->addWidget(new KitLabel(release.tagName, {rowSize, QFont::Medium, Palette::text}, line), 0, Qt::AlignVCenter);
     if (const std::optional<QString> badge = releaseBadge(release, latestId)) {
         const QColor colour = *badge == QStringLiteral("latest") ? Palette::accent : Palette::dim;

@@ -6,6 +6,8 @@
 #include "code/repo_detail.h"
 #include "core/spawn.h"
 #include "model/showcase.h"
+#include "ui/kit/bare_box.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"
@@ -65,9 +67,7 @@ void paintPlate(QPainter& painter, const QRectF& frame, bool on)
 QWidget* busyLine(const QString& text, QWidget* parent = nullptr)
 {
     auto* line = new QWidget(parent);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = bareRow(line, 8);
     row->addWidget(tintedSpinner(listSize, Palette::dim));
     row->addWidget(new KitLabel(text, {.size = listSize, .colour = Palette::faint}));
     row->addStretch(1);
@@ -200,11 +200,7 @@ public:
         m_edit->setFrame(false);
         m_edit->setFont(monoFont(chipSize));
         m_edit->setPlaceholderText(QStringLiteral("any path"));
-        QPalette colours = m_edit->palette();
-        colours.setColor(QPalette::Text, Palette::text);
-        colours.setColor(QPalette::PlaceholderText, Palette::faint);
-        colours.setColor(QPalette::Base, Qt::transparent);
-        m_edit->setPalette(colours);
+        setBareTextColours(*m_edit);
         m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_edit->installEventFilter(this);
         row->addWidget(m_edit, 1);

@@ -22,6 +22,7 @@
 #include "ui/code/readme_view.h"
 #include "ui/code/releases_tab.h"
 #include "ui/code/repo_commits.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/ghost_empty.h"
@@ -168,9 +169,7 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
     const CodeServices& services = detail->services();
 
     auto* leading = new QWidget;
-    auto* leadingRow = new QHBoxLayout(leading);
-    leadingRow->setContentsMargins(0, 0, 0, 0);
-    leadingRow->setSpacing(12);
+    auto* leadingRow = bareRow(leading, 12);
     leadingRow->addWidget(m_stats, 1);
     leadingRow->addWidget(m_switch);
 
@@ -192,9 +191,7 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
     connect(open, &QAbstractButton::clicked, this, [url = repo.htmlUrl] { openExternal(url); });
     controlRow->addWidget(open);
 
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = bareColumn(this, 0);
     m_column->addWidget(new PanelHeader(false, leading, controls));
     m_tabHolder = new QWidget;
     auto* tabRow = new QHBoxLayout(m_tabHolder);
@@ -388,9 +385,7 @@ QWidget* RepoPage::makeScrolled()
     if (m_contentKey.contains(QStringLiteral("loading"))) {
         auto* loading = new QWidget;
         loading->setObjectName(QStringLiteral("loading"));
-        auto* row = new QHBoxLayout(loading);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto* row = bareRow(loading, 8);
         auto* spinner = new Spinner;
         QPalette colours = spinner->palette();
         colours.setColor(QPalette::WindowText, Palette::dim);

@@ -5,6 +5,8 @@
 #include "core/spawn.h"
 #include "core/text_shortening.h"
 #include "ui/compose/label_chips.h"
+#include "ui/kit/bare_box.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
@@ -37,11 +39,7 @@ constexpr int captionGap = 14;
 void clearBackground(QWidget* field, double size)
 {
     field->setFont(monoFont(size));
-    QPalette colours = field->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    field->setPalette(colours);
+    setBareTextColours(*field);
 }
 
 // A one-line input on a faint wash, outlined while it has the focus.
@@ -89,9 +87,7 @@ public:
 QWidget* captioned(const QString& caption, QWidget* content, bool onTop)
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(captionGap);
+    auto* layout = bareRow(row, captionGap);
     auto* name = new KitLabel(caption, {.size = 12.5, .colour = Palette::faint});
     name->setFixedWidth(captionWidth);
     if (onTop)
@@ -137,9 +133,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     m_form->setParent(this);
     const bool pull = m_form->kind().isPull();
     setFixedWidth(panelWidth);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* prompt = new QHBoxLayout;
     prompt->setContentsMargins(20, 14, 20, 12);
@@ -168,9 +162,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
 
     if (pull) {
         auto* merge = new QWidget;
-        auto* pickers = new QHBoxLayout(merge);
-        pickers->setContentsMargins(0, 0, 0, 0);
-        pickers->setSpacing(8);
+        auto* pickers = bareRow(merge, 8);
         NewThreadForm* state = m_form;
         Compose* composer = &m_compose;
         auto* head = new Dropdown(QStringLiteral("nt-head"),
@@ -272,9 +264,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
     const auto choices = [this](const QString& first, const QString& second, std::function<bool()> secondOn,
                              std::function<void(bool)> set) {
         auto* holder = new QWidget;
-        auto* layout = new QHBoxLayout(holder);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(6);
+        auto* layout = bareRow(holder, 6);
         for (const bool value : {false, true}) {
             const QString word = value ? second : first;
             auto* button = new PlainButton([word] { return paddedTextSize(word, monoFont(12.5), 17, 28) + QSize(5, 0); },
@@ -300,9 +290,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
 
     if (!pull) {
         auto* labelsContent = new QWidget;
-        auto* labels = new QVBoxLayout(labelsContent);
-        labels->setContentsMargins(0, 0, 0, 0);
-        labels->setSpacing(8);
+        auto* labels = bareColumn(labelsContent, 8);
         m_filter = new FormLine(QStringLiteral("find a label…"), 12, 26, 10);
         keys->watch(m_filter);
         labels->addWidget(m_filter);
@@ -466,11 +454,5 @@ void NewThreadPanel::keyPressEvent(QKeyEvent* event)
 void NewThreadPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setClipPath(Surfaces::rounded(card, 10));
-    painter.fillRect(rect(), QColor(20, 20, 20));
-    Grain::paint(painter, rect(), 0.08);
-    painter.setClipping(false);
-    Surfaces::outline(painter, card, 10, Palette::white(0.07));
+    Grain::paintPanel(painter, rect());
 }

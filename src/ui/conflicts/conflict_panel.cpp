@@ -2,6 +2,7 @@
 
 #include "core/spawn.h"
 #include "model/overlays.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
@@ -117,9 +118,7 @@ ConflictPanel::ConflictPanel(ConflictSession& session, ConflictResolving& resolv
     , m_overlays(overlays)
 {
     setFixedSize(sizeHint());
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* header = new QWidget;
     header->setFixedHeight(44);
@@ -362,9 +361,7 @@ void ConflictPanel::showBody()
 QWidget* ConflictPanel::readyBody()
 {
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = bareRow(body, 0);
 
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
@@ -383,9 +380,7 @@ QWidget* ConflictPanel::readyBody()
             });
         const qsizetype slash = file.path.lastIndexOf(QLatin1Char('/'));
         auto* names = new QWidget;
-        auto* nameColumn = new QVBoxLayout(names);
-        nameColumn->setContentsMargins(0, 0, 0, 0);
-        nameColumn->setSpacing(2);
+        auto* nameColumn = bareColumn(names, 2);
         nameColumn->addWidget(label(file.path.mid(slash + 1), 12, Palette::text, Qt::ElideRight));
         if (slash > 0)
             nameColumn->addWidget(label(file.path.left(slash), 10.5, Palette::faint, Qt::ElideLeft));

@@ -7,6 +7,7 @@
 #include "ui/diff/note_glyph.h"
 #include "ui/diff/suggested_change_view.h"
 #include "ui/kit/avatar.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -67,9 +68,7 @@ std::optional<QString> commentRangeLabel(const GHReviewComment& comment, int pos
 QWidget* makeCommentBody(const CommentBodyInputs& inputs, QWidget* parent)
 {
     auto* body = new QWidget(parent);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = bareColumn(body, 6);
     if (inputs.label)
         column->addWidget(new KitLabel(*inputs.label, {.size = 11.5, .colour = Palette::faint}, body));
     if (const std::optional<Suggestion> suggestion = Suggestion::parse(inputs.body)) {
@@ -85,9 +84,7 @@ QWidget* makeCommentBody(const CommentBodyInputs& inputs, QWidget* parent)
 QWidget* makeTrailingControls(QWidget* view, std::function<void()> remove, QWidget* parent)
 {
     auto* controls = new QWidget(parent);
-    auto* row = new QHBoxLayout(controls);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto* row = bareRow(controls, 4);
     if (view) {
         view->setParent(controls);
         row->addWidget(view);

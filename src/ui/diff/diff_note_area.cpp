@@ -5,6 +5,7 @@
 #include "ui/diff/pending_comment_row.h"
 #include "ui/diff/review_thread_view.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/kit/bare_box.h"
 
 #include <QVBoxLayout>
 
@@ -142,9 +143,7 @@ void DiffNoteArea::rebuild()
 
     if (!m_content.isEmpty()) {
         m_views = new QWidget(this);
-        auto* items = new QVBoxLayout(m_views);
-        items->setContentsMargins(0, 0, 0, 0);
-        items->setSpacing(itemGap);
+        auto* items = bareColumn(m_views, itemGap);
         for (const CommentGroup& group : std::as_const(m_content.groups))
             items->addWidget(new ReviewThreadView(*this, group, m_views));
         for (const PendingComment& comment : std::as_const(m_content.pending))

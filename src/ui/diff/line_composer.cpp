@@ -1,6 +1,8 @@
 #include "ui/diff/line_composer.h"
 
 #include "ui/diff/note_glyph.h"
+#include "ui/kit/bare_box.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -44,11 +46,7 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setTabChangesFocus(true);
     m_field->document()->setDocumentMargin(0);
-    QPalette colours = m_field->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    m_field->setPalette(colours);
+    setBareTextColours(*m_field);
     m_field->viewport()->setAutoFillBackground(false);
     auto* keys = new PanelKeys({.escape = [this] { Q_EMIT cancelled(); }, .submit = [this] { send(); }}, this);
     keys->watch(m_field);
@@ -68,9 +66,7 @@ LineComposer::LineComposer(const Inputs& inputs, QWidget* parent)
     m_cancel = new StyledButton(QStringLiteral("cancel"), ChipButtonStyle {}, this);
     m_send = new StyledButton(QString(), sendStyle(false), this);
 
-    m_controls = new QHBoxLayout;
-    m_controls->setContentsMargins(0, 0, 0, 0);
-    m_controls->setSpacing(8);
+    m_controls = bareRow(nullptr, 8);
     m_controls->addWidget(m_note);
     m_controls->addStretch(1);
     auto* rangeGroup = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "core/spawn.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
@@ -21,9 +22,7 @@ ConversationHost::ConversationHost(Repositories& repositories, Navigation& navig
     , m_item(std::move(item))
     , m_makePage(std::move(makePage))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     if (visiting) {
         auto* header = new QWidget;
         header->setFixedHeight(38);

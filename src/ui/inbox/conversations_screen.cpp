@@ -21,6 +21,7 @@
 #include "ui/inbox/list_tabs.h"
 #include "ui/shell/idle_view.h"
 #include "ui/shell/status_bar.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/shell/split_screen.h"
@@ -78,9 +79,7 @@ ConversationsScreen::ConversationsScreen(Inbox& inbox, Repositories& repositorie
     , m_stack(new QStackedLayout(this))
 {
     auto* column = new QWidget;
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
+    auto* columnLayout = bareColumn(column, 0);
     m_tabs = new ListTabs(m_navigation);
     m_header = new QHBoxLayout;
     m_header->setContentsMargins(0, 18, 0, 12);
@@ -337,9 +336,7 @@ void ConversationsScreen::refresh()
             // Placed before its parts are made, so they tick on the window's clock.
             m_idle = new QWidget;
             m_stack->addWidget(m_idle);
-            auto* idleColumn = new QVBoxLayout(m_idle);
-            idleColumn->setContentsMargins(0, 0, 0, 0);
-            idleColumn->setSpacing(0);
+            auto* idleColumn = bareColumn(m_idle, 0);
             idleColumn->addWidget(
                 new IdleView(m_repositories, m_navigation, m_overlays, wanted == View::idleEverywhere, m_idle), 1);
             idleColumn->addWidget(new StatusBar(m_repositories, m_navigation, m_missions, true, m_idle));

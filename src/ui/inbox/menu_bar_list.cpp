@@ -8,6 +8,7 @@
 #include "model/repositories.h"
 #include "model/session.h"
 #include "pulls/diff/condensed_title.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_header.h"
@@ -401,9 +402,7 @@ MenuBarList::MenuBarList(Inbox& inbox, Session& session, Repositories& repositor
                               {QStringLiteral("Ctrl+Q"), QStringLiteral("quit"), [this] { m_actions.quit(); }, {}}},
         this);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     auto* headerRow = new QHBoxLayout;
     headerRow->setContentsMargins(8, 0, 8, 0);
     headerRow->addWidget(m_header);

@@ -4,8 +4,9 @@
 #include "core/text_cutting.h"
 #include "model/opener.h"
 #include "model/overlays.h"
-#include "ui/kit/focus_frame.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/form_line_field.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
@@ -27,40 +28,10 @@ namespace {
 
 constexpr double panelWidth = 430;
 
-// A one-line input on a faint wash, outlined while it has the focus.
-class PanelField : public QLineEdit {
-public:
-    explicit PanelField(const QString& prompt)
-    {
-        setFrame(false);
-        setPlaceholderText(prompt);
-        setFont(monoFont(13.5));
-        setFixedHeight(32);
-        setTextMargins(12, 0, 12, 0);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Base, Qt::transparent);
-        colours.setColor(QPalette::Text, Palette::text);
-        colours.setColor(QPalette::PlaceholderText, Palette::faint);
-        setPalette(colours);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        {
-            QPainter painter(this);
-            paintFocusFrame(painter, rect(), formFieldLook(), hasFocus());
-        }
-        QLineEdit::paintEvent(event);
-    }
-};
-
 QWidget* labelled(const QString& label, QWidget* control)
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    auto* layout = bareRow(row, 14);
     auto* name = new KitLabel(label, {.size = 12.5, .colour = Palette::dim});
     name->setFixedWidth(92);
     layout->addWidget(name);
@@ -81,9 +52,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     , m_overlays(overlays)
 {
     setFixedWidth(int(panelWidth));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* prompt = new QHBoxLayout;
     prompt->setContentsMargins(20, 14, 20, 12);
@@ -107,8 +76,8 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     auto* inputs = new QVBoxLayout;
     inputs->setContentsMargins(20, 18, 20, 18);
     inputs->setSpacing(14);
-    m_name = new PanelField(QStringLiteral("tidewater"));
-    m_description = new PanelField(QStringLiteral("optional"));
+    m_name = new FormLineField(QStringLiteral("tidewater"));
+    m_description = new FormLineField(QStringLiteral("optional"));
     auto* keys = new PanelKeys({}, this);
     keys->watch(m_name, [this] { m_description->setFocus(); });
     keys->watch(m_description, [this] { create(); });
@@ -133,9 +102,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
             [this, value] { setPrivate(value); });
     };
     auto* visibility = new QWidget;
-    auto* choices = new QHBoxLayout(visibility);
-    choices->setContentsMargins(0, 0, 0, 0);
-    choices->setSpacing(6);
+    auto* choices = bareRow(visibility, 6);
     m_privateChoice = choice(QStringLiteral("private"), true);
     m_publicChoice = choice(QStringLiteral("public"), false);
     choices->addWidget(m_privateChoice);
@@ -229,11 +196,5 @@ void NewRepoPanel::keyPressEvent(QKeyEvent* event)
 void NewRepoPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setClipPath(Surfaces::rounded(panel, 10));
-    painter.fillRect(rect(), Palette::panelFill);
-    Grain::paint(painter, rect(), 0.08);
-    painter.setClipping(false);
-    Surfaces::outline(painter, panel, 10, Palette::white(0.07));
+    Grain::paintPanel(painter, rect());
 }

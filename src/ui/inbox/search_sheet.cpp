@@ -7,6 +7,8 @@
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "ui/inbox/search_hit_list.h"
+#include "ui/kit/bare_box.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/hairline.h"
@@ -158,9 +160,7 @@ SearchSheet::SearchSheet(SearchPalette& palette, Inbox& inbox, Overlays& overlay
 {
     m_palette.reset();
     setFixedWidth(int(sheetWidth));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* inputRow = new QWidget;
     inputRow->setFixedHeight(54);
@@ -173,11 +173,7 @@ SearchSheet::SearchSheet(SearchPalette& palette, Inbox& inbox, Overlays& overlay
     m_input->setFrame(false);
     m_input->setFont(monoFont(14.5));
     m_input->setPlaceholderText(QStringLiteral("pulls, issues, repos…"));
-    QPalette colours = m_input->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    m_input->setPalette(colours);
+    setBareTextColours(*m_input);
     m_input->installEventFilter(this);
     row->addWidget(m_input, 1);
     row->addWidget(new KeyBadge(QStringLiteral("esc")));

@@ -11,11 +11,7 @@ void makeBareTextField(QPlainTextEdit& field, double fontSize)
 {
     field.setFrameStyle(QFrame::NoFrame);
     field.setFont(monoFont(fontSize));
-    QPalette colours = field.palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    field.setPalette(colours);
+    setBareTextColours(field);
     field.viewport()->setAutoFillBackground(false);
     field.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A long text scrolls: a thin bar on the dark card, not the platform's light one.
@@ -23,4 +19,13 @@ void makeBareTextField(QPlainTextEdit& field, double fontSize)
     field.document()->setDocumentMargin(0);
     field.setTabChangesFocus(true);
     field.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void setBareTextColours(QWidget& field)
+{
+    QPalette colours = field.palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, Palette::text);
+    colours.setColor(QPalette::PlaceholderText, Palette::faint);
+    field.setPalette(colours);
 }

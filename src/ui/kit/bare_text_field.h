@@ -1,6 +1,7 @@
 #pragma once
 
 class QPlainTextEdit;
+class QWidget;
 
 // Makes `field` a typing field of the dark panels: fixed-pitch text at the
 // nominal `fontSize` in the text colour, the placeholder faint, no frame and
@@ -8,3 +9,7 @@ class QPlainTextEdit;
 // bar and the kit's thin vertical one, Tab moving on, as wide as it may be at
 // the height its owner sets. GUI thread.
 void makeBareTextField(QPlainTextEdit& field, double fontSize);
+
+// The colours of a text field on the dark panels: no background of its own,
+// the text in the text colour, the placeholder faint. GUI thread.
+void setBareTextColours(QWidget& field);

@@ -1,6 +1,7 @@
 #include "ui/kit/drop_panel.h"
 
 #include "model/overlays.h"
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/drop_list.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
@@ -48,11 +49,7 @@ DropPanel::DropPanel(Overlays& state, std::shared_ptr<const DropState> drop, QWi
         m_search->setFrame(false);
         m_search->setPlaceholderText(*m_drop->filter);
         m_search->setFont(rowFont());
-        QPalette colours = m_search->palette();
-        colours.setColor(QPalette::Base, Qt::transparent);
-        colours.setColor(QPalette::Text, Palette::text);
-        colours.setColor(QPalette::PlaceholderText, Palette::faint);
-        m_search->setPalette(colours);
+        setBareTextColours(*m_search);
         m_search->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_search->installEventFilter(this);
         connect(m_search, &QLineEdit::textChanged, this, &DropPanel::setQuery);

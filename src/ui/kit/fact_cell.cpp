@@ -1,5 +1,6 @@
 #include "ui/kit/fact_cell.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -19,9 +20,7 @@ FactCell::FactCell(const QString& label, QWidget* content, QWidget* parent)
           {.size = 10.5, .colour = Palette::faint, .tracking = 1, .upper = true, .elide = Qt::ElideRight}))
     , m_content(content)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(5);
+    auto* column = bareColumn(this, 5);
     column->addWidget(m_caption);
 
     auto* holder = new QWidget;

@@ -1,5 +1,6 @@
 #include "ui/kit/ghost_empty.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -20,9 +21,7 @@ constexpr double rowHeight = 36, padX = 16, barHeight = 8, gap = 12;
 GhostEmpty::GhostEmpty(const QString& title, const QString& message, int rows, QWidget* parent)
     : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
+    auto* column = bareColumn(this, 20);
     column->addWidget(new GhostBox(rows, this));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);

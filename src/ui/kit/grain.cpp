@@ -2,6 +2,8 @@
 
 #include "model/showcase.h"
 #include "platform/defaults.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -56,6 +58,19 @@ void Grain::paint(QPainter& painter, const QRectF& area, double strength)
     painter.setOpacity(painter.opacity() * shown);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawTiledPixmap(area, tile, area.topLeft());
+    painter.restore();
+}
+
+void Grain::paintPanel(QPainter& painter, const QRect& rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setClipPath(Surfaces::rounded(card, 10));
+    painter.fillRect(rect, Palette::panelFill);
+    paint(painter, rect, 0.08);
+    painter.setClipping(false);
+    Surfaces::outline(painter, card, 10, Palette::white(0.07));
     painter.restore();
 }
 

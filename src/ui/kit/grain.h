@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 class QPainter;
+class QRect;
 class QRectF;
 class QWidget;
 
@@ -26,6 +27,10 @@ double opacity(double strength);
 
 // Tiles the grain over `area` at opacity(strength), without smoothing.
 void paint(QPainter& painter, const QRectF& area, double strength);
+
+// The floating panels' card over `rect`: the panel fill under grain inside a
+// 10-point rounded shape, and a faint outline around it.
+void paintPanel(QPainter& painter, const QRect& rect);
 
 // Repaints `widget` whenever "grainOn" changes, so the setting shows at once.
 void follow(QWidget* widget);

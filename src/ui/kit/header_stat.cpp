@@ -1,5 +1,6 @@
 #include "ui/kit/header_stat.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -43,9 +44,7 @@ HeaderStat::HeaderStat(Content content, QWidget* parent)
     , m_value(new KitLabel(QString(), {13, QFont::Normal, Palette::dim}, this))
     , m_tip(attachTip(this, QString()))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = bareRow(this, 8);
     row->addWidget(m_label);
     auto* values = new QHBoxLayout;
     values->setSpacing(6);

@@ -1,5 +1,6 @@
 #include "ui/kit/picker_search_row.h"
 
+#include "ui/kit/bare_text_field.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
@@ -30,11 +31,7 @@ PickerSearchRow::PickerSearchRow(const QString& placeholder, QWidget* parent)
     m_field->setFrame(false);
     m_field->setFont(monoFont(12));
     m_field->setPlaceholderText(placeholder);
-    QPalette colours = m_field->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Palette::text);
-    colours.setColor(QPalette::PlaceholderText, Palette::faint);
-    m_field->setPalette(colours);
+    setBareTextColours(*m_field);
     row->addWidget(m_field);
 }
 

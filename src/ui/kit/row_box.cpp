@@ -1,5 +1,6 @@
 #include "ui/kit/row_box.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/outline_overlay.h"
@@ -25,9 +26,7 @@ void hairlineUnder(QPainter& painter, const QRect& rect)
 RowBox::RowBox(QWidget* header, QWidget* parent)
     : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     if (header) {
         auto* band = new QWidget(this);
         band->setFixedHeight(40);

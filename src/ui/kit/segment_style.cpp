@@ -7,7 +7,7 @@ ButtonLook SegmentStyle::look(ButtonState state) const
     ButtonLook look;
     look.fontSize = 11.5;
     look.label = on ? Palette::bright : state.hovered ? Palette::soft : Palette::dim;
-    look.paddingX = 9;
+    look.paddingX = compact ? 6 : 9;
     look.height = 24;
     look.fill = on ? Palette::white(0.10) : state.hovered ? Palette::white(0.05) : QColor(Qt::transparent);
     look.radius = 6;

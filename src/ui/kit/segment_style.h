@@ -8,5 +8,7 @@
 // pointer. A press changes nothing.
 struct SegmentStyle {
     bool on = false; // this segment is the selected one
+    // Narrower sides, so a row of short choices fits a small card.
+    bool compact = false;
     ButtonLook look(ButtonState state) const;
 };

@@ -1,6 +1,7 @@
 #include "ui/missions/composer_footer_line.h"
 
 #include "missions/composer_state.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
@@ -32,9 +33,7 @@ ComposerFooterLine::ComposerFooterLine(ComposerState& state, QWidget* parent)
     m_agent = ComposerPickers::agent(state);
     row->addWidget(m_agent);
     m_modelGroup = new QWidget;
-    auto* model = new QHBoxLayout(m_modelGroup);
-    model->setContentsMargins(0, 0, 0, 0);
-    model->setSpacing(0);
+    auto* model = bareRow(m_modelGroup, 0);
     m_modelWord = faintWords(QStringLiteral("  ·  model "));
     model->addWidget(m_modelWord);
     m_model = ComposerPickers::model(state);

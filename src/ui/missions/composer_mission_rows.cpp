@@ -1,6 +1,7 @@
 #include "ui/missions/composer_mission_rows.h"
 
 #include "missions/composer_state.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -17,9 +18,7 @@ ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = bareColumn(this, 10);
 
     m_first = new QHBoxLayout;
     m_first->setSpacing(12);
@@ -34,16 +33,12 @@ ComposerMissionRows::ComposerMissionRows(ComposerState& state, QWidget* parent)
     column->addLayout(m_first);
 
     m_controls = new QWidget;
-    auto* controls = new QHBoxLayout(m_controls);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(12);
+    auto* controls = bareRow(m_controls, 12);
     auto* pickers = new QHBoxLayout;
     pickers->setSpacing(0);
     pickers->addWidget(ComposerPickers::agent(state));
     m_modelGroup = new QWidget;
-    auto* model = new QHBoxLayout(m_modelGroup);
-    model->setContentsMargins(0, 0, 0, 0);
-    model->setSpacing(0);
+    auto* model = bareRow(m_modelGroup, 0);
     model->addWidget(new KitLabel(QStringLiteral("  "), {.size = 12, .colour = Palette::faint}));
     model->addWidget(ComposerPickers::model(state));
     pickers->addWidget(m_modelGroup);

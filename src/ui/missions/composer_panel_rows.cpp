@@ -3,6 +3,7 @@
 #include "agents/mission.h"
 #include "missions/composer_state.h"
 #include "missions/mission_composer.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/hairline.h"
@@ -103,9 +104,7 @@ public:
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setFixedHeight(28);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto* row = bareRow(this, 8);
         row->addWidget(m_name);
         row->addWidget(m_branch);
         row->addStretch(1);
@@ -129,9 +128,7 @@ ComposerPanelRows::ComposerPanelRows(ComposerState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(22, 10, 22, 8);

@@ -2,6 +2,7 @@
 
 #include "agents/mission.h"
 #include "missions/composer_state.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/hairline.h"
@@ -77,9 +78,7 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     : QWidget(parent)
     , m_state(state)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* input = new QHBoxLayout;
     input->setContentsMargins(22, 18, 16, 18);
@@ -99,9 +98,7 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     auto* header = new KitLabel(QStringLiteral("START FROM"), {.size = 10.5, .colour = Palette::faint, .tracking = 1.2});
     header->setContentsMargins(12, 4, 0, 6);
     section->addWidget(header);
-    m_startColumn = new QVBoxLayout;
-    m_startColumn->setContentsMargins(0, 0, 0, 0);
-    m_startColumn->setSpacing(2);
+    m_startColumn = bareColumn(nullptr, 2);
     section->addLayout(m_startColumn);
     column->addLayout(section);
     column->addWidget(new Hairline(Palette::white(0.06)));
@@ -123,9 +120,7 @@ ComposerSheetRows::ComposerSheetRows(ComposerState& state, QWidget* parent)
     row->addWidget(separator());
     row->addWidget(ComposerPickers::agent(state));
     m_modelGroup = new QWidget;
-    auto* modelRow = new QHBoxLayout(m_modelGroup);
-    modelRow->setContentsMargins(0, 0, 0, 0);
-    modelRow->setSpacing(0);
+    auto* modelRow = bareRow(m_modelGroup, 0);
     modelRow->addWidget(separator());
     m_model = ComposerPickers::model(state);
     modelRow->addWidget(m_model);

@@ -3,6 +3,7 @@
 #include "agents/mission.h"
 #include "missions/mission_page_actions.h"
 #include "missions/mission_page_texts.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/button_styles.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
@@ -43,9 +44,7 @@ MissionActionRow::MissionActionRow(MissionPageActions& actions, QWidget* parent)
 QWidget* MissionActionRow::form(bool compact)
 {
     auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = bareRow(row, 8);
     row->setMinimumHeight(28);
     if (!m_mission)
         return row;

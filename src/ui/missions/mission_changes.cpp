@@ -5,6 +5,7 @@
 #include "missions/mission_page_state.h"
 #include "ui/diff/diff_height.h"
 #include "ui/diff/diff_view.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/missions/mission_section_header.h"
@@ -28,9 +29,7 @@ MissionChanges::MissionChanges(Mission& mission, MissionPageState& state, ModelC
     , m_diff(new DiffView(clock))
     , m_empty(new KitLabel(QString(), {.size = 13, .colour = Palette::faint}))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(m_header);
     column->addSpacing(10);
     m_hint->setObjectName(QStringLiteral("noteHint"));

@@ -4,6 +4,7 @@
 #include "missions/mission_page_actions.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/button_styles.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -28,9 +29,7 @@ MissionFooter::MissionFooter(MissionPageActions& actions, QWidget* parent)
     column->setContentsMargins(36, 16, 36, 16);
     column->setSpacing(10);
 
-    auto* bar = new QHBoxLayout(m_notesBar);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->setSpacing(8);
+    auto* bar = bareRow(m_notesBar, 8);
     bar->addWidget(m_notesText, 0, Qt::AlignVCenter);
     bar->addSpacing(8);
     bar->addStretch(1);

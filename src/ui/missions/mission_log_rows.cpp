@@ -1,6 +1,7 @@
 #include "ui/missions/mission_log_rows.h"
 
 #include "pulls/diff/markdown_one_line.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
@@ -113,9 +114,7 @@ MissionLogRows::MissionLogRows(QWidget* parent)
     , m_words {[](const QDateTime&) { return QString(); },
                [](const std::optional<QString>& who) { return who.value_or(QStringLiteral("agent")); }}
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = bareColumn(this, 0);
 }
 
 void MissionLogRows::setWords(Words words)

@@ -4,6 +4,7 @@
 #include "missions/mission_list.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
@@ -70,9 +71,7 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
     , m_services(services)
 {
     setObjectName(QStringLiteral("missionPanel"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = bareColumn(this, 0);
 
     auto* top = new PanelTop(this);
     auto* topRow = new QHBoxLayout(top);
@@ -90,9 +89,7 @@ MissionPanel::MissionPanel(Services services, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(0);
+    auto* contentColumn = bareColumn(content, 0);
     auto* stackHolder = new QWidget(content);
     m_stack = new QVBoxLayout(stackHolder);
     m_stack->setContentsMargins(16, 18, 16, 18);

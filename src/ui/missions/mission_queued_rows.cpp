@@ -1,6 +1,7 @@
 #include "ui/missions/mission_queued_rows.h"
 
 #include "agents/mission.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
@@ -67,9 +68,7 @@ MissionQueuedRows::MissionQueuedRows(Mission& mission, QWidget* parent)
     : QWidget(parent)
     , m_mission(mission)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 }
 
 void MissionQueuedRows::refresh(const QString& login)

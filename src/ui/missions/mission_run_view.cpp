@@ -1,6 +1,7 @@
 #include "ui/missions/mission_run_view.h"
 
 #include "pulls/diff/markdown_one_line.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -87,9 +88,7 @@ MissionRunView::MissionRunView(MissionLogRows::Words words, QWidget* parent)
     : QWidget(parent)
     , m_rows(new MissionLogRows)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = bareColumn(this, 0);
     m_rows->setWords(std::move(words));
     m_rows->hide();
     layout->addWidget(m_rows);

@@ -1,5 +1,6 @@
 #include "ui/missions/mission_section_header.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -10,9 +11,7 @@ MissionSectionHeader::MissionSectionHeader(const QString& title, QWidget* parent
     : QWidget(parent)
     , m_detail(new KitLabel(QString(), {.size = 10.5, .colour = Palette::dim}))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
+    auto* column = bareColumn(this, 18);
     column->addWidget(new Hairline(Palette::rule));
     auto* line = new QHBoxLayout;
     line->setSpacing(8);

@@ -2,6 +2,7 @@
 
 #include "agents/mission.h"
 #include "missions/mission_column_words.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/missions/mission_status_head.h"
@@ -32,9 +33,7 @@ MissionStateLine::MissionStateLine(QWidget* parent)
     , m_head(new MissionStatusHead({.size = 13, .spinner = Palette::dim, .dot = false, .spinnerGap = 10}))
     , m_counts(new KitLabel(QString(), {.size = 13, .colour = Palette::faint, .elide = Qt::ElideRight}))
 {
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
+    auto* line = bareRow(this, 10);
     m_head->setObjectName(QStringLiteral("stateLead"));
     m_counts->setObjectName(QStringLiteral("stateCounts"));
     line->addWidget(m_head);

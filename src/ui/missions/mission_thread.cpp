@@ -2,6 +2,7 @@
 
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
@@ -162,15 +163,11 @@ MissionThread::MissionThread(Mission* mission, MissionList& missions, MissionThr
     column->addWidget(m_status);
 
     m_tail = new QWidget(this);
-    m_tailRows = new QVBoxLayout(m_tail);
-    m_tailRows->setContentsMargins(0, 0, 0, 0);
-    m_tailRows->setSpacing(4);
+    m_tailRows = bareColumn(m_tail, 4);
     column->addWidget(m_tail);
 
     m_actions = new QWidget(this);
-    m_actionRow = new QHBoxLayout(m_actions);
-    m_actionRow->setContentsMargins(0, 0, 0, 0);
-    m_actionRow->setSpacing(6);
+    m_actionRow = bareRow(m_actions, 6);
     // The row takes the card's width and picks the labels that fit it; its
     // wide labels must not widen the card.
     m_actions->setMinimumSize(1, int(ButtonLook {}.height));

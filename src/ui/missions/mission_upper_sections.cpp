@@ -6,6 +6,7 @@
 #include "inbox/relative_time.h"
 #include "missions/mission_page_texts.h"
 #include "model/model_clock.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fact_cell.h"
 #include "ui/kit/fonts.h"
@@ -40,9 +41,7 @@ MissionUpperSections::MissionUpperSections(Mission* mission, QWidget* parent)
     , m_mission(mission)
     , m_title(new QLabel)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
+    auto* column = bareColumn(this, 18);
     m_title->setFont(plainFont(22, QFont::Medium));
     m_title->setWordWrap(true);
     m_title->setTextFormat(Qt::PlainText);
@@ -94,9 +93,7 @@ void MissionUpperSections::rebuild()
 
     const QString base = MissionPageTexts::base(mission);
     auto* branchRow = new QWidget;
-    auto* row = new QHBoxLayout(branchRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* row = bareRow(branchRow, 6);
     const QString branch = shortenPath(mission.branch());
     const QString into = shortenPath(base);
     row->addWidget(factText(branch, Palette::dim));

@@ -11,6 +11,7 @@
 #include "pulls/replies/own_texts.h"
 #include "pulls/replies/reply_box.h"
 #include "ui/diff/diff_view.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/visible_part.h"
 #include "ui/kit/kit_label.h"
@@ -55,9 +56,7 @@ DiffSection::DiffSection(States states, Opener& opener, Overlays& overlays, Mode
     , m_deps(new DependencyReviewCard)
     , m_view(new DiffView(clock))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(m_loading);
     column->addWidget(m_deps);
     column->addWidget(m_view);

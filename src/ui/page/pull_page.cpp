@@ -29,6 +29,7 @@
 #include "pulls/replies/stack_move.h"
 #include "pulls/timeline/agent_entries.h"
 #include "pulls/timeline/agent_texts.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/kit_label.h"
@@ -93,9 +94,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
 {
     m_stackMove = new StackMove(services.session, services.repositories, services.opener, services.overlays,
         [data = QPointer<ConversationData>(m_data)] { return reloadAfterMove(data); }, this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     m_strip = new StatusStrip([this](bool compact) { return stats(compact); });
     m_actions = new ActionBox(services.overlays, [this] { return moreMenu(); });
@@ -229,9 +228,7 @@ QWidget* PullPage::makeConversation()
 {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("page-top"));
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = bareColumn(column, 0);
     // A taller timeline grows the conversation at once, so the diff below
     // is placed after it rather than squeezed into the old height.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
@@ -548,9 +545,7 @@ QWidget* PullPage::makeChecks()
 {
     auto* pane = new QWidget;
     pane->setObjectName(QStringLiteral("checks"));
-    auto* layout = new QVBoxLayout(pane);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = bareColumn(pane, 0);
     auto* back = new PlainButton(0);
     back->add(new KitLabel(QStringLiteral("← conversation"), {.size = 12, .colour = Palette::dim}));
     attachTip(back, QStringLiteral("Back to the conversation"), QStringLiteral("v"));

@@ -1,6 +1,7 @@
 #include "ui/page/stack_strip.h"
 
 #include "pulls/replies/stack_move.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/pulls/stack_row.h"
@@ -10,9 +11,7 @@
 StackStrip::StackStrip(QList<StackPull> stack, qint64 current, QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* row = bareRow(this, 10);
     const std::optional<QString> caption = StackMove::stackCaption(stack, current);
     auto* chain = new StackRow(std::move(stack), current);
     connect(chain, &StackRow::open, this, &StackStrip::open);

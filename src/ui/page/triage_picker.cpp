@@ -4,6 +4,7 @@
 #include "compose/triage_choice.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
@@ -130,9 +131,7 @@ TriagePicker::TriagePicker(TriageChoice& choice, double rowHeight, QWidget* pare
     , m_rowHeight(rowHeight)
     , m_rows(std::make_unique<Rows>(choice, rowHeight))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = bareColumn(this, 6);
     auto* search = new PickerSearchRow(choice.placeholder(), this);
     m_search = search->field();
     column->addWidget(search);

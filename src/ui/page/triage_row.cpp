@@ -6,6 +6,7 @@
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "ui/kit/avatar.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fact_cell.h"
@@ -54,9 +55,7 @@ QWidget* chip(const QList<QWidget*>& parts, int gap)
 {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("chip"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(gap);
+    auto* row = bareRow(box, gap);
     for (QWidget* part : parts)
         row->addWidget(part, 0, Qt::AlignVCenter);
     return box;
@@ -66,9 +65,7 @@ QWidget* chip(const QList<QWidget*>& parts, int gap)
 QWidget* chipRow(const QList<QWidget*>& chips, int gap)
 {
     auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(gap);
+    auto* row = bareRow(box, gap);
     for (QWidget* made : chips)
         row->addWidget(made, 0, Qt::AlignVCenter);
     return box;

@@ -1,6 +1,7 @@
 #include "ui/pulls/merge_options_view.h"
 
 #include "pulls/merge_choice.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
@@ -109,9 +110,7 @@ MergeOptionsView::MergeOptionsView(MergeChoice& choice, QStringList methods, boo
                                    std::optional<QString> branch, QWidget* parent)
     : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(rowGap));
+    auto* column = bareColumn(this, int(rowGap));
     column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     if (methods.size() >= 2) {

@@ -1,6 +1,7 @@
 #include "ui/pulls/reviewer_picker.h"
 
 #include "ui/kit/avatar.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -147,9 +148,7 @@ ReviewerPicker::ReviewerPicker(ReviewerChoice& choice, double rowHeight, QWidget
     , m_choice(choice)
     , m_rowHeight(rowHeight)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = bareColumn(this, 6);
 
     auto* bar = new PickerSearchRow(QStringLiteral("find someone…"), this);
     m_search = bar->field();
@@ -199,9 +198,7 @@ void ReviewerPicker::rebuild()
     const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
     const QList<ReviewerChoice::Person> shown = m_choice.shown();
     m_list = new QWidget;
-    auto* rows = new QVBoxLayout(m_list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = bareColumn(m_list, 0);
     for (const ReviewerChoice::Person& person : shown) {
         auto* row = new ReviewerRow(person, m_choice.picked().contains(person.id), m_rowHeight, m_list);
         connect(row, &QAbstractButton::clicked, &m_choice, [choice = &m_choice, id = person.id] { choice->toggle(id); });

@@ -1,5 +1,6 @@
 #include "ui/pulls/stack_row.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -138,9 +139,7 @@ QString StackRow::mark(const QString& status)
 StackRow::StackRow(QList<StackPull> chain, qint64 current, QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(spacing));
+    auto* row = bareRow(this, int(spacing));
     row->setSizeConstraint(QLayout::SetFixedSize);
 
     qsizetype position = 0;

@@ -1,6 +1,7 @@
 #include "ui/replies/next_step_footer.h"
 
 #include "model/overlays.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -50,9 +51,7 @@ void NextStepFooter::setBlockers(const QList<MergeGate::Blocker>& blockers, cons
     for (const BlockerRow& row : list.rows) {
         auto* line = new QWidget;
         line->setMinimumHeight(24);
-        auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
+        auto* layout = bareRow(line, 8);
         auto* glyph = new KitLabel(row.soft ? QStringLiteral("●") : QStringLiteral("✕"),
             {.size = textSize, .colour = row.soft ? Palette::dim : Palette::danger});
         glyph->setFixedWidth(12);

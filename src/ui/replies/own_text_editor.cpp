@@ -1,6 +1,7 @@
 #include "ui/replies/own_text_editor.h"
 
 #include "core/spawn.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
@@ -58,16 +59,12 @@ OwnTextEditor::OwnTextEditor(QString original, std::function<void()> onCancel, S
     connect(m_cancel, &QAbstractButton::clicked, this, &OwnTextEditor::cancel);
     connect(m_save, &QAbstractButton::clicked, this, &OwnTextEditor::save);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
+    auto* buttons = bareRow(nullptr, 8);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = bareColumn(this, 10);
     column->addWidget(m_frame);
     column->addLayout(buttons);
 

@@ -4,6 +4,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "pulls/replies/reply_box.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
@@ -125,20 +126,14 @@ ReplyBoxView::ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overl
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_group = new QWidget;
-    auto* group = new QHBoxLayout(m_group);
-    group->setContentsMargins(0, 0, 0, 0);
-    group->setSpacing(9);
+    auto* group = bareRow(m_group, 9);
     group->addWidget(m_glyph, 0, Qt::AlignTop);
     group->addWidget(m_field, 1, Qt::AlignTop);
 
     m_controls = new QWidget;
-    auto* controls = new QHBoxLayout(m_controls);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(12);
+    auto* controls = bareRow(m_controls, 12);
     m_modeRow = new QWidget;
-    m_modeLayout = new QHBoxLayout(m_modeRow);
-    m_modeLayout->setContentsMargins(0, 0, 0, 0);
-    m_modeLayout->setSpacing(2);
+    m_modeLayout = bareRow(m_modeRow, 2);
     // The row keeps its natural width; the field gives way.
     m_modeRow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_controls->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -164,9 +159,7 @@ ReplyBoxView::ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overl
     m_firstRow->setSpacing(12);
     m_secondRow = new QHBoxLayout;
     m_secondRow->setSpacing(12);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = bareColumn(this, 10);
     column->addLayout(m_firstRow);
     column->addLayout(m_secondRow);
     m_firstRow->addWidget(m_group, 1, Qt::AlignVCenter);

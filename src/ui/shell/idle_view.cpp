@@ -6,6 +6,7 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/showcase.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
@@ -106,9 +107,7 @@ void IdleView::rebuild()
         m_content->deleteLater();
     }
     m_content = new QWidget;
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(m_content, 0);
     column->addStretch(1);
 
     auto* heading = new QVBoxLayout;

@@ -6,6 +6,7 @@
 #include "model/start_failure.h"
 #include "platform/bundle_info.h"
 #include "platform/terminal_launcher.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/kit_label.h"
@@ -158,9 +159,7 @@ QWidget* LoadingScreen::failurePanel()
 {
     const StartFailure& failure = *m_session.phase().failure;
     auto* panel = new QWidget;
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = bareColumn(panel, 10);
 
     auto* headline = ShellText::mono(failure.title(), 13.5, Palette::text);
     headline->setObjectName(QStringLiteral("headline"));
@@ -222,9 +221,7 @@ QWidget* LoadingScreen::statusLine() const
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("status"));
     line->setFixedHeight(18);
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = bareRow(line, 8);
     layout->addStretch(1);
     const auto waiting = [layout](const QColor& spinner, const QString& text) {
         layout->addWidget(ShellText::spinner(12.5, spinner));

@@ -1,6 +1,7 @@
 #include "ui/shell/missions_tab_sign.h"
 
 #include "missions/mission_list.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
@@ -40,9 +41,7 @@ MissionsTabSign::MissionsTabSign(MissionList& missions, QWidget* parent)
     , m_missions(missions)
     , m_tip(attachTip(this, QString(), std::nullopt, false))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
+    auto* row = bareRow(this, 5);
     connect(new MissionWatch(missions, this), &MissionWatch::changed, this, &MissionsTabSign::refresh);
     refresh();
 }

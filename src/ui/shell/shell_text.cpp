@@ -1,5 +1,6 @@
 #include "ui/shell/shell_text.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/spinner.h"
@@ -40,9 +41,7 @@ void setShown(QWidget* view, bool shown)
 QWidget* row(int spacing, const QList<QWidget*>& views)
 {
     auto* holder = new QWidget;
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto* layout = bareRow(holder, spacing);
     for (QWidget* view : views)
         layout->addWidget(view, 0, Qt::AlignVCenter);
     holder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -2,6 +2,7 @@
 
 #include "model/navigation.h"
 #include "model/repositories.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/card_environment.h"
 #include "ui/kit/container_bounds.h"
@@ -58,9 +59,7 @@ SplitScreen::SplitScreen(Repositories& repositories, Navigation& navigation, Mis
     m_listHolder = new QWidget;
     (new QVBoxLayout(m_listHolder))->addWidget(list);
     auto* listColumn = new QWidget;
-    auto* listLayout = new QVBoxLayout(listColumn);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(0);
+    auto* listLayout = bareColumn(listColumn, 0);
     listLayout->addWidget(m_listHolder, 1);
     listLayout->addWidget(new WarningStrip(repositories));
     m_listCard = new PanelCard(listColumn, true, this);
@@ -68,9 +67,7 @@ SplitScreen::SplitScreen(Repositories& repositories, Navigation& navigation, Mis
     ContainerBounds::keepDropdownsInside(m_listCard);
 
     auto* detailColumn = new QWidget;
-    auto* detailLayout = new QVBoxLayout(detailColumn);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    detailLayout->setSpacing(0);
+    auto* detailLayout = bareColumn(detailColumn, 0);
     detailLayout->addWidget(detail, 1);
     m_status = new StatusBar(repositories, navigation, missions, !navigation.showListPanel());
     detailLayout->addWidget(m_status);

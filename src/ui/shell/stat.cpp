@@ -1,5 +1,6 @@
 #include "ui/shell/stat.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 
@@ -8,9 +9,7 @@
 Stat::Stat(const QString& label, const QString& value, QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = bareRow(this, 8);
     row->addWidget(new KitLabel(label, {13, QFont::Normal, Palette::dim, true, 0, false, Qt::ElideRight}));
     row->addWidget(new KitLabel(value, {13, QFont::Normal, Palette::text, true, 0, false, Qt::ElideRight}));
 }

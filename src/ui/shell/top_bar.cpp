@@ -12,6 +12,7 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/count_badge.h"
 #include "ui/kit/dropdown.h"
@@ -208,9 +209,7 @@ QWidget* TopBar::makeLeft()
     Navigation& navigation = m_sources.navigation;
     Repositories& repositories = m_sources.repositories;
     auto* cluster = new QWidget;
-    auto* row = new QHBoxLayout(cluster);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* row = bareRow(cluster, 6);
 
     auto* sidebar = new ToolIcon(QStringLiteral("sidebar.left"));
     sidebar->setObjectName(QStringLiteral("sidebar"));
@@ -286,9 +285,7 @@ QWidget* TopBar::makeTabs()
 {
     auto* tabs = new QWidget;
     m_tabs = tabs; // the refresh below reads it
-    auto* row = new QHBoxLayout(tabs);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(28);
+    auto* row = bareRow(tabs, 28);
     for (AppSection section : tabSections) {
         auto* tab = new PlainButton(6);
         tab->setObjectName(QStringLiteral("tab.") + rawValue(section));

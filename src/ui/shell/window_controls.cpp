@@ -1,5 +1,6 @@
 #include "ui/shell/window_controls.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
@@ -86,9 +87,7 @@ private:
 WindowControls::WindowControls(QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    auto* row = bareRow(this, 2);
     for (Kind kind : {Kind::close, Kind::minimize, Kind::zoom}) {
         auto* button = new WindowControlButton(faceOf(kind), this);
         row->addWidget(button);

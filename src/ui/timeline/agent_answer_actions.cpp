@@ -3,6 +3,7 @@
 #include "agenthelp/agent_publish.h"
 #include "agents/mission.h"
 #include "missions/mission_page_texts.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/kit_label.h"
@@ -28,9 +29,7 @@ AgentAnswerActions::AgentAnswerActions(Mission* mission, AgentPublish& publish, 
     , m_posted(new KitLabel(QStringLiteral("posted ✓"), {.size = postedSize, .colour = Palette::good}))
 {
     setObjectName(QStringLiteral("agent-answer-actions"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = bareRow(this, 8);
     row->addWidget(m_push);
     row->addWidget(m_post);
     row->addWidget(m_posted);

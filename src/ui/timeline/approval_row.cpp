@@ -1,5 +1,6 @@
 #include "ui/timeline/approval_row.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -34,9 +35,7 @@ ApprovalRow::ApprovalRow(const CommandApproval& approval, const QString& agent, 
     , m_message(new QLabel)
 {
     setObjectName(QStringLiteral("approval-row"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(gap);
+    auto* row = bareRow(this, gap);
     auto* mark = new KitLabel(QStringLiteral("!"), {.size = textSize, .colour = Palette::warn});
     mark->setFixedWidth(markWidth);
     mark->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -1,5 +1,6 @@
 #include "ui/workflows/check_detail_view.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -22,9 +23,7 @@ QWidget* line(QWidget* content)
 {
     auto* holder = new QWidget;
     holder->setFixedHeight(lineHeight);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = bareRow(holder, 8);
     row->addWidget(content);
     row->addStretch(1);
     return holder;
@@ -87,9 +86,7 @@ void CheckDetailView::refresh()
 {
     delete m_face;
     m_face = new QWidget(this);
-    auto* face = new QVBoxLayout(m_face);
-    face->setContentsMargins(0, 0, 0, 0);
-    face->setSpacing(0);
+    auto* face = bareColumn(m_face, 0);
     m_column->insertWidget(0, m_face);
 
     const std::optional<GHRunJob>& job = m_detail.job();

@@ -1,6 +1,7 @@
 #include "ui/workflows/checks_tab_view.h"
 
 #include "model/showcase.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
@@ -26,9 +27,7 @@ namespace {
 
 QHBoxLayout* row(QWidget* host, int spacing)
 {
-    auto* line = new QHBoxLayout(host);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(spacing);
+    auto* line = bareRow(host, spacing);
     return line;
 }
 
@@ -235,9 +234,7 @@ void ChecksTabView::rebuild()
             view->setParent(nullptr);
     delete m_body;
     m_body = new QWidget(this);
-    auto* stack = new QVBoxLayout(m_body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(12);
+    auto* stack = bareColumn(m_body, 12);
     m_column->addWidget(m_body);
 
     QSet<QString> unfolded;
@@ -331,14 +328,10 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
     }
     const CheckFailure& failure = *found;
     auto* body = new QWidget;
-    auto* stack = new QVBoxLayout(body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(14);
+    auto* stack = bareColumn(body, 14);
     if (failure.notStarted) {
         auto* never = new QWidget;
-        auto* lines = new QVBoxLayout(never);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(8);
+        auto* lines = bareColumn(never, 8);
         lines->addWidget(plainText(*failure.notStarted, 12.5, Palette::soft));
         auto* why = new KitLabel(QStringLiteral("GitHub never started this job, so there's nothing in the code to fix."),
             {.size = 12, .colour = Palette::faint});
@@ -359,9 +352,7 @@ QWidget* ChecksTabView::cardBody(const PRCheck& check)
     for (const GHAnnotation& annotation : failure.annotations) {
         auto* block = new QWidget;
         block->setObjectName(QStringLiteral("annotation"));
-        auto* lines = new QVBoxLayout(block);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(4);
+        auto* lines = bareColumn(block, 4);
         const bool failed = annotation.annotationLevel == QLatin1String("failure");
         QLabel* place = plainText(annotationPlace(annotation), 11.5, failed ? Palette::danger : Palette::dim);
         place->setObjectName(QStringLiteral("place"));
@@ -417,9 +408,7 @@ QWidget* ChecksTabView::otherChecks()
 {
     auto* box = new Plate(10, Palette::white(0.02), Palette::white(0.07));
     box->setObjectName(QStringLiteral("otherChecks"));
-    auto* rows = new QVBoxLayout(box);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = bareColumn(box, 0);
     QList<PRCheck> others;
     for (const PRCheck& check : m_tab.checks())
         if (check.state != PRCheck::State::fail)
@@ -433,9 +422,7 @@ QWidget* ChecksTabView::otherRow(const PRCheck& check, bool last)
 {
     auto* entry = new BoxEntry(last);
     entry->setObjectName(QStringLiteral("check:") + check.name);
-    auto* column = new QVBoxLayout(entry);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(entry, 0);
 
     const bool unfolded = m_tab.detail(check.name) != nullptr;
     ChecksTab* tab = &m_tab;
@@ -454,9 +441,7 @@ QWidget* ChecksTabView::otherRow(const PRCheck& check, bool last)
     else
         parts->addWidget(new KitLabel(face.mark, {.size = 12.5, .colour = face.colour}), 0, align);
     auto* texts = new QWidget;
-    auto* lines = new QVBoxLayout(texts);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(3);
+    auto* lines = bareColumn(texts, 3);
     QLabel* name = plainText(check.name, 12.5,
         check.state == PRCheck::State::skipped ? Palette::dim : Palette::text);
     name->setWordWrap(false);

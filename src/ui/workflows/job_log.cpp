@@ -2,6 +2,7 @@
 
 #include "model/session.h"
 #include "platform/url_opener.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -78,9 +79,7 @@ void JobLog::rebuild()
 QWidget* JobLog::notLoadedFace()
 {
     auto* face = new QWidget(this);
-    auto* row = new QHBoxLayout(face);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = bareRow(face, 8);
     row->addStretch();
     if (m_loader->loading()) {
         row->addWidget(tintedSpinner(faceSize, Palette::dim, face));
@@ -100,16 +99,12 @@ QWidget* JobLog::notLoadedFace()
 QWidget* JobLog::linesFace(const QStringList& lines)
 {
     auto* face = new QWidget(this);
-    auto* column = new QVBoxLayout(face);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = bareColumn(face, 6);
     const qsizetype shown = std::min(lines.size(), shownLines);
     if (shown < lines.size()) {
         auto* count = new QWidget(face);
         count->setObjectName(QStringLiteral("logCount"));
-        auto* row = new QHBoxLayout(count);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto* row = bareRow(count, 8);
         row->addStretch();
         row->addWidget(new KitLabel(
             QStringLiteral("the last %1 of %2 lines").arg(shown).arg(lines.size()), dimText(countSize), count));

@@ -5,6 +5,7 @@
 #include "core/spawn.h"
 #include "model/confirm_request.h"
 #include "model/overlays.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/confirm_anchor.h"
@@ -150,9 +151,7 @@ QWidget* RepoActionsView::makeWorkflowsPage()
     allRuns->setObjectName(QStringLiteral("allRuns"));
     m_header = new TabHeader(QStringLiteral("Actions"), std::nullopt, allRuns);
     column->addWidget(m_header);
-    m_workflows = new QVBoxLayout;
-    m_workflows->setContentsMargins(0, 0, 0, 0);
-    m_workflows->setSpacing(0);
+    m_workflows = bareColumn(nullptr, 0);
     column->addLayout(m_workflows);
     column->addStretch(1);
     scroll->setWidget(body);
@@ -180,9 +179,7 @@ void RepoActionsView::fillWorkflows()
     if (!actions.loaded()) {
         auto* loading = new QWidget;
         loading->setObjectName(QStringLiteral("loading"));
-        auto* row = new QHBoxLayout(loading);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
+        auto* row = bareRow(loading, 8);
         row->addWidget(tintedSpinner(12.5, Palette::dim));
         row->addWidget(monoLine(QStringLiteral("loading workflows…"), 12.5, Palette::faint), 1);
         m_workflows->addWidget(loading);
@@ -240,9 +237,7 @@ QWidget* RepoActionsView::workflowRow(const GHWorkflow& workflow, bool last)
     }
     row->content()->addWidget(markColumn);
 
-    auto* lines = new QVBoxLayout;
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(2);
+    auto* lines = bareColumn(nullptr, 2);
     lines->addStretch(1);
     lines->addWidget(monoLine(workflow.name, 13, Palette::text));
     KitLabel* summary = monoLine(actions->workflowSummary(workflow.id), 11, busy ? Palette::warn : Palette::faint);

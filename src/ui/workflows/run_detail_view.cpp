@@ -5,7 +5,9 @@
 #include "model/model_clock.h"
 #include "model/session.h"
 #include "model/showcase.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/icon_action.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -14,7 +16,6 @@
 #include "ui/kit/spring.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/text_block.h"
-#include "ui/workflows/icon_action.h"
 #include "ui/workflows/icon_box.h"
 #include "ui/workflows/job_log.h"
 #include "ui/workflows/run_colour.h"
@@ -143,9 +144,7 @@ public:
         , m_job(job)
     {
         setObjectName(QStringLiteral("job-%1").arg(job.id));
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto* column = bareColumn(this, 0);
 
         const qint64 id = job.id;
         const QPointer<RunDetail> state(&detail);
@@ -277,9 +276,7 @@ RunDetailView::RunDetailView(
     , m_follow(this, QStringLiteral("following a workflow run"))
 {
     setObjectName(QStringLiteral("runDetail"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* actions = new QWidget;
     m_actionsRow = new QHBoxLayout(actions);
@@ -311,9 +308,7 @@ RunDetailView::RunDetailView(
 
     m_loading = new QWidget(this);
     m_loading->setObjectName(QStringLiteral("runLoading"));
-    auto* loadingRow = new QHBoxLayout(m_loading);
-    loadingRow->setContentsMargins(0, 0, 0, 0);
-    loadingRow->setSpacing(8);
+    auto* loadingRow = bareRow(m_loading, 8);
     loadingRow->addWidget(tintedSpinner(bodySize, Palette::dim, m_loading));
     loadingRow->addWidget(new KitLabel(QStringLiteral("loading jobs…"), faintText(bodySize), m_loading));
     loadingRow->addStretch();
@@ -329,9 +324,7 @@ RunDetailView::RunDetailView(
     column->addWidget(m_note);
 
     m_lists = new QWidget(this);
-    auto* boxes = new QVBoxLayout(m_lists);
-    boxes->setContentsMargins(0, 0, 0, 0);
-    boxes->setSpacing(14);
+    auto* boxes = bareColumn(m_lists, 14);
     m_jobsBox = new RowBox(new KitLabel(QStringLiteral("jobs"), faintText(bodySize)), m_lists);
     m_jobsBox->setObjectName(QStringLiteral("runJobs"));
     boxes->addWidget(m_jobsBox);

@@ -3,13 +3,14 @@
 #include "inbox/relative_time.h"
 #include "model/model_clock.h"
 #include "model/showcase.h"
+#include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/ghost_empty.h"
+#include "ui/kit/icon_action.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_box.h"
 #include "ui/kit/spinner.h"
-#include "ui/workflows/icon_action.h"
 #include "ui/workflows/icon_box.h"
 #include "ui/workflows/run_colour.h"
 #include "workflows/run_conclusion_style.h"
@@ -145,9 +146,7 @@ QWidget* RunsListView::loadingLine()
 {
     auto* line = new QWidget(this);
     line->setObjectName(QStringLiteral("runsLoading"));
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = bareRow(line, 8);
     row->addWidget(tintedSpinner(noteSize, Palette::dim, line));
     row->addWidget(new KitLabel(QStringLiteral("loading runs…"), {.size = noteSize, .colour = Palette::faint}, line));
     row->addStretch(1);

@@ -1,5 +1,6 @@
 #include "ui/workflows/workflow_inputs_form.h"
 
+#include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
@@ -128,9 +129,7 @@ QWidget* makeBlock(WorkflowForm& form, const WorkflowInput& input, QWidget* pare
     auto* block = new QWidget(parent);
     block->setObjectName(QStringLiteral("workflowInput"));
     block->setProperty(nameProperty, input.name);
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(lineGap);
+    auto* column = bareColumn(block, lineGap);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(lineGap);

@@ -2,6 +2,7 @@
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/mini_button_style.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/segment_style.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,23 @@ TEST(HoverIcon, ColoursAndPlates)
         const HoverIcon::Look look = HoverIcon::look(c.danger, c.primary, c.hover);
         EXPECT_EQ(look.symbol, c.symbol) << c.name;
         EXPECT_EQ(look.plate, c.plate) << c.name;
+    }
+}
+
+TEST(SegmentStyle, CompactNarrowsOnlyTheSides)
+{
+    for (const bool on : {false, true}) {
+        for (const ButtonState state : {ButtonState {}, ButtonState {true, false, true}, ButtonState {true, true, true}}) {
+            const ButtonLook regular = SegmentStyle {.on = on}.look(state);
+            const ButtonLook compact = SegmentStyle {.on = on, .compact = true}.look(state);
+            EXPECT_EQ(regular.paddingX, 9);
+            EXPECT_EQ(compact.paddingX, 6);
+            EXPECT_EQ(compact.label, regular.label) << on;
+            EXPECT_EQ(compact.fill, regular.fill) << on;
+            EXPECT_EQ(compact.outline, regular.outline) << on;
+            EXPECT_EQ(compact.height, regular.height);
+            EXPECT_EQ(compact.fontSize, regular.fontSize);
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ui/workflows/icon_action.h"
+#include "ui/kit/icon_action.h"
 #include "ui/workflows/icon_box.h"
 #include "ui/workflows/step_row.h"
 

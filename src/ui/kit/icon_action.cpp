@@ -1,4 +1,4 @@
-#include "ui/workflows/icon_action.h"
+#include "ui/kit/icon_action.h"
 
 #include "ui/kit/tip_hover.h"
 

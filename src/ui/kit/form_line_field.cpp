@@ -1,0 +1,27 @@
+#include "ui/kit/form_line_field.h"
+
+#include "ui/kit/bare_text_field.h"
+#include "ui/kit/focus_frame.h"
+#include "ui/kit/fonts.h"
+
+#include <QPainter>
+
+FormLineField::FormLineField(const QString& prompt, QWidget* parent)
+    : QLineEdit(parent)
+{
+    setFrame(false);
+    setPlaceholderText(prompt);
+    setFont(monoFont(13.5));
+    setFixedHeight(32);
+    setTextMargins(12, 0, 12, 0);
+    setBareTextColours(*this);
+}
+
+void FormLineField::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        paintFocusFrame(painter, rect(), formFieldLook(), hasFocus());
+    }
+    QLineEdit::paintEvent(event);
+}
