@@ -114,7 +114,7 @@ MissionLogRows::MissionLogRows(QWidget* parent)
     , m_words {[](const QDateTime&) { return QString(); },
                [](const std::optional<QString>& who) { return who.value_or(QStringLiteral("agent")); }}
 {
-    auto* layout = bareColumn(this, 0);
+    bareColumn(this, 0);
 }
 
 void MissionLogRows::setWords(Words words)

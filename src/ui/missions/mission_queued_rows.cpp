@@ -68,7 +68,7 @@ MissionQueuedRows::MissionQueuedRows(Mission& mission, QWidget* parent)
     : QWidget(parent)
     , m_mission(mission)
 {
-    auto* column = bareColumn(this, 0);
+    bareColumn(this, 0);
 }
 
 void MissionQueuedRows::refresh(const QString& login)

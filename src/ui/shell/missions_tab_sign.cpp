@@ -41,7 +41,7 @@ MissionsTabSign::MissionsTabSign(MissionList& missions, QWidget* parent)
     , m_missions(missions)
     , m_tip(attachTip(this, QString(), std::nullopt, false))
 {
-    auto* row = bareRow(this, 5);
+    bareRow(this, 5);
     connect(new MissionWatch(missions, this), &MissionWatch::changed, this, &MissionsTabSign::refresh);
     refresh();
 }
