@@ -14,10 +14,11 @@ const QList<SettingKey>& settingsKeys()
                 QString::fromUtf8(reader)};
         };
         return QList<SettingKey>{
-            row("menuBarIcon", Type::boolean, true, "row \"Menu bar icon\"; the welcome screen's setup list",
+            row("menuBarIcon", Type::boolean, true, "row \"Tray icon\"; the welcome screen's setup list",
                 "the tray icon; whether closing the last window quits"),
             row("hotkey.search", Type::boolean, true, "row \"Search from anywhere\"", "the global hot key"),
-            row("spotlight.on", Type::boolean, true, "row \"Show in Spotlight\"", "the desktop search items"),
+            row("spotlight.on", Type::boolean, true,
+                "row \"Show in desktop search\", where a desktop search index exists", "the desktop search items"),
             row("notify.on", Type::boolean, false, "row \"Desktop notifications\"", "Notifier"),
             row("notify.reviews", Type::boolean, true, "row \"Review requests\"", "Notifier"),
             row("notify.mentions", Type::boolean, true, "row \"Mentions and replies\"", "Notifier"),

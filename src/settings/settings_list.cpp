@@ -6,6 +6,7 @@
 #include "agents/allowed_commands.h"
 #include "missions/mission_list.h"
 #include "model/confirm_request.h"
+#include "model/drop_state.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -419,6 +420,27 @@ QString SettingsList::commandsRepoLabel() const
     return name;
 }
 
+QList<DropItem> SettingsList::commandsRepoItems()
+{
+    const std::optional<QString> shown = currentCommandsRepo();
+    QPointer<SettingsList> self = this;
+    QList<DropItem> items;
+    for (const auto& [fullName, count] : commandsRepoList()) {
+        DropItem item;
+        item.title = repoDisplayName(fullName);
+        if (count > 0)
+            item.detail =
+                QString::number(count) + (count == 1 ? QStringLiteral(" command") : QStringLiteral(" commands"));
+        item.checked = shown && *shown == fullName;
+        item.action = [self, name = fullName] {
+            if (self)
+                self->pickCommandsRepo(name);
+        };
+        items.append(item);
+    }
+    return items;
+}
+
 void SettingsList::pickCommandsRepo(const QString& fullName)
 {
     m_commandsRepo = fullName;
@@ -611,6 +633,17 @@ void SettingsList::confirmInstall(const Agent& agent, const AgentInstallMethod& 
         installer->install(agent, method, [missions] { return refreshAgents(missions); });
     };
     s.overlays.setConfirm(card);
+}
+
+SettingsList::ArgsCheck SettingsList::argsCheck(const QString& agentId) const
+{
+    ArgsCheck check;
+    check.text = m_editingArgs == agentId ? m_argsDraft : agentArgs(agentId);
+    check.words = splitShellWords(check.text);
+    check.problem = reservedFlagProblem(agentId, check.words);
+    if (!check.problem)
+        check.warning = dangerousFlagWarning(check.words);
+    return check;
 }
 
 void SettingsList::editAgentArgs(int line, const Agent& agent)

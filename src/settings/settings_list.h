@@ -17,6 +17,7 @@
 
 class SettingsStore;
 struct Agent;
+struct DropItem;
 struct AgentInstallMethod;
 
 // The keyboard-driven list of one settings pane: the pane's catalogue rows
@@ -39,6 +40,15 @@ public:
     struct AgentStep {
         std::optional<QString> label;
         std::function<void()> action;
+    };
+
+    // What an arguments line shows: its words, the problem that keeps them
+    // from being saved, else the warning of a flag that skips permission checks.
+    struct ArgsCheck {
+        QString text; // the draft while its editor is open, else the stored arguments
+        QStringList words;
+        std::optional<QString> problem;
+        std::optional<QString> warning;
     };
 
     // The pane starts with its folds reset (everything open on the shortcuts
@@ -114,6 +124,9 @@ public:
     QString repoDisplayName(const QString& fullName) const;
     // "none", or the display name with a long one cut in its middle.
     QString commandsRepoLabel() const;
+    // The repository dropdown's rows: display name, "N command(s)" unless
+    // none, the shown one checked; choosing one picks it.
+    QList<DropItem> commandsRepoItems();
     void pickCommandsRepo(const QString& fullName);
     // Moves to the neighbour in commandsRepoList, stopping at the ends.
     void stepCommandsRepo(int delta);
@@ -135,6 +148,7 @@ public:
     AgentStep agentAction(const Agent& agent);
     // The confirmation card of an install: the command as it will run.
     void confirmInstall(const Agent& agent, const AgentInstallMethod& method);
+    ArgsCheck argsCheck(const QString& agentId) const;
     void editAgentArgs(int line, const Agent& agent);
     // With `check`, arguments that set a flag Quillmore sets itself keep the
     // editor open and store nothing; otherwise they are stored (or removed

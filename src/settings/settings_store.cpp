@@ -169,7 +169,7 @@ QList<SettingItem> SettingsStore::buildItems()
     }
     if (s.textSize && s.setTextSize) {
         items.append(row(QStringLiteral("textsize"), SettingsPane::general, QStringLiteral("Text size"),
-            QStringLiteral("Every list, pull request and file. Ctrl+  Ctrl−  Ctrl+0"),
+            QStringLiteral("Every list, pull request and file. Ctrl+=  Ctrl+-  Ctrl+0"),
             Control::choice(
                 {QStringLiteral("small"), QStringLiteral("default"), QStringLiteral("large"), QStringLiteral("larger")},
                 s.textSize, s.setTextSize)));
