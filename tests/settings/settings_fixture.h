@@ -47,6 +47,7 @@ struct SettingsModel {
     QList<ShortcutRow> shortcuts{{QStringLiteral("Everywhere"), QStringLiteral("Ctrl+K"), QStringLiteral("search")},
         {std::nullopt, QStringLiteral("Ctrl+R"), QStringLiteral("refresh")},
         {QStringLiteral("Settings"), QStringLiteral("1 – 6"), QStringLiteral("pick an area")}};
+    AgentInstaller* installer = &AgentInstaller::shared();
     std::unique_ptr<SettingsStore> store;
 
     SettingsModel() { makeStore(); }
@@ -79,7 +80,7 @@ struct SettingsModel {
             .composer = model.composer(),
             .draftsForYou = model.draftsForYou(),
             .replies = model.savedReplies(),
-            .installer = AgentInstaller::shared(),
+            .installer = *installer,
             .loginItem = loginItem,
             .textSize = [this] { return textSize; },
             .setTextSize = [this](int level) { textSize = level; },
