@@ -160,7 +160,8 @@ bool SettingsList::press(ListKey key, const QList<Line>& lines)
     if (lines.isEmpty())
         return false;
     const int last = int(lines.size()) - 1;
-    const Line& line = lines[std::min(m_cursor, last)];
+    // A copy: acting may make the view build its lines again.
+    const Line line = lines[std::min(m_cursor, last)];
     switch (key) {
     case ListKey::down:
         setCursor(std::min(m_cursor + 1, last));
@@ -730,10 +731,12 @@ void SettingsList::revealClone(int line, const QString& path)
 
 void SettingsList::forgetClone(const QString& repo)
 {
+    // The toast is worded first: the write may take the caller's line, and `repo` with it.
+    const QString toast =
+        QStringLiteral("Quillmore will look for the ") + repoDisplayName(repo) + QStringLiteral(" clone again");
     m_store.services().defaults.remove(checkoutPrefix + repo);
     bump();
-    m_store.services().overlays.showToast(
-        QStringLiteral("Quillmore will look for the ") + repoDisplayName(repo) + QStringLiteral(" clone again"));
+    m_store.services().overlays.showToast(toast);
 }
 
 void SettingsList::openWorktrees()
