@@ -55,18 +55,7 @@ TEST_F(SettingsCatalogueTest, EveryPaneHoldsItsRowsInOrder)
 
 TEST_F(SettingsCatalogueTest, HostHooksDecideWhichRowsAreOffered)
 {
-    s.store = std::make_unique<SettingsStore>(SettingsServices{.defaults = Defaults::shared(),
-        .managed = s.managed,
-        .session = s.model.session(),
-        .repositories = s.model.repositories(),
-        .navigation = s.model.navigation(),
-        .overlays = s.model.overlays(),
-        .missions = s.model.missions(),
-        .composer = s.model.composer(),
-        .draftsForYou = s.model.draftsForYou(),
-        .replies = s.model.savedReplies(),
-        .installer = AgentInstaller::shared(),
-        .loginItem = s.loginItem});
+    s.store = std::make_unique<SettingsStore>(s.bareServices(s.loginItem));
     EXPECT_EQ(s.ids(SettingsPane::general), (QStringList{"login", "menubar", "grain"}));
     Defaults::shared().set(QStringLiteral("notify.on"), true);
     const SettingItem banners = *s.item("banners");
@@ -192,18 +181,7 @@ TEST_F(SettingsCatalogueTest, SwitchesWriteTheirKeysAndTheLoginItemShowsWhatTheD
 
     // A refused switch-on reads the entry back and shows why.
     LoginItem refusing(s.folder.path() + QStringLiteral("/elsewhere"), std::nullopt);
-    SettingsStore store(SettingsServices{.defaults = Defaults::shared(),
-        .managed = s.managed,
-        .session = s.model.session(),
-        .repositories = s.model.repositories(),
-        .navigation = s.model.navigation(),
-        .overlays = s.model.overlays(),
-        .missions = s.model.missions(),
-        .composer = s.model.composer(),
-        .draftsForYou = s.model.draftsForYou(),
-        .replies = s.model.savedReplies(),
-        .installer = AgentInstaller::shared(),
-        .loginItem = refusing});
+    SettingsStore store(s.bareServices(refusing));
     store.setLogin(true);
     EXPECT_FALSE(store.login());
     const SettingItem login = store.buildItems().first();

@@ -67,10 +67,10 @@ struct SettingsModel {
         model.navigation().setSectionSwitches(on ? &soon : nullptr);
     }
 
-    void makeStore()
+    // The services without any of the desktop's or the kit's hooks.
+    SettingsServices bareServices(LoginItem& login)
     {
-        store = std::make_unique<SettingsStore>(SettingsServices{
-            .defaults = Defaults::shared(),
+        return SettingsServices{.defaults = Defaults::shared(),
             .managed = managed,
             .session = model.session(),
             .repositories = model.repositories(),
@@ -81,13 +81,18 @@ struct SettingsModel {
             .draftsForYou = model.draftsForYou(),
             .replies = model.savedReplies(),
             .installer = *installer,
-            .loginItem = loginItem,
-            .textSize = [this] { return textSize; },
-            .setTextSize = [this](int level) { textSize = level; },
-            .shortcutRows = [this](bool) { return shortcuts; },
-            .notificationsAvailable = [this] { return canNotify; },
-            .hotKeyChanged = [] {},
-        });
+            .loginItem = login};
+    }
+
+    void makeStore()
+    {
+        SettingsServices services = bareServices(loginItem);
+        services.textSize = [this] { return textSize; };
+        services.setTextSize = [this](int level) { textSize = level; };
+        services.shortcutRows = [this](bool) { return shortcuts; };
+        services.notificationsAvailable = [this] { return canNotify; };
+        services.hotKeyChanged = [] {};
+        store = std::make_unique<SettingsStore>(std::move(services));
     }
 
     std::optional<SettingItem> item(const QString& id)
