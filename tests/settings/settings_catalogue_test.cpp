@@ -1,6 +1,7 @@
 #include "agents/agent_args.h"
 #include "agents/allowed_commands.h"
 #include "missions/mission_list.h"
+#include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
 #include "pulls/replies/saved_replies.h"
@@ -9,6 +10,9 @@
 #include "support/records.h"
 
 #include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -188,6 +192,16 @@ TEST_F(SettingsCatalogueTest, SwitchesWriteTheirKeysAndTheLoginItemShowsWhatTheD
     EXPECT_TRUE(login.error);
     EXPECT_EQ(login.detail, QStringLiteral("Only the installed app can open at login."));
     EXPECT_FALSE(login.control.isOn());
+}
+
+TEST_F(SettingsCatalogueTest, SwitchAccountCopiesTheSignInCommand)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
+    const SettingItem row = *s.item("switch");
+    EXPECT_EQ(row.control.text, QStringLiteral("copy  gh auth login"));
+    activate(row);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("gh auth login"));
+    EXPECT_EQ(s.model.overlays().toast(), QStringLiteral("Copied gh auth login"));
 }
 
 TEST_F(SettingsCatalogueTest, OnePlaceOffClosesTheComposerSheet)
