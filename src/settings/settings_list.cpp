@@ -64,8 +64,8 @@ SettingsList::SettingsList(SettingsStore& store, SettingsPane pane, QObject* par
     connect(&s.missions, &MissionList::agentsChanged, this, &SettingsList::changed);
     connect(&s.missions, &MissionList::agentIDChanged, this, &SettingsList::changed);
     connect(&s.missions, &MissionList::missionsChanged, this, &SettingsList::changed);
-    connect(&s.repositories, &Repositories::reposChanged, this, &SettingsList::changed);
-    connect(&s.repositories, &Repositories::selectedRepoChanged, this, &SettingsList::changed);
+    connect(&s.repositories.changes(), &ChangeCoalescer::changed, this, &SettingsList::changed);
+    connect(&s.session, &Session::meChanged, this, &SettingsList::changed);
     connect(&s.installer, &AgentInstaller::phaseChanged, this, &SettingsList::changed);
     connect(&s.installer, &AgentInstaller::lastLineChanged, this, &SettingsList::changed);
     connect(&s.installer, &AgentInstaller::methodsChanged, this, &SettingsList::changed);

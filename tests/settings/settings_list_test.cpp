@@ -9,6 +9,7 @@
 #include "settings/settings_fixture.h"
 #include "settings/settings_list.h"
 #include "support/records.h"
+#include "support/wait.h"
 #include "support/write_file.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,22 @@ TEST_F(SettingsListTest, SectionsFoldAndUnfoldTheirLines)
     list.setPane(SettingsPane::github);
     EXPECT_EQ(list.cursor(), 0) << "a new pane starts at its first line";
     EXPECT_TRUE(list.unfolded().isEmpty());
+}
+
+TEST_F(SettingsListTest, TheListHearsEveryChangeOfWhatItsLinesRead)
+{
+    QSignalSpy changed(&list, &SettingsList::changed);
+    s.model.repositories().setLastSync(QDateTime::currentDateTimeUtc());
+    EXPECT_TRUE(waitUntil([&] { return !changed.isEmpty(); })) << "the sync time";
+    changed.clear();
+    s.model.session().setMe(Records::user(QStringLiteral("octo")));
+    EXPECT_FALSE(changed.isEmpty()) << "the signed-in user";
+    changed.clear();
+    Defaults::shared().set(QStringLiteral("grainOn"), false);
+    EXPECT_FALSE(changed.isEmpty()) << "a setting";
+    changed.clear();
+    s.model.savedReplies().add(QStringLiteral("New one"));
+    EXPECT_FALSE(changed.isEmpty()) << "the saved replies";
 }
 
 TEST_F(SettingsListTest, CursorMovesWithinTheLinesAndKeysActOnTheLastWhenPastIt)
