@@ -26,6 +26,7 @@ using Control = SettingItem::Control;
 
 namespace {
 
+const QString setByOrganisationOn = QStringLiteral("on · set by your organization");
 const QString setByOrganisationOff = QStringLiteral("off · set by your organization");
 
 SettingItem row(QString id, SettingsPane pane, QString title, QString detail, Control control)
@@ -143,9 +144,16 @@ QList<SettingItem> SettingsStore::buildItems()
 {
     SettingsStore* self = this;
     const SettingsServices& s = m_services;
-    const auto toggleFor = [self](const QString& key) {
-        return Control::toggle(
-            [self, key] { return self->flag(key); }, [self, key](bool on) { self->setFlag(key, on); });
+    // A key the organisation sets is information, never a switch.
+    const auto toggleFor = [self](const QString& key, std::function<void()> after = {}) {
+        if (self->m_services.defaults.isManaged(key))
+            return Control::info(self->flag(key) ? setByOrganisationOn : setByOrganisationOff);
+        return Control::toggle([self, key] { return self->flag(key); },
+            [self, key, after](bool on) {
+                self->setFlag(key, on);
+                if (after)
+                    after();
+            });
     };
     QList<SettingItem> items;
 
@@ -158,14 +166,9 @@ QList<SettingItem> SettingsStore::buildItems()
     items.append(row(QStringLiteral("menubar"), SettingsPane::general, QStringLiteral("Tray icon"),
         QStringLiteral("What's waiting on you, from the system tray."), toggleFor(QStringLiteral("menuBarIcon"))));
     if (s.hotKeyChanged) {
-        std::function<void()> changed = s.hotKeyChanged;
         items.append(row(QStringLiteral("hotkey"), SettingsPane::general, QStringLiteral("Search from anywhere"),
             QStringLiteral("Ctrl+Alt+K in any app opens search."),
-            Control::toggle([self] { return self->flag(QStringLiteral("hotkey.search")); },
-                [self, changed](bool on) {
-                    self->setFlag(QStringLiteral("hotkey.search"), on);
-                    changed();
-                })));
+            toggleFor(QStringLiteral("hotkey.search"), s.hotKeyChanged)));
     }
     if (s.textSize && s.setTextSize) {
         items.append(row(QStringLiteral("textsize"), SettingsPane::general, QStringLiteral("Text size"),

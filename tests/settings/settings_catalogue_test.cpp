@@ -120,6 +120,26 @@ TEST_F(SettingsCatalogueTest, OrganisationLocksShowAsInformation)
     EXPECT_FALSE(s.item("managedmissions").has_value());
 }
 
+TEST_F(SettingsCatalogueTest, SwitchesTheOrganisationSetsAreInformation)
+{
+    const QString path = s.folder.path() + QStringLiteral("/locks.json");
+    writeFile(path, R"({"grainOn": false, "hotkey.search": true})");
+    const ManagedDefaults locks(path);
+    Defaults defaults(s.folder.path() + QStringLiteral("/defaults.json"), &locks);
+    SettingsServices withLocks = s.bareServices(s.loginItem, defaults);
+    withLocks.hotKeyChanged = [] {};
+    SettingsStore store(std::move(withLocks));
+    QHash<QString, SettingItem> rows;
+    for (const SettingItem& item : store.buildItems())
+        rows.insert(item.id, item);
+    EXPECT_EQ(rows.value("grain").control.kind, Kind::info);
+    EXPECT_EQ(rows.value("grain").control.text, QStringLiteral("off · set by your organization"));
+    EXPECT_EQ(rows.value("hotkey").control.text, QStringLiteral("on · set by your organization"));
+    EXPECT_EQ(rows.value("menubar").control.kind, Kind::toggle);
+    store.setFlag(QStringLiteral("grainOn"), true);
+    EXPECT_FALSE(defaults.keys().contains(QStringLiteral("grainOn"))) << "a managed key is never written";
+}
+
 TEST_F(SettingsCatalogueTest, AgentRowsFollowTheInstalledAgents)
 {
     EXPECT_EQ(s.item("agent")->control.text, QStringLiteral("none installed"));

@@ -68,9 +68,9 @@ struct SettingsModel {
     }
 
     // The services without any of the desktop's or the kit's hooks.
-    SettingsServices bareServices(LoginItem& login)
+    SettingsServices bareServices(LoginItem& login, Defaults& defaults = Defaults::shared())
     {
-        return SettingsServices{.defaults = Defaults::shared(),
+        return SettingsServices{.defaults = defaults,
             .managed = managed,
             .session = model.session(),
             .repositories = model.repositories(),
