@@ -30,9 +30,14 @@ SettingItemRow::SettingItemRow(const Values& values, QWidget* control, QWidget* 
         m_detail->setObjectName(QStringLiteral("detail"));
         // An error says all it has to say, on as many lines as it needs.
         m_detail->setWordWrap(values.error);
-        m_detail->setSizePolicy(
-            QSizePolicy::Expanding, values.error ? QSizePolicy::MinimumExpanding : QSizePolicy::Preferred);
-        row->addWidget(m_detail, 1, Qt::AlignVCenter);
+        QSizePolicy policy(QSizePolicy::Expanding, values.error ? QSizePolicy::Minimum : QSizePolicy::Preferred);
+        policy.setHeightForWidth(values.error);
+        m_detail->setSizePolicy(policy);
+        // Aligned, a label keeps the height of its unwrapped hint.
+        if (values.error)
+            row->addWidget(m_detail, 1);
+        else
+            row->addWidget(m_detail, 1, Qt::AlignVCenter);
     } else {
         row->addStretch(1);
     }

@@ -49,6 +49,9 @@ protected:
     void show()
     {
         m_page->adjustSize();
+        // A wrapped error grows its row, as a scroll area lays the list out.
+        if (m_page->hasHeightForWidth())
+            m_page->resize(m_page->width(), m_page->heightForWidth(m_page->width()));
         m_page->show();
         QApplication::processEvents();
     }
