@@ -80,15 +80,18 @@ QList<QStringList> KeyCaps::chords(const QString& text)
     return result;
 }
 
-QSize KeyCaps::sizeHint() const
+QSize KeyCaps::measure(const QString& text)
 {
     const QFontMetricsF caps(capFont());
     const QFontMetricsF dashes(dashFont());
-    double width = chordGap * double(std::max<qsizetype>(0, m_chords.size() - 1));
-    for (const QStringList& chord : m_chords)
+    const QList<QStringList> cut = chords(text);
+    double width = chordGap * double(std::max<qsizetype>(0, cut.size() - 1));
+    for (const QStringList& chord : cut)
         width += chordWidth(chord, caps, dashes);
     return {int(std::ceil(width)), int(std::max(capSide, std::ceil(caps.height())))};
 }
+
+QSize KeyCaps::sizeHint() const { return measure(m_text); }
 
 void KeyCaps::paintEvent(QPaintEvent*)
 {

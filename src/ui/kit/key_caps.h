@@ -20,6 +20,9 @@ public:
     // the one-cap chord "–".
     static QList<QStringList> chords(const QString& text);
 
+    // The natural size of `text` drawn as caps, at the current text size.
+    static QSize measure(const QString& text);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

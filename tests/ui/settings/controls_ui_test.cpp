@@ -13,6 +13,7 @@
 #include "ui/settings/setting_control.h"
 #include "ui/settings/setting_item_row.h"
 #include "ui/settings/settings_row_frame.h"
+#include "ui/settings/shortcut_line.h"
 #include "ui/settings/switch_pill.h"
 #include "ui/shell/shell_shortcuts.h"
 
@@ -266,27 +267,46 @@ TEST_F(SettingControls, ReferenceNamesTheKeysTheMenusBind)
         EXPECT_EQ(keys.value(what), ShellShortcuts::text(sequence)) << what.toStdString();
 }
 
-TEST_F(SettingControls, KeyCapsOfEveryReferenceKey)
+TEST_F(SettingControls, ShortcutReferenceAsLinesOfKeyCaps)
 {
     page(720);
+    int taps = 0;
+    bool first = true;
+    int index = 0;
+    QList<ShortcutLine*> lines;
+    QStringList keys;
+    for (const ShortcutGroup& group : shortcutGroups(false, {}))
+        for (const ShortcutRow& row : group.rows)
+            keys.append(row.key);
+    const int column = ShortcutLine::keysColumnWidth(keys);
+    // The widest key, an inbox tab's range, is wider than the least column.
+    EXPECT_GT(column, ShortcutLine::minimumKeysColumn);
     for (const ShortcutGroup& group : shortcutGroups(false, {})) {
-        add(new KitLabel(group.title,
-            {.size = 10.5, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.2, .upper = true}));
-        for (const ShortcutRow& row : group.rows) {
-            auto* line = new QWidget;
-            auto* layout = new QHBoxLayout(line);
-            layout->setContentsMargins(34, 6, 12, 6);
-            layout->setSpacing(12);
-            auto* caps = new KeyCaps(row.key);
-            caps->setMinimumWidth(184);
-            layout->addWidget(caps);
-            layout->addWidget(new KitLabel(row.what, {.size = 12.5, .colour = Palette::soft}), 1);
-            add(line);
+        for (qsizetype i = 0; i < group.rows.size(); ++i) {
+            const ShortcutRow& row = group.rows[i];
+            lines.append(add(new ShortcutLine({.key = row.key,
+                .what = row.what,
+                .group = i == 0 ? std::optional(group.title) : std::nullopt,
+                .firstGroup = first && i == 0,
+                .current = index == 1,
+                .keysColumn = column,
+                .tap = [&taps] { ++taps; }})));
+            first = false;
+            ++index;
             EXPECT_FALSE(KeyCaps::chords(row.key).isEmpty()) << row.key.toStdString();
         }
     }
     show();
     saveSnapshot(*m_page, u"settings"_s, u"controls-shortcuts"_s);
+    EXPECT_EQ(lines[0]->findChild<KitLabel*>(u"group"_s)->shownText(), u"EVERYWHERE"_s);
+    EXPECT_EQ(lines[1]->findChild<KitLabel*>(u"group"_s), nullptr);
+    EXPECT_EQ(lines[0]->findChild<KitLabel*>(u"group"_s)->contentsMargins().top(), 6);
+    EXPECT_EQ(lines[11]->findChild<KitLabel*>(u"group"_s)->contentsMargins().top(), 16);
+    EXPECT_EQ(lines[0]->caps()->width(), column);
+    EXPECT_EQ(lines[11]->caps()->width(), column);
+    EXPECT_EQ(lines[1]->findChild<KitLabel*>(u"marker"_s)->givenText(), u"›"_s);
+    click(lines[3]->caps());
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(SettingControls, Gallery)
