@@ -21,14 +21,6 @@ KeyAction::KeyAction(const QString& label, bool bright, std::function<void()> ac
     followTextSize(this);
 }
 
-void KeyAction::setBright(bool bright)
-{
-    if (m_bright == bright)
-        return;
-    m_bright = bright;
-    update();
-}
-
 QColor KeyAction::labelColour() const
 {
     if (hovered())

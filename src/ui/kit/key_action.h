@@ -13,8 +13,6 @@ class KeyAction : public PlainButton {
 public:
     KeyAction(const QString& label, bool bright, std::function<void()> action, QWidget* parent = nullptr);
 
-    QString label() const { return m_label; }
-    void setBright(bool bright);
     // The label's colour as drawn now.
     QColor labelColour() const;
 

@@ -13,8 +13,6 @@ class KeyCaps : public QWidget {
 public:
     explicit KeyCaps(const QString& text, QWidget* parent = nullptr);
 
-    QString text() const { return m_text; }
-
     // The chords of `text`, each the texts of its caps as drawn: a key of one
     // character upper-cased ("j" gives "J", "space" stays), and the dash as
     // the one-cap chord "–".

@@ -14,7 +14,6 @@ public:
     ChoiceArrow(
         const QString& symbol, bool enabled, bool shown, std::function<void()> action, QWidget* parent = nullptr);
 
-    QString symbol() const { return m_symbol; }
     // The symbol's colour as drawn now.
     QColor symbolColour() const;
 

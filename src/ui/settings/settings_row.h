@@ -13,8 +13,6 @@ class SettingsRow : public QWidget {
 public:
     SettingsRow(bool current, std::function<void()> tap, QWidget* parent = nullptr);
 
-    bool isCurrent() const { return m_current; }
-
     // The cursor marker: "›" on the current row, else a space, centred in a
     // column 10 points wide.
     static KitLabel* marker(bool current);

@@ -33,14 +33,6 @@ SwitchPill::SwitchPill(bool on, QWidget* parent)
     followTextSize(this);
 }
 
-void SwitchPill::setOn(bool on)
-{
-    if (m_on == on)
-        return;
-    m_on = on;
-    update();
-}
-
 QSize SwitchPill::sizeHint() const
 {
     const QFontMetricsF metrics(pillFont());

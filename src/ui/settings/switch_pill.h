@@ -9,7 +9,6 @@ public:
     explicit SwitchPill(bool on, QWidget* parent = nullptr);
 
     bool isOn() const { return m_on; }
-    void setOn(bool on);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
