@@ -97,3 +97,14 @@ QList<ShortcutGroup> shortcutGroups(bool missionsInOnePlace, const QSet<AppSecti
     }
     return shown;
 }
+
+QList<ShortcutRow> shortcutRows(const QList<ShortcutGroup>& groups)
+{
+    QList<ShortcutRow> rows;
+    for (const ShortcutGroup& group : groups) {
+        for (qsizetype i = 0; i < group.rows.size(); ++i)
+            rows.append({i == 0 ? std::optional<QString>(group.title) : std::nullopt, group.rows[i].key,
+                group.rows[i].what});
+    }
+    return rows;
+}

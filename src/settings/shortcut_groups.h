@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/app_section.h"
+#include "settings/shortcut_row.h"
 
 #include <QList>
 #include <QSet>
@@ -9,16 +10,16 @@
 // One line of the keyboard-shortcut reference: the keys as KeyCaps draws them
 // (chords apart by spaces, modifiers joined by "+", "–" between the two ends
 // of a range) and what they do.
-struct ShortcutRow {
+struct ShortcutKey {
     QString key;
     QString what;
 
-    bool operator==(const ShortcutRow&) const = default;
+    bool operator==(const ShortcutKey&) const = default;
 };
 
 struct ShortcutGroup {
     QString title;
-    QList<ShortcutRow> rows;
+    QList<ShortcutKey> rows;
 
     bool operator==(const ShortcutGroup&) const = default;
 };
@@ -31,3 +32,7 @@ struct ShortcutGroup {
 // section in `comingSoon` is left out. Worked out afresh at every call, so the
 // pane follows the setting and the remote switches.
 QList<ShortcutGroup> shortcutGroups(bool missionsInOnePlace, const QSet<AppSection>& comingSoon);
+
+// The groups as the settings list shows them: one line per key, the first of
+// each group carrying its title.
+QList<ShortcutRow> shortcutRows(const QList<ShortcutGroup>& groups);
