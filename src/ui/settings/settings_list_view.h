@@ -20,6 +20,7 @@ struct SettingsLine;
 // field across those redraws. The cursor's line is scrolled to the middle
 // whenever the cursor moves. GUI thread only.
 class SettingsListView : public QWidget {
+    Q_OBJECT
 public:
     explicit SettingsListView(SettingsList& list, QWidget* parent = nullptr);
 

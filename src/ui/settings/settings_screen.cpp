@@ -1,5 +1,6 @@
 #include "ui/settings/settings_screen.h"
 
+#include "core/spawn.h"
 #include "settings/settings_list.h"
 #include "settings/settings_state.h"
 #include "settings/settings_store.h"
@@ -61,7 +62,12 @@ SettingsScreen::~SettingsScreen()
 void SettingsScreen::showPane()
 {
     const SettingsPane chosen = m_state.pane();
-    m_list->setPane(chosen);
+    if (chosen != m_shown) {
+        m_shown = chosen;
+        m_list->setPane(chosen);
+        // How to install the agents that are missing, for their rows.
+        spawn(m_list->loadPaneExtras(), m_list, QStringLiteral("looking up agent installs"));
+    }
     const bool soon = m_store->missionsComingSoon();
     m_header->setContent({.title = QStringLiteral("Settings"), .word = paneTitle(chosen, soon)});
     for (qsizetype i = 0; i < m_buttons.size(); ++i) {

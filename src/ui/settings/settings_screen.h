@@ -1,9 +1,12 @@
 #pragma once
 
+#include "settings/settings_pane.h"
 #include "settings/settings_services.h"
 
 #include <QList>
 #include <QWidget>
+
+#include <optional>
 
 class ListHeader;
 class SettingsList;
@@ -20,6 +23,7 @@ class SettingsStore;
 // for the window's keys. GUI thread only; the services and the state outlive
 // the screen.
 class SettingsScreen : public QWidget {
+    Q_OBJECT
 public:
     SettingsScreen(SettingsServices services, SettingsState& state, QWidget* parent = nullptr);
     ~SettingsScreen() override;
@@ -39,4 +43,5 @@ private:
     ListHeader* m_header;
     QList<SettingsPaneButton*> m_buttons;
     SettingsListView* m_listView;
+    std::optional<SettingsPane> m_shown; // the pane handed to the list
 };
