@@ -30,7 +30,9 @@ SettingsEditLine::SettingsEditLine(const Values& values, QWidget* parent)
     m_field->setPlaceholderText(values.placeholder);
     m_field->setPlainText(values.text);
     m_field->moveCursor(QTextCursor::End);
-    m_field->setFixedHeight(QFontMetrics(monoFont(13)).height() + 4);
+    // One line exactly, so that the text sits on the row's middle like the marker's.
+    m_field->setFixedHeight(QFontMetrics(monoFont(13)).lineSpacing() + 2);
+    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->installEventFilter(this);
     row->addWidget(m_field, 1);
     setMinimumHeight(34);

@@ -102,7 +102,8 @@ SettingsListView::SettingsListView(SettingsList& list, QWidget* parent)
     redraw();
 }
 
-double SettingsListView::columnWidth() const { return std::min<double>(maxColumn, m_scroll->viewport()->width()); }
+// The scroll area shows no bar: its column is as wide as the view.
+double SettingsListView::columnWidth() const { return std::min<double>(maxColumn, width()); }
 
 void SettingsListView::resizeEvent(QResizeEvent* event)
 {

@@ -1,6 +1,7 @@
 #include "ui/settings/settings_screen.h"
 
 #include "core/spawn.h"
+#include "platform/bundle_info.h"
 #include "settings/settings_list.h"
 #include "settings/settings_state.h"
 #include "settings/settings_store.h"
@@ -74,7 +75,10 @@ void SettingsScreen::showPane()
         const SettingsPane pane = allSettingsPanes()[i];
         SettingsPaneButton::Values values = m_buttons[i]->values();
         values.title = paneTitle(pane, soon);
-        values.subtitle = paneSubtitle(pane, soon, 0);
+        // No release notes are listed yet to count: the updates pane names the running version.
+        values.subtitle = pane == SettingsPane::updates
+            ? QStringLiteral("version ") + QString::fromLatin1(bundle::version)
+            : paneSubtitle(pane, soon, 0);
         values.chosen = pane == chosen;
         m_buttons[i]->setValues(values);
     }
