@@ -5,6 +5,7 @@
 #include "app_shell_fixture.h"
 
 #include "app/main_view.h"
+#include "model/drop_state.h"
 #include "settings/settings_list.h"
 #include "settings/settings_state.h"
 #include "support/ui_snapshot.h"
@@ -201,6 +202,16 @@ TEST_F(SettingsAppTest, KeysWorkTheScreenFromOpeningToLeaving)
     }
     moveTo(ids().first());
     snapshot(QStringLiteral("missions"));
+
+    // Return on the allowed commands' repository line opens its dropdown of repositories.
+    moveTo(QStringLiteral("commands"));
+    key(Qt::Key_Return);
+    moveTo(QStringLiteral("commands-repo"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return overlays().dropdown() != nullptr; }));
+    EXPECT_FALSE(overlays().dropdown()->items.isEmpty());
+    overlays().setDropdown(nullptr);
+    settle();
 
     key(Qt::Key_5);
     EXPECT_EQ(list().pane(), SettingsPane::shortcuts);

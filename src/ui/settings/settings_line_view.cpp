@@ -158,7 +158,8 @@ QWidget* commandsRepoRow(SettingsList& list, int index, bool current, double wid
                      .titleColumn = SettingsRowFrame::titleColumnWidth(width),
                      .detail = list.commandsRepoLabel(),
                      .detailColour = current ? Palette::bright : Palette::soft,
-                     .hints = {{QStringLiteral("← → change"), [&list, index] { list.setCursor(index); }, {}}}},
+                     .hints = {{QStringLiteral("↵ choose"),
+                         at(list, index, [&list] { list.press(ListKey::enter, list.lines()); }), {}}}},
         list, index, current);
 }
 

@@ -5,7 +5,10 @@
 #include "settings/settings_store.h"
 #include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/fade_edges.h"
+#include "model/drop_state.h"
+#include "model/overlays.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/settings/settings_edit_line.h"
@@ -251,6 +254,27 @@ void SettingsListView::redraw()
     m_footer->setVisible(!lines.isEmpty());
     m_header->update();
     followCursor();
+    if (m_list.repoMenu() != m_repoMenu) {
+        m_repoMenu = m_list.repoMenu();
+        QTimer::singleShot(0, this, [this] { openRepoMenu(); });
+    }
+}
+
+void SettingsListView::openRepoMenu()
+{
+    OverlayLayer* layer = OverlayLayer::of(this);
+    const int at = int(m_ids.indexOf(QStringLiteral("commands-repo")));
+    if (!layer || at < 0)
+        return;
+    QWidget* row = m_rows[at];
+    DropState state;
+    state.id = QStringLiteral("settings:commands-repo");
+    state.items = m_list.commandsRepoItems();
+    state.anchor = layer->frameOf(row);
+    state.align = DropAlign::trailing;
+    state.width = 300;
+    state.bounds = layer->dropBoundsOf(this);
+    layer->state().setDropdown(std::make_shared<const DropState>(std::move(state)));
 }
 
 void SettingsListView::followCursor()

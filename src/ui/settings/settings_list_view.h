@@ -40,6 +40,8 @@ private:
     void redraw();
     SettingsEditLine* editor(const SettingsLine& line);
     void followCursor();
+    // The repository dropdown of the allowed commands, under its line.
+    void openRepoMenu();
     int indexOf(const QString& id) const;
 
     SettingsList& m_list;
@@ -53,5 +55,6 @@ private:
     QHash<QString, QPointer<SettingsEditLine>> m_editors;
     bool m_pending = false;
     int m_followed = -1;
+    int m_repoMenu = 0; // the list's last request to open the repository dropdown
     double m_drawnWidth = -1;
 };
