@@ -106,9 +106,9 @@ QCoro::Task<QList<Agent>> Agent::installed()
     return installed(&ShellEnv::shared());
 }
 
-QCoro::Task<QList<Agent>> Agent::installed(ShellEnv* env)
+QCoro::Task<QList<Agent>> Agent::installed(ShellEnv* env, const ManagedDefaults& managed)
 {
-    const std::optional<QSet<QString>> allowed = managedAllowedAgents();
+    const std::optional<QSet<QString>> allowed = managedAllowedAgents(managed);
     QList<Agent> found;
     for (const Agent& agent : all()) {
         if (allowed && !allowed->contains(agent.id))
@@ -137,22 +137,7 @@ QStringList claudeArgs(const QString& permissionMode)
             permissionMode};
 }
 
-std::optional<QSet<QString>> managedAllowedAgents()
+std::optional<QSet<QString>> managedAllowedAgents(const ManagedDefaults& managed)
 {
-    const QJsonValue value = Defaults::shared().value(QStringLiteral("AllowedAgents"));
-    if (value.isUndefined())
-        return std::nullopt;
-    QSet<QString> ids;
-    if (value.isString()) {
-        ids.insert(value.toString().toLower());
-        return ids;
-    }
-    if (!value.isArray())
-        return ids;
-    for (const QJsonValue& element : value.toArray()) {
-        if (!element.isString())
-            return QSet<QString>{};
-        ids.insert(element.toString().toLower());
-    }
-    return ids;
+    return managed.allowedAgents();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/managed_defaults.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -62,8 +64,10 @@ struct Agent {
     // (managedAllowedAgents) and whose id the login-shell PATH holds
     // (ShellEnv::which). Never throws. GUI thread (reads Defaults).
     static QCoro::Task<QList<Agent>> installed();
-    // The same over another environment's PATH; env must outlive the task.
-    static QCoro::Task<QList<Agent>> installed(ShellEnv* env);
+    // The same over another environment's PATH and another organisation's
+    // keys; env must outlive the task.
+    static QCoro::Task<QList<Agent>> installed(
+        ShellEnv* env, const ManagedDefaults& managed = ManagedDefaults::system());
 
     // Identity is the id alone.
     friend bool operator==(const Agent& a, const Agent& b) { return a.id == b.id; }
@@ -77,8 +81,6 @@ size_t qHash(const Agent& agent, size_t seed = 0);
 QStringList claudeArgs(const QString& permissionMode);
 
 // The agent ids the organisation allows, from the managed key "AllowedAgents"
-// (read through Defaults::shared(), where managed keys win): a list of texts
-// or one text gives their lower-cased forms; any other stored value gives the
-// empty set (no agent allowed); no value gives none (no restriction).
-// GUI thread.
-std::optional<QSet<QString>> managedAllowedAgents();
+// of its file (never the user's own settings): see
+// ManagedDefaults::allowedAgents. None: no restriction.
+std::optional<QSet<QString>> managedAllowedAgents(const ManagedDefaults& managed = ManagedDefaults::system());

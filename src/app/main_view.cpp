@@ -33,6 +33,12 @@
 #include "ui/page/pull_page.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/top_bar.h"
+#include "agents/agent_installer.h"
+#include "platform/login_item.h"
+#include "platform/managed_defaults.h"
+#include "settings/shortcut_groups.h"
+#include "ui/kit/text_size.h"
+#include "ui/settings/settings_screen.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -387,8 +393,36 @@ QWidget* MainView::makeScreen(Screen screen)
                 m_model.featureGate(), m_model.clock(), m_model.batches(), m_model.newRelease(), m_model.inbox()},
             this);
     case Screen::settings:
-        break;
+        return makeSettingsScreen();
     }
     return new EmptyPane({.title = title(navigation.section()), .message = {}, .lastSync = std::nullopt, .action = {}},
         this);
+}
+
+QWidget* MainView::makeSettingsScreen()
+{
+    Navigation& navigation = m_model.navigation();
+    SettingsServices services {.defaults = Defaults::shared(),
+        .managed = ManagedDefaults::system(),
+        .session = m_model.session(),
+        .repositories = m_model.repositories(),
+        .navigation = navigation,
+        .overlays = m_model.overlays(),
+        .missions = m_model.missions(),
+        .composer = m_model.composer(),
+        .draftsForYou = m_model.draftsForYou(),
+        .replies = m_model.savedReplies(),
+        .installer = AgentInstaller::shared(),
+        .loginItem = LoginItem::system()};
+    services.textSize = [] { return TextSize::shared().index(); };
+    services.setTextSize = [](int level) { TextSize::shared().setIndex(level); };
+    services.shortcutRows = [&navigation](bool onePlace) {
+        QSet<AppSection> soon;
+        for (const AppSection section : allAppSections()) {
+            if (navigation.isComingSoon(section))
+                soon.insert(section);
+        }
+        return shortcutRows(shortcutGroups(onePlace, soon));
+    };
+    return new SettingsScreen(std::move(services), m_model.settings(), this);
 }

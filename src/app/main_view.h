@@ -84,6 +84,8 @@ protected:
 private:
     void showScreen();
     QWidget* makeScreen(Screen screen);
+    // The settings over the model's state objects and the desktop's hooks.
+    QWidget* makeSettingsScreen();
     // The width of the area the card and the panel share.
     double contentWidth() const;
     // While missions are held back as coming soon, the missions section shows

@@ -4,6 +4,8 @@
 #include "changes/changes_requests.h"
 #include "inbox/inbox_key.h"
 #include "model/app_model.h"
+#include "settings/settings_key_filter.h"
+#include "settings/settings_list.h"
 #include "ui/kit/typing_box_area.h"
 
 #include <QApplication>
@@ -51,7 +53,8 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     // The inbox keys act on the main window; the tray's panel has keys of its own.
     const bool inMainWindow = widget->window()->objectName().startsWith(QLatin1String("main"));
     return removeSelectedSavedSearch(key) || undoToast(key, typing)
-        || (inMainWindow && (publishInboxKey(key, typing) || publishChangesKey(key, typing)));
+        || (inMainWindow
+            && (publishInboxKey(key, typing) || publishChangesKey(key, typing) || settingsKey(key, typing)));
 }
 
 bool MainWindowKeys::removeSelectedSavedSearch(const QKeyEvent& key)
@@ -120,4 +123,23 @@ bool MainWindowKeys::publishChangesKey(const QKeyEvent& key, bool typing)
         return false;
     m_model.changesRequests().setCommand(ChangesCommand {.key = *command});
     return true;
+}
+
+bool MainWindowKeys::settingsKey(const QKeyEvent& key, bool typing)
+{
+    const Overlays& overlays = m_model.overlays();
+    SettingsState& settings = m_model.settings();
+    SettingsList* list = settings.shownList();
+    const bool overlay = overlays.overlayShowing() || overlays.confirm() || m_model.navigation().showWelcome();
+    if (!list || m_model.navigation().section() != AppSection::settings)
+        return false;
+    // The panes' keys, 1 to 6, with no modifier and nothing over the screen.
+    const QString text = key.text();
+    if (!typing && !overlay && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        && text.size() == 1 && text[0] >= QLatin1Char('1') && text[0] <= QLatin1Char('6')) {
+        settings.setPane(allSettingsPanes()[text[0].digitValue() - 1]);
+        return true;
+    }
+    const std::optional<ListKey> listKey = settingsListKey(key.key(), key.modifiers(), text, typing, overlay);
+    return listKey && list->press(*listKey, list->lines());
 }

@@ -12,7 +12,8 @@ class QKeyEvent;
 // Ctrl+Backspace removes the saved search selected in the search palette;
 // "z" takes back the action of a toast that offers undo outside the inbox;
 // and the inbox's and the Changes screen's single keys (inbox_key.h,
-// changes_key_map.h) are published as commands.
+// changes_key_map.h) are published as commands; while the settings show,
+// their digits pick a pane and the list takes its keys (settings_key_filter.h).
 // Installed once, on the application, for the whole run.
 //
 // GUI thread; the model outlives the watcher.
@@ -43,6 +44,8 @@ private:
     bool undoToast(const QKeyEvent& key, bool typing);
     bool publishInboxKey(const QKeyEvent& key, bool typing);
     bool publishChangesKey(const QKeyEvent& key, bool typing);
+    // While the settings show: 1 to 6 pick a pane, the list's keys move and act.
+    bool settingsKey(const QKeyEvent& key, bool typing);
 
     AppModel& m_model;
 };

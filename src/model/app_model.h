@@ -28,6 +28,7 @@
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/saved_replies.h"
 #include "pulls/stack_bases.h"
+#include "settings/settings_state.h"
 #include "system/notifier.h"
 #include "workingcopy/conflict_resolving.h"
 #include "workingcopy/pull_checkouts.h"
@@ -106,6 +107,8 @@ public:
     CodeAsks& codeAsks() { return m_codeAsks; }
     // The repository whose new-release panel is open.
     NewRelease& newRelease() { return m_newRelease; }
+    // The settings pane the settings screen shows.
+    SettingsState& settings() { return m_settings; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -176,5 +179,6 @@ private:
     Batches m_batches;
     CodeAsks m_codeAsks;
     NewRelease m_newRelease;
+    SettingsState m_settings;
     TaskSlot m_poll;
 };

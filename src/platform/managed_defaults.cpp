@@ -3,6 +3,7 @@
 #include "platform/bundle_info.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
@@ -31,4 +32,57 @@ const ManagedDefaults& ManagedDefaults::system()
 {
     static const ManagedDefaults instance(systemFilePath());
     return instance;
+}
+
+bool ManagedDefaults::boolReading(const QJsonValue& value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    if (!value.isString())
+        return false;
+    const QString text = value.toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("yes"))
+        return true;
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    return isNumber && number != 0;
+}
+
+std::optional<bool> ManagedDefaults::automaticUpdates() const
+{
+    if (!contains(QStringLiteral("AutomaticUpdates")))
+        return std::nullopt;
+    return boolReading(value(QStringLiteral("AutomaticUpdates")));
+}
+
+std::optional<bool> ManagedDefaults::allowBetaUpdates() const
+{
+    if (!contains(QStringLiteral("AllowBetaUpdates")))
+        return std::nullopt;
+    return boolReading(value(QStringLiteral("AllowBetaUpdates")));
+}
+
+std::optional<QSet<QString>> ManagedDefaults::allowedAgents() const
+{
+    if (!contains(QStringLiteral("AllowedAgents")))
+        return std::nullopt;
+    const QJsonValue stored = value(QStringLiteral("AllowedAgents"));
+    if (stored.isString())
+        return QSet<QString>{stored.toString().toLower()};
+    QSet<QString> ids;
+    if (!stored.isArray())
+        return ids;
+    for (const QJsonValue& element : stored.toArray()) {
+        if (!element.isString())
+            return QSet<QString>{};
+        ids.insert(element.toString().toLower());
+    }
+    return ids;
+}
+
+bool ManagedDefaults::disablesMissions() const
+{
+    return contains(QStringLiteral("DisableMissions")) && boolReading(value(QStringLiteral("DisableMissions")));
 }

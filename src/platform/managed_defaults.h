@@ -2,7 +2,10 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 #include <QString>
+
+#include <optional>
 
 // Keys an organisation sets for every user of the machine. Read once from a
 // JSON object in the system configuration folder; the application never writes
@@ -19,6 +22,22 @@ public:
 
     bool contains(const QString& key) const { return m_values.contains(key); }
     QJsonValue value(const QString& key) const { return m_values.value(key); }
+
+    // The Boolean reading of a stored value, whatever its type: a number is
+    // true when not zero, a text when it reads "true", "yes" or a number
+    // other than zero; anything else is false.
+    static bool boolReading(const QJsonValue& value);
+
+    // "AutomaticUpdates": none when absent, else its Boolean reading.
+    std::optional<bool> automaticUpdates() const;
+    // "AllowBetaUpdates": none when absent, else its Boolean reading.
+    std::optional<bool> allowBetaUpdates() const;
+    // "AllowedAgents": none when absent (no restriction); a list of texts or
+    // one text gives their lower-cased forms; anything else gives the empty
+    // set, which allows no agent.
+    std::optional<QSet<QString>> allowedAgents() const;
+    // "DisableMissions" is present and reads true.
+    bool disablesMissions() const;
 
 private:
     QJsonObject m_values;

@@ -2,11 +2,16 @@
 #include "agents/agent_args.h"
 #include "agents/model_names.h"
 #include "platform/defaults.h"
+#include "platform/managed_defaults.h"
 #include "support/records.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -111,30 +116,40 @@ TEST(AgentCatalogueTest, IdentityIsTheIdAlone)
     EXPECT_FALSE(Agent::find("cursor"));
 }
 
+// The organisation's file, written by the test; the user's own settings never count.
 class ManagedAgentsTest : public ::testing::Test {
 protected:
-    void SetUp() override { Defaults::shared().remove(key); }
     void TearDown() override { Defaults::shared().remove(key); }
+
+    ManagedDefaults managed(const QJsonValue& value)
+    {
+        const QString path = folder.path() + QStringLiteral("/managed.json");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(QJsonObject {{key, value}}).toJson());
+        file.close();
+        return ManagedDefaults(path);
+    }
+
+    QTemporaryDir folder;
     const QString key = QStringLiteral("AllowedAgents");
 };
 
 TEST_F(ManagedAgentsTest, ReadsAListOrOneTextLowerCased)
 {
-    EXPECT_EQ(managedAllowedAgents(), std::nullopt) << "no value: no restriction";
+    EXPECT_EQ(managedAllowedAgents(ManagedDefaults()), std::nullopt) << "no value: no restriction";
+    EXPECT_EQ(managedAllowedAgents(managed(QStringLiteral("Claude"))), (QSet<QString>{"claude"}));
+    EXPECT_EQ(managedAllowedAgents(managed(QJsonArray{"Codex", "gemini"})), (QSet<QString>{"codex", "gemini"}));
+    EXPECT_EQ(managedAllowedAgents(managed(QJsonArray{})), QSet<QString>{});
+    for (const QJsonValue& odd : {QJsonValue(3), QJsonValue(true), QJsonValue(QJsonArray{"codex", 2})})
+        EXPECT_EQ(managedAllowedAgents(managed(odd)), QSet<QString>{}) << "an unexpected value allows no agent";
+}
 
-    Defaults::shared().set(key, QStringLiteral("Claude"));
-    EXPECT_EQ(managedAllowedAgents(), (QSet<QString>{"claude"}));
-
-    Defaults::shared().set(key, QJsonArray{"Codex", "gemini"});
-    EXPECT_EQ(managedAllowedAgents(), (QSet<QString>{"codex", "gemini"}));
-
-    Defaults::shared().set(key, QJsonArray{});
-    EXPECT_EQ(managedAllowedAgents(), QSet<QString>{});
-
-    for (const QJsonValue& odd : {QJsonValue(3), QJsonValue(true), QJsonValue(QJsonArray{"codex", 2})}) {
-        Defaults::shared().set(key, odd);
-        EXPECT_EQ(managedAllowedAgents(), QSet<QString>{}) << "an unexpected value allows no agent";
-    }
+TEST_F(ManagedAgentsTest, TheUsersOwnValueRestrictsNothing)
+{
+    Defaults::shared().set(key, QJsonArray{"codex"});
+    EXPECT_EQ(managedAllowedAgents(ManagedDefaults()), std::nullopt);
+    EXPECT_EQ(managedAllowedAgents(managed(QStringLiteral("gemini"))), QSet<QString>{"gemini"});
 }
 
 // The command line a mission composes from the catalogue and these helpers, in

@@ -6,6 +6,7 @@
 #include "agents/agent_installer.h"
 #include "process/shell_env.h"
 #include "platform/defaults.h"
+#include "platform/managed_defaults.h"
 #include "support/fake_programs.h"
 #include "support/records.h"
 #include "support/task_wait.h"
@@ -17,7 +18,10 @@
 #include <QCoroTask>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -343,26 +347,35 @@ protected:
     void SetUp() override
     {
         InstallerTest::SetUp();
-        Defaults::shared().remove(key);
         for (const char* name : {"claude", "gemini", "aider"})
             fakes.add({.name = name});
     }
-    void TearDown() override { Defaults::shared().remove(key); }
 
-    QStringList installed() { return ids(finish(Agent::installed(env.get()))); }
+    // The installed agents under an organisation's file holding `allowed`
+    // (no file when undefined).
+    QStringList installed(const QJsonValue& allowed = QJsonValue::Undefined)
+    {
+        ManagedDefaults managed;
+        if (!allowed.isUndefined()) {
+            const QString path = folder.path() + QStringLiteral("/managed.json");
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QJsonDocument(QJsonObject {{QStringLiteral("AllowedAgents"), allowed}}).toJson());
+            file.close();
+            managed = ManagedDefaults(path);
+        }
+        return ids(finish(Agent::installed(env.get(), managed)));
+    }
 
-    const QString key = QStringLiteral("AllowedAgents");
+    QTemporaryDir folder;
 };
 
 TEST_F(InstalledAgentsTest, KeepsCatalogueOrderAndWhatTheOrganisationAllows)
 {
     EXPECT_EQ(installed(), (QStringList{"claude", "gemini", "aider"}));
-    Defaults::shared().set(key, QStringLiteral("Claude"));
-    EXPECT_EQ(installed(), QStringList{"claude"});
-    Defaults::shared().set(key, QJsonArray{"GEMINI", "codex", "aider"});
-    EXPECT_EQ(installed(), (QStringList{"gemini", "aider"}));
-    Defaults::shared().set(key, QJsonArray{});
-    EXPECT_EQ(installed(), QStringList{});
+    EXPECT_EQ(installed(QStringLiteral("Claude")), QStringList{"claude"});
+    EXPECT_EQ(installed(QJsonArray{"GEMINI", "codex", "aider"}), (QStringList{"gemini", "aider"}));
+    EXPECT_EQ(installed(QJsonArray{}), QStringList{});
 }
 
 } // namespace agent_installer_integration_test

@@ -74,11 +74,12 @@ TEST_F(AppShellTest, TheMainViewHasTheTopBarAndAStatusBarOnlyUnderItsOwnCard)
     EXPECT_TRUE(CardEnvironment::ownsCards(main.screenWidget()));
     EXPECT_EQ(main.statusBar(), nullptr);
 
+    // So do the settings, beside their panes.
     navigation().setSection(AppSection::settings);
     settleChanges();
     EXPECT_EQ(main.screen(), MainView::Screen::settings);
-    EXPECT_FALSE(CardEnvironment::ownsCards(main.screenWidget()));
-    EXPECT_NE(main.statusBar(), nullptr);
+    EXPECT_TRUE(CardEnvironment::ownsCards(main.screenWidget()));
+    EXPECT_EQ(main.statusBar(), nullptr);
 
     // Dropdowns, tips and cards lie above everything else, the toast included.
     overlays().showToast(QStringLiteral("Saved"));

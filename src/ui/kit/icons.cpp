@@ -27,6 +27,7 @@ const QHash<QString, QString>& files()
         {QStringLiteral("plus"), QStringLiteral("plus")},
         {QStringLiteral("magnifyingglass"), QStringLiteral("search")},
         {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right")},
+        {QStringLiteral("chevron.left"), QStringLiteral("chevron-left")},
         {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
         {QStringLiteral("ellipsis"), QStringLiteral("ellipsis")},
         {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code-xml")},

@@ -1,0 +1,46 @@
+#include "ui/settings/settings_row_frame.h"
+
+#include "ui/kit/key_action.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/tip_hover.h"
+
+#include <QBoxLayout>
+
+int SettingsRowFrame::titleColumnWidth(double listWidth) { return listWidth < 640 ? 124 : 184; }
+
+SettingsRowFrame::SettingsRowFrame(const Values& values, QWidget* parent)
+    : SettingsRow(values.current, values.tap, parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(34, 8, 12, 8);
+    row->setSpacing(12);
+    row->addWidget(SettingsRow::marker(values.current), 0, Qt::AlignVCenter);
+
+    auto* glyph = new KitLabel(values.glyph, {.size = 13, .colour = values.glyphColour});
+    glyph->setObjectName(QStringLiteral("glyph"));
+    glyph->setAlignment(Qt::AlignCenter);
+    glyph->setFixedWidth(12);
+    row->addWidget(glyph, 0, Qt::AlignVCenter);
+
+    m_title = new KitLabel(values.title, {.size = 13, .colour = values.titleColour, .elide = Qt::ElideRight});
+    m_title->setObjectName(QStringLiteral("title"));
+    if (values.titleColumn)
+        m_title->setFixedWidth(*values.titleColumn);
+    row->addWidget(m_title, 0, Qt::AlignVCenter);
+
+    if (!values.detail.isEmpty()) {
+        m_detail = new KitLabel(values.detail, {.size = 11.5, .colour = values.detailColour, .elide = Qt::ElideRight});
+        m_detail->setObjectName(QStringLiteral("detail"));
+        row->addWidget(m_detail, 1, Qt::AlignVCenter);
+    } else {
+        row->addStretch(1);
+    }
+    for (const Hint& hint : values.hints) {
+        auto* action = new KeyAction(hint.label, values.current, hint.action);
+        if (!hint.tip.isEmpty())
+            attachTip(action, hint.tip);
+        m_hints.append(action);
+        row->addWidget(action, 0, Qt::AlignVCenter);
+    }
+    setMinimumHeight(34);
+}

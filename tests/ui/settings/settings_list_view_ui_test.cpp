@@ -1,0 +1,112 @@
+// The settings list's frame over a real list: its header, a view per line,
+// the footer that gives way on a narrow list, and an editor that survives the
+// redraws its own typing causes.
+
+#include "settings/settings_fixture.h"
+
+#include "settings/settings_list.h"
+#include "ui/kit/kit_label.h"
+#include "ui/settings/settings_key_hints.h"
+#include "ui/settings/settings_list_view.h"
+#include "ui/settings/settings_row_frame.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace settings_list_view_ui_test {
+
+class SettingsListViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { Defaults::shared().remove(QStringLiteral("savedReplies")); }
+    void TearDown() override { Defaults::shared().remove(QStringLiteral("savedReplies")); }
+
+    SettingsListView& show(SettingsPane pane, int width)
+    {
+        list = std::make_unique<SettingsList>(*s.store, pane);
+        view = std::make_unique<SettingsListView>(*list);
+        view->resize(width, 700);
+        view->show();
+        settle();
+        return *view;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    SettingsModel s;
+    std::unique_ptr<SettingsList> list;
+    std::unique_ptr<SettingsListView> view;
+};
+
+TEST_F(SettingsListViewTest, FooterShowsTheLongestHintListThatFits)
+{
+    const auto words = [](const QList<SettingsKeyHints::Hint>& hints) {
+        QStringList found;
+        for (const SettingsKeyHints::Hint& hint : hints)
+            found.append(hint.second);
+        return found;
+    };
+    EXPECT_EQ(
+        words(SettingsKeyHints::fitting(2000)), (QStringList{"move", "switch", "change", "open", "remove", "area"}));
+    const QList<QList<SettingsKeyHints::Hint>>& lists = SettingsKeyHints::lists();
+    double full = 0;
+    for (double width = 100; width < 2000 && full == 0; width += 1) {
+        if (SettingsKeyHints::fitting(width) == lists[0])
+            full = width;
+    }
+    ASSERT_GT(full, 0);
+    EXPECT_EQ(SettingsKeyHints::fitting(full - 1), lists[1]) << "just too narrow: without the pane keys";
+    EXPECT_EQ(words(SettingsKeyHints::fitting(120)), (QStringList{"move", "change", "open"}));
+}
+
+TEST_F(SettingsListViewTest, EveryLineGetsAViewAndAPaneWithoutLinesNoFooter)
+{
+    show(SettingsPane::github, 900);
+    EXPECT_EQ(view->rows().size(), list->lines().size());
+    EXPECT_TRUE(view->footer()->isVisible());
+
+    list->toggleFold(QStringLiteral("replies"));
+    settle();
+    ASSERT_EQ(view->rows().size(), list->lines().size());
+    qsizetype firstReply = 0;
+    while (firstReply < list->lines().size() && list->lines()[firstReply].id() != QStringLiteral("reply-0"))
+        ++firstReply;
+    ASSERT_LT(firstReply, view->rows().size());
+    auto* reply = dynamic_cast<SettingsRowFrame*>(view->rows()[firstReply]);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->titleLabel()->givenText(), QStringLiteral("Looks good to me, thanks!"));
+
+    list->setPane(SettingsPane::updates);
+    settle();
+    EXPECT_TRUE(view->rows().isEmpty());
+    EXPECT_FALSE(view->footer()->isVisible());
+}
+
+TEST_F(SettingsListViewTest, TheNewReplyFieldKeepsItsKeyboardWhileItsTypingRedrawsTheList)
+{
+    show(SettingsPane::github, 900);
+    QApplication::setActiveWindow(view.get());
+    list->toggleFold(QStringLiteral("replies"));
+    list->beginNewReply();
+    settle();
+    QPointer<QPlainTextEdit> field = view->findChild<QPlainTextEdit*>(QStringLiteral("settingsField"));
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("ok"));
+    settle();
+    EXPECT_EQ(list->draft(), QStringLiteral("ok"));
+    EXPECT_FALSE(field.isNull()) << "the same field across the redraws";
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("ok"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(s.model.savedReplies().all().last(), QStringLiteral("ok"));
+    EXPECT_TRUE(field.isNull()) << "the line closed";
+}
+
+} // namespace settings_list_view_ui_test
+} // namespace
