@@ -47,6 +47,8 @@ VIEW_FOLDERS = {
     "ui/changes": {"ui/kit", "ui/shell", "ui/diff", "ui/ask", "ui/timeline"},
     "ui/code": {"ui/kit", "ui/shell", "ui/markdown", "ui/diff", "ui/ask", "ui/timeline", "ui/replies", "ui/workflows", "ui/admin"},
     "ui/settings": {"ui/kit", "ui/shell", "ui/markdown"},
+    "ui/remote": {"ui/kit", "ui/shell", "ui/markdown"},
+    "ui/desktop": {"ui/kit", "ui/shell"},
 }
 
 # What the kit may include outside the view folders: besides the bottom and the model's core

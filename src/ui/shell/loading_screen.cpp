@@ -6,6 +6,7 @@
 #include "model/start_failure.h"
 #include "platform/bundle_info.h"
 #include "platform/terminal_launcher.h"
+#include "remote/app_version.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/grain.h"
@@ -121,11 +122,7 @@ QString LoadingScreen::bootText(int step)
     }
 }
 
-QString LoadingScreen::versionText()
-{
-    const QString version = QString::fromLatin1(bundle::version);
-    return QStringLiteral("v") + (version.isEmpty() ? QStringLiteral("0.1.0") : version);
-}
+QString LoadingScreen::versionText() { return QStringLiteral("v") + appVersion(); }
 
 QString LoadingScreen::countdownText(const QDateTime& retryAt, const QDateTime& now)
 {
