@@ -7,8 +7,34 @@
 #include "inbox/relative_time.h"
 
 #include <QPointer>
+#include <QtConcurrent>
+
+#include <QCoro/QCoroFuture>
 
 #include <limits>
+
+namespace {
+
+struct Parsed {
+    QList<DiffLine> lines;
+    CommitDiff::Totals totals;
+    bool cut = false;
+};
+
+Parsed parsed(const QString& text)
+{
+    QList<DiffLine> all = parseDiff(text, std::numeric_limits<qint64>::max());
+    Parsed result;
+    result.totals = {CommitDiff::countOf(all, DiffKind::file), CommitDiff::countOf(all, DiffKind::add),
+        CommitDiff::countOf(all, DiffKind::del)};
+    result.cut = all.size() > CommitDiff::lineCap;
+    if (result.cut)
+        all.resize(CommitDiff::lineCap);
+    result.lines = std::move(all);
+    return result;
+}
+
+} // namespace
 
 CommitDiff::CommitDiff(QObject* parent)
     : QObject(parent)
@@ -27,13 +53,15 @@ QCoro::Task<> CommitDiff::load(std::optional<GitHub> gh, GHRepo repo, QString sh
         const QString text = co_await std::move(request);
         if (!self || cancel.isCancelled())
             co_return;
-        // The counts are the whole commit's, so the text is read to its end.
-        QList<DiffLine> all = parseDiff(text, std::numeric_limits<qint64>::max());
-        m_totals = {countOf(all, DiffKind::file), countOf(all, DiffKind::add), countOf(all, DiffKind::del)};
-        m_cut = all.size() > lineCap;
-        if (m_cut)
-            all.resize(lineCap);
-        m_diff = std::move(all);
+        // The counts are the whole commit's, so the text is read to its end,
+        // away from the GUI thread: a large commit takes a while.
+        QFuture<Parsed> parsing = QtConcurrent::run([text] { return parsed(text); });
+        Parsed result = co_await parsing;
+        if (!self || cancel.isCancelled())
+            co_return;
+        m_totals = result.totals;
+        m_cut = result.cut;
+        m_diff = std::move(result.lines);
     } catch (...) {
         if (!self || cancel.isCancelled())
             co_return;
