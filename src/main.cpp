@@ -1,9 +1,11 @@
+#include "app/command_line_tool.h"
 #include "app/quillmore_app.h"
 #include "app/single_instance.h"
 #include "github/old_url_cache.h"
 #include "platform/bundle_info.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 #include <csignal>
 
@@ -11,6 +13,16 @@ int main(int argc, char* argv[])
 {
     // A write to a pipe whose reader has gone fails instead of ending the run.
     std::signal(SIGPIPE, SIG_IGN);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (CommandLineTool::isCommand(arguments)) {
+        // A command from a terminal needs no display.
+        QCoreApplication command(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return CommandLineTool::run(QCoreApplication::arguments(), out, err);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(bundle::name));
     QApplication::setApplicationVersion(QLatin1String(bundle::version));

@@ -8,6 +8,7 @@
 #include "app/panel_resize_handle.h"
 #include "code/repo_detail.h"
 #include "core/spawn.h"
+#include "desktop/command_install.h"
 #include "model/app_model.h"
 #include "platform/defaults.h"
 #include "pulls/page/conversation_data.h"
@@ -414,6 +415,7 @@ QWidget* MainView::makeSettingsScreen()
         .replies = m_model.savedReplies(),
         .installer = AgentInstaller::shared(),
         .loginItem = LoginItem::system()};
+    services.commandInstall = &CommandInstall::system();
     services.textSize = [] { return TextSize::shared().index(); };
     services.setTextSize = [](int level) { TextSize::shared().setIndex(level); };
     services.shortcutRows = [&navigation](bool onePlace) {

@@ -67,7 +67,12 @@ void QuillmoreApp::start()
 
 void QuillmoreApp::openLinks(const QList<QUrl>& urls)
 {
-    bringMainWindowForward();
+    // A command's request raises the window itself, only once it was accepted.
+    const bool onlyRequests = !urls.isEmpty() && std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) {
+        return url.host(QUrl::FullyEncoded) == QLatin1String("_cli");
+    });
+    if (!onlyRequests)
+        bringMainWindowForward();
     for (const QUrl& url : urls)
         m_model->opener().handleAppURL(url);
 }

@@ -36,7 +36,8 @@ public:
 
     // Shows the main window and starts the model (once; later calls only show).
     void start();
-    // Brings the main window forward and opens each link of the
+    // Brings the main window forward (unless every link is a command's
+    // request, which does so once it is accepted) and opens each link of the
     // application's own schemes; other links are ignored.
     void openLinks(const QList<QUrl>& urls);
     // Answers the launches that reach `instance`: their links open here.

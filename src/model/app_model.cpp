@@ -46,9 +46,15 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_batches(m_session, m_repositories, m_navigation, m_overlays, m_missions, m_opener, m_pullActions,
           m_featureGate, *m_clock, m_writer)
     , m_codeAsks(m_missions, m_agentHelp, m_navigation, m_featureGate, m_overlays)
+    , m_commandRequests({m_session, m_repositories, m_navigation, m_overlays, m_opener, m_compose, m_composer,
+          m_changesRequests, Defaults::shared(), *m_clock})
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
+    connect(&m_opener, &Opener::commandLinkOpened, &m_commandRequests, &CommandRequests::handleCommandURL);
+    // Requests that came during start-up run once it is through.
+    connect(&m_session, &Session::phaseChanged, &m_commandRequests, &CommandRequests::drainQueue);
+    connect(&m_repositories, &Repositories::reposChanged, &m_commandRequests, &CommandRequests::drainQueue);
     connect(&m_session, &Session::startWanted, this, [this] { spawn(start(), this, QStringLiteral("start-up")); });
     connect(&m_session.network(), &NetworkMonitor::pathChanged, this, [this](bool satisfied) {
         if (satisfied)

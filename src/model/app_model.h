@@ -10,6 +10,7 @@
 #include "bulk/bulk_merge.h"
 #include "changes/changes_requests.h"
 #include "compose/compose.h"
+#include "desktop/command_requests.h"
 #include "core/task_slot.h"
 #include "github/gh_auth.h"
 #include "inbox/inbox.h"
@@ -109,6 +110,8 @@ public:
     NewRelease& newRelease() { return m_newRelease; }
     // The settings pane the settings screen shows.
     SettingsState& settings() { return m_settings; }
+    // The requests of the `quillmore` command.
+    CommandRequests& commandRequests() { return m_commandRequests; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -180,5 +183,6 @@ private:
     CodeAsks m_codeAsks;
     NewRelease m_newRelease;
     SettingsState m_settings;
+    CommandRequests m_commandRequests;
     TaskSlot m_poll;
 };

@@ -7,6 +7,7 @@
 #include <functional>
 
 class AgentInstaller;
+class CommandInstall;
 class Defaults;
 class DraftsForYou;
 class LoginItem;
@@ -49,4 +50,6 @@ struct SettingsServices {
     // Runs after "hotkey.search" changes; without it there is no global hot
     // key and no row for it.
     std::function<void()> hotKeyChanged = {};
+    // Puts the terminal command on the PATH; without it there is no row for it.
+    const CommandInstall* commandInstall = nullptr;
 };

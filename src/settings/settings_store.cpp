@@ -5,6 +5,7 @@
 #include "agents/agent.h"
 #include "agents/allowed_commands.h"
 #include "core/spawn.h"
+#include "desktop/command_install.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
@@ -47,6 +48,8 @@ SettingsStore::SettingsStore(SettingsServices services, QObject* parent)
     , m_services(std::move(services))
     , m_login(m_services.loginItem.isEnabled())
 {
+    if (m_services.commandInstall)
+        m_command = m_services.commandInstall->installedPath();
 }
 
 bool SettingsStore::flag(const QString& key) const { return settingBool(m_services.defaults, key); }
@@ -64,6 +67,24 @@ void SettingsStore::setLogin(bool on)
     // Whatever was asked, the switch shows the entry the desktop will read.
     m_login = m_services.loginItem.isEnabled();
     Q_EMIT changed();
+}
+
+void SettingsStore::runCommandInstall()
+{
+    if (!m_services.commandInstall || m_commandBusy)
+        return;
+    m_commandBusy = true;
+    spawn(
+        [](QPointer<SettingsStore> self, const CommandInstall& installer, bool install) -> QCoro::Task<> {
+            const std::optional<QString> error = install ? co_await installer.install() : co_await installer.uninstall();
+            if (!self)
+                co_return;
+            self->m_commandError = error;
+            self->m_command = installer.installedPath();
+            self->m_commandBusy = false;
+            Q_EMIT self->changed();
+        }(this, *m_services.commandInstall, !m_command),
+        this, QStringLiteral("installing the terminal command"));
 }
 
 const QList<std::pair<QString, double>>& SettingsStore::missionCapChoices()
@@ -169,6 +190,17 @@ QList<SettingItem> SettingsStore::buildItems()
         items.append(row(QStringLiteral("hotkey"), SettingsPane::general, QStringLiteral("Search from anywhere"),
             QStringLiteral("Ctrl+Alt+K in any app opens search."),
             toggleFor(QStringLiteral("hotkey.search"), s.hotKeyChanged)));
+    }
+    if (s.commandInstall) {
+        const QString detail = m_command ? QStringLiteral("Type ") + s.commandInstall->name()
+                                               + QStringLiteral(" help in any terminal.")
+                                         : QStringLiteral("Use Quillmore from any terminal.");
+        SettingItem command = row(QStringLiteral("command"), SettingsPane::general, QStringLiteral("Terminal command"),
+            m_commandError.value_or(detail),
+            Control::action(m_command ? QStringLiteral("uninstall") : QStringLiteral("install"),
+                [self] { self->runCommandInstall(); }));
+        command.error = m_commandError.has_value();
+        items.append(command);
     }
     if (s.textSize && s.setTextSize) {
         items.append(row(QStringLiteral("textsize"), SettingsPane::general, QStringLiteral("Text size"),

@@ -36,6 +36,13 @@ public:
     // follows the entry read back, and a refusal becomes the row's error.
     void setLogin(bool on);
 
+    // The installed terminal command's path; none when it is not installed.
+    const std::optional<QString>& command() const { return m_command; }
+    const std::optional<QString>& commandError() const { return m_commandError; }
+    // Installs the terminal command, or removes it when installed; then
+    // shows the error (or none) and the path read back, whatever happened.
+    void runCommandInstall();
+
     // The spending cap's options and their dollar values.
     static const QList<std::pair<QString, double>>& missionCapChoices();
     // The option of the stored cap; a value outside the options shows as
@@ -64,11 +71,15 @@ public:
     bool missionsComingSoon() const;
 
 Q_SIGNALS:
-    // The store's own state changed (the login item or its error).
+    // The store's own state changed (the login item, the terminal command,
+    // or their errors).
     void changed();
 
 private:
     SettingsServices m_services;
     bool m_login = false;
     std::optional<QString> m_loginError;
+    std::optional<QString> m_command;
+    std::optional<QString> m_commandError;
+    bool m_commandBusy = false;
 };

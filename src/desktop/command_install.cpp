@@ -1,0 +1,224 @@
+#include "desktop/command_install.h"
+
+#include "platform/bundle_info.h"
+#include "process/shell.h"
+#include "process/shell_env.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Texts and argument lists are made outside the coroutines: GCC 12 fails
+// on some string literals inside them.
+QString couldNotInstall() { return QStringLiteral("Couldn't install it."); }
+
+QString noHelper() { return QStringLiteral("This copy of Quillmore has no command inside it."); }
+
+QStringList privilegedMakeFolder(const QString& folder)
+{
+    return {QStringLiteral("mkdir"), QStringLiteral("-p"), QStringLiteral("--"), folder};
+}
+
+QStringList privilegedLink(const QString& helper, const QString& link)
+{
+    return {QStringLiteral("ln"), QStringLiteral("-sfn"), QStringLiteral("--"), helper, link};
+}
+
+QStringList privilegedRemove(const QString& path)
+{
+    return {QStringLiteral("rm"), QStringLiteral("-f"), QStringLiteral("--"), path};
+}
+
+// What a link holds, as stored; none for anything that is not a link.
+std::optional<QString> linkDestination(const QString& path)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    if (n < 0 || n >= ssize_t(sizeof buffer))
+        return std::nullopt;
+    return QFile::decodeName(QByteArray(buffer, n));
+}
+
+// Something is at `path`, a dangling link included.
+bool occupied(const QString& path)
+{
+    struct stat status { };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+// What the administrator's run came to: none, "Cancelled." when the password
+// prompt was dismissed, else its last line of errors or the plain failure.
+std::optional<QString> privilegedOutcome(const Shell::Result& result)
+{
+    if (result.status == 0)
+        return std::nullopt;
+    if (result.status == 126)
+        return QStringLiteral("Cancelled.");
+    const QStringList lines = result.err.trimmed().split(u'\n', Qt::SkipEmptyParts);
+    if (result.status < 0 || result.timedOut || lines.isEmpty())
+        return couldNotInstall();
+    return lines.last().trimmed();
+}
+
+std::optional<QString> programPath(const QString& program)
+{
+    if (program.startsWith(u'/'))
+        return ShellEnv::isExecutableFile(program) ? std::optional<QString>(program) : std::nullopt;
+    const QString found = QStandardPaths::findExecutable(program);
+    return found.isEmpty() ? std::nullopt : std::optional<QString>(found);
+}
+
+// What is in the link's place, named, when it is not ours.
+QString occupiedBy(const QString& link)
+{
+    if (const std::optional<QString> destination = linkDestination(link))
+        return link + QStringLiteral(" already points at ") + *destination + QStringLiteral(". Remove it first.");
+    return link + QStringLiteral(" already is something else. Remove it first.");
+}
+
+// Makes the link as the person; the system's reason when it can't.
+std::optional<QString> linkAsPerson(const QString& helper, const QString& link)
+{
+    const QByteArray linkName = QFile::encodeName(link);
+    ::unlink(linkName.constData());
+    if (::symlink(QFile::encodeName(helper).constData(), linkName.constData()) != 0)
+        return QStringLiteral("Couldn't make ") + link + QStringLiteral(": ")
+            + QString::fromLocal8Bit(std::strerror(errno));
+    return std::nullopt;
+}
+
+QCoro::Task<QString> shellSearchPath()
+{
+    const std::optional<QString> path = co_await ShellEnv::shared().loginPath();
+    co_return path.value_or(qEnvironmentVariable("PATH"));
+}
+
+}
+
+CommandInstall::CommandInstall(Options options)
+    : m_options(std::move(options))
+{
+}
+
+CommandInstall& CommandInstall::system()
+{
+    const QString home = QDir::homePath();
+    static CommandInstall install(Options{
+        .helperPath = QCoreApplication::applicationFilePath(),
+        .commandName = commandName(QLatin1String(bundle::identifier)),
+        .candidates = {home + QStringLiteral("/.local/bin"), home + QStringLiteral("/bin"),
+            QStringLiteral("/usr/local/bin")},
+        .fallbackFolder = QStringLiteral("/usr/local/bin"),
+        .searchPath = shellSearchPath,
+        .privilegedProgram = QStringLiteral("pkexec"),
+    });
+    return install;
+}
+
+QString CommandInstall::commandName(const QString& identifier)
+{
+    return identifier.endsWith(QLatin1String(".dev")) ? QStringLiteral("quillmore-dev") : QStringLiteral("quillmore");
+}
+
+std::optional<QString> CommandInstall::installedPath() const
+{
+    QStringList folders = m_options.candidates;
+    if (!folders.contains(m_options.fallbackFolder))
+        folders.append(m_options.fallbackFolder);
+    for (const QString& folder : folders) {
+        const QString path = QDir(folder).filePath(m_options.commandName);
+        if (isOurLink(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+bool CommandInstall::isOurLink(const QString& path) const
+{
+    const std::optional<QString> destination = linkDestination(path);
+    if (!destination)
+        return false;
+    const QString target = QDir(QFileInfo(path).path()).absoluteFilePath(*destination);
+    const QString resolved = QFileInfo(target).canonicalFilePath();
+    return !resolved.isEmpty() && resolved == QFileInfo(m_options.helperPath).canonicalFilePath();
+}
+
+QCoro::Task<std::optional<QString>> CommandInstall::writableFolderOnPath() const
+{
+    const QString path = co_await m_options.searchPath();
+    const QStringList pieces = path.split(u':', Qt::SkipEmptyParts);
+    for (const QString& folder : m_options.candidates) {
+        if (!pieces.contains(folder))
+            continue;
+        const QFileInfo info(folder);
+        if (info.isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+            co_return folder;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> CommandInstall::install() const
+{
+    if (!ShellEnv::isExecutableFile(m_options.helperPath))
+        co_return noHelper();
+    const std::optional<QString> writable = co_await writableFolderOnPath();
+    const QString folder = writable.value_or(m_options.fallbackFolder);
+    const QString link = QDir(folder).filePath(m_options.commandName);
+    if (occupied(link) && !isOurLink(link))
+        co_return occupiedBy(link);
+    if (writable)
+        co_return linkAsPerson(m_options.helperPath, link);
+    if (!QFileInfo(folder).isDir()) {
+        const QStringList makeFolder = privilegedMakeFolder(folder);
+        const std::optional<QString> failed = co_await runPrivileged(makeFolder);
+        if (failed)
+            co_return failed;
+    }
+    const QStringList makeLink = privilegedLink(m_options.helperPath, link);
+    const std::optional<QString> failed = co_await runPrivileged(makeLink);
+    if (failed)
+        co_return failed;
+    // The run said yes; the link says whether it happened.
+    if (!isOurLink(link))
+        co_return couldNotInstall();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> CommandInstall::uninstall() const
+{
+    const std::optional<QString> path = installedPath();
+    if (!path)
+        co_return std::nullopt;
+    if (::unlink(QFile::encodeName(*path).constData()) == 0)
+        co_return std::nullopt;
+    const QStringList remove = privilegedRemove(*path);
+    const std::optional<QString> failed = co_await runPrivileged(remove);
+    if (failed)
+        co_return failed;
+    if (occupied(*path))
+        co_return couldNotInstall();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> CommandInstall::runPrivileged(QStringList arguments) const
+{
+    const std::optional<QString> privileged = programPath(m_options.privilegedProgram);
+    const std::optional<QString> program = programPath(arguments.first());
+    if (!privileged || !program)
+        co_return couldNotInstall();
+    arguments.first() = *program;
+    const Shell::Environment environment = ShellEnv::processEnvironment();
+    const Shell::Result result =
+        co_await Shell::runInBackground(*privileged, arguments, environment, std::nullopt, 600);
+    co_return privilegedOutcome(result);
+}

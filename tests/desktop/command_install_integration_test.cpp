@@ -1,0 +1,179 @@
+// Putting the terminal command on a PATH made of temporary folders: which
+// folder it goes to, what counts as installed, what is left alone, and the
+// administrator's way with a stand-in for pkexec that runs, refuses or can't
+// start at all.
+
+#include "desktop/command_install.h"
+#include "support/fake_programs.h"
+#include "support/task_wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+namespace command_install_integration_test {
+
+class CommandInstallTest : public ::testing::Test {
+protected:
+    CommandInstallTest()
+    {
+        for (const char* name : {"local", "bin", "system", "admin"})
+            QDir().mkpath(folder(QString::fromLatin1(name)));
+        helper = dir.path() + QStringLiteral("/app/quillmore-app");
+        QDir().mkpath(QFileInfo(helper).path());
+        QFile file(helper);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // The administrator's stand-in runs what it is given, as pkexec would.
+        pkexec = fakes.add({.name = QStringLiteral("pkexec"), .recordArguments = true, .script = "exec \"$@\""});
+    }
+
+    QString folder(const QString& name) const { return dir.path() + u'/' + name; }
+
+    CommandInstall installer(const QString& path, QString name = QStringLiteral("quillmore")) const
+    {
+        return CommandInstall({
+            .helperPath = helper,
+            .commandName = std::move(name),
+            .candidates = {folder(QStringLiteral("local")), folder(QStringLiteral("bin")),
+                folder(QStringLiteral("system"))},
+            .fallbackFolder = folder(QStringLiteral("admin")),
+            .searchPath = [path]() -> QCoro::Task<QString> { co_return path; },
+            .privilegedProgram = pkexec,
+        });
+    }
+
+    QTemporaryDir dir;
+    FakePrograms fakes;
+    QString helper;
+    QString pkexec;
+};
+
+TEST_F(CommandInstallTest, GoesToTheFirstWritableFolderOnThePathAndComesOffAgain)
+{
+    // Not on the PATH: never chosen, though writable. Missing: passed over.
+    QDir(folder(QStringLiteral("bin"))).removeRecursively();
+    const QString path =
+        folder(QStringLiteral("bin")) + u':' + folder(QStringLiteral("system")) + QStringLiteral(":/usr/bin");
+    const CommandInstall install = installer(path);
+    EXPECT_EQ(finish(install.writableFolderOnPath()), folder(QStringLiteral("system")));
+    EXPECT_FALSE(install.installedPath().has_value());
+
+    EXPECT_EQ(finish(install.install()), std::nullopt);
+    const QString link = folder(QStringLiteral("system")) + QStringLiteral("/quillmore");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), helper);
+    EXPECT_EQ(install.installedPath(), link);
+    EXPECT_EQ(finish(install.install()), std::nullopt) << "our own link is replaced without a question";
+
+    EXPECT_EQ(finish(install.uninstall()), std::nullopt);
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(install.installedPath().has_value());
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("pkexec")).isEmpty()) << "no administrator was needed";
+}
+
+TEST_F(CommandInstallTest, OurLinkThroughRelativeAndFurtherLinks)
+{
+    const CommandInstall install = installer(folder(QStringLiteral("local")));
+    const QString local = folder(QStringLiteral("local"));
+    ASSERT_TRUE(QFile::link(helper, local + QStringLiteral("/step")));
+    QFile::link(QStringLiteral("step"), local + QStringLiteral("/quillmore"));
+    EXPECT_TRUE(install.isOurLink(local + QStringLiteral("/quillmore")));
+    EXPECT_EQ(install.installedPath(), local + QStringLiteral("/quillmore"));
+
+    // Under the other build's name it is not this build's command.
+    EXPECT_FALSE(installer(local, QStringLiteral("quillmore-dev")).installedPath().has_value());
+    EXPECT_EQ(finish(installer(local, QStringLiteral("quillmore-dev")).uninstall()), std::nullopt);
+    EXPECT_TRUE(QFileInfo(local + QStringLiteral("/quillmore")).isSymLink()) << "left alone";
+
+    EXPECT_FALSE(install.isOurLink(helper)) << "the helper itself is no link";
+}
+
+TEST_F(CommandInstallTest, SomethingElseInThePlaceIsNamedAndKept)
+{
+    const QString local = folder(QStringLiteral("local"));
+    const CommandInstall install = installer(local);
+    const QString link = local + QStringLiteral("/quillmore");
+
+    ASSERT_TRUE(QFile::link(QStringLiteral("/opt/other/quillmore"), link));
+    EXPECT_EQ(
+        finish(install.install()), link + QStringLiteral(" already points at /opt/other/quillmore. Remove it first."));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QStringLiteral("/opt/other/quillmore"));
+    QFile::remove(link);
+
+    QFile file(link);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(finish(install.install()), link + QStringLiteral(" already is something else. Remove it first."));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+}
+
+TEST_F(CommandInstallTest, WithoutAWritableFolderTheAdministratorInstalls)
+{
+    const QString admin = folder(QStringLiteral("admin")) + QStringLiteral("/new");
+    CommandInstall install({
+        .helperPath = helper,
+        .commandName = QStringLiteral("quillmore"),
+        .candidates = {folder(QStringLiteral("local"))},
+        .fallbackFolder = admin,
+        .searchPath = []() -> QCoro::Task<QString> { co_return QStringLiteral("/usr/bin"); },
+        .privilegedProgram = pkexec,
+    });
+    EXPECT_EQ(finish(install.install()), std::nullopt);
+    EXPECT_EQ(install.installedPath(), admin + QStringLiteral("/quillmore"));
+    const QList<QStringList> runs = fakes.invocations(QStringLiteral("pkexec"));
+    ASSERT_EQ(runs.size(), 2) << "the missing folder is made first";
+    EXPECT_TRUE(runs[0].first().endsWith(QStringLiteral("/mkdir")));
+    EXPECT_EQ(runs[0].mid(1), (QStringList{QStringLiteral("-p"), QStringLiteral("--"), admin}));
+    EXPECT_TRUE(runs[1].first().endsWith(QStringLiteral("/ln")));
+    EXPECT_EQ(runs[1].mid(1),
+        (QStringList{QStringLiteral("-sfn"), QStringLiteral("--"), helper, admin + QStringLiteral("/quillmore")}));
+
+    EXPECT_EQ(finish(install.uninstall()), std::nullopt);
+    EXPECT_FALSE(install.installedPath().has_value());
+}
+
+TEST_F(CommandInstallTest, AnAdministratorStepThatFailsIsNeverASuccess)
+{
+    const QString admin = folder(QStringLiteral("admin"));
+    const auto with = [&](const QString& privileged) {
+        return CommandInstall({
+            .helperPath = helper,
+            .commandName = QStringLiteral("quillmore"),
+            .candidates = {folder(QStringLiteral("local"))},
+            .fallbackFolder = admin,
+            .searchPath = []() -> QCoro::Task<QString> { co_return QString(); },
+            .privilegedProgram = privileged,
+        });
+    };
+    const QString cancelled = fakes.add({.name = QStringLiteral("cancelled"), .exitCode = 126});
+    const QString refused = fakes.add({.name = QStringLiteral("refused"),
+        .standardError = "Error executing command as another user: Not authorized\n",
+        .exitCode = 127});
+    const QString quiet = fakes.add({.name = QStringLiteral("quiet"), .exitCode = 1});
+    const QString yesButNothing = fakes.add({.name = QStringLiteral("nothing")});
+
+    EXPECT_EQ(
+        finish(with(dir.path() + QStringLiteral("/no-such-pkexec")).install()), QStringLiteral("Couldn't install it."));
+    EXPECT_EQ(finish(with(cancelled).install()), QStringLiteral("Cancelled."));
+    EXPECT_EQ(
+        finish(with(refused).install()), QStringLiteral("Error executing command as another user: Not authorized"));
+    EXPECT_EQ(finish(with(quiet).install()), QStringLiteral("Couldn't install it."));
+    EXPECT_EQ(finish(with(yesButNothing).install()), QStringLiteral("Couldn't install it."));
+    EXPECT_FALSE(with(pkexec).installedPath().has_value());
+}
+
+TEST_F(CommandInstallTest, AHelperThatIsMissingIsSaid)
+{
+    QFile::remove(helper);
+    EXPECT_EQ(finish(installer(folder(QStringLiteral("local"))).install()),
+        QStringLiteral("This copy of Quillmore has no command inside it."));
+}
+
+} // namespace command_install_integration_test
+} // namespace
