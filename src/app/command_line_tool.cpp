@@ -4,8 +4,6 @@
 #include "desktop/command_request_file.h"
 #include "github/iso_date.h"
 #include "github/whole_number.h"
-#include "process/shell.h"
-#include "process/shell_env.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,29 +27,30 @@ const QStringList commandWords{QStringLiteral("open"), QStringLiteral("review"),
 
 QString usage(const QString& name)
 {
-    return QStringLiteral("Usage:\n"
-                          "  %1 open            show this clone's changes in Quillmore\n"
-                          "  %1 review          have your agent review this clone's uncommitted changes\n"
-                          "  %1 review 123      open pull request #123 of this repository\n"
-                          "  %1 pr              open the pull request of the branch you are on\n"
-                          "  %1 ask [words…]    start a mission with your words; output piped in comes along,\n"
-                          "                     as in: make test 2>&1 | %1 ask \"fix the failing test\"\n")
+    return QStringLiteral("Usage: %1 <command>, in a clone of one of your GitHub repositories\n"
+                          "  open           show the clone's changes in Quillmore\n"
+                          "  review         have your agent review the clone's uncommitted changes\n"
+                          "  review 123     open pull request #123 of the repository\n"
+                          "  pr             open the pull request of the branch you are on\n"
+                          "  ask [words…]   start a mission with your words; output piped in comes along\n"
+                          "  help           show this\n"
+                          "\n"
+                          "For example: make test 2>&1 | %1 ask \"fix the failing test\"\n")
         .arg(name);
 }
 
-struct Git {
-    QString program;
-    Shell::Environment environment;
-
-    std::optional<QString> read(const QString& folder, const QStringList& arguments) const
-    {
-        const Shell::Result result = Shell::runBlocking(
-            program, QStringList{QStringLiteral("-C"), folder} + arguments, environment, std::nullopt, 30);
-        if (result.status != 0)
-            return std::nullopt;
-        return result.out.trimmed();
-    }
-};
+// A git query in `folder`: its output, trimmed; none when it fails.
+std::optional<QString> gitRead(const QString& program, const QString& folder, const QStringList& arguments)
+{
+    QProcess git;
+    git.setProgram(program);
+    git.setArguments(QStringList{QStringLiteral("-C"), folder} + arguments);
+    git.setStandardInputFile(QProcess::nullDevice());
+    git.start();
+    if (!git.waitForFinished(30000) || git.exitStatus() != QProcess::NormalExit || git.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(git.readAllStandardOutput()).trimmed();
+}
 
 QString readPipedInput()
 {
@@ -125,21 +124,20 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return 2;
     }
 
-    const std::optional<QString> gitProgram = QStandardPaths::findExecutable(QStringLiteral("git"));
-    if (!gitProgram) {
+    const QString git = QStandardPaths::findExecutable(QStringLiteral("git"));
+    if (git.isEmpty()) {
         err << name << QStringLiteral(": git isn't installed.\n");
         return 1;
     }
-    const Git git{*gitProgram, ShellEnv::processEnvironment()};
     // The clone's top level, not the folder the terminal happens to be in.
     const std::optional<QString> top =
-        git.read(QDir::currentPath(), {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")});
+        gitRead(git, QDir::currentPath(), {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")});
     if (!top || top->isEmpty()) {
         err << name << QStringLiteral(": this folder isn't inside a git clone.\n");
         return 1;
     }
     const std::optional<QString> remote =
-        git.read(*top, {QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")});
+        gitRead(git, *top, {QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")});
     const std::optional<QString> repo = remote ? repoNamedByRemote(*remote) : std::nullopt;
     if (!repo) {
         err << name << QStringLiteral(": this clone has no origin that names a GitHub repository.\n");
@@ -147,7 +145,7 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     request.repo = *repo;
     request.path = *top;
-    request.branch = git.read(*top,
+    request.branch = gitRead(git, *top,
         {QStringLiteral("symbolic-ref"), QStringLiteral("--quiet"), QStringLiteral("--short"), QStringLiteral("HEAD")});
     request.created = IsoDate::format(QDateTime::currentDateTimeUtc());
 

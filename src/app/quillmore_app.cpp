@@ -15,6 +15,15 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 
+namespace {
+
+bool isAppScheme(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("quillmore") || url.scheme() == QLatin1String("quillmore-dev");
+}
+
+}
+
 QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
     : QObject(parent)
     , m_model(std::make_unique<AppModel>(std::move(setup)))
@@ -24,11 +33,12 @@ QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
     , m_tray(new TrayIcon(m_model->inbox(), m_model->clock(), this))
     , m_trayPanel(new TrayPanel(new MenuBarContent(m_model->inbox(), m_model->session(), m_model->repositories(),
           m_model->navigation(), m_model->clock(),
-          MenuBarContent::ShellActions {
+          MenuBarContent::ShellActions{
               .search = [this] { openSearch(); },
               .refresh =
                   [this] {
-                      spawn(m_model->syncAndRefreshWaiting(), m_model.get(), QStringLiteral("refreshing from the tray"));
+                      spawn(
+                          m_model->syncAndRefreshWaiting(), m_model.get(), QStringLiteral("refreshing from the tray"));
                   },
               .quit = [] { QApplication::quit(); },
           })))
@@ -69,12 +79,16 @@ void QuillmoreApp::openLinks(const QList<QUrl>& urls)
 {
     // A command's request raises the window itself, only once it was accepted.
     const bool onlyRequests = !urls.isEmpty() && std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) {
-        return url.host(QUrl::FullyEncoded) == QLatin1String("_cli");
+        return url.host(QUrl::FullyEncoded) == QLatin1String("_cli") && isAppScheme(url);
     });
     if (!onlyRequests)
         bringMainWindowForward();
-    for (const QUrl& url : urls)
-        m_model->opener().handleAppURL(url);
+    for (const QUrl& url : urls) {
+        if (url.host(QUrl::FullyEncoded) == QLatin1String("_cli") && isAppScheme(url))
+            m_model->commandRequests().handleCommandURL(url);
+        else
+            m_model->opener().handleAppURL(url);
+    }
 }
 
 void QuillmoreApp::answer(SingleInstance& instance)
@@ -105,6 +119,6 @@ void QuillmoreApp::openSearch()
 void QuillmoreApp::followQuitPolicy()
 {
     // Without a tray, nothing would bring a hidden window back.
-    QApplication::setQuitOnLastWindowClosed(!QSystemTrayIcon::isSystemTrayAvailable()
-                                            || quitsAfterLastWindowClosed(Defaults::shared()));
+    QApplication::setQuitOnLastWindowClosed(
+        !QSystemTrayIcon::isSystemTrayAvailable() || quitsAfterLastWindowClosed(Defaults::shared()));
 }

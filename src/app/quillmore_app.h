@@ -38,7 +38,8 @@ public:
     void start();
     // Brings the main window forward (unless every link is a command's
     // request, which does so once it is accepted) and opens each link of the
-    // application's own schemes; other links are ignored.
+    // application's own schemes: a command's request ("_cli") goes to the
+    // command requests, the others to the opener; other links are ignored.
     void openLinks(const QList<QUrl>& urls);
     // Answers the launches that reach `instance`: their links open here.
     void answer(SingleInstance& instance);

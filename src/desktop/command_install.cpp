@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -95,6 +96,15 @@ std::optional<QString> linkAsPerson(const QString& helper, const QString& link)
         return QStringLiteral("Couldn't make ") + link + QStringLiteral(": ")
             + QString::fromLocal8Bit(std::strerror(errno));
     return std::nullopt;
+}
+
+Shell::Environment processEnvironment()
+{
+    Shell::Environment environment;
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : system.keys())
+        environment.insert(name, system.value(name));
+    return environment;
 }
 
 QCoro::Task<QString> shellSearchPath()
@@ -217,7 +227,7 @@ QCoro::Task<std::optional<QString>> CommandInstall::runPrivileged(QStringList ar
     if (!privileged || !program)
         co_return couldNotInstall();
     arguments.first() = *program;
-    const Shell::Environment environment = ShellEnv::processEnvironment();
+    const Shell::Environment environment = processEnvironment();
     const Shell::Result result =
         co_await Shell::runInBackground(*privileged, arguments, environment, std::nullopt, 600);
     co_return privilegedOutcome(result);

@@ -54,11 +54,8 @@ void Opener::handleAppURL(const QUrl& url)
     if (scheme != QLatin1String("quillmore") && scheme != QLatin1String("quillmore-dev"))
         return;
     const QString owner = url.host(QUrl::FullyEncoded);
-    if (owner == QLatin1String("_cli")) {
-        Q_EMIT commandLinkOpened(url);
-        return;
-    }
-    if (owner.isEmpty())
+    // Command-line requests (host "_cli") come with the command-line tool.
+    if (owner.isEmpty() || owner == QLatin1String("_cli"))
         return;
     const QStringList parts = pathParts(url);
     if (parts.isEmpty())

@@ -51,7 +51,6 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
-    connect(&m_opener, &Opener::commandLinkOpened, &m_commandRequests, &CommandRequests::handleCommandURL);
     // Requests that came during start-up run once it is through.
     connect(&m_session, &Session::phaseChanged, &m_commandRequests, &CommandRequests::drainQueue);
     connect(&m_repositories, &Repositories::reposChanged, &m_commandRequests, &CommandRequests::drainQueue);

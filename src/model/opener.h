@@ -104,14 +104,10 @@ public:
     // A link in the schemes "quillmore" and "quillmore-dev":
     // "<scheme>://owner/name[/route[/number]]" opens one of the user's
     // repositories (letter case ignored), then selects the number or shows
-    // the route's section and tab. A command-line link (host "_cli") is
-    // passed on as commandLinkOpened; anything else is ignored. Returns at
-    // once; the opening goes on in a task of its own.
+    // the route's section and tab. Anything else, command-line links (host
+    // "_cli") included, is ignored. Returns at once; the opening goes on in a
+    // task of its own.
     void handleAppURL(const QUrl& url);
-
-Q_SIGNALS:
-    // A link of the `quillmore` command: "<scheme>://_cli/<request id>".
-    void commandLinkOpened(const QUrl& url);
 
 private:
     QCoro::Task<> followLink(std::optional<QString> open, QStringList parts);

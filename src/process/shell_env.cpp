@@ -32,6 +32,14 @@ Account currentAccount()
     return { QString::fromLocal8Bit(found->pw_name), QString::fromLocal8Bit(found->pw_shell) };
 }
 
+Shell::Environment processEnvironment()
+{
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    Shell::Environment environment;
+    for (const QString& name : system.keys())
+        environment.insert(name, system.value(name));
+    return environment;
+}
 
 // printf turns each \n into a line break; the markers let the PATH be found amid
 // whatever greeting the shell's start-up files print.
@@ -49,7 +57,7 @@ QString probedShell(const ShellEnv::Options& options)
 
 Shell::Environment computeEnvironment(const ShellEnv::Options& options)
 {
-    Shell::Environment environment = ShellEnv::processEnvironment();
+    Shell::Environment environment = processEnvironment();
     const Shell::Result probe = Shell::runBlocking(probedShell(options), probeArguments(), environment, std::nullopt,
                                                    options.probeTimeoutSeconds);
     environment.insert(QStringLiteral("PATH"),
@@ -98,7 +106,7 @@ QCoro::Task<std::optional<QString>> ShellEnv::loginPath()
     // Named values only: GCC 12 may destroy temporaries inside a co_await twice.
     const QString shell = probedShell(m_options);
     const QStringList arguments = probeArguments();
-    const Shell::Environment environment = ShellEnv::processEnvironment();
+    const Shell::Environment environment = processEnvironment();
     const Shell::Result probe
         = co_await Shell::runInBackground(shell, arguments, environment, std::nullopt, m_options.probeTimeoutSeconds);
     co_return pathFromProbeOutput(probe.out);
@@ -175,13 +183,4 @@ std::optional<QString> ShellEnv::findExecutable(const QString& name, const QStri
             return candidate;
     }
     return std::nullopt;
-}
-
-Shell::Environment ShellEnv::processEnvironment()
-{
-    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
-    Shell::Environment environment;
-    for (const QString& name : system.keys())
-        environment.insert(name, system.value(name));
-    return environment;
 }

@@ -53,8 +53,6 @@ public:
     // Drops the cached environment, so the next caller probes again. Tests only.
     void forgetForTesting();
 
-    // This process's own environment, as a child's.
-    static Shell::Environment processEnvironment();
     // $SHELL, else the account's shell, else /bin/sh.
     static QString loginShell();
     static QStringList defaultFallbackFolders();

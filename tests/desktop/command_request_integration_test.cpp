@@ -23,7 +23,7 @@ namespace command_request_integration_test {
 
 class RequestFolderTest : public ::testing::Test {
 protected:
-    const QDateTime now = QDateTime(QDate(2026, 1, 31), QTime(9, 30), QTimeZone::UTC);
+    const QDateTime now = QDateTime(QDate(2026, 1, 31), QTime(9, 30), Qt::UTC);
 
     QString folder() const { return dir.path() + QStringLiteral("/requests"); }
     QString fileOf(const QString& id) const { return folder() + u'/' + id + QStringLiteral(".json"); }
