@@ -10,6 +10,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/settings/settings_edit_line.h"
 #include "ui/settings/settings_key_hints.h"
@@ -20,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -291,6 +293,16 @@ void SettingsListView::followCursor()
         m_scroll->widget()->layout()->activate();
         QWidget* row = m_rows[at];
         const int middle = row->mapTo(m_scroll->widget(), QPoint(0, row->height() / 2)).y();
-        m_scroll->verticalScrollBar()->setValue(middle - m_scroll->viewport()->height() / 2);
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        const int from = bar->value();
+        const int to = std::clamp(middle - m_scroll->viewport()->height() / 2, bar->minimum(), bar->maximum());
+        if (from == to)
+            return;
+        // A new move starts from where the last one got to.
+        delete m_glide;
+        m_glide = Motion::easeOut(
+            this, 150,
+            [bar, from, to](double progress) { bar->setValue(from + int(std::lround((to - from) * progress))); },
+            QStringLiteral("settingsScroll"));
     });
 }

@@ -12,7 +12,10 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,33 @@ TEST_F(SettingsListViewTest, TheNewReplyFieldKeepsItsKeyboardWhileItsTypingRedra
     settle();
     EXPECT_EQ(s.model.savedReplies().all().last(), QStringLiteral("ok"));
     EXPECT_TRUE(field.isNull()) << "the line closed";
+}
+
+TEST_F(SettingsListViewTest, TheListGlidesToCentreTheCursorsLine)
+{
+    show(SettingsPane::shortcuts, 900);
+    view->resize(900, 240);
+    settle();
+    ASSERT_GT(list->lines().size(), 2);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the lines overflow the view";
+    EXPECT_EQ(bar->value(), 0);
+
+    list->setCursor(int(list->lines().size()) - 1);
+    settle();
+    auto* glide = view->findChild<QVariantAnimation*>(QStringLiteral("settingsScroll"));
+    ASSERT_NE(glide, nullptr) << "the scroll is animated";
+    EXPECT_EQ(glide->duration(), 150);
+    EXPECT_LT(bar->value(), bar->maximum()) << "not there at once";
+    glide->setCurrentTime(glide->duration());
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the last line sits as near the middle as the list allows";
+
+    list->setCursor(0);
+    settle();
+    glide = view->findChild<QVariantAnimation*>(QStringLiteral("settingsScroll"));
+    ASSERT_NE(glide, nullptr);
+    glide->setCurrentTime(glide->duration());
+    EXPECT_EQ(bar->value(), 0);
 }
 
 } // namespace settings_list_view_ui_test
