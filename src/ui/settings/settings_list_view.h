@@ -40,6 +40,8 @@ private:
     void scheduleRedraw();
     void redraw();
     SettingsEditLine* editor(const SettingsLine& line);
+    // The arguments editor's hint and notes for what its draft says now.
+    void argsNotes(SettingsEditLine& edit, const QString& agentId);
     void followCursor();
     // The repository dropdown of the allowed commands, under its line.
     void openRepoMenu();

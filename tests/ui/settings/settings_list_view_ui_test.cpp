@@ -10,6 +10,7 @@
 #include "ui/settings/settings_list_view.h"
 #include "ui/settings/settings_row_frame.h"
 
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -136,6 +137,40 @@ TEST_F(SettingsListViewTest, TheListGlidesToCentreTheCursorsLine)
     ASSERT_NE(glide, nullptr);
     glide->setCurrentTime(glide->duration());
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(SettingsListViewTest, AnEditorGrowsWithItsLinesUpToSix)
+{
+    show(SettingsPane::github, 900);
+    QApplication::setActiveWindow(view.get());
+    list->toggleFold(QStringLiteral("replies"));
+    list->beginNewReply();
+    settle();
+    QPointer<QPlainTextEdit> field = view->findChild<QPlainTextEdit*>(QStringLiteral("settingsField"));
+    ASSERT_NE(field, nullptr);
+    const double line = QFontMetricsF(field->font()).lineSpacing();
+    const auto addLines = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+            QTest::keyClicks(field, QStringLiteral("more"));
+        }
+        settle();
+    };
+    QTest::keyClicks(field, QStringLiteral("first"));
+    settle();
+    const int one = field->height();
+    EXPECT_LT(one, 2 * line) << "one line to start";
+
+    addLines(2);
+    ASSERT_FALSE(field.isNull());
+    const int three = field->height();
+    EXPECT_NEAR(three - one, 2 * line, 1) << "three lines";
+    addLines(3);
+    const int six = field->height();
+    EXPECT_NEAR(six - one, 5 * line, 1) << "six lines";
+    addLines(3);
+    EXPECT_EQ(field->height(), six) << "no higher than six lines; the rest scrolls";
+    EXPECT_EQ(list->draft().count(QLatin1Char('\n')), 8);
 }
 
 } // namespace settings_list_view_ui_test
