@@ -413,7 +413,7 @@ QWidget* MainView::makeSettingsScreen()
         .draftsForYou = m_model.draftsForYou(),
         .replies = m_model.savedReplies(),
         .installer = AgentInstaller::shared(),
-        .loginItem = LoginItem::system()};
+        .loginItem = m_model.loginItem()};
     services.textSize = [] { return TextSize::shared().index(); };
     services.setTextSize = [](int level) { TextSize::shared().setIndex(level); };
     services.shortcutRows = [&navigation](bool onePlace) {
