@@ -320,9 +320,10 @@ ConversationHost::PageMaker MainView::pageMaker()
 {
     AppModel* model = &m_model;
     return [model](const GHRepo& repo, const Conversation& item) -> QWidget* {
-        const ConversationDetail::Services services {model->session(), model->repositories(), model->navigation(),
+        const ConversationDetail::Services services{model->session(), model->repositories(), model->navigation(),
             model->overlays(), model->inbox(), model->missions(), model->composer(), model->pullActions(),
-            model->featureGate(), model->opener(), model->clock(), model->agentHelp(), model->savedReplies(), &model->reviewDrafts(), &model->agentPublish()};
+            model->featureGate(), model->opener(), model->clock(), model->agentHelp(), model->savedReplies(),
+            &model->reviewDrafts(), &model->agentPublish(), &model->settings()};
         auto* page = new PullPage(services, repo, item);
         QObject::connect(&page->detail().data(), &ConversationData::checksFinished, &model->notifier(),
             &Notifier::checksFailed);
@@ -403,7 +404,7 @@ QWidget* MainView::makeScreen(Screen screen)
 QWidget* MainView::makeSettingsScreen()
 {
     Navigation& navigation = m_model.navigation();
-    SettingsServices services {.defaults = Defaults::shared(),
+    SettingsServices services{.defaults = Defaults::shared(),
         .managed = ManagedDefaults::system(),
         .session = m_model.session(),
         .repositories = m_model.repositories(),
@@ -414,7 +415,7 @@ QWidget* MainView::makeSettingsScreen()
         .draftsForYou = m_model.draftsForYou(),
         .replies = m_model.savedReplies(),
         .installer = AgentInstaller::shared(),
-        .loginItem = LoginItem::system()};
+        .loginItem = m_model.loginItem()};
     services.commandInstall = &CommandInstall::system();
     services.textSize = [] { return TextSize::shared().index(); };
     services.setTextSize = [](int level) { TextSize::shared().setIndex(level); };

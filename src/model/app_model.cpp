@@ -4,6 +4,7 @@
 #include "model/model_clock.h"
 #include "model/showcase.h"
 #include "platform/defaults.h"
+#include "platform/login_item.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ bool failedOffline(const Session::Phase& phase)
 AppModel::AppModel(Setup setup, QObject* parent)
     : QObject(parent)
     , m_clock(setup.clock ? setup.clock : &ModelClock::system())
+    , m_loginItem(setup.loginItem ? setup.loginItem : &LoginItem::system())
     , m_notifier(Defaults::shared(), setup.appActive ? setup.appActive : Notifier::applicationActive)
-    , m_session(*m_clock, setup.showcase ? *setup.showcase : showcaseRepos(), setup.ghOptions.value_or(GhOptions {}),
+    , m_session(*m_clock, setup.showcase ? *setup.showcase : showcaseRepos(), setup.ghOptions.value_or(GhOptions{}),
           setup.network)
     , m_overlays(*m_clock)
     , m_repositories(m_session, *m_clock)
@@ -43,8 +45,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_draftsForYou(m_reviewDrafts, m_inbox, m_session, m_featureGate, *m_clock, Defaults::shared())
     , m_agentPublish(m_overlays, m_pullActions)
     , m_savedReplies(Defaults::shared())
-    , m_batches(m_session, m_repositories, m_navigation, m_overlays, m_missions, m_opener, m_pullActions,
-          m_featureGate, *m_clock, m_writer)
+    , m_batches(m_session, m_repositories, m_navigation, m_overlays, m_missions, m_opener, m_pullActions, m_featureGate,
+          *m_clock, m_writer)
     , m_codeAsks(m_missions, m_agentHelp, m_navigation, m_featureGate, m_overlays)
     , m_commandRequests({m_session, m_repositories, m_navigation, m_overlays, m_opener, m_compose, m_composer,
           m_changesRequests, Defaults::shared(), *m_clock})

@@ -42,6 +42,7 @@
 #include <functional>
 #include <optional>
 
+class LoginItem;
 class ModelClock;
 class NetworkMonitor;
 
@@ -69,6 +70,7 @@ public:
         NetworkMonitor* network = nullptr;   // a SystemNetworkMonitor; not owned
         // Whether the user is in the application; the application's state when absent.
         std::function<bool()> appActive;
+        LoginItem* loginItem = nullptr; // LoginItem::system(); not owned
     };
 
     // Makes every state object, each reading back what the last run left.
@@ -78,6 +80,8 @@ public:
     ~AppModel() override;
 
     ModelClock& clock() const { return *m_clock; }
+    // The entry that opens the application at login.
+    LoginItem& loginItem() const { return *m_loginItem; }
     JsonFileWriter& fileWriter() { return m_writer; }
     Notifier& notifier() { return m_notifier; }
     PullCheckouts& pullCheckouts() { return m_pullCheckouts; }
@@ -153,6 +157,7 @@ private:
     void networkCameBack();
 
     ModelClock* m_clock;
+    LoginItem* m_loginItem;
     JsonFileWriter m_writer;
     Notifier m_notifier;
     Session m_session;

@@ -33,6 +33,8 @@ SettingsList::SettingsList(SettingsStore& store, SettingsPane pane, QObject* par
     connect(&s.repositories.changes(), &ChangeCoalescer::changed, this, &SettingsList::changed);
     connect(&s.session, &Session::meChanged, this, &SettingsList::changed);
     connect(&s.installer, &AgentInstaller::phaseChanged, this, &SettingsList::changed);
+    connect(&s.installer, &AgentInstaller::methodsChanged, this, &SettingsList::changed);
+    connect(&s.installer, &AgentInstaller::lastLineChanged, this, &SettingsList::changed);
     connect(&s.installer, &AgentInstaller::lastLineChanged, this, &SettingsList::changed);
     connect(&s.installer, &AgentInstaller::methodsChanged, this, &SettingsList::changed);
     resetFolds(items());

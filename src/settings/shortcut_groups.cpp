@@ -103,8 +103,8 @@ QList<ShortcutRow> shortcutRows(const QList<ShortcutGroup>& groups)
     QList<ShortcutRow> rows;
     for (const ShortcutGroup& group : groups) {
         for (qsizetype i = 0; i < group.rows.size(); ++i)
-            rows.append({i == 0 ? std::optional<QString>(group.title) : std::nullopt, group.rows[i].key,
-                group.rows[i].what});
+            rows.append(
+                {group.rows[i].key, group.rows[i].what, i == 0 ? std::optional<QString>(group.title) : std::nullopt});
     }
     return rows;
 }

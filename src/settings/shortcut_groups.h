@@ -7,19 +7,9 @@
 #include <QSet>
 #include <QString>
 
-// One line of the keyboard-shortcut reference: the keys as KeyCaps draws them
-// (chords apart by spaces, modifiers joined by "+", "–" between the two ends
-// of a range) and what they do.
-struct ShortcutKey {
-    QString key;
-    QString what;
-
-    bool operator==(const ShortcutKey&) const = default;
-};
-
 struct ShortcutGroup {
     QString title;
-    QList<ShortcutKey> rows;
+    QList<ShortcutRow> rows; // without their group
 
     bool operator==(const ShortcutGroup&) const = default;
 };

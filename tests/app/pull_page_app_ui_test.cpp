@@ -23,6 +23,8 @@
 #include "pulls/page/conversation_data.h"
 #include "pulls/page/page_choices.h"
 #include "pulls/replies/reply_box.h"
+#include "settings/settings_list.h"
+#include "settings/settings_state.h"
 #include "support/api_stand_in.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
@@ -58,6 +60,7 @@
 #include "ui/page/stack_strip.h"
 #include "ui/replies/next_step_footer.h"
 #include "ui/replies/reply_box_view.h"
+#include "ui/settings/settings_screen.h"
 #include "ui/timeline/agent_answer_actions.h"
 #include "ui/timeline/agent_work_block.h"
 #include "workingcopy/conflict_resolving.h"
@@ -994,6 +997,24 @@ TEST_F(PullPageAppTest, ResolveOpensTheConflictPanelWhichShowsAFailedPrepareAndC
     ASSERT_TRUE(waitUntil([&] { return resolving.session() == nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return window().findChild<ConflictPanel*>() == nullptr; }));
     EXPECT_FALSE(app->model().overlays().toast()) << "closing shows no toast";
+}
+
+TEST_F(PullPageAppTest, EditSavedRepliesOpensTheSettingsOnTheirPane)
+{
+    ASSERT_NO_FATAL_FAILURE(openPullSeven());
+    app->model().settings().setPane(SettingsPane::notifications);
+    ReplyBoxView* reply = page()->replyBox();
+    click(reply->field(), reply->field()->rect().center());
+    QTest::keyClick(reply->field(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return app->model().overlays().dropdown() != nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() != nullptr; }));
+    // The list's filter has the keys: the entry is picked by its name.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("edit saved"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return app->model().navigation().section() == AppSection::settings; }));
+    EXPECT_EQ(app->model().settings().pane(), SettingsPane::github);
+    ASSERT_TRUE(waitUntil([&] { return window().findChild<SettingsScreen*>() != nullptr; }));
+    EXPECT_EQ(window().findChild<SettingsScreen*>()->list().pane(), SettingsPane::github);
 }
 
 } // namespace pull_page_app_ui_test

@@ -5,19 +5,36 @@
 #include "app_shell_fixture.h"
 
 #include "app/main_view.h"
+#include "model/confirm_request.h"
 #include "model/drop_state.h"
+#include "platform/login_item.h"
+#include "process/shell_env.h"
 #include "settings/settings_list.h"
 #include "settings/settings_state.h"
+#include "settings/settings_store.h"
 #include "support/ui_snapshot.h"
+#include "support/write_file.h"
+#include "ui/kit/key_action.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
 #include "ui/kit/text_size.h"
 #include "ui/settings/settings_key_hints.h"
 #include "ui/settings/settings_list_view.h"
+#include "ui/settings/settings_edit_line.h"
 #include "ui/settings/settings_pane_button.h"
+#include "ui/settings/settings_row_frame.h"
 #include "ui/settings/settings_screen.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -27,7 +44,7 @@ class SettingsAppTest : public AppShellTest {
 protected:
     SettingsAppTest()
     {
-        for (const char* key : {"savedReplies", "menuBarIcon", "grainOn"})
+        for (const char* key : {"savedReplies", "menuBarIcon", "grainOn", "agentArgs.claude"})
             Defaults::shared().remove(QString::fromLatin1(key));
         // One clone on disk, one whose folder has gone.
         Defaults::shared().set(QStringLiteral("checkout.mona/app"), clones.path());
@@ -35,7 +52,7 @@ protected:
     }
     ~SettingsAppTest() override
     {
-        for (const char* key : {"savedReplies", "menuBarIcon", "grainOn"})
+        for (const char* key : {"savedReplies", "menuBarIcon", "grainOn", "agentArgs.claude"})
             Defaults::shared().remove(QString::fromLatin1(key));
         TextSize::shared().setIndex(TextSize::defaultIndex);
         Defaults::shared().remove(QStringLiteral("checkout.mona/app"));
@@ -43,10 +60,27 @@ protected:
     }
 
     QTemporaryDir clones;
+    // The person's configuration folder, of this test's own.
+    QTemporaryDir home;
+    // The login entry there, for a program installed outside any build folder.
+    LoginItem loginItem{configFolder() + QStringLiteral("/autostart"), QStringLiteral("/opt/quillmore/bin/quillmore")};
+
+    QString configFolder()
+    {
+        const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        qputenv("XDG_CONFIG_HOME", before);
+        return folder;
+    }
 
     void open()
     {
-        makeApp();
+        app = std::make_unique<QuillmoreApp>(AppModel::Setup{.clock = &clock,
+            .showcase = QStringList{},
+            .ghOptions = GhOptions{.candidates = {ghPath}},
+            .network = &network,
+            .loginItem = &loginItem});
         window().resize(1320, 810);
         activate();
         startAndWaitFor(Kind::ready);
@@ -95,6 +129,50 @@ protected:
         settle();
         saveSnapshot(window(), QStringLiteral("settings"), QStringLiteral("screen-") + name);
     }
+    // The view of a line of the last redraw.
+    template <typename View>
+    View* row(const QString& id)
+    {
+        const qsizetype at = ids().indexOf(id);
+        const QList<QWidget*>& rows = screen()->listView()->rows();
+        return at >= 0 && at < rows.size() ? dynamic_cast<View*>(rows[at]) : nullptr;
+    }
+    // The list's open editor, once it has the keyboard.
+    SettingsEditLine* editor()
+    {
+        if (!waitUntil([] { return qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()) != nullptr; }))
+            return nullptr;
+        return screen()->findChild<SettingsEditLine*>(QStringLiteral("settingsEditLine"));
+    }
+    static QString hintOf(const QWidget* line)
+    {
+        if (!line)
+            return {};
+        const QList<KeyAction*> hints = line->findChildren<KeyAction*>();
+        return hints.isEmpty() ? QString() : hints.last()->accessibleName();
+    }
+    static void type(const QString& text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    }
+    // The saved replies as the settings file holds them.
+    static QJsonValue storedReplies()
+    {
+        QFile file(Defaults::shared().filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("savedReplies"));
+    }
+    // Unfolds a section of the shown pane.
+    void unfold(const QString& section)
+    {
+        moveTo(section);
+        if (!list().unfolded().contains(section))
+            key(Qt::Key_Return);
+        ASSERT_TRUE(list().unfolded().contains(section));
+    }
+
     void click(const QWidget* widget)
     {
         ASSERT_NE(widget, nullptr);
@@ -253,6 +331,245 @@ TEST_F(SettingsAppTest, AnOpenerNamesThePaneAndAnUnknownOneShowsGeneral)
     ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));
     EXPECT_EQ(list().pane(), SettingsPane::shortcuts);
     EXPECT_TRUE(screen()->paneButtons()[4]->values().chosen);
+}
+
+// The versions tests/package.json pins, by the agent each package installs.
+QHash<QString, QString> pinnedAgents()
+{
+    const QHash<QString, QString> packages{{QStringLiteral("@anthropic-ai/claude-code"), QStringLiteral("claude")},
+        {QStringLiteral("@openai/codex"), QStringLiteral("codex")},
+        {QStringLiteral("@google/gemini-cli"), QStringLiteral("gemini")},
+        {QStringLiteral("opencode-ai"), QStringLiteral("opencode")}};
+    QFile file(QStringLiteral(QT_TESTCASE_SOURCEDIR "/package.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject pinned =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("dependencies")).toObject();
+    QHash<QString, QString> versions;
+    for (auto it = packages.begin(); it != packages.end(); ++it)
+        versions.insert(it.value(), pinned.value(it.key()).toString());
+    return versions;
+}
+
+QString installedVersion(const QString& package)
+{
+    QFile file(QStringLiteral(QT_TESTCASE_SOURCEDIR "/node_modules/") + package + QStringLiteral("/package.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("version")).toString();
+}
+
+TEST_F(SettingsAppTest, TheAgentsOfTheTestsPackagesShowAsInstalled)
+{
+    const QString programs = QStringLiteral(QT_TESTCASE_SOURCEDIR "/node_modules/.bin");
+    if (!QFileInfo::exists(programs + QStringLiteral("/claude")))
+        GTEST_SKIP() << "the agents are not installed in " << programs.toStdString() << " (./dev test installs them)";
+    const QHash<QString, QString> pinned = pinnedAgents();
+    ASSERT_EQ(pinned.size(), 4);
+    // What is found is what the tests pin.
+    EXPECT_EQ(installedVersion(QStringLiteral("@anthropic-ai/claude-code")), pinned.value(QStringLiteral("claude")));
+    EXPECT_EQ(installedVersion(QStringLiteral("@openai/codex")), pinned.value(QStringLiteral("codex")));
+    EXPECT_EQ(installedVersion(QStringLiteral("@google/gemini-cli")), pinned.value(QStringLiteral("gemini")));
+    EXPECT_EQ(installedVersion(QStringLiteral("opencode-ai")), pinned.value(QStringLiteral("opencode")));
+    // The login shell reports a PATH that holds them; the fakes restore PATH.
+    qputenv("PATH", QFile::encodeName(programs) + ':' + qgetenv("PATH"));
+    ShellEnv::shared().forgetForTesting();
+
+    open();
+    ASSERT_TRUE(waitUntil([&] { return model().missions().agents().size() >= 4; }));
+    key(Qt::Key_4);
+    unfold(QStringLiteral("agents"));
+    for (auto it = pinned.begin(); it != pinned.end(); ++it) {
+        const QString& id = it.key();
+        EXPECT_TRUE(list().isInstalled(id)) << id.toStdString();
+        auto* line = row<SettingsRowFrame>(QStringLiteral("agent-") + id);
+        ASSERT_NE(line, nullptr) << id.toStdString();
+        ASSERT_NE(line->detailLabel(), nullptr);
+        EXPECT_EQ(line->detailLabel()->givenText(), id + QStringLiteral(" · on your PATH"));
+        EXPECT_TRUE(ids().contains(QStringLiteral("agent-args-") + id)) << "an installed agent takes arguments";
+    }
+    EXPECT_FALSE(list().isInstalled(QStringLiteral("aider")));
+    snapshot(QStringLiteral("missions-agents-installed"));
+}
+
+TEST_F(SettingsAppTest, TheArgumentsEditorRefusesAReservedFlagAndWarnsOfADangerousOne)
+{
+    fakes.add({.name = QStringLiteral("claude")});
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !model().missions().agents().isEmpty(); }));
+    key(Qt::Key_4);
+    unfold(QStringLiteral("agents"));
+    moveTo(QStringLiteral("agent-args-claude"));
+    key(Qt::Key_Return);
+    SettingsEditLine* edit = editor();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->field()->placeholderText(), QStringLiteral("e.g. --model opus"));
+    ASSERT_EQ(edit->notes().size(), 2);
+    EXPECT_EQ(edit->notes()[1]->givenText(),
+        QStringLiteral("Added after the arguments Quillmore sets, on every mission Claude Code runs."));
+
+    // A flag Quillmore sets itself: Return keeps the editor open and stores nothing.
+    type(QStringLiteral("--print"));
+    EXPECT_EQ(hintOf(edit), QStringLiteral("esc cancel"));
+    ASSERT_EQ(edit->notes().size(), 2);
+    EXPECT_TRUE(edit->notes()[0]->givenText().startsWith(QStringLiteral("claude ")))
+        << "the command line a mission runs";
+    EXPECT_TRUE(edit->notes()[1]->givenText().contains(QStringLiteral("--print")));
+    key(Qt::Key_Return);
+    EXPECT_EQ(list().editingArgs(), std::optional<QString>(QStringLiteral("claude")));
+    EXPECT_TRUE(Defaults::shared().value(QStringLiteral("agentArgs.claude")).isUndefined());
+
+    // A flag that skips the permission checks is allowed, with a warning.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    type(QStringLiteral("--dangerously-skip-permissions"));
+    EXPECT_EQ(hintOf(edit), QStringLiteral("↵ save"));
+    ASSERT_EQ(edit->notes().size(), 2);
+    const QString warning = edit->notes()[1]->givenText();
+    EXPECT_FALSE(warning.isEmpty());
+    EXPECT_FALSE(warning.startsWith(QStringLiteral("Added after")));
+    settle();
+    saveSnapshot(window(), QStringLiteral("settings"), QStringLiteral("agent-args-warning"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(list().editingArgs().has_value());
+    EXPECT_EQ(Defaults::shared().value(QStringLiteral("agentArgs.claude")).toString(),
+        QStringLiteral("--dangerously-skip-permissions"));
+    auto* line = row<SettingsRowFrame>(QStringLiteral("agent-args-claude"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->detailLabel(), nullptr);
+    EXPECT_TRUE(line->detailLabel()->givenText().contains(warning)) << "the closed line keeps the warning";
+
+    // Delete on the line clears them.
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(Defaults::shared().value(QStringLiteral("agentArgs.claude")).isUndefined());
+}
+
+TEST_F(SettingsAppTest, AnAgentThatIsMissingOffersItsInstallCard)
+{
+    // npm on the PATH gives every missing agent an install through it; it never runs here.
+    fakes.add({.name = QStringLiteral("npm")});
+    open();
+    key(Qt::Key_4);
+    unfold(QStringLiteral("agents"));
+    ASSERT_FALSE(list().isInstalled(QStringLiteral("crush")));
+    moveTo(QStringLiteral("agent-crush"));
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return hintOf(row<SettingsRowFrame>(QStringLiteral("agent-crush"))) == QStringLiteral("↵ install");
+    }));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return overlays().confirm() != nullptr; }));
+    EXPECT_EQ(overlays().confirm()->title, QStringLiteral("Install Crush?"));
+    EXPECT_EQ(overlays().confirm()->subject, QStringLiteral("npm install -g @charmland/crush"));
+    settle();
+    saveSnapshot(window(), QStringLiteral("settings"), QStringLiteral("install-card"));
+    clickOn(window().findChild<QWidget*>(QStringLiteral("confirmCancel")));
+    settle();
+    EXPECT_EQ(overlays().confirm(), nullptr);
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("npm")).isEmpty()) << "nothing installs without the person's word";
+}
+
+TEST_F(SettingsAppTest, ASavedReplyIsEditedUndoneAndRemovedThroughTheScreen)
+{
+    open();
+    key(Qt::Key_2);
+    unfold(QStringLiteral("replies"));
+    const QString first = QStringLiteral("Looks good to me, thanks!");
+
+    // Return opens the first reply's editor; every key is stored at once.
+    moveTo(QStringLiteral("reply-0"));
+    key(Qt::Key_Return);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->field()->toPlainText(), first);
+    type(QStringLiteral(" Ship it."));
+    EXPECT_EQ(storedReplies().toArray().first().toString(), first + QStringLiteral(" Ship it."));
+
+    // Undo in the field takes the typing back, in the file too.
+    for (int i = 0; i < 9 && editor()->field()->toPlainText() != first; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+    }
+    EXPECT_EQ(editor()->field()->toPlainText(), first);
+    EXPECT_EQ(storedReplies().toArray().first().toString(), first);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(list().editingReply(), -1);
+
+    // Delete removes the reply under the cursor, with a toast.
+    key(Qt::Key_Delete);
+    const QJsonArray left = storedReplies().toArray();
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_NE(left.first().toString(), first);
+    EXPECT_EQ(overlays().toast(), QStringLiteral("Removed the saved reply"));
+
+    // Its "del remove" hint does the same by a click.
+    clickOn(row<QWidget>(QStringLiteral("reply-0"))->findChildren<KeyAction*>().last());
+    settle();
+    EXPECT_EQ(storedReplies().toArray().size(), 1);
+    EXPECT_EQ(model().savedReplies().all().size(), 1);
+}
+
+TEST_F(SettingsAppTest, OpenAtLoginWritesReadsBackAndRemovesTheAutostartEntry)
+{
+    open();
+    const QString entry = loginItem.entryPath();
+    ASSERT_TRUE(entry.startsWith(home.path())) << entry.toStdString();
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_EQ(current(), QStringLiteral("login"));
+    EXPECT_FALSE(list().store().login());
+
+    key(Qt::Key_Space);
+    ASSERT_TRUE(QFile::exists(entry));
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("Exec=\"/opt/quillmore/bin/quillmore\"")) << text.toStdString();
+    EXPECT_TRUE(list().store().login());
+    EXPECT_FALSE(list().store().loginError().has_value());
+
+    // The switch reads the entry back: the desktop hiding it turns it off.
+    writeFile(entry, text + "Hidden=true\n");
+    click(window().findChild<QAbstractButton*>(QStringLiteral("tab.inbox")));
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));
+    settle();
+    EXPECT_FALSE(list().store().login());
+    writeFile(entry, text);
+    click(window().findChild<QAbstractButton*>(QStringLiteral("tab.inbox")));
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));
+    settle();
+    EXPECT_TRUE(list().store().login());
+
+    key(Qt::Key_Space);
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_FALSE(list().store().login());
+}
+
+TEST_F(SettingsAppTest, CloneLinesTellAFolderThatIsThereFromOneThatIsGone)
+{
+    open();
+    key(Qt::Key_4);
+    unfold(QStringLiteral("folders"));
+    auto* there = row<SettingsRowFrame>(QStringLiteral("clone-mona/app"));
+    auto* gone = row<SettingsRowFrame>(QStringLiteral("clone-mona/lib"));
+    ASSERT_NE(there, nullptr);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(there->detailLabel()->givenText(), SettingsList::shownPath(clones.path()));
+    EXPECT_EQ(gone->detailLabel()->givenText(),
+        SettingsList::shownPath(clones.path() + QStringLiteral("/gone")) + QStringLiteral(" · not found"));
+    QStringList thereHints;
+    for (const KeyAction* hint : there->hints())
+        thereHints.append(hint->accessibleName());
+    EXPECT_EQ(thereHints, (QStringList{QStringLiteral("↵ reveal"), QStringLiteral("del forget")}));
+    ASSERT_EQ(gone->hints().size(), 1);
+    EXPECT_EQ(gone->hints()[0]->accessibleName(), QStringLiteral("del forget"));
+
+    // Delete forgets the folder that is gone; the other stays.
+    moveTo(QStringLiteral("clone-mona/lib"));
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(Defaults::shared().value(QStringLiteral("checkout.mona/lib")).isUndefined());
+    EXPECT_FALSE(ids().contains(QStringLiteral("clone-mona/lib")));
+    EXPECT_EQ(Defaults::shared().value(QStringLiteral("checkout.mona/app")).toString(), clones.path());
 }
 
 } // namespace settings_app_ui_test

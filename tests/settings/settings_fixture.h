@@ -44,9 +44,9 @@ struct SettingsModel {
     MissionsSoon soon;
     int textSize = 1;
     bool canNotify = true;
-    QList<ShortcutRow> shortcuts{{QStringLiteral("Everywhere"), QStringLiteral("Ctrl+K"), QStringLiteral("search")},
-        {std::nullopt, QStringLiteral("Ctrl+R"), QStringLiteral("refresh")},
-        {QStringLiteral("Settings"), QStringLiteral("1 – 6"), QStringLiteral("pick an area")}};
+    QList<ShortcutRow> shortcuts{{QStringLiteral("Ctrl+K"), QStringLiteral("search"), QStringLiteral("Everywhere")},
+        {QStringLiteral("Ctrl+R"), QStringLiteral("refresh")},
+        {QStringLiteral("1 – 6"), QStringLiteral("pick an area"), QStringLiteral("Settings")}};
     AgentInstaller* installer = &AgentInstaller::shared();
     std::unique_ptr<SettingsStore> store;
 

@@ -61,11 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Sections, ShortcutGroupFilter,
 
 TEST(ShortcutGroups, MissionRowsFollowWhereMissionsLive)
 {
-    const QList<ShortcutKey> onePlace = group(shortcutGroups(true, {}), QStringLiteral("Missions"))->rows;
-    EXPECT_EQ(onePlace, (QList<ShortcutKey>{{u"Ctrl+J"_s, u"new mission, from anywhere"_s}}));
-    const QList<ShortcutKey> panel = group(shortcutGroups(false, {}), QStringLiteral("Missions"))->rows;
+    const QList<ShortcutRow> onePlace = group(shortcutGroups(true, {}), QStringLiteral("Missions"))->rows;
+    EXPECT_EQ(onePlace, (QList<ShortcutRow>{{u"Ctrl+J"_s, u"new mission, from anywhere"_s}}));
+    const QList<ShortcutRow> panel = group(shortcutGroups(false, {}), QStringLiteral("Missions"))->rows;
     EXPECT_EQ(panel,
-        (QList<ShortcutKey>{
+        (QList<ShortcutRow>{
             {u"Ctrl+J"_s, u"show or hide the missions panel"_s}, {u"Ctrl+Shift+J"_s, u"new mission"_s}}));
     EXPECT_EQ(rowCounts(shortcutGroups(true, {})), (QList<qsizetype>{11, 15, 1, 7, 5}));
     EXPECT_EQ(rowCounts(shortcutGroups(false, {})), (QList<qsizetype>{11, 15, 2, 7, 5}));
@@ -76,7 +76,7 @@ TEST(ShortcutGroups, KeyTextsAreWrittenForTheCaps)
     // Chords apart by one or two spaces, never more; ranges with the en dash.
     const QRegularExpression wideGap(QStringLiteral("   "));
     for (const ShortcutGroup& g : shortcutGroups(false, {})) {
-        for (const ShortcutKey& row : g.rows) {
+        for (const ShortcutRow& row : g.rows) {
             SCOPED_TRACE(row.key.toStdString());
             EXPECT_FALSE(row.key.contains(wideGap));
             EXPECT_EQ(row.key, row.key.trimmed());
@@ -84,7 +84,7 @@ TEST(ShortcutGroups, KeyTextsAreWrittenForTheCaps)
             EXPECT_FALSE(row.what.isEmpty());
         }
     }
-    const QList<ShortcutKey> everywhere = group(shortcutGroups(true, {}), QStringLiteral("Everywhere"))->rows;
+    const QList<ShortcutRow> everywhere = group(shortcutGroups(true, {}), QStringLiteral("Everywhere"))->rows;
     EXPECT_EQ(everywhere[2].key, QStringLiteral("Ctrl+1 – Ctrl+4"));
     EXPECT_EQ(everywhere[6].key, QStringLiteral("Ctrl+=  Ctrl+-  Ctrl+0"));
 }
@@ -93,7 +93,7 @@ TEST(ShortcutGroups, KeyTextsAreWrittenForTheCaps)
 QSet<QString> singleKeys(const ShortcutGroup& g)
 {
     QSet<QString> keys;
-    for (const ShortcutKey& row : g.rows)
+    for (const ShortcutRow& row : g.rows)
         for (const QString& chord : row.key.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             if ((chord.size() == 1 && (chord.at(0).isLetter() || chord == u"["_s || chord == u"]"_s))
                 || chord == u"space"_s)

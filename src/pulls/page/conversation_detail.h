@@ -33,6 +33,7 @@ class ReviewDrafts;
 class ReviewerEditing;
 class SavedReplies;
 class Session;
+class SettingsState;
 
 // The page of one pull request or issue, for as long as the host keeps it:
 // it owns the page's parts, each its own object handed only what it uses:
@@ -67,6 +68,9 @@ public:
         // offer neither.
         ReviewDrafts* reviewDrafts = nullptr;
         AgentPublish* agentPublish = nullptr;
+        // Where the reply box's "edit saved replies…" picks the pane; without
+        // it the settings open on the pane chosen last.
+        SettingsState* settings = nullptr;
     };
 
     ConversationDetail(Services services, GHRepo repo, Conversation item, QObject* parent = nullptr);

@@ -10,10 +10,10 @@
 #include "model/overlays.h"
 #include "ui/changes/change_detail_title.h"
 #include "ui/changes/finding_notes.h"
-#include "ui/changes/header_icon.h"
+#include "ui/changes/header_icon_plate.h"
 #include "ui/changes/hunk_document.h"
 #include "ui/kit/bare_box.h"
-#include "ui/kit/hover_icon.h"
+#include "ui/kit/icon_action.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
 #include "workingcopy/local_app.h"
@@ -103,21 +103,26 @@ void ChangeDetail::showIcons()
     }
     const bool plainWords = plain();
     if (m_change.staged) {
-        m_iconRow->addWidget(headerIcon(QStringLiteral("minus"),
-            plainWords ? QStringLiteral("Leave out of your next commit") : QStringLiteral("Unstage (git restore --staged)"),
+        m_iconRow->addWidget(new IconAction(
+            QStringLiteral("minus"),
+            plainWords ? QStringLiteral("Leave out of your next commit")
+                       : QStringLiteral("Unstage (git restore --staged)"),
             std::nullopt, false, [this] { unstageFile(); }, m_icons));
     } else {
         if (m_change.kind != GitChange::Kind::conflicted) {
-            m_iconRow->addWidget(headerIcon(QStringLiteral("plus"),
-                plainWords ? QStringLiteral("Put in your next commit") : QStringLiteral("Stage (git add)"), std::nullopt,
-                false, [this] { stageFile(); }, m_icons));
+            m_iconRow->addWidget(new IconAction(
+                QStringLiteral("plus"),
+                plainWords ? QStringLiteral("Put in your next commit") : QStringLiteral("Stage (git add)"),
+                std::nullopt, false, [this] { stageFile(); }, m_icons));
         }
-        m_iconRow->addWidget(headerIcon(QStringLiteral("arrow.uturn.backward"),
+        m_iconRow->addWidget(new IconAction(
+            QStringLiteral("arrow.uturn.backward"),
             plainWords ? QStringLiteral("Undo: put the file back as it was") : QStringLiteral("Discard (git restore)"),
             std::nullopt, true, [this] { discardFile(); }, m_icons));
     }
     const std::optional<LocalApp> app = LocalApp::preferred();
-    m_iconRow->addWidget(headerIcon(QStringLiteral("arrow.up.right"),
+    m_iconRow->addWidget(new IconAction(
+        QStringLiteral("arrow.up.right"),
         QStringLiteral("Open in ") + (app ? app->name : QStringLiteral("your editor")), QStringLiteral("e"), false,
         [this] { openInEditor(); }, m_icons));
 }

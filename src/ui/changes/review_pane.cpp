@@ -7,13 +7,13 @@
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "selfreview/changes_ask.h"
-#include "ui/changes/header_icon.h"
+#include "ui/changes/header_icon_plate.h"
 #include "ui/changes/finding_buttons.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/header_stat.h"
-#include "ui/kit/hover_icon.h"
+#include "ui/kit/icon_action.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
@@ -333,10 +333,10 @@ void ReviewPane::showIcon()
     m_iconBox->setVisible(icon != ReviewPaneTexts::Icon::none);
     if (icon == ReviewPaneTexts::Icon::none)
         return;
-    HoverIcon* button = icon == ReviewPaneTexts::Icon::stop
-        ? headerIcon(QStringLiteral("stop"), QStringLiteral("Stop the review"), std::nullopt, true, [this] { stop(); })
-        : headerIcon(QStringLiteral("arrow.clockwise"), QStringLiteral("Review again"), std::nullopt, false,
-            [this] { reviewAgain(); });
+    IconAction* button = icon == ReviewPaneTexts::Icon::stop
+        ? new IconAction(QStringLiteral("stop"), QStringLiteral("Stop the review"), true, [this] { stop(); })
+        : new IconAction(
+            QStringLiteral("arrow.clockwise"), QStringLiteral("Review again"), false, [this] { reviewAgain(); });
     button->setObjectName(icon == ReviewPaneTexts::Icon::stop ? QStringLiteral("stopReview") : QStringLiteral("reviewAgain"));
     button->setEnabled(icon == ReviewPaneTexts::Icon::stop || !m_copy.busy());
     m_iconBox->layout()->addWidget(button);

@@ -10,12 +10,11 @@
 #include "ui/diff/diff_view.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
-#include "ui/kit/hover_icon.h"
+#include "ui/kit/icon_action.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/screen_headers.h"
 #include "ui/kit/text_block.h"
-#include "ui/kit/tip_hover.h"
 #include "ui/kit/visible_part.h"
 
 #include <QAbstractScrollArea>
@@ -42,12 +41,10 @@ QString signedInLogin(const RepoDetail& page)
     return me ? me->login : QString();
 }
 
-HoverIcon* headerAction(const QString& symbol, const QString& tip, const QString& name, std::function<void()> run)
+IconAction* headerAction(const QString& symbol, const QString& tip, const QString& name, std::function<void()> run)
 {
-    auto* icon = new HoverIcon(symbol);
+    auto* icon = new IconAction(symbol, tip, false, std::move(run));
     icon->setObjectName(name);
-    attachTip(icon, tip);
-    QObject::connect(icon, &QAbstractButton::clicked, icon, [run = std::move(run)] { run(); });
     return icon;
 }
 

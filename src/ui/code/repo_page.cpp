@@ -29,6 +29,7 @@
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/header_stat.h"
 #include "ui/kit/hover_icon.h"
+#include "ui/kit/icon_action.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
@@ -185,10 +186,9 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
     clone->setAlign(DropAlign::trailing);
     attachTip(clone, QStringLiteral("Clone"));
     controlRow->addWidget(clone);
-    auto* open = new HoverIcon(QStringLiteral("arrow.up.right"));
+    auto* open = new IconAction(QStringLiteral("arrow.up.right"), QStringLiteral("Open on GitHub"), false,
+        [url = repo.htmlUrl] { openExternal(url); });
     open->setObjectName(QStringLiteral("openOnGitHub"));
-    attachTip(open, QStringLiteral("Open on GitHub"));
-    connect(open, &QAbstractButton::clicked, this, [url = repo.htmlUrl] { openExternal(url); });
     controlRow->addWidget(open);
 
     m_column = bareColumn(this, 0);

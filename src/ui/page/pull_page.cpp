@@ -11,6 +11,7 @@
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
+#include "settings/settings_state.h"
 #include "model/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
@@ -571,7 +572,13 @@ QWidget* PullPage::makeBottom()
     column->addWidget(m_footer);
     column->addSpacing(4);
     ReplyBox& box = m_detail->replyBox();
-    m_replyBox = new ReplyBoxView(box, m_services.savedReplies, m_services.overlays, m_services.navigation);
+    m_replyBox = new ReplyBoxView(box, m_services.savedReplies, m_services.overlays,
+        [navigation = &m_services.navigation, settings = m_services.settings] {
+            if (settings)
+                settings->setPane(SettingsPane::github);
+            navigation->setSection(AppSection::settings);
+            navigation->setShowWelcome(false);
+        });
     m_replyBox->setObjectName(QStringLiteral("tour.reply"));
     column->addWidget(m_replyBox);
     // The saved replies open from anywhere on the page.

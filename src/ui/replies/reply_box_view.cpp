@@ -1,7 +1,6 @@
 #include "ui/replies/reply_box_view.h"
 
 #include "core/spawn.h"
-#include "model/navigation.h"
 #include "model/overlays.h"
 #include "pulls/replies/reply_box.h"
 #include "ui/kit/bare_box.h"
@@ -93,8 +92,8 @@ protected:
 
 }
 
-ReplyBoxView::ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overlays, Navigation& navigation,
-                           QWidget* parent)
+ReplyBoxView::ReplyBoxView(
+    ReplyBox& box, SavedReplies& replies, Overlays& overlays, std::function<void()> editReplies, QWidget* parent)
     : QWidget(parent)
     , m_box(box)
 {
@@ -142,11 +141,7 @@ ReplyBoxView::ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overl
     controls->addWidget(m_pendingCount);
     m_replies = new SavedRepliesButton(
         box.repliesId(), [&box] { return box.reply(); }, [&box](const QString& text) { box.setReply(text); }, replies,
-        overlays,
-        [&navigation] {
-            navigation.setSection(AppSection::settings);
-            navigation.setShowWelcome(false);
-        });
+        overlays, std::move(editReplies));
     bind(this, &box, &ReplyBox::repliesRequestChanged, [this] { m_replies->setOpenRequest(m_box.repliesRequest()); });
     controls->addWidget(m_replies);
     auto* send = new SendPill;

@@ -4,10 +4,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class KitLabel;
-class Navigation;
 class Overlays;
 class QHBoxLayout;
 class QPlainTextEdit;
@@ -24,8 +24,9 @@ class TipHover;
 class ReplyBoxView : public QWidget {
     Q_OBJECT
 public:
-    ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overlays, Navigation& navigation,
-                 QWidget* parent = nullptr);
+    // `editReplies` opens the settings where the saved replies are edited.
+    ReplyBoxView(ReplyBox& box, SavedReplies& replies, Overlays& overlays, std::function<void()> editReplies,
+        QWidget* parent = nullptr);
 
     QPlainTextEdit* field() const { return m_field; }
     QWidget* controls() const { return m_controls; }

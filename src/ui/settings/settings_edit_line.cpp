@@ -7,34 +7,61 @@
 #include "ui/kit/palette.h"
 
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 
+namespace {
+
+constexpr int maxLines = 6;
+
+// The height of the field's first line, which the marker, glyph and hint keep to.
+int firstLine() { return QFontMetrics(monoFont(13)).lineSpacing() + 2; }
+
+}
+
 SettingsEditLine::SettingsEditLine(const Values& values, QWidget* parent)
     : SettingsRow(true, values.tap, parent)
     , m_values(values)
     , m_field(new QPlainTextEdit(this))
+    , m_row(new QHBoxLayout)
+    , m_under(new QVBoxLayout)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(34, 8, 12, 8);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(34, 8, 12, 8);
+    outer->setSpacing(8);
+    outer->addLayout(m_row);
+    outer->addLayout(m_under);
+    QHBoxLayout* row = m_row;
     row->setSpacing(12);
-    row->addWidget(marker(true));
+    KitLabel* mark = marker(true);
+    mark->setFixedHeight(firstLine());
+    row->addWidget(mark, 0, Qt::AlignTop);
     auto* glyph = new KitLabel(values.glyph, {.size = 13, .colour = Palette::bright});
-    glyph->setFixedWidth(12);
+    glyph->setFixedSize(12, firstLine());
     glyph->setAlignment(Qt::AlignCenter);
-    row->addWidget(glyph);
+    row->addWidget(glyph, 0, Qt::AlignTop);
+    int fieldStart = 10 + 12 + 12 + 12;
+    if (values.titleColumn > 0) {
+        auto* title = new KitLabel(values.title, {.size = 13, .colour = Palette::bright});
+        title->setFixedSize(values.titleColumn, firstLine());
+        row->addWidget(title, 0, Qt::AlignTop);
+        fieldStart += values.titleColumn + 12;
+    }
+    m_under->setContentsMargins(fieldStart, 0, 0, 0);
+    m_under->setSpacing(4);
     makeBareTextField(*m_field, 13);
     m_field->setObjectName(QStringLiteral("settingsField"));
     m_field->setPlaceholderText(values.placeholder);
     m_field->setPlainText(values.text);
     m_field->moveCursor(QTextCursor::End);
-    // One line exactly, so that the text sits on the row's middle like the marker's.
-    m_field->setFixedHeight(QFontMetrics(monoFont(13)).lineSpacing() + 2);
-    m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // One line high to start, so that the text sits on the row's middle like
+    // the marker's; a longer text grows the line downward.
+    growWithLines(*m_field, maxLines);
     m_field->installEventFilter(this);
-    row->addWidget(m_field, 1);
+    row->addWidget(m_field, 1, Qt::AlignTop);
     setMinimumHeight(34);
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         if (m_values.edited)
@@ -46,7 +73,21 @@ void SettingsEditLine::setHint(const QString& label, const std::function<void()>
 {
     delete m_hint;
     m_hint = new KeyAction(label, true, action, this);
-    layout()->addWidget(m_hint);
+    m_hint->setFixedHeight(std::max(firstLine(), m_hint->sizeHint().height()));
+    m_row->addWidget(m_hint, 0, Qt::AlignTop);
+}
+
+void SettingsEditLine::setNotes(const QList<Note>& notes)
+{
+    qDeleteAll(m_notes);
+    m_notes.clear();
+    for (const Note& note : notes) {
+        auto* label = new KitLabel(note.text, {.size = 11.5, .colour = note.colour});
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_under->addWidget(label);
+        m_notes.append(label);
+    }
 }
 
 void SettingsEditLine::takeFocus()

@@ -1,6 +1,7 @@
 #include "ui/settings/settings_list_view.h"
 
 #include "agents/agent.h"
+#include "agents/agent_args.h"
 #include "settings/settings_list.h"
 #include "settings/settings_store.h"
 #include "ui/kit/bare_scroll_area.h"
@@ -10,16 +11,19 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
 #include "ui/settings/settings_edit_line.h"
 #include "ui/settings/settings_key_hints.h"
 #include "ui/settings/settings_line_view.h"
+#include "ui/settings/settings_row_frame.h"
 #include "ui/settings/shortcut_line.h"
 
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace {
@@ -155,8 +159,11 @@ SettingsEditLine* SettingsListView::editor(const SettingsLine& line)
         break;
     default: {
         values.glyph = QStringLiteral("↳");
+        values.title = QStringLiteral("arguments");
+        values.titleColumn = SettingsRowFrame::titleColumnWidth(m_drawnWidth);
         values.text = list.argsDraft();
-        values.placeholder = QStringLiteral("extra arguments");
+        values.placeholder =
+            line.text == QLatin1String("codex") ? QStringLiteral("e.g. -p work") : QStringLiteral("e.g. --model opus");
         values.edited = [&list](const QString& text) { list.setArgsDraft(text); };
         values.finish = [&list, agentId = line.text](bool submit) {
             if (const std::optional<Agent> agent = Agent::find(agentId))
@@ -169,6 +176,28 @@ SettingsEditLine* SettingsListView::editor(const SettingsLine& line)
     row->setObjectName(QStringLiteral("settingsEditLine"));
     row->takeFocus();
     return row;
+}
+
+void SettingsListView::argsNotes(SettingsEditLine& edit, const QString& agentId)
+{
+    const std::optional<Agent> agent = Agent::find(agentId);
+    if (!agent)
+        return;
+    SettingsList& list = m_list;
+    const SettingsList::ArgsCheck check = list.argsCheck(agentId);
+    // Arguments that clash with Quillmore's own can only be dropped.
+    if (check.problem)
+        edit.setHint(QStringLiteral("esc cancel"), [&list, a = *agent] { list.saveAgentArgs(a, false); });
+    else
+        edit.setHint(QStringLiteral("↵ save"), [&list, a = *agent] { list.saveAgentArgs(a, true); });
+    SettingsEditLine::Note note{
+        QStringLiteral("Added after the arguments Quillmore sets, on every mission %1 runs.").arg(agent->name),
+        Palette::faint};
+    if (check.problem)
+        note = {*check.problem, Palette::danger};
+    else if (check.warning)
+        note = {*check.warning, Palette::warn};
+    edit.setNotes({{commandLinePreview(*agent, check.words), Palette::dim}, note});
 }
 
 void SettingsListView::redraw()
@@ -237,10 +266,7 @@ void SettingsListView::redraw()
                 break;
             }
             default:
-                edit->setHint(QStringLiteral("↵ save"), [&list, agentId = line.text] {
-                    if (const std::optional<Agent> agent = Agent::find(agentId))
-                        list.saveAgentArgs(*agent, true);
-                });
+                argsNotes(*edit, line.text);
                 break;
             }
             row = edit;
@@ -291,6 +317,16 @@ void SettingsListView::followCursor()
         m_scroll->widget()->layout()->activate();
         QWidget* row = m_rows[at];
         const int middle = row->mapTo(m_scroll->widget(), QPoint(0, row->height() / 2)).y();
-        m_scroll->verticalScrollBar()->setValue(middle - m_scroll->viewport()->height() / 2);
+        QScrollBar* bar = m_scroll->verticalScrollBar();
+        const int from = bar->value();
+        const int to = std::clamp(middle - m_scroll->viewport()->height() / 2, bar->minimum(), bar->maximum());
+        if (from == to)
+            return;
+        // A new move starts from where the last one got to.
+        delete m_glide;
+        m_glide = Motion::easeOut(
+            this, 150,
+            [bar, from, to](double progress) { bar->setValue(from + int(std::lround((to - from) * progress))); },
+            QStringLiteral("settingsScroll"));
     });
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QScrollArea;
+class QVariantAnimation;
 class QVBoxLayout;
 class SettingsEditLine;
 class SettingsKeyHints;
@@ -18,7 +19,7 @@ struct SettingsLine;
 // again after every change of the list (on the next turn of the event loop,
 // so a click may change what it sits in); a line being edited keeps its text
 // field across those redraws. The cursor's line is scrolled to the middle
-// whenever the cursor moves. GUI thread only.
+// whenever the cursor moves, in a short ease-out. GUI thread only.
 class SettingsListView : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ private:
     void scheduleRedraw();
     void redraw();
     SettingsEditLine* editor(const SettingsLine& line);
+    // The arguments editor's hint and notes for what its draft says now.
+    void argsNotes(SettingsEditLine& edit, const QString& agentId);
     void followCursor();
     // The repository dropdown of the allowed commands, under its line.
     void openRepoMenu();
@@ -55,6 +58,7 @@ private:
     QHash<QString, QPointer<SettingsEditLine>> m_editors;
     bool m_pending = false;
     int m_followed = -1;
+    QPointer<QVariantAnimation> m_glide; // the scroll to the cursor under way
     int m_repoMenu = 0; // the list's last request to open the repository dropdown
     double m_drawnWidth = -1;
 };

@@ -47,7 +47,7 @@ protected:
         page.setFixedWidth(900);
         auto* column = new QVBoxLayout(&page);
         column->setContentsMargins(20, 20, 20, 20);
-        view = new ReplyBoxView(box, replies, model.overlays(), navigation);
+        view = new ReplyBoxView(box, replies, model.overlays(), [] {});
         column->addWidget(view);
         page.show();
         QApplication::processEvents();

@@ -250,7 +250,7 @@ TEST_F(SettingControls, ReferenceNamesTheKeysTheMenusBind)
 {
     QHash<QString, QString> keys;
     for (const ShortcutGroup& group : shortcutGroups(false, {}))
-        for (const ShortcutKey& row : group.rows)
+        for (const ShortcutRow& row : group.rows)
             keys.insert(row.what, row.key);
     const QList<std::pair<QString, QKeySequence>> bound{
         {u"search pull requests, issues and repositories"_s, ShellShortcuts::search},
@@ -276,14 +276,14 @@ TEST_F(SettingControls, ShortcutReferenceAsLinesOfKeyCaps)
     QList<ShortcutLine*> lines;
     QStringList keys;
     for (const ShortcutGroup& group : shortcutGroups(false, {}))
-        for (const ShortcutKey& row : group.rows)
+        for (const ShortcutRow& row : group.rows)
             keys.append(row.key);
     const int column = ShortcutLine::keysColumnWidth(keys);
     // The widest key, an inbox tab's range, is wider than the least column.
     EXPECT_GT(column, ShortcutLine::minimumKeysColumn);
     for (const ShortcutGroup& group : shortcutGroups(false, {})) {
         for (qsizetype i = 0; i < group.rows.size(); ++i) {
-            const ShortcutKey& row = group.rows[i];
+            const ShortcutRow& row = group.rows[i];
             lines.append(add(new ShortcutLine({.key = row.key,
                 .what = row.what,
                 .group = i == 0 ? std::optional(group.title) : std::nullopt,

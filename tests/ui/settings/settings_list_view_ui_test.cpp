@@ -10,9 +10,13 @@
 #include "ui/settings/settings_list_view.h"
 #include "ui/settings/settings_row_frame.h"
 
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +110,67 @@ TEST_F(SettingsListViewTest, TheNewReplyFieldKeepsItsKeyboardWhileItsTypingRedra
     settle();
     EXPECT_EQ(s.model.savedReplies().all().last(), QStringLiteral("ok"));
     EXPECT_TRUE(field.isNull()) << "the line closed";
+}
+
+TEST_F(SettingsListViewTest, TheListGlidesToCentreTheCursorsLine)
+{
+    show(SettingsPane::shortcuts, 900);
+    view->resize(900, 240);
+    settle();
+    ASSERT_GT(list->lines().size(), 2);
+    QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the lines overflow the view";
+    EXPECT_EQ(bar->value(), 0);
+
+    list->setCursor(int(list->lines().size()) - 1);
+    settle();
+    auto* glide = view->findChild<QVariantAnimation*>(QStringLiteral("settingsScroll"));
+    ASSERT_NE(glide, nullptr) << "the scroll is animated";
+    EXPECT_EQ(glide->duration(), 150);
+    EXPECT_LT(bar->value(), bar->maximum()) << "not there at once";
+    glide->setCurrentTime(glide->duration());
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the last line sits as near the middle as the list allows";
+
+    list->setCursor(0);
+    settle();
+    glide = view->findChild<QVariantAnimation*>(QStringLiteral("settingsScroll"));
+    ASSERT_NE(glide, nullptr);
+    glide->setCurrentTime(glide->duration());
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(SettingsListViewTest, AnEditorGrowsWithItsLinesUpToSix)
+{
+    show(SettingsPane::github, 900);
+    QApplication::setActiveWindow(view.get());
+    list->toggleFold(QStringLiteral("replies"));
+    list->beginNewReply();
+    settle();
+    QPointer<QPlainTextEdit> field = view->findChild<QPlainTextEdit*>(QStringLiteral("settingsField"));
+    ASSERT_NE(field, nullptr);
+    const double line = QFontMetricsF(field->font()).lineSpacing();
+    const auto addLines = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+            QTest::keyClicks(field, QStringLiteral("more"));
+        }
+        settle();
+    };
+    QTest::keyClicks(field, QStringLiteral("first"));
+    settle();
+    const int one = field->height();
+    EXPECT_LT(one, 2 * line) << "one line to start";
+
+    addLines(2);
+    ASSERT_FALSE(field.isNull());
+    const int three = field->height();
+    EXPECT_NEAR(three - one, 2 * line, 1) << "three lines";
+    addLines(3);
+    const int six = field->height();
+    EXPECT_NEAR(six - one, 5 * line, 1) << "six lines";
+    addLines(3);
+    EXPECT_EQ(field->height(), six) << "no higher than six lines; the rest scrolls";
+    EXPECT_EQ(list->draft().count(QLatin1Char('\n')), 8);
 }
 
 } // namespace settings_list_view_ui_test
