@@ -14,6 +14,7 @@ struct Conversation;
 class ConversationData;
 class DiffWrites;
 class FeatureGate;
+class GitHubStatus;
 struct GHRepo;
 class Inbox;
 class MergeControls;
@@ -67,6 +68,8 @@ public:
         // offer neither.
         ReviewDrafts* reviewDrafts = nullptr;
         AgentPublish* agentPublish = nullptr;
+        // What the checks tab says of GitHub's trouble with Actions.
+        const GitHubStatus* gitHubStatus = nullptr;
     };
 
     ConversationDetail(Services services, GHRepo repo, Conversation item, QObject* parent = nullptr);
