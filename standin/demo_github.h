@@ -114,6 +114,8 @@ private:
     QList<DemoPushedBranch> pushedBranches(const QString& repo) const;
     void serveNotifications();
     void serveAvatars();
+    // The maker's switch file and GitHub's status page (demo_remote.cpp).
+    void serveRemoteServices();
     // GitHub Actions: workflows and their files, runs, jobs, logs, artifacts.
     void serveActions(const DemoRepo& repo);
     // Dependabot alerts, open and closed, and changes of their state (demo_security.cpp).

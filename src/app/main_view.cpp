@@ -32,6 +32,8 @@
 #include "ui/missions/mission_view.h"
 #include "ui/missions/missions_screen.h"
 #include "ui/page/pull_page.h"
+#include "ui/remote/github_status_banner.h"
+#include "ui/remote/switches_banner.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/top_bar.h"
 #include "agents/agent_installer.h"
@@ -118,6 +120,9 @@ MainView::MainView(AppModel& model, QWidget* parent)
                               }},
         this);
     column->addWidget(m_topBar);
+    // Troubles outside the application, each inset 8 points, while there are any.
+    column->addWidget(new SwitchesBanner(model.switches(), this));
+    column->addWidget(new GitHubStatusBanner(model.gitHubStatus(), model.switches(), this));
 
     auto* area = new QWidget(this);
     m_area = area;
@@ -323,7 +328,7 @@ ConversationHost::PageMaker MainView::pageMaker()
         const ConversationDetail::Services services{model->session(), model->repositories(), model->navigation(),
             model->overlays(), model->inbox(), model->missions(), model->composer(), model->pullActions(),
             model->featureGate(), model->opener(), model->clock(), model->agentHelp(), model->savedReplies(),
-            &model->reviewDrafts(), &model->agentPublish(), &model->settings()};
+            &model->reviewDrafts(), &model->agentPublish(), &model->settings(), &model->gitHubStatus()};
         auto* page = new PullPage(services, repo, item);
         QObject::connect(&page->detail().data(), &ConversationData::checksFinished, &model->notifier(),
             &Notifier::checksFailed);
@@ -392,7 +397,8 @@ QWidget* MainView::makeScreen(Screen screen)
         return new ReposScreen(
             {m_model.session(), repositories, navigation, m_model.overlays(), m_model.opener(), m_model.attention(),
                 m_model.codeAsks(), m_model.missions(), m_model.agentHelp(), m_model.agentPublish(),
-                m_model.featureGate(), m_model.clock(), m_model.batches(), m_model.newRelease(), m_model.inbox()},
+                m_model.featureGate(), m_model.clock(), m_model.batches(), m_model.newRelease(), m_model.inbox(),
+                &m_model.gitHubStatus()},
             this);
     case Screen::settings:
         return makeSettingsScreen();

@@ -72,6 +72,8 @@ QuillmoreApp::~QuillmoreApp()
 void QuillmoreApp::start()
 {
     m_window->show();
+    m_model->switches().start();
+    m_model->gitHubStatus().start();
     spawn(m_model->start(), m_model.get(), QStringLiteral("starting up"));
 }
 

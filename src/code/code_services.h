@@ -6,6 +6,7 @@ class Attention;
 class Batches;
 class CodeAsks;
 class FeatureGate;
+class GitHubStatus;
 class Inbox;
 class MissionList;
 class ModelClock;
@@ -34,4 +35,5 @@ struct CodeServices {
     Batches& batches; // the new-batch form gives way to a followed mission
     NewRelease& newRelease; // the new-release panel of the releases view
     Inbox& inbox; // the waiting items, where the Security tab looks for fixing pull requests
+    const GitHubStatus* gitHubStatus = nullptr; // what the Actions tab says of GitHub's trouble
 };

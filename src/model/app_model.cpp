@@ -5,6 +5,8 @@
 #include "model/showcase.h"
 #include "platform/defaults.h"
 #include "platform/login_item.h"
+#include "platform/managed_defaults.h"
+#include "remote/service_addresses.h"
 
 namespace {
 
@@ -22,6 +24,10 @@ AppModel::AppModel(Setup setup, QObject* parent)
     : QObject(parent)
     , m_clock(setup.clock ? setup.clock : &ModelClock::system())
     , m_loginItem(setup.loginItem ? setup.loginItem : &LoginItem::system())
+    , m_switches(Defaults::shared(), *m_clock, Switches::Source {Switches::defaultAddress()})
+    , m_gitHubStatus(Defaults::shared(), ManagedDefaults::system(), m_switches, *m_clock,
+          GitHubStatus::Source {.root = statusRoot(),
+              .appActive = setup.appActive ? setup.appActive : Notifier::applicationActive})
     , m_notifier(Defaults::shared(), setup.appActive ? setup.appActive : Notifier::applicationActive)
     , m_session(*m_clock, setup.showcase ? *setup.showcase : showcaseRepos(), setup.ghOptions.value_or(GhOptions{}),
           setup.network)
@@ -56,6 +62,11 @@ AppModel::AppModel(Setup setup, QObject* parent)
     // Requests that came during start-up run once it is through.
     connect(&m_session, &Session::phaseChanged, &m_commandRequests, &CommandRequests::drainQueue);
     connect(&m_repositories, &Repositories::reposChanged, &m_commandRequests, &CommandRequests::drainQueue);
+    m_featureGate.setSwitches(&m_switches);
+    m_navigation.setSectionSwitches(&m_switches);
+    // The gate's answers changed: what shows the sections redraws as after a change of section.
+    connect(&m_switches, &Switches::changed, &m_navigation,
+        [this] { m_navigation.changes().note(Navigation::Change::section); });
     connect(&m_session, &Session::startWanted, this, [this] { spawn(start(), this, QStringLiteral("start-up")); });
     connect(&m_session.network(), &NetworkMonitor::pathChanged, this, [this](bool satisfied) {
         if (satisfied)

@@ -29,6 +29,8 @@
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/saved_replies.h"
 #include "pulls/stack_bases.h"
+#include "remote/github_status.h"
+#include "remote/switches.h"
 #include "settings/settings_state.h"
 #include "system/notifier.h"
 #include "workingcopy/conflict_resolving.h"
@@ -50,7 +52,8 @@ class NetworkMonitor;
 // starts and it lives for the whole run. It creates the state objects (the
 // core ones: Session, Repositories, Navigation, Overlays; the features:
 // Inbox, Notifications, MissionList, MissionComposer, Compose, PullActions,
-// StackBases, Attention, BulkMerge, AgentHelp, ReviewDrafts, DraftsForYou, AgentPublish, SavedReplies, Batches; the FeatureGate; and the Opener, whose
+// StackBases, Attention, BulkMerge, AgentHelp, ReviewDrafts, DraftsForYou, AgentPublish, SavedReplies, Batches; the
+// remote Switches and GitHubStatus; the FeatureGate; and the Opener, whose
 // verbs reach across them), owns the file writer, the notifier, the clock and
 // the poll, wires the reactions between the objects with signal connections
 // (in its constructor, the one place), and runs start-up and shut-down. It
@@ -116,6 +119,10 @@ public:
     SettingsState& settings() { return m_settings; }
     // The requests of the `quillmore` command.
     CommandRequests& commandRequests() { return m_commandRequests; }
+    // The maker's feature switches, which the feature and section gates read.
+    Switches& switches() { return m_switches; }
+    // What GitHub's status page says of the parts the application depends on.
+    GitHubStatus& gitHubStatus() { return m_gitHubStatus; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -159,6 +166,8 @@ private:
     ModelClock* m_clock;
     LoginItem* m_loginItem;
     JsonFileWriter m_writer;
+    Switches m_switches;
+    GitHubStatus m_gitHubStatus;
     Notifier m_notifier;
     Session m_session;
     Overlays m_overlays;

@@ -4,7 +4,7 @@
 #include "model/overlays.h"
 #include "model/section_gate.h"
 #include "model/showcase.h"
-#include "platform/defaults.h"
+#include "platform/managed_defaults.h"
 
 #include <memory>
 
@@ -46,37 +46,35 @@ QString title(Feature feature)
     return QStringLiteral("Drafting reviews for you");
 }
 
-bool missionsManagedOff()
-{
-    const QString key = QStringLiteral("DisableMissions");
-    const Defaults& stored = Defaults::shared();
-    return stored.contains(key) && stored.boolValue(key);
-}
+bool missionsManagedOff() { return ManagedDefaults::system().disablesMissions(); }
 
-FeatureGate::FeatureGate(Overlays& overlays)
+FeatureGate::FeatureGate(Overlays& overlays, const ManagedDefaults* managed)
     : m_overlays(overlays)
+    , m_managed(managed ? *managed : ManagedDefaults::system())
 {
 }
 
 bool FeatureGate::allows(Feature feature, const std::optional<QString>& webAddress) const
 {
-    if (feature == Feature::missions && missionsManagedOff()) {
+    if (feature == Feature::missions && m_managed.disablesMissions()) {
         m_overlays.showToast(QStringLiteral("Your organization turned off missions in Quillmore."));
         return false;
     }
     if (!m_switches || !m_switches->isKeyOff(switchKey(feature)))
         return true;
+    const std::optional<QString> note = m_switches->note(switchKey(feature));
     if (webAddress) {
         auto card = std::make_shared<ConfirmRequest>();
         card->title = title(feature) + QStringLiteral(" is turned off for now");
-        card->message = QStringLiteral("We turned it off while we fix a problem. It comes back by itself, with an "
-                                       "update if one is needed. You can do it on GitHub in the meantime.");
+        card->message = note.value_or(QStringLiteral("We turned it off while we fix a problem."))
+            + QStringLiteral(" It comes back by itself, with an update if one is needed. You can do it on GitHub in "
+                             "the meantime.");
         card->confirm = QStringLiteral("open on GitHub");
         card->action = [address = *webAddress] { openExternal(address); };
         m_overlays.setConfirm(card);
         return false;
     }
-    m_overlays.showToast(title(feature) + QStringLiteral(" is turned off for now, while we fix a problem."));
+    m_overlays.showToast(note.value_or(title(feature) + QStringLiteral(" is turned off for now, while we fix a problem.")));
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class ManagedDefaults;
 class Overlays;
 class SectionSwitches;
 
@@ -17,18 +18,21 @@ QString switchKey(Feature feature);
 QString title(Feature feature);
 
 // Whether the organisation has turned missions off: the managed
-// "DisableMissions" key is present in the settings and reads as true.
+// "DisableMissions" key is present in the system's policy file and reads as
+// true. The person's own settings never decide it.
 bool missionsManagedOff();
 
 // The gate every switchable action passes before it runs. Missions turned
 // off by the organisation are refused first, with a toast that says so;
 // otherwise it reads the remote switches it is given (none: nothing is off)
-// and tells the user of a refusal: with a web address, a confirmation card
-// that offers to open it; without one, a toast. GUI thread only; the
-// switches outlive the gate or are replaced first.
+// and tells the user of a refusal, with the maker's note for the feature when
+// there is one: with a web address, a confirmation card that offers to open
+// it; without one, a toast. GUI thread only; the switches outlive the gate or
+// are replaced first.
 class FeatureGate {
 public:
-    explicit FeatureGate(Overlays& overlays);
+    // `managed`: the organisation's keys (the system's when none).
+    explicit FeatureGate(Overlays& overlays, const ManagedDefaults* managed = nullptr);
 
     void setSwitches(const SectionSwitches* switches) { m_switches = switches; }
 
@@ -39,5 +43,6 @@ public:
 
 private:
     Overlays& m_overlays;
+    const ManagedDefaults& m_managed;
     const SectionSwitches* m_switches = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The gate for the sections that can be held back as "coming soon" without a
 // new release: missions, code and changes. Inbox and settings never are.
 //
@@ -14,7 +16,7 @@
 // answers (Navigation::setSectionSwitches). Without switches nothing is held
 // back, so a build without remote switches keeps every section usable.
 
-// The two answers the gate needs from the remote feature switches. GUI thread.
+// The answers the gates need from the remote feature switches. GUI thread.
 class SectionSwitches {
 public:
     virtual ~SectionSwitches() = default;
@@ -22,6 +24,8 @@ public:
     virtual bool hasRead() const = 0;
     // The switch is off for this version.
     virtual bool isKeyOff(const QString& key) const = 0;
+    // The maker's note for the switch, said instead of the standard words.
+    virtual std::optional<QString> note(const QString& key) const = 0;
 };
 
 // True while `section` is held back as coming soon under `switches` (none:

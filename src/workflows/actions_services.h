@@ -1,6 +1,7 @@
 #pragma once
 
 class Attention;
+class GitHubStatus;
 class ModelClock;
 class Overlays;
 class Session;
@@ -11,4 +12,6 @@ struct ActionsServices {
     Overlays& overlays;   // toasts and the confirmation card
     Attention& attention; // refreshed after the failed jobs of a workflow run again
     ModelClock& clock;    // the follow loops' waits
+    // What GitHub's status page says of Actions; none says nothing.
+    const GitHubStatus* status = nullptr;
 };

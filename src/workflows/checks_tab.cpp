@@ -6,6 +6,7 @@
 #include "model/navigation.h"
 #include "model/session.h"
 #include "pulls/actions/pull_actions.h"
+#include "remote/github_status.h"
 #include "workflows/check_detail.h"
 #include "workflows/fix_it_mission.h"
 
@@ -187,8 +188,15 @@ void ChecksTab::fixIt(const PRCheck& check)
     fixCheckBrief(m_services.composer, context, check.name, *failure, sameRepo());
 }
 
-QString checksEmptyLine()
+std::optional<QString> ChecksTab::actionsNote() const
 {
+    return m_services.status ? m_services.status->actionsNote() : std::nullopt;
+}
+
+QString checksEmptyLine(const std::optional<QString>& actionsNote)
+{
+    if (actionsNote)
+        return QStringLiteral("No checks have run yet. ") + *actionsNote + QStringLiteral(", so they may start late.");
     return QStringLiteral("No checks ran on this pull request.");
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 
 class CheckDetail;
+class GitHubStatus;
 class MissionComposer;
 class ModelClock;
 class Navigation;
@@ -40,11 +41,16 @@ public:
         ModelClock& clock;
         Navigation& navigation; // whether missions are held back
         MissionComposer& composer;
+        // What GitHub's status page says of Actions; none says nothing.
+        const GitHubStatus* status = nullptr;
     };
     // The page's refresh of the pull request and its checks.
     using Reload = std::function<QCoro::Task<>()>;
 
     ChecksTab(Services services, Reload reload, QObject* parent = nullptr);
+
+    // GitHub's note on Actions in trouble, none while it is fine.
+    std::optional<QString> actionsNote() const;
 
     // What the page holds now; the checks come ordered by state, then name.
     // A new list of failed run ids starts the reading of details again.
@@ -114,7 +120,8 @@ private:
     TaskSlot m_reading {this, QStringLiteral("reading failed checks")};
 };
 
-// The line of a tab without checks.
-QString checksEmptyLine();
+// The line of a tab without checks; with GitHub's note on Actions in trouble,
+// that they may start late.
+QString checksEmptyLine(const std::optional<QString>& actionsNote);
 // "↻ re-run 2 failed".
 QString rerunAllLabel(qsizetype count);

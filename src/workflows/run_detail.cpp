@@ -65,10 +65,12 @@ bool canRerunJob(const GHRunJob& job, const GHWorkflowRun& run, bool pushRights)
     return pushRights && job.status == completed && run.status == completed;
 }
 
-QString noJobsNote(const GHWorkflowRun& run)
+QString noJobsNote(const GHWorkflowRun& run, const std::optional<QString>& actionsNote)
 {
     if (run.conclusion)
         return QStringLiteral("No jobs ran: GitHub stopped this run before any started. Open it on GitHub to see why.");
+    if (actionsNote)
+        return QStringLiteral("No jobs have started yet. ") + *actionsNote + QStringLiteral(", so they may start late.");
     return QStringLiteral("No jobs have started yet.");
 }
 

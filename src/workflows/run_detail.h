@@ -35,8 +35,10 @@ QList<RunAction> runActions(const GHWorkflowRun& run, bool pushRights);
 bool canRerunJob(const GHRunJob& job, const GHWorkflowRun& run, bool pushRights);
 
 // The sentence for a run that has no jobs: GitHub stopped a concluded run
-// before any started; otherwise none started yet.
-QString noJobsNote(const GHWorkflowRun& run);
+// before any started; otherwise none started yet, and with GitHub's note on
+// Actions in trouble ("GitHub Actions is running slow right now") that they
+// may start late.
+QString noJobsNote(const GHWorkflowRun& run, const std::optional<QString>& actionsNote = std::nullopt);
 
 // The run and its jobs are all completed, so nothing more will change.
 bool runSettled(const GHWorkflowRun& run, const QList<GHRunJob>& jobs);

@@ -33,6 +33,7 @@ public:
     explicit OffSwitches(QStringList off) : m_off(std::move(off)) {}
     bool hasRead() const override { return true; }
     bool isKeyOff(const QString& key) const override { return m_off.contains(key); }
+    std::optional<QString> note(const QString&) const override { return std::nullopt; }
 
 private:
     QStringList m_off;

@@ -36,6 +36,10 @@ int main(int argc, char** argv)
         qputenv(f.variable, path.toLocal8Bit());
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test reaches the maker's service or GitHub's status page unless it
+    // points them at a stand-in of its own.
+    qputenv("QUILLMORE_SERVICE_ROOT", "");
+    qputenv("QUILLMORE_STATUS_ROOT", "");
 
     GitHubStandIn::setProblemReporter([](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
 

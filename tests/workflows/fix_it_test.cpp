@@ -104,6 +104,7 @@ class OpenSwitches : public SectionSwitches {
 public:
     bool hasRead() const override { return true; }
     bool isKeyOff(const QString& key) const override { return off.contains(key); }
+    std::optional<QString> note(const QString&) const override { return std::nullopt; }
     QStringList off;
 };
 

@@ -9,6 +9,7 @@
 #include "support/manual_clock.h"
 #include "support/task_wait.h"
 #include "support/url_catcher.h"
+#include "workflows/checks_tab.h"
 #include "support/wait.h"
 
 #include <QDesktopServices>
@@ -87,6 +88,14 @@ TEST(RunDetailRules, TheNoJobsNoteSaysWhatGitHubDid)
     EXPECT_EQ(noJobsNote(runOf(completed, QStringLiteral("startup_failure"))),
         QStringLiteral("No jobs ran: GitHub stopped this run before any started. Open it on GitHub to see why."));
     EXPECT_EQ(noJobsNote(runOf(QStringLiteral("queued"))), QStringLiteral("No jobs have started yet."));
+    const QString slow = QStringLiteral("GitHub Actions is running slow right now");
+    EXPECT_EQ(noJobsNote(runOf(QStringLiteral("queued")), slow),
+        QStringLiteral("No jobs have started yet. GitHub Actions is running slow right now, so they may start late."));
+    EXPECT_EQ(noJobsNote(runOf(completed, QStringLiteral("startup_failure")), slow),
+        QStringLiteral("No jobs ran: GitHub stopped this run before any started. Open it on GitHub to see why."));
+    EXPECT_EQ(checksEmptyLine(std::nullopt), QStringLiteral("No checks ran on this pull request."));
+    EXPECT_EQ(checksEmptyLine(slow),
+        QStringLiteral("No checks have run yet. GitHub Actions is running slow right now, so they may start late."));
 }
 
 TEST(RunDetailRules, ARunSettlesWhenItAndEveryJobCompleted)

@@ -14,6 +14,7 @@ struct Conversation;
 class ConversationData;
 class DiffWrites;
 class FeatureGate;
+class GitHubStatus;
 struct GHRepo;
 class Inbox;
 class MergeControls;
@@ -71,6 +72,8 @@ public:
         // Where the reply box's "edit saved replies…" picks the pane; without
         // it the settings open on the pane chosen last.
         SettingsState* settings = nullptr;
+        // What the checks tab says of GitHub's trouble with Actions.
+        const GitHubStatus* gitHubStatus = nullptr;
     };
 
     ConversationDetail(Services services, GHRepo repo, Conversation item, QObject* parent = nullptr);

@@ -335,7 +335,7 @@ QWidget* RepoPage::makeContent()
     if (kind == QStringLiteral("actions")) {
         const CodeServices& services = page.services();
         return new RepoActionsView(
-            ActionsServices {services.session, services.overlays, services.attention, services.clock}, page.repo(),
+            ActionsServices {services.session, services.overlays, services.attention, services.clock, services.gitHubStatus}, page.repo(),
             page);
     }
     if (kind == QStringLiteral("security")) {

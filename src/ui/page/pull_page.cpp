@@ -897,7 +897,7 @@ void PullPage::refreshChecks(bool shown)
     }
     if (!m_checksState) {
         const ChecksTab::Services services {m_services.session, m_services.actions, m_services.clock,
-                                            m_services.navigation, m_services.composer};
+            m_services.navigation, m_services.composer, m_services.gitHubStatus};
         m_checksState = new ChecksTab(services,
             [data = QPointer<ConversationData>(m_data)] { return reloadChecks(data); }, this);
         m_checksTab = new ChecksTabView(*m_checksState, m_services.session);

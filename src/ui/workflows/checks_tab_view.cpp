@@ -241,7 +241,7 @@ void ChecksTabView::rebuild()
     if (!m_tab.loaded()) {
         stack->addWidget(busyLine(QStringLiteral("Loading checks…"), 13));
     } else if (m_tab.checks().isEmpty()) {
-        stack->addWidget(new KitLabel(checksEmptyLine(), {.size = 13, .colour = Palette::faint}));
+        stack->addWidget(new KitLabel(checksEmptyLine(m_tab.actionsNote()), {.size = 13, .colour = Palette::faint}));
     } else {
         const qsizetype rerunnable = m_tab.rerunnableFailures().size();
         if (rerunnable >= 2) {

@@ -5,6 +5,7 @@
 #include "model/model_clock.h"
 #include "model/session.h"
 #include "model/showcase.h"
+#include "remote/github_status.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icon_action.h"
@@ -416,7 +417,8 @@ void RunDetailView::refreshBody()
     m_loading->setVisible(!loaded);
     m_problem->setText(problem.value_or(QString()));
     m_problem->setVisible(loaded && problem.has_value());
-    m_note->setText(noJobsNote(m_detail->run()));
+    m_note->setText(noJobsNote(
+        m_detail->run(), m_services.status ? m_services.status->actionsNote() : std::optional<QString>()));
     m_note->setVisible(loaded && !anyJobs && !problem);
     m_lists->setVisible(loaded && anyJobs);
     m_artifactsBox->setVisible(!m_detail->artifacts().isEmpty());
