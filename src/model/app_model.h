@@ -28,6 +28,7 @@
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/saved_replies.h"
 #include "pulls/stack_bases.h"
+#include "remote/whats_new.h"
 #include "settings/settings_state.h"
 #include "system/notifier.h"
 #include "workingcopy/conflict_resolving.h"
@@ -68,6 +69,7 @@ public:
         NetworkMonitor* network = nullptr;   // a SystemNetworkMonitor; not owned
         // Whether the user is in the application; the application's state when absent.
         std::function<bool()> appActive;
+        std::optional<QString> version; // the running version the what's-new check compares; appVersion()
     };
 
     // Makes every state object, each reading back what the last run left.
@@ -109,6 +111,8 @@ public:
     NewRelease& newRelease() { return m_newRelease; }
     // The settings pane the settings screen shows.
     SettingsState& settings() { return m_settings; }
+    // The what's-new card's release and its check.
+    WhatsNew& whatsNew() { return m_whatsNew; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -180,5 +184,6 @@ private:
     CodeAsks m_codeAsks;
     NewRelease m_newRelease;
     SettingsState m_settings;
+    WhatsNew m_whatsNew;
     TaskSlot m_poll;
 };
