@@ -96,6 +96,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
     serveNotifications();
     serveAvatars();
     serveRemoteServices();
+    serveFeedback();
     serveJson(QStringLiteral("/emojis"),
               QJsonObject {
                   {QStringLiteral("tada"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png?v8")},

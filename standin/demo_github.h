@@ -33,7 +33,7 @@ QString sourceExtension(const QString& language);
 // of each repository and changes of an item's labels, assignees and
 // milestone (holding for the rest of the run), the issue search, the
 // notifications (marking them read holds for the rest of the run) and the
-// emoji list. GraphQL answers the stack lists, review threads, viewed files
+// emoji list, and the maker's feedback endpoint. GraphQL answers the stack lists, review threads, viewed files
 // (marking a file holds for the rest of the run) and a repository's newest
 // branches, among them a few the user pushed lately without a pull request;
 // other documents get no repository. Two repositories hold Dependabot
@@ -116,6 +116,8 @@ private:
     void serveAvatars();
     // The maker's switch file and GitHub's status page (demo_remote.cpp).
     void serveRemoteServices();
+    // The maker's feedback endpoint (demo_feedback.cpp).
+    void serveFeedback();
     // GitHub Actions: workflows and their files, runs, jobs, logs, artifacts.
     void serveActions(const DemoRepo& repo);
     // Dependabot alerts, open and closed, and changes of their state (demo_security.cpp).

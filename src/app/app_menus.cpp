@@ -91,6 +91,9 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
             openExternal(repo->htmlUrl);
     });
 
+    QMenu* help = m_bar->addMenu(QStringLiteral("Help"));
+    add(help, QStringLiteral("Send Feedback"), QKeySequence(), [&overlays] { overlays.setShowFeedback(true); });
+
     using NavigationChange = Navigation::Change;
     bind(this,
         {

@@ -12,9 +12,10 @@ class QWidget;
 
 // The application's menus and their keyboard commands: the application menu
 // ("Settings…", "Quit Quillmore"), File (closing the window, "New Repository
-// on GitHub…", "New Issue", "New Pull Request"), View (text size), Window (minimise) and Go (sections,
+// on GitHub…", "New Issue", "New Pull Request"), View (text size), Window (minimise), Go (sections,
 // refresh, repository switch, list tabs, sidebar, missions panel, the
-// repository's web page), with the keys of ShellShortcuts where it names them.
+// repository's web page) and Help ("Send Feedback"), with the keys of
+// ShellShortcuts where it names them.
 //
 // Every action is also added to the window, so its shortcut works whether or
 // not the desktop shows a menu bar; the bar is the desktop's global one where

@@ -34,6 +34,9 @@
 #include "ui/page/pull_page.h"
 #include "ui/remote/github_status_banner.h"
 #include "ui/remote/switches_banner.h"
+#include "remote/feedback_form.h"
+#include "ui/remote/feedback_panel.h"
+#include "ui/remote/whats_new_card.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/top_bar.h"
 #include "agents/agent_installer.h"
@@ -159,6 +162,8 @@ MainView::MainView(AppModel& model, QWidget* parent)
     connect(&model.resolving(), &ConflictResolving::sessionChanged, this, &MainView::showSheets);
     connect(&model.composer(), &MissionComposer::showSheetChanged, this, &MainView::showSheets);
     connect(&model.newRelease(), &NewRelease::repoChanged, this, &MainView::showSheets);
+    bind(this, &model.whatsNew(), &WhatsNew::releaseChanged, [this] { showSheets(); });
+    connect(&model.overlays(), &Overlays::showFeedbackChanged, this, &MainView::showSheets);
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QStringLiteral("missionPanelWidth"))
             placeMissionPanel();
@@ -286,6 +291,17 @@ void MainView::showSheets()
         const ComposerServices services {m_model.session(), m_model.repositories(), m_model.navigation(),
             m_model.missions(), m_model.composer(), m_model.overlays(), m_model.featureGate()};
         return new CentredSheet(new MissionSheet(services, repo), this);
+    });
+    WhatsNew& whatsNew = m_model.whatsNew();
+    present(m_whatsNewSheet, whatsNew.release().has_value(), [this, &whatsNew] {
+        auto* sheet = new CentredSheet(new WhatsNewCard(whatsNew, *whatsNew.release()), this);
+        sheet->setBackdropAction([&whatsNew] { whatsNew.dismiss(); });
+        return sheet;
+    });
+    present(m_feedbackSheet, overlays.showFeedback(), [this, &overlays] {
+        auto* sheet = new CentredSheet(new FeedbackPanel(new FeedbackForm(FeedbackForm::servicesFor(overlays))), this);
+        sheet->setBackdropAction([&overlays] { overlays.setShowFeedback(false); });
+        return sheet;
     });
 }
 

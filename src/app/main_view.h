@@ -22,7 +22,8 @@ class TopBar;
 // one large card with the screen of the current section above the status
 // bar, inset 8 points from the window's sides and bottom; over all of it
 // the sheets (the search palette 64 points below the top, the new
-// repository panel, bulk merging, the new-mission sheet) and the new-thread
+// repository panel, bulk merging, the new-mission sheet, the what's-new
+// card, the feedback panel) and the new-thread
 // panel on its dark cover while one is open. A screen that draws its own
 // cards gets neither the card's look nor the status bar. Changing the
 // section closes an open dropdown.
@@ -70,6 +71,10 @@ public:
     CentredSheet* newReleaseSheet() const { return m_newReleaseSheet; }
     // The new-mission sheet (MissionComposer::showSheet).
     CentredSheet* missionSheet() const { return m_missionSheet; }
+    // The what's-new card (WhatsNew::release) and the feedback panel
+    // (Overlays::showFeedback).
+    CentredSheet* whatsNewSheet() const { return m_whatsNewSheet; }
+    CentredSheet* feedbackSheet() const { return m_feedbackSheet; }
     // The missions side panel, none while it is not shown (missions kept in
     // one place, the panel turned off or the section coming soon).
     MissionPanel* missionPanel() const;
@@ -116,6 +121,8 @@ private:
     std::optional<GHRepo> m_newReleaseRepo;
     ConflictSession* m_conflictSession = nullptr;
     QPointer<CentredSheet> m_missionSheet;
+    QPointer<CentredSheet> m_whatsNewSheet;
+    QPointer<CentredSheet> m_feedbackSheet;
     QWidget* m_area;
     QPointer<MissionPanel> m_missionPanel;
     QPointer<PanelResizeHandle> m_panelHandle; // over the panel's leading edge while it shows

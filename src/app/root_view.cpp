@@ -4,6 +4,7 @@
 #include "app/toast_view.h"
 #include "app/window_frame.h"
 #include "model/app_model.h"
+#include "platform/defaults.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/overlay_layer.h"
@@ -61,6 +62,19 @@ void RootView::showScreen()
     }
     m_drag->setVisible(!ready);
     placeLayers();
+    if (ready && !m_ready)
+        becameReady();
+    m_ready = ready;
+}
+
+void RootView::becameReady()
+{
+    Defaults& defaults = Defaults::shared();
+    const QString welcomed = QStringLiteral("welcomed");
+    const bool firstLaunch = !defaults.boolValue(welcomed);
+    if (firstLaunch)
+        defaults.set(welcomed, true);
+    m_model.whatsNew().check(firstLaunch);
 }
 
 void RootView::placeLayers()

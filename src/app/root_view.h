@@ -19,7 +19,9 @@ class WindowDragArea;
 // failure again. Above the screen lie, bottom to top, the drag strip (only
 // while the main view is not shown; the top bar carries its own), the
 // window's buttons, the toast, and the overlay layer (dropdown, tip,
-// confirmation card).
+// confirmation card). Each time start-up becomes ready it runs the
+// what's-new check; the first ready start-up ever marks the user welcomed
+// ("welcomed"), and that one shows no card.
 //
 // Closing it hides it; the application decides whether that quits. GUI
 // thread; the model outlives the window.
@@ -47,6 +49,9 @@ protected:
 private:
     void showScreen();
     void placeLayers();
+    // Each time start-up becomes ready: the first time ever marks the user
+    // welcomed, then the what's-new check runs.
+    void becameReady();
 
     AppModel& m_model;
     QPointer<LoadingScreen> m_loading;
@@ -55,4 +60,5 @@ private:
     WindowControls* m_controls;
     ToastView* m_toast;
     OverlayLayer* m_overlays;
+    bool m_ready = false;
 };

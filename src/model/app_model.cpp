@@ -56,6 +56,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_codeAsks(m_missions, m_agentHelp, m_navigation, m_featureGate, m_overlays)
     , m_commandRequests({m_session, m_repositories, m_navigation, m_overlays, m_opener, m_compose, m_composer,
           m_changesRequests, Defaults::shared(), *m_clock})
+    , m_whatsNew({m_navigation, m_settings, m_repositories, m_opener, Defaults::shared(), m_session.isShowcase()},
+          setup.version.value_or(appVersion()))
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
@@ -89,11 +91,13 @@ AppModel::AppModel(Setup setup, QObject* parent)
     connect(&m_inbox, &Inbox::waitingStored, &m_stackBases, &StackBases::schedule);
     connect(&m_composer, &MissionComposer::focusedChanged, this,
         [this] { m_overlays.setComposerFocused(m_composer.focused()); });
-    // The new-thread form, the bulk merge and the new-release panel cover the window like the sheets.
+    // The new-thread form, the bulk merge, the new-release panel and the what's-new card cover the window
+    // like the sheets.
     const auto followForms = [this] {
         m_overlays.setFormShowing(m_compose.newThread().has_value() || m_bulkMerge.items().has_value()
-            || m_resolving.session() || m_newRelease.repo().has_value());
+            || m_resolving.session() || m_newRelease.repo().has_value() || m_whatsNew.release().has_value());
     };
+    connect(&m_whatsNew, &WhatsNew::releaseChanged, this, followForms);
     connect(&m_compose, &Compose::newThreadChanged, this, followForms);
     connect(&m_bulkMerge, &BulkMerge::itemsChanged, this, followForms);
     connect(&m_resolving, &ConflictResolving::sessionChanged, this, followForms);

@@ -31,6 +31,7 @@
 #include "pulls/stack_bases.h"
 #include "remote/github_status.h"
 #include "remote/switches.h"
+#include "remote/whats_new.h"
 #include "settings/settings_state.h"
 #include "system/notifier.h"
 #include "workingcopy/conflict_resolving.h"
@@ -74,6 +75,7 @@ public:
         // Whether the user is in the application; the application's state when absent.
         std::function<bool()> appActive;
         LoginItem* loginItem = nullptr; // LoginItem::system(); not owned
+        std::optional<QString> version; // the running version the what's-new check compares; appVersion()
     };
 
     // Makes every state object, each reading back what the last run left.
@@ -123,6 +125,8 @@ public:
     Switches& switches() { return m_switches; }
     // What GitHub's status page says of the parts the application depends on.
     GitHubStatus& gitHubStatus() { return m_gitHubStatus; }
+    // The what's-new card's release and its check.
+    WhatsNew& whatsNew() { return m_whatsNew; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -198,5 +202,6 @@ private:
     NewRelease m_newRelease;
     SettingsState m_settings;
     CommandRequests m_commandRequests;
+    WhatsNew m_whatsNew;
     TaskSlot m_poll;
 };

@@ -12,6 +12,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/ruled_box.h"
 #include "ui/kit/row_box.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/spring.h"
@@ -75,32 +76,6 @@ private:
     double m_side;
     QFont::Weight m_weight;
     double m_turn = 0;
-};
-
-// The unfolded part of a job: a line along its bottom unless it ends the box.
-class FoldArea final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-    void setRuled(bool ruled)
-    {
-        if (ruled == m_ruled)
-            return;
-        m_ruled = ruled;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (!m_ruled)
-            return;
-        QPainter painter(this);
-        painter.fillRect(QRectF(0, height() - 1, width(), 1), Palette::rule);
-    }
-
-private:
-    bool m_ruled = false;
 };
 
 QString actionSymbol(RunAction action)
@@ -175,7 +150,7 @@ public:
         row->addWidget(m_rerun);
         column->addWidget(m_row);
 
-        m_area = new FoldArea(this);
+        m_area = new RuledBox(false, this);
         m_area->setObjectName(QStringLiteral("jobSteps"));
         auto* area = new QVBoxLayout(m_area);
         area->setContentsMargins(38, 0, 16, 12);
@@ -261,7 +236,7 @@ private:
     KitLabel* m_name;
     KitLabel* m_elapsed;
     StyledButton* m_rerun;
-    FoldArea* m_area;
+    RuledBox* m_area; // the unfolded part: ruled unless it ends the box
     QVBoxLayout* m_steps;
     QList<StepRow*> m_stepRows;
     JobLog* m_log;
