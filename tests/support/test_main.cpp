@@ -36,6 +36,9 @@ int main(int argc, char** argv)
         qputenv(f.variable, path.toLocal8Bit());
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No test reaches the person's desktop bus: nothing listens here unless
+    // a test starts a bus of its own.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", (QStringLiteral("unix:path=") + root + QStringLiteral("/runtime/bus")).toLocal8Bit());
 
     GitHubStandIn::setProblemReporter([](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
 
