@@ -39,6 +39,7 @@
 #include "ui/remote/whats_new_card.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/top_bar.h"
+#include "ui/desktop/notifications_panel.h"
 #include "agents/agent_installer.h"
 #include "platform/login_item.h"
 #include "platform/managed_defaults.h"
@@ -115,11 +116,9 @@ MainView::MainView(AppModel& model, QWidget* parent)
 
     m_topBar = new TopBar(TopBar::Sources {model.session(), model.repositories(), model.navigation(), model.overlays(),
                               model.inbox(), model.notifications(), model.missions(), model.composer(), model.opener(),
-                              [] {
-                                  return new EmptyPane({.title = QStringLiteral("Notifications"),
-                                      .message = {},
-                                      .lastSync = {},
-                                      .action = {}});
+                              [&model] {
+                                  return new NotificationsPanel(
+                                      model.notifications(), model.opener(), model.overlays(), model.clock());
                               }},
         this);
     column->addWidget(m_topBar);
@@ -441,6 +440,7 @@ QWidget* MainView::makeSettingsScreen()
     services.commandInstall = &CommandInstall::system();
     services.textSize = [] { return TextSize::shared().index(); };
     services.setTextSize = [](int level) { TextSize::shared().setIndex(level); };
+    services.notificationsAvailable = [&notifier = m_model.notifier()] { return notifier.available(); };
     services.shortcutRows = [&navigation](bool onePlace) {
         QSet<AppSection> soon;
         for (const AppSection section : allAppSections()) {

@@ -9,6 +9,8 @@
 #include "app/tray_icon.h"
 #include "app/tray_panel.h"
 #include "core/spawn.h"
+#include "desktop/notice_clicks.h"
+#include "platform/desktop_notifications.h"
 #include "platform/defaults.h"
 #include "ui/inbox/menu_bar_content.h"
 
@@ -42,6 +44,9 @@ QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
                   },
               .quit = [] { QApplication::quit(); },
           })))
+    , m_desktopNotifications(new DesktopNotifications(this))
+    , m_noticeClicks(new NoticeClicks(m_model->navigation(), m_model->repositories(), m_model->notifications(),
+          m_model->missions(), m_model->opener(), this))
 {
     qApp->installEventFilter(m_keys);
     connect(&m_model->navigation(), &Navigation::mainWindowWanted, this, [] { bringMainWindowForward(); });
@@ -51,6 +56,11 @@ QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
         m_trayPanel->hide();
         bringMainWindowForward();
     });
+    Notifier& notifier = m_model->notifier();
+    connect(&notifier, &Notifier::posted, m_desktopNotifications, &DesktopNotifications::post);
+    connect(m_desktopNotifications, &DesktopNotifications::clicked, m_noticeClicks, &NoticeClicks::open);
+    connect(m_desktopNotifications, &DesktopNotifications::availableChanged, &notifier,
+        [this, &notifier] { notifier.setAvailable(m_desktopNotifications->available()); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_model->shutDown(); });
     connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String("menuBarIcon"))

@@ -9,7 +9,9 @@
 #include <memory>
 
 class AppMenus;
+class DesktopNotifications;
 class MainWindowKeys;
+class NoticeClicks;
 class RootView;
 class SingleInstance;
 class TrayIcon;
@@ -33,6 +35,8 @@ public:
     AppMenus& menus() const { return *m_menus; }
     TrayIcon& tray() const { return *m_tray; }
     TrayPanel& trayPanel() const { return *m_trayPanel; }
+    // The desktop's notification service, which the notifier posts to.
+    DesktopNotifications& desktopNotifications() const { return *m_desktopNotifications; }
 
     // Shows the main window and starts the model (once; later calls only show).
     void start();
@@ -59,4 +63,6 @@ private:
     MainWindowKeys* m_keys;
     TrayIcon* m_tray;
     TrayPanel* m_trayPanel;
+    DesktopNotifications* m_desktopNotifications;
+    NoticeClicks* m_noticeClicks;
 };

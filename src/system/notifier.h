@@ -1,6 +1,7 @@
 #pragma once
 
 #include "github/gh_notification.h"
+#include "platform/desktop_notice.h"
 
 #include <QList>
 #include <QObject>
@@ -8,30 +9,27 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Defaults;
 class Mission;
 
-// A pull request's checks have finished: what the desktop shows.
-struct ChecksNotice {
-    QString identifier; // "checks-" + the repository + "#" + the number
-    QString title;      // "Checks failed" or "Checks passed"
-    QString subtitle;   // the repository, " #", the number
-    QString body;       // the pull request's title
-    QString repo;
-    qint64 number = 0;
-
-    friend bool operator==(const ChecksNotice&, const ChecksNotice&) = default;
-};
-
-// The one poster of desktop notifications, owned by the application model.
+// Decides which desktop notifications to post, owned by the application
+// model: new GitHub notification threads, the end of a mission run and a pull
+// request's finished checks become DesktopNotices, emitted with `posted`; the
+// desktop integration hands them to the desktop and reports whether anything
+// there shows them (`available`).
 //
-// This build keeps the bookkeeping and leaves the posting to the desktop
-// integration, which connects to the two signals; without it nothing is
-// shown. GUI thread only.
+// Every post needs the master switch "notify.on" (off until set) and the
+// switch of its group ("notify." + the group's name, on unless stored false).
+// Nothing is posted while the user is in the application: what arrives then
+// is not news to them. GUI thread only.
 class Notifier final : public QObject {
     Q_OBJECT
 public:
+    // The groups a person switches on and off, in the settings' order.
+    enum class Group { reviews, mentions, yours, missions };
+
     // Reads its switches from `defaults` (the shared store when none) and
     // asks `active` whether the user is in the application (the
     // application's state when not given).
@@ -41,27 +39,42 @@ public:
     // The application has the user's attention.
     static bool applicationActive();
 
-    // Looks at the unread threads only and remembers their ids as seen. The
-    // first call only records; later calls emit the unread threads not seen
-    // before with newThreads (not when there are none).
-    void notifyNew(const QList<GHNotification>& notifications);
-    // Passes on a mission whose run has ended done or failed.
-    void notifyMissionEnded(Mission* mission);
-    // A pull request's running checks have all finished. Passed on as
-    // checksFinished only with "notify.on" set, the group of the user's own
-    // items ("notify.yours", on unless stored false) on, and the user away
-    // from the application, which shows a toast of its own.
+    // The group a thread's reason belongs to; none for reasons never posted.
+    static std::optional<Group> groupOf(const QString& reason);
+    // The banner's title of a thread, by its reason (and subject type).
+    static QString titleFor(const GHNotification& thread);
+    // The banner of one thread: subtitle "owner/name #n", body the subject's
+    // title, and what a click opens.
+    static DesktopNotice noticeFor(const GHNotification& thread);
+    // A group's switch: on unless stored as false.
+    bool groupOn(Group group) const;
+
+    // Something on this desktop shows the notifications posted.
+    bool available() const { return m_available; }
+    void setAvailable(bool value);
+
+    // `fetched`: the unread threads of a fetch, in fetched order. A thread is
+    // news once per change of its `updatedAt`. The first call only records
+    // what is there; later ones post the news of the switched-on groups, at
+    // most four, then one summary of the rest. What is not posted (switches
+    // off, the user in the application) stays seen and is never posted later.
+    void notifyNew(const QList<GHNotification>& fetched);
+    // A mission's run ended (the model leaves out batches' missions).
+    void notifyMissionEnded(const Mission* mission);
+    // A pull request's running checks have all finished; posted in the
+    // group of the user's own items, with `failed` saying which banner.
     void checksFailed(const QString& repo, qint64 number, const QString& title, bool failed);
 
 Q_SIGNALS:
-    // Unread threads that are new in this run, in the order given.
-    void newThreads(const QList<GHNotification>& threads);
-    void missionEnded(Mission* mission);
-    void checksFinished(const ChecksNotice& notice);
+    void posted(const DesktopNotice& notice);
+    void availableChanged();
 
 private:
+    void deliver(const DesktopNotice& notice);
+
     Defaults* m_defaults;
     std::function<bool()> m_active;
     QSet<QString> m_seen;
-    bool m_recorded = false;
+    bool m_tookStock = false;
+    bool m_available = false;
 };

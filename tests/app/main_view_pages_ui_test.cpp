@@ -39,9 +39,9 @@ TEST_F(MainViewPagesTest, APagesFinishedChecksReachTheNotifierAndItsCheckoutTheW
     auto* page = qobject_cast<PullPage*>(made.get());
     ASSERT_NE(page, nullptr);
 
-    QList<ChecksNotice> notices;
-    QObject::connect(&model.notifier(), &Notifier::checksFinished, page,
-        [&](const ChecksNotice& notice) { notices.append(notice); });
+    QList<DesktopNotice> notices;
+    QObject::connect(&model.notifier(), &Notifier::posted, page,
+        [&](const DesktopNotice& notice) { notices.append(notice); });
     Q_EMIT page->detail().data().checksFinished(QStringLiteral("octo/site"), 12, QStringLiteral("Fix it"), true);
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].title, QStringLiteral("Checks failed"));

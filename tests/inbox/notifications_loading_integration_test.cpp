@@ -5,6 +5,7 @@
 #include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"
+#include "platform/defaults.h"
 #include "system/notifier.h"
 
 #include <QJsonArray>
@@ -30,10 +31,13 @@ protected:
     LoadNotificationsTest()
     {
         apiStandIn().clearRequests();
-        QObject::connect(&model.notifier(), &Notifier::newThreads, &model,
-            [this](const QList<GHNotification>& threads) { posted.append(ids(threads)); });
+        Defaults::shared().set(QStringLiteral("notify.on"), true);
+        QObject::connect(&model.notifier(), &Notifier::posted, &model, [this](const DesktopNotice& notice) {
+            posted.append(notice.userInfo.value(QStringLiteral("id")).toString());
+        });
         model.session().setGh(GitHub(QStringLiteral("t")));
     }
+    ~LoadNotificationsTest() override { Defaults::shared().remove(QStringLiteral("notify.on")); }
 
     void serve(const StandInReply& unread, const StandInReply& recent)
     {
@@ -52,8 +56,8 @@ protected:
     void load() { finish(model.notifications().load()); }
 
     ManualClock clock;
-    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
-    QList<QStringList> posted;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}, .appActive = [] { return false; }}};
+    QStringList posted;
 };
 
 TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnlyNewUnreadOnes)
@@ -84,7 +88,7 @@ TEST_F(LoadNotificationsTest, MergesUnreadAndRecentThreadsNewestFirstAndPostsOnl
                   Records::notificationJson(QStringLiteral("a"), true, QStringLiteral("2026-01-02T00:00:00Z"))}),
         StandIn::json(200, QJsonArray {}));
     load();
-    EXPECT_EQ(posted, QList<QStringList>({{"e"}}));
+    EXPECT_EQ(posted, QStringList({"e"}));
 }
 
 TEST_F(LoadNotificationsTest, AFailedUnreadListChangesNothingAndAFailedRecentListNarrowsToTheUnread)

@@ -40,6 +40,9 @@ int main(int argc, char** argv)
     // points them at a stand-in of its own.
     qputenv("QUILLMORE_SERVICE_ROOT", "");
     qputenv("QUILLMORE_STATUS_ROOT", "");
+    // No test reaches the person's desktop bus: nothing listens here unless
+    // a test starts a bus of its own.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", (QStringLiteral("unix:path=") + root + QStringLiteral("/runtime/bus")).toLocal8Bit());
 
     GitHubStandIn::setProblemReporter([](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
 

@@ -36,6 +36,7 @@ const QHash<QString, QString>& files()
         {QStringLiteral("chevron.down"), QStringLiteral("chevron-down")},
         {QStringLiteral("bell"), QStringLiteral("bell")},
         {QStringLiteral("bell.badge"), QStringLiteral("bell-dot")},
+        {QStringLiteral("checkmark"), QStringLiteral("check")},
         {QStringLiteral("gearshape"), QStringLiteral("settings")},
         {QStringLiteral("terminal"), QStringLiteral("terminal")},
         {QStringLiteral("terminal.fill"), QStringLiteral("square-terminal")},

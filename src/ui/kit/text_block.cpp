@@ -32,7 +32,14 @@ QList<Line> wrap(const QString& text, const TextStyle& style, double width)
             const QString piece = paragraphs[p].mid(line.textStart(), line.textLength());
             if (style.maxLines > 0 && lines.size() == style.maxLines) {
                 Line& last = lines.last();
-                last.text = metrics.elidedText(last.text + QStringLiteral("\u2026\u2026"), Qt::ElideRight, width);
+                // One "…" after the line when it fits, else the line cut to make room.
+                QString cut = last.text;
+                while (!cut.isEmpty() && cut.back().isSpace())
+                    cut.chop(1);
+                cut += QStringLiteral("\u2026");
+                last.text = metrics.horizontalAdvance(cut) <= width
+                    ? cut
+                    : metrics.elidedText(last.text + QStringLiteral("\u2026\u2026"), Qt::ElideRight, width);
                 last.width = metrics.horizontalAdvance(last.text);
                 layout.endLayout();
                 return lines;
