@@ -133,7 +133,7 @@ TEST_F(CommandLineAppTest, ReviewOpensThePullRequestAndRemembersTheClone)
     });
     ASSERT_EQ(command({QStringLiteral("review")}, clone), 0) << errors.toStdString();
     ASSERT_TRUE(waitUntil([&] { return !reviews.isEmpty(); }));
-    EXPECT_EQ(reviews, QStringList {QStringLiteral("mona/app")});
+    EXPECT_EQ(reviews, QStringList{QStringLiteral("mona/app")});
     EXPECT_EQ(navigation().section(), AppSection::changes);
     EXPECT_EQ(changes().reload(), 1) << "the same clone again is not news";
     settleChanges();
