@@ -116,7 +116,7 @@ TEST_F(CommandLineAppTest, ReviewOpensThePullRequestAndRemembersTheClone)
     ASSERT_EQ(command({QStringLiteral("review"), QStringLiteral("2")}, clone + QStringLiteral("/src/deep")), 0)
         << errors.toStdString();
     ASSERT_TRUE(waitUntil([&] { return navigation().section() == AppSection::inbox; }));
-    EXPECT_EQ(navigation().selection().value(ListTab::issues), 2);
+    EXPECT_EQ(navigation().selection().value(navigation().listTab()), 2);
     ASSERT_TRUE(waitUntil([&] { return Defaults::shared().string(QStringLiteral("checkout.mona/app")).has_value(); }));
     EXPECT_EQ(Defaults::shared().string(QStringLiteral("checkout.mona/app")), QFileInfo(clone).canonicalFilePath());
     EXPECT_EQ(changes().reload(), 1);
@@ -133,7 +133,7 @@ TEST_F(CommandLineAppTest, ReviewOpensThePullRequestAndRemembersTheClone)
     });
     ASSERT_EQ(command({QStringLiteral("review")}, clone), 0) << errors.toStdString();
     ASSERT_TRUE(waitUntil([&] { return !reviews.isEmpty(); }));
-    EXPECT_EQ(reviews, QStringList {QStringLiteral("mona/app")});
+    EXPECT_EQ(reviews, QStringList{QStringLiteral("mona/app")});
     EXPECT_EQ(navigation().section(), AppSection::changes);
     EXPECT_EQ(changes().reload(), 1) << "the same clone again is not news";
     settleChanges();
