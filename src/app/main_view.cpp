@@ -414,6 +414,10 @@ QWidget* MainView::makeSettingsScreen()
         .replies = m_model.savedReplies(),
         .installer = AgentInstaller::shared(),
         .loginItem = LoginItem::system()};
+    SearchHotKey& hotKey = m_model.searchHotKey();
+    if (hotKey.available())
+        services.hotKeyChanged = [&hotKey] { hotKey.update(); };
+    services.desktopSearchChanged = [&search = m_model.desktopSearch()] { search.followSetting(); };
     services.textSize = [] { return TextSize::shared().index(); };
     services.setTextSize = [](int level) { TextSize::shared().setIndex(level); };
     services.shortcutRows = [&navigation](bool onePlace) {

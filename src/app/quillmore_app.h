@@ -9,6 +9,8 @@
 #include <memory>
 
 class AppMenus;
+class DesktopSearchService;
+class GlobalHotKey;
 class MainWindowKeys;
 class RootView;
 class SingleInstance;
@@ -34,11 +36,19 @@ public:
     TrayIcon& tray() const { return *m_tray; }
     TrayPanel& trayPanel() const { return *m_trayPanel; }
 
-    // Shows the main window and starts the model (once; later calls only show).
-    void start();
+    // Shows the main window (unless `showWindow` is false: started for the
+    // desktop's search, the window waits to be asked for) and starts the
+    // model (once; later calls only show).
+    void start(bool showWindow = true);
+    // The desktop's hooks: the global hot key this desktop offers and the
+    // desktop search providers on the session bus.
+    void startDesktopServices();
     // Brings the main window forward and opens each link of the
-    // application's own schemes; other links are ignored.
+    // application's own schemes; other links are ignored. The raise request
+    // alone does what the global hot key does.
     void openLinks(const QList<QUrl>& urls);
+    // What `quillmore --raise` hands to the running instance.
+    static QUrl raiseRequest();
     // Answers the launches that reach `instance`: their links open here.
     void answer(SingleInstance& instance);
 
@@ -47,9 +57,6 @@ public:
 
 private:
     void followQuitPolicy();
-    // The search palette over the main window, brought forward, once
-    // start-up is through and no welcome screen shows.
-    void openSearch();
 
     std::unique_ptr<AppModel> m_model;
     RootView* m_window;
@@ -57,4 +64,6 @@ private:
     MainWindowKeys* m_keys;
     TrayIcon* m_tray;
     TrayPanel* m_trayPanel;
+    std::unique_ptr<GlobalHotKey> m_hotKey;
+    std::unique_ptr<DesktopSearchService> m_searchService;
 };

@@ -10,6 +10,8 @@
 #include "bulk/bulk_merge.h"
 #include "changes/changes_requests.h"
 #include "compose/compose.h"
+#include "desktop/desktop_search.h"
+#include "desktop/search_hot_key.h"
 #include "core/task_slot.h"
 #include "github/gh_auth.h"
 #include "inbox/inbox.h"
@@ -109,6 +111,10 @@ public:
     NewRelease& newRelease() { return m_newRelease; }
     // The settings pane the settings screen shows.
     SettingsState& settings() { return m_settings; }
+    // What the desktop's search finds of the application.
+    DesktopSearch& desktopSearch() { return m_desktopSearch; }
+    // The global hot key's setting and what a press does.
+    SearchHotKey& searchHotKey() { return m_searchHotKey; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -180,5 +186,7 @@ private:
     CodeAsks m_codeAsks;
     NewRelease m_newRelease;
     SettingsState m_settings;
+    DesktopSearch m_desktopSearch;
+    SearchHotKey m_searchHotKey;
     TaskSlot m_poll;
 };

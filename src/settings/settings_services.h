@@ -49,4 +49,7 @@ struct SettingsServices {
     // Runs after "hotkey.search" changes; without it there is no global hot
     // key and no row for it.
     std::function<void()> hotKeyChanged = {};
+    // Runs after "spotlight.on" changes: on rebuilds the items the desktop's
+    // search finds, off removes them; without it there is no row for it.
+    std::function<void()> desktopSearchChanged = {};
 };

@@ -170,6 +170,12 @@ QList<SettingItem> SettingsStore::buildItems()
             QStringLiteral("Ctrl+Alt+K in any app opens search."),
             toggleFor(QStringLiteral("hotkey.search"), s.hotKeyChanged)));
     }
+    if (s.desktopSearchChanged) {
+        items.append(
+            row(QStringLiteral("spotlight"), SettingsPane::general, QStringLiteral("Show in the desktop's search"),
+                QStringLiteral("Find what's waiting and what you opened lately."),
+                toggleFor(QStringLiteral("spotlight.on"), s.desktopSearchChanged)));
+    }
     if (s.textSize && s.setTextSize) {
         items.append(row(QStringLiteral("textsize"), SettingsPane::general, QStringLiteral("Text size"),
             QStringLiteral("Every list, pull request and file. Ctrl+=  Ctrl+-  Ctrl+0"),

@@ -121,7 +121,7 @@ TEST_F(SettingsAppTest, KeysWorkTheScreenFromOpeningToLeaving)
     key(Qt::Key_J);
     EXPECT_EQ(current(), QStringLiteral("menubar"));
     key(Qt::Key_Down);
-    EXPECT_EQ(current(), QStringLiteral("textsize"));
+    EXPECT_EQ(current(), QStringLiteral("spotlight"));
     key(Qt::Key_Up);
     key(Qt::Key_K);
     EXPECT_EQ(current(), QStringLiteral("login"));
