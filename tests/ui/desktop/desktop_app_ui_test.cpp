@@ -86,8 +86,10 @@ TEST_F(DesktopAppTest, TheHotKeyBringsTheWindowWithItsSearchAndClosesTheSearchIt
 TEST_F(DesktopAppTest, AResultChosenInTheDesktopsSearchOpensInTheInbox)
 {
     open();
+    ASSERT_TRUE(waitUntil([&] { return app->model().repositories().conversationsLoaded(); }));
     const Conversation waiting = Records::issue(QStringLiteral("mona/lib"), 2);
     app->model().inbox().setAllWaiting({InboxItem{waiting, InboxReason::assigned}});
+    app->model().inbox().setEverywhereLoaded(true);
     DesktopSearch& search = app->model().desktopSearch();
     ASSERT_EQ(search.find({QStringLiteral("lib"), QStringLiteral("#2")}), QStringList{"mona/lib#2"});
 
