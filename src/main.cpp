@@ -28,18 +28,27 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QLatin1String(bundle::version));
     QApplication::setDesktopFileName(QStringLiteral("quillmore"));
 
-    const QList<QUrl> links = QuillmoreApp::linksIn(QApplication::arguments());
+    const QStringList arguments = QApplication::arguments();
+    QList<QUrl> links = QuillmoreApp::linksIn(arguments);
+    // What the global hot key does, for a shortcut of the desktop to run.
+    if (arguments.contains(QStringLiteral("--raise")))
+        links = {QuillmoreApp::raiseRequest()};
+    // Started by the desktop's search: it serves the search without a
+    // window, and leaves a running instance alone.
+    const bool forSearch = arguments.contains(QStringLiteral("--search-provider"));
     const QString socketPath = SingleInstance::defaultSocketPath();
-    if (SingleInstance::handOff(socketPath, links))
+    if (!forSearch && SingleInstance::handOff(socketPath, links))
         return 0;
     SingleInstance instance(socketPath);
-    instance.listen();
+    if (!instance.listen() && forSearch)
+        return 0;
 
     clearOldURLCache();
 
     QuillmoreApp quillmore;
     quillmore.answer(instance);
-    quillmore.start();
+    quillmore.startDesktopServices();
+    quillmore.start(!forSearch);
     if (!links.isEmpty())
         quillmore.openLinks(links);
     return QApplication::exec();

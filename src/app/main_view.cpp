@@ -438,6 +438,10 @@ QWidget* MainView::makeSettingsScreen()
         .installer = AgentInstaller::shared(),
         .loginItem = m_model.loginItem()};
     services.commandInstall = &CommandInstall::system();
+    SearchHotKey& hotKey = m_model.searchHotKey();
+    if (hotKey.available())
+        services.hotKeyChanged = [&hotKey] { hotKey.update(); };
+    services.desktopSearchChanged = [&search = m_model.desktopSearch()] { search.followSetting(); };
     services.textSize = [] { return TextSize::shared().index(); };
     services.setTextSize = [](int level) { TextSize::shared().setIndex(level); };
     services.notificationsAvailable = [&notifier = m_model.notifier()] { return notifier.available(); };

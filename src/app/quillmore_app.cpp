@@ -11,10 +11,13 @@
 #include "core/spawn.h"
 #include "desktop/notice_clicks.h"
 #include "platform/desktop_notifications.h"
+#include "desktop/desktop_search_service.h"
+#include "platform/global_hot_key.h"
 #include "platform/defaults.h"
 #include "ui/inbox/menu_bar_content.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -35,8 +38,12 @@ QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
     , m_tray(new TrayIcon(m_model->inbox(), m_model->clock(), this))
     , m_trayPanel(new TrayPanel(new MenuBarContent(m_model->inbox(), m_model->session(), m_model->repositories(),
           m_model->navigation(), m_model->clock(),
-          MenuBarContent::ShellActions{
-              .search = [this] { openSearch(); },
+          MenuBarContent::ShellActions {
+              .search =
+                  [this] {
+                      m_trayPanel->hide();
+                      m_model->searchHotKey().press();
+                  },
               .refresh =
                   [this] {
                       spawn(
@@ -49,7 +56,11 @@ QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
           m_model->missions(), m_model->opener(), this))
 {
     qApp->installEventFilter(m_keys);
-    connect(&m_model->navigation(), &Navigation::mainWindowWanted, this, [] { bringMainWindowForward(); });
+    // The tray's panel closes whenever the main window is wanted.
+    connect(&m_model->navigation(), &Navigation::mainWindowWanted, this, [this] {
+        m_trayPanel->hide();
+        bringMainWindowForward();
+    });
     connect(&m_model->navigation(), &Navigation::showcaseWindowWanted, m_window, &RootView::takeShowcaseSize);
     connect(m_tray, &TrayIcon::panelRequested, m_trayPanel, &TrayPanel::toggleBeside);
     connect(m_tray, &TrayIcon::openWindowRequested, this, [this] {
@@ -79,16 +90,30 @@ QuillmoreApp::~QuillmoreApp()
     delete m_window;
 }
 
-void QuillmoreApp::start()
+void QuillmoreApp::start(bool showWindow)
 {
-    m_window->show();
+    if (showWindow)
+        m_window->show();
     m_model->switches().start();
     m_model->gitHubStatus().start();
     spawn(m_model->start(), m_model.get(), QStringLiteral("starting up"));
 }
 
+void QuillmoreApp::startDesktopServices()
+{
+    m_hotKey = GlobalHotKey::forThisDesktop();
+    m_model->searchHotKey().setKey(m_hotKey.get());
+    m_searchService = std::make_unique<DesktopSearchService>(m_model->desktopSearch(), QDBusConnection::sessionBus());
+}
+
+QUrl QuillmoreApp::raiseRequest() { return QUrl(QStringLiteral("quillmore://_raise")); }
+
 void QuillmoreApp::openLinks(const QList<QUrl>& urls)
 {
+    if (urls == QList<QUrl>{raiseRequest()}) {
+        m_model->searchHotKey().press();
+        return;
+    }
     // A command's request raises the window itself, only once it was accepted.
     const bool onlyRequests = !urls.isEmpty() && std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) {
         return url.host(QUrl::FullyEncoded) == QLatin1String("_cli") && isAppScheme(url);
@@ -117,15 +142,6 @@ QList<QUrl> QuillmoreApp::linksIn(const QStringList& arguments)
             links.append(url);
     }
     return links;
-}
-
-void QuillmoreApp::openSearch()
-{
-    bringMainWindowForward();
-    if (m_model->session().phase().kind != Session::Phase::Kind::ready || m_model->navigation().showWelcome())
-        return;
-    m_model->overlays().setDropdown(nullptr);
-    m_model->overlays().setShowSearch(true);
 }
 
 void QuillmoreApp::followQuitPolicy()

@@ -10,6 +10,8 @@
 
 class AppMenus;
 class DesktopNotifications;
+class DesktopSearchService;
+class GlobalHotKey;
 class MainWindowKeys;
 class NoticeClicks;
 class RootView;
@@ -38,13 +40,21 @@ public:
     // The desktop's notification service, which the notifier posts to.
     DesktopNotifications& desktopNotifications() const { return *m_desktopNotifications; }
 
-    // Shows the main window and starts the model (once; later calls only show).
-    void start();
+    // Shows the main window (unless `showWindow` is false: started for the
+    // desktop's search, the window waits to be asked for) and starts the
+    // model (once; later calls only show).
+    void start(bool showWindow = true);
+    // The desktop's hooks: the global hot key this desktop offers and the
+    // desktop search providers on the session bus.
+    void startDesktopServices();
     // Brings the main window forward (unless every link is a command's
     // request, which does so once it is accepted) and opens each link of the
     // application's own schemes: a command's request ("_cli") goes to the
     // command requests, the others to the opener; other links are ignored.
+    // The raise request alone does what the global hot key does.
     void openLinks(const QList<QUrl>& urls);
+    // What `quillmore --raise` hands to the running instance.
+    static QUrl raiseRequest();
     // Answers the launches that reach `instance`: their links open here.
     void answer(SingleInstance& instance);
 
@@ -53,9 +63,6 @@ public:
 
 private:
     void followQuitPolicy();
-    // The search palette over the main window, brought forward, once
-    // start-up is through and no welcome screen shows.
-    void openSearch();
 
     std::unique_ptr<AppModel> m_model;
     RootView* m_window;
@@ -65,4 +72,6 @@ private:
     TrayPanel* m_trayPanel;
     DesktopNotifications* m_desktopNotifications;
     NoticeClicks* m_noticeClicks;
+    std::unique_ptr<GlobalHotKey> m_hotKey;
+    std::unique_ptr<DesktopSearchService> m_searchService;
 };

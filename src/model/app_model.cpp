@@ -58,6 +58,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
           m_changesRequests, Defaults::shared(), *m_clock})
     , m_whatsNew({m_navigation, m_settings, m_repositories, m_opener, Defaults::shared(), m_session.isShowcase()},
           setup.version.value_or(appVersion()))
+    , m_desktopSearch(Defaults::shared(), m_session, m_repositories, m_navigation, m_inbox, m_opener, *m_clock)
+    , m_searchHotKey(Defaults::shared(), m_session, m_navigation, m_overlays,
+          setup.appActive ? setup.appActive : Notifier::applicationActive)
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
@@ -123,6 +126,13 @@ AppModel::AppModel(Setup setup, QObject* parent)
         [this] { spawn(syncAndRefreshWaiting(), this, QStringLiteral("refreshing after merges")); });
     connect(&m_batches, &Batches::finished, this,
         [this] { spawn(syncAndRefreshWaiting(), this, QStringLiteral("refreshing after a batch")); });
+    // The desktop's search finds the waiting items and the recently opened ones.
+    connect(&m_inbox, &Inbox::waitingStored, &m_desktopSearch, &DesktopSearch::update);
+    connect(&m_inbox.changes(), &ChangeCoalescer::changed, &m_desktopSearch, [this](ChangeCoalescer::Flags flags) {
+        if (Inbox::Changes::fromInt(flags) & Inbox::Change::recentItems)
+            m_desktopSearch.update();
+    });
+    connect(&m_desktopSearch, &DesktopSearch::searchWanted, &m_searchHotKey, &SearchHotKey::press);
     // Each opening of the palette starts from an empty text.
     connect(&m_overlays, &Overlays::showSearchChanged, &m_searchPalette, [this] {
         if (m_overlays.showSearch())

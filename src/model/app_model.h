@@ -11,6 +11,8 @@
 #include "changes/changes_requests.h"
 #include "compose/compose.h"
 #include "desktop/command_requests.h"
+#include "desktop/desktop_search.h"
+#include "desktop/search_hot_key.h"
 #include "core/task_slot.h"
 #include "github/gh_auth.h"
 #include "inbox/inbox.h"
@@ -127,6 +129,10 @@ public:
     GitHubStatus& gitHubStatus() { return m_gitHubStatus; }
     // The what's-new card's release and its check.
     WhatsNew& whatsNew() { return m_whatsNew; }
+    // What the desktop's search finds of the application.
+    DesktopSearch& desktopSearch() { return m_desktopSearch; }
+    // The global hot key's setting and what a press does.
+    SearchHotKey& searchHotKey() { return m_searchHotKey; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -203,5 +209,7 @@ private:
     SettingsState m_settings;
     CommandRequests m_commandRequests;
     WhatsNew m_whatsNew;
+    DesktopSearch m_desktopSearch;
+    SearchHotKey m_searchHotKey;
     TaskSlot m_poll;
 };

@@ -56,6 +56,7 @@ QCoro::Task<> AppModel::start()
             // Someone else's waiting items must not show, not even for a moment.
             m_inbox.setAllWaiting({});
             m_inbox.setEverywhereLoaded(false);
+            m_desktopSearch.clear();
         }
         session.setMe(user);
         spawn(EmojiCodes::shared().load(gh), this, QStringLiteral("loading the emoji list"));

@@ -52,4 +52,7 @@ struct SettingsServices {
     std::function<void()> hotKeyChanged = {};
     // Puts the terminal command on the PATH; without it there is no row for it.
     const CommandInstall* commandInstall = nullptr;
+    // Runs after "spotlight.on" changes: on rebuilds the items the desktop's
+    // search finds, off removes them; without it there is no row for it.
+    std::function<void()> desktopSearchChanged = {};
 };

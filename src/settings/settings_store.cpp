@@ -202,6 +202,12 @@ QList<SettingItem> SettingsStore::buildItems()
         command.error = m_commandError.has_value();
         items.append(command);
     }
+    if (s.desktopSearchChanged) {
+        items.append(
+            row(QStringLiteral("spotlight"), SettingsPane::general, QStringLiteral("Show in the desktop's search"),
+                QStringLiteral("Find what's waiting and what you opened lately."),
+                toggleFor(QStringLiteral("spotlight.on"), s.desktopSearchChanged)));
+    }
     if (s.textSize && s.setTextSize) {
         items.append(row(QStringLiteral("textsize"), SettingsPane::general, QStringLiteral("Text size"),
             QStringLiteral("Every list, pull request and file. Ctrl+=  Ctrl+-  Ctrl+0"),

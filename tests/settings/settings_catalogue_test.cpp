@@ -40,7 +40,8 @@ protected:
 
 TEST_F(SettingsCatalogueTest, EveryPaneHoldsItsRowsInOrder)
 {
-    EXPECT_EQ(s.ids(SettingsPane::general), (QStringList{"login", "menubar", "hotkey", "textsize", "grain"}));
+    EXPECT_EQ(
+        s.ids(SettingsPane::general), (QStringList{"login", "menubar", "hotkey", "spotlight", "textsize", "grain"}));
     EXPECT_EQ(s.ids(SettingsPane::github), (QStringList{"account", "synced", "switch", "replies"}));
     EXPECT_EQ(
         s.ids(SettingsPane::notifications), (QStringList{"banners", "reviews", "mentions", "yours", "missionbanners"}));
@@ -196,6 +197,12 @@ TEST_F(SettingsCatalogueTest, SwitchesWriteTheirKeysAndTheLoginItemShowsWhatTheD
     EXPECT_FALSE(Defaults::shared().boolValue(QStringLiteral("menuBarIcon"), true));
     activate(*s.item("textsize"));
     EXPECT_EQ(s.textSize, 2);
+    const SettingItem search = *s.item("spotlight");
+    EXPECT_EQ(search.title, QStringLiteral("Show in the desktop's search"));
+    EXPECT_EQ(search.detail, QStringLiteral("Find what's waiting and what you opened lately."));
+    activate(search);
+    EXPECT_FALSE(Defaults::shared().boolValue(QStringLiteral("spotlight.on"), true));
+    EXPECT_EQ(s.desktopSearchChanges, 1) << "the switch rebuilds or removes the items at once";
 
     EXPECT_FALSE(s.item("login")->control.isOn());
     activate(*s.item("login"));

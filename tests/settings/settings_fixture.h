@@ -44,6 +44,7 @@ struct SettingsModel {
     MissionsSoon soon;
     int textSize = 1;
     bool canNotify = true;
+    int desktopSearchChanges = 0;
     QList<ShortcutRow> shortcuts{{QStringLiteral("Ctrl+K"), QStringLiteral("search"), QStringLiteral("Everywhere")},
         {QStringLiteral("Ctrl+R"), QStringLiteral("refresh")},
         {QStringLiteral("1 – 6"), QStringLiteral("pick an area"), QStringLiteral("Settings")}};
@@ -92,6 +93,7 @@ struct SettingsModel {
         services.shortcutRows = [this](bool) { return shortcuts; };
         services.notificationsAvailable = [this] { return canNotify; };
         services.hotKeyChanged = [] {};
+        services.desktopSearchChanged = [this] { ++desktopSearchChanges; };
         store = std::make_unique<SettingsStore>(std::move(services));
     }
 

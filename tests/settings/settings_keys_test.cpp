@@ -39,7 +39,7 @@ TEST_F(SettingsKeysTest, TableGivesEveryKeyItsTypeDefaultWriterAndReader)
     } cases[] = {
         {"menuBarIcon", Type::boolean, true, "Tray icon", "tray icon"},
         {"hotkey.search", Type::boolean, true, "Search from anywhere", "hot key"},
-        {"spotlight.on", Type::boolean, true, "desktop search", "search items"},
+        {"spotlight.on", Type::boolean, true, "the desktop's search", "search items"},
         {"notify.on", Type::boolean, false, "Desktop notifications", "Notifier"},
         {"notify.reviews", Type::boolean, true, "Review requests", "Notifier"},
         {"notify.mentions", Type::boolean, true, "Mentions and replies", "Notifier"},
