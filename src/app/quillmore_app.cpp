@@ -62,6 +62,7 @@ QuillmoreApp::~QuillmoreApp()
 void QuillmoreApp::start()
 {
     m_window->show();
+    m_model->updates().start();
     spawn(m_model->start(), m_model.get(), QStringLiteral("starting up"));
 }
 

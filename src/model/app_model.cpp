@@ -4,6 +4,9 @@
 #include "model/model_clock.h"
 #include "model/showcase.h"
 #include "platform/defaults.h"
+#include "platform/managed_defaults.h"
+#include "remote/app_version.h"
+#include "remote/service_addresses.h"
 
 namespace {
 
@@ -46,6 +49,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_batches(m_session, m_repositories, m_navigation, m_overlays, m_missions, m_opener, m_pullActions,
           m_featureGate, *m_clock, m_writer)
     , m_codeAsks(m_missions, m_agentHelp, m_navigation, m_featureGate, m_overlays)
+    , m_updates(*m_clock, Defaults::shared(), ManagedDefaults::system(),
+          Updates::Setup{.feed = feedAddress(), .running = appVersion()})
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.

@@ -28,6 +28,7 @@
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/saved_replies.h"
 #include "pulls/stack_bases.h"
+#include "remote/updates.h"
 #include "settings/settings_state.h"
 #include "system/notifier.h"
 #include "workingcopy/conflict_resolving.h"
@@ -109,6 +110,8 @@ public:
     NewRelease& newRelease() { return m_newRelease; }
     // The settings pane the settings screen shows.
     SettingsState& settings() { return m_settings; }
+    // Whether a newer version exists, and its checks.
+    Updates& updates() { return m_updates; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -180,5 +183,6 @@ private:
     CodeAsks m_codeAsks;
     NewRelease m_newRelease;
     SettingsState m_settings;
+    Updates m_updates;
     TaskSlot m_poll;
 };
