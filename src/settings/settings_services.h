@@ -18,6 +18,8 @@ class Overlays;
 class Repositories;
 class SavedReplies;
 class Session;
+class Updates;
+struct Release;
 
 // The state objects the settings read and act on; all outlive the settings.
 // The hooks are what the desktop integration and the view kit lend: a hook
@@ -49,4 +51,9 @@ struct SettingsServices {
     // Runs after "hotkey.search" changes; without it there is no global hot
     // key and no row for it.
     std::function<void()> hotKeyChanged = {};
+    // The updater: the updates pane's rows, its beta notes and the running
+    // version; without it the pane has no rows and the version is appVersion.
+    Updates* updates = nullptr;
+    // The release table the notes list; the built-in one when empty.
+    std::function<QList<Release>()> releaseTable = {};
 };
