@@ -95,6 +95,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
     serveGraphQL();
     serveNotifications();
     serveAvatars();
+    serveFeed();
     serveJson(QStringLiteral("/emojis"),
               QJsonObject {
                   {QStringLiteral("tada"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png?v8")},

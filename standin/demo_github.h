@@ -114,6 +114,8 @@ private:
     QList<DemoPushedBranch> pushedBranches(const QString& repo) const;
     void serveNotifications();
     void serveAvatars();
+    // The release feed (demo_feed.cpp): a newer release and two betas.
+    void serveFeed();
     // GitHub Actions: workflows and their files, runs, jobs, logs, artifacts.
     void serveActions(const DemoRepo& repo);
     // Dependabot alerts, open and closed, and changes of their state (demo_security.cpp).
