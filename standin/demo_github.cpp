@@ -97,6 +97,7 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
     serveAvatars();
     serveRemoteServices();
     serveFeedback();
+    serveFeed();
     serveJson(QStringLiteral("/emojis"),
               QJsonObject {
                   {QStringLiteral("tada"), QStringLiteral("https://github.githubassets.com/images/icons/emoji/unicode/1f389.png?v8")},

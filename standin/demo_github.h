@@ -118,6 +118,8 @@ private:
     void serveRemoteServices();
     // The maker's feedback endpoint (demo_feedback.cpp).
     void serveFeedback();
+    // The release feed (demo_feed.cpp): a newer release and two betas.
+    void serveFeed();
     // GitHub Actions: workflows and their files, runs, jobs, logs, artifacts.
     void serveActions(const DemoRepo& repo);
     // Dependabot alerts, open and closed, and changes of their state (demo_security.cpp).

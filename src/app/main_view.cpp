@@ -453,5 +453,6 @@ QWidget* MainView::makeSettingsScreen()
         }
         return shortcutRows(shortcutGroups(onePlace, soon));
     };
+    services.updates = &m_model.updates();
     return new SettingsScreen(std::move(services), m_model.settings(), this);
 }

@@ -96,6 +96,7 @@ void QuillmoreApp::start(bool showWindow)
         m_window->show();
     m_model->switches().start();
     m_model->gitHubStatus().start();
+    m_model->updates().start();
     spawn(m_model->start(), m_model.get(), QStringLiteral("starting up"));
 }
 

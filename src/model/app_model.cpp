@@ -6,6 +6,7 @@
 #include "platform/defaults.h"
 #include "platform/login_item.h"
 #include "platform/managed_defaults.h"
+#include "remote/app_version.h"
 #include "remote/service_addresses.h"
 
 namespace {
@@ -61,6 +62,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
     , m_desktopSearch(Defaults::shared(), m_session, m_repositories, m_navigation, m_inbox, m_opener, *m_clock)
     , m_searchHotKey(Defaults::shared(), m_session, m_navigation, m_overlays,
           setup.appActive ? setup.appActive : Notifier::applicationActive)
+    , m_updates(*m_clock, Defaults::shared(), ManagedDefaults::system(),
+          Updates::Setup{.feed = feedAddress(), .running = appVersion()})
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.

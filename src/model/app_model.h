@@ -34,6 +34,7 @@
 #include "remote/github_status.h"
 #include "remote/switches.h"
 #include "remote/whats_new.h"
+#include "remote/updates.h"
 #include "settings/settings_state.h"
 #include "system/notifier.h"
 #include "workingcopy/conflict_resolving.h"
@@ -133,6 +134,8 @@ public:
     DesktopSearch& desktopSearch() { return m_desktopSearch; }
     // The global hot key's setting and what a press does.
     SearchHotKey& searchHotKey() { return m_searchHotKey; }
+    // Whether a newer version exists, and its checks.
+    Updates& updates() { return m_updates; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -211,5 +214,6 @@ private:
     WhatsNew m_whatsNew;
     DesktopSearch m_desktopSearch;
     SearchHotKey m_searchHotKey;
+    Updates m_updates;
     TaskSlot m_poll;
 };

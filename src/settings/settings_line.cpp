@@ -27,6 +27,10 @@ QString SettingsLine::id() const
         return QStringLiteral("command-new");
     case Kind::worktrees:
         return QStringLiteral("worktrees");
+    case Kind::releaseSource:
+        return QStringLiteral("release-source");
+    case Kind::release:
+        return QStringLiteral("release-") + release.version;
     }
     return {};
 }
@@ -60,5 +64,13 @@ SettingsLine SettingsLine::ofShortcut(ShortcutRow row)
     SettingsLine line;
     line.kind = Kind::shortcut;
     line.shortcut = std::move(row);
+    return line;
+}
+
+SettingsLine SettingsLine::ofRelease(Release release)
+{
+    SettingsLine line;
+    line.kind = Kind::release;
+    line.release = std::move(release);
     return line;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "remote/release.h"
 #include "settings/setting_item.h"
 #include "settings/shortcut_row.h"
 
@@ -21,6 +22,8 @@ struct SettingsLine {
         commandsRepo, // whose allowed commands show
         newCommand, // adding an allowed command
         worktrees, // the mission worktrees folder
+        releaseSource, // which release notes show: the shipped ones or the latest beta
+        release, // the notes of one version: `release`
     };
 
     Kind kind = Kind::item;
@@ -29,16 +32,19 @@ struct SettingsLine {
     QString text;
     QString path;
     ShortcutRow shortcut;
+    Release release;
 
     // The line's identity in the list and its scroll anchor: the item's id,
     // "reply-" and the index, "agent-" / "agent-args-" and the id,
     // "command-" / "suggestion-" and the command, "clone-" and the
     // repository, "key-" key "-" description, "reply-new", "commands-repo",
-    // "command-new" or "worktrees".
+    // "command-new", "worktrees", "release-source" or "release-" and the
+    // version.
     QString id() const;
 
     static SettingsLine ofItem(SettingItem item);
     static SettingsLine of(Kind kind, QString text = {}, QString path = {});
     static SettingsLine ofReply(int index);
     static SettingsLine ofShortcut(ShortcutRow row);
+    static SettingsLine ofRelease(Release release);
 };

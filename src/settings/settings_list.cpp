@@ -10,6 +10,7 @@
 #include "model/session.h"
 #include "platform/defaults.h"
 #include "platform/file_manager.h"
+#include "core/spawn.h"
 #include "pulls/replies/saved_replies.h"
 #include "settings/settings_store.h"
 
@@ -26,6 +27,14 @@ SettingsList::SettingsList(SettingsStore& store, SettingsPane pane, QObject* par
     const SettingsServices& s = store.services();
     connect(&store, &SettingsStore::changed, this, &SettingsList::changed);
     connect(&s.defaults, &Defaults::changed, this, &SettingsList::changed);
+    // Beta updates switched on from the updates pane bring the beta notes
+    // there at once; switched off, the shipped notes come back.
+    connect(&s.defaults, &Defaults::changed, this, [this](const QString& key) {
+        if (key != QLatin1String("updates.beta") || m_pane != SettingsPane::updates)
+            return;
+        setShowBeta(betasAllowed());
+        spawn(loadBetaNotes(), this, QStringLiteral("loading the beta notes"));
+    });
     connect(&s.replies, &SavedReplies::allChanged, this, &SettingsList::changed);
     connect(&s.missions, &MissionList::agentsChanged, this, &SettingsList::changed);
     connect(&s.missions, &MissionList::agentIDChanged, this, &SettingsList::changed);
@@ -37,6 +46,7 @@ SettingsList::SettingsList(SettingsStore& store, SettingsPane pane, QObject* par
     connect(&s.installer, &AgentInstaller::lastLineChanged, this, &SettingsList::changed);
     connect(&s.installer, &AgentInstaller::lastLineChanged, this, &SettingsList::changed);
     connect(&s.installer, &AgentInstaller::methodsChanged, this, &SettingsList::changed);
+    m_showBeta = runningVersion().contains(QStringLiteral("-beta"));
     resetFolds(items());
 }
 
@@ -120,6 +130,12 @@ QList<SettingsLine> SettingsList::buildLines(const QList<SettingItem>& items) co
                 lines.append(Line::ofShortcut(row));
         }
     }
+    if (m_pane == SettingsPane::updates) {
+        if (betasAllowed() && Release::combined(m_betaNotes))
+            lines.append(Line::of(Kind::releaseSource));
+        for (const Release& release : shownReleases())
+            lines.append(Line::ofRelease(release));
+    }
     return lines;
 }
 
@@ -142,6 +158,10 @@ bool SettingsList::press(ListKey key, const QList<Line>& lines)
         const int delta = key == ListKey::left ? -1 : 1;
         if (line.kind == Kind::commandsRepo) {
             stepCommandsRepo(delta);
+            return true;
+        }
+        if (line.kind == Kind::releaseSource) {
+            setShowBeta(delta > 0);
             return true;
         }
         return line.kind == Kind::item && stepChoice(line.item, delta);
@@ -218,6 +238,13 @@ bool SettingsList::press(ListKey key, const QList<Line>& lines)
     case Kind::worktrees:
         openWorktrees();
         return true;
+    case Kind::releaseSource:
+        setShowBeta(!m_showBeta);
+        return true;
+    case Kind::release:
+        if (!showsLatestBeta())
+            toggleRelease(line.release);
+        return true;
     }
     return false;
 }
@@ -248,6 +275,9 @@ void SettingsList::resetFolds(const QList<SettingItem>& items)
                 m_unfolded.insert(item.id);
         }
     }
+    // The installed release starts open, every other closed.
+    if (m_pane == SettingsPane::updates)
+        m_openReleases = {runningVersion().remove(QStringLiteral("-dev"))};
     Q_EMIT changed();
 }
 

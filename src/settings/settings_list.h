@@ -156,7 +156,8 @@ public:
     void saveAgentArgs(const Agent& agent, bool check);
     void cancelAgentArgs();
     void clearAgentArgs(int line, const Agent& agent);
-    // Looks up install methods on the missions pane for agents not installed.
+    // What the pane shows that takes a while: on the missions pane the install
+    // methods of the agents not installed, on the updates pane the beta notes.
     QCoro::Task<> loadPaneExtras();
 
     // ---- Folders ----
@@ -170,6 +171,37 @@ public:
     void forgetClone(const QString& repo);
     // Makes the worktrees folder when missing, then shows it.
     void openWorktrees();
+
+    // ---- Release notes (the end of the updates pane) ----
+    // The running version, "-dev" and all.
+    QString runningVersion() const;
+    // Beta updates count (the organisation allows them, then the person's
+    // choice, else a beta build).
+    bool betasAllowed() const;
+    // The versions whose notes are open; showing the updates pane opens the
+    // running one's alone.
+    const QSet<QString>& openReleases() const { return m_openReleases; }
+    // The person picked the latest beta's notes over the shipped ones.
+    bool showBeta() const { return m_showBeta; }
+    void setShowBeta(bool on);
+    const QList<Release>& betaNotes() const { return m_betaNotes; }
+    void setBetaNotes(const QList<Release>& notes);
+    // The shipped releases up to the running version, newest first.
+    QList<Release> shippedReleases() const;
+    // The latest beta in place of the shipped notes: picked, allowed and there.
+    bool showsLatestBeta() const;
+    // The combined beta entry in beta mode, else the shipped releases.
+    QList<Release> releaseLines() const;
+    // The first five of releaseLines.
+    QList<Release> shownReleases() const;
+    // The release is the running version's (less "-dev").
+    bool isRunning(const Release& release) const;
+    void toggleRelease(const Release& release);
+    void pickReleaseSource(int line, bool beta);
+    // The cursor goes to the line; outside beta mode the release opens or closes.
+    void tapRelease(int line, const Release& release);
+    // Reads the beta notes from the feed while betas are allowed.
+    QCoro::Task<> loadBetaNotes();
 
 Q_SIGNALS:
     // Any state of the list changed, or a setting it reads: build the lines again.
@@ -194,4 +226,7 @@ private:
     QString m_commandDraft;
     std::optional<QString> m_editingArgs;
     QString m_argsDraft;
+    QSet<QString> m_openReleases;
+    bool m_showBeta = false;
+    QList<Release> m_betaNotes;
 };

@@ -204,6 +204,8 @@ void SettingsList::clearAgentArgs(int line, const Agent& agent)
 
 QCoro::Task<> SettingsList::loadPaneExtras()
 {
+    if (m_pane == SettingsPane::updates)
+        co_await loadBetaNotes();
     if (m_pane != SettingsPane::missions)
         co_return;
     QList<Agent> missing;

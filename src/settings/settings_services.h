@@ -19,6 +19,8 @@ class Overlays;
 class Repositories;
 class SavedReplies;
 class Session;
+class Updates;
+struct Release;
 
 // The state objects the settings read and act on; all outlive the settings.
 // The hooks are what the desktop integration and the view kit lend: a hook
@@ -55,4 +57,9 @@ struct SettingsServices {
     // Runs after "spotlight.on" changes: on rebuilds the items the desktop's
     // search finds, off removes them; without it there is no row for it.
     std::function<void()> desktopSearchChanged = {};
+    // The updater: the updates pane's rows, its beta notes and the running
+    // version; without it the pane has no rows and the version is appVersion.
+    Updates* updates = nullptr;
+    // The release table the notes list; the built-in one when empty.
+    std::function<QList<Release>()> releaseTable = {};
 };

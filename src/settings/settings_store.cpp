@@ -16,6 +16,8 @@
 #include "platform/login_item.h"
 #include "platform/managed_defaults.h"
 #include "pulls/replies/saved_replies.h"
+#include "remote/beta_updates.h"
+#include "remote/updates.h"
 #include "settings/settings_keys.h"
 
 #include <QClipboard>
@@ -151,6 +153,21 @@ void SettingsStore::refreshAll()
                 co_await repos->sync();
         }(repositories),
         this, QStringLiteral("refreshing from settings"));
+}
+
+bool SettingsStore::betas() const
+{
+    const Updates* updates = m_services.updates;
+    return updates && allowsBetaUpdates(m_services.defaults, m_services.managed, updates->running());
+}
+
+void SettingsStore::setBetas(bool on)
+{
+    if (m_services.managed.allowBetaUpdates() == false || !m_services.updates)
+        return;
+    m_services.defaults.set(QStringLiteral("updates.beta"), on);
+    // A check at once, on the channels just chosen.
+    m_services.updates->checkNow();
 }
 
 void SettingsStore::copySignInCommand()
@@ -341,6 +358,22 @@ QList<SettingItem> SettingsStore::buildItems()
     const qsizetype shortcutCount = s.shortcutRows ? s.shortcutRows(s.navigation.onePlaceSetting()).size() : 0;
     keys.summary = QString::number(shortcutCount) + QStringLiteral(" shortcuts");
     items.append(keys);
+
+    // Updates, while there is an updater. Nothing installs itself here, so the
+    // automatic part is the checking.
+    if (Updates* updates = s.updates; updates && updates->runs()) {
+        const std::optional<bool> automatic = updates->managedAutomatic();
+        items.append(row(QStringLiteral("autoinstall"), SettingsPane::updates, QStringLiteral("Check automatically"),
+            QStringLiteral("Look for a new version every 6 hours."),
+            automatic ? Control::info(*automatic ? setByOrganisationOn : setByOrganisationOff)
+                      : Control::toggle([updates] { return updates->automaticChecks(); },
+                          [updates](bool on) { updates->setAutomaticChecks(on); })));
+        items.append(row(QStringLiteral("betas"), SettingsPane::updates, QStringLiteral("Beta updates"),
+            QStringLiteral("New features before the weekly release."),
+            s.managed.allowBetaUpdates() == false
+                ? Control::info(setByOrganisationOff)
+                : Control::toggle([self] { return self->betas(); }, [self](bool on) { self->setBetas(on); })));
+    }
 
     // Held-back missions keep only what works without them.
     if (comingSoon) {

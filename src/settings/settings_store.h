@@ -59,6 +59,13 @@ public:
     // Off also closes the mission composer's sheet.
     void setOnePlace(bool on);
 
+    // Beta updates: off while the organisation forbids them, else the
+    // person's choice, else whether this is a beta build.
+    bool betas() const;
+    // Stores the person's choice and checks at once; nothing while the
+    // organisation forbids betas.
+    void setBetas(bool on);
+
     // Reloads the repositories, then the shown repository's conversations.
     void refreshAll();
     // Puts "gh auth login" on the clipboard and says so.

@@ -298,8 +298,7 @@ TEST_F(SettingsAppTest, KeysWorkTheScreenFromOpeningToLeaving)
 
     key(Qt::Key_6);
     EXPECT_EQ(list().pane(), SettingsPane::updates);
-    EXPECT_TRUE(list().lines().isEmpty());
-    EXPECT_FALSE(screen()->listView()->footer()->isVisible());
+    EXPECT_TRUE(ids().last().startsWith(QStringLiteral("release-"))) << "the release notes end the pane";
 
     // A click on a pane picks it too.
     click(screen()->paneButtons()[2]);

@@ -49,6 +49,8 @@ TEST_F(SettingsKeysTest, TableGivesEveryKeyItsTypeDefaultWriterAndReader)
         {"reviews.draftForYou", Type::boolean, false, "Draft reviews for you", "review drafting"},
         {"grainOn", Type::boolean, true, "Film grain", "grain"},
         {"updates.beta", Type::boolean, QJsonValue(QJsonValue::Undefined), "Beta updates", "-beta"},
+        {"updates.automatic", Type::boolean, true, "Check automatically", "schedule"},
+        {"updates.lastCheck", Type::text, QJsonValue(QJsonValue::Undefined), "updater", "footer"},
         {"textSize", Type::integer, 1, "Text size", "TextSize"},
         {"missionsInOnePlace", Type::boolean, true, "Missions in one place", "shortcut reference"},
         {"missionAgent", Type::text, QStringLiteral("claude"), "Default agent", "missions"},

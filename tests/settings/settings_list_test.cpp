@@ -7,6 +7,7 @@
 #include "model/session.h"
 #include "pulls/replies/saved_replies.h"
 #include "settings/settings_fixture.h"
+#include "remote/release.h"
 #include "settings/settings_list.h"
 #include "support/records.h"
 #include "support/wait.h"
@@ -121,10 +122,14 @@ TEST_F(SettingsListTest, CursorMovesWithinTheLinesAndKeysActOnTheLastWhenPastIt)
     press(ListKey::up);
     EXPECT_EQ(list.cursor(), 19);
 
-    list.setPane(SettingsPane::updates);
-    EXPECT_TRUE(list.lines().isEmpty());
+    // A pane without lines: the updates pane with no updater and no release notes.
+    SettingsServices services = s.bareServices(s.loginItem);
+    services.releaseTable = [] { return QList<Release>{}; };
+    SettingsStore bare(std::move(services));
+    SettingsList empty(bare, SettingsPane::updates);
+    EXPECT_TRUE(empty.lines().isEmpty());
     for (const ListKey key : {ListKey::up, ListKey::down, ListKey::space, ListKey::del})
-        EXPECT_FALSE(press(key)) << "no lines: every key goes through";
+        EXPECT_FALSE(empty.press(key, empty.lines())) << "no lines: every key goes through";
 }
 
 TEST_F(SettingsListTest, ArrowsStepChoicesWithoutWrappingAndLeaveOtherRows)

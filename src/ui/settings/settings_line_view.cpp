@@ -4,6 +4,8 @@
 #include "settings/settings_list.h"
 #include "settings/settings_store.h"
 #include "ui/kit/palette.h"
+#include "ui/settings/release_row.h"
+#include "ui/settings/release_source_row.h"
 #include "ui/settings/setting_control.h"
 #include "ui/settings/setting_item_row.h"
 #include "ui/settings/settings_row_frame.h"
@@ -252,6 +254,24 @@ QWidget* SettingsLineView::make(
                 .detailColour = Palette::faint,
                 .hints = {{QStringLiteral("↵ reveal"), at(list, index, [&list] { list.openWorktrees(); }), {}}}},
             list, index, current);
+    case Kind::releaseSource: {
+        const QList<Release> shipped = list.shippedReleases();
+        return new ReleaseSourceRow({.current = current,
+            .showBeta = list.showBeta(),
+            .listWidth = width,
+            .newestShipped = shipped.isEmpty() ? QString() : shipped.first().version,
+            .tap = [&list, index] { list.tapLine(index); },
+            .pick = [&list, index](bool beta) { list.pickReleaseSource(index, beta); }});
+    }
+    case Kind::release: {
+        const bool latestBeta = list.showsLatestBeta();
+        return new ReleaseRow(line.release,
+            {.current = current,
+                .open = latestBeta || list.openReleases().contains(line.release.version),
+                .installed = list.isRunning(line.release),
+                .latestBeta = latestBeta,
+                .tap = [&list, index, release = line.release] { list.tapRelease(index, release); }});
+    }
     case Kind::shortcut:
         break;
     }

@@ -1,13 +1,13 @@
 #include "ui/settings/settings_screen.h"
 
 #include "core/spawn.h"
-#include "platform/bundle_info.h"
 #include "settings/settings_list.h"
 #include "settings/settings_state.h"
 #include "settings/settings_store.h"
 #include "ui/kit/list_header.h"
 #include "ui/settings/settings_list_view.h"
 #include "ui/settings/settings_pane_button.h"
+#include "ui/settings/updates_footer.h"
 #include "ui/shell/split_screen.h"
 
 #include <QVBoxLayout>
@@ -31,10 +31,16 @@ SettingsScreen::SettingsScreen(SettingsServices services, SettingsState& state, 
             new SettingsPaneButton({.key = paneKey(pane), .choose = [&state, pane] { state.setPane(pane); }}, sidebar);
         m_buttons.append(button);
         if (pane == SettingsPane::updates) {
-            // The updates pane stands apart, at the sidebar's foot.
+            // The updates pane stands apart, at the sidebar's foot, under
+            // what the updater says.
             column->addStretch(1);
             column->addSpacing(16);
-            column->addWidget(button);
+            if (services.updates) {
+                m_footer = new UpdatesFooter(*services.updates, button);
+                column->addWidget(m_footer);
+            } else {
+                column->addWidget(button);
+            }
             column->addSpacing(22);
         } else {
             column->addWidget(button);
@@ -67,7 +73,7 @@ void SettingsScreen::showPane()
         m_shown = chosen;
         m_list->setPane(chosen);
         // How to install the agents that are missing, for their rows.
-        spawn(m_list->loadPaneExtras(), m_list, QStringLiteral("looking up agent installs"));
+        spawn(m_list->loadPaneExtras(), m_list, QStringLiteral("loading what the pane shows"));
     }
     const bool soon = m_store->missionsComingSoon();
     m_header->setContent({.title = QStringLiteral("Settings"), .word = paneTitle(chosen, soon)});
@@ -75,10 +81,7 @@ void SettingsScreen::showPane()
         const SettingsPane pane = allSettingsPanes()[i];
         SettingsPaneButton::Values values = m_buttons[i]->values();
         values.title = paneTitle(pane, soon);
-        // No release notes are listed yet to count: the updates pane names the running version.
-        values.subtitle = pane == SettingsPane::updates
-            ? QStringLiteral("version ") + QString::fromLatin1(bundle::version)
-            : paneSubtitle(pane, soon, 0);
+        values.subtitle = paneSubtitle(pane, soon, int(m_list->shippedReleases().size()));
         values.chosen = pane == chosen;
         m_buttons[i]->setValues(values);
     }

@@ -14,6 +14,7 @@ class SettingsListView;
 class SettingsPaneButton;
 class SettingsState;
 class SettingsStore;
+class UpdatesFooter;
 
 // The settings section of the main window: on the left the six panes (the
 // last, the updates pane, at the sidebar's foot), on the right the
@@ -33,6 +34,8 @@ public:
     SettingsListView* listView() const { return m_listView; }
     ListHeader* header() const { return m_header; }
     const QList<SettingsPaneButton*>& paneButtons() const { return m_buttons; }
+    // None without an updater to show.
+    UpdatesFooter* updatesFooter() const { return m_footer; }
 
 private:
     void showPane();
@@ -43,5 +46,6 @@ private:
     ListHeader* m_header;
     QList<SettingsPaneButton*> m_buttons;
     SettingsListView* m_listView;
+    UpdatesFooter* m_footer = nullptr;
     std::optional<SettingsPane> m_shown; // the pane handed to the list
 };

@@ -4,6 +4,7 @@
 
 #include "settings/settings_fixture.h"
 
+#include "remote/release.h"
 #include "settings/settings_list.h"
 #include "ui/kit/kit_label.h"
 #include "ui/settings/settings_key_hints.h"
@@ -86,10 +87,17 @@ TEST_F(SettingsListViewTest, EveryLineGetsAViewAndAPaneWithoutLinesNoFooter)
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->titleLabel()->givenText(), QStringLiteral("Looks good to me, thanks!"));
 
-    list->setPane(SettingsPane::updates);
+    // A pane without lines: the updates pane with no updater and no release notes.
+    SettingsServices services = s.bareServices(s.loginItem);
+    services.releaseTable = [] { return QList<Release>{}; };
+    SettingsStore bare(std::move(services));
+    SettingsList empty(bare, SettingsPane::updates);
+    SettingsListView emptyView(empty);
+    emptyView.resize(900, 700);
+    emptyView.show();
     settle();
-    EXPECT_TRUE(view->rows().isEmpty());
-    EXPECT_FALSE(view->footer()->isVisible());
+    EXPECT_TRUE(emptyView.rows().isEmpty());
+    EXPECT_FALSE(emptyView.footer()->isVisible());
 }
 
 TEST_F(SettingsListViewTest, TheNewReplyFieldKeepsItsKeyboardWhileItsTypingRedrawsTheList)
