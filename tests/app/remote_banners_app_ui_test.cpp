@@ -92,11 +92,15 @@ TEST_F(RemoteBannersTest, GitHubsTroubleShowsUnderTheTopBarUntilItsCloseHidesItT
     EXPECT_EQ(Defaults::shared().string(QStringLiteral("githubstatus.dismissed")), QStringLiteral("Actions=slow"));
 
     // The same trouble read again keeps it hidden; a change brings it back.
+    apiStandIn().route("GET", QStringLiteral("/api/v2/summary.json"),
+        statusPage({component("Actions", "degraded_performance")},
+            {QJsonObject{{"name", "Still delayed"}, {"status", "monitoring"}}}));
     clock.advance(120'000);
     app->model().gitHubStatus().activated();
-    ASSERT_TRUE(waitUntil([&] { return apiStandIn().requestsTo(QStringLiteral("/api/v2/summary.json")).size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return app->model().gitHubStatus().latest() == QStringLiteral("Still delayed"); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(banner<GitHubStatusBanner>()->presented());
+    EXPECT_EQ(banner<GitHubStatusBanner>()->linkTip(), QStringLiteral("Still delayed"));
 
     apiStandIn().route(
         "GET", QStringLiteral("/api/v2/summary.json"), statusPage({component("Actions", "major_outage")}));

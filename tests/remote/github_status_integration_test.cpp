@@ -192,46 +192,54 @@ TEST_F(GitHubStatusTest, HidingHoldsUntilTheTroublesChangeAndIsForgottenOnceThey
 
 TEST_F(GitHubStatusTest, ReadsOnItsTimersAndAfterTheClientsFailures)
 {
-    server.route("GET", summaryPath, summary({}));
+    // Each reply names its number as the open incident, so a test sees each read end.
+    int served = 0;
+    bool troubled = false;
+    server.route("GET", summaryPath, [&](const RecordedRequest&) {
+        const QJsonArray incidents{QJsonObject{{"name", QString::number(++served)}, {"status", "investigating"}}};
+        return summary(troubled ? gitDown : QJsonArray{}, incidents);
+    });
     GitHubStatus& s = made();
+    const auto readsEnded = [&](int count) { return waitUntil([&] { return s.latest() == QString::number(count); }); };
     finish(s.checkSoon());
-    EXPECT_EQ(fetches(), 0) << "nothing before the start";
+    EXPECT_EQ(served, 0) << "nothing before the start";
 
     s.start();
-    ASSERT_TRUE(waitUntil([&] { return fetches() == 1; })) << "at launch";
+    ASSERT_TRUE(readsEnded(1)) << "at launch";
     clock.advance(59'000);
     finish(s.checkSoon());
-    EXPECT_EQ(fetches(), 1);
+    EXPECT_EQ(served, 1);
     clock.advance(1'000);
     GitHubStatusHook::poke();
-    ASSERT_TRUE(waitUntil([&] { return fetches() == 2; })) << "a failure 60 seconds after the last read";
+    ASSERT_TRUE(readsEnded(2)) << "a failure 60 seconds after the last read began";
 
     clock.advance(119'000);
     s.activated();
     QCoreApplication::processEvents();
-    EXPECT_EQ(fetches(), 2);
+    EXPECT_EQ(served, 2);
     clock.advance(1'000);
     s.activated();
-    ASSERT_TRUE(waitUntil([&] { return fetches() == 3; })) << "activation 120 seconds after";
+    ASSERT_TRUE(readsEnded(3)) << "activation 120 seconds after";
 
     // The poll's first sleep ends 300 seconds after launch, now 180 seconds in.
     clock.advance(119'000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(fetches(), 3);
+    EXPECT_EQ(served, 3);
     clock.advance(1'000);
-    ASSERT_TRUE(waitUntil([&] { return fetches() == 4; }));
+    ASSERT_TRUE(readsEnded(4));
 
     // In trouble it looks every 120 seconds, but only while the user is in the application.
-    server.route("GET", summaryPath, summary(gitDown));
+    troubled = true;
     clock.advance(300'000);
-    ASSERT_TRUE(waitUntil([&] { return fetches() == 5 && !s.trouble().isEmpty(); }));
+    ASSERT_TRUE(readsEnded(5));
+    EXPECT_FALSE(s.trouble().isEmpty());
     active = false;
     clock.advance(120'000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(fetches(), 5);
+    EXPECT_EQ(served, 5);
     active = true;
     clock.advance(120'000);
-    ASSERT_TRUE(waitUntil([&] { return fetches() == 6; }));
+    ASSERT_TRUE(readsEnded(6));
 }
 
 TEST_F(GitHubStatusTest, OneReadAtATime)

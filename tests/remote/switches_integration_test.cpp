@@ -128,25 +128,34 @@ TEST_F(SwitchesFetchTest, AFailedReadKeepsTheLastStateSilently)
 
 TEST_F(SwitchesFetchTest, ReadsAtLaunchHourlyAndOnActivationAfterTenMinutes)
 {
-    server.route("GET", flags, StandIn::json(200, QJsonObject{{"off", QJsonObject{}}}));
+    // Each reply carries its number as a note, so a test sees each read end.
+    int served = 0;
+    server.route("GET", flags, [&](const RecordedRequest&) {
+        return StandIn::json(
+            200, QJsonObject{{"off", QJsonObject{}}, {"notes", QJsonObject{{"n", QString::number(++served)}}}});
+    });
     Switches& s = made();
+    const auto readsEnded = [&](int count) {
+        return waitUntil([&] { return s.note(QStringLiteral("n")) == QString::number(count); });
+    };
     s.activated();
-    ASSERT_TRUE(waitUntil([&] { return fetches() == 1 && s.off().isEmpty(); })) << "activation before any read";
-    server.clearRequests();
+    ASSERT_TRUE(readsEnded(1)) << "activation before any read";
 
     s.start();
-    ASSERT_TRUE(waitUntil([&] { return fetches() == 1; })) << "right after launch";
+    ASSERT_TRUE(readsEnded(2)) << "right after launch";
     s.start();
     clock.advance(599'000);
     s.activated();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(served, 2);
     clock.advance(1'000);
     s.activated();
-    ASSERT_TRUE(waitUntil([&] { return fetches() == 2; }));
+    ASSERT_TRUE(readsEnded(3)) << "activation ten minutes after the last read began";
     clock.advance(2'999'000);
     QCoreApplication::processEvents();
-    EXPECT_EQ(fetches(), 2);
+    EXPECT_EQ(served, 3);
     clock.advance(1'000);
-    ASSERT_TRUE(waitUntil([&] { return fetches() == 3; })) << "an hour after the first";
+    ASSERT_TRUE(readsEnded(4)) << "an hour after the launch read";
 }
 
 TEST_F(SwitchesFetchTest, AHiddenBannerComesBackForTheNextProblemOnceTheSwitchesClear)
