@@ -13,10 +13,10 @@ int main(int argc, char* argv[])
 {
     // A write to a pipe whose reader has gone fails instead of ending the run.
     std::signal(SIGPIPE, SIG_IGN);
-    QStringList arguments;
+    QStringList words;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (CommandLineTool::isCommand(arguments)) {
+        words.append(QString::fromLocal8Bit(argv[i]));
+    if (CommandLineTool::isCommand(words)) {
         // A command from a terminal needs no display.
         QCoreApplication command(argc, argv);
         QTextStream out(stdout);
