@@ -60,5 +60,7 @@ QCoro::Task<QList<Release>> BetaNotes::load(std::optional<QUrl> feed)
     const std::optional<QByteArray> body = co_await fetchFeed(*feed, feedTimeout);
     if (!body)
         co_return QList<Release>{};
-    co_return co_await QtConcurrent::run([bytes = *body] { return parse(bytes); });
+    // A named future: GCC 12 destroys a temporary lambda twice across co_await.
+    QFuture<QList<Release>> parsing = QtConcurrent::run([bytes = *body] { return parse(bytes); });
+    co_return co_await parsing;
 }

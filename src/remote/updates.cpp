@@ -120,10 +120,12 @@ QCoro::Task<> Updates::check(QPointer<Updates> self)
     if (feed) {
         // The channel is read at each check, so a change of the choice counts from the next one.
         const bool betas = allowsBetaUpdates(self->m_defaults, self->m_managed, self->m_setup.running);
-        const Finding finding = co_await QtConcurrent::run([bytes = *feed, running = self->m_setup.running, betas] {
+        // A named future: GCC 12 destroys a temporary lambda twice across co_await.
+        QFuture<Finding> reading = QtConcurrent::run([bytes = *feed, running = self->m_setup.running, betas] {
             const std::optional<QList<FeedItem>> items = readFeedItems(bytes);
             return items ? Finding(newestUpdate(*items, running, betas)) : Finding();
         });
+        const Finding finding = co_await reading;
         if (!self)
             co_return;
         if (finding) {
