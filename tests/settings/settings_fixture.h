@@ -29,6 +29,7 @@ struct MissionsSoon final : SectionSwitches {
     bool on = true;
     bool hasRead() const override { return true; }
     bool isKeyOff(const QString& key) const override { return on && key == QLatin1String("soon-missions"); }
+    std::optional<QString> note(const QString&) const override { return std::nullopt; }
 };
 
 // A model without network or agents, a login item in a folder of its own,
