@@ -117,7 +117,7 @@ TEST_F(DesktopAppTest, TheGeneralPaneSwitchesTheHotKeyAndTheDesktopsSearch)
     QStringList ids;
     for (const SettingsLine& line : list.lines())
         ids.append(line.id());
-    EXPECT_EQ(ids.mid(0, 4), (QStringList{"login", "menubar", "hotkey", "spotlight"}));
+    EXPECT_EQ(ids.mid(0, 5), (QStringList{"login", "menubar", "hotkey", "command", "spotlight"}));
     snapshot(QStringLiteral("settings-general"));
 
     const auto flip = [&](const QString& id) {
