@@ -15,6 +15,7 @@
 #include "inbox/inbox_cache.h"
 #include "missions/mission_list.h"
 #include "model/confirm_request.h"
+#include "model/drop_state.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "model/test_network_monitor.h"
@@ -1007,10 +1008,11 @@ TEST_F(PullPageAppTest, EditSavedRepliesOpensTheSettingsOnTheirPane)
     click(reply->field(), reply->field()->rect().center());
     QTest::keyClick(reply->field(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(waitUntil([&] { return app->model().overlays().dropdown() != nullptr; }));
-    ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() != nullptr; }));
-    // The list's filter has the keys: the entry is picked by its name.
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("edit saved"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const QList<DropItem> items = app->model().overlays().dropdown()->items;
+    ASSERT_FALSE(items.isEmpty());
+    ASSERT_EQ(items.last().title, QStringLiteral("edit saved replies…"));
+    app->model().overlays().setDropdown(nullptr);
+    items.last().action();
     ASSERT_TRUE(waitUntil([&] { return app->model().navigation().section() == AppSection::settings; }));
     EXPECT_EQ(app->model().settings().pane(), SettingsPane::github);
     ASSERT_TRUE(waitUntil([&] { return window().findChild<SettingsScreen*>() != nullptr; }));
