@@ -50,13 +50,15 @@ bool missionsManagedOff() { return ManagedDefaults::system().disablesMissions();
 
 FeatureGate::FeatureGate(Overlays& overlays, const ManagedDefaults* managed)
     : m_overlays(overlays)
-    , m_managed(managed ? *managed : ManagedDefaults::system())
+    , m_managed(managed)
 {
 }
 
 bool FeatureGate::allows(Feature feature, const std::optional<QString>& webAddress) const
 {
-    if (feature == Feature::missions && m_managed.disablesMissions()) {
+    // The machine's file is asked each time: a policy can arrive while the application runs.
+    const ManagedDefaults& managed = m_managed ? *m_managed : ManagedDefaults::system();
+    if (feature == Feature::missions && managed.disablesMissions()) {
         m_overlays.showToast(QStringLiteral("Your organization turned off missions in Quillmore."));
         return false;
     }

@@ -43,6 +43,7 @@ public:
 
 private:
     Overlays& m_overlays;
-    const ManagedDefaults& m_managed;
+    // None: the machine's file.
+    const ManagedDefaults* m_managed;
     const SectionSwitches* m_switches = nullptr;
 };

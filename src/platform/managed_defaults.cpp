@@ -2,10 +2,14 @@
 
 #include "platform/bundle_info.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
+
+#include <tuple>
 
 ManagedDefaults::ManagedDefaults(const QString& filePath)
 {
@@ -30,7 +34,18 @@ QString ManagedDefaults::systemFilePath()
 
 const ManagedDefaults& ManagedDefaults::system()
 {
-    static const ManagedDefaults instance(systemFilePath());
+    // Read again when the file changes, so a policy put in place while the
+    // application runs takes hold. The object stays the same one: holders
+    // keep their reference. GUI thread.
+    static ManagedDefaults instance;
+    static std::optional<std::tuple<bool, QDateTime, qint64>> seen;
+    const QString path = systemFilePath();
+    const QFileInfo info(path);
+    const std::tuple<bool, QDateTime, qint64> stamp{info.exists(), info.lastModified(), info.size()};
+    if (seen != stamp) {
+        seen = stamp;
+        instance = ManagedDefaults(path);
+    }
     return instance;
 }
 

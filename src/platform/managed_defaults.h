@@ -7,9 +7,9 @@
 
 #include <optional>
 
-// Keys an organisation sets for every user of the machine. Read once from a
-// JSON object in the system configuration folder; the application never writes
-// it. A key present here wins over the user's own value of the same key.
+// Keys an organisation sets for every user of the machine, read from a JSON
+// object in the system configuration folder (again whenever that file
+// changes); the application never writes it. A key present here wins over the user's own value of the same key.
 class ManagedDefaults {
 public:
     ManagedDefaults() = default;

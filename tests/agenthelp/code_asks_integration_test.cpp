@@ -3,6 +3,7 @@
 // spending cap, dismissing undoes the asked file, and typed commands run in
 // the code mission's working copy.
 
+#include "support/managed_policy.h"
 #include "missions/model_mission_fixture.h"
 
 #include "agenthelp/code_asks.h"
@@ -23,7 +24,7 @@ class CodeAsksTest : public ModelMissionFixture {
 protected:
     CodeAsksTest()
     {
-        Defaults::shared().remove(QStringLiteral("DisableMissions"));
+        setManagedPolicy({});
         model.missions().setAgents(
             {Agent::find(QStringLiteral("claude")).value(), Agent::find(QStringLiteral("crush")).value()});
         model.missions().setAgentID(QStringLiteral("claude"));
@@ -32,7 +33,7 @@ protected:
     }
     ~CodeAsksTest() override
     {
-        Defaults::shared().remove(QStringLiteral("DisableMissions"));
+        setManagedPolicy({});
         Defaults::shared().remove(QStringLiteral("missionCap"));
     }
 
@@ -193,7 +194,7 @@ TEST_F(CodeAsksTest, AFinishedCodeMissionIsFollowedUpWithinTheSpendingCap)
     EXPECT_EQ(model.missions().missions().size(), 1);
 
     // The card's follow-up asks the missions switch too.
-    Defaults::shared().set(QStringLiteral("DisableMissions"), true);
+    setManagedPolicy({{QStringLiteral("DisableMissions"), true}});
     model.overlays().dismissToast();
     asks().followUpCodeAsk(QStringLiteral("Once more"), site());
     EXPECT_EQ(toast(), QStringLiteral("Your organization turned off missions in Quillmore."));
@@ -209,7 +210,7 @@ TEST_F(CodeAsksTest, EveryEntryAsksTheMissionsSwitchAndNeedsAnAgent)
         QString toast;
     };
     const Case cases[] = {
-        {"missions turned off", [] { Defaults::shared().set(QStringLiteral("DisableMissions"), true); },
+        {"missions turned off", [] { setManagedPolicy({{QStringLiteral("DisableMissions"), true}}); },
             QStringLiteral("Your organization turned off missions in Quillmore.")},
         {"no agent", [this] { model.missions().setAgents({}); },
             QStringLiteral("Install a coding agent in Settings \u203a Missions to ask here.")},
@@ -230,7 +231,7 @@ TEST_F(CodeAsksTest, EveryEntryAsksTheMissionsSwitchAndNeedsAnAgent)
         EXPECT_EQ(siteAsk(), std::nullopt);
     }
     // A command with the switch off makes nothing either.
-    Defaults::shared().set(QStringLiteral("DisableMissions"), true);
+    setManagedPolicy({{QStringLiteral("DisableMissions"), true}});
     model.overlays().dismissToast();
     asks().runCodeCommand(QStringLiteral("ls"), site());
     EXPECT_EQ(toast(), QStringLiteral("Your organization turned off missions in Quillmore."));

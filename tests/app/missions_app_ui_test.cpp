@@ -17,6 +17,7 @@
 #include "support/api_stand_in.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
+#include "support/managed_policy.h"
 #include "support/manual_clock.h"
 #include "support/mission_access.h"
 #include "support/records.h"
@@ -91,7 +92,7 @@ protected:
         apiStandIn().route("GET", QStringLiteral("/search/issues"), StandIn::json(200, QJsonObject {{"items", QJsonArray {}}}));
         apiStandIn().route("GET", QStringLiteral("/emojis"), StandIn::json(200, QJsonObject {}));
     }
-    ~MissionsAppTest() override { Defaults::shared().remove(offKey); }
+    ~MissionsAppTest() override { setManagedPolicy({}); }
 
     // Starts the application and waits for the main window with mona/app's
     // conversations and the installed agents.
@@ -303,7 +304,7 @@ TEST_F(MissionsAppTest, TheMissionsScreenStartsEmptyWithANewMissionAndSwitchesMi
 
 TEST_F(MissionsAppTest, TheOrganisationsSwitchRefusesEveryWayToStartContinueOrSteerAMission)
 {
-    Defaults::shared().set(offKey, true);
+    setManagedPolicy({{offKey, true}});
     start();
     Mission* earlier = finishedMission(QStringLiteral("Tidy the readme"));
     Mission* planned = finishedMission(QStringLiteral("Plan the cache"));

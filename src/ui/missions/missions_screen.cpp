@@ -12,7 +12,6 @@
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
-#include "platform/defaults.h"
 #include "ui/batches/batch_composer.h"
 #include "ui/batches/batch_list.h"
 #include "ui/batches/batch_view.h"
@@ -44,7 +43,6 @@
 
 namespace {
 
-const QString offKey = QStringLiteral("DisableMissions");
 
 QString idText(const Mission& mission) { return mission.id().toString(QUuid::WithoutBraces).toUpper(); }
 
@@ -241,10 +239,6 @@ MissionsScreen::MissionsScreen(Services services, PageMaker makePage, QWidget* p
         connect(&batches, changed, this, [this] { refresh(); });
     // An item that gets its mission takes that mission out of the list.
     connect(&batches, &Batches::batchChanged, this, [this] { refresh(); });
-    connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
-        if (key == offKey)
-            refresh();
-    });
     refresh();
 }
 

@@ -2,6 +2,7 @@
 // to missions, refuse what they must, and try refused commands again once
 // the person allowed them.
 
+#include "support/managed_policy.h"
 #include "missions/model_mission_fixture.h"
 
 #include "agents/allowed_commands.h"
@@ -42,12 +43,12 @@ class AgentHelpTest : public ModelMissionFixture {
 protected:
     AgentHelpTest()
     {
-        Defaults::shared().remove(QStringLiteral("DisableMissions"));
+        setManagedPolicy({});
         model.missions().setAgents({Agent::find(QStringLiteral("claude")).value(), Agent::find(QStringLiteral("crush")).value()});
         model.missions().setAgentID(QStringLiteral("claude"));
         QObject::connect(&model.missions(), &MissionList::missionEnded, [this](Mission* mission) { ended.append(mission); });
     }
-    ~AgentHelpTest() override { Defaults::shared().remove(QStringLiteral("DisableMissions")); }
+    ~AgentHelpTest() override { setManagedPolicy({}); }
 
     AgentHelp& help() { return model.agentHelp(); }
     static Conversation pull() { return Records::pull(QStringLiteral("octo/site"), 7); }
@@ -129,7 +130,7 @@ TEST_F(AgentHelpTest, ARefusedSendRecordsNothing)
     const Case cases[] = {
         {"the spending cap", [&] { Defaults::shared().set(QStringLiteral("missionCap"), 0.3); }, target(),
             "This pull request's agent has spent $0.42 of its $0 cap. Raise it in Settings \u203a Missions."},
-        {"the organisation's switch", [&] { Defaults::shared().set(QStringLiteral("DisableMissions"), true); }, target(),
+        {"the organisation's switch", [&] { setManagedPolicy({{QStringLiteral("DisableMissions"), true}}); }, target(),
             "Your organization turned off missions in Quillmore."},
         {"an agent that runs commands without asking",
             [&] { model.missions().setAgentID(QStringLiteral("crush")); }, target(),
@@ -146,7 +147,7 @@ TEST_F(AgentHelpTest, ARefusedSendRecordsNothing)
         EXPECT_EQ(mission->untrusted(), std::nullopt);
         EXPECT_EQ(mission->log().size(), runs) << "nothing ran";
         Defaults::shared().remove(QStringLiteral("missionCap"));
-        Defaults::shared().remove(QStringLiteral("DisableMissions"));
+        setManagedPolicy({});
         model.missions().setAgentID(QStringLiteral("claude"));
     }
     EXPECT_EQ(model.missions().missions().size(), 1);

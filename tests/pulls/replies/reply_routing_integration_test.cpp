@@ -1,3 +1,4 @@
+#include "support/managed_policy.h"
 #include "model/mission_maker.h"
 #include "model/opening_support.h"
 #include "model/test_section_switches.h"
@@ -160,13 +161,13 @@ TEST_F(ReplyRouting, TheOrganisationsSwitchRefusesAsksAndCommandsAndTheTextStays
 {
     Mission* mission = missionWithWorkingCopy();
     MissionAccess(mission).setStatus(Mission::Status::of(Mission::Status::Kind::running));
-    Defaults::shared().set(QStringLiteral("DisableMissions"), true);
+    setManagedPolicy({{QStringLiteral("DisableMissions"), true}});
     for (const ReplyMode mode : {ReplyMode::ask, ReplyMode::shell}) {
         model.overlays().dismissToast();
         EXPECT_EQ(type(mode, QStringLiteral("ls")), QStringLiteral("ls"));
         EXPECT_EQ(model.overlays().toast(), QStringLiteral("Your organization turned off missions in Quillmore."));
     }
-    Defaults::shared().remove(QStringLiteral("DisableMissions"));
+    setManagedPolicy({});
     EXPECT_TRUE(mission->queued().isEmpty());
     EXPECT_TRUE(runs().isEmpty());
     EXPECT_EQ(model.missions().missions().size(), 1);

@@ -1,3 +1,4 @@
+#include "support/managed_policy.h"
 #include "ui/missions/missions_screen.h"
 
 #include "app/main_view.h"
@@ -35,11 +36,11 @@ class MissionsScreenTest : private FreshStoredState, public ShellFixture {
 protected:
     void SetUp() override
     {
-        Defaults::shared().remove(offKey);
+        setManagedPolicy({});
         showOnlyRepository(model, site);
         model.session().setMe(Records::user(QStringLiteral("me")));
     }
-    void TearDown() override { Defaults::shared().remove(offKey); }
+    void TearDown() override { setManagedPolicy({}); }
 
     // A mission with `status` that started `secondsAgo` before the model's now.
     Mission* mission(Kind status, const QString& prompt, qint64 secondsAgo)
@@ -327,14 +328,15 @@ TEST_F(MissionsScreenTest, TheOrganisationsSwitchReplacesOnlyThePane)
         {std::nullopt, Pane::mission},
     };
     for (const auto& [value, pane] : cases) {
-        if (value)
-            Defaults::shared().set(offKey, *value);
-        else
-            Defaults::shared().remove(offKey);
+        setManagedPolicy(value ? QJsonObject{{offKey, *value}} : QJsonObject{});
+        delete screen;
+        showScreen();
         EXPECT_EQ(screen->paneKind(), pane) << (value ? value->toVariant().toString().toStdString() : "absent");
         EXPECT_EQ(screen->rows().size(), 6);
     }
-    Defaults::shared().set(offKey, true);
+    setManagedPolicy({{offKey, true}});
+    delete screen;
+    showScreen();
     QApplication::processEvents();
     const QStringList texts = textsOf<KitLabel>(screen, QStringLiteral("missionsOffText"));
     EXPECT_EQ(texts, (QStringList {"Missions are off.", "Your organization turned them off in Quillmore."}));
