@@ -81,7 +81,9 @@ void NoticeClicks::openTarget(const std::optional<QString>& repo, std::optional<
     if (id) {
         for (const GHNotification& thread : m_notifications.notifications()) {
             if (thread.id == *id) {
-                m_opener.openNotification(thread);
+                // A copy: opening it changes the list the thread lives in.
+                const GHNotification found = thread;
+                m_opener.openNotification(found);
                 return;
             }
         }
