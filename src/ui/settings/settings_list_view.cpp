@@ -109,6 +109,13 @@ SettingsListView::SettingsListView(SettingsList& list, QWidget* parent)
     redraw();
 }
 
+SettingsListView::~SettingsListView()
+{
+    // Its editors hand their text to the list as they go: by then this view
+    // is no longer whole enough to hear of it.
+    disconnect(&m_list, nullptr, this, nullptr);
+}
+
 // The scroll area shows no bar: its column is as wide as the view.
 double SettingsListView::columnWidth() const { return std::min<double>(maxColumn, width()); }
 

@@ -24,6 +24,7 @@ class SettingsListView : public QWidget {
     Q_OBJECT
 public:
     explicit SettingsListView(SettingsList& list, QWidget* parent = nullptr);
+    ~SettingsListView() override;
 
     SettingsList& list() const { return m_list; }
     // The views of the lines of the last redraw, in line order.
