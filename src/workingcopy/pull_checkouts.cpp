@@ -4,7 +4,6 @@
 #include "agents/repo_gate.h"
 #include "github/github_error.h"
 #include "model/overlays.h"
-#include "model/write_run.h"
 #include "platform/file_manager.h"
 #include "process/git_command.h"
 
@@ -117,12 +116,6 @@ QString failureText(const std::exception& error)
     return QString::fromLocal8Bit(error.what());
 }
 
-QCoro::Task<> checkOutInto(QString& folder, GHRepo repo, qint64 number)
-{
-    QCoro::Task<QString> checking = PullCheckouts::checkOutPull(std::move(repo), number);
-    folder = co_await std::move(checking);
-}
-
 } // namespace
 
 PullCheckouts::PullCheckouts(Overlays& overlays, Launcher launcher, QObject* parent)
@@ -193,19 +186,31 @@ QCoro::Task<> PullCheckouts::removePullCheckout(QString fullName, qint64 number)
 
 QCoro::Task<> PullCheckouts::openCheckout(Conversation item, GHRepo repo, std::optional<LocalApp> app, QStringList files)
 {
+    QPointer self(this);
     const qint64 number = item.number;
+    // Views hold their controls back until the checkout has opened or failed.
+    m_overlays.beginWrite();
     m_overlays.showToast(QStringLiteral("Checking out ") + numberText(number) + QStringLiteral("…"));
-    // Counted as a write, so views hold their controls back until the checkout has opened or failed.
     QString folder;
-    std::function<QCoro::Task<>()> send = [&folder, repo, number] { return checkOutInto(folder, repo, number); };
-    QCoro::Task<WriteEnd> writing = runWrite(m_overlays, this, std::move(send));
-    if (co_await std::move(writing) != WriteEnd::done)
+    std::optional<QString> failure;
+    try {
+        auto pending = checkOutPull(repo, number);
+        folder = co_await std::move(pending);
+    } catch (const std::exception& error) {
+        failure = failureText(error);
+    }
+    if (!self)
         co_return;
-    if (app)
-        m_launcher.open(*app, folder, files.mid(0, filesHandedOver));
-    else
-        m_launcher.reveal(folder);
-    m_overlays.showToast(numberText(number) + QStringLiteral(" is checked out in ") + homeShortened(folder));
+    if (failure) {
+        m_overlays.showToast(*failure);
+    } else {
+        if (app)
+            m_launcher.open(*app, folder, files.mid(0, filesHandedOver));
+        else
+            m_launcher.reveal(folder);
+        m_overlays.showToast(numberText(number) + QStringLiteral(" is checked out in ") + homeShortened(folder));
+    }
+    m_overlays.endWrite();
 }
 
 QCoro::Task<> PullCheckouts::removeCheckout(Conversation item, GHRepo repo)
