@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <memory>
 
 namespace {
@@ -118,7 +120,9 @@ TEST_F(DesktopNotificationsTest, TheSameItemReplacesItsBannerUntilTheBannerClose
     // Once its closing has come through, the item's next banner is a new one.
     server->CloseNotification(id);
     bool fresh = false;
-    for (int attempt = 0; attempt < 20 && !fresh; ++attempt) {
+    for (int attempt = 0; attempt < 40 && !fresh; ++attempt) {
+        // The closing comes over the bus; a slow run needs a moment for it.
+        QTest::qWait(50);
         const qsizetype count = server->received().size();
         poster.post(notice(QStringLiteral("thread-1"), QStringLiteral("New comment")));
         ASSERT_TRUE(received(count + 1));
