@@ -105,15 +105,16 @@ SettingsListView::SettingsListView(SettingsList& list, QWidget* parent)
     m_footer = new SettingsKeyHints(this);
     outer->addWidget(m_footer);
 
-    connect(&list, &SettingsList::changed, this, [this] { scheduleRedraw(); });
+    m_hearing = connect(&list, &SettingsList::changed, this, [this] { scheduleRedraw(); });
     redraw();
 }
 
 SettingsListView::~SettingsListView()
 {
     // Its editors hand their text to the list as they go: by then this view
-    // is no longer whole enough to hear of it.
-    disconnect(&m_list, nullptr, this, nullptr);
+    // is no longer whole enough to hear of it. The list may be gone already
+    // when the window closes, so the connection itself is cut.
+    disconnect(m_hearing);
 }
 
 // The scroll area shows no bar: its column is as wide as the view.

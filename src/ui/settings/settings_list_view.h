@@ -49,6 +49,7 @@ private:
     int indexOf(const QString& id) const;
 
     SettingsList& m_list;
+    QMetaObject::Connection m_hearing;
     QScrollArea* m_scroll;
     QWidget* m_column;
     QWidget* m_header;
