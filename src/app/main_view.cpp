@@ -256,7 +256,7 @@ void MainView::showSheets()
     const std::optional<QList<Conversation>>& updates = m_model.bulkMerge().items();
     present(m_bulkMergeSheet, updates.has_value(), [this, &updates] {
         return new CentredSheet(new BulkMergePanel(m_model.session(), m_model.repositories(), m_model.overlays(),
-                                    m_model.bulkMerge(), m_model.pullActions(), m_model.clock(), *updates),
+                                    m_model.bulkMerge(), m_model.pullActions(), m_model.clock(), m_model.gitHubStatus(), *updates),
             this);
     });
     // A new session replaces the card of the one before.

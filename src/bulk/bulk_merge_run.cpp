@@ -10,12 +10,32 @@
 #include "pulls/actions/pull_actions.h"
 #include "pulls/merge_choice.h"
 #include "pulls/merge_gate_loading.h"
+#include "remote/github_status.h"
 
 #include <QPointer>
 
 #include <algorithm>
 
 namespace {
+
+// The reply of a listing read for its count alone.
+struct Count {
+    qint64 totalCount = 0;
+    static constexpr auto jsonFields() { return std::tuple {jsonField<"totalCount">(&Count::totalCount)}; }
+};
+
+// The count of a listing, none when it can't be read.
+QCoro::Task<std::optional<qint64>> countOf(GitHub gh, QString path)
+{
+    GitHub::Query query;
+    query.insert(QStringLiteral("per_page"), QStringLiteral("1"));
+    try {
+        const Count count = co_await gh.get<Count>(path, query);
+        co_return count.totalCount;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
 
 QString pullPath(const Conversation& item)
 {
@@ -51,7 +71,7 @@ QCoro::Task<> mergePull(GitHub gh, const Conversation& item, const QString& merg
 }
 
 BulkMergeRun::BulkMergeRun(Session& session, Repositories& repositories, Overlays& overlays, BulkMerge& bulkMerge,
-    PullActions& pullActions, ModelClock& clock, QList<Conversation> items, QObject* parent)
+    PullActions& pullActions, ModelClock& clock, const GitHubStatus& status, QList<Conversation> items, QObject* parent)
     : QObject(parent)
     , m_session(session)
     , m_repositories(repositories)
@@ -59,6 +79,7 @@ BulkMergeRun::BulkMergeRun(Session& session, Repositories& repositories, Overlay
     , m_bulkMerge(bulkMerge)
     , m_pullActions(pullActions)
     , m_clock(clock)
+    , m_status(status)
 {
     for (Conversation& item : items)
         m_rows << Row {.item = std::move(item)};
@@ -123,25 +144,27 @@ QCoro::Task<> BulkMergeRun::checkRows()
         if (!self)
             co_return;
     }
+    // Read once, so that every row is checked alike.
+    const bool actionsAffected = m_status.actionsAffected();
     const int workers = int(std::min<qsizetype>(checksAtOnce, m_rows.size()));
     for (int i = 0; i < workers; ++i)
-        spawn(checkWorker(), this, QStringLiteral("checking a dependency update"));
+        spawn(checkWorker(actionsAffected), this, QStringLiteral("checking a dependency update"));
 }
 
-QCoro::Task<> BulkMergeRun::checkWorker()
+QCoro::Task<> BulkMergeRun::checkWorker(bool actionsAffected)
 {
     QPointer<BulkMergeRun> self(this);
     while (self && m_nextCheck < m_rows.size()) {
         const qsizetype index = m_nextCheck++;
         const Conversation item = m_rows[index].item;
-        const Checked checked = co_await checkRow(item);
+        const Checked checked = co_await checkRow(item, actionsAffected);
         if (!self)
             co_return;
         apply(index, checked);
     }
 }
 
-QCoro::Task<BulkMergeRun::Checked> BulkMergeRun::checkRow(Conversation item)
+QCoro::Task<BulkMergeRun::Checked> BulkMergeRun::checkRow(Conversation item, bool actionsAffected)
 {
     Checked checked;
     const std::optional<GitHub> client = m_session.gh();
@@ -174,6 +197,15 @@ QCoro::Task<BulkMergeRun::Checked> BulkMergeRun::checkRow(Conversation item)
             checked.gate.reset();
         }
     }
+    // With Actions in trouble, a green gate may only mean the checks never
+    // started.
+    if (actionsAffected && checked.pull->head.sha && self) {
+        const QString repoPath = QStringLiteral("repos/") + item.repo;
+        const std::optional<qint64> workflows = co_await countOf(gh, repoPath + QStringLiteral("/actions/workflows"));
+        const std::optional<qint64> runs = co_await countOf(
+            gh, repoPath + QStringLiteral("/commits/") + *checked.pull->head.sha + QStringLiteral("/check-runs"));
+        checked.noChecks = workflows.value_or(0) > 0 && runs == 0;
+    }
     co_return checked;
 }
 
@@ -185,6 +217,8 @@ void BulkMergeRun::apply(qsizetype index, const Checked& checked)
     const bool draft = checked.pull && checked.pull->draft ? *checked.pull->draft : row.item.draft;
     row.pull = checked.pull;
     row.verdict = BulkVerdict::of(draft, writeAccess, checked.gate);
+    if (checked.noChecks && row.verdict.isReady())
+        row.verdict = BulkVerdict::notReady(QStringLiteral("checks haven't run"));
     row.status = Row::Status::checked;
     row.picked = row.verdict.isReady();
     Q_EMIT rowsChanged();

@@ -11,6 +11,7 @@
 #include <optional>
 
 class BulkMerge;
+class GitHubStatus;
 class ModelClock;
 class Overlays;
 class PullActions;
@@ -21,7 +22,9 @@ class Session;
 // (at most six checks at once) and ticked when ready, and the run that
 // approves and merges the ticked rows one after another. Every failure ends
 // in a row's status; nothing throws. The merge settings and the merge itself
-// go through PullActions. `rowsChanged` follows every change of
+// go through PullActions. While GitHub Actions is in trouble, a row whose
+// repository has workflows but whose head commit has no check runs yet is
+// not ready: its checks haven't run. `rowsChanged` follows every change of
 // the rows, `running` or `done`.
 //
 // Made by the panel; the state objects outlive it. GUI thread only; the
@@ -44,7 +47,8 @@ public:
     static constexpr qint64 gateWaitMs = 2'000;
 
     BulkMergeRun(Session& session, Repositories& repositories, Overlays& overlays, BulkMerge& bulkMerge,
-        PullActions& pullActions, ModelClock& clock, QList<Conversation> items, QObject* parent = nullptr);
+        PullActions& pullActions, ModelClock& clock, const GitHubStatus& status, QList<Conversation> items,
+        QObject* parent = nullptr);
 
     const QList<Row>& rows() const { return m_rows; }
     bool running() const { return m_running; }
@@ -73,10 +77,11 @@ private:
     struct Checked {
         std::optional<GHPull> pull;
         std::optional<MergeGate> gate;
+        bool noChecks = false;
     };
     QCoro::Task<> checkRows();
-    QCoro::Task<> checkWorker();
-    QCoro::Task<Checked> checkRow(Conversation item);
+    QCoro::Task<> checkWorker(bool actionsAffected);
+    QCoro::Task<Checked> checkRow(Conversation item, bool actionsAffected);
     void apply(qsizetype index, const Checked& checked);
     QCoro::Task<> runRows();
     QString mergeMethod(const QString& repo) const;
@@ -87,6 +92,7 @@ private:
     BulkMerge& m_bulkMerge;
     PullActions& m_pullActions;
     ModelClock& m_clock;
+    const GitHubStatus& m_status;
     QList<Row> m_rows;
     qsizetype m_nextCheck = 0;
     bool m_running = false;

@@ -23,6 +23,9 @@ ChecksTab::ChecksTab(Services services, Reload reload, QObject* parent)
     , m_services(services)
     , m_reload(std::move(reload))
 {
+    // The empty tab's line names Actions' trouble while it lasts.
+    if (m_services.status)
+        connect(m_services.status, &GitHubStatus::changed, this, &ChecksTab::actionsNoteChanged);
 }
 
 void ChecksTab::setPage(const GHRepo& repo, const Conversation& item, const std::optional<GHPull>& pull,

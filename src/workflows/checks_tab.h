@@ -97,6 +97,7 @@ Q_SIGNALS:
     void failuresChanged();
     void rerunningChanged();
     void openChanged();
+    void actionsNoteChanged();
 
 private:
     // The run ids of the failed checks, in order: the detail task's key.

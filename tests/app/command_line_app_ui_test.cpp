@@ -17,6 +17,9 @@
 #include "settings/settings_list.h"
 #include "support/temp_repo.h"
 #include "support/ui_snapshot.h"
+#include "ui/kit/centred_sheet.h"
+#include "ui/missions/composer_field.h"
+#include "ui/missions/quote_notice.h"
 #include "ui/settings/settings_screen.h"
 
 #include <QDir>
@@ -172,6 +175,17 @@ TEST_F(CommandLineAppTest, AskBringsPipedOutputAsQuotedOutsideText)
     const RecordedRequest lookup = apiStandIn().requestsTo(QStringLiteral("/repos/mona/app/pulls")).value(0);
     EXPECT_TRUE(lookup.rawQuery.contains("head=mona%3Afeature")) << lookup.rawQuery.toStdString();
     settleChanges();
+    ASSERT_TRUE(waitUntil([&] { return window().mainView() && window().mainView()->missionSheet(); }));
+    CentredSheet* sheet = window().mainView()->missionSheet();
+    sheet->settle();
+    // The brief grows to its text on a later pass: the picture waits for it.
+    QWidget* panel = sheet->panel();
+    auto* field = panel->findChild<ComposerField*>();
+    auto* notice = panel->findChild<QuoteNotice*>();
+    ASSERT_TRUE(field && notice);
+    ASSERT_TRUE(waitUntil([&] {
+        return field->mapTo(panel, QPoint(0, field->height())).y() <= notice->mapTo(panel, QPoint(0, 0)).y();
+    }));
     saveSnapshot(window(), QStringLiteral("desktop"), QStringLiteral("command-ask"));
 }
 

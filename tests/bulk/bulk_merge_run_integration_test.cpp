@@ -1,6 +1,9 @@
 #include "bulk/bulk_merge_run.h"
 
 #include "model/app_model.h"
+#include "model/test_section_switches.h"
+#include "platform/managed_defaults.h"
+#include "remote/github_status.h"
 #include "platform/defaults.h"
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"
@@ -8,6 +11,9 @@
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/wait.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
 
 #include <QSignalSpy>
 
@@ -55,10 +61,10 @@ protected:
         apiStandIn().route("POST", "/graphql", mergeGateReplies({{3, "DIRTY"}}));
     }
 
-    BulkMergeRun& checked(QList<Conversation> items)
+    BulkMergeRun& checked(QList<Conversation> items, const GitHubStatus* status = nullptr)
     {
         run = std::make_unique<BulkMergeRun>(model.session(), model.repositories(), model.overlays(),
-            model.bulkMerge(), model.pullActions(), clock, std::move(items));
+            model.bulkMerge(), model.pullActions(), clock, status ? *status : model.gitHubStatus(), std::move(items));
         run->checkAll();
         EXPECT_TRUE(waitUntil([&] { return !run->isChecking(); }));
         return *run;
@@ -144,7 +150,7 @@ TEST_F(BulkMergeRunTest, AGateStillUnknownIsAskedAgainThreeTimesThenReadsStillCh
 {
     apiStandIn().route("POST", "/graphql", mergeGateReplies({{1, "UNKNOWN"}}));
     run = std::make_unique<BulkMergeRun>(model.session(), model.repositories(), model.overlays(), model.bulkMerge(),
-        model.pullActions(), clock, QList<Conversation> {update(app, 1)});
+        model.pullActions(), clock, model.gitHubStatus(), QList<Conversation> {update(app, 1)});
     run->checkAll();
     for (int round = 0; round < 3; ++round) {
         EXPECT_TRUE(waitUntil([&] { return clock.pendingCount() == 1; }));
@@ -153,6 +159,41 @@ TEST_F(BulkMergeRunTest, AGateStillUnknownIsAskedAgainThreeTimesThenReadsStillCh
     EXPECT_TRUE(waitUntil([&] { return !run->isChecking(); }));
     EXPECT_EQ(apiStandIn().requestsTo("/graphql").size(), 4);
     EXPECT_EQ(statuses(), (QStringList {"GitHub is still checking it"}));
+}
+
+TEST_F(BulkMergeRunTest, WhileActionsIsInTroubleARowWithWorkflowsButNoCheckRunsIsNotReady)
+{
+    QTemporaryDir folder;
+    Defaults defaults {folder.filePath(QStringLiteral("defaults.json"))};
+    const ManagedDefaults managed;
+    TestSectionSwitches switches;
+    switches.read = true;
+    GitHubStatus status(defaults, managed, switches, clock, GitHubStatus::Source {.root = QUrl(apiStandIn().baseUrl())});
+    apiStandIn().route("GET", QStringLiteral("/api/v2/summary.json"),
+        StandIn::json(200, QJsonObject {{"incidents", QJsonArray {}}, {"components",
+            QJsonArray {QJsonObject {{"name", "Actions"}, {"status", "degraded_performance"}}}}}));
+    finish(status.fetch());
+    ASSERT_TRUE(status.actionsAffected());
+
+    const auto count = [](int n) { return StandIn::json(200, QJsonObject {{"total_count", n}}); };
+    // Row 1: workflows, no runs yet. Row 2: runs. Lib: no workflows at all.
+    apiStandIn().route("GET", "/repos/" + app + "/actions/workflows", count(2));
+    apiStandIn().route("GET", "/repos/" + app + "/commits/sha1/check-runs", count(0));
+    apiStandIn().route("GET", "/repos/" + app + "/commits/sha2/check-runs", count(3));
+    apiStandIn().route("GET", "/repos/" + lib + "/actions/workflows", count(0));
+    apiStandIn().route("GET", "/repos/" + lib + "/commits/sha9/check-runs", count(0));
+    GHRepo pushable = Records::repo(lib);
+    pushable.permissions = GHRepo::Permissions {std::nullopt, true};
+    model.repositories().setRepos({*model.repositories().repoNamed(app), pushable});
+
+    checked({update(app, 1), update(app, 2), update(lib, 9)}, &status);
+    EXPECT_EQ(statuses(), (QStringList {"checks haven't run", "ready ☑", "ready ☑"}));
+
+    // Without trouble nothing more is asked.
+    apiStandIn().clearRequests();
+    checked({update(app, 1)});
+    EXPECT_EQ(statuses(), (QStringList {"ready ☑"}));
+    EXPECT_TRUE(apiStandIn().requestsTo("/repos/" + app + "/actions/workflows").isEmpty());
 }
 
 TEST(BulkMergeFailure, RefusalsReadAsTheRowsFailureText)

@@ -3,11 +3,17 @@
 #include "missions/mission_composer.h"
 #include "model/opening_support.h"
 #include "model/overlays.h"
+#include "model/test_section_switches.h"
+#include "platform/managed_defaults.h"
+#include "remote/github_status.h"
+#include "support/task_wait.h"
 #include "standin/stand_in_gate.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 namespace checks_tab_integration_test {
@@ -71,6 +77,36 @@ protected:
 private:
     std::unique_ptr<ChecksTab> m_tab;
 };
+
+TEST_F(ChecksTabTest, TheEmptyTabsLineFollowsActionsTroubleAsTheStatusPageChanges)
+{
+    QTemporaryDir folder;
+    Defaults defaults {folder.filePath(QStringLiteral("defaults.json"))};
+    const ManagedDefaults managed;
+    TestSectionSwitches switches;
+    switches.read = true;
+    GitHubStatus status(defaults, managed, switches, clock, GitHubStatus::Source {.root = QUrl(apiStandIn().baseUrl())});
+    const auto actions = [](const char* state) {
+        return StandIn::json(200, QJsonObject {{"incidents", QJsonArray {}}, {"components",
+            QJsonArray {QJsonObject {{"name", "Actions"}, {"status", state}}}}});
+    };
+    ChecksTab shown(ChecksTab::Services {session, model.pullActions(), clock, navigation, model.composer(), &status},
+        [this] { return countReload(&reloads); });
+    QSignalSpy heard(&shown, &ChecksTab::actionsNoteChanged);
+    EXPECT_EQ(checksEmptyLine(shown.actionsNote()), "No checks ran on this pull request.");
+
+    apiStandIn().route("GET", QStringLiteral("/api/v2/summary.json"), actions("major_outage"));
+    finish(status.fetch());
+    EXPECT_GE(heard.size(), 1);
+    EXPECT_EQ(checksEmptyLine(shown.actionsNote()),
+        "No checks have run yet. GitHub Actions is having an outage right now, so they may start late.");
+
+    heard.clear();
+    apiStandIn().route("GET", QStringLiteral("/api/v2/summary.json"), actions("operational"));
+    finish(status.fetch());
+    EXPECT_GE(heard.size(), 1);
+    EXPECT_EQ(checksEmptyLine(shown.actionsNote()), "No checks ran on this pull request.");
+}
 
 TEST_F(ChecksTabTest, ReRunsAndTheFixItRowNeedAnOpenPullRequestAndPushRights)
 {

@@ -2,6 +2,7 @@
 
 #include "bulk/bulk_merge.h"
 #include "pulls/diff/condensed_title.h"
+#include "remote/github_status.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/palette.h"
@@ -27,6 +28,7 @@ constexpr double commandHeight = 22;
 constexpr double headerGap = 6;
 constexpr double summaryHeight = 18;
 constexpr double headerBottom = 14;
+constexpr double actionsLineHeight = 20;
 constexpr double listPad = 8;
 constexpr double groupHeight = 28;
 constexpr double rowHeight = 30;
@@ -40,10 +42,6 @@ constexpr double columnGap = 8;
 constexpr double statusGap = 10;
 constexpr int tickMs = 80;
 
-double headerHeight()
-{
-    return headerTop + commandHeight + headerGap + summaryHeight + headerBottom;
-}
 
 QFont trackedFont(double size)
 {
@@ -87,10 +85,11 @@ QString shortRepo(const QString& repo)
 }
 
 BulkMergePanel::BulkMergePanel(Session& session, Repositories& repositories, Overlays& overlays, BulkMerge& bulkMerge,
-    PullActions& pullActions, ModelClock& clock, QList<Conversation> items, QWidget* parent)
+    PullActions& pullActions, ModelClock& clock, const GitHubStatus& status, QList<Conversation> items, QWidget* parent)
     : QWidget(parent)
     , m_bulkMerge(bulkMerge)
-    , m_run(session, repositories, overlays, bulkMerge, pullActions, clock, std::move(items))
+    , m_status(status)
+    , m_run(session, repositories, overlays, bulkMerge, pullActions, clock, status, std::move(items))
     , m_tips(new TipRegion(this))
 {
     setObjectName(QStringLiteral("bulkMergePanel"));
@@ -102,6 +101,10 @@ BulkMergePanel::BulkMergePanel(Session& session, Repositories& repositories, Ove
     connect(&m_run, &BulkMergeRun::rowsChanged, this, [this] {
         setFixedHeight(sizeHint().height());
         followBusy();
+        update();
+    });
+    connect(&status, &GitHubStatus::changed, this, [this] {
+        setFixedHeight(sizeHint().height());
         update();
     });
     setFixedHeight(sizeHint().height());
@@ -148,6 +151,14 @@ QString BulkMergePanel::summary() const
         return QStringLiteral("checking ") + QString::number(total) + u'…';
     return QString::number(m_run.readyCount()) + QStringLiteral(" of ") + QString::number(total)
         + QStringLiteral(" ready to merge");
+}
+
+std::optional<QString> BulkMergePanel::actionsLine() const
+{
+    if (m_run.done())
+        return std::nullopt;
+    const std::optional<QString> note = m_status.actionsNote();
+    return note ? std::optional(*note + QStringLiteral(", so checks may not have started.")) : std::nullopt;
 }
 
 QString BulkMergePanel::approveLabel() const
@@ -199,6 +210,11 @@ QList<BulkMergePanel::Line> BulkMergePanel::lines() const
         }
     }
     return shown;
+}
+
+double BulkMergePanel::headerHeight() const
+{
+    return headerTop + commandHeight + headerGap + summaryHeight + (actionsLine() ? actionsLineHeight : 0) + headerBottom;
 }
 
 double BulkMergePanel::listTop() const { return headerHeight() + 1; }
@@ -376,6 +392,15 @@ void BulkMergePanel::paintEvent(QPaintEvent*)
         painter.setPen(Palette::faint);
         painter.drawText(QPointF(summaryLeft + summaryMetrics.horizontalAdvance(text) + 8, summaryBase),
             Spinner::frame(QDateTime::currentDateTimeUtc()));
+    }
+    if (const std::optional<QString> actions = actionsLine()) {
+        const QFont font = monoFont(12);
+        const QFontMetricsF metrics(font);
+        painter.setFont(font);
+        painter.setPen(Palette::warn);
+        const double top = summaryTop + summaryHeight + 2;
+        painter.drawText(QPointF(padX, top + (actionsLineHeight - metrics.height()) / 2 + metrics.ascent()),
+            metrics.elidedText(*actions, Qt::ElideRight, panelWidth - 2 * padX));
     }
 
     painter.fillRect(QRectF(0, headerHeight(), width(), 1), Palette::white(0.06));

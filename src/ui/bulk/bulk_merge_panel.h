@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class BulkMerge;
+class GitHubStatus;
 class ModelClock;
 class Overlays;
 class PullActions;
@@ -26,7 +27,8 @@ class BulkMergePanel : public QWidget {
     Q_OBJECT
 public:
     BulkMergePanel(Session& session, Repositories& repositories, Overlays& overlays, BulkMerge& bulkMerge,
-        PullActions& pullActions, ModelClock& clock, QList<Conversation> items, QWidget* parent = nullptr);
+        PullActions& pullActions, ModelClock& clock, const GitHubStatus& status, QList<Conversation> items,
+        QWidget* parent = nullptr);
 
     BulkMergeRun& run() { return m_run; }
     const BulkMergeRun& run() const { return m_run; }
@@ -34,6 +36,8 @@ public:
     // What the user sees, for tests: the summary, the approve button's label
     // and whether it acts, the footer's note, and where things are.
     QString summary() const;
+    // The header's third line while GitHub Actions is in trouble.
+    std::optional<QString> actionsLine() const;
     QString approveLabel() const;
     bool approveEnabled() const;
     QString closeLabel() const;
@@ -66,6 +70,7 @@ private:
     QList<Line> lines() const;
     double contentHeight() const;
     double listHeight() const;
+    double headerHeight() const;
     double listTop() const;
     double footerTop() const;
     void paintRow(QPainter& painter, const BulkMergeRun::Row& row, qsizetype index, const QRectF& frame) const;
@@ -75,6 +80,7 @@ private:
     qsizetype rowAt(const QPointF& at) const;
 
     BulkMerge& m_bulkMerge;
+    const GitHubStatus& m_status;
     BulkMergeRun m_run;
     QTimer m_ticker;
     TipRegion* m_tips;

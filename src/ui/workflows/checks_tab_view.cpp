@@ -216,7 +216,7 @@ ChecksTabView::ChecksTabView(ChecksTab& tab, Session& session, QWidget* parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     for (auto changed : {&ChecksTab::pageChanged, &ChecksTab::failuresChanged, &ChecksTab::rerunningChanged,
-             &ChecksTab::openChanged})
+             &ChecksTab::openChanged, &ChecksTab::actionsNoteChanged})
         connect(&tab, changed, this, &ChecksTabView::rebuild);
     rebuild();
 }

@@ -325,6 +325,8 @@ RunDetailView::RunDetailView(
     connect(m_detail, &RunDetail::downloadingChanged, this, &RunDetailView::refreshArtifacts);
     connect(m_detail, &RunDetail::loadedChanged, this, &RunDetailView::refreshBody);
     connect(m_detail, &RunDetail::jobsProblemChanged, this, &RunDetailView::refreshBody);
+    if (m_services.status)
+        connect(m_services.status, &GitHubStatus::changed, this, &RunDetailView::refreshBody);
     refreshActions();
     refreshHeader();
     refreshJobs();

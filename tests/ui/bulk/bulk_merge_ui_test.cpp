@@ -146,7 +146,7 @@ TEST_F(BulkMergeTest, AListTallerThanThePanelScrollsToItsLastRow)
     for (qint64 number = 1; number <= 20; ++number)
         many << byBot(number, QStringLiteral("Bump left-pad from 1.0.%1 to 1.0.%2").arg(number).arg(number + 1));
     BulkMergePanel panel(model.session(), model.repositories(), model.overlays(), model.bulkMerge(),
-        model.pullActions(), clock, many);
+        model.pullActions(), clock, model.gitHubStatus(), many);
     panel.show();
     const QRectF footer = panel.closeFrame();
     EXPECT_GT(panel.rowFrame(19).bottom(), footer.top());
@@ -188,7 +188,7 @@ TEST_F(BulkMergeTest, Snapshots)
         tools};
 
     BulkMergePanel panel(model.session(), model.repositories(), model.overlays(), model.bulkMerge(),
-        model.pullActions(), clock, items);
+        model.pullActions(), clock, model.gitHubStatus(), items);
     panel.show();
     ASSERT_TRUE(waitUntil([&] { return !panel.run().isChecking(); }));
     EXPECT_EQ(panel.summary(), "2 of 4 ready to merge");
