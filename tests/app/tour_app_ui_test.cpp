@@ -197,15 +197,14 @@ TEST_F(TourAppTest, TheCardsButtonsMoveTheTourAndClicksReachTheDimmedWindow)
     ASSERT_NO_FATAL_FAILURE(openIssueTwo());
     app->menus().action(QStringLiteral("Quillmore Tour"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return settled(0); }));
+    // The dim over the detail takes no clicks: the reply box beneath it takes the focus.
+    ASSERT_FALSE(replyField()->hasFocus());
+    clickAt(replyField()->viewport(), replyField()->viewport()->rect().center());
+    EXPECT_TRUE(replyField()->hasFocus());
+    EXPECT_EQ(tour().tourStep(), 0);
+
     clickAt(card()->nextButton(), card()->nextButton()->rect().center());
     ASSERT_TRUE(waitUntil([&] { return settled(1); }));
-
-    // The dim over the list takes no clicks: a tab beneath it is picked.
-    auto* screen = window().findChild<ConversationsScreen*>();
-    clickAt(screen->tabs(), screen->tabs()->tabFrame(ListTab::closed).center().toPoint());
-    EXPECT_EQ(navigation().listTab(), ListTab::closed);
-    EXPECT_EQ(tour().tourStep(), 1);
-
     clickAt(card()->backButton(), card()->backButton()->rect().center());
     ASSERT_TRUE(waitUntil([&] { return settled(0); }));
 }
