@@ -92,6 +92,8 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     });
 
     QMenu* help = m_bar->addMenu(QStringLiteral("Help"));
+    Tour& tour = model.tour();
+    add(help, QStringLiteral("Quillmore Tour"), QKeySequence(), [&tour] { tour.startTour(); });
     add(help, QStringLiteral("Send Feedback"), QKeySequence(), [&overlays] { overlays.setShowFeedback(true); });
 
     using NavigationChange = Navigation::Change;

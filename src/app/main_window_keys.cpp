@@ -40,7 +40,9 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    // A shortcut is asked for first: the tour's keys win over the menus'.
+    const bool shortcutOverride = event->type() == QEvent::ShortcutOverride;
+    if ((event->type() != QEvent::KeyPress && !shortcutOverride) || !watched->isWidgetType())
         return false;
     // A key press is offered to the focused widget (or the window without
     // one) and then to its parents: act on the first offer only.
@@ -49,12 +51,43 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     if (focus ? widget != focus : !widget->isWindow())
         return false;
     const auto& key = *static_cast<QKeyEvent*>(event);
+    if (tourKey(key, !shortcutOverride)) {
+        event->accept();
+        return true;
+    }
+    if (shortcutOverride)
+        return false;
     const bool typing = focus && isTextEditor(focus);
     // The inbox keys act on the main window; the tray's panel has keys of its own.
     const bool inMainWindow = widget->window()->objectName().startsWith(QLatin1String("main"));
     return removeSelectedSavedSearch(key) || undoToast(key, typing)
         || (inMainWindow
             && (publishInboxKey(key, typing) || publishChangesKey(key, typing) || settingsKey(key, typing)));
+}
+
+bool MainWindowKeys::tourKey(const QKeyEvent& key, bool act)
+{
+    Tour& tour = m_model.tour();
+    if (!tour.shownStep())
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Right:
+        if (act)
+            tour.advanceTour();
+        return true;
+    case Qt::Key_Left:
+        if (act)
+            tour.stepTourBack();
+        return true;
+    case Qt::Key_Escape:
+        if (act)
+            tour.endTour();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool MainWindowKeys::removeSelectedSavedSearch(const QKeyEvent& key)

@@ -8,7 +8,9 @@ class AppModel;
 class QKeyEvent;
 
 // The application's one watcher of key and mouse presses, which sees each
-// before any view: a left click may end text editing (typing_box_area.h);
+// before any view: while a step of the guided tour shows, Return, Enter and
+// the arrows move it and Escape ends it, whatever the modifiers or the focus,
+// and reach nothing else; a left click may end text editing (typing_box_area.h);
 // Ctrl+Backspace removes the saved search selected in the search palette;
 // "z" takes back the action of a toast that offers undo outside the inbox;
 // and the inbox's and the Changes screen's single keys (inbox_key.h,
@@ -40,6 +42,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // `act`: carry the tour's key out (a key press), or only claim it (the
+    // shortcut's question before it).
+    bool tourKey(const QKeyEvent& key, bool act);
     bool removeSelectedSavedSearch(const QKeyEvent& key);
     bool undoToast(const QKeyEvent& key, bool typing);
     bool publishInboxKey(const QKeyEvent& key, bool typing);

@@ -9,6 +9,7 @@
 #include "ui/kit/grain.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
+#include "ui/onboarding/tour_layer.h"
 #include "ui/shell/loading_screen.h"
 #include "ui/shell/window_controls.h"
 #include "ui/shell/window_drag_area.h"
@@ -43,6 +44,7 @@ RootView::RootView(AppModel& model, QWidget* parent)
     m_drag = new WindowDragArea(this);
     m_controls = new WindowControls(this);
     m_toast = new ToastView(model.overlays(), this);
+    m_tour = new TourLayer(model.tour(), this);
     m_overlays = new OverlayLayer(this, model.overlays(), model.clock());
     bind(this, &model.session(), &Session::phaseChanged, [this] { showScreen(); });
 }
@@ -91,6 +93,7 @@ void RootView::placeLayers()
     m_controls->raise();
     m_toast->place();
     m_toast->raise();
+    m_tour->place();
     m_overlays->raise();
 }
 

@@ -9,6 +9,7 @@
 class AppModel;
 class OverlayLayer;
 class ToastView;
+class TourLayer;
 class WindowControls;
 class WindowDragArea;
 
@@ -18,8 +19,9 @@ class WindowDragArea;
 // then the main view; a failed start-up shows the loading screen with its
 // failure again. Above the screen lie, bottom to top, the drag strip (only
 // while the main view is not shown; the top bar carries its own), the
-// window's buttons, the toast, and the overlay layer (dropdown, tip,
-// confirmation card). Each time start-up becomes ready it runs the
+// window's buttons, the toast, the guided tour, and the overlay layer
+// (dropdown, tip, confirmation card), which stays above the tour so that the
+// tour's own tip, and a menu opened through its dim, can be read. Each time start-up becomes ready it runs the
 // what's-new check; the first ready start-up ever marks the user welcomed
 // ("welcomed"), and that one shows no card.
 //
@@ -38,6 +40,7 @@ public:
     WindowDragArea* dragStrip() const { return m_drag; }
     ToastView* toast() const { return m_toast; }
     OverlayLayer* overlayLayer() const { return m_overlays; }
+    TourLayer* tourLayer() const { return m_tour; }
 
     // Content size 1200 × 733, centred on the window's screen.
     void takeShowcaseSize();
@@ -59,6 +62,7 @@ private:
     WindowDragArea* m_drag;
     WindowControls* m_controls;
     ToastView* m_toast;
+    TourLayer* m_tour;
     OverlayLayer* m_overlays;
     bool m_ready = false;
 };

@@ -64,6 +64,11 @@ AppModel::AppModel(Setup setup, QObject* parent)
           setup.appActive ? setup.appActive : Notifier::applicationActive)
     , m_updates(*m_clock, Defaults::shared(), ManagedDefaults::system(),
           Updates::Setup{.feed = feedAddress(), .running = appVersion()})
+    , m_tour({.navigation = m_navigation,
+          .defaults = Defaults::shared(),
+          .clock = *m_clock,
+          .hasWaiting = [this] { return !m_inbox.visibleWaiting().isEmpty(); },
+          .firstAgent = [this] { return m_missions.agents().isEmpty() ? QString() : m_missions.agents().first().name; }})
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.
@@ -75,6 +80,9 @@ AppModel::AppModel(Setup setup, QObject* parent)
     // The gate's answers changed: what shows the sections redraws as after a change of section.
     connect(&m_switches, &Switches::changed, &m_navigation,
         [this] { m_navigation.changes().note(Navigation::Change::section); });
+    // The tour's steps follow the installed agents and the missions' gate.
+    connect(&m_missions, &MissionList::agentsChanged, &m_tour, &Tour::stepsChanged);
+    connect(&m_switches, &Switches::changed, &m_tour, &Tour::stepsChanged);
     connect(&m_session, &Session::startWanted, this, [this] { spawn(start(), this, QStringLiteral("start-up")); });
     connect(&m_session.network(), &NetworkMonitor::pathChanged, this, [this](bool satisfied) {
         if (satisfied)

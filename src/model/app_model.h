@@ -20,6 +20,7 @@
 #include "inbox/search_palette.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
+#include "onboarding/tour.h"
 #include "model/feature_gate.h"
 #include "model/navigation.h"
 #include "model/opener.h"
@@ -136,6 +137,8 @@ public:
     SearchHotKey& searchHotKey() { return m_searchHotKey; }
     // Whether a newer version exists, and its checks.
     Updates& updates() { return m_updates; }
+    // The guided tour over the main window.
+    Tour& tour() { return m_tour; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -215,5 +218,6 @@ private:
     DesktopSearch m_desktopSearch;
     SearchHotKey m_searchHotKey;
     Updates m_updates;
+    Tour m_tour;
     TaskSlot m_poll;
 };

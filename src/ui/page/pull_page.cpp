@@ -38,6 +38,7 @@
 #include "ui/kit/panel_header.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/tour_anchor.h"
 #include "ui/kit/visible_part.h"
 #include "ui/page/action_box.h"
 #include "ui/page/diff_section.h"
@@ -580,6 +581,7 @@ QWidget* PullPage::makeBottom()
             navigation->setShowWelcome(false);
         });
     m_replyBox->setObjectName(QStringLiteral("tour.reply"));
+    tourAnchor(m_replyBox, QStringLiteral("tour.reply"));
     column->addWidget(m_replyBox);
     // The saved replies open from anywhere on the page.
     auto* replies = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+R")), this);

@@ -8,6 +8,7 @@
 #include "ui/kit/container_bounds.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_card.h"
+#include "ui/kit/tour_anchor.h"
 #include "ui/shell/shell_text.h"
 #include "ui/shell/status_bar.h"
 #include "ui/shell/sync_warning.h"
@@ -64,6 +65,7 @@ SplitScreen::SplitScreen(Repositories& repositories, Navigation& navigation, Mis
     listLayout->addWidget(new WarningStrip(repositories));
     m_listCard = new PanelCard(listColumn, true, this);
     m_listCard->setObjectName(QStringLiteral("tour.list"));
+    tourAnchor(m_listCard, QStringLiteral("tour.list"));
     ContainerBounds::keepDropdownsInside(m_listCard);
 
     auto* detailColumn = new QWidget;
@@ -73,6 +75,7 @@ SplitScreen::SplitScreen(Repositories& repositories, Navigation& navigation, Mis
     detailLayout->addWidget(m_status);
     m_detailCard = new PanelCard(detailColumn, true, this);
     m_detailCard->setObjectName(QStringLiteral("tour.detail"));
+    tourAnchor(m_detailCard, QStringLiteral("tour.detail"));
     ContainerBounds::keepDropdownsInside(m_detailCard);
 
     m_slide->setDuration(180);

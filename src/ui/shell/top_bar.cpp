@@ -23,6 +23,7 @@
 #include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/tour_anchor.h"
 #include "ui/shell/mission_activity.h"
 #include "ui/shell/mission_watch.h"
 #include "ui/shell/missions_tab_sign.h"
@@ -385,6 +386,7 @@ QWidget* TopBar::makeTools()
 
     m_missionsButton = new ToolIcon(QStringLiteral("plus"));
     m_missionsButton->setObjectName(QStringLiteral("tour.missions"));
+    tourAnchor(m_missionsButton, QStringLiteral("tour.missions"));
     attachTip(m_missionsButton, {}, ShellShortcuts::text(ShellShortcuts::missions), true);
     connect(m_missionsButton, &QAbstractButton::clicked, this, [this] {
         Navigation& nav = m_sources.navigation;
