@@ -49,6 +49,7 @@ VIEW_FOLDERS = {
     "ui/settings": {"ui/kit", "ui/shell", "ui/markdown"},
     "ui/remote": {"ui/kit", "ui/shell", "ui/markdown"},
     "ui/desktop": {"ui/kit", "ui/shell"},
+    "ui/onboarding": {"ui/kit", "ui/shell"},
 }
 
 # What the kit may include outside the view folders: besides the bottom and the model's core
