@@ -63,7 +63,10 @@ QPointF crossing(int edge, const Grid& grid, double level);
 // end first, then closed loops, which repeat their first point at the end.
 QList<QList<QPointF>> contours(const Grid& grid, double level);
 
-// The map of a seed: the lines of every level with at least shortestLine points.
+// The lines of every level of `grid` with at least shortestLine points.
+Map mapOf(const Grid& grid);
+
+// The map of a seed's height grid.
 Map generate(quint64 seed);
 
 // A new seed from the system's secure random source, never 0.

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QObject>
 
 #include <optional>
 
 class Defaults;
+class QDBusConnection;
+class QDBusVariant;
 
 // Whether animations should stand still: the desktop's accessibility setting
 // (GNOME's "enable-animations" off, or KDE's AnimationDurationFactor 0) or
@@ -40,16 +41,19 @@ public:
 Q_SIGNALS:
     void changed(bool on);
 
-private:
-    void askPortal(const QDBusConnection& bus);
-    void askWithoutPortal();
+private Q_SLOTS:
     void portalSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    void askPortal(QDBusConnection bus);
+    void askWithoutPortal();
     void setPortalValue(const QString& group, const QString& key, const QVariant& value);
-    void setDesktop(bool on);
-    void announce(bool before);
+    void setDesktop();
+    void refresh();
 
     Defaults& m_defaults;
     bool m_desktop = false;
     bool m_gnomeOff = false;
     bool m_kdeOff = false;
+    bool m_on = false; // as last announced
 };

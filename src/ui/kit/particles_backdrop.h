@@ -24,13 +24,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void frame(const QDateTime& now);
-    void showTime(double t);
+    // Where the dots now shown lie, each grown by a point.
     QRegion dotsRegion() const;
 
     BackdropFrames* m_frames;
-    double m_time;
+    double m_time = -1;
 };

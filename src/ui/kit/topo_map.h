@@ -6,12 +6,16 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
 class BackdropFrames;
 
 // The contour backdrop: a fresh random contour map per view whose lines draw
 // themselves one after another (line i from 0.03·i s, each over 2.6 s, eased)
-// once the view is first shown, and then stand still. With reduced motion
-// (ReduceMotion) every line shows complete at once. It fills its parent's
+// once the view is first shown, and then stand still; hiding the view ends
+// the drawing. With reduced motion (ReduceMotion) every line shows complete
+// at once, and stays so when motion is allowed again. It fills its parent's
 // space as laid out, stretches the map to its shape, takes no clicks and
 // repaints at most 30 times a second, only while drawing and seen.
 // GUI thread only.
@@ -51,12 +55,13 @@ private:
     QRectF drawUpTo(double t);
 
     TopoGen::Map m_map;
+    // When the drawing began: the view's first showing.
     std::optional<QDateTime> m_drawnAt;
+    double m_elapsed = 0; // seconds since m_drawnAt at the last frame
     bool m_done = false;
     BackdropFrames* m_frames;
     // The lines as flattened in the view's pixels, and what of them the
     // canvas already holds; remade when the size changes.
     std::vector<Trace> m_traces;
     QImage m_canvas;
-    double m_canvasAt = -1;
 };

@@ -20,6 +20,7 @@
 #include "ui/kit/text_size.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/topo_map.h"
 #include "ui/shell/shell_text.h"
 
 #include <QBoxLayout>
@@ -87,6 +88,9 @@ LoadingScreen::LoadingScreen(Session& session, QWidget* parent)
     , m_session(session)
 {
     auto* outer = new QGridLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The map fills the screen; the card, added later, lies on top of it.
+    outer->addWidget(new TopoMap, 0, 0);
     auto* card = new SheetCard;
     outer->addWidget(card, 0, 0, Qt::AlignCenter);
 
