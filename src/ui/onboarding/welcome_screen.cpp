@@ -9,6 +9,7 @@
 #include "ui/kit/plain_button.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/topo_map.h"
 #include "ui/kit/welcome_card.h"
 #include "ui/onboarding/page_dots.h"
 #include "ui/onboarding/setup_page.h"
@@ -41,6 +42,8 @@ WelcomeScreen::WelcomeScreen(Welcome& welcome, QWidget* parent)
     setObjectName(QStringLiteral("welcome"));
     auto* outer = new QGridLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The contour map fills the screen; the card lies on top of it.
+    outer->addWidget(new TopoMap, 0, 0);
     m_card = new WelcomeCard;
     m_card->setObjectName(QStringLiteral("welcomeCard"));
     outer->addWidget(m_card, 0, 0, Qt::AlignCenter);

@@ -10,8 +10,9 @@ class QVBoxLayout;
 class Welcome;
 class WelcomeCard;
 
-// The welcome screen, filling the main window while the welcome shows: the
-// walkthrough's slides, then the setup page, in one dark card with page dots,
+// The welcome screen, filling the main window while the welcome shows: over
+// the contour backdrop, the walkthrough's slides, then the setup page, in one
+// dark card with page dots,
 // "back", "next", "skip" and, once start-up is ready, "open inbox"; below the
 // slides, how far start-up is. Keys: Escape closes an open dropdown, else
 // leaves; the left and right arrows move a page; Return presses "next" or

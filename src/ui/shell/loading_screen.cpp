@@ -19,6 +19,7 @@
 #include "ui/kit/text_size.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/topo_map.h"
 #include "ui/kit/welcome_card.h"
 #include "ui/shell/shell_text.h"
 
@@ -87,6 +88,9 @@ LoadingScreen::LoadingScreen(Session& session, QWidget* parent)
     , m_session(session)
 {
     auto* outer = new QGridLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The map fills the screen; the card, added later, lies on top of it.
+    outer->addWidget(new TopoMap, 0, 0);
     auto* card = new WelcomeCard;
     outer->addWidget(card, 0, 0, Qt::AlignCenter);
 
