@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_view.h"
+#include "ui/onboarding/welcome_screen.h"
 #include "ui/shell/loading_screen.h"
 
 #include <QPointer>
@@ -8,9 +9,8 @@
 
 class AppModel;
 class OverlayLayer;
-class Welcome;
-class WelcomeScreen;
 class ToastView;
+class Welcome;
 class WindowControls;
 class WindowDragArea;
 

@@ -11,6 +11,8 @@
 #include "model/session.h"
 #include "platform/defaults.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace {

@@ -50,6 +50,8 @@ SetupPage::SetupPage(Welcome& welcome, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
     column->setSpacing(0);
+    // Centred in the space the slides take, so the card keeps its size.
+    column->addStretch(1);
     column->addWidget(readinessLine(), 0, Qt::AlignHCenter);
     column->addSpacing(10);
     auto* title = new KitLabel(QStringLiteral("Welcome to Quillmore"),

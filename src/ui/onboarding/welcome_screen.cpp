@@ -32,6 +32,7 @@ namespace {
 constexpr int fadeMs = 180;
 constexpr int buttonRowHeight = 28;
 constexpr int statusHeight = 16;
+constexpr int statusGap = 18;
 
 }
 
@@ -77,8 +78,11 @@ WelcomeScreen::WelcomeScreen(Welcome& welcome, QWidget* parent)
     buttons->setFixedHeight(buttonRowHeight);
     m_buttons = bareRow(buttons, 8);
     column->addWidget(buttons, 0, Qt::AlignHCenter);
+    // The status line's place stays when it is gone, so the card keeps its size.
     auto* status = new QWidget;
+    status->setFixedHeight(statusGap + statusHeight);
     m_status = bareColumn(status, 0);
+    m_status->setContentsMargins(0, statusGap, 0, 0);
     column->addWidget(status, 0, Qt::AlignHCenter);
 
     const auto key = [this](const QKeySequence& keys, auto action) {
@@ -158,7 +162,6 @@ void WelcomeScreen::refreshFooter()
         progress->setContentsMargins(8, 0, 0, 0);
         m_buttons->addWidget(progress);
     }
-    m_status->setContentsMargins(0, setup ? 0 : 18, 0, 0);
     if (!setup)
         m_status->addWidget(statusLine());
 }
