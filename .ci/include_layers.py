@@ -49,12 +49,13 @@ VIEW_FOLDERS = {
     "ui/settings": {"ui/kit", "ui/shell", "ui/markdown"},
     "ui/remote": {"ui/kit", "ui/shell", "ui/markdown"},
     "ui/desktop": {"ui/kit", "ui/shell"},
-    "ui/onboarding": {"ui/kit"},
+    "ui/onboarding": {"ui/kit", "ui/shell"},
 }
 
 # What the kit may include outside the view folders: besides the bottom and the model's core
-# objects, Markdown as data and the picture loader (no widgets, nothing of a feature).
-KIT_STATE = {"core", "platform", "model", "markdown"}
+# objects, Markdown as data and the picture loader, and the backdrops' pure generators (no
+# widgets, nothing of a feature).
+KIT_STATE = {"core", "platform", "model", "markdown", "onboarding"}
 
 # The bottom layers and the only folders each may include besides its own.
 BOTTOM_LAYERS = {
@@ -156,6 +157,7 @@ def self_check(src):
         ("ui/markdown", '#include "ui/diff/diff_view.h"'),
         ("model", '#include "ui/kit/palette.h"'),
         ("core", '#include "model/overlays.h"'),
+        ("onboarding", '#include "ui/kit/palette.h"'),
         ("ui/inbox", '#include "model/app_model.h"'),
     ]
     script = os.path.abspath(__file__)

@@ -92,6 +92,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     });
 
     QMenu* help = m_bar->addMenu(QStringLiteral("Help"));
+    add(help, QStringLiteral("Welcome to Quillmore"), QKeySequence(), [&navigation] { navigation.setShowWelcome(true); });
     Tour& tour = model.tour();
     add(help, QStringLiteral("Quillmore Tour"), QKeySequence(), [&tour] { tour.startTour(); });
     add(help, QStringLiteral("Send Feedback"), QKeySequence(), [&overlays] { overlays.setShowFeedback(true); });

@@ -14,7 +14,7 @@ class QWidget;
 // ("Settings…", "Quit Quillmore"), File (closing the window, "New Repository
 // on GitHub…", "New Issue", "New Pull Request"), View (text size), Window (minimise), Go (sections,
 // refresh, repository switch, list tabs, sidebar, missions panel, the
-// repository's web page) and Help ("Quillmore Tour", "Send Feedback"), with the keys of
+// repository's web page) and Help ("Welcome to Quillmore", "Quillmore Tour", "Send Feedback"), with the keys of
 // ShellShortcuts where it names them.
 //
 // Every action is also added to the window, so its shortcut works whether or

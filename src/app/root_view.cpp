@@ -4,12 +4,15 @@
 #include "app/toast_view.h"
 #include "app/window_frame.h"
 #include "model/app_model.h"
+#include "onboarding/tour.h"
+#include "onboarding/welcome.h"
 #include "platform/defaults.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/onboarding/tour_layer.h"
+#include "ui/onboarding/welcome_screen.h"
 #include "ui/shell/loading_screen.h"
 #include "ui/shell/window_controls.h"
 #include "ui/shell/window_drag_area.h"
@@ -23,6 +26,7 @@ namespace {
 constexpr int titleStrip = 42;
 constexpr int buttonsInset = 16;
 constexpr double grainStrength = 0.08;
+const QString welcomedKey = QStringLiteral("welcomed");
 
 }
 
@@ -46,7 +50,23 @@ RootView::RootView(AppModel& model, QWidget* parent)
     m_toast = new ToastView(model.overlays(), this);
     m_tour = new TourLayer(model.tour(), this);
     m_overlays = new OverlayLayer(this, model.overlays(), model.clock());
+    m_welcome = new Welcome({.session = model.session(),
+                                .repositories = model.repositories(),
+                                .navigation = model.navigation(),
+                                .overlays = model.overlays(),
+                                .inbox = model.inbox(),
+                                .opener = model.opener(),
+                                .missions = model.missions(),
+                                .clock = model.clock(),
+                                .defaults = Defaults::shared(),
+                                .loginItem = model.loginItem()},
+        this);
+    // Leaving the welcome screen for the inbox shows the tour, once.
+    connect(m_welcome, &Welcome::openedInbox, &model.tour(), &Tour::startTourOnce);
+    if (!Defaults::shared().boolValue(welcomedKey))
+        model.navigation().setShowWelcome(true);
     bind(this, &model.session(), &Session::phaseChanged, [this] { showScreen(); });
+    watch(this, model.navigation().changes(), Navigation::Change::showWelcome, [this] { showScreen(); });
 }
 
 void RootView::showScreen()
@@ -62,7 +82,18 @@ void RootView::showScreen()
         connect(m_loading, &LoadingScreen::quitRequested, qApp, &QApplication::quit, Qt::QueuedConnection);
         m_loading->show();
     }
-    m_drag->setVisible(!ready);
+    const bool welcome = m_model.navigation().showWelcome();
+    if (welcome && !m_welcomeScreen) {
+        m_welcomeScreen = new WelcomeScreen(*m_welcome, this);
+        m_welcomeScreen->show();
+    } else if (!welcome) {
+        delete m_welcomeScreen;
+    }
+    for (QWidget* behind : {static_cast<QWidget*>(m_main), static_cast<QWidget*>(m_loading)}) {
+        if (behind)
+            behind->setVisible(!welcome);
+    }
+    m_drag->setVisible(!ready || welcome);
     placeLayers();
     if (ready && !m_ready)
         becameReady();
@@ -72,10 +103,9 @@ void RootView::showScreen()
 void RootView::becameReady()
 {
     Defaults& defaults = Defaults::shared();
-    const QString welcomed = QStringLiteral("welcomed");
-    const bool firstLaunch = !defaults.boolValue(welcomed);
+    const bool firstLaunch = !defaults.boolValue(welcomedKey);
     if (firstLaunch)
-        defaults.set(welcomed, true);
+        defaults.set(welcomedKey, true);
     m_model.whatsNew().check(firstLaunch);
 }
 
@@ -85,6 +115,10 @@ void RootView::placeLayers()
     if (screen) {
         screen->setGeometry(rect());
         screen->lower();
+    }
+    if (m_welcomeScreen) {
+        m_welcomeScreen->setGeometry(rect());
+        m_welcomeScreen->stackUnder(m_drag);
     }
     m_drag->setGeometry(0, 0, width(), titleStrip);
     m_drag->raise();

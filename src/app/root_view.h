@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/main_view.h"
+#include "ui/onboarding/welcome_screen.h"
 #include "ui/shell/loading_screen.h"
 
 #include <QPointer>
@@ -10,6 +11,7 @@ class AppModel;
 class OverlayLayer;
 class ToastView;
 class TourLayer;
+class Welcome;
 class WindowControls;
 class WindowDragArea;
 
@@ -17,7 +19,9 @@ class WindowDragArea;
 // draws its own backdrop (the translucent base colour with grain; opaque in
 // showcase mode) and shows the loading screen until the session is ready,
 // then the main view; a failed start-up shows the loading screen with its
-// failure again. Above the screen lie, bottom to top, the drag strip (only
+// failure again. While the navigation's showWelcome holds, the welcome
+// screen shows in place of either, start-up running behind it; it is set
+// when the window is made for someone not yet welcomed. Above the screen lie, bottom to top, the drag strip (only
 // while the main view is not shown; the top bar carries its own), the
 // window's buttons, the toast, the guided tour, and the overlay layer
 // (dropdown, tip, confirmation card), which stays above the tour so that the
@@ -34,9 +38,13 @@ public:
 
     explicit RootView(AppModel& model, QWidget* parent = nullptr);
 
-    // The screen now shown: one of these is set, the other none.
+    // The screen of the start-up phase: one of these is set, the other none.
     LoadingScreen* loadingScreen() const { return m_loading; }
     MainView* mainView() const { return m_main; }
+    // The welcome screen while it shows, else none; and its state, which
+    // lives as long as the window (openedInbox: the user left it for the inbox).
+    WelcomeScreen* welcomeScreen() const { return m_welcomeScreen; }
+    Welcome& welcome() const { return *m_welcome; }
     WindowDragArea* dragStrip() const { return m_drag; }
     ToastView* toast() const { return m_toast; }
     OverlayLayer* overlayLayer() const { return m_overlays; }
@@ -59,6 +67,8 @@ private:
     AppModel& m_model;
     QPointer<LoadingScreen> m_loading;
     QPointer<MainView> m_main;
+    Welcome* m_welcome;
+    QPointer<WelcomeScreen> m_welcomeScreen;
     WindowDragArea* m_drag;
     WindowControls* m_controls;
     ToastView* m_toast;

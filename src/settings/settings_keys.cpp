@@ -28,6 +28,8 @@ const QList<SettingKey>& settingsKeys()
                 "mission starts and follow-ups, agent help"),
             row("reviews.draftForYou", Type::boolean, false, "row \"Draft reviews for you\"", "review drafting"),
             row("grainOn", Type::boolean, true, "row \"Film grain\"", "the grain overlay"),
+            row("reduceMotion", Type::boolean, false, "row \"Reduce motion\"",
+                "ReduceMotion, with the desktop's setting: the backdrops"),
             row("updates.beta", Type::boolean, QJsonValue(QJsonValue::Undefined),
                 "row \"Beta updates\", while the organisation allows betas",
                 "the updater's beta choice (absent: betas exactly when the version holds \"-beta\")"),

@@ -234,6 +234,9 @@ QList<SettingItem> SettingsStore::buildItems()
     }
     items.append(row(QStringLiteral("grain"), SettingsPane::general, QStringLiteral("Film grain"),
         QStringLiteral("A faint texture over the window."), toggleFor(QStringLiteral("grainOn"))));
+    items.append(row(QStringLiteral("motion"), SettingsPane::general, QStringLiteral("Reduce motion"),
+        QStringLiteral("Backdrops stand still. The desktop's setting counts too."),
+        toggleFor(QStringLiteral("reduceMotion"))));
 
     // GitHub.
     const std::optional<GHUser>& me = s.session.me();

@@ -5,6 +5,8 @@
 #include "inbox/inbox_cache.h"
 #include "model/test_network_monitor.h"
 #include "platform/defaults.h"
+#include "remote/app_version.h"
+#include "remote/whats_new.h"
 #include "support/api_stand_in.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"
@@ -23,10 +25,14 @@
 
 // The texts a screen shows, as given to its labels.
 // Starts the next application as on a first run: no requests recorded, no
-// inbox cache, no repository picked.
+// inbox cache, no repository picked; but, as for a person who ran this
+// version before, past the welcome screen (which has tests of its own) and
+// its what's-new card.
 inline void forgetLastRun()
 {
     apiStandIn().clearRequests();
+    Defaults::shared().set(QStringLiteral("welcomed"), true);
+    Defaults::shared().set(QString::fromLatin1(WhatsNew::seenKey), appVersion());
     QFile::remove(inboxCachePath());
     Defaults::shared().remove(QStringLiteral("repo"));
     Defaults::shared().remove(QStringLiteral("recentRepos"));

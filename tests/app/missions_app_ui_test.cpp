@@ -13,6 +13,8 @@
 #include "model/test_network_monitor.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
+#include "remote/app_version.h"
+#include "remote/whats_new.h"
 #include "pulls/page/conversation_data.h"
 #include "support/api_stand_in.h"
 #include "support/fake_login_shell.h"
@@ -98,6 +100,10 @@ protected:
     // conversations and the installed agents.
     void start()
     {
+        // A person who ran this version before: past the welcome screen
+        // (which has tests of its own) and its what's-new card.
+        Defaults::shared().set(QStringLiteral("welcomed"), true);
+        Defaults::shared().set(QString::fromLatin1(WhatsNew::seenKey), appVersion());
         quillmore = std::make_unique<QuillmoreApp>(AppModel::Setup {
             .clock = &clock, .showcase = QStringList {}, .ghOptions = GhOptions {.candidates = {ghPath}}, .network = &network});
         quillmore->start();

@@ -41,7 +41,7 @@ protected:
 TEST_F(SettingsCatalogueTest, EveryPaneHoldsItsRowsInOrder)
 {
     EXPECT_EQ(
-        s.ids(SettingsPane::general), (QStringList{"login", "menubar", "hotkey", "spotlight", "textsize", "grain"}));
+        s.ids(SettingsPane::general), (QStringList{"login", "menubar", "hotkey", "spotlight", "textsize", "grain", "motion"}));
     EXPECT_EQ(s.ids(SettingsPane::github), (QStringList{"account", "synced", "switch", "replies"}));
     EXPECT_EQ(
         s.ids(SettingsPane::notifications), (QStringList{"banners", "reviews", "mentions", "yours", "missionbanners"}));
@@ -61,7 +61,7 @@ TEST_F(SettingsCatalogueTest, EveryPaneHoldsItsRowsInOrder)
 TEST_F(SettingsCatalogueTest, HostHooksDecideWhichRowsAreOffered)
 {
     s.store = std::make_unique<SettingsStore>(s.bareServices(s.loginItem));
-    EXPECT_EQ(s.ids(SettingsPane::general), (QStringList{"login", "menubar", "grain"}));
+    EXPECT_EQ(s.ids(SettingsPane::general), (QStringList{"login", "menubar", "grain", "motion"}));
     Defaults::shared().set(QStringLiteral("notify.on"), true);
     const SettingItem banners = *s.item("banners");
     EXPECT_EQ(banners.control.kind, Kind::info) << "no switch that says on while nothing is shown";
@@ -193,6 +193,8 @@ TEST_F(SettingsCatalogueTest, SwitchesWriteTheirKeysAndTheLoginItemShowsWhatTheD
 {
     activate(*s.item("grain"));
     EXPECT_FALSE(Defaults::shared().boolValue(QStringLiteral("grainOn"), true));
+    activate(*s.item("motion"));
+    EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("reduceMotion"), false));
     activate(*s.item("menubar"));
     EXPECT_FALSE(Defaults::shared().boolValue(QStringLiteral("menuBarIcon"), true));
     activate(*s.item("textsize"));

@@ -61,7 +61,7 @@ protected:
 TEST_F(SettingsCommandRowTest, InstallsThenOffersToUninstall)
 {
     makeStore(bin());
-    EXPECT_EQ(s.ids(SettingsPane::general), (QStringList{"login", "menubar", "command", "grain"}));
+    EXPECT_EQ(s.ids(SettingsPane::general), (QStringList{"login", "menubar", "command", "grain", "motion"}));
     SettingItem row = *s.item(QStringLiteral("command"));
     EXPECT_EQ(row.title, QStringLiteral("Terminal command"));
     EXPECT_EQ(row.detail, QStringLiteral("Use Quillmore from any terminal."));

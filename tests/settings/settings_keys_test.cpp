@@ -48,6 +48,7 @@ TEST_F(SettingsKeysTest, TableGivesEveryKeyItsTypeDefaultWriterAndReader)
         {"missionCap", Type::number, 0.0, "Spending cap", "mission"},
         {"reviews.draftForYou", Type::boolean, false, "Draft reviews for you", "review drafting"},
         {"grainOn", Type::boolean, true, "Film grain", "grain"},
+        {"reduceMotion", Type::boolean, false, "Reduce motion", "ReduceMotion"},
         {"updates.beta", Type::boolean, QJsonValue(QJsonValue::Undefined), "Beta updates", "-beta"},
         {"updates.automatic", Type::boolean, true, "Check automatically", "schedule"},
         {"updates.lastCheck", Type::text, QJsonValue(QJsonValue::Undefined), "updater", "footer"},
@@ -79,7 +80,7 @@ TEST_F(SettingsKeysTest, FreshSettingsReadTheirDefaultsAndStoredValuesWin)
     for (const char* on : {"menuBarIcon", "hotkey.search", "spotlight.on", "notify.reviews", "notify.mentions",
              "notify.yours", "notify.missions", "grainOn", "missionsInOnePlace"})
         EXPECT_TRUE(settingBool(defaults, QString::fromUtf8(on))) << on;
-    for (const char* off : {"notify.on", "reviews.draftForYou"})
+    for (const char* off : {"notify.on", "reviews.draftForYou", "reduceMotion"})
         EXPECT_FALSE(settingBool(defaults, QString::fromUtf8(off))) << off;
 
     defaults.set(QStringLiteral("grainOn"), false);

@@ -11,6 +11,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/particles_backdrop.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
 #include "ui/shell/shell_text.h"
@@ -56,8 +57,10 @@ IdleView::IdleView(Repositories& repositories, Navigation& navigation, Overlays&
     , m_overlays(overlays)
     , m_everywhere(everywhere)
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(40, 40, 40, 40);
+    // The dots fill the whole view; the content, added later, lies on top.
+    m_stack = new QGridLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(new ParticlesBackdrop, 0, 0);
     const auto rebuild = [this] { this->rebuild(); };
     bind(this,
         {
@@ -108,6 +111,7 @@ void IdleView::rebuild()
     }
     m_content = new QWidget;
     auto* column = bareColumn(m_content, 0);
+    column->setContentsMargins(40, 40, 40, 40);
     column->addStretch(1);
 
     auto* heading = new QVBoxLayout;
@@ -149,5 +153,5 @@ void IdleView::rebuild()
     }
     column->addWidget(ShellText::row(18, buttons), 0, Qt::AlignHCenter);
     column->addStretch(1);
-    layout()->addWidget(m_content);
+    m_stack->addWidget(m_content, 0, 0);
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Navigation;
+class QGridLayout;
 class Overlays;
 class Repositories;
 
@@ -19,7 +20,8 @@ class Repositories;
 // single-key actions that work as buttons and as keys: "w" waiting (unless
 // that tab shows), "r" refresh (a sync), "g" github (the repository's pull
 // requests on the web). The keys act only while nothing takes the keyboard
-// (Overlays::overlayShowing). It draws no card of its own. GUI thread only;
+// (Overlays::overlayShowing). It draws no card of its own; drifting dots
+// (ParticlesBackdrop) fill the view behind its content. GUI thread only;
 // the sources outlive it.
 class IdleView : public QWidget {
     Q_OBJECT
@@ -48,5 +50,6 @@ private:
     Navigation& m_navigation;
     Overlays& m_overlays;
     bool m_everywhere;
+    QGridLayout* m_stack;
     QWidget* m_content = nullptr;
 };

@@ -13,13 +13,14 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
-#include "ui/kit/sheet_card.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/topo_map.h"
+#include "ui/kit/welcome_card.h"
 #include "ui/shell/shell_text.h"
 
 #include <QBoxLayout>
@@ -87,11 +88,13 @@ LoadingScreen::LoadingScreen(Session& session, QWidget* parent)
     , m_session(session)
 {
     auto* outer = new QGridLayout(this);
-    auto* card = new SheetCard;
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The map fills the screen; the card, added later, lies on top of it.
+    outer->addWidget(new TopoMap, 0, 0);
+    auto* card = new WelcomeCard;
     outer->addWidget(card, 0, 0, Qt::AlignCenter);
 
-    m_card = new QVBoxLayout(card);
-    m_card->setContentsMargins(36, 30, 36, 30);
+    m_card = card->column();
     m_card->setSpacing(10);
     m_card->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -15,7 +15,8 @@ class Session;
 // Shows what `session` holds (phase, start-up step, retry time, retrying)
 // and follows its changes. "check now" / "try now" call
 // Session::retryStartNow; "quit" emits quitRequested, which the application
-// answers by quitting. The window behind it draws the backdrop. The countdown
+// answers by quitting. A contour map (TopoMap) draws itself behind the card,
+// over the whole screen. The countdown
 // and the "copied" mark run on the model clock of the window's overlay layer.
 // GUI thread only; `session` outlives the screen.
 class LoadingScreen : public QWidget {

@@ -1,0 +1,1 @@
+quillmore_benchmark(backdrops_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/backdrops_bench.cpp)

@@ -1,0 +1,47 @@
+#include "ui/onboarding/walk_shot.h"
+
+#include "ui/kit/palette.h"
+#include "ui/kit/surfaces.h"
+
+#include <QHash>
+#include <QPainter>
+
+namespace {
+constexpr double radius = 10;
+}
+
+QImage loadWalkShot(const QString& name)
+{
+    static QHash<QString, QImage> cache;
+    if (const auto found = cache.constFind(name); found != cache.cend())
+        return *found;
+    const QImage image(QStringLiteral(":/walkthrough/") + name + QStringLiteral(".png"));
+    if (!image.isNull())
+        cache.insert(name, image);
+    return image;
+}
+
+WalkShot::WalkShot(QString name, QWidget* parent)
+    : QWidget(parent)
+    , m_name(std::move(name))
+{
+    setFixedSize(frame);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void WalkShot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF box = rect();
+    painter.save();
+    painter.setClipPath(Surfaces::rounded(box, radius));
+    painter.fillRect(box, Palette::sheet);
+    const QImage picture = loadWalkShot(m_name);
+    if (!picture.isNull()) {
+        const QSizeF filled = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(QRectF(QPointF(box.center().x() - filled.width() / 2, box.top()), filled), picture);
+    }
+    painter.restore();
+    Surfaces::outline(painter, box, radius, Palette::white(0.08));
+}

@@ -1,0 +1,189 @@
+#include "ui/onboarding/welcome_screen.h"
+
+#include "onboarding/welcome.h"
+#include "ui/kit/bare_box.h"
+#include "ui/kit/bind.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/layout_clearing.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
+#include "ui/kit/spinner.h"
+#include "ui/kit/text_size.h"
+#include "ui/kit/topo_map.h"
+#include "ui/kit/welcome_card.h"
+#include "ui/onboarding/page_dots.h"
+#include "ui/onboarding/setup_page.h"
+#include "ui/onboarding/walk_page.h"
+#include "ui/onboarding/walk_shot.h"
+#include "ui/onboarding/welcome_button.h"
+#include "ui/shell/loading_screen.h"
+#include "ui/shell/shell_text.h"
+
+#include <QBoxLayout>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int fadeMs = 180;
+constexpr int buttonRowHeight = 28;
+constexpr int statusHeight = 16;
+constexpr int statusGap = 18;
+
+}
+
+WelcomeScreen::WelcomeScreen(Welcome& welcome, QWidget* parent)
+    : QWidget(parent)
+    , m_welcome(welcome)
+{
+    setObjectName(QStringLiteral("welcome"));
+    auto* outer = new QGridLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The contour map fills the screen; the card lies on top of it.
+    outer->addWidget(new TopoMap, 0, 0);
+    m_card = new WelcomeCard;
+    m_card->setObjectName(QStringLiteral("welcomeCard"));
+    outer->addWidget(m_card, 0, 0, Qt::AlignCenter);
+    QVBoxLayout* column = m_card->column();
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_pageArea = new QWidget;
+    m_pageArea->setFixedWidth(WalkShot::frame.width());
+    m_pages = new QStackedLayout(m_pageArea);
+    m_setup = new SetupPage(welcome);
+    m_setup->setObjectName(QStringLiteral("setupPage"));
+    m_pages->addWidget(m_setup);
+    column->addWidget(m_pageArea);
+    auto* opacity = new QGraphicsOpacityEffect(m_pageArea);
+    opacity->setOpacity(1);
+    m_pageArea->setGraphicsEffect(opacity);
+    m_fade = new QVariantAnimation(this);
+    m_fade->setDuration(fadeMs);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    connect(m_fade, &QVariantAnimation::valueChanged, opacity,
+        [opacity](const QVariant& value) { opacity->setOpacity(value.toDouble()); });
+
+    column->addSpacing(26);
+    m_dots = new PageDots([this](int index) { m_welcome.setStep(index); });
+    m_dots->setObjectName(QStringLiteral("dots"));
+    column->addWidget(m_dots, 0, Qt::AlignHCenter);
+    column->addSpacing(18);
+    auto* buttons = new QWidget;
+    buttons->setFixedHeight(buttonRowHeight);
+    m_buttons = bareRow(buttons, 8);
+    column->addWidget(buttons, 0, Qt::AlignHCenter);
+    // The status line's place stays when it is gone, so the card keeps its size.
+    auto* status = new QWidget;
+    status->setFixedHeight(statusGap + statusHeight);
+    m_status = bareColumn(status, 0);
+    m_status->setContentsMargins(0, statusGap, 0, 0);
+    column->addWidget(status, 0, Qt::AlignHCenter);
+
+    const auto key = [this](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    key(QKeySequence(Qt::Key_Escape), [this] { m_welcome.escape(); });
+    key(QKeySequence(Qt::Key_Left), [this] { m_welcome.back(); });
+    key(QKeySequence(Qt::Key_Right), [this] { m_welcome.next(); });
+    key(QKeySequence(Qt::Key_Return), [this] { m_welcome.pressReturn(); });
+    key(QKeySequence(Qt::Key_Enter), [this] { m_welcome.pressReturn(); });
+
+    using Change = Welcome::Change;
+    bind(this, welcome.changes(), Change::slides, [this] { rebuildSlides(); });
+    connect(&TextSize::shared(), &TextSize::indexChanged, this, &WelcomeScreen::rebuildSlides);
+    watch(this, welcome.changes(), Change::step, [this] {
+        showStep();
+        fadeIn();
+    });
+    watch(this, welcome.changes(), Change::startUp | Change::waiting, [this] { refreshFooter(); });
+}
+
+QWidget* WelcomeScreen::currentPage() const { return m_pages->currentWidget(); }
+
+void WelcomeScreen::rebuildSlides()
+{
+    while (m_pages->count() > 1) {
+        QWidget* page = m_pages->widget(0);
+        m_pages->removeWidget(page);
+        delete page;
+    }
+    const QList<WalkSlide> slides = m_welcome.slides();
+    for (int i = 0; i < slides.size(); ++i) {
+        auto* page = new WalkPage(slides[i], m_welcome.counterText(i));
+        page->setObjectName(QStringLiteral("slide.") + slides[i].shot);
+        m_pages->insertWidget(i, page);
+    }
+    showStep();
+}
+
+void WelcomeScreen::showStep()
+{
+    const int slides = m_pages->count() - 1;
+    m_pages->setCurrentIndex(std::min(m_welcome.step(), slides));
+    m_dots->setPages(slides + 1, m_welcome.step());
+    refreshFooter();
+}
+
+void WelcomeScreen::fadeIn()
+{
+    m_fade->stop();
+    m_fade->start();
+}
+
+void WelcomeScreen::refreshFooter()
+{
+    deleteLayoutItems(m_buttons);
+    deleteLayoutItems(m_status);
+    const bool setup = m_welcome.onSetupPage();
+    const auto add = [this](const QString& title, const QString& name, bool emphasised, auto action) {
+        PlainButton* button = welcomeButton(title, emphasised);
+        button->setObjectName(name);
+        connect(button, &QAbstractButton::clicked, this, action);
+        m_buttons->addWidget(button);
+    };
+    if (m_welcome.step() >= 1)
+        add(QStringLiteral("back"), QStringLiteral("back"), false, [this] { m_welcome.back(); });
+    if (!setup) {
+        add(QStringLiteral("next"), QStringLiteral("next"), true, [this] { m_welcome.next(); });
+        add(QStringLiteral("skip"), QStringLiteral("skip"), false, [this] { m_welcome.skip(); });
+    } else if (m_welcome.ready()) {
+        add(QStringLiteral("↵  ") + m_welcome.openInboxTitle(), QStringLiteral("openInbox"), true,
+            [this] { m_welcome.openInbox(); });
+    } else {
+        auto* progress = progressLine();
+        progress->setContentsMargins(8, 0, 0, 0);
+        m_buttons->addWidget(progress);
+    }
+    if (!setup)
+        m_status->addWidget(statusLine());
+}
+
+QWidget* WelcomeScreen::progressLine() const
+{
+    auto* text = ShellText::mono(LoadingScreen::bootText(m_welcome.bootStep()), 12, Palette::faint);
+    text->setObjectName(QStringLiteral("progress"));
+    return ShellText::row(8, {ShellText::spinner(12, Palette::dim), text});
+}
+
+QWidget* WelcomeScreen::statusLine() const
+{
+    QWidget* line = nullptr;
+    if (m_welcome.ready()) {
+        auto* text = ShellText::mono(m_welcome.readyText(), 12, Palette::faint);
+        text->setObjectName(QStringLiteral("readyText"));
+        line = ShellText::row(0, {ShellText::mono(QStringLiteral("✓ "), 12, Palette::good), text});
+    } else {
+        line = progressLine();
+    }
+    line->setObjectName(QStringLiteral("status"));
+    line->setFixedHeight(statusHeight);
+    return line;
+}

@@ -1,0 +1,196 @@
+#include "app_shell_fixture.h"
+
+#include "app/main_view.h"
+#include "onboarding/welcome.h"
+#include "support/ui_snapshot.h"
+#include "ui/kit/plain_button.h"
+#include "ui/onboarding/page_dots.h"
+#include "ui/onboarding/welcome_screen.h"
+
+#include <QAction>
+#include <QSignalSpy>
+
+namespace {
+namespace welcome_app_ui_test {
+
+// The application on a first run: nobody welcomed yet.
+class WelcomeAppTest : public AppShellTest {
+protected:
+    WelcomeAppTest() { Defaults::shared().remove(QStringLiteral("welcomed")); }
+
+    void open(QSize size = RootView::defaultSize)
+    {
+        makeApp();
+        window().resize(size);
+        activate();
+        settleChanges();
+    }
+
+    WelcomeScreen* screen() { return window().welcomeScreen(); }
+    Welcome& welcome() { return window().welcome(); }
+    QString page() { return screen()->currentPage()->objectName(); }
+
+    template <class T = QWidget>
+    T* find(const QString& name)
+    {
+        return screen() ? screen()->findChild<T*>(name) : nullptr;
+    }
+    bool shows(const QString& name)
+    {
+        QWidget* widget = find(name);
+        return widget && widget->isVisible();
+    }
+    QString text(const QString& name)
+    {
+        const auto* label = find<KitLabel>(name);
+        return label ? label->givenText() : QStringLiteral("(none)");
+    }
+};
+
+TEST_F(WelcomeAppTest, ANewcomerMeetsTheWelcomeAndItsKeysLeadToTheInbox)
+{
+    open();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_TRUE(screen()->isVisible());
+    startAndWaitFor(Kind::ready);
+    settleChanges();
+    ASSERT_NE(window().mainView(), nullptr);
+    EXPECT_FALSE(window().mainView()->isVisible());
+    EXPECT_EQ(page(), QStringLiteral("slide.inbox"));
+    EXPECT_FALSE(shows(QStringLiteral("back")));
+    EXPECT_EQ(text(QStringLiteral("readyText")), QStringLiteral("ready  ·  2 repositories"));
+
+    press(Qt::Key_Left);
+    EXPECT_EQ(page(), QStringLiteral("slide.inbox"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(page(), QStringLiteral("slide.review"));
+    EXPECT_TRUE(shows(QStringLiteral("back")));
+    press(Qt::Key_Left);
+    EXPECT_EQ(page(), QStringLiteral("slide.inbox"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(page(), QStringLiteral("slide.search"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(page(), QStringLiteral("setupPage"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(welcome().step(), 4);
+    EXPECT_EQ(screen()->dots()->count(), 5);
+    EXPECT_FALSE(shows(QStringLiteral("next")));
+    EXPECT_FALSE(shows(QStringLiteral("status")));
+    ASSERT_TRUE(shows(QStringLiteral("openInbox")));
+    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("openInbox"))->accessibleName(), QStringLiteral("↵  open inbox"));
+
+    QSignalSpy opened(&welcome(), &Welcome::openedInbox);
+    press(Qt::Key_Return);
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_TRUE(window().mainView()->isVisible());
+    EXPECT_EQ(navigation().section(), AppSection::inbox);
+    EXPECT_EQ(navigation().listTab(), ListTab::waiting);
+    EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("welcomed")));
+}
+
+TEST_F(WelcomeAppTest, EscapeLeavesWithoutTheTourAndTheHelpMenuBringsTheWelcomeBackAtTheStart)
+{
+    open();
+    startAndWaitFor(Kind::ready);
+    settleChanges();
+    press(Qt::Key_Right);
+    navigation().setSection(AppSection::settings);
+    settleChanges();
+    QSignalSpy opened(&welcome(), &Welcome::openedInbox);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(navigation().section(), AppSection::settings);
+
+    QAction* again = nullptr;
+    for (QAction* action : window().actions()) {
+        if (action->text() == QStringLiteral("Welcome to Quillmore"))
+            again = action;
+    }
+    ASSERT_NE(again, nullptr);
+    again->trigger();
+    settleChanges();
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_EQ(page(), QStringLiteral("slide.inbox"));
+    EXPECT_FALSE(window().mainView()->isVisible());
+}
+
+TEST_F(WelcomeAppTest, TheSetupPageWaitsForStartUpBeforeItOffersTheInbox)
+{
+    open();
+    clickOn(find(QStringLiteral("skip")));
+    EXPECT_EQ(page(), QStringLiteral("setupPage"));
+    EXPECT_FALSE(shows(QStringLiteral("openInbox")));
+    EXPECT_EQ(text(QStringLiteral("progress")), QStringLiteral("reading gh auth token"));
+    EXPECT_EQ(text(QStringLiteral("readiness")), QStringLiteral("almost ready"));
+    press(Qt::Key_Return);
+    EXPECT_NE(screen(), nullptr);
+
+    startAndWaitFor(Kind::ready);
+    settleChanges();
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("openInbox")); }));
+    EXPECT_EQ(text(QStringLiteral("readiness")), QStringLiteral("all set"));
+    QStringList values;
+    for (const KitLabel* value : find(QStringLiteral("checklist"))->findChildren<KitLabel*>(QStringLiteral("value")))
+        values.append(value->givenText());
+    EXPECT_EQ(values.mid(0, 2), (QStringList {QStringLiteral("mona"), QStringLiteral("2")}));
+    clickOn(find(QStringLiteral("back")));
+    EXPECT_EQ(page(), QStringLiteral("slide.search"));
+}
+
+TEST_F(WelcomeAppTest, ARefusedLoginItemLeavesTheRowOffWithTheReasonBeneath)
+{
+    open();
+    startAndWaitFor(Kind::ready);
+    settleChanges();
+    welcome().skip();
+    settleChanges();
+    EXPECT_EQ(text(QStringLiteral("loginBox")), QStringLiteral("[ ]"));
+    EXPECT_FALSE(shows(QStringLiteral("loginError")));
+    clickOn(find(QStringLiteral("loginRow")));
+    EXPECT_EQ(text(QStringLiteral("loginBox")), QStringLiteral("[ ]"));
+    EXPECT_TRUE(shows(QStringLiteral("loginError")));
+    EXPECT_EQ(text(QStringLiteral("loginError")), QStringLiteral("Only the installed app can open at login."));
+    saveSnapshot(window(), QStringLiteral("onboarding"), QStringLiteral("checklist-login-refused"));
+}
+
+TEST_F(WelcomeAppTest, TheTrayRowTurnsTheIconOffAndOn)
+{
+    Defaults::shared().remove(QStringLiteral("menuBarIcon"));
+    open();
+    welcome().skip();
+    settleChanges();
+    EXPECT_EQ(text(QStringLiteral("trayBox")), QStringLiteral("[x]"));
+    clickOn(find(QStringLiteral("trayRow")));
+    EXPECT_EQ(Defaults::shared().value(QStringLiteral("menuBarIcon")), QJsonValue(false));
+    EXPECT_EQ(text(QStringLiteral("trayBox")), QStringLiteral("[ ]"));
+    clickOn(find(QStringLiteral("trayRow")));
+    EXPECT_EQ(Defaults::shared().value(QStringLiteral("menuBarIcon")), QJsonValue(true));
+    EXPECT_EQ(text(QStringLiteral("trayBox")), QStringLiteral("[x]"));
+}
+
+// Every page at the default size and at a small one, for a person to look at.
+TEST_F(WelcomeAppTest, Snapshots)
+{
+    for (const QSize size : {RootView::defaultSize, QSize(1140, 700)}) {
+        open(size);
+        startAndWaitFor(Kind::ready);
+        settleChanges();
+        const QString suffix = QStringLiteral("-%1x%2").arg(size.width()).arg(size.height());
+        for (int step = 0; step <= welcome().slideCount(); ++step) {
+            welcome().setStep(step);
+            settleChanges();
+            const QString name = welcome().onSetupPage() ? QStringLiteral("checklist") : page();
+            saveSnapshot(window(), QStringLiteral("onboarding"), name + suffix);
+        }
+        app.reset();
+        forgetLastRun();
+        Defaults::shared().remove(QStringLiteral("welcomed"));
+    }
+}
+
+}
+}
