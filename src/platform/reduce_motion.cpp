@@ -91,6 +91,8 @@ std::optional<bool> ReduceMotion::kdeAnimationsOff(const QByteArray& kdeglobals)
 
 void ReduceMotion::askPortal(QDBusConnection bus)
 {
+    // The slot is found by its types' names, known only once registered.
+    qRegisterMetaType<QDBusVariant>();
     bus.connect(portalService, portalPath, portalSettings, QStringLiteral("SettingChanged"), this,
         SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
     for (const QString& group : {gnomeGroup, kdeGroup}) {

@@ -66,6 +66,13 @@ protected:
         desktop.send(changed);
     }
 
+    // Announces the change and waits until `motion` shows `on`.
+    bool changeTo(const ReduceMotion& motion, bool on, const QString& group, const QString& key, const QVariant& value)
+    {
+        change(group, key, value);
+        return waitUntil([&] { return motion.on() == on; });
+    }
+
     PrivateSessionBus bus;
     QDBusConnection desktop {QStringLiteral("none")};
     FakeSettings settings;
@@ -81,11 +88,9 @@ TEST_F(ReduceMotionPortalTest, FollowsGnomesAnimationsSwitchAsItChanges)
     ASSERT_TRUE(waitUntil([&] { return motion.on(); }));
 
     QSignalSpy changes(&motion, &ReduceMotion::changed);
-    change(gnome, QStringLiteral("enable-animations"), true);
-    ASSERT_TRUE(waitUntil([&] { return !motion.on(); }));
-    change(QStringLiteral("org.gnome.desktop.a11y"), QStringLiteral("always-show-text-caret"), true);
-    change(gnome, QStringLiteral("enable-animations"), false);
-    ASSERT_TRUE(waitUntil([&] { return motion.on(); }));
+    ASSERT_TRUE(changeTo(motion, false, gnome, QStringLiteral("enable-animations"), true));
+    change(QStringLiteral("org.gnome.desktop.a11y"), QStringLiteral("always-show-text-caret"), false);
+    ASSERT_TRUE(changeTo(motion, true, gnome, QStringLiteral("enable-animations"), false));
     EXPECT_EQ(changes.size(), 2);
 }
 
@@ -95,8 +100,7 @@ TEST_F(ReduceMotionPortalTest, FollowsKdesAnimationSpeedThroughThePortal)
     offerPortal();
     ReduceMotion motion(defaults, bus.connect());
     ASSERT_TRUE(waitUntil([&] { return motion.on(); }));
-    change(kde, QStringLiteral("AnimationDurationFactor"), 1.0);
-    ASSERT_TRUE(waitUntil([&] { return !motion.on(); }));
+    EXPECT_TRUE(changeTo(motion, false, kde, QStringLiteral("AnimationDurationFactor"), 1.0));
 }
 
 TEST_F(ReduceMotionPortalTest, WithoutAPortalReadsKdeglobals)

@@ -87,13 +87,13 @@ TEST_F(BackdropsTest, TheContourMapDrawsItselfLineByLineAndThenStandsStill)
     EXPECT_TRUE(map->animating());
     saveSnapshot(*map, QStringLiteral("onboarding"), QStringLiteral("topo-drawing"));
     const QImage drawing = picture(*map);
-    EXPECT_NE(drawing, empty);
+    EXPECT_FALSE(drawing == empty);
 
     play(qint64(TopoMap::drawingSeconds(lines) * 1000));
     EXPECT_TRUE(map->done());
     EXPECT_FALSE(map->animating()) << "a finished map costs nothing";
     saveSnapshot(*map, QStringLiteral("onboarding"), QStringLiteral("topo-done"));
-    EXPECT_NE(picture(*map), drawing);
+    EXPECT_FALSE(picture(*map) == drawing);
 
     window.resize(900, 600);
     QApplication::processEvents();
@@ -135,7 +135,7 @@ TEST_F(BackdropsTest, WithReducedMotionTheWholeMapShowsAtOnceAndNothingTicks)
     play(qint64(TopoMap::drawingSeconds(int(drawn->map().lines.size())) * 1000) + 200);
     ASSERT_TRUE(drawn->done());
     ASSERT_EQ(drawn->size(), map->size());
-    EXPECT_EQ(picture(*drawn), still);
+    EXPECT_TRUE(picture(*drawn) == still);
 }
 
 TEST_F(BackdropsTest, ReducingMotionDuringTheDrawingCompletesItAtTheNextFrame)
@@ -169,6 +169,7 @@ TEST_F(BackdropsTest, ClicksPassThroughEitherBackdrop)
     auto* holder = place(new QWidget);
     auto* button = new QPushButton(QStringLiteral("under"), holder);
     button->setGeometry(100, 100, 200, 60);
+    button->show();
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
     QWidget* backdrops[] = {new TopoMap(7, holder), new ParticlesBackdrop(holder)};
@@ -194,16 +195,26 @@ TEST_F(BackdropsTest, ParticlesFollowTheClockAtMostThirtyTimesASecond)
     EXPECT_LE(counter.paints, 30);
     saveSnapshot(*dots, QStringLiteral("onboarding"), QStringLiteral("particles-moving"));
 
-    // Two backdrops of one size show the same dots at the same moment.
-    ParticlesBackdrop other;
-    other.resize(dots->size());
-    EXPECT_EQ(picture(other), picture(*dots));
-
     dots->hide();
     EXPECT_FALSE(dots->animating());
     dots->show();
     play(100);
     EXPECT_TRUE(dots->animating());
+}
+
+TEST_F(BackdropsTest, TwoParticlesBackdropsOfOneSizeShowTheSameDots)
+{
+    auto* holder = place(new QWidget);
+    auto* row = new QHBoxLayout(holder);
+    auto* left = new ParticlesBackdrop;
+    auto* right = new ParticlesBackdrop;
+    row->addWidget(left);
+    row->addWidget(right);
+    QApplication::processEvents();
+    play(500);
+    ASSERT_EQ(left->size(), right->size());
+    EXPECT_DOUBLE_EQ(left->shownTime(), right->shownTime());
+    EXPECT_TRUE(picture(*left) == picture(*right));
 }
 
 TEST_F(BackdropsTest, WithReducedMotionTheParticlesStandAtFortySeconds)
@@ -218,7 +229,7 @@ TEST_F(BackdropsTest, WithReducedMotionTheParticlesStandAtFortySeconds)
     PaintCounter counter(dots);
     play(1000);
     EXPECT_EQ(counter.paints, 0) << "the timeline does not tick";
-    EXPECT_EQ(picture(*dots), still);
+    EXPECT_TRUE(picture(*dots) == still);
     saveSnapshot(*dots, QStringLiteral("onboarding"), QStringLiteral("particles-still"));
 
     setReduceMotion(false);

@@ -60,7 +60,9 @@ TEST_F(BackdropsInShellTest, TheLoadingScreensMapFillsTheWindowBehindTheCard)
 
 TEST_F(BackdropsInShellTest, TheIdleViewsDotsDriftBehindItsContentWhichStillTakesClicks)
 {
+    model.navigation().setListTab(ListTab::all);
     auto* idle = place(new IdleView(model.repositories(), model.navigation(), model.overlays(), false));
+    settleChanges();
     auto* dots = idle->findChild<ParticlesBackdrop*>();
     ASSERT_NE(dots, nullptr);
     EXPECT_EQ(dots->geometry(), idle->rect());
@@ -68,7 +70,6 @@ TEST_F(BackdropsInShellTest, TheIdleViewsDotsDriftBehindItsContentWhichStillTake
     play(500);
     saveSnapshot(*idle, QStringLiteral("onboarding"), QStringLiteral("idle-dots"));
 
-    ASSERT_NE(model.navigation().listTab(), ListTab::waiting);
     click(idle->findChild<QAbstractButton*>(QStringLiteral("action.w")));
     EXPECT_EQ(model.navigation().listTab(), ListTab::waiting);
     EXPECT_TRUE(idle->findChild<ParticlesBackdrop*>()->animating()) << "the content is rebuilt, the dots go on";
