@@ -235,7 +235,7 @@ TEST_F(DemoMissionsAppTest, APlanFirstMissionsPlanIsReviewedOnItsPageAndRun)
     ASSERT_NE(mission, nullptr);
     ASSERT_TRUE(waitUntil([&] { return ended(*mission); }, 60000));
     ASSERT_TRUE(mission->plan().has_value()) << logOf(*mission).join(u'\n').toStdString();
-    EXPECT_TRUE(mission->plan()->startsWith(QStringLiteral("# Plan"))) << mission->plan()->toStdString();
+    EXPECT_TRUE(mission->plan()->startsWith(QStringLiteral("1. **src/build.js**"))) << mission->plan()->toStdString();
     EXPECT_TRUE(mission->changedFiles().isEmpty()) << "planning changes nothing";
     EXPECT_TRUE(logOf(*mission).contains(QStringLiteral("plan ready")));
 
