@@ -1,4 +1,5 @@
 #include "demo_github.h"
+#include "demo_origin.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -178,9 +179,14 @@ void DemoGitHub::serveCompose(const DemoRepo& repo)
             const QString into = sent.value(QStringLiteral("base")).toString();
             const QString title = sent.value(QStringLiteral("title")).toString();
             const auto compared = comparisons.constFind(into + QStringLiteral("...") + head);
-            if (title.trimmed().isEmpty() || compared == comparisons.cend())
+            // A branch the sample doesn't know may have been pushed to the demo's origin (a mission's).
+            const std::optional<DemoOriginBranch> pushed = compared == comparisons.cend()
+                ? demoOriginBranch(fullName, into, head)
+                : std::nullopt;
+            if (title.trimmed().isEmpty() || (compared == comparisons.cend() && !pushed))
                 return StandIn::errorReply(422, QStringLiteral("Validation Failed"));
-            if (compared->value(QStringLiteral("total_commits")).toInt() == 0)
+            const int commits = pushed ? pushed->commits : compared->value(QStringLiteral("total_commits")).toInt();
+            if (commits == 0)
                 return StandIn::errorReply(422, QStringLiteral("No commits between %1 and %2").arg(into, head));
             for (const DemoConversation& c : std::as_const(m_sample.conversations)) {
                 if (c.repo == fullName && c.isPR && c.open && c.branch == head)
@@ -188,8 +194,8 @@ void DemoGitHub::serveCompose(const DemoRepo& repo)
                         QStringLiteral("A pull request already exists for %1:%2.")
                             .arg(fullName.section(u'/', 0, 0), head));
             }
-            QString diff;
-            for (const QJsonValue& file : compared->value(QStringLiteral("files")).toArray()) {
+            QString diff = pushed ? pushed->diff : QString();
+            for (const QJsonValue& file : pushed ? QJsonArray() : compared->value(QStringLiteral("files")).toArray()) {
                 const QString name = file[QStringLiteral("filename")].toString();
                 diff += QStringLiteral("diff --git a/%1 b/%1\n--- a/%1\n+++ b/%1\n").arg(name)
                     + file[QStringLiteral("patch")].toString();

@@ -1,0 +1,260 @@
+// What the demo brings for missions: its agent answers the command lines the
+// mission engine builds with a recorded session in the worktree (a plan when
+// asked to plan first, real edits, the linter once allowed, a cost that adds
+// up over the session, messages read while it works), and its gh opens a
+// pull request on the demo's GitHub for a branch pushed to the demo's origin.
+
+#include "agents/agent.h"
+#include "standin/demo_github.h"
+#include "standin/demo_sample.h"
+#include "standin/github_stand_in.h"
+#include "support/wait.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+// Its own names, apart from the files compiled with it.
+namespace demo_missions_integration_test {
+
+QString demoProgram(const QString& name)
+{
+    return QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).dir().filePath(name);
+}
+
+struct Outcome {
+    int exitCode = -1;
+    QString output;
+};
+
+// Runs a program in `folder` to its end, the event loop turning meanwhile (the
+// demo's GitHub of a test answers from it).
+Outcome run(const QString& program, const QStringList& arguments, const QString& folder,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 60000)) << program.toStdString();
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        QString::fromUtf8(process.readAll())};
+}
+
+// A user message as the engine writes it.
+QByteArray message(const QString& text)
+{
+    const QJsonObject content{{"type", "text"}, {"text", text}};
+    return QJsonDocument(QJsonObject{{"type", "user"}, {"message", QJsonObject{{"role", "user"}, {"content", QJsonArray{content}}}}})
+               .toJson(QJsonDocument::Compact)
+        + '\n';
+}
+
+// One run of the demo's agent with the engine's command line, its events read as they come.
+class AgentRun {
+public:
+    AgentRun(const QString& folder, const QStringList& arguments, const QString& pause = QStringLiteral("0"))
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUILLMORE_DEMO_AGENT_PAUSE"), pause);
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(folder);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
+            while (m_process.canReadLine())
+                m_events.append(QJsonDocument::fromJson(m_process.readLine()).object());
+        });
+        m_process.start(demoProgram(QStringLiteral("claude")), arguments);
+    }
+
+    void send(const QString& text) { m_process.write(message(text)); }
+    // Sends the brief, waits for the turn's result and closes the input, as the engine does.
+    QList<QJsonObject> turn(const QString& text)
+    {
+        send(text);
+        EXPECT_TRUE(waitUntil([&] { return !resultsOf(m_events).isEmpty(); }, 30000));
+        m_process.closeWriteChannel();
+        EXPECT_TRUE(waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(m_process.exitCode(), 0) << m_process.readAllStandardError().toStdString();
+        return m_events;
+    }
+    QProcess& process() { return m_process; }
+    const QList<QJsonObject>& events() const { return m_events; }
+
+    static QList<QJsonObject> resultsOf(const QList<QJsonObject>& events)
+    {
+        QList<QJsonObject> results;
+        for (const QJsonObject& event : events) {
+            if (event.value("type") == QStringLiteral("result"))
+                results.append(event);
+        }
+        return results;
+    }
+
+private:
+    QProcess m_process;
+    QList<QJsonObject> m_events;
+};
+
+// The content items of the agent's or the echoed user's messages, in order.
+QList<QJsonObject> itemsOf(const QList<QJsonObject>& events, const QString& type)
+{
+    QList<QJsonObject> items;
+    for (const QJsonObject& event : events) {
+        for (const QJsonValue& item : event.value("message").toObject().value("content").toArray()) {
+            if (item.toObject().value("type") == type)
+                items.append(item.toObject());
+        }
+    }
+    return items;
+}
+
+// A clone of a demo repository through the demo's gh, as a mission's worktree starts.
+class DemoMissionsTest : public ::testing::Test {
+protected:
+    QString clone(const QString& repo)
+    {
+        const QString folder = root.filePath(repo.section(u'/', 1));
+        const Outcome cloned = run(QStringLiteral(QUILLMORE_DEMO_GH), {"repo", "clone", repo, folder}, root.path());
+        EXPECT_EQ(cloned.exitCode, 0) << cloned.output.toStdString();
+        return folder;
+    }
+    static QString git(const QString& folder, const QStringList& arguments)
+    {
+        const Outcome done = run(QStringLiteral("git"), arguments, folder);
+        EXPECT_EQ(done.exitCode, 0) << arguments.join(u' ').toStdString() << ": " << done.output.toStdString();
+        return done.output;
+    }
+
+    const Agent claude = *Agent::find(QStringLiteral("claude"));
+    const QString session = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    QTemporaryDir root;
+};
+
+TEST_F(DemoMissionsTest, APlanFirstRunOnlyPlansItsGoAheadEditsTheWorktreeAndTheLinterRunsOnceAllowed)
+{
+    const QString worktree = clone(QStringLiteral("juniper-hale/tidewater"));
+    const QString brief = QStringLiteral("Make the build skip pages that failed to load.");
+
+    AgentRun planning(worktree, claude.planArgs(brief) + claude.session(session, false));
+    const QList<QJsonObject> planned = planning.turn(brief);
+    EXPECT_EQ(planned.first().value("session_id").toString(), session);
+    EXPECT_EQ(itemsOf(planned, "text").first().value("text").toString(), brief) << "the brief echoed";
+    bool wrotePlan = false;
+    for (const QJsonObject& use : itemsOf(planned, "tool_use")) {
+        const QJsonObject input = use.value("input").toObject();
+        if (use.value("name") == QStringLiteral("Write") && input.value("file_path").toString().contains("/.claude/plans/"))
+            wrotePlan = input.value("content").toString().contains(QStringLiteral("src/build.js"));
+    }
+    EXPECT_TRUE(wrotePlan);
+    EXPECT_EQ(git(worktree, {"status", "--porcelain"}), QString()) << "a plan changes nothing";
+    const double planCost = AgentRun::resultsOf(planned).constLast().value("total_cost_usd").toDouble();
+    EXPECT_GT(planCost, 0);
+
+    AgentRun working(worktree, claude.args(brief) + claude.session(session, true));
+    const QList<QJsonObject> worked = working.turn(QStringLiteral("Go ahead with the plan."));
+    EXPECT_EQ(git(worktree, {"status", "--porcelain"}), QStringLiteral(" M src/build.js\n?? test/\n"));
+    EXPECT_TRUE(git(worktree, {"diff"}).contains(QStringLiteral("+  return pages.filter((page) => page != null)")));
+    const QList<QJsonObject> refused = itemsOf(worked, "tool_result");
+    ASSERT_FALSE(refused.isEmpty());
+    EXPECT_EQ(refused.constLast().value("content").toString(), QStringLiteral("This command requires approval"));
+    EXPECT_TRUE(refused.constLast().value("is_error").toBool());
+    const double workCost = AgentRun::resultsOf(worked).constLast().value("total_cost_usd").toDouble();
+    EXPECT_GT(workCost, planCost) << "the session's total";
+
+    AgentRun linting(worktree, claude.args(brief) + claude.allow({QStringLiteral("npm run lint")}) + claude.session(session, true));
+    const QList<QJsonObject> linted = linting.turn(QStringLiteral("Allowed npm run lint. Please try again."));
+    const QList<QJsonObject> ran = itemsOf(linted, "tool_result");
+    ASSERT_EQ(ran.size(), 1);
+    EXPECT_FALSE(ran.first().value("is_error").toBool());
+    EXPECT_TRUE(ran.first().value("content").toString().contains(QStringLiteral("0 problems")));
+    EXPECT_GT(AgentRun::resultsOf(linted).constLast().value("total_cost_usd").toDouble(), workCost);
+}
+
+TEST_F(DemoMissionsTest, AMessageWhileItWorksIsEchoedAndAnsweredAndLaterOnesAreTurnsOfTheirOwn)
+{
+    const QString worktree = clone(QStringLiteral("fernwood-labs/lantern"));
+    AgentRun run(worktree, claude.args(QString()) + claude.session(session, false), QStringLiteral("0.2"));
+    run.send(QStringLiteral("Tidy the readme"));
+    ASSERT_TRUE(waitUntil([&] { return !itemsOf(run.events(), "tool_use").isEmpty(); }, 30000));
+    run.send(QStringLiteral("Keep it short"));
+    ASSERT_TRUE(waitUntil([&] { return AgentRun::resultsOf(run.events()).size() == 1; }, 30000));
+    QStringList echoed;
+    for (const QJsonObject& text : itemsOf(run.events(), "text"))
+        echoed.append(text.value("text").toString());
+    EXPECT_TRUE(echoed.contains(QStringLiteral("Keep it short"))) << echoed.join(u'|').toStdString();
+    EXPECT_TRUE(echoed.contains(QStringLiteral("Noted. I'll fold that into this change.")));
+    EXPECT_TRUE(git(worktree, {"diff"}).contains(QStringLiteral("+## Scripts"))) << "the read-me's session";
+
+    // A message after the turn's end gets a turn of its own; the end of the input ends the agent.
+    run.send(QStringLiteral("One more thing"));
+    ASSERT_TRUE(waitUntil([&] { return AgentRun::resultsOf(run.events()).size() == 2; }, 30000));
+    run.process().closeWriteChannel();
+    ASSERT_TRUE(waitUntil([&] { return run.process().state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(run.process().exitCode(), 0);
+}
+
+TEST_F(DemoMissionsTest, TheDemosGhOpensAPullRequestOnTheDemosGitHubForABranchPushedToItsOrigin)
+{
+    GitHubStandIn server;
+    DemoGitHub demo{server, DemoSample::make(), QDateTime::currentDateTimeUtc()};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLMORE_API_ROOT"), server.baseUrl());
+    const QString repo = QStringLiteral("juniper-hale/marginalia");
+    const QString worktree = clone(repo);
+    const QString branch = QStringLiteral("mission/skip-missing-") + session.left(4);
+    git(worktree, {"checkout", "-q", "-b", branch});
+    QFile file(worktree + QStringLiteral("/src/build.js"));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("// Pages that failed to load are skipped.\n");
+    file.close();
+    git(worktree, {"commit", "-qam", "Skip pages that failed to load"});
+    git(worktree, {"push", "-q", "origin", branch});
+
+    const QStringList create{"pr", "create", "--repo", repo, "--head", branch, "--base", "main", "--title",
+        "Skip pages that failed to load", "--body", "Asked for \"skip\".\n\n---\nA mission"};
+    const Outcome opened = run(QStringLiteral(QUILLMORE_DEMO_GH), create, worktree, environment);
+    ASSERT_EQ(opened.exitCode, 0) << opened.output.toStdString();
+    const QString address = opened.output.trimmed();
+    ASSERT_TRUE(address.startsWith(QStringLiteral("https://github.com/juniper-hale/marginalia/pull/"))) << address.toStdString();
+
+    // The new pull request's files and diff are the pushed change.
+    QNetworkAccessManager network;
+    const auto fetch = [&](const QString& path, const QByteArray& accept) {
+        QNetworkRequest request(QUrl(server.baseUrl() + QStringLiteral("repos/") + repo + QStringLiteral("/pulls/")
+            + address.section(u'/', -1) + path));
+        request.setRawHeader("Authorization", QByteArray("Bearer ") + DemoGitHub::token);
+        request.setRawHeader("Accept", accept);
+        const std::unique_ptr<QNetworkReply> reply(network.get(request));
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        return reply->readAll();
+    };
+    const QByteArray files = fetch(QStringLiteral("/files"), "application/vnd.github+json");
+    EXPECT_TRUE(files.contains("\"filename\":\"src/build.js\"")) << files.toStdString();
+    const QByteArray diff = fetch(QString(), "application/vnd.github.diff");
+    EXPECT_TRUE(diff.contains("+// Pages that failed to load are skipped.")) << diff.toStdString();
+
+    // The same branch again, and a branch never pushed, are refused with GitHub's words.
+    const Outcome again = run(QStringLiteral(QUILLMORE_DEMO_GH), create, worktree, environment);
+    EXPECT_NE(again.exitCode, 0);
+    EXPECT_TRUE(again.output.contains(QStringLiteral("A pull request already exists"))) << again.output.toStdString();
+    QStringList unpushed = create;
+    unpushed[5] = QStringLiteral("never-pushed");
+    const Outcome missing = run(QStringLiteral(QUILLMORE_DEMO_GH), unpushed, worktree, environment);
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_TRUE(missing.output.contains(QStringLiteral("Validation Failed"))) << missing.output.toStdString();
+}
+
+} // namespace demo_missions_integration_test
+} // namespace
