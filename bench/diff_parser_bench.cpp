@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <limits>
 
@@ -104,7 +105,8 @@ const char freshFlag[] = "--decode-and-parse-once";
 
 // The same, once, in a process of its own started for it: every page the
 // text and the records take is new to the process, as when a person opens a
-// pull request. Prints the nanoseconds it took.
+// pull request. Prints the nanoseconds it took, and the processor time in
+// them, which a busy machine's waits leave out.
 int decodeAndParseOnce(const char* path)
 {
     QFile file(QString::fromLocal8Bit(path));
@@ -113,9 +115,12 @@ int decodeAndParseOnce(const char* path)
     const QByteArray bytes = file.readAll();
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t processor = std::clock();
     const QList<DiffLine> lines = parseDiff(QString::fromUtf8(bytes), noLimit);
     const qint64 elapsed = timer.nsecsElapsed();
-    std::printf("%lld %lld\n", static_cast<long long>(elapsed), static_cast<long long>(lines.size()));
+    const double processorNs = double(std::clock() - processor) * 1e9 / CLOCKS_PER_SEC;
+    std::printf("%lld %lld %lld\n", static_cast<long long>(elapsed), static_cast<long long>(lines.size()),
+        static_cast<long long>(processorNs));
     return 0;
 }
 
@@ -128,6 +133,7 @@ void BM_DecodeAndParseDiffFresh(benchmark::State& state)
         state.SkipWithError("the diff could not be written");
         return;
     }
+    qint64 processorNs = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QLatin1String(freshFlag), file.fileName()});
@@ -138,7 +144,9 @@ void BM_DecodeAndParseDiffFresh(benchmark::State& state)
         const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
         state.SetIterationTime(double(fields.value(0).toLongLong()) / 1e9);
         state.counters["records"] = double(fields.value(1).toLongLong());
+        processorNs += fields.value(2).toLongLong();
     }
+    state.counters["processor_us"] = double(processorNs) / 1e3 / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
