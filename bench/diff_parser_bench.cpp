@@ -2,8 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QTemporaryFile>
 
+#include <cstdio>
+#include <ctime>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -47,6 +55,8 @@ QString syntheticDiff(int lines)
     return text;
 }
 
+constexpr qint64 noLimit = std::numeric_limits<qint64>::max();
+
 void parse(benchmark::State& state, qint64 limit)
 {
     const QString text = syntheticDiff(int(state.range(0)));
@@ -58,14 +68,15 @@ void parse(benchmark::State& state, qint64 limit)
         benchmark::DoNotOptimize(lines.constData());
     }
     state.counters["records"] = double(records);
-    if (limit == std::numeric_limits<qint64>::max())
+    if (limit == noLimit)
         state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-// The whole text; bytes are those of the diff as git or GitHub send it (UTF-8).
+// The whole text, which the caller keeps; bytes are those of the diff as git
+// or GitHub send it (UTF-8).
 void BM_ParseDiff(benchmark::State& state)
 {
-    parse(state, std::numeric_limits<qint64>::max());
+    parse(state, noLimit);
 }
 
 // What every caller does: stop at 4000 records.
@@ -74,9 +85,93 @@ void BM_ParseDiffCapped(benchmark::State& state)
     parse(state, 4000);
 }
 
+// What opening a pull request does with the reply's bytes: decode them and
+// hand the text to the parse. Freeing the records is left out of the time,
+// as it is of the fresh process's.
+void BM_DecodeAndParseDiff(benchmark::State& state)
+{
+    const QByteArray bytes = syntheticDiff(int(state.range(0))).toUtf8();
+    for (auto _ : state) {
+        QList<DiffLine> lines = parseDiff(QString::fromUtf8(bytes), noLimit);
+        benchmark::DoNotOptimize(lines.constData());
+        state.PauseTiming();
+        lines = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+const char freshFlag[] = "--decode-and-parse-once";
+
+// The same, once, in a process of its own started for it: every page the
+// text and the records take is new to the process, as when a person opens a
+// pull request. Prints the nanoseconds it took, and the processor time in
+// them, which a busy machine's waits leave out.
+int decodeAndParseOnce(const char* path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = file.readAll();
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t processor = std::clock();
+    const QList<DiffLine> lines = parseDiff(QString::fromUtf8(bytes), noLimit);
+    const qint64 elapsed = timer.nsecsElapsed();
+    const double processorNs = double(std::clock() - processor) * 1e9 / CLOCKS_PER_SEC;
+    std::printf("%lld %lld %lld\n", static_cast<long long>(elapsed), static_cast<long long>(lines.size()),
+        static_cast<long long>(processorNs));
+    return 0;
+}
+
+// Each iteration starts this program again to decode and parse the diff once.
+void BM_DecodeAndParseDiffFresh(benchmark::State& state)
+{
+    const QByteArray bytes = syntheticDiff(int(state.range(0))).toUtf8();
+    QTemporaryFile file;
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+        state.SkipWithError("the diff could not be written");
+        return;
+    }
+    qint64 processorNs = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(freshFlag), file.fileName()});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the parsing process failed");
+            return;
+        }
+        const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+        state.SetIterationTime(double(fields.value(0).toLongLong()) / 1e9);
+        state.counters["records"] = double(fields.value(1).toLongLong());
+        processorNs += fields.value(2).toLongLong();
+    }
+    state.counters["processor_us"] = double(processorNs) / 1e3 / double(state.iterations());
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseDiff)->Arg(4000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseDiffCapped)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeAndParseDiff)->Arg(4000)->Arg(25000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeAndParseDiffFresh)
+    ->Arg(4000)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], freshFlag) == 0)
+        return decodeAndParseOnce(argv[2]);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,4 +1,5 @@
 #include "app/command_line_tool.h"
+#include "app/probed_application.h"
 #include "app/quillmore_app.h"
 #include "app/single_instance.h"
 #include "github/old_url_cache.h"
@@ -23,7 +24,7 @@ int main(int argc, char* argv[])
         QTextStream err(stderr);
         return CommandLineTool::run(QCoreApplication::arguments(), out, err);
     }
-    QApplication app(argc, argv);
+    ProbedApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(bundle::name));
     QApplication::setApplicationVersion(QLatin1String(bundle::version));
     QApplication::setDesktopFileName(QStringLiteral("quillmore"));

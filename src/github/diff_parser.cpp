@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QChar>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -249,11 +250,16 @@ public:
     {
     }
 
-    QList<DiffLine> run(QStringView text)
+    // `owned` is null, or holds `text` and may be written into.
+    QList<DiffLine> run(QStringView text, QString owned)
     {
-        // Diff lines are rarely shorter than this; a longer guess only costs a regrowth.
-        constexpr qsizetype typicalLineLength = 32;
-        m_lines.reserve(qsizetype(qMin<qint64>(m_limit, text.size() / typicalLineLength + 1)));
+        m_text = text;
+        if (!owned.isNull()) {
+            m_piece = std::move(owned);
+            m_pieceData = m_piece.data_ptr().data();
+            m_pieceEnd = text.size();
+        }
+        m_lines.reserve(recordBound());
         qsizetype pos = 0;
         for (;;) {
             const qsizetype feed = text.indexOf(u'\n', pos);
@@ -270,6 +276,46 @@ public:
     }
 
 private:
+    // Each line makes at most one record, so the records are reserved once.
+    qsizetype recordBound() const
+    {
+        qsizetype lines = 1;
+        for (qsizetype feed = m_text.indexOf(u'\n'); feed >= 0 && lines < m_limit; feed = m_text.indexOf(u'\n', feed + 1))
+            ++lines;
+        return lines;
+    }
+
+    // The text of an added, deleted or context line: no copy of its own but
+    // a string sharing the piece that holds it, so it lives as long as any
+    // record or copy refers to it. The line feed after it becomes the zero
+    // Qt expects past a string's last character.
+    QString lineText(QStringView code)
+    {
+        if (code.isEmpty())
+            return code.toString();
+        const qsizetype start = code.data() - m_text.data();
+        if (m_piece.isNull() || start >= m_pieceEnd)
+            copyPiece(start);
+        char16_t* at = m_pieceData + (start - m_pieceStart);
+        at[code.size()] = u'\0';
+        QString text = m_piece;
+        text.data_ptr().setBegin(at);
+        text.data_ptr().size = code.size();
+        return text;
+    }
+
+    // A text the caller keeps is copied in pieces of whole lines as the
+    // parse reaches them, so a parse cut short copies little of it.
+    void copyPiece(qsizetype start)
+    {
+        constexpr qsizetype pieceSize = 32 * 1024;
+        const qsizetype feed = m_text.indexOf(u'\n', std::min(m_text.size(), start + pieceSize));
+        m_pieceStart = start;
+        m_pieceEnd = feed < 0 ? m_text.size() : feed + 1;
+        m_piece = m_text.sliced(start, m_pieceEnd - start).toString();
+        m_pieceData = m_piece.data_ptr().data();
+    }
+
     bool insideHunk() const { return m_oldLeft > 0 || m_newLeft > 0; }
 
     // Past the last hunk of a file: what follows is no diff line until the
@@ -329,7 +375,7 @@ private:
             }
             if (!m_hunksOpen)
                 return;
-            add(QStringLiteral("add"), 0, m_newNumber, line.sliced(1).toString());
+            add(QStringLiteral("add"), 0, m_newNumber, lineText(line.sliced(1)));
             m_newNumber = plusOne(m_newNumber);
             m_newLeft = minusOne(m_newLeft);
             return;
@@ -340,7 +386,7 @@ private:
             }
             if (!m_hunksOpen)
                 return;
-            add(QStringLiteral("del"), m_oldNumber, 0, line.sliced(1).toString());
+            add(QStringLiteral("del"), m_oldNumber, 0, lineText(line.sliced(1)));
             m_oldNumber = plusOne(m_oldNumber);
             m_oldLeft = minusOne(m_oldLeft);
             return;
@@ -390,7 +436,7 @@ private:
 
     void context(QStringView line)
     {
-        add(QStringLiteral("ctx"), m_oldNumber, m_newNumber, line.isEmpty() ? QString() : line.sliced(1).toString());
+        add(QStringLiteral("ctx"), m_oldNumber, m_newNumber, line.isEmpty() ? QString() : lineText(line.sliced(1)));
         m_oldNumber = plusOne(m_oldNumber);
         m_newNumber = plusOne(m_newNumber);
         m_oldLeft = minusOne(m_oldLeft);
@@ -436,7 +482,12 @@ private:
     }
 
     const qint64 m_limit;
+    QStringView m_text;
     QList<DiffLine> m_lines;
+    QString m_piece; // the piece of the text that line texts share
+    char16_t* m_pieceData = nullptr;
+    qsizetype m_pieceStart = 0; // where the piece begins and ends in the text
+    qsizetype m_pieceEnd = 0;
     qint64 m_oldNumber = 0;
     qint64 m_newNumber = 0;
     qint64 m_oldLeft = 0;
@@ -452,5 +503,15 @@ QList<DiffLine> parseDiff(QStringView text, qint64 limit)
 {
     if (limit <= 0)
         return {};
-    return Parser(limit).run(text);
+    return Parser(limit).run(text, QString());
+}
+
+QList<DiffLine> parseDiff(QString text, qint64 limit)
+{
+    if (limit <= 0)
+        return {};
+    if (!text.isDetached())
+        return Parser(limit).run(text, QString());
+    const QStringView view = text;
+    return Parser(limit).run(view, std::move(text));
 }

@@ -3,6 +3,7 @@
 #include "github/diff_line.h"
 
 #include <QList>
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -28,5 +29,12 @@
 //   rest of the text is not parsed and nothing marks the cut. A file record
 //   that ends up last still gets the path from its own header lines.
 //
-// Pure and reentrant: reads only its arguments, never fails, any thread.
+// - The texts of added, deleted and context lines are no copies of their
+//   own: they share one buffer, which lives as long as any of them. Handed
+//   the only reference to a string, the parse uses it as that buffer (its
+//   line feeds become zeros); otherwise it copies the lines it reads.
+//
+// Reentrant: never fails, any thread; changes no string the caller still
+// holds.
 QList<DiffLine> parseDiff(QStringView text, qint64 limit);
+QList<DiffLine> parseDiff(QString text, qint64 limit);

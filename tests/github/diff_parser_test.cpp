@@ -202,6 +202,46 @@ TEST(ParseDiffLimit, LastFileRecordStillGetsItsPath)
     EXPECT_EQ(parseDiff(text, 3), (QList<DiffLine>{hunk(), del(1, QStringLiteral("a")), file(QStringLiteral("p b/r"))}));
 }
 
+// Line texts share the parsed text instead of copying it: they must stay
+// whole after the text, the records and each other are gone, end in the zero
+// Qt promises, and never change a string the caller still holds.
+TEST(ParseDiffTexts, OutliveTheirTextAndEachOther)
+{
+    const QString source = QStringLiteral("diff --git a/f b/f\n--- a/f\n+++ b/f\n@@ -1,2 +1,2 @@\n-old\n+new\r\n same\n");
+    const QList<DiffLine> expected = {file(QStringLiteral("f")), hunk(), del(1, QStringLiteral("old")),
+                                      add(1, QStringLiteral("new\r")), ctx(2, 2, QStringLiteral("same"))};
+    for (const bool handedOver : {true, false}) {
+        SCOPED_TRACE(handedOver ? "handed over" : "kept by the caller");
+        QString text = source;
+        text.detach();
+        QList<DiffLine> lines = handedOver ? parseDiff(std::move(text), cap) : parseDiff(text, cap);
+        ASSERT_EQ(lines, expected);
+        if (!handedOver)
+            EXPECT_EQ(text, source);
+        text = QString();
+        for (const DiffLine& line : lines)
+            EXPECT_EQ(line.text.utf16()[line.text.size()], 0) << line.text.toStdString();
+
+        QString added = lines[3].text;
+        const QString context = lines[4].text;
+        lines.clear();
+        added.append(QStringLiteral("+grown"));
+        EXPECT_EQ(added, QStringLiteral("new\r+grown"));
+        EXPECT_EQ(context, QStringLiteral("same"));
+    }
+}
+
+TEST(ParseDiffTexts, LongTextKeptByTheCallerReadsAsWhenHandedOver)
+{
+    // Long enough to be copied in several pieces, cut at a line in the middle of one.
+    const QString text = numberedDiff(3, 6000);
+    const QList<DiffLine> handedOver = parseDiff(QString(text.constData(), text.size()), std::numeric_limits<qint64>::max());
+    ASSERT_EQ(handedOver.size(), 3 * 6002);
+    EXPECT_EQ(parseDiff(QStringView(text), std::numeric_limits<qint64>::max()), handedOver);
+    EXPECT_EQ(parseDiff(text, 9000), handedOver.first(9000));
+    EXPECT_EQ(text, numberedDiff(3, 6000));
+}
+
 TEST(DiffLineValue, EqualityAndHashCoverEveryField)
 {
     const DiffLine base = ctx(1, 2, QStringLiteral("x"));

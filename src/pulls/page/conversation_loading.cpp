@@ -175,11 +175,12 @@ QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
         else
             error = errorSentence(std::get<std::exception_ptr>(pulled));
 
-        const Outcome<QString> text = co_await std::move(*diffText);
+        Outcome<QString> text = co_await std::move(*diffText);
         if (cancel.isCancelled())
             co_return;
-        if (const auto* value = std::get_if<QString>(&text))
-            setDiff(parseDiff(*value, diffLineLimit));
+        // Handed over, the text itself holds the lines: no copy of it is made.
+        if (auto* value = std::get_if<QString>(&text))
+            setDiff(parseDiff(std::move(*value), diffLineLimit));
         else if (!error)
             error = isTooLarge(std::get<std::exception_ptr>(text)) ? diffTooLargeText()
                                                                    : errorSentence(std::get<std::exception_ptr>(text));
