@@ -27,6 +27,7 @@
 #include <optional>
 
 struct MissionRecord;
+struct MissionSnapshot;
 class Cancellation; // core/cancellation.h
 class ModelClock;   // model/model_clock.h
 
@@ -424,6 +425,8 @@ public:
 
     // The stored form (mission_record.h), and a mission made back from it.
     MissionRecord record() const;
+    // What record() is made of, cheap to take on the GUI thread: see MissionSnapshot.
+    MissionSnapshot snapshot() const;
     static Mission* restore(const MissionRecord& record, const Agent& agent, const GHRepo& repo,
                             QObject* parent = nullptr, ModelClock* clock = nullptr);
 

@@ -228,56 +228,6 @@ QJsonObject MissionRecord::toJson() const
     return o;
 }
 
-MissionRecord Mission::record() const
-{
-    MissionRecord r;
-    r.id = m_id.toString(QUuid::WithoutBraces).toUpper();
-    r.prompt = m_prompt;
-    r.agent = m_agent.id;
-    r.repo = m_repo.fullName;
-    r.slug = m_slug;
-    r.branch = m_branch;
-    r.status = m_status.word();
-    if (m_status.is(Status::Kind::failed))
-        r.failure = m_status.message;
-    r.startedAt = IsoDate::format(m_startedAt);
-    if (m_endedAt)
-        r.endedAt = IsoDate::format(*m_endedAt);
-    r.checkout = m_checkout;
-    r.worktree = m_worktree;
-    r.prURL = m_prURL;
-    const qsizetype first = std::max<qsizetype>(0, m_log.size() - MissionRecord::logLimit);
-    for (qsizetype i = first; i < m_log.size(); ++i) {
-        const Line& line = m_log[i];
-        r.log.append({IsoDate::format(line.at), line.text, Line::word(line.kind), line.plain});
-    }
-    if (m_target) {
-        r.targetBranch = m_target->branch;
-        r.targetPR = m_target->pr;
-        r.targetURL = m_target->url;
-        r.targetHeadRepo = m_target->headRepo;
-    }
-    r.issue = m_issue;
-    r.followUps = m_followUps;
-    r.sessionID = m_sessionID;
-    r.sessionAgent = m_sessionAgent;
-    r.untrusted = m_untrusted;
-    r.cost = m_cost;
-    r.reportedCost = m_reportedCost;
-    r.model = m_model;
-    r.plan = m_plan;
-    r.planning = m_planning;
-    if (m_idle)
-        r.idle = true;
-    if (!m_sentComments.isEmpty())
-        r.sentComments = m_sentComments;
-    if (!m_posted.isEmpty())
-        r.posted = m_posted;
-    if (m_codeSession)
-        r.codeSession = true;
-    return r;
-}
-
 Mission* Mission::restore(
     const MissionRecord& record, const Agent& agent, const GHRepo& repo, QObject* parent, ModelClock* clock)
 {

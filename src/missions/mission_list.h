@@ -6,9 +6,11 @@
 #include "core/task_slot.h"
 #include "model/app_section.h"
 
+#include <QDateTime>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
@@ -95,7 +97,8 @@ public:
     // showcase mode; failures are silent and leave the file as it was.
     void save();
     // save one second from now on the model's clock, replacing the save that
-    // is pending: a burst of changes ends in one save.
+    // is pending: a burst of changes ends in one save. Changes that keep
+    // coming are saved no later than three seconds after the first unsaved one.
     void scheduleSave();
     // The file was read (or needn't be): saves go through from then on.
     bool restored() const { return m_restored; }
@@ -191,6 +194,9 @@ private:
     ModelClock& m_clock;
     JsonFileWriter& m_writer;
     TaskSlot m_saveSlot;
+    std::optional<QDateTime> m_unsavedSince; // the first change since the last save
+    QDateTime m_lastChange;
+    static QCoro::Task<> saveWhenDue(QPointer<MissionList> list, Cancellation cancel);
 
     bool m_restored = false;
     QList<QJsonValue> m_keptRecords;

@@ -2,6 +2,8 @@
 
 #include "agents/clone_finder.h"
 #include "agents/mission_record.h"
+#include "agents/mission_snapshot.h"
+#include "core/frame_probe.h"
 #include "model/model_clock.h"
 #include "model/repositories.h"
 #include "model/session.h"
@@ -17,6 +19,8 @@
 namespace {
 
 constexpr qint64 saveDelayMs = 1000;
+// Changes that never pause (an agent streaming its log) are still saved this often.
+constexpr qint64 saveMaxWaitMs = 3000;
 
 QString missionsFilePath()
 {
@@ -78,12 +82,12 @@ std::optional<QList<QJsonValue>> entriesOnDisk()
 // disk (else the kept ones) that are not this run's and were not deleted.
 // Ids compare as upper-case UUID text, so an entry written in another case is
 // still known as this run's mission. Runs on the writer's thread.
-QJsonDocument merged(const QList<MissionRecord>& records, QSet<QString> ids, const QList<QJsonValue>& kept)
+QJsonDocument merged(const QList<MissionSnapshot>& snapshots, QSet<QString> ids, const QList<QJsonValue>& kept)
 {
     QJsonArray entries;
-    for (const MissionRecord& record : records) {
-        ids.insert(record.id);
-        entries.append(record.toJson());
+    for (const MissionSnapshot& snapshot : snapshots) {
+        ids.insert(snapshot.fields.id);
+        entries.append(snapshot.record().toJson());
     }
     for (const QJsonValue& entry : entriesOnDisk().value_or(kept)) {
         const QJsonValue id = entry.toObject().value(QLatin1String("id"));
@@ -93,13 +97,6 @@ QJsonDocument merged(const QList<MissionRecord>& records, QSet<QString> ids, con
     return QJsonDocument(entries);
 }
 
-QCoro::Task<> saveAfterPause(QPointer<MissionList> list, ModelClock* clock, Cancellation cancel)
-{
-    co_await clock->sleep(saveDelayMs, list.data());
-    if (cancel.isCancelled() || !list)
-        co_return;
-    list->save();
-}
 
 }
 
@@ -149,21 +146,44 @@ QCoro::Task<> MissionList::load()
 
 void MissionList::save()
 {
+    m_unsavedSince.reset();
     if (!m_restored || m_session.isShowcase())
         return;
-    QList<MissionRecord> records;
-    records.reserve(m_missions.size());
+    const FrameProbe::Scope probe("missions save", FrameProbe::Kind::save);
+    // Only the snapshots are taken here; the records are formatted on the writer's thread.
+    QList<MissionSnapshot> snapshots;
+    snapshots.reserve(m_missions.size());
     for (const Mission* mission : std::as_const(m_missions))
-        records.append(mission->record());
+        snapshots.append(mission->snapshot());
     m_writer.write(missionsFilePath(),
-        [records, ids = m_removedMissions, kept = m_keptRecords]() -> std::optional<QJsonDocument> {
-            return merged(records, ids, kept);
-        });
+        [snapshots = std::move(snapshots), ids = m_removedMissions, kept = m_keptRecords]()
+            -> std::optional<QJsonDocument> { return merged(snapshots, ids, kept); });
 }
 
 void MissionList::scheduleSave()
 {
-    m_saveSlot.start([list = QPointer<MissionList>(this), clock = &m_clock](Cancellation cancel) {
-        return saveAfterPause(list, clock, cancel);
-    });
+    m_lastChange = m_clock.now();
+    if (!m_unsavedSince)
+        m_unsavedSince = m_lastChange;
+    // A pending save reads the new due time when it wakes: a stream of
+    // changes does not restart it on every line.
+    if (m_saveSlot.isRunning())
+        return;
+    m_saveSlot.start([list = QPointer<MissionList>(this)](Cancellation cancel) { return saveWhenDue(list, cancel); });
+}
+
+QCoro::Task<> MissionList::saveWhenDue(QPointer<MissionList> list, Cancellation cancel)
+{
+    // Sleeps until the quiet second after the last change, or the longest
+    // wait after the first unsaved one; a save in between ends the wait.
+    while (list && !cancel.isCancelled() && list->m_unsavedSince) {
+        const QDateTime now = list->m_clock.now();
+        const QDateTime due =
+            std::min(list->m_lastChange.addMSecs(saveDelayMs), list->m_unsavedSince->addMSecs(saveMaxWaitMs));
+        if (due <= now) {
+            list->save();
+            co_return;
+        }
+        co_await list->m_clock.sleep(now.msecsTo(due), list.data());
+    }
 }

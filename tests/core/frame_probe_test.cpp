@@ -26,6 +26,8 @@ struct Probe {
     {
         window.setObjectName(QStringLiteral("window"));
         view.setObjectName(QStringLiteral("view"));
+        // Scopes report to the active probe.
+        FrameProbe::setActive(probe.get());
     }
 
     // Delivers an event of `type` to `receiver` that takes `ownMs` before

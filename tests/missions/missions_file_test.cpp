@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +314,63 @@ TEST_F(MissionsFileTest, ABurstOfChangesEndsInOneSaveOneSecondAfterTheLast)
     survivor->addLine(QStringLiteral("after the model"), Mission::Line::Kind::info);
     clock.advance(5000);
     EXPECT_FALSE(QFileInfo::exists(missionsPath()));
+}
+
+TEST_F(MissionsFileTest, LinesThatNeverPauseAreSavedEveryFewSeconds)
+{
+    auto model = makeModel();
+    finish(model->missions().load());
+    Mission* mission = addMissionTo(*model, QStringLiteral("Fix the login page"));
+
+    // A line every 100 ms: the quiet second never comes.
+    for (int i = 0; i < 29; ++i) {
+        mission->addLine(QStringLiteral("step %1").arg(i), Mission::Line::Kind::step);
+        clock.advance(100);
+    }
+    model->fileWriter().flush();
+    EXPECT_FALSE(QFileInfo::exists(missionsPath()));
+    mission->addLine(QStringLiteral("step 29"), Mission::Line::Kind::step);
+    clock.advance(100);
+    model->fileWriter().flush();
+    EXPECT_EQ(missionsFileEntries().at(0).toObject().value(QLatin1String("log")).toArray().size(), 30)
+        << "saved three seconds after the first unsaved line";
+
+    for (int i = 30; i < 60; ++i) {
+        mission->addLine(QStringLiteral("step %1").arg(i), Mission::Line::Kind::step);
+        clock.advance(100);
+    }
+    model->fileWriter().flush();
+    EXPECT_EQ(missionsFileEntries().at(0).toObject().value(QLatin1String("log")).toArray().size(), 60);
+}
+
+// The same on the real clock, with an agent's pace and generous bounds.
+TEST(MissionsFileRealTime, AMissionStreamingWithoutPauseIsSavedWhileItStreams)
+{
+    FreshStoredState fresh;
+    clearMissionsFile();
+    AppModel model;
+    model.repositories().setRepos({Records::repo(QStringLiteral("octo/site"))});
+    finish(model.missions().load());
+    Mission* mission = addMissionTo(model, QStringLiteral("Fix the login page"));
+
+    int sent = 0;
+    QTimer stream;
+    QObject::connect(&stream, &QTimer::timeout, mission, [&] {
+        mission->addLine(QStringLiteral("step %1").arg(sent++), Mission::Line::Kind::step);
+    });
+    stream.start(100);
+    const auto savedLines = [] {
+        const QJsonArray entries = missionsFileEntries();
+        return entries.isEmpty() ? 0 : entries.at(0).toObject().value(QLatin1String("log")).toArray().size();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedLines() > 0; }, 20000));
+    EXPECT_TRUE(stream.isActive());
+    // Later lines reach the file too while the stream goes on.
+    const int first = savedLines();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedLines() > first; }, 20000));
+    stream.stop();
+    model.fileWriter().flush();
+    clearMissionsFile();
 }
 
 } // namespace missions_file_test

@@ -1,0 +1,1 @@
+quillmore_benchmark(missions_save_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/missions_save_bench.cpp)
