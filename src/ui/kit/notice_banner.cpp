@@ -93,10 +93,12 @@ NoticeBanner::NoticeBanner(std::function<void()> hide, QWidget* parent)
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_row->addWidget(m_text, 1, Qt::AlignTop);
 
-    // As tall as the first line, so the cross sits on the line's middle.
-    m_hide = new PlainButton([] { return QSize(18, int(std::lround(QFontMetricsF(monoFont(textSize)).height()))); },
+    m_hide = new PlainButton([] { return QSize(18, 18); },
         [](QPainter& painter, const QRectF& box) {
-            Icons::paint(painter, box, QStringLiteral("xmark"), scaleFontSize(9), Palette::faint, QFont::DemiBold);
+            // The frame keeps its size; the cross sits on the first line's middle.
+            const double line = QFontMetricsF(monoFont(textSize)).height();
+            Icons::paint(painter, box.translated(0, (line - box.height()) / 2), QStringLiteral("xmark"),
+                scaleFontSize(9), Palette::faint, QFont::DemiBold);
         },
         std::move(hide));
     m_hide->setObjectName(QStringLiteral("noticeHide"));
@@ -104,10 +106,7 @@ NoticeBanner::NoticeBanner(std::function<void()> hide, QWidget* parent)
     m_hide->setCursor(Qt::PointingHandCursor);
     attachTip(m_hide, QStringLiteral("Hide until this changes"), std::nullopt, false);
     m_row->addWidget(m_hide, 0, Qt::AlignTop);
-    connect(&TextSize::shared(), &TextSize::indexChanged, m_hide, [this] {
-        m_hide->updateGeometry();
-        m_hide->update();
-    });
+    connect(&TextSize::shared(), &TextSize::indexChanged, m_hide, [this] { m_hide->update(); });
     QWidget::hide();
 }
 
