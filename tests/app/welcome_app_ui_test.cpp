@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 
 namespace {
 namespace welcome_app_ui_test {
@@ -175,6 +176,12 @@ TEST_F(WelcomeAppTest, TheTrayRowTurnsTheIconOffAndOn)
 // Every page at the default size and at a small one, for a person to look at.
 TEST_F(WelcomeAppTest, Snapshots)
 {
+    // The contour map behind the card drawn whole at once.
+    Defaults::shared().set(QStringLiteral("reduceMotion"), true);
+    const auto pageShown = [&] {
+        auto* fade = window().findChild<QVariantAnimation*>(QStringLiteral("welcomePageFade"));
+        return !fade || fade->state() == QAbstractAnimation::Stopped;
+    };
     for (const QSize size : {RootView::defaultSize, QSize(1140, 700)}) {
         open(size);
         startAndWaitFor(Kind::ready);
@@ -183,6 +190,8 @@ TEST_F(WelcomeAppTest, Snapshots)
         for (int step = 0; step <= welcome().slideCount(); ++step) {
             welcome().setStep(step);
             settleChanges();
+            ASSERT_TRUE(waitUntil(pageShown));
+            settleChanges();
             const QString name = welcome().onSetupPage() ? QStringLiteral("checklist") : page();
             saveSnapshot(window(), QStringLiteral("onboarding"), name + suffix);
         }
@@ -190,6 +199,7 @@ TEST_F(WelcomeAppTest, Snapshots)
         forgetLastRun();
         Defaults::shared().remove(QStringLiteral("welcomed"));
     }
+    Defaults::shared().remove(QStringLiteral("reduceMotion"));
 }
 
 }

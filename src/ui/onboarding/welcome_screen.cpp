@@ -62,12 +62,19 @@ WelcomeScreen::WelcomeScreen(Welcome& welcome, QWidget* parent)
     opacity->setOpacity(1);
     m_pageArea->setGraphicsEffect(opacity);
     m_fade = new QVariantAnimation(this);
+    m_fade->setObjectName(QStringLiteral("welcomePageFade"));
     m_fade->setDuration(fadeMs);
     m_fade->setEasingCurve(QEasingCurve::OutCubic);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
     connect(m_fade, &QVariantAnimation::valueChanged, opacity,
         [opacity](const QVariant& value) { opacity->setOpacity(value.toDouble()); });
+    // A shown page draws straight to the window, not through the effect's
+    // offscreen copy on every paint.
+    opacity->setEnabled(false);
+    connect(m_fade, &QVariantAnimation::stateChanged, opacity, [opacity](QAbstractAnimation::State state) {
+        opacity->setEnabled(state == QAbstractAnimation::Running);
+    });
 
     column->addSpacing(26);
     m_dots = new PageDots([this](int index) { m_welcome.setStep(index); });
