@@ -13,6 +13,8 @@
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/wait.h"
+#include "ui/inbox/conversations_screen.h"
+#include "ui/inbox/list_tabs.h"
 #include "ui/kit/kit_label.h"
 
 #include <QApplication>
@@ -122,6 +124,33 @@ protected:
         window().show();
         QApplication::setActiveWindow(&window());
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    }
+
+    void clickAt(QWidget* target, QPoint at)
+    {
+        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, target->mapTo(&window(), at));
+        settleChanges();
+    }
+
+    // Starts the application at `size` and clicks the conversation `id` in
+    // the repository's issues.
+    void openFromIssues(const QString& id, QSize size)
+    {
+        makeApp();
+        app->start();
+        ASSERT_TRUE(
+            waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
+        window().resize(size);
+        ASSERT_NO_FATAL_FAILURE(activate());
+        auto* screen = window().findChild<ConversationsScreen*>();
+        ASSERT_NE(screen, nullptr);
+        clickAt(screen->tabs(), screen->tabs()->tabFrame(ListTab::issues).center().toPoint());
+        std::optional<QRectF> frame;
+        ASSERT_TRUE(waitUntil([&] {
+            frame = screen->listView()->frameOf(id);
+            return frame.has_value();
+        }));
+        clickAt(screen->listView()->viewport(), frame->center().toPoint());
     }
 
     FakePrograms fakes;

@@ -44,29 +44,10 @@ protected:
 
     void openIssueTwo(QSize size = {1320, 810})
     {
-        makeApp();
-        app->start();
-        ASSERT_TRUE(
-            waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
-        window().resize(size);
-        ASSERT_NO_FATAL_FAILURE(activate());
-        auto* screen = window().findChild<ConversationsScreen*>();
-        ASSERT_NE(screen, nullptr);
-        clickAt(screen->tabs(), screen->tabs()->tabFrame(ListTab::issues).center().toPoint());
-        std::optional<QRectF> frame;
-        ASSERT_TRUE(waitUntil([&] {
-            frame = screen->listView()->frameOf(QStringLiteral("t2"));
-            return frame.has_value();
-        }));
-        clickAt(screen->listView()->viewport(), frame->center().toPoint());
+        ASSERT_NO_FATAL_FAILURE(openFromIssues(QStringLiteral("t2"), size));
         ASSERT_TRUE(waitUntil([&] { return replyField() && replyField()->isVisible(); }));
     }
 
-    void clickAt(QWidget* target, QPoint at)
-    {
-        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, target->mapTo(&window(), at));
-        settleChanges();
-    }
 
     Tour& tour() { return app->model().tour(); }
     TourLayer* layer() { return window().tourLayer(); }

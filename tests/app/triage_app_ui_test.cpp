@@ -101,21 +101,7 @@ protected:
     // Starts the application and opens #2 from the repository's issues.
     void openIssueTwo()
     {
-        makeApp();
-        app->start();
-        ASSERT_TRUE(
-            waitUntil([&] { return window().mainView() && app->model().repositories().conversationsLoaded(); }));
-        window().resize(1320, 810);
-        ASSERT_NO_FATAL_FAILURE(activate());
-        auto* screen = window().findChild<ConversationsScreen*>();
-        ASSERT_NE(screen, nullptr);
-        clickAt(screen->tabs(), screen->tabs()->tabFrame(ListTab::issues).center().toPoint());
-        std::optional<QRectF> frame;
-        ASSERT_TRUE(waitUntil([&] {
-            frame = screen->listView()->frameOf(QStringLiteral("t2"));
-            return frame.has_value();
-        }));
-        clickAt(screen->listView()->viewport(), frame->center().toPoint());
+        ASSERT_NO_FATAL_FAILURE(openFromIssues(QStringLiteral("t2"), QSize(1320, 810)));
         ASSERT_TRUE(waitUntil([&] { return page() && row() && row()->isVisible() && row()->addControl(); }));
     }
 
@@ -123,11 +109,6 @@ protected:
     TriageRow* row() { return page() ? page()->triageRow() : nullptr; }
     ConfirmLayer* cards() { return window().findChild<OverlayLayer*>()->confirmLayer(); }
 
-    void clickAt(QWidget* target, QPoint at)
-    {
-        QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, target->mapTo(&window(), at));
-        settleChanges();
-    }
 
     void click(QWidget* target) { clickAt(target, target->rect().center()); }
 
