@@ -216,8 +216,9 @@ TEST(ParseDiffTexts, OutliveTheirTextAndEachOther)
         text.detach();
         QList<DiffLine> lines = handedOver ? parseDiff(std::move(text), cap) : parseDiff(text, cap);
         ASSERT_EQ(lines, expected);
-        if (!handedOver)
+        if (!handedOver) {
             EXPECT_EQ(text, source);
+        }
         text = QString();
         for (const DiffLine& line : lines)
             EXPECT_EQ(line.text.utf16()[line.text.size()], 0) << line.text.toStdString();
