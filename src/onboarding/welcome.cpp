@@ -1,7 +1,6 @@
 #include "onboarding/welcome.h"
 
 #include "inbox/inbox.h"
-#include "inbox/waiting_people.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
@@ -9,6 +8,7 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
+#include "model/waiting_count.h"
 #include "platform/defaults.h"
 
 #include <QPointer>
@@ -108,14 +108,7 @@ SetupFacts Welcome::facts() const
 
 int Welcome::waitingFromPeople() const
 {
-    QList<Conversation> waiting;
-    if (m_s.inbox.everywhereLoaded()) {
-        for (const InboxItem& item : m_s.inbox.allWaiting())
-            waiting.append(item.item);
-    } else {
-        waiting = m_s.opener.waitingThreads();
-    }
-    return ::waitingFromPeople(waiting, m_s.inbox.hidden(), m_s.inbox.senders(), m_s.clock.now());
+    return waitingCount(m_s.inbox, m_s.opener, m_s.clock.now());
 }
 
 QString Welcome::openInboxTitle() const

@@ -3,7 +3,7 @@
 #include "core/spawn.h"
 #include "inbox/inbox.h"
 #include "inbox/notifications.h"
-#include "inbox/waiting_people.h"
+
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
@@ -12,6 +12,7 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
+#include "model/waiting_count.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/count_badge.h"
@@ -325,15 +326,7 @@ QWidget* TopBar::makeTabs()
 void TopBar::refreshTabs()
 {
     Navigation& navigation = m_sources.navigation;
-    Inbox& inbox = m_sources.inbox;
-    QList<Conversation> waiting;
-    if (inbox.everywhereLoaded()) {
-        for (const InboxItem& item : inbox.allWaiting())
-            waiting.append(item.item);
-    } else {
-        waiting = m_sources.opener.waitingThreads();
-    }
-    const int people = waitingFromPeople(waiting, inbox.hidden(), inbox.senders(), OverlayLayer::clockFor(this).now());
+    const int people = waitingCount(m_sources.inbox, m_sources.opener, OverlayLayer::clockFor(this).now());
     const bool activity = MissionActivity::of(m_sources.missions.missions()).any();
     for (AppSection section : tabSections) {
         auto* tab = m_tabs->findChild<PlainButton*>(QStringLiteral("tab.") + rawValue(section));
