@@ -1,41 +1,53 @@
 #include "ui/kit/fade_edges.h"
 
-#include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 FadeEdges::FadeEdges(QWidget* view, double top, double bottom)
-    : QObject(view)
-    , m_view(view)
+    : QGraphicsEffect(view)
     , m_top(top)
     , m_bottom(bottom)
-    , m_effect(new QGraphicsOpacityEffect(view))
 {
-    m_effect->setOpacity(1);
-    view->setGraphicsEffect(m_effect);
-    view->installEventFilter(this);
-    apply();
+    view->setGraphicsEffect(this);
 }
 
-bool FadeEdges::eventFilter(QObject* watched, QEvent* event)
+void FadeEdges::draw(QPainter* painter)
 {
-    if (watched == m_view && event->type() == QEvent::Resize)
-        apply();
-    return false;
-}
-
-void FadeEdges::apply()
-{
-    const double height = std::max(1, m_view->height());
-    QLinearGradient mask(0, 0, 0, height);
-    mask.setColorAt(0, m_top > 0 ? Qt::transparent : Qt::black);
-    mask.setColorAt(std::min(1.0, m_top / height), Qt::black);
-    mask.setColorAt(std::max(0.0, 1 - m_bottom / height), Qt::black);
-    mask.setColorAt(1, m_bottom > 0 ? Qt::transparent : Qt::black);
-    m_effect->setOpacityMask(mask);
+    QPoint offset;
+    QPixmap pixmap = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
+    if (pixmap.isNull())
+        return;
+    // The pixmap is in device pixels whatever its ratio says.
+    const double ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const int width = pixmap.width();
+    const int height = pixmap.height();
+    const int top = std::min(height, int(std::ceil(m_top * ratio)));
+    const int bottom = std::min(height - top, int(std::ceil(m_bottom * ratio)));
+    {
+        QPainter mask(&pixmap);
+        mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        if (top > 0) {
+            QLinearGradient fade(0, 0, 0, top);
+            fade.setColorAt(0, Qt::transparent);
+            fade.setColorAt(1, Qt::black);
+            mask.fillRect(QRect(0, 0, width, top), fade);
+        }
+        if (bottom > 0) {
+            QLinearGradient fade(0, height - bottom, 0, height);
+            fade.setColorAt(0, Qt::black);
+            fade.setColorAt(1, Qt::transparent);
+            mask.fillRect(QRect(0, height - bottom, width, bottom), fade);
+        }
+    }
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawPixmap(offset, pixmap);
+    painter->restore();
 }
 
 FadeEdges* fadeEdges(QWidget* view, double top, double bottom)

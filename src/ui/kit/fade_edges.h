@@ -1,28 +1,23 @@
 #pragma once
 
-#include <QObject>
+#include <QGraphicsEffect>
 
-class QGraphicsOpacityEffect;
 class QWidget;
 
 // Fades a scrolling view out over `top` points at its top and `bottom` points
 // at its bottom (0: no fade there), following its size. Owned by the view.
-// GUI thread only.
-class FadeEdges : public QObject {
-    Q_OBJECT
+// Only the two edge bands are masked, so a frame costs one copy of the view
+// more than drawing it plainly. GUI thread only.
+class FadeEdges : public QGraphicsEffect {
 public:
     FadeEdges(QWidget* view, double top, double bottom);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void draw(QPainter* painter) override;
 
 private:
-    void apply();
-
-    QWidget* m_view;
     double m_top;
     double m_bottom;
-    QGraphicsOpacityEffect* m_effect;
 };
 
 FadeEdges* fadeEdges(QWidget* view, double top, double bottom);

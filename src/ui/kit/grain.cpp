@@ -5,6 +5,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
@@ -15,6 +16,29 @@
 namespace {
 
 const QString grainKey = QStringLiteral("grainOn");
+
+// The tile for one opacity and pixel ratio, its alpha already scaled and its
+// pixels those of the device: tiling it is a plain blend, where the run's
+// tile would be scaled and faded anew for every paint.
+const QPixmap& tileFor(double shown, double ratio)
+{
+    static QHash<std::pair<int, int>, QPixmap> tiles;
+    const std::pair<int, int> key(int(std::lround(shown * 1000)), int(std::lround(ratio * 100)));
+    if (const auto found = tiles.constFind(key); found != tiles.cend())
+        return *found;
+    const QImage& source = Grain::image();
+    const int side = std::max(1, int(std::lround(source.width() / source.devicePixelRatio() * ratio)));
+    QImage tile(side, side, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    {
+        QPainter painter(&tile);
+        painter.setOpacity(shown);
+        painter.drawImage(tile.rect(), source, source.rect());
+    }
+    QPixmap pixmap = QPixmap::fromImage(tile);
+    pixmap.setDevicePixelRatio(ratio);
+    return *tiles.insert(key, pixmap);
+}
 
 }
 
@@ -53,9 +77,8 @@ void Grain::paint(QPainter& painter, const QRectF& area, double strength)
     const double shown = opacity(strength);
     if (shown <= 0)
         return;
-    static const QPixmap tile = QPixmap::fromImage(image());
+    const QPixmap& tile = tileFor(shown, painter.device() ? painter.device()->devicePixelRatio() : 1.0);
     painter.save();
-    painter.setOpacity(painter.opacity() * shown);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawTiledPixmap(area, tile, area.topLeft());
     painter.restore();

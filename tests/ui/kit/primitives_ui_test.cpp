@@ -4,9 +4,11 @@
 
 #include "support/ui_snapshot.h"
 #include "ui/kit/chat_row_look.h"
+#include "ui/kit/fade_edges.h"
 #include "ui/kit/fact_cell.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/grain.h"
 #include "ui/kit/header_stat.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -346,6 +348,56 @@ TEST(FocusFrameOutline, LightsWhileTheFieldHasTheKeyboardOnly)
 
     EXPECT_GT(lit, idle);
     EXPECT_EQ(again, idle);
+}
+
+// A white view faded over 20 points at its top and 40 at its bottom, on black.
+TEST(FadeEdgesMask, FadesTheEdgeBandsAndLeavesTheMiddleWhole)
+{
+    QWidget back;
+    back.resize(40, 200);
+    back.setAutoFillBackground(true);
+    back.setPalette(QPalette(Qt::black));
+    auto* view = new QWidget(&back);
+    view->setGeometry(0, 0, 40, 200);
+    view->setAutoFillBackground(true);
+    view->setPalette(QPalette(Qt::white));
+    fadeEdges(view, 20, 40);
+    const QImage shot = back.grab().toImage();
+    const auto level = [&shot](int y) { return qGray(shot.pixel(20, y)); };
+
+    EXPECT_LT(level(0), 16);
+    EXPECT_GT(level(10), 96);
+    EXPECT_LT(level(10), 160);
+    EXPECT_GT(level(21), 240);
+    EXPECT_EQ(level(100), 255);
+    EXPECT_GT(level(158), 240);
+    EXPECT_GT(level(180), 96);
+    EXPECT_LT(level(180), 160);
+    EXPECT_LT(level(199), 16);
+}
+
+// The grain is the run's tile, pixel for pixel at twice the density and every
+// second pixel at one, faded to the strength asked for.
+TEST(GrainPaint, TilesTheRunsNoiseAtTheDevicesDensityAndStrength)
+{
+    const QImage& tile = Grain::image();
+    for (const int ratio : {1, 2}) {
+        QImage surface(300 * ratio, 140 * ratio, QImage::Format_ARGB32_Premultiplied);
+        surface.setDevicePixelRatio(ratio);
+        surface.fill(Qt::transparent);
+        {
+            QPainter painter(&surface);
+            Grain::paint(painter, QRectF(0, 0, 300, 140), 0.5);
+        }
+        for (const QPoint at : {QPoint(0, 0), QPoint(37, 91), QPoint(130, 10), QPoint(299, 139)}) {
+            const QPoint device = at * ratio;
+            const QRgb want = tile.pixel(device.x() * 2 / ratio % 256, device.y() * 2 / ratio % 256);
+            const QRgb got = surface.pixel(device);
+            SCOPED_TRACE(QStringLiteral("ratio %1 at %2,%3").arg(ratio).arg(at.x()).arg(at.y()).toStdString());
+            EXPECT_NEAR(qAlpha(got), qAlpha(want) / 2.0, 1.01);
+            EXPECT_NEAR(qRed(got), qRed(want) / 2.0, 1.01);
+        }
+    }
 }
 
 }
