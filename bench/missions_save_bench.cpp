@@ -78,7 +78,7 @@ void BM_MissionsSave(benchmark::State& state)
     state.counters["lines_per_mission"] = linesPerMission;
     state.counters["writer_ms"] = writerMs / double(state.iterations());
 }
-BENCHMARK(BM_MissionsSave)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MissionsSave)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }
 
