@@ -9,10 +9,14 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -103,24 +107,49 @@ void BM_DecodeAndParseDiff(benchmark::State& state)
 
 const char freshFlag[] = "--decode-and-parse-once";
 
+// Page faults the process has taken so far.
+long pageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 // The same, once, in a process of its own started for it: every page the
 // text and the records take is new to the process, as when a person opens a
-// pull request. Prints the nanoseconds it took, and the processor time in
-// them, which a busy machine's waits leave out.
+// pull request. A running application has long since used the UTF-8 decoder,
+// the parse and the allocator, so a tiny diff goes through them first, outside
+// the time. Prints the nanoseconds it took, the records, the processor time
+// in them (which a busy machine's waits leave out), the page faults taken and
+// the nanoseconds that merely writing once to as many new pages takes: the
+// floor under a first parse, whatever the parse does.
 int decodeAndParseOnce(const char* path)
 {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly))
         return 1;
     const QByteArray bytes = file.readAll();
+    benchmark::DoNotOptimize(parseDiff(QString::fromUtf8(syntheticDiff(40).toUtf8()), noLimit).constData());
+    const long faults = pageFaults();
     QElapsedTimer timer;
     timer.start();
     const std::clock_t processor = std::clock();
     const QList<DiffLine> lines = parseDiff(QString::fromUtf8(bytes), noLimit);
     const qint64 elapsed = timer.nsecsElapsed();
     const double processorNs = double(std::clock() - processor) * 1e9 / CLOCKS_PER_SEC;
-    std::printf("%lld %lld %lld\n", static_cast<long long>(elapsed), static_cast<long long>(lines.size()),
-        static_cast<long long>(processorNs));
+    const long parseFaults = pageFaults() - faults;
+
+    const qsizetype size = bytes.size() * qsizetype(sizeof(char16_t)) + lines.size() * qsizetype(sizeof(DiffLine));
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    timer.restart();
+    const auto pages = std::make_unique_for_overwrite<char[]>(size);
+    for (qsizetype at = 0; at < size; at += pageSize)
+        pages[at] = 1;
+    benchmark::DoNotOptimize(pages.get());
+    const qint64 touched = timer.nsecsElapsed();
+
+    std::printf("%lld %lld %lld %ld %lld\n", static_cast<long long>(elapsed), static_cast<long long>(lines.size()),
+        static_cast<long long>(processorNs), parseFaults, static_cast<long long>(touched));
     return 0;
 }
 
@@ -134,6 +163,8 @@ void BM_DecodeAndParseDiffFresh(benchmark::State& state)
         return;
     }
     qint64 processorNs = 0;
+    qint64 faults = 0;
+    qint64 touchedNs = 0;
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QLatin1String(freshFlag), file.fileName()});
@@ -145,8 +176,12 @@ void BM_DecodeAndParseDiffFresh(benchmark::State& state)
         state.SetIterationTime(double(fields.value(0).toLongLong()) / 1e9);
         state.counters["records"] = double(fields.value(1).toLongLong());
         processorNs += fields.value(2).toLongLong();
+        faults += fields.value(3).toLongLong();
+        touchedNs += fields.value(4).toLongLong();
     }
     state.counters["processor_us"] = double(processorNs) / 1e3 / double(state.iterations());
+    state.counters["page_faults"] = double(faults) / double(state.iterations());
+    state.counters["new_pages_us"] = double(touchedNs) / 1e3 / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
