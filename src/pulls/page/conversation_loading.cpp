@@ -19,6 +19,8 @@
 #include "pulls/stacks.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent>
 
 #include <exception>
 #include <variant>
@@ -178,10 +180,17 @@ QCoro::Task<> ConversationData::loadWith(Cancellation cancel)
         Outcome<QString> text = co_await std::move(*diffText);
         if (cancel.isCancelled())
             co_return;
-        // Handed over, the text itself holds the lines: no copy of it is made.
-        if (auto* value = std::get_if<QString>(&text))
-            setDiff(parseDiff(std::move(*value), diffLineLimit));
-        else if (!error)
+        if (auto* value = std::get_if<QString>(&text)) {
+            // Handed over, the text itself holds the lines: no copy of it is
+            // made. A named future: GCC 12 destroys a temporary lambda twice
+            // across co_await.
+            QFuture<QList<DiffLine>> parsing = QtConcurrent::run(
+                [whole = std::move(*value)]() mutable { return parseDiff(std::move(whole), diffLineLimit); });
+            const QList<DiffLine> lines = co_await parsing;
+            if (cancel.isCancelled())
+                co_return;
+            setDiff(lines);
+        } else if (!error)
             error = isTooLarge(std::get<std::exception_ptr>(text)) ? diffTooLargeText()
                                                                    : errorSentence(std::get<std::exception_ptr>(text));
 
