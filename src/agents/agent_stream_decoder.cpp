@@ -3,9 +3,9 @@
 #include "agents/agent_steps.h"
 #include "agents/costs_from_log.h"
 #include "core/text_cutting.h"
-#include "github/json_codec.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -14,88 +14,28 @@ namespace {
 
 using Kind = MissionLine::Kind;
 
-// The records read of events and of their content items. Agents add keys and
-// kinds over time, so each value's kind is checked where it is used and a
-// wrong one reads as absent. A record per kind keeps the lookups to the keys
-// that kind has.
-using Value = std::optional<QJsonValue>;
-
-struct Typed {
-    Value type;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"type">(&Typed::type)}; }
-};
-
-struct SystemEvent {
-    Value subtype;
-    Value model;
-    Value claudeCodeVersion;
-    static constexpr auto jsonFields()
-    {
-        return std::tuple {jsonField<"subtype">(&SystemEvent::subtype), jsonField<"model">(&SystemEvent::model),
-            jsonField<"claudeCodeVersion">(&SystemEvent::claudeCodeVersion)};
-    }
-};
-
-struct MessageEvent {
-    Value message;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"message">(&MessageEvent::message)}; }
-};
-
-struct ResultEvent {
-    Value isError;
-    Value result;
-    Value totalCostUsd;
-    static constexpr auto jsonFields()
-    {
-        return std::tuple {jsonField<"isError">(&ResultEvent::isError), jsonField<"result">(&ResultEvent::result),
-            jsonField<"totalCostUsd">(&ResultEvent::totalCostUsd)};
-    }
-};
-
-struct TextItem {
-    Value text;
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"text">(&TextItem::text)}; }
-};
-
-struct ToolUseItem {
-    Value id;
-    Value name;
-    Value input;
-    static constexpr auto jsonFields()
-    {
-        return std::tuple {jsonField<"id">(&ToolUseItem::id), jsonField<"name">(&ToolUseItem::name),
-            jsonField<"input">(&ToolUseItem::input)};
-    }
-};
-
-struct ToolResultItem {
-    Value toolUseId;
-    Value isError;
-    Value content;
-    static constexpr auto jsonFields()
-    {
-        return std::tuple {jsonField<"toolUseId">(&ToolResultItem::toolUseId),
-            jsonField<"isError">(&ToolResultItem::isError), jsonField<"content">(&ToolResultItem::content)};
-    }
-};
-
-// Every field is optional, so reading an object never fails.
-template <JsonRecord T>
-T read(const QJsonObject& object)
+// Agents add keys and kinds over time, so each value's kind is checked where
+// it is used and a wrong one reads as absent. A key with underscores is also
+// read in the spelling of a stored field ("is_error" or "isError"), as the
+// JSON codec's records read keys.
+QJsonValue valueAt(const QJsonObject& object, const char* key, const char* fieldName)
 {
-    return decodeJsonValue<T>(object);
+    auto it = object.constFind(QLatin1StringView(key));
+    if (it == object.constEnd())
+        it = object.constFind(QLatin1StringView(fieldName));
+    return it == object.constEnd() ? QJsonValue(QJsonValue::Undefined) : it.value();
 }
 
-std::optional<QString> textOf(const std::optional<QJsonValue>& value)
+std::optional<QString> textOf(const QJsonValue& value)
 {
-    if (value && value->isString())
-        return value->toString();
+    if (value.isString())
+        return value.toString();
     return std::nullopt;
 }
 
-bool isTrue(const std::optional<QJsonValue>& value)
+bool isTrue(const QJsonValue& value)
 {
-    return value && value->isBool() && value->toBool();
+    return value.isBool() && value.toBool();
 }
 
 bool isSpaceOrTab(char c)
@@ -118,32 +58,33 @@ std::optional<QJsonObject> eventOf(QByteArrayView line)
     // Plain text is never handed to the parser.
     if (!line.startsWith('{'))
         return std::nullopt;
-    try {
-        return decodeJson<QJsonObject>(line.toByteArray());
-    } catch (const JsonDecodingError&) {
+    QJsonParseError error;
+    // The parser copies what it keeps, so it reads the line where it lies.
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
+    if (error.error != QJsonParseError::NoError)
         return std::nullopt;
-    }
+    return document.object();
 }
 
 std::optional<QString> typeOf(const QJsonObject& object)
 {
-    return textOf(read<Typed>(object).type);
+    return textOf(object.value(u"type"));
 }
 
 // Items that are not objects are nobody's content and are left out.
-QList<QJsonObject> contentOf(const QJsonValue& content)
+template <class Visit>
+void forEachItem(const QJsonValue& content, Visit visit)
 {
-    QList<QJsonObject> items;
-    for (const QJsonValueConstRef value : content.toArray()) {
+    const QJsonArray items = content.toArray();
+    for (const QJsonValueConstRef value : items) {
         if (value.isObject())
-            items.append(value.toObject());
+            visit(value.toObject());
     }
-    return items;
 }
 
-QJsonValue messageContent(const Value& message)
+QJsonValue messageContent(const QJsonValue& message)
 {
-    return message ? message->toObject().value(u"content") : QJsonValue();
+    return message.toObject().value(u"content");
 }
 
 // Orders texts the way people order version numbers: runs of digits compare by
@@ -219,23 +160,21 @@ struct Decoding {
 
     void system(const QJsonObject& object)
     {
-        const SystemEvent event = read<SystemEvent>(object);
-        if (const std::optional<QString> model = textOf(event.model))
+        if (const std::optional<QString> model = textOf(object.value(u"model")))
             log(QStringLiteral("model ") + *model, Kind::info);
-        if (textOf(event.subtype) != u"init" || state.sawInit)
+        if (textOf(object.value(u"subtype")) != u"init" || state.sawInit)
             return;
         state.sawInit = true;
         // Agents before this version reported each run's cost on its own rather than the session's total.
-        const std::optional<QString> version = textOf(event.claudeCodeVersion);
+        const std::optional<QString> version = textOf(valueAt(object, "claude_code_version", "claudeCodeVersion"));
         if (version && compareNumerically(*version, u"2.1.277") < 0)
             out.reportedCost = 0;
     }
 
     void toolUse(const QJsonObject& object)
     {
-        const ToolUseItem item = read<ToolUseItem>(object);
-        const QString name = textOf(item.name).value_or(QStringLiteral("tool"));
-        const QJsonObject input = item.input ? item.input->toObject() : QJsonObject();
+        const QString name = textOf(object.value(u"name")).value_or(QStringLiteral("tool"));
+        const QJsonObject input = object.value(u"input").toObject();
 
         if (context.planning && name == u"Write") {
             const QJsonValue path = input.value(u"file_path");
@@ -247,62 +186,74 @@ struct Decoding {
             }
         }
 
-        if (const std::optional<QString> id = textOf(item.id))
+        if (const std::optional<QString> id = textOf(object.value(u"id")))
             state.tools.insert(*id, name);
 
-        QString text = name.toLower();
-        if (const std::optional<QString> detail = stepDetail(input))
-            text += u' ' + pathBelow(context.worktree, *detail);
+        const std::optional<QString> detail = stepDetail(input);
+        const QString shown = detail ? pathBelow(context.worktree, *detail) : QString();
+        const std::optional<LineCounts> counts = editLineCounts(name, input);
+        const QString counted = counts ? countsText(*counts) : QString();
         std::optional<QString> summary = stepSummary(name, input);
-        if (const std::optional<LineCounts> counts = editLineCounts(name, input)) {
-            text += countsText(*counts);
-            if (summary)
-                *summary += countsText(*counts);
+        if (summary)
+            *summary += counted;
+        // Sized once and lower-cased in place: every tool call logs a step.
+        QString text;
+        text.reserve(name.size() + 1 + shown.size() + counted.size());
+        text += name;
+        text = std::move(text).toLower();
+        if (detail) {
+            text += u' ';
+            text += shown;
         }
-        log(text, Kind::step, summary);
+        text += counted;
+        log(std::move(text), Kind::step, std::move(summary));
     }
 
     void assistant(const QJsonObject& object)
     {
-        for (const QJsonObject& item : contentOf(messageContent(read<MessageEvent>(object).message))) {
+        forEachItem(messageContent(object.value(u"message")), [this](const QJsonObject& item) {
             const std::optional<QString> type = typeOf(item);
             if (type == u"text") {
-                const QString text = textOf(read<TextItem>(item).text).value_or(QString());
+                const QString text = textOf(item.value(u"text")).value_or(QString());
                 if (!text.isEmpty())
                     say(text);
             } else if (type == u"tool_use") {
                 toolUse(item);
             }
-        }
+        });
+    }
+
+    void toolResult(const QJsonObject& item)
+    {
+        const std::optional<QString> toolUseId = textOf(valueAt(item, "tool_use_id", "toolUseId"));
+        if (!toolUseId)
+            return;
+        // Results of other tools, and of calls never seen, only close their call.
+        if (state.tools.take(*toolUseId) != u"Bash")
+            return;
+        const QJsonValue result = item.value(u"content");
+        const QString output = result.isString() ? result.toString()
+            : result.isArray()                   ? contentTexts(result.toArray()).join(u'\n')
+                                                 : QString();
+        const bool flagged = isTrue(valueAt(item, "is_error", "isError"));
+        if (const std::optional<ResultLine> shown = toolResultLine(output, flagged))
+            log(shown->text, shown->isError ? Kind::outputError : Kind::output);
     }
 
     void user(const QJsonObject& object)
     {
-        const Value message = read<MessageEvent>(object).message;
-        if (!message || !message->isObject())
+        const QJsonValue message = object.value(u"message");
+        if (!message.isObject())
             return;
         const QJsonValue content = messageContent(message);
         bool echo = content.isString();
-        for (const QJsonObject& entry : contentOf(content)) {
-            const std::optional<QString> type = typeOf(entry);
+        forEachItem(content, [this, &echo](const QJsonObject& item) {
+            const std::optional<QString> type = typeOf(item);
             if (type == u"text")
                 echo = true;
-            if (type != u"tool_result")
-                continue;
-            const ToolResultItem item = read<ToolResultItem>(entry);
-            const std::optional<QString> toolUseId = textOf(item.toolUseId);
-            if (!toolUseId)
-                continue;
-            // Results of other tools, and of calls never seen, only close their call.
-            if (state.tools.take(*toolUseId) != u"Bash")
-                continue;
-            const QJsonValue result = item.content.value_or(QJsonValue());
-            const QString output = result.isString() ? result.toString()
-                : result.isArray()                   ? contentTexts(result.toArray()).join(u'\n')
-                                                     : QString();
-            if (const std::optional<ResultLine> shown = toolResultLine(output, isTrue(item.isError)))
-                log(shown->text, shown->isError ? Kind::outputError : Kind::output);
-        }
+            if (type == u"tool_result")
+                toolResult(item);
+        });
         if (!echo)
             return;
         ++state.taken;
@@ -313,13 +264,12 @@ struct Decoding {
 
     void result(const QJsonObject& object)
     {
-        const ResultEvent event = read<ResultEvent>(object);
         out.closeInput = state.taken >= context.sent;
-        if (isTrue(event.isError))
-            log(textOf(event.result).value_or(QStringLiteral("the agent reported an error")), Kind::error);
+        if (isTrue(valueAt(object, "is_error", "isError")))
+            log(textOf(object.value(u"result")).value_or(QStringLiteral("the agent reported an error")), Kind::error);
         // Only an amount of money counts: a figure below zero would lower what the
         // mission spent and lift the next run's spending cap.
-        const double figure = event.totalCostUsd ? event.totalCostUsd->toDouble(-1) : -1;
+        const double figure = valueAt(object, "total_cost_usd", "totalCostUsd").toDouble(-1);
         if (!std::isfinite(figure) || figure < 0)
             return;
         out.spent = costSince(context.reportedCost, figure);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTypeInfo>
 #include <QUuid>
 
 #include <optional>
@@ -22,3 +23,6 @@ struct MissionLine {
 
     friend bool operator==(const MissionLine&, const MissionLine&) = default;
 };
+
+// Nothing in a line points into itself, so a growing log moves its lines as bytes.
+Q_DECLARE_TYPEINFO(MissionLine, Q_RELOCATABLE_TYPE);

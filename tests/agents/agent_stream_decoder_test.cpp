@@ -136,7 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Claude Code read your message", Kind::info}}},
         LineCase{"ErrorResultWithText", true, {R"({"type":"result","is_error":true,"result":"Credit balance too low"})"},
                  {{"Credit balance too low", Kind::error}}},
-        LineCase{"CostOfARun", true, {R"({"type":"result","total_cost_usd":0.5})"}, {{"cost $0.50", Kind::info}}}),
+        LineCase{"CostOfARun", true, {R"({"type":"result","total_cost_usd":0.5})"}, {{"cost $0.50", Kind::info}}},
+        LineCase{"KeysSpeltAsStoredFields", true,
+                 {toolUse("t1", "Bash", R"({"command":"make"})"),
+                  R"({"type":"user","message":{"content":[{"type":"tool_result","toolUseId":"t1","content":"first\nsecond","isError":true}]}})",
+                  R"({"type":"result","isError":true,"result":"Stopped","totalCostUsd":0.5})"},
+                 {{"bash make", Kind::step, QStringLiteral("Ran a command")}, {"first", Kind::outputError},
+                  {"Stopped", Kind::error}, {"cost $0.50", Kind::info}}}),
     CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
