@@ -5,38 +5,118 @@
 #include "core/text_cutting.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
+#include <simdjson.h>
+
 #include <cmath>
+#include <string_view>
 
 namespace {
 
 using Kind = MissionLine::Kind;
 
-// Agents add keys and kinds over time, so each value's kind is checked where
-// it is used and a wrong one reads as absent. A key with underscores is also
-// read in the spelling of a stored field ("is_error" or "isError"), as the
-// JSON codec's records read keys.
-QJsonValue valueAt(const QJsonObject& object, const char* key, const char* fieldName)
-{
-    auto it = object.constFind(QLatin1StringView(key));
-    if (it == object.constEnd())
-        it = object.constFind(QLatin1StringView(fieldName));
-    return it == object.constEnd() ? QJsonValue(QJsonValue::Undefined) : it.value();
-}
+// One value of a parsed event, or none. Agents add keys and kinds over time,
+// so each value's kind is checked where it is used and a wrong one reads as
+// absent. Valid until the next line is parsed.
+class Json {
+public:
+    Json() = default;
+    explicit Json(simdjson::dom::element element)
+        : m_element(element)
+    {
+    }
 
-std::optional<QString> textOf(const QJsonValue& value)
-{
-    if (value.isString())
-        return value.toString();
-    return std::nullopt;
-}
+    // A key with underscores is also read in the spelling of a stored field
+    // ("is_error" or "isError"), as the JSON codec's records read keys.
+    Json value(std::string_view key, std::string_view fieldName = {}) const
+    {
+        simdjson::dom::object object;
+        if (!m_element || m_element->get_object().get(object))
+            return {};
+        simdjson::dom::element found;
+        if (!object.at_key(key).get(found) || (!fieldName.empty() && !object.at_key(fieldName).get(found)))
+            return Json(found);
+        return {};
+    }
 
-bool isTrue(const QJsonValue& value)
-{
-    return value.isBool() && value.toBool();
-}
+    bool isObject() const { return m_element && m_element->is_object(); }
+    bool isString() const { return m_element && m_element->is_string(); }
+
+    std::optional<QString> text() const
+    {
+        std::string_view text;
+        if (!m_element || m_element->get_string().get(text))
+            return std::nullopt;
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+
+    bool isTrue() const
+    {
+        bool value = false;
+        return m_element && !m_element->get_bool().get(value) && value;
+    }
+
+    double number(double otherwise) const
+    {
+        double value = 0;
+        if (!m_element || !m_element->is_number() || m_element->get_double().get(value))
+            return otherwise;
+        return value;
+    }
+
+    // Items that are not objects are nobody's content and are left out.
+    template <class Visit>
+    void forEachObject(Visit visit) const
+    {
+        simdjson::dom::array items;
+        if (!m_element || m_element->get_array().get(items))
+            return;
+        for (const simdjson::dom::element item : items) {
+            if (item.is_object())
+                visit(Json(item));
+        }
+    }
+
+    // What the step texts read, as Qt's JSON.
+    QJsonValue toQt() const { return m_element ? toQt(*m_element) : QJsonValue(QJsonValue::Undefined); }
+
+private:
+    static QString string(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+    static QJsonValue toQt(simdjson::dom::element element)
+    {
+        switch (element.type()) {
+        case simdjson::dom::element_type::OBJECT: {
+            QJsonObject object;
+            for (const simdjson::dom::key_value_pair field : simdjson::dom::object(element))
+                object.insert(string(field.key), toQt(field.value));
+            return object;
+        }
+        case simdjson::dom::element_type::ARRAY: {
+            QJsonArray array;
+            for (const simdjson::dom::element item : simdjson::dom::array(element))
+                array.append(toQt(item));
+            return array;
+        }
+        case simdjson::dom::element_type::STRING:
+            return string(std::string_view(element));
+        case simdjson::dom::element_type::INT64:
+            return qint64(int64_t(element));
+        case simdjson::dom::element_type::UINT64:
+            return double(uint64_t(element));
+        case simdjson::dom::element_type::DOUBLE:
+            return double(element);
+        case simdjson::dom::element_type::BOOL:
+            return bool(element);
+        case simdjson::dom::element_type::NULL_VALUE:
+            break;
+        }
+        return QJsonValue(QJsonValue::Null);
+    }
+
+    std::optional<simdjson::dom::element> m_element;
+};
 
 bool isSpaceOrTab(char c)
 {
@@ -52,39 +132,33 @@ QByteArrayView withoutSpacesAndTabs(QByteArrayView line)
     return line;
 }
 
+// The parser for a line of `size` bytes. Reused line after line, a parser
+// keeps its buffers; a long line gets `own`, so that one large event doesn't
+// hold its memory for the rest of the run.
+simdjson::dom::parser& parserFor(qsizetype size, std::optional<simdjson::dom::parser>& own)
+{
+    constexpr qsizetype reusedUpTo = 1 << 20;
+    thread_local simdjson::dom::parser reused;
+    return size <= reusedUpTo ? reused : own.emplace();
+}
+
 // The event of a line that is one JSON object; nothing for any other line.
-std::optional<QJsonObject> eventOf(QByteArrayView line)
+// The parse copies the line into a padded buffer of its own, so it reads the
+// line where it lies; the event lives as long as the parser's next parse.
+std::optional<Json> eventOf(QByteArrayView line, std::optional<simdjson::dom::parser>& own)
 {
     // Plain text is never handed to the parser.
     if (!line.startsWith('{'))
         return std::nullopt;
-    QJsonParseError error;
-    // The parser copies what it keeps, so it reads the line where it lies.
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromRawData(line.data(), line.size()), &error);
-    if (error.error != QJsonParseError::NoError)
+    simdjson::dom::element event;
+    if (parserFor(line.size(), own).parse(line.data(), size_t(line.size())).get(event) || !event.is_object())
         return std::nullopt;
-    return document.object();
+    return Json(event);
 }
 
-std::optional<QString> typeOf(const QJsonObject& object)
+std::optional<QString> typeOf(const Json& object)
 {
-    return textOf(object.value(u"type"));
-}
-
-// Items that are not objects are nobody's content and are left out.
-template <class Visit>
-void forEachItem(const QJsonValue& content, Visit visit)
-{
-    const QJsonArray items = content.toArray();
-    for (const QJsonValueConstRef value : items) {
-        if (value.isObject())
-            visit(value.toObject());
-    }
-}
-
-QJsonValue messageContent(const QJsonValue& message)
-{
-    return message.toObject().value(u"content");
+    return object.value("type").text();
 }
 
 // Orders texts the way people order version numbers: runs of digits compare by
@@ -158,23 +232,23 @@ struct Decoding {
         log(text, Kind::agent);
     }
 
-    void system(const QJsonObject& object)
+    void system(const Json& object)
     {
-        if (const std::optional<QString> model = textOf(object.value(u"model")))
+        if (const std::optional<QString> model = object.value("model").text())
             log(QStringLiteral("model ") + *model, Kind::info);
-        if (textOf(object.value(u"subtype")) != u"init" || state.sawInit)
+        if (object.value("subtype").text() != u"init" || state.sawInit)
             return;
         state.sawInit = true;
         // Agents before this version reported each run's cost on its own rather than the session's total.
-        const std::optional<QString> version = textOf(valueAt(object, "claude_code_version", "claudeCodeVersion"));
+        const std::optional<QString> version = object.value("claude_code_version", "claudeCodeVersion").text();
         if (version && compareNumerically(*version, u"2.1.277") < 0)
             out.reportedCost = 0;
     }
 
-    void toolUse(const QJsonObject& object)
+    void toolUse(const Json& object)
     {
-        const QString name = textOf(object.value(u"name")).value_or(QStringLiteral("tool"));
-        const QJsonObject input = object.value(u"input").toObject();
+        const QString name = object.value("name").text().value_or(QStringLiteral("tool"));
+        const QJsonObject input = object.value("input").toQt().toObject();
 
         if (context.planning && name == u"Write") {
             const QJsonValue path = input.value(u"file_path");
@@ -186,7 +260,7 @@ struct Decoding {
             }
         }
 
-        if (const std::optional<QString> id = textOf(object.value(u"id")))
+        if (const std::optional<QString> id = object.value("id").text())
             state.tools.insert(*id, name);
 
         const std::optional<QString> detail = stepDetail(input);
@@ -209,12 +283,12 @@ struct Decoding {
         log(std::move(text), Kind::step, std::move(summary));
     }
 
-    void assistant(const QJsonObject& object)
+    void assistant(const Json& object)
     {
-        forEachItem(messageContent(object.value(u"message")), [this](const QJsonObject& item) {
+        object.value("message").value("content").forEachObject([this](const Json& item) {
             const std::optional<QString> type = typeOf(item);
             if (type == u"text") {
-                const QString text = textOf(item.value(u"text")).value_or(QString());
+                const QString text = item.value("text").text().value_or(QString());
                 if (!text.isEmpty())
                     say(text);
             } else if (type == u"tool_use") {
@@ -223,31 +297,31 @@ struct Decoding {
         });
     }
 
-    void toolResult(const QJsonObject& item)
+    void toolResult(const Json& item)
     {
-        const std::optional<QString> toolUseId = textOf(valueAt(item, "tool_use_id", "toolUseId"));
+        const std::optional<QString> toolUseId = item.value("tool_use_id", "toolUseId").text();
         if (!toolUseId)
             return;
         // Results of other tools, and of calls never seen, only close their call.
         if (state.tools.take(*toolUseId) != u"Bash")
             return;
-        const QJsonValue result = item.value(u"content");
+        const QJsonValue result = item.value("content").toQt();
         const QString output = result.isString() ? result.toString()
             : result.isArray()                   ? contentTexts(result.toArray()).join(u'\n')
                                                  : QString();
-        const bool flagged = isTrue(valueAt(item, "is_error", "isError"));
+        const bool flagged = item.value("is_error", "isError").isTrue();
         if (const std::optional<ResultLine> shown = toolResultLine(output, flagged))
             log(shown->text, shown->isError ? Kind::outputError : Kind::output);
     }
 
-    void user(const QJsonObject& object)
+    void user(const Json& object)
     {
-        const QJsonValue message = object.value(u"message");
+        const Json message = object.value("message");
         if (!message.isObject())
             return;
-        const QJsonValue content = messageContent(message);
+        const Json content = message.value("content");
         bool echo = content.isString();
-        forEachItem(content, [this, &echo](const QJsonObject& item) {
+        content.forEachObject([this, &echo](const Json& item) {
             const std::optional<QString> type = typeOf(item);
             if (type == u"text")
                 echo = true;
@@ -262,14 +336,14 @@ struct Decoding {
             log(context.agentName + QStringLiteral(" read your message"), Kind::info);
     }
 
-    void result(const QJsonObject& object)
+    void result(const Json& object)
     {
         out.closeInput = state.taken >= context.sent;
-        if (isTrue(valueAt(object, "is_error", "isError")))
-            log(textOf(object.value(u"result")).value_or(QStringLiteral("the agent reported an error")), Kind::error);
+        if (object.value("is_error", "isError").isTrue())
+            log(object.value("result").text().value_or(QStringLiteral("the agent reported an error")), Kind::error);
         // Only an amount of money counts: a figure below zero would lower what the
         // mission spent and lift the next run's spending cap.
-        const double figure = valueAt(object, "total_cost_usd", "totalCostUsd").toDouble(-1);
+        const double figure = object.value("total_cost_usd", "totalCostUsd").number(-1);
         if (!std::isfinite(figure) || figure < 0)
             return;
         out.spent = costSince(context.reportedCost, figure);
@@ -288,7 +362,8 @@ AgentStreamOutput decodeAgentLine(QByteArrayView line, const AgentStreamContext&
 {
     Decoding decoding {context, state, {}};
     const QByteArrayView bare = withoutSpacesAndTabs(line);
-    std::optional<QJsonObject> event = context.streamsJSON ? eventOf(bare) : std::nullopt;
+    std::optional<simdjson::dom::parser> own;
+    std::optional<Json> event = context.streamsJSON ? eventOf(bare, own) : std::nullopt;
     if (!event) {
         const QString text = trimBlanks(QString::fromUtf8(line));
         if (text.isEmpty())
@@ -296,7 +371,7 @@ AgentStreamOutput decodeAgentLine(QByteArrayView line, const AgentStreamContext&
         // Wide blanks around an event (a no-break space) are trimmed as in text.
         const bool wideBlanks = !bare.isEmpty() && (uchar(bare.front()) >= 0x80 || uchar(bare.back()) >= 0x80);
         if (context.streamsJSON && wideBlanks)
-            event = eventOf(text.toUtf8());
+            event = eventOf(text.toUtf8(), own);
         if (!event) {
             decoding.say(text);
             return std::move(decoding.out);
