@@ -3,6 +3,9 @@
 #include "core/spawn.h"
 #include "model/app_model.h"
 #include "model/showcase.h"
+#include "remote/service_addresses.h"
+#include "remote/updates.h"
+#include "settings/settings_state.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/text_size.h"
 #include "ui/shell/section_switch.h"
@@ -24,22 +27,41 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     Repositories& repositories = model.repositories();
     m_bar->setNativeMenuBar(true);
 
+    SettingsState& settings = model.settings();
+    // Each command that shows a screen leaves the welcome screen first, so that
+    // the screen is seen.
+    const auto showPane = [&navigation, &settings](std::optional<SettingsPane> pane) {
+        if (pane)
+            settings.setPane(*pane);
+        navigation.setSection(AppSection::settings);
+        navigation.setShowWelcome(false);
+    };
+
     QMenu* app = m_bar->addMenu(QStringLiteral("Quillmore"));
-    add(app, QStringLiteral("Settings…"), ShellShortcuts::settings,
-        [&navigation] { navigation.setSection(AppSection::settings); });
+    Updates& updates = model.updates();
+    QAction* check = add(app, QStringLiteral("Check for Updates…"), QKeySequence(), [&updates] { updates.checkNow(); });
+    check->setEnabled(updates.runs());
+    app->addSeparator();
+    add(app, QStringLiteral("Settings…"), ShellShortcuts::settings, [showPane] { showPane(std::nullopt); });
     app->addSeparator();
     add(app, QStringLiteral("Quit Quillmore"), QKeySequence(Qt::CTRL | Qt::Key_Q), [] { QApplication::quit(); });
 
     QMenu* file = m_bar->addMenu(QStringLiteral("File"));
     add(file, QStringLiteral("Close Window"), ShellShortcuts::closeWindow, [this] { m_window->close(); });
     Overlays& overlays = model.overlays();
-    add(file, QStringLiteral("New Repository on GitHub…"), ShellShortcuts::newRepository,
-        [&overlays] { overlays.setShowNewRepo(true); });
+    add(file, QStringLiteral("New Repository on GitHub…"), ShellShortcuts::newRepository, [&overlays, &navigation] {
+        navigation.setShowWelcome(false);
+        overlays.setShowNewRepo(true);
+    });
     Compose& compose = model.compose();
-    m_newIssue = add(file, QStringLiteral("New Issue"), ShellShortcuts::newIssue,
-        [&compose] { compose.openNewThread(NewThread::issue()); });
-    m_newPull = add(file, QStringLiteral("New Pull Request"), ShellShortcuts::newPullRequest,
-        [&compose] { compose.openNewThread(NewThread::pull()); });
+    m_newIssue = add(file, QStringLiteral("New Issue…"), ShellShortcuts::newIssue, [&compose, &navigation] {
+        navigation.setShowWelcome(false);
+        compose.openNewThread(NewThread::issue());
+    });
+    m_newPull = add(file, QStringLiteral("New Pull Request…"), ShellShortcuts::newPullRequest, [&compose, &navigation] {
+        navigation.setShowWelcome(false);
+        compose.openNewThread(NewThread::pull());
+    });
 
     QMenu* view = m_bar->addMenu(QStringLiteral("View"));
     add(view, QStringLiteral("Bigger Text"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
@@ -48,6 +70,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
         [] { TextSize::shared().setIndex(qMax(TextSize::shared().index() - 1, 0)); });
     add(view, QStringLiteral("Default Text Size"), QKeySequence(Qt::CTRL | Qt::Key_0),
         [] { TextSize::shared().setIndex(TextSize::defaultIndex); });
+    view->addSeparator();
 
     QMenu* windowMenu = m_bar->addMenu(QStringLiteral("Window"));
     add(windowMenu, QStringLiteral("Minimize"), ShellShortcuts::minimize, [this] { m_window->showMinimized(); });
@@ -66,6 +89,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     add(m_go, QStringLiteral("Switch Repository…"), ShellShortcuts::switchRepository, [&navigation] {
         if (navigation.section() == AppSection::settings)
             navigation.setSection(AppSection::inbox);
+        navigation.setShowWelcome(false);
         navigation.requestRepoMenu();
     });
     m_go->addSeparator();
@@ -75,6 +99,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
         add(m_go, QStringLiteral("Inbox › ") + title(tab), QKeySequence(Qt::CTRL | Qt::ALT | (Qt::Key_1 + int(i))),
             [&navigation, tab] {
                 navigation.setSection(AppSection::inbox);
+                navigation.setShowWelcome(false);
                 navigation.setListTab(tab);
             });
     }
@@ -92,10 +117,21 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     });
 
     QMenu* help = m_bar->addMenu(QStringLiteral("Help"));
-    add(help, QStringLiteral("Welcome to Quillmore"), QKeySequence(), [&navigation] { navigation.setShowWelcome(true); });
     Tour& tour = model.tour();
     add(help, QStringLiteral("Quillmore Tour"), QKeySequence(), [&tour] { tour.startTour(); });
-    add(help, QStringLiteral("Send Feedback"), QKeySequence(), [&overlays] { overlays.setShowFeedback(true); });
+    add(help, QStringLiteral("Keyboard Shortcuts"), QKeySequence(),
+        [showPane] { showPane(SettingsPane::shortcuts); });
+    const std::optional<QUrl> service = serviceRoot();
+    QAction* docs = add(help, QStringLiteral("Documentation"), QKeySequence(), [service] {
+        if (service)
+            openExternal(service->resolved(QUrl(QStringLiteral("docs"))));
+    });
+    docs->setEnabled(service.has_value());
+    add(help, QStringLiteral("What's New"), QKeySequence(), [showPane] { showPane(SettingsPane::updates); });
+    help->addSeparator();
+    add(help, QStringLiteral("Send Feedback…"), QKeySequence(), [&overlays] { overlays.setShowFeedback(true); });
+    help->addSeparator();
+    add(help, QStringLiteral("Welcome to Quillmore"), QKeySequence(), [&navigation] { navigation.setShowWelcome(true); });
 
     using NavigationChange = Navigation::Change;
     bind(this,
@@ -107,9 +143,15 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
         },
         [this] { refresh(); });
     connect(m_go, &QMenu::aboutToShow, this, &AppMenus::refresh);
-    // Without a global menu bar the window shows none; the shortcuts stay.
-    if (!m_bar->isNativeMenuBar())
+    // Without a global menu bar the window holds the same menus behind a
+    // button of its own, so that the entries without a key stay in reach.
+    if (!m_bar->isNativeMenuBar()) {
         m_bar->hide();
+        m_windowMenu = new QMenu(window);
+        m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
+        for (QAction* menu : m_bar->actions())
+            m_windowMenu->addAction(menu);
+    }
 }
 
 QAction* AppMenus::action(const QString& text) const

@@ -11,22 +11,30 @@ class QMenuBar;
 class QWidget;
 
 // The application's menus and their keyboard commands: the application menu
-// ("Settings…", "Quit Quillmore"), File (closing the window, "New Repository
-// on GitHub…", "New Issue", "New Pull Request"), View (text size), Window (minimise), Go (sections,
-// refresh, repository switch, list tabs, sidebar, missions panel, the
-// repository's web page) and Help ("Welcome to Quillmore", "Quillmore Tour", "Send Feedback"), with the keys of
-// ShellShortcuts where it names them.
+// ("Check for Updates…", "Settings…", "Quit Quillmore"), File (closing the
+// window, "New Repository on GitHub…", "New Issue…", "New Pull Request…"),
+// View (text size), Window (minimise), Go (sections, refresh, repository
+// switch, list tabs, sidebar, missions panel, the repository's web page) and
+// Help ("Quillmore Tour", "Keyboard Shortcuts", "Documentation", "What's
+// New", "Send Feedback…", "Welcome to Quillmore"), with the keys of
+// ShellShortcuts where it names them. Every command that shows a screen turns
+// the welcome screen off first.
 //
 // Every action is also added to the window, so its shortcut works whether or
 // not the desktop shows a menu bar; the bar is the desktop's global one where
-// there is such, else hidden. Titles, enabled states and the missions items
-// follow the model at once. GUI thread; the model outlives the menus.
+// there is such, else hidden, and then the window's top bar opens the same
+// menus from a button of its own (windowMenu). Titles, enabled states and the
+// missions items follow the model at once. GUI thread; the model outlives the
+// menus.
 class AppMenus final : public QObject {
     Q_OBJECT
 public:
     AppMenus(AppModel& model, QWidget* window);
 
     QMenuBar* menuBar() const { return m_bar; }
+    // Every menu of the bar as one menu, for the window to open where the
+    // desktop shows no menu bar; none where it does.
+    QMenu* windowMenu() const { return m_windowMenu; }
     // The Go menu, for a test that reads its items.
     QMenu* goMenu() const { return m_go; }
     // The action titled `text` (exactly) in any menu; none without one.
@@ -40,6 +48,7 @@ private:
     QWidget* m_window;
     QMenuBar* m_bar;
     QMenu* m_go = nullptr;
+    QMenu* m_windowMenu = nullptr;
     QList<QAction*> m_sectionItems;
     QAction* m_sidebar = nullptr;
     QAction* m_missionPanel = nullptr;

@@ -57,7 +57,8 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
     }
     if (shortcutOverride)
         return false;
-    const bool typing = focus && isTextEditor(focus);
+    // A field left focused on a hidden page takes no keys from the person.
+    const bool typing = focus && focus->isVisible() && isTextEditor(focus);
     // The inbox keys act on the main window; the tray's panel has keys of its own.
     const bool inMainWindow = widget->window()->objectName().startsWith(QLatin1String("main"));
     return removeSelectedSavedSearch(key) || undoToast(key, typing)

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -56,6 +57,8 @@ QuillmoreApp::QuillmoreApp(AppModel::Setup setup, QObject* parent)
           m_model->missions(), m_model->opener(), this))
 {
     qApp->installEventFilter(m_keys);
+    if (QMenu* menu = m_menus->windowMenu())
+        m_window->setWindowMenu(menu);
     // The tray's panel closes whenever the main window is wanted.
     connect(&m_model->navigation(), &Navigation::mainWindowWanted, this, [this] {
         m_trayPanel->hide();

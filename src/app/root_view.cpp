@@ -75,6 +75,8 @@ void RootView::showScreen()
     if (ready && !m_main) {
         delete m_loading;
         m_main = new MainView(m_model, this);
+        if (m_windowMenu)
+            m_main->topBar()->setWindowMenu(m_windowMenu);
         m_main->show();
     } else if (!ready && !m_loading) {
         delete m_main;
@@ -107,6 +109,13 @@ void RootView::becameReady()
     if (firstLaunch)
         defaults.set(welcomedKey, true);
     m_model.whatsNew().check(firstLaunch);
+}
+
+void RootView::setWindowMenu(QMenu* menu)
+{
+    m_windowMenu = menu;
+    if (m_main)
+        m_main->topBar()->setWindowMenu(menu);
 }
 
 void RootView::placeLayers()

@@ -9,6 +9,7 @@
 
 class AppModel;
 class OverlayLayer;
+class QMenu;
 class ToastView;
 class TourLayer;
 class Welcome;
@@ -52,6 +53,9 @@ public:
 
     // Content size 1200 × 733, centred on the window's screen.
     void takeShowcaseSize();
+    // The menu the main screen's top bar opens, where the desktop shows no
+    // menu bar of its own; the menu outlives the window's screens.
+    void setWindowMenu(QMenu* menu);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +74,7 @@ private:
     Welcome* m_welcome;
     QPointer<WelcomeScreen> m_welcomeScreen;
     WindowDragArea* m_drag;
+    QPointer<QMenu> m_windowMenu;
     WindowControls* m_controls;
     ToastView* m_toast;
     TourLayer* m_tour;

@@ -33,6 +33,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -389,6 +391,41 @@ TEST_F(AppShellTest, TheGoMenuFollowsTheModel)
     // The panels are stored settings: the next test must find them as they were.
     navigation().setShowListPanel(true);
     navigation().setShowMissionPanel(true);
+}
+
+TEST_F(AppShellTest, WithoutANativeMenuBarTheTopBarOpensEveryMenuEntry)
+{
+    makeApp();
+    startAndWaitFor(Kind::ready);
+    AppMenus& menus = app->menus();
+    ASSERT_FALSE(menus.menuBar()->isNativeMenuBar());
+    auto* button = window().mainView()->topBar()->findChild<QAbstractButton*>(QStringLiteral("windowMenu"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Menu"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMenu* menu = menus.windowMenu();
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+
+    const auto entries = [](const QList<QAction*>& tops) {
+        QStringList texts;
+        for (QAction* top : tops) {
+            for (QAction* entry : top->menu()->actions()) {
+                if (!entry->isSeparator())
+                    texts.append(top->text() + QStringLiteral(" › ") + entry->text());
+            }
+        }
+        return texts;
+    };
+    const QStringList inBar = entries(menus.menuBar()->actions());
+    EXPECT_EQ(entries(menu->actions()), inBar);
+    EXPECT_TRUE(inBar.contains(QStringLiteral("Help › Send Feedback…")));
+
+    QAction* feedback = menus.action(QStringLiteral("Send Feedback…"));
+    ASSERT_NE(feedback, nullptr);
+    menu->hide();
+    feedback->trigger();
+    EXPECT_TRUE(overlays().showFeedback());
+    overlays().setShowFeedback(false);
 }
 
 // ---- The undo key and the toast ----

@@ -71,7 +71,7 @@ protected:
 
     void openFeedback()
     {
-        QAction* item = app->menus().action(QStringLiteral("Send Feedback"));
+        QAction* item = app->menus().action(QStringLiteral("Send Feedback…"));
         ASSERT_NE(item, nullptr);
         item->trigger();
         settleChanges();

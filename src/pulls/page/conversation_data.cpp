@@ -112,8 +112,14 @@ void ConversationData::setPull(const std::optional<GHPull>& value)
 
 void ConversationData::setDiff(const QList<DiffLine>& value)
 {
-    if (!assignProperty(this, m_diff, value, &ConversationData::diffChanged, m_changes, Change::diff))
+    const bool firstLoad = !std::exchange(m_diffLoaded, true);
+    if (!assignProperty(this, m_diff, value, &ConversationData::diffChanged, m_changes, Change::diff)) {
+        if (firstLoad) {
+            Q_EMIT diffChanged();
+            m_changes.note(Change::diff);
+        }
         return;
+    }
     assignProperty(
         this, m_diffKeys, diffAnchors(m_diff), &ConversationData::diffKeysChanged, m_changes, Change::diffKeys);
 }

@@ -92,7 +92,10 @@ public:
     const std::optional<GHPull>& pull() const { return m_pull; }
     void setPull(const std::optional<GHPull>& value);
     const QList<DiffLine>& diff() const { return m_diff; }
-    void setDiff(const QList<DiffLine>& value); // also recomputes diffKeys
+    void setDiff(const QList<DiffLine>& value); // also recomputes diffKeys; marks the diff loaded
+    // Whether a diff came back, an empty one included: an empty diff is then
+    // no longer loading. Its change is noted as `diff`.
+    bool diffLoaded() const { return m_diffLoaded; }
     const std::optional<QString>& loadError() const { return m_loadError; }
     void setLoadError(const std::optional<QString>& value);
     const std::optional<MergeGate>& gate() const { return m_gate; }
@@ -242,6 +245,7 @@ private:
     QList<GHReviewComment> m_reviewComments;
     std::optional<GHPull> m_pull;
     QList<DiffLine> m_diff;
+    bool m_diffLoaded = false;
     std::optional<QString> m_loadError;
     std::optional<MergeGate> m_gate;
     DependencyReview::State m_deps;

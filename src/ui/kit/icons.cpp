@@ -30,6 +30,7 @@ const QHash<QString, QString>& files()
         {QStringLiteral("chevron.left"), QStringLiteral("chevron-left")},
         {QStringLiteral("chevron.right"), QStringLiteral("chevron-right")},
         {QStringLiteral("ellipsis"), QStringLiteral("ellipsis")},
+        {QStringLiteral("line.3.horizontal"), QStringLiteral("menu")},
         {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code-xml")},
         {QStringLiteral("trash"), QStringLiteral("trash-2")},
         {QStringLiteral("sidebar.left"), QStringLiteral("panel-left")},

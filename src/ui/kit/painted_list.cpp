@@ -7,6 +7,7 @@
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/text_size.h"
+#include "ui/kit/thin_scroll_bar.h"
 #include "ui/kit/ticker.h"
 #include "ui/kit/tip_region.h"
 
@@ -23,6 +24,7 @@ PaintedList::PaintedList(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    useThinScrollBar(verticalScrollBar());
     // A wheel notch scrolls three steps, as in the toolkit's scroll areas.
     verticalScrollBar()->setSingleStep(20);
     connect(&TextSize::shared(), &TextSize::indexChanged, this, [this] {

@@ -6,12 +6,25 @@
 #include <QHash>
 #include <QPainter>
 
+// The pictures live in the core library, static in the build a person runs;
+// naming their registration keeps it from being dropped at link time. Outside
+// any namespace, as the macro requires.
+static void loadWalkthroughResources()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(walkthrough);
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
 namespace {
 constexpr double radius = 10;
 }
 
 QImage loadWalkShot(const QString& name)
 {
+    loadWalkthroughResources();
     static QHash<QString, QImage> cache;
     if (const auto found = cache.constFind(name); found != cache.cend())
         return *found;

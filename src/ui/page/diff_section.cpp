@@ -110,7 +110,13 @@ void DiffSection::refresh()
 {
     const QList<DiffLine>& diff = m_data.diff();
     if (diff.isEmpty()) {
-        m_state = m_data.loadError() ? QStringLiteral("failed") : QStringLiteral("loading");
+        // A pull request whose branches hold the same files has a diff that
+        // came back empty: it is done loading.
+        const bool empty = m_data.diffLoaded() && !m_data.loadError();
+        m_state = m_data.loadError() ? QStringLiteral("failed")
+            : empty                  ? QStringLiteral("empty")
+                                     : QStringLiteral("loading");
+        m_loading->setText(empty ? QStringLiteral("No changes.") : QStringLiteral("Loading the diff…"));
         m_loading->setVisible(!m_data.loadError());
         m_view->setVisible(false);
         refreshDeps();

@@ -44,7 +44,8 @@ public:
     // which part of it is on screen from now on.
     void followVisiblePart(QAbstractScrollArea* outer);
 
-    // "loading", "failed" or "diff", for tests.
+    // "loading", "failed", "empty" (a diff that came back without lines) or
+    // "diff", for tests.
     QString shownState() const { return m_state; }
     DiffView* view() const { return m_view; }
     DependencyReviewCard* dependencyCard() const { return m_deps; }

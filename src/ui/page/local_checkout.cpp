@@ -35,7 +35,7 @@ ConfirmRequest forkWarning(const std::optional<QString>& headRepo, const QString
     card.title = QStringLiteral("Open code from ") + who + QStringLiteral(" in ") + app.name + u'?';
     card.warning = QStringLiteral("From ") + who + QStringLiteral(", not ") + pageRepo;
     card.message = QStringLiteral("Editors can run a project's tasks, scripts and extensions when its folder opens. "
-                                  "If you haven't read this pull request's changes, check it out in Finder instead.");
+                                  "If you haven't read this pull request's changes, check it out in the file manager instead.");
     card.confirm = QStringLiteral("open in ") + app.name;
     card.action = std::move(open);
     return card;

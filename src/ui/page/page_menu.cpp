@@ -61,7 +61,7 @@ QList<DropItem> build(const Facts& facts, const Actions& actions, const Review& 
             entry.separatorAbove = i == 0;
             items << entry;
         }
-        DropItem finder = row(QStringLiteral("check out in Finder"), [checkout = actions.checkout] { checkout(std::nullopt); });
+        DropItem finder = row(QStringLiteral("check out in the file manager"), [checkout = actions.checkout] { checkout(std::nullopt); });
         finder.separatorAbove = facts.apps.isEmpty();
         items << finder;
     }

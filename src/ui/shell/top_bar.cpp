@@ -37,6 +37,7 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QShortcut>
 
@@ -206,12 +207,27 @@ void TopBar::relayout()
     m_tools->setGeometry(width() - 18 - tools.width(), centredY(tools.height()), tools.width(), tools.height());
 }
 
+void TopBar::setWindowMenu(QMenu* menu)
+{
+    auto* button = new ToolIcon(QStringLiteral("line.3.horizontal"));
+    button->setObjectName(QStringLiteral("windowMenu"));
+    button->setAccessibleName(QStringLiteral("Menu"));
+    attachTip(button, QStringLiteral("Menu"));
+    connect(button, &QAbstractButton::clicked, this, [button, menu = QPointer(menu)] {
+        if (menu)
+            menu->popup(button->mapToGlobal(QPoint(0, button->height() + 4)));
+    });
+    m_leftRow->insertWidget(0, button);
+    relayout();
+}
+
 QWidget* TopBar::makeLeft()
 {
     Navigation& navigation = m_sources.navigation;
     Repositories& repositories = m_sources.repositories;
     auto* cluster = new QWidget;
     auto* row = bareRow(cluster, 6);
+    m_leftRow = row;
 
     auto* sidebar = new ToolIcon(QStringLiteral("sidebar.left"));
     sidebar->setObjectName(QStringLiteral("sidebar"));

@@ -15,6 +15,8 @@ class Notifications;
 class Opener;
 class Overlays;
 class PlainButton;
+class QBoxLayout;
+class QMenu;
 class Repositories;
 class Session;
 class ToolIcon;
@@ -53,6 +55,9 @@ public:
 
     // Where the field and tabs are now, from the measured cluster widths.
     TopBarLayout currentLayout() const;
+    // A button at the bar's start that opens `menu`: the window's own menu
+    // where the desktop shows no menu bar. Set once; the menu outlives the bar.
+    void setWindowMenu(QMenu* menu);
 
     QSize sizeHint() const override { return {1320, 42}; }
 
@@ -72,6 +77,7 @@ private:
     Sources m_sources;
     QWidget* m_drag;
     QWidget* m_left;
+    QBoxLayout* m_leftRow = nullptr;
     QWidget* m_search;
     QWidget* m_tabs;
     QWidget* m_tools;

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QLabel>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -111,6 +112,19 @@ protected:
             model.opener(), model.overlays(), clock);
     }
 };
+
+TEST_F(DiffSectionTest, AnEmptyDiffThatCameBackIsNoLongerLoading)
+{
+    window.show();
+    EXPECT_EQ(section->shownState(), "loading");
+    detail.data().setDiff({});
+    QApplication::processEvents();
+    EXPECT_EQ(section->shownState(), "empty");
+    auto* text = section->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("No changes."));
+    EXPECT_FALSE(view().isVisible());
+}
 
 TEST_F(DiffSectionTest, TheViewShowsThePageDiffAndItsThreads)
 {

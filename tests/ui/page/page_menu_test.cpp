@@ -69,12 +69,12 @@ TEST(PageMenu, ForkWithTwoAppsMarksBothAndTheFileManagerHasNoSeparator)
     EXPECT_EQ(titles(items),
         QStringList({"open on github", "copy link", "snooze until tomorrow", "snooze until next week",
             "done until there's news", "copy branch name", "convert to draft", "check out in VS Code",
-            "check out in Terminal", "check out in Finder"}));
+            "check out in Terminal", "check out in the file manager"}));
     EXPECT_EQ(named(items, "check out in VS Code").detail, "fork");
     EXPECT_TRUE(named(items, "check out in VS Code").separatorAbove);
     EXPECT_EQ(named(items, "check out in Terminal").detail, "fork");
     EXPECT_FALSE(named(items, "check out in Terminal").separatorAbove);
-    EXPECT_FALSE(named(items, "check out in Finder").separatorAbove);
+    EXPECT_FALSE(named(items, "check out in the file manager").separatorAbove);
     EXPECT_EQ(named(items, "snooze until tomorrow").detail, "s");
     EXPECT_EQ(named(items, "done until there's news").detail, "e");
     EXPECT_EQ(named(items, "open on github").detail, "↗");
@@ -84,7 +84,7 @@ TEST(PageMenu, LocalPullWithoutAppsAndAppRowsHandOverTheirApp)
 {
     PageMenu::Facts facts = openPull();
     QList<DropItem> items = PageMenu::build(facts, {});
-    EXPECT_TRUE(named(items, "check out in Finder").separatorAbove);
+    EXPECT_TRUE(named(items, "check out in the file manager").separatorAbove);
 
     facts.apps = {editor, terminal};
     QList<std::optional<LocalApp>> asked;
@@ -94,7 +94,7 @@ TEST(PageMenu, LocalPullWithoutAppsAndAppRowsHandOverTheirApp)
     EXPECT_EQ(named(items, "check out in VS Code").detail, "local");
     EXPECT_EQ(named(items, "check out in Terminal").detail, std::nullopt);
     named(items, "check out in Terminal").action();
-    named(items, "check out in Finder").action();
+    named(items, "check out in the file manager").action();
     EXPECT_EQ(asked, (QList<std::optional<LocalApp>> {terminal, std::nullopt}));
 }
 

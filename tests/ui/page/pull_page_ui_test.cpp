@@ -358,7 +358,7 @@ TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
     EXPECT_EQ(wanted[0][2].value<std::optional<LocalApp>>()->id, "code");
 
     model.overlays().setConfirm(nullptr);
-    row(QStringLiteral("check out in Finder")).action();
+    row(QStringLiteral("check out in the file manager")).action();
     EXPECT_FALSE(model.overlays().confirm()) << "the file manager runs nothing, so it never warns";
     EXPECT_EQ(wanted.count(), 2);
 }

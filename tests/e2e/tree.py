@@ -1,0 +1,110 @@
+"""The application's accessibility tree over AT-SPI, as a screen reader sees
+it: controls found by role and name, their places on the screen, and counts
+of what the tree holds."""
+
+import collections
+
+import pyatspi
+
+from desktop import StepFailed, wait_for
+
+# Roles a person acts on or reads: each must carry a name.
+CONTROLS = {"push button", "toggle button", "check box", "radio button", "combo box", "entry", "text",
+            "page tab", "menu item", "list item", "link", "slider", "spin button", "table cell"}
+
+
+def application(pid, timeout=30):
+    def find():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                continue
+        return None
+    return wait_for(find, "the application on the accessibility bus", timeout=timeout)
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def walk(node, only_showing=True, depth=0):
+    """Every node under `node` (itself included) that shows on screen."""
+    if node is None or depth > 60:
+        return
+    if only_showing and depth > 0 and not showing(node):
+        return
+    yield node
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for index in range(min(count, 5000)):
+        try:
+            child = node.getChildAtIndex(index)
+        except Exception:
+            continue
+        yield from walk(child, only_showing, depth + 1)
+
+
+def role(node):
+    try:
+        return node.getRoleName()
+    except Exception:
+        return "?"
+
+
+def name(node):
+    try:
+        return node.name or ""
+    except Exception:
+        return ""
+
+
+def find_all(app, role_name=None, name_text=None, contains=False):
+    found = []
+    for node in walk(app):
+        if role_name and role(node) != role_name:
+            continue
+        text = name(node)
+        if name_text is not None and not (name_text in text if contains else text == name_text):
+            continue
+        found.append(node)
+    return found
+
+
+def find(app, role_name=None, name_text=None, contains=False, timeout=15):
+    def first():
+        nodes = find_all(app, role_name, name_text, contains)
+        return nodes[0] if nodes else None
+    return wait_for(first, "%s %r in the accessibility tree" % (role_name or "a node", name_text), timeout=timeout)
+
+
+def centre(node):
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if extents.width <= 0 or extents.height <= 0:
+        raise StepFailed("%s %r has no place on the screen" % (role(node), name(node)))
+    return extents.x + extents.width / 2, extents.y + extents.height / 2
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def census(app):
+    """Counts of the showing tree: roles, controls without a name, list items."""
+    roles = collections.Counter()
+    unnamed = collections.Counter()
+    for node in walk(app):
+        kind = role(node)
+        roles[kind] += 1
+        if kind in CONTROLS and not name(node).strip():
+            unnamed[kind] += 1
+    return roles, unnamed

@@ -1,0 +1,158 @@
+#!/usr/bin/python3
+"""Walks the real quillmore executable as a person would: a fresh home on the
+demo, under an X server and a D-Bus session of its own, driven with real
+input (xdotool) and read through the accessibility tree (AT-SPI) and
+screenshots. Each step fails when its screen isn't reached, when it paints
+without its content, or when the application writes trouble to its log.
+
+  walk.py --app build/…/quillmore --demo build/…/standin/quillmore-demo [--shots DIR]
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from desktop import App, Demo, Desktop, StepFailed, deviation, log, wait_for  # noqa: E402
+
+
+def parse():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--demo", required=True)
+    parser.add_argument("--shots", default=os.path.join(os.getcwd(), "e2e-shots"))
+    return parser.parse_args()
+
+
+def outer(args):
+    """Starts the X server, then this script again inside a D-Bus session."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    display = b""
+    while not display.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        display += chunk
+    os.close(read)
+    try:
+        if not display.strip():
+            print("Xvfb did not start", file=sys.stderr)
+            return 1
+        env = dict(os.environ, DISPLAY=":" + display.decode().strip(), QUILLMORE_E2E_INNER="1")
+        runtime = os.path.join("/tmp", "quillmore-e2e-runtime-%d" % os.getpid())
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = runtime
+        return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), *sys.argv[1:]],
+                               env=env)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+class Walk:
+    def __init__(self, app):
+        self.app = app
+        import tree
+        self.tree = tree
+        self.root = tree.application(app.process.pid)
+        self.failures = []
+
+    def step(self, name, run):
+        log("— " + name)
+        try:
+            run()
+            troubles = self.app.troubles()
+            if troubles:
+                raise StepFailed("the application wrote:\n    " + "\n    ".join(troubles))
+        except StepFailed as failure:
+            self.failures.append("%s: %s" % (name, failure))
+            log("  FAILED: %s" % failure)
+        except Exception as failure:  # a broken step must not hide the others
+            self.failures.append("%s: %r" % (name, failure))
+            log("  FAILED: %r" % (failure,))
+        finally:
+            self.app.shot(name.lower().replace(" ", "-").replace("›", "").replace("--", "-"))
+
+    def press(self, role, name, contains=False):
+        node = self.tree.find(self.root, role, name, contains)
+        self.app.click_at(*self.tree.centre(node))
+        return node
+
+    # ---- the welcome screen ----
+
+    def welcome_slides(self):
+        titles = []
+        for index in range(4):
+            counter = self.tree.find(self.root, "label", "%d / 4" % (index + 1), contains=True)
+            x, y, w, h = self.tree.extents(counter)
+            time.sleep(0.6)  # the slide's fade
+            path = self.app.shot("welcome-slide-%d" % (index + 1))
+            # The picture sits in a 580 × 340 frame centred under the texts.
+            left = int(x + w / 2 - 290)
+            best = max(deviation(path, left, int(y) + top, 580, 340) for top in range(60, 260, 20))
+            if best < 0.04:
+                raise StepFailed("slide %d shows an empty picture frame" % (index + 1))
+            titles.append(best)
+            self.app.key("Right")
+        log("  pictures' variation: " + ", ".join("%.3f" % t for t in titles))
+
+    def checklist_to_inbox(self):
+        self.tree.find(self.root, None, "open inbox", contains=True)
+        self.app.key("Return")
+        self.tree.find(self.root, "push button", "Inbox", contains=True, timeout=30)
+
+    # ---- the window's own menu ----
+
+    def window_menu(self):
+        self.app.key("Escape")  # the tour's first card, if it shows
+        self.press("push button", "Menu")
+        for title in ("Quillmore", "File", "View", "Window", "Go", "Help"):
+            self.tree.find(self.root, "menu", title)
+        help_menu = self.tree.find(self.root, "menu", "Help")
+        self.app.click_at(*self.tree.centre(help_menu))
+        entry = self.tree.find(self.root, "menu item", "Send Feedback", contains=True)
+        self.app.click_at(*self.tree.centre(entry))
+        self.tree.find(self.root, None, "feedback", contains=True)
+        self.app.key("Escape")
+
+
+def inner(args):
+    desktop = Desktop(args.shots)
+    try:
+        demo = Demo(desktop, args.demo)
+        app = App(desktop, demo, args.app)
+        app.activate()
+        walk = Walk(app)
+        walk.step("Welcome slides", walk.welcome_slides)
+        walk.step("Checklist to the inbox", walk.checklist_to_inbox)
+        walk.step("Window menu › Help › Send Feedback", walk.window_menu)
+        if walk.failures:
+            print("\n%d step(s) failed:" % len(walk.failures))
+            for failure in walk.failures:
+                print("  " + failure)
+            print("log: " + app.log_path)
+            with open(app.log_path, errors="replace") as text:
+                sys.stdout.write(text.read()[-4000:])
+            return 1
+        print("every step passed; screenshots in " + args.shots)
+        return 0
+    finally:
+        desktop.close()
+
+
+def main():
+    args = parse()
+    if os.environ.get("QUILLMORE_E2E_INNER"):
+        return inner(args)
+    return outer(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
