@@ -65,6 +65,13 @@ NewReleasePanel::NewReleasePanel(Services services, GHRepo repo, QObject* parent
     , m_repo(std::move(repo))
     , m_load(this, QStringLiteral("loading a repository's tags and releases"))
 {
+    // Once the holder has left this repository, this showing is over, even if
+    // the object lives on while it fades or a later showing of it opens.
+    connect(&m_services.newRelease, &NewRelease::repoChanged, this, [this] {
+        const std::optional<GHRepo>& shown = m_services.newRelease.repo();
+        if (!shown || shown->fullName != m_repo.fullName)
+            m_closed = true;
+    });
 }
 
 NewReleasePanel::~NewReleasePanel() = default;
@@ -336,7 +343,9 @@ void NewReleasePanel::publish()
             QJsonObject body, QString toast) -> QCoro::Task<> {
             try {
                 const GHRelease release = co_await gh.request<GHRelease>("POST", path, body);
-                services.newRelease.setRepo(std::nullopt);
+                // Only this panel closes: the person may have opened another since.
+                if (panel && !panel->m_closed)
+                    services.newRelease.setRepo(std::nullopt);
                 services.navigation.setCodeRequest(CodeRequest{fullName, CodeTarget::releases(release.id)});
                 services.overlays.showToast(toast);
                 if (panel)

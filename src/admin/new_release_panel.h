@@ -29,7 +29,8 @@ class Session;
 // the new release picked and says so on the toast; a failed request leaves
 // its description in `problem` and every input as it was. Generate and
 // publish outlive the panel: a publish that ends after it closed still does
-// its success steps. GUI thread only.
+// its other success steps, and leaves whatever panel shows then open. GUI
+// thread only.
 class NewReleasePanel final : public QObject {
     Q_OBJECT
 public:
@@ -122,5 +123,6 @@ private:
     bool m_working = false;
     std::optional<QString> m_problem;
     std::optional<Field> m_focus;
+    bool m_closed = false;
     TaskSlot m_load;
 };

@@ -1,5 +1,6 @@
 #include "code/file_editing.h"
 
+#include "code/edited_bytes.h"
 #include "github/file_blob_text.h"
 #include "github/gh_content.h"
 #include "github/github_error.h"
@@ -33,11 +34,11 @@ struct EditPull {
 
 QString repoPath(const GHRepo& repo) { return QStringLiteral("repos/") + repo.fullName; }
 
-QJsonObject contentsUpdate(const QString& message, const QString& text, const QString& sha, const QString& branch)
+QJsonObject contentsUpdate(const QString& message, const QByteArray& content, const QString& sha, const QString& branch)
 {
     return {
         {QStringLiteral("message"), message},
-        {QStringLiteral("content"), QString::fromLatin1(text.toUtf8().toBase64())},
+        {QStringLiteral("content"), QString::fromLatin1(content.toBase64())},
         {QStringLiteral("sha"), sha},
         {QStringLiteral("branch"), branch},
     };
@@ -53,7 +54,9 @@ QCoro::Task<> writeContents(
         co_await std::move(writing);
     } catch (const GitHubError& error) {
         if (const auto* http = error.as<GitHubError::Http>()) {
-            if (http->status == 409)
+            // GitHub answers 409 also for branch rules and required checks;
+            // only a stale blob sha means the file moved.
+            if (http->status == 409 && http->message.toLower().contains(QStringLiteral("does not match")))
                 throw GitHubError::message(
                     path + QStringLiteral(" changed on GitHub since you opened it. Copy your text, then edit it again."));
             if (protectedBase && (http->status == 403 || http->status == 422)
@@ -116,22 +119,23 @@ QCoro::Task<std::optional<EditTarget>> openFileEditor(
             + errorSentence(std::current_exception()));
         co_return std::nullopt;
     }
-    const std::optional<QString> text = fileBlobText(blob);
+    const std::optional<QByteArray> bytes = fileBlobBytes(blob);
+    const std::optional<QString> text = bytes ? editableText(*bytes) : std::nullopt;
     if (!text || text->contains(QChar(u'\0'))) {
         overlays.showToast(path + QStringLiteral(" is too large or isn't text, so edit it on GitHub."));
         co_return std::nullopt;
     }
-    co_return EditTarget {path, *text, blob.sha};
+    co_return EditTarget {path, *text, blob.sha, *bytes};
 }
 
-QCoro::Task<std::optional<qint64>> commitFileEdit(std::optional<GitHub> gh, QString login, GHRepo repo,
-    QString path, QString sha, QString text, QString message, bool newBranch)
+QCoro::Task<std::optional<qint64>> commitFileEdit(std::optional<GitHub> gh, QString login, GHRepo repo, QString path,
+    QString sha, QByteArray content, QString message, bool newBranch)
 {
     if (!gh)
         throw GitHubError::signedOut();
     const QString base = repo.defaultBranch;
     if (!newBranch) {
-        QCoro::Task<> writing = writeContents(*gh, repo, path, contentsUpdate(message, text, sha, base), base);
+        QCoro::Task<> writing = writeContents(*gh, repo, path, contentsUpdate(message, content, sha, base), base);
         co_await std::move(writing);
         co_return std::nullopt;
     }
@@ -146,7 +150,7 @@ QCoro::Task<std::optional<qint64>> commitFileEdit(std::optional<GitHub> gh, QStr
     QCoro::Task<> branching = gh->request("POST", root + QStringLiteral("/git/refs"), branch);
     co_await std::move(branching);
     try {
-        QCoro::Task<> writing = writeContents(*gh, repo, path, contentsUpdate(message, text, sha, name), std::nullopt);
+        QCoro::Task<> writing = writeContents(*gh, repo, path, contentsUpdate(message, content, sha, name), std::nullopt);
         co_await std::move(writing);
         const auto [title, body] = pullTitleAndBody(message);
         const QJsonObject pull {

@@ -4,6 +4,7 @@
 #include "github/gh_repo.h"
 #include "github/github.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -24,17 +25,17 @@ class Overlays;
 QCoro::Task<std::optional<EditTarget>> openFileEditor(
     std::optional<GitHub> gh, GHRepo repo, QString path, Overlays& overlays);
 
-// Commits `text` as `path` (replacing blob `sha`) with `message` (already
+// Commits `content` as `path` (replacing blob `sha`) with `message` (already
 // trimmed). Directly to the default branch, returning nothing; or, with
 // `newBranch`, on a branch named by editBranchName(login, path) made from the
 // default branch's head, followed by a pull request into it, whose number is
 // returned. The requests go one after another; nothing already made is
-// removed on a failure. Throws GitHubError: a conflict (409) and a protected
-// default branch (direct commits only) in plain sentences, GitHub's own text
-// otherwise; once the new branch exists, the text also names it, as it stays
+// removed on a failure. Throws GitHubError: a stale sha (a 409 saying "does
+// not match") and a protected default branch (direct commits only) in plain
+// sentences, GitHub's own text otherwise; once the new branch exists, the text also names it, as it stays
 // on GitHub. Without a client nothing is sent and it throws signedOut.
-QCoro::Task<std::optional<qint64>> commitFileEdit(std::optional<GitHub> gh, QString login, GHRepo repo,
-    QString path, QString sha, QString text, QString message, bool newBranch);
+QCoro::Task<std::optional<qint64>> commitFileEdit(std::optional<GitHub> gh, QString login, GHRepo repo, QString path,
+    QString sha, QByteArray content, QString message, bool newBranch);
 
 // "user1-read-me-md-3f0a": the prefix ("edit" when empty), up to three words
 // of the file name, and the first four hex digits of a random number. The

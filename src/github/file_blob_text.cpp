@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QStringDecoder>
 
-std::optional<QString> fileBlobText(const GHFileBlob& blob)
+std::optional<QByteArray> fileBlobBytes(const GHFileBlob& blob)
 {
     if (blob.encoding != QStringLiteral("base64") || !blob.content)
         return std::nullopt;
@@ -20,8 +20,16 @@ std::optional<QString> fileBlobText(const GHFileBlob& blob)
         = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
+    return *decoded;
+}
+
+std::optional<QString> fileBlobText(const GHFileBlob& blob)
+{
+    const std::optional<QByteArray> bytes = fileBlobBytes(blob);
+    if (!bytes)
+        return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(*decoded);
+    QString text = utf8.decode(*bytes);
     if (utf8.hasError())
         return std::nullopt;
     return text;

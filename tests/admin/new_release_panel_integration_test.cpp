@@ -2,6 +2,7 @@
 #include "admin/new_release_panel.h"
 #include "model/code_request.h"
 #include "model/opening_support.h"
+#include "standin/stand_in_gate.h"
 #include "support/wait.h"
 
 #include <QJsonDocument>
@@ -226,6 +227,50 @@ TEST_F(NewReleasePanelTest, PublishingANewTagSendsTheBranchClosesAndPicksTheRele
     EXPECT_EQ(navigation.codeRequest()->repo, QStringLiteral("octo/app"));
     EXPECT_EQ(navigation.codeRequest()->target, CodeTarget::releases(77));
     EXPECT_EQ(model.overlays().toast(), QStringLiteral("Saved v2.0 as a draft"));
+}
+
+TEST_F(NewReleasePanelTest, APublishThatEndsLateLeavesThePanelOpenedSinceAlone)
+{
+    struct Case {
+        const char* name;
+        QString reopened;
+    };
+    const Case cases[] = {
+        {"another repository's panel", QStringLiteral("octo/site")},
+        {"a fresh panel of the same repository", QStringLiteral("octo/app")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.newRelease().setRepo(app);
+        NewReleasePanel first{{session, model.newRelease(), navigation, model.overlays()}, app};
+        routeLists(QJsonArray{}, QJsonArray{}, QJsonArray{});
+        first.load();
+        ASSERT_TRUE(waitUntil([&first] { return first.loaded(); }));
+        StandInGate gate;
+        apiStandIn().clearRequests();
+        apiStandIn()
+            .route("POST", releasesPath, StandIn::json(201, release(90, QStringLiteral("v4.0"))))
+            .holdUntil(gate);
+        first.setTag(QStringLiteral("v4.0"));
+        first.publish();
+        ASSERT_TRUE(waitUntil([this] { return posts(releasesPath) == 1; }));
+
+        // The person closes the panel while GitHub works and opens another one.
+        model.newRelease().setRepo(std::nullopt);
+        const GHRepo other = c.reopened == app.fullName ? app : repo(c.reopened);
+        model.newRelease().setRepo(other);
+        NewReleasePanel second{{session, model.newRelease(), navigation, model.overlays()}, other};
+        second.setNotes(QStringLiteral("What changed, typed by hand"));
+        model.overlays().dismissToast();
+        gate.open();
+        ASSERT_TRUE(waitUntil([this] { return model.overlays().toast().has_value(); }));
+        EXPECT_EQ(model.overlays().toast(), QStringLiteral("Published v4.0"));
+        EXPECT_EQ(model.newRelease().repo(), other);
+        EXPECT_EQ(second.notes(), QStringLiteral("What changed, typed by hand"));
+        ASSERT_TRUE(navigation.codeRequest().has_value());
+        EXPECT_EQ(navigation.codeRequest()->target, CodeTarget::releases(90));
+        EXPECT_FALSE(first.working());
+    }
 }
 
 TEST_F(NewReleasePanelTest, PublishingAnExistingTagReleasesItWhereItPoints)

@@ -44,13 +44,13 @@ protected:
     std::optional<qint64> commit(const QString& path, const QString& message, bool newBranch,
         const QString& login = QStringLiteral("user1"))
     {
-        return finish(commitFileEdit(gh, login, repo, path, QStringLiteral("blob-1"), QStringLiteral("new text\n"),
+        return finish(commitFileEdit(gh, login, repo, path, QStringLiteral("blob-1"), QByteArray("new text\n"),
             message, newBranch));
     }
     QString commitFailure(const QString& path, bool newBranch)
     {
         return failureOf<GitHubError>(commitFileEdit(gh, QStringLiteral("user1"), repo, path,
-            QStringLiteral("blob-1"), QStringLiteral("x"), QStringLiteral("Update it"), newBranch)).description();
+            QStringLiteral("blob-1"), QByteArray("x"), QStringLiteral("Update it"), newBranch)).description();
     }
 
     // GitHub's side of a commit on a new branch, up to the pull request.
@@ -89,7 +89,9 @@ TEST_F(FileEditing, OpensTheDefaultBranchsTextWithItsSha)
     };
     const Case cases[] = {
         {"text over several wrapped lines", QByteArray("# Title\n\n").repeated(20), QString("# Title\n\n").repeated(20)},
-        {"UTF-8 beyond ASCII", "Grüße, 世界\r\n", QStringLiteral("Grüße, 世界\r\n")},
+        // The editor shows line feeds and no mark; the bytes keep both.
+        {"UTF-8 beyond ASCII with CR LF", "Grüße, 世界\r\n", QStringLiteral("Grüße, 世界\n")},
+        {"a byte-order mark", "\xEF\xBB\xBFmarked\r\nold Mac\rend", QStringLiteral("marked\nold Mac\nend")},
         {"an empty file", "", ""},
     };
     for (const Case& c : cases) {
@@ -98,7 +100,7 @@ TEST_F(FileEditing, OpensTheDefaultBranchsTextWithItsSha)
         apiStandIn().route("GET", QStringLiteral("/repos/octo/editing/contents/docs/guide.md"), blob(c.bytes));
         const std::optional<EditTarget> target = open(QStringLiteral("docs/guide.md"));
         ASSERT_TRUE(target);
-        EXPECT_EQ(*target, (EditTarget {QStringLiteral("docs/guide.md"), c.text, QStringLiteral("blob-1")}));
+        EXPECT_EQ(*target, (EditTarget {QStringLiteral("docs/guide.md"), c.text, QStringLiteral("blob-1"), c.bytes}));
         EXPECT_EQ(apiStandIn().lastRequest().queryItem(QStringLiteral("ref")), "main");
         EXPECT_EQ(overlays.toast(), std::nullopt);
     }
@@ -203,6 +205,15 @@ TEST_F(FileEditing, GitHubsRefusalsOfTheUpdateReadAsSentences)
     const Case cases[] = {
         {"conflict, direct", false, StandIn::errorReply(409, "sha does not match"), conflict},
         {"conflict, new branch", true, StandIn::errorReply(409, "sha does not match"), conflict},
+        {"stale sha as GitHub words it", false,
+         StandIn::errorReply(409, "docs/guide.md does not match 9f2c1e0b7a"), conflict},
+        {"required status check, direct", false,
+         StandIn::errorReply(409, "Required status check \"ci\" is expected."),
+         "GitHub: Required status check \"ci\" is expected."},
+        {"ruleset, direct", false, StandIn::errorReply(409, "Repository rule violations found"),
+         "GitHub: Repository rule violations found (409)"},
+        {"ruleset, new branch", true, StandIn::errorReply(409, "Repository rule violations found"),
+         "GitHub: Repository rule violations found (409)"},
         {"protected, direct", false, StandIn::errorReply(403, "Branch is PROTECTED"),
          "main is protected. Commit to a new branch with a pull request instead."},
         {"protected rule as 422, direct", false, StandIn::errorReply(422, "Changes must be made through a pull request; protected"),
@@ -240,7 +251,7 @@ TEST_F(FileEditing, AFailureBeforeTheBranchStopsThereAndNamesNone)
 TEST_F(FileEditing, WithoutAClientNothingIsSent)
 {
     const GitHubError error = failureOf<GitHubError>(commitFileEdit(std::nullopt, QStringLiteral("user1"), repo,
-        QStringLiteral("a.txt"), QStringLiteral("blob-1"), QStringLiteral("x"), QStringLiteral("m"), false));
+        QStringLiteral("a.txt"), QStringLiteral("blob-1"), QByteArray("x"), QStringLiteral("m"), false));
     EXPECT_TRUE(error.as<GitHubError::SignedOut>());
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "ui/code/file_editor.h"
 
 #include "code/edit_commit_form.h"
+#include "code/edited_bytes.h"
 #include "code/file_editing.h"
 #include "code/repo_detail.h"
 #include "core/spawn.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextDocument>
 
 namespace {
 
@@ -43,6 +45,16 @@ QWidget* pathLine(const GHRepo& repo, const QString& path, QWidget* parent)
     row->addWidget(new KitLabel(QStringLiteral("on ") + repo.defaultBranch, {pathSize, QFont::Normal, Palette::faint}, line));
     row->addStretch(1);
     return line;
+}
+
+// The text area's text with every line break a line feed. toPlainText would
+// also turn each no-break space into a space, changing lines nobody touched.
+QString areaText(const QPlainTextEdit& area)
+{
+    QString text = area.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return text;
 }
 
 } // namespace
@@ -94,7 +106,7 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
     column->addWidget(m_text, 1);
 
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
-        m_edited = m_text->toPlainText();
+        m_edited = areaText(*m_text);
         refresh();
     });
     connect(m_cancel, &QAbstractButton::clicked, this, &FileEditor::cancel);
@@ -189,7 +201,8 @@ QCoro::Task<> FileEditor::commit(QPointer<FileEditor> editor, CodeServices servi
     try {
         const std::optional<GHUser>& me = services.session.me();
         QCoro::Task<std::optional<qint64>> committing = commitFileEdit(services.session.gh(),
-            me ? me->login : QString(), repo, target.path, target.sha, text, message, newBranch);
+            me ? me->login : QString(), repo, target.path, target.sha, editedBytes(target.bytes, text), message,
+            newBranch);
         number = co_await std::move(committing);
     } catch (...) {
         if (editor)

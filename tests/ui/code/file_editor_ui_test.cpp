@@ -5,6 +5,7 @@
 
 #include "model/confirm_request.h"
 #include "model/navigation.h"
+#include "support/task_wait.h"
 #include "support/ui_snapshot.h"
 #include "ui/code/edit_commit_form_view.h"
 #include "ui/code/file_editor.h"
@@ -20,7 +21,7 @@ namespace {
 namespace file_editor_ui_test {
 
 const EditTarget guide {QStringLiteral("docs/guide.md"), QStringLiteral("# Guide\n\nStart here.\nThen go on.\n"),
-    QStringLiteral("blob-1")};
+    QStringLiteral("blob-1"), QByteArray("# Guide\n\nStart here.\nThen go on.\n")};
 
 class FileEditorTest : public CodePageFixture {
 protected:
@@ -145,6 +146,41 @@ TEST_F(FileEditorTest, ADirectCommitClosesTheEditorAndSaysWhere)
     const QJsonObject body = QJsonDocument::fromJson(apiStandIn().lastRequest().body).object();
     EXPECT_EQ(body["message"], "Update guide.md");
     EXPECT_EQ(QByteArray::fromBase64(body["content"].toString().toLatin1()), "# Guide\n\nStart here. Now.\nThen go on.\n");
+}
+
+TEST_F(FileEditorTest, ACommitOfAWindowsFileChangesTheTypedLineOnly)
+{
+    // A mark, CR LF breaks with one odd LF, and a no-break space.
+    const QByteArray original = "\xEF\xBB\xBFTitle\r\nodd line\nno\xC2\xA0"
+                                "break\r\nLast line\r\n";
+    const QString contents = QStringLiteral("/repos/octo/editing/contents/docs/windows.txt");
+    apiStandIn().route("GET", contents,
+        StandIn::json(200, QJsonObject {{"sha", "blob-7"}, {"content", QString::fromLatin1(original.toBase64())},
+                               {"encoding", "base64"}}));
+    apiStandIn().route("PUT", contents, StandIn::json(200, QJsonObject {}));
+    page->setEditing(std::nullopt);
+    finish(page->editFile(QStringLiteral("docs/windows.txt")));
+    ASSERT_TRUE(page->editing());
+    delete editor;
+    editor = new FileEditor(*page, *page->editing(), &window);
+    column->addWidget(editor);
+    editor->show();
+    QApplication::processEvents();
+    editor->textArea()->setFocus();
+    EXPECT_EQ(editor->summary(), "no changes yet");
+    EXPECT_FALSE(editor->commitButton()->isEnabled());
+
+    typeAtEndOfLine(3, QStringLiteral(" changed"));
+    EXPECT_EQ(editor->summary(), "1 line changed");
+    press(Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));
+    EXPECT_EQ(toast(), "Committed windows.txt to main");
+    const QJsonObject body = QJsonDocument::fromJson(apiStandIn().lastRequest().body).object();
+    EXPECT_EQ(body["sha"], "blob-7");
+    EXPECT_EQ(QByteArray::fromBase64(body["content"].toString().toLatin1()),
+        "\xEF\xBB\xBFTitle\r\nodd line\nno\xC2\xA0"
+        "break\r\nLast line changed\r\n");
 }
 
 TEST_F(FileEditorTest, AConflictKeepsTheEditorOpenWithTheText)
