@@ -108,3 +108,28 @@ def census(app):
         if kind in CONTROLS and not name(node).strip():
             unnamed[kind] += 1
     return roles, unnamed
+
+
+def dump(app, path):
+    """The showing tree as indented lines of role, name and place, into `path`."""
+    def lines(node, depth):
+        if node is None or depth > 60:
+            return
+        try:
+            x, y, w, h = extents(node)
+        except Exception:
+            x = y = w = h = 0
+        yield "%s%s %r @%d,%d %dx%d" % ("  " * depth, role(node), name(node), x, y, w, h)
+        try:
+            count = node.childCount
+        except Exception:
+            return
+        for index in range(min(count, 5000)):
+            try:
+                child = node.getChildAtIndex(index)
+            except Exception:
+                continue
+            if showing(child):
+                yield from lines(child, depth + 1)
+    with open(path, "w") as out:
+        out.write("\n".join(lines(app, 0)) + "\n")

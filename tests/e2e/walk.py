@@ -25,7 +25,9 @@ def parse():
     parser.add_argument("--app", required=True)
     parser.add_argument("--demo", required=True)
     parser.add_argument("--shots", default=os.path.join(os.getcwd(), "e2e-shots"))
-    return parser.parse_args()
+    args = parser.parse_args()
+    args.app, args.demo, args.shots = (os.path.abspath(path) for path in (args.app, args.demo, args.shots))
+    return args
 
 
 def outer(args):
@@ -106,6 +108,8 @@ class Walk:
     def checklist_to_inbox(self):
         self.tree.find(self.root, None, "open inbox", contains=True)
         self.app.key("Return")
+        time.sleep(2)
+        self.tree.dump(self.root, os.path.join(self.app.desktop.shots, "tree-inbox.txt"))
         self.tree.find(self.root, "push button", "Inbox", contains=True, timeout=30)
 
     # ---- the window's own menu ----
