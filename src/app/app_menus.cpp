@@ -124,7 +124,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
     const std::optional<QUrl> service = serviceRoot();
     QAction* docs = add(help, QStringLiteral("Documentation"), QKeySequence(), [service] {
         if (service)
-            openExternal(service->resolved(QUrl(QStringLiteral("docs"))));
+            openExternal(service->resolved(QUrl(QStringLiteral("docs"))).toString());
     });
     docs->setEnabled(service.has_value());
     add(help, QStringLiteral("What's New"), QKeySequence(), [showPane] { showPane(SettingsPane::updates); });

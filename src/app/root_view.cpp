@@ -14,10 +14,12 @@
 #include "ui/onboarding/tour_layer.h"
 #include "ui/onboarding/welcome_screen.h"
 #include "ui/shell/loading_screen.h"
+#include "ui/shell/top_bar.h"
 #include "ui/shell/window_controls.h"
 #include "ui/shell/window_drag_area.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 
