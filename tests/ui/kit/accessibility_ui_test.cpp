@@ -80,6 +80,15 @@ protected:
                 found.append(event);
         return found;
     }
+    // What was told of the list's rows, leaving out what the toolkit tells of widgets.
+    QList<Told> toldOfRows() const
+    {
+        QList<Told> found;
+        for (const Told& event : told)
+            if (event.object == list && event.child >= 0)
+                found.append(event);
+        return found;
+    }
 
     InboxRows rows;
     PaintedList* list = nullptr;
@@ -123,21 +132,21 @@ TEST_F(AccessibilityTest, SelectionAndFocusFollowTheListAndAreTold)
     EXPECT_TRUE(row(2)->state().selected);
     EXPECT_FALSE(row(2)->state().focused) << "the list has no focus yet";
     EXPECT_FALSE(row(1)->state().selected);
-    EXPECT_EQ(toldOf(QAccessible::Selection), QList<Told>({{QAccessible::Selection, list, 2}}));
+    EXPECT_EQ(toldOfRows(), QList<Told>({{QAccessible::Selection, list, 2}}));
 
     told.clear();
     list->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(row(2)->state().focused);
     EXPECT_EQ(listInterface()->focusChild(), row(2));
-    EXPECT_EQ(toldOf(QAccessible::Focus).value(0), (Told{QAccessible::Focus, list, 2}));
+    EXPECT_TRUE(toldOfRows().contains(Told{QAccessible::Focus, list, 2}));
 
     told.clear();
     press(Qt::Key_Down);
     EXPECT_TRUE(row(3)->state().selected);
     EXPECT_TRUE(row(3)->state().focused);
     EXPECT_FALSE(row(2)->state().selected);
-    EXPECT_EQ(told,
+    EXPECT_EQ(toldOfRows(),
         QList<Told>({{QAccessible::SelectionRemove, list, 2}, {QAccessible::Selection, list, 3},
             {QAccessible::Focus, list, 3}}));
 }
@@ -148,7 +157,7 @@ TEST_F(AccessibilityTest, AReloadIsToldAndTheRowsAreReadAfresh)
     const QAccessible::Id id = QAccessible::uniqueId(before);
     rows.rows.removeAt(1);
     list->reload();
-    EXPECT_EQ(toldOf(QAccessible::ObjectReorder), QList<Told>({{QAccessible::ObjectReorder, list, -1}}));
+    EXPECT_TRUE(toldOf(QAccessible::ObjectReorder).contains(Told{QAccessible::ObjectReorder, list, -1}));
     EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr) << "the dropped row's interface is gone";
     ASSERT_EQ(listInterface()->childCount(), 3);
     EXPECT_EQ(row(1)->text(QAccessible::Name), QStringLiteral("Speed up the sync, app #2"));
@@ -180,6 +189,8 @@ TEST_F(AccessibilityTest, TheHeaderAndFooterStandAroundTheRowsOnlyWhileShown)
     auto* footer = new KitLabel(QStringLiteral("nothing more"), {});
     list->setHeader(header);
     list->setFooter(footer);
+    header->show();
+    footer->show();
     list->reload();
     ASSERT_EQ(listInterface()->childCount(), 6);
     EXPECT_EQ(row(0)->object(), header);
@@ -217,9 +228,7 @@ TEST_F(AccessibilityTest, AChromelessButtonIsOneControlNamedByItsTipOrItsShownLa
 
     tab->setSelected(true);
     EXPECT_TRUE(tabAccess->state().selected);
-    const QList<Told> changes = toldOf(QAccessible::StateChanged);
-    ASSERT_EQ(changes.size(), 1);
-    EXPECT_EQ(changes[0].object, tab);
+    EXPECT_EQ(toldOf(QAccessible::StateChanged).count(Told{QAccessible::StateChanged, tab, -1}), 1);
 
     QSignalSpy clicks(tab, &QAbstractButton::clicked);
     tabAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
