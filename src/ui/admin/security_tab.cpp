@@ -191,6 +191,25 @@ public:
         return {alerts[row].securityAdvisory.summary, std::nullopt, parts.text};
     }
 
+    RowAccess access(qsizetype row, const QDateTime& now) const override
+    {
+        const GHDependabotAlert& alert = alerts[row];
+        const bool open = alert.state == QStringLiteral("open");
+        RowAccess access{QStringList{SecurityListing::severityWord(alert), alert.dependency.package.name,
+                             alert.securityAdvisory.summary,
+                             open ? SecurityListing::versionLine(alert) : SecurityListing::closedLine(alert, now)}
+                             .join(QStringLiteral(", ")),
+            RowAccess::Role::item, {}};
+        if (const Conversation* pull = fix(row))
+            access.parts.append({fixPart, fixWord(*pull)});
+        if (const Control shown = control(row); shown == Control::dismiss)
+            access.parts.append({dismissPart, dismissWord});
+        else if (shown == Control::reopen)
+            access.parts.append({reopenPart, reopenWord});
+        access.parts.append({openPart, QStringLiteral("Open the alert on GitHub")});
+        return access;
+    }
+
     void paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const override
     {
         const GHDependabotAlert& alert = alerts[row];

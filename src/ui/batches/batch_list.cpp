@@ -83,6 +83,14 @@ public:
         painter.drawText(QRectF(left, top + titleMetrics.height() + 3, width, smallMetrics.height()),
             Qt::AlignLeft | Qt::AlignVCenter, smallMetrics.elidedText(summary.summary, Qt::ElideRight, width));
     }
+    RowAccess access(qsizetype row, const QDateTime&) const override
+    {
+        const Batch& batch = *batches[row];
+        QList<BatchState> states;
+        for (const Batch::Item& item : batch.items())
+            states.append(m_list.m_services.batches.state(item, batch));
+        return {batch.title() + QStringLiteral(", ") + BatchTexts::rowSummary(states).summary};
+    }
     void activate(qsizetype row, int) override
     {
         Batches& model = m_list.m_services.batches;

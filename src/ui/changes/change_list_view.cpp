@@ -149,6 +149,20 @@ public:
             return {changeKindMark(entry.change.kind).word, std::nullopt, frames.kind};
         return {};
     }
+    RowAccess access(qsizetype row, const QDateTime&) const override
+    {
+        const Entry& entry = m_entries[row];
+        switch (entry.kind) {
+        case Entry::Kind::header:
+            return {entry.title.simplified(), RowAccess::Role::heading, {{buttonPart, entry.button}}};
+        case Entry::Kind::row:
+            return {changeRowSpokenText(entry.change), RowAccess::Role::item,
+                {{changeRowCheck, changeCheckTip(entry.change.staged)}}};
+        case Entry::Kind::empty:
+            break;
+        }
+        return {emptyText(), RowAccess::Role::text};
+    }
     QString menuId(qsizetype row) const override
     {
         const Entry& entry = m_entries[row];

@@ -100,6 +100,15 @@ ChangeRowPart changeRowPartAt(const GitChange& change, const QRectF& rect, QPoin
     return changeRowBody;
 }
 
+QString changeRowSpokenText(const GitChange& change)
+{
+    QStringList parts{fileName(change.path), folderOf(change.path), changeKindMark(change.kind).word};
+    if (change.staged)
+        parts.append(QStringLiteral("staged"));
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
 void paintChangeRow(QPainter& painter, const GitChange& change, const RowPaintContext& context)
 {
     const QRectF& rect = context.rect;

@@ -45,4 +45,8 @@ ChangeRowFrames changeRowFrames(const GitChange& change, const QRectF& rect);
 enum ChangeRowPart { changeRowBody = 0, changeRowCheck = 1, changeRowKind = 2 };
 ChangeRowPart changeRowPartAt(const GitChange& change, const QRectF& rect, QPointF point);
 
+// The row as a screen reader says it: the file's name, its folder, the kind's
+// word and whether it is staged.
+QString changeRowSpokenText(const GitChange& change);
+
 void paintChangeRow(QPainter& painter, const GitChange& change, const RowPaintContext& context);

@@ -133,6 +133,15 @@ public:
 
     RowTip tip(qsizetype row, int, const QRectF&) const override { return {ReposListing::rowTip(repos[row]), {}, {}}; }
     bool movesWithTime(qsizetype) const override { return true; }
+    RowAccess access(qsizetype row, const QDateTime& now) const override
+    {
+        const GHRepo& repo = repos[row];
+        QStringList parts{ReposListing::rowName(repo, myLogin)};
+        if (repo.pushedAt)
+            parts.append(relativeTimeShort(*repo.pushedAt, now));
+        parts.removeAll(QString());
+        return {parts.join(QStringLiteral(", ")), RowAccess::Role::item};
+    }
 
 private:
     ReposScreen& m_screen;

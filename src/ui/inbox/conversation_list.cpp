@@ -65,6 +65,7 @@ public:
     RowTip tip(qsizetype row, int part, const QRectF& rect) const override;
     QString menuId(qsizetype row) const override { return m_entries[row].menuId; }
     QList<DropItem> menu(qsizetype row) const override;
+    RowAccess access(qsizetype row, const QDateTime& now) const override;
 
 private:
     // The heights every entry of a kind shares, measured once per text size.
@@ -149,6 +150,28 @@ QList<DropItem> ConversationList::Rows::menu(qsizetype row) const
 {
     const Entry& entry = m_entries[row];
     return entry.menu ? entry.menu() : QList<DropItem>();
+}
+
+RowAccess ConversationList::Rows::access(qsizetype row, const QDateTime& now) const
+{
+    const Entry& entry = m_entries[row];
+    switch (entry.kind) {
+    case Entry::Kind::groupHeader:
+    case Entry::Kind::hiddenHeader: {
+        RowAccess access{entry.botCount ? entry.title + u' ' + QString::number(*entry.botCount) : entry.title,
+            RowAccess::Role::heading, {}};
+        if (entry.merge && entry.updates >= 2)
+            access.parts.append({mergePart, QStringLiteral("merge…")});
+        return access;
+    }
+    case Entry::Kind::row:
+        return {inboxRowSpokenText(entry.row, now), RowAccess::Role::item};
+    case Entry::Kind::hiddenRow:
+        break;
+    }
+    QStringList parts{entry.badge, entry.hiddenTitle, entry.trailing};
+    parts.removeAll(QString());
+    return {parts.join(QStringLiteral(", ")), RowAccess::Role::item};
 }
 
 void ConversationList::Rows::paintHeader(QPainter& painter, const Entry& entry, const RowPaintContext& context)

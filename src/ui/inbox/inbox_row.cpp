@@ -90,6 +90,24 @@ InboxRowTexts inboxRowTexts(const InboxRow& row, double width, const QDateTime& 
     return texts;
 }
 
+QString inboxRowSpokenText(const InboxRow& row, const QDateTime& now)
+{
+    const Conversation& c = row.item;
+    const QString number = QStringLiteral("#") + QString::number(c.number);
+    QStringList parts;
+    parts.append(c.isPR ? rowTitle(c.title) : number + u' ' + rowTitle(c.title));
+    parts.append(c.isPR ? lastRepoPart(c.repo) + u' ' + number : lastRepoPart(c.repo));
+    const QString label = reasonLabel(c, row.reason, row.me, condensedTitle(c.title)).text;
+    if (!label.isEmpty())
+        parts.append(label);
+    if (row.stackedOn)
+        parts.append(QStringLiteral("stacked on #") + QString::number(*row.stackedOn));
+    const QString age = row.draft ? QStringLiteral("draft") : relativeTimeShort(c.updated, now);
+    if (!age.isEmpty())
+        parts.append(age);
+    return parts.join(QStringLiteral(", "));
+}
+
 void paintInboxRow(QPainter& painter, const InboxRow& row, const RowPaintContext& context)
 {
     const QRectF& rect = context.rect;

@@ -41,6 +41,11 @@ struct InboxRowTexts {
 };
 InboxRowTexts inboxRowTexts(const InboxRow& row, double width, const QDateTime& now);
 
+// The row as a screen reader says it: the texts it shows, whole, in reading
+// order: "#42 " before an issue's title, the repository (with " #42" for a
+// pull request), the reason, the stack base and the age or "draft".
+QString inboxRowSpokenText(const InboxRow& row, const QDateTime& now);
+
 // The colour of a label's tone.
 QColor toneColour(ReasonLabel::Tone tone);
 

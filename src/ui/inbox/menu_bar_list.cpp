@@ -149,6 +149,30 @@ public:
             more();
     }
 
+    RowAccess access(qsizetype row, const QDateTime& now) const override
+    {
+        const Line& line = lines[row];
+        switch (line.kind) {
+        case Line::Kind::notReady:
+            return {line.text, RowAccess::Role::text};
+        case Line::Kind::empty:
+            return {QStringLiteral("nothing waiting on you"), RowAccess::Role::text};
+        case Line::Kind::heading:
+            return {line.botCount ? line.text + u' ' + QString::number(*line.botCount) : line.text,
+                RowAccess::Role::heading};
+        case Line::Kind::more:
+            return {line.text + QStringLiteral(" more in Quillmore"), RowAccess::Role::item};
+        case Line::Kind::row:
+            break;
+        }
+        const Conversation& item = line.item.item;
+        QStringList parts{condensedTitle(item.title),
+            item.repoName() + QStringLiteral(" #") + QString::number(item.number), reasonLook(line.item.reason).words,
+            relativeTimeShort(item.updated, now)};
+        parts.removeAll(QString());
+        return {parts.join(QStringLiteral(", ")), RowAccess::Role::item};
+    }
+
     void paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const override
     {
         const Line& line = lines[row];

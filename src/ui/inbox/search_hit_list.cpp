@@ -94,6 +94,7 @@ public:
     QString menuId(qsizetype row) const override;
     QList<DropItem> menu(qsizetype row) const override;
     bool movesWithTime(qsizetype row) const override { return m_list.m_lines[row].kind == Line::Kind::remote; }
+    RowAccess access(qsizetype row, const QDateTime& now) const override;
 
     static QString hitKey(int hit) { return hit < 0 ? QString() : QString::number(hit); }
 
@@ -203,6 +204,35 @@ void SearchHitList::Rows::paint(QPainter& painter, qsizetype row, const RowPaint
         break;
     }
     }
+}
+
+RowAccess SearchHitList::Rows::access(qsizetype row, const QDateTime& now) const
+{
+    const Line& line = m_list.m_lines[row];
+    switch (line.kind) {
+    case Line::Kind::columns:
+        return {QStringLiteral("kind, repo, #, title, state, updated"), RowAccess::Role::text};
+    case Line::Kind::section:
+        return {line.text, RowAccess::Role::heading};
+    case Line::Kind::remote:
+        return {line.text, RowAccess::Role::text};
+    case Line::Kind::empty:
+        return {QStringList{line.text, line.second}.join(QStringLiteral(". ")), RowAccess::Role::text};
+    case Line::Kind::hit:
+        break;
+    }
+    const SearchHit& hit = m_list.m_hits[line.hit];
+    QStringList parts{hit.title};
+    if (hit.kind == SearchHit::Kind::saved) {
+        parts.append(hit.detail.value_or(QString()));
+    } else {
+        parts.append(kindWord(hit.kind));
+        parts.append(hit.number ? hit.repo + QStringLiteral(" #") + QString::number(*hit.number) : hit.repo);
+        parts.append(hit.state);
+        parts.append(hit.updated ? relativeTimeShort(*hit.updated, now) : QString());
+    }
+    parts.removeAll(QString());
+    return {parts.join(QStringLiteral(", ")), RowAccess::Role::item};
 }
 
 void SearchHitList::Rows::activate(qsizetype row, int)

@@ -2,6 +2,7 @@
 
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
@@ -47,6 +48,7 @@ Avatar::Avatar(QString name, double size, bool isOwner, std::optional<QString> u
     , m_size(size)
     , m_isOwner(isOwner)
 {
+    installKitAccessibility();
     if (url)
         m_url = sizedUrl(*url, size);
     setFixedSize(int(std::ceil(size)), int(std::ceil(size)));

@@ -1,6 +1,7 @@
 #include "ui/kit/dropdown.h"
 
 #include "model/overlays.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/overlay_layer.h"
 
 #include <QBoxLayout>
@@ -10,6 +11,7 @@ DropAnchor::DropAnchor(QString id, QWidget* label, QWidget* parent)
     : QWidget(parent)
     , m_id(std::move(id))
 {
+    installKitAccessibility();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     label->setParent(this);

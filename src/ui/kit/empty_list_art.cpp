@@ -1,5 +1,6 @@
 #include "ui/kit/empty_list_art.h"
 
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
@@ -14,6 +15,7 @@ constexpr double rowHeight = 30, rowGap = 1, padX = 8, barHeight = 8;
 EmptyListArt::EmptyListArt(QWidget* parent)
     : QWidget(parent)
 {
+    installKitAccessibility();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

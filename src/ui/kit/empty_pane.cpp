@@ -1,6 +1,7 @@
 #include "ui/kit/empty_pane.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
@@ -20,6 +21,7 @@ constexpr double artPad = 20, artRowGap = 14, artMaxWidth = 380, barHeight = 9;
 EmptyCardArt::EmptyCardArt(QWidget* parent)
     : QWidget(parent)
 {
+    installKitAccessibility();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMaximumWidth(int(artMaxWidth));
 }

@@ -1,11 +1,14 @@
 #include "ui/kit/hairline.h"
 
+#include "ui/kit/kit_accessibility.h"
+
 #include <QPainter>
 
 Hairline::Hairline(QColor colour, QWidget* parent)
     : QWidget(parent)
     , m_colour(colour)
 {
+    installKitAccessibility();
     setFixedHeight(1);
 }
 

@@ -34,6 +34,11 @@ QList<DropItem> ListRows::menu(qsizetype) const
     return {};
 }
 
+RowAccess ListRows::access(qsizetype row, const QDateTime&) const
+{
+    return {{}, selectable(row) ? RowAccess::Role::item : RowAccess::Role::text};
+}
+
 bool ListRows::movesWithTime(qsizetype) const
 {
     return false;

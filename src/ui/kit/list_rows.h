@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -16,6 +17,22 @@ struct RowTip {
     QString text; // empty: no tip
     std::optional<QString> shortcut;
     QRectF anchor;
+};
+
+// What a screen reader is told of a row: the text the row paints, whole and in
+// reading order, what the row is to the rows around it, and the buttons
+// painted in it.
+struct RowAccess {
+    enum class Role { item, heading, text };
+    // A part that reacts on its own (ListRows::partAt), by what it is called.
+    struct Part {
+        int part = 0;
+        QString name;
+    };
+    QString text;
+    Role role = Role::item;
+    QList<Part> parts; // pressed as actions of the row
+    std::optional<bool> checked; // a row that ticks on and off
 };
 
 // The rows of a PaintedList, given as data by the screen that shows them:
@@ -48,6 +65,9 @@ public:
     // The right-click menu of the row: its id and its rows; no rows, no menu.
     virtual QString menuId(qsizetype row) const;
     virtual QList<DropItem> menu(qsizetype row) const;
+    // The row for a screen reader, its ages told at `now`: by default an
+    // unnamed item, or plain text where the keyboard's selection passes it by.
+    virtual RowAccess access(qsizetype row, const QDateTime& now) const;
     // Whether the row shows something that changes with time (an age, a
     // spinner), so the list's tick repaints it.
     virtual bool movesWithTime(qsizetype row) const;

@@ -1,5 +1,6 @@
 #include "ui/kit/outline_overlay.h"
 
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/surfaces.h"
 
 #include <QEvent>
@@ -10,6 +11,7 @@ OutlineOverlay::OutlineOverlay(QWidget* host, double radius, QColor colour)
     , m_radius(radius)
     , m_colour(colour)
 {
+    installKitAccessibility();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     host->installEventFilter(this);
     setGeometry(host->rect());

@@ -4,7 +4,9 @@
 #include "model/overlays.h"
 #include "ui/kit/drop_menu.h"
 #include "ui/kit/list_rows.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/overlay_layer.h"
+#include "ui/kit/painted_list_accessible.h"
 #include "ui/kit/row_paint_context.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/thin_scroll_bar.h"
@@ -20,6 +22,7 @@ PaintedList::PaintedList(QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_tip(new TipRegion(viewport()))
 {
+    installKitAccessibility();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -64,6 +67,7 @@ void PaintedList::reload()
     m_pressed = {};
     m_laidOutWidth = -1;
     layoutRows();
+    PaintedListAccessible::announceReload(this);
 }
 
 void PaintedList::layoutRows()
@@ -244,12 +248,14 @@ void PaintedList::setSelectedKey(const QString& key)
 {
     if (key == m_selectedKey)
         return;
+    const std::optional<qsizetype> before = m_selected;
     if (m_selected)
         updateRow(*m_selected);
     m_selectedKey = key;
     m_selected = rowOfKey(key);
     if (m_selected)
         updateRow(*m_selected);
+    PaintedListAccessible::announceSelection(this, before);
 }
 
 std::optional<qsizetype> PaintedList::selectableFrom(qsizetype row, int direction) const
@@ -291,8 +297,10 @@ void PaintedList::select(qsizetype row)
     setSelectedKey(m_rows->key(row));
     // A row without a key is still selected until the next reload.
     if (m_selected != row) {
+        const std::optional<qsizetype> before = m_selected;
         m_selected = row;
         viewport()->update();
+        PaintedListAccessible::announceSelection(this, before);
     }
     scrollToRow(row);
     Q_EMIT selectionMoved(row);
@@ -453,4 +461,10 @@ bool PaintedList::viewportEvent(QEvent* event)
     if (event->type() == QEvent::Leave)
         setHovered({});
     return QAbstractScrollArea::viewportEvent(event);
+}
+
+void PaintedList::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    PaintedListAccessible::announceFocus(this);
 }

@@ -40,6 +40,7 @@ public:
 
     // Shows `rows` (none: an empty list) and reloads.
     void setRows(ListRows* rows);
+    ListRows* rows() const { return m_rows; }
     void setMargins(const Margins& margins);
     // The rows changed (their count, keys or heights): lays them out again and
     // finds the selected key again. Hover and press start over.
@@ -53,6 +54,8 @@ public:
     // The same above the rows, before the top margin; it scrolls with them.
     // Showing or hiding it takes a reload().
     void setHeader(QWidget* header);
+    QWidget* footer() const { return m_footer; }
+    QWidget* header() const { return m_header; }
 
     // Confirmation cards asked for at the anchor `id` open at the row of
     // `key` while the list shows it, and at its last frame after.
@@ -111,8 +114,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    friend class PaintedRowAccessible; // its focus action selects as the keyboard does
+
     struct Spot {
         qsizetype row = -1;
         int part = 0;

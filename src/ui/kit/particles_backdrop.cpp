@@ -4,6 +4,7 @@
 #include "onboarding/particles.h"
 #include "platform/reduce_motion.h"
 #include "ui/kit/backdrop_frames.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/overlay_layer.h"
 
 #include <QPainter>
@@ -11,6 +12,7 @@
 ParticlesBackdrop::ParticlesBackdrop(QWidget* parent)
     : QWidget(parent)
 {
+    installKitAccessibility();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_frames = new BackdropFrames(
         this, [this] { return !still(); }, [this](const QDateTime& now) { frame(now); });

@@ -1,7 +1,9 @@
 #include "ui/kit/plain_button.h"
 
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_label.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -13,6 +15,7 @@ PlainButton::PlainButton(int spacing, int paddingX, int height, QWidget* parent)
     : QAbstractButton(parent)
     , m_row(new QHBoxLayout(this))
 {
+    installKitAccessibility();
     m_row->setSpacing(spacing);
     m_row->setContentsMargins(paddingX, 0, paddingX, 0);
     if (height > 0)
@@ -26,6 +29,7 @@ PlainButton::PlainButton(std::function<QSize()> size, Look look, std::function<v
     , m_size(std::move(size))
     , m_background([look = std::move(look)](QPainter& painter, const QRectF& rect, bool) { look(painter, rect); })
 {
+    installKitAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -45,6 +49,17 @@ void PlainButton::addStretch(int minimum)
 {
     m_row->addSpacing(minimum);
     m_row->addStretch(1);
+}
+
+void PlainButton::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void PlainButton::setBackground(Background background)

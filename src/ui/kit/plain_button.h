@@ -31,6 +31,9 @@ public:
     QHBoxLayout* row() const { return m_row; }
     void setBackground(Background background);
     bool hovered() const { return m_hover; }
+    // The selected trait a screen reader tells of: the current one of tabs.
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -51,6 +54,7 @@ private:
     std::function<QSize()> m_size; // the second form's
     Background m_background;
     bool m_hover = false;
+    bool m_selected = false;
 };
 
 // The natural size of a text in `font` with `sides` points left and right.

@@ -3,6 +3,7 @@
 #include "model/model_clock.h"
 #include "platform/reduce_motion.h"
 #include "ui/kit/backdrop_frames.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 
@@ -104,6 +105,7 @@ TopoMap::TopoMap(quint64 seed, QWidget* parent)
     : QWidget(parent)
     , m_map(TopoGen::generate(seed))
 {
+    installKitAccessibility();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_frames = new BackdropFrames(
         this, [this] { return m_drawnAt && !m_done && !still(); }, [this](const QDateTime& now) { frame(now); });

@@ -54,6 +54,16 @@ int advance(const QString& text, const QFont& font)
 
 }
 
+QString MissionRowView::spokenText(const Mission& mission, bool sectioned, const QDateTime& now)
+{
+    QStringList parts{mission.title(), MissionRowTexts::timeText(mission, now),
+        MissionRowTexts::meta(mission, sectioned).replace(QStringLiteral(" · "), QStringLiteral(", "))};
+    if (const std::optional<MissionRowTexts::Counts> counts = MissionRowTexts::counts(mission))
+        parts.append(QStringLiteral("+%1 −%2").arg(counts->added).arg(counts->removed));
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
 MissionRowView::Parts MissionRowView::layout(const Mission& mission, bool sectioned, int width, const QDateTime& now)
 {
     const QFont line = lineFont();

@@ -37,6 +37,9 @@ public:
         QRect removedRect;
     };
 
+    // The row's texts whole, as a screen reader says them: the title, the
+    // time, the repository, agent and status, and the line counts.
+    static QString spokenText(const Mission& mission, bool sectioned, const QDateTime& now);
     static Parts layout(const Mission& mission, bool sectioned, int width, const QDateTime& now);
     static void paint(QPainter& painter, const Mission& mission, bool sectioned, bool on, const RowPaintContext& context);
 };

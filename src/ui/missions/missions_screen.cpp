@@ -180,6 +180,13 @@ public:
         return items[row].mission ? m_screen.rowMenu(*items[row].mission) : QList<DropItem> {};
     }
     bool movesWithTime(qsizetype row) const override { return items[row].mission; }
+    RowAccess access(qsizetype row, const QDateTime& now) const override
+    {
+        const Item& item = items[row];
+        if (!item.mission)
+            return {item.word, RowAccess::Role::heading};
+        return {MissionRowView::spokenText(*item.mission, sectioned, now), RowAccess::Role::item};
+    }
 
 private:
     static constexpr int headerBelow = 4;

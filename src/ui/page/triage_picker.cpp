@@ -66,6 +66,13 @@ public:
     bool selectable(qsizetype) const override { return false; }
     bool clickable(qsizetype, int) const override { return true; }
     void activate(qsizetype row, int) override { m_choice.toggle(m_shown[row].id); }
+    RowAccess access(qsizetype row, const QDateTime&) const override
+    {
+        const TriageChoice::Option& option = m_shown[row];
+        const QString text =
+            option.note && !option.note->isEmpty() ? option.name + QStringLiteral(", ") + *option.note : option.name;
+        return {text, RowAccess::Role::item, {}, m_choice.picked().contains(option.id)};
+    }
 
     void paint(QPainter& painter, qsizetype row, const RowPaintContext& context) const override
     {

@@ -307,6 +307,7 @@ QWidget* TopBar::makeTabs()
     for (AppSection section : tabSections) {
         auto* tab = new PlainButton(6);
         tab->setObjectName(QStringLiteral("tab.") + rawValue(section));
+        tab->setAccessibleName(title(section));
         auto* name = ShellText::mono(title(section), 13, Palette::dim);
         name->setObjectName(QStringLiteral("title"));
         tab->add(name);
@@ -343,19 +344,32 @@ void TopBar::refreshTabs()
 {
     Navigation& navigation = m_sources.navigation;
     const int people = waitingCount(m_sources.inbox, m_sources.opener, OverlayLayer::clockFor(this).now());
-    const bool activity = MissionActivity::of(m_sources.missions.missions()).any();
+    const MissionActivity missionActivity = MissionActivity::of(m_sources.missions.missions());
+    const bool activity = missionActivity.any();
     for (AppSection section : tabSections) {
         auto* tab = m_tabs->findChild<PlainButton*>(QStringLiteral("tab.") + rawValue(section));
         const bool soon = navigation.isComingSoon(section);
         auto* title = tab->findChild<KitLabel*>(QStringLiteral("title"));
         title->setColour(navigation.section() == section ? Palette::text : soon ? Palette::faint : Palette::dim);
+        tab->setSelected(navigation.section() == section);
         ShellText::setShown(tab->findChild<KitLabel*>(QStringLiteral("soon")), soon);
+        // The tab reads as one control: its title, then what shows beside it.
+        QStringList beside;
+        if (soon)
+            beside.append(QStringLiteral("soon"));
         if (auto* badge = tab->findChild<CountBadge*>(QStringLiteral("waiting"))) {
             badge->setCount(people);
             ShellText::setShown(badge, people > 0);
+            if (people > 0)
+                beside.append(QString::number(people));
         }
-        if (auto* sign = tab->findChild<MissionsTabSign*>())
-            ShellText::setShown(sign, (navigation.onePlaceSetting() || soon) && activity);
+        if (auto* sign = tab->findChild<MissionsTabSign*>()) {
+            const bool signShown = (navigation.onePlaceSetting() || soon) && activity;
+            ShellText::setShown(sign, signShown);
+            if (signShown)
+                beside.append(missionActivity.tipText());
+        }
+        tab->setAccessibleDescription(beside.join(QStringLiteral(", ")));
     }
 }
 

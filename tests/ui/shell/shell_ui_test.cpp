@@ -21,6 +21,7 @@
 #include "ui/shell/top_bar.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QVariantAnimation>
 
@@ -267,6 +268,35 @@ TEST_F(TopBarTest, TabsSwitchSectionsAndTheSignShowsRunningMissions)
     auto* sign = bar->findChild<MissionsTabSign*>();
     EXPECT_EQ(sign->shown(), QStringLiteral("pulse 2"));
     EXPECT_EQ(sign->isVisibleTo(&window), model.navigation().onePlaceSetting());
+}
+
+TEST_F(TopBarTest, AScreenReaderHearsTheTabsByTitleTheCurrentOneSelectedAndEveryToolByName)
+{
+    const auto access = [this](
+                            const char* name) { return QAccessible::queryAccessibleInterface(control<QWidget>(name)); };
+    model.navigation().setSection(AppSection::inbox);
+    settleChanges();
+    const QList<std::pair<const char*, QString>> tabs{{"tab.inbox", QStringLiteral("Inbox")},
+        {"tab.missions", QStringLiteral("Missions")}, {"tab.code", QStringLiteral("Code")},
+        {"tab.changes", QStringLiteral("Changes")}};
+    for (const auto& [name, title] : tabs) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(access(name)->role(), QAccessible::Button);
+        EXPECT_EQ(access(name)->text(QAccessible::Name), title);
+        EXPECT_EQ(access(name)->childCount(), 0) << "no stray labels inside a tab";
+        EXPECT_EQ(access(name)->state().selected, title == QLatin1String("Inbox"));
+    }
+    access("tab.code")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    settleChanges();
+    EXPECT_EQ(model.navigation().section(), AppSection::code);
+    EXPECT_TRUE(access("tab.code")->state().selected);
+    EXPECT_FALSE(access("tab.inbox")->state().selected);
+
+    EXPECT_EQ(access("sidebar")->text(QAccessible::Name), QStringLiteral("Hide sidebar"));
+    EXPECT_EQ(access("search")->text(QAccessible::Name), QStringLiteral("Search"));
+    EXPECT_EQ(access("settings")->text(QAccessible::Name), QStringLiteral("Settings"));
+    EXPECT_EQ(access("bell")->text(QAccessible::Name), QStringLiteral("Notifications"));
+    EXPECT_EQ(access("bell")->childCount(), 0) << "the bell's tile is its label, not a second button";
 }
 
 TEST_F(ShellFixture, TheTabSignNamesAWaitingPlanWithAStillDot)

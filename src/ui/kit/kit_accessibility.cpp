@@ -1,0 +1,50 @@
+#include "ui/kit/kit_accessibility.h"
+
+#include "ui/kit/avatar.h"
+#include "ui/kit/decoration_accessible.h"
+#include "ui/kit/dropdown.h"
+#include "ui/kit/empty_list_art.h"
+#include "ui/kit/empty_pane.h"
+#include "ui/kit/hairline.h"
+#include "ui/kit/kit_control_accessible.h"
+#include "ui/kit/outline_overlay.h"
+#include "ui/kit/painted_list.h"
+#include "ui/kit/painted_list_accessible.h"
+#include "ui/kit/particles_backdrop.h"
+#include "ui/kit/plain_button.h"
+#include "ui/kit/topo_map.h"
+
+#include <QAccessible>
+
+namespace {
+
+bool isDecoration(QObject* object)
+{
+    return qobject_cast<Avatar*>(object) || qobject_cast<Hairline*>(object) || qobject_cast<TopoMap*>(object)
+        || qobject_cast<ParticlesBackdrop*>(object) || qobject_cast<EmptyListArt*>(object)
+        || qobject_cast<EmptyCardArt*>(object) || qobject_cast<OutlineOverlay*>(object);
+}
+
+QAccessibleInterface* kitInterface(const QString&, QObject* object)
+{
+    if (auto* list = qobject_cast<PaintedList*>(object))
+        return new PaintedListAccessible(list);
+    if (auto* button = qobject_cast<PlainButton*>(object))
+        return new KitControlAccessible(button, QAccessible::Button);
+    if (auto* anchor = qobject_cast<DropAnchor*>(object))
+        return new KitControlAccessible(anchor, QAccessible::ButtonMenu);
+    if (isDecoration(object))
+        return new DecorationAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}
+
+void installKitAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(kitInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAccessibleInterface>
+#include <QPointer>
+
+class PaintedList;
+
+// One row of a painted list as a screen reader sees it: a list item, heading
+// or text named by the text the row paints, with the list's selection and
+// focus as its states, its frame on screen, and a press that does what a
+// click on the row does. It reads the list at each question, so it follows
+// what the row shows; the list's interface drops it when the rows reload.
+// GUI thread only.
+class PaintedRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PaintedRowAccessible(PaintedList* list, qsizetype row);
+
+    qsizetype row() const { return m_row; }
+
+    bool isValid() const override;
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override;
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<PaintedList> m_list;
+    qsizetype m_row;
+};

@@ -1,0 +1,250 @@
+#include "overlay_fixture.h"
+
+#include "ui/kit/hairline.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/list_rows.h"
+#include "ui/kit/painted_list.h"
+#include "ui/kit/plain_button.h"
+#include "ui/kit/tip_hover.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QSignalSpy>
+
+namespace {
+// Its own names, apart from the files compiled with it.
+namespace accessibility_ui_test {
+
+// A heading, then three rows of 30 points; the last has a button (part 1).
+class InboxRows : public ListRows {
+public:
+    struct Row {
+        QString key;
+        QString text;
+        bool heading = false;
+    };
+
+    QList<Row> rows{{{}, QStringLiteral("Waiting on you"), true},
+        {QStringLiteral("a"), QStringLiteral("#1 Fix the crash")},
+        {QStringLiteral("b"), QStringLiteral("Speed up the sync, app #2")},
+        {QStringLiteral("c"), QStringLiteral("#3 Typo in the readme")}};
+    QStringList activated;
+
+    qsizetype count() const override { return rows.size(); }
+    QString key(qsizetype row) const override { return rows[row].key; }
+    double height(qsizetype, double) const override { return 30; }
+    void paint(QPainter&, qsizetype, const RowPaintContext&) const override { }
+    bool selectable(qsizetype row) const override { return !rows[row].heading; }
+    void activate(qsizetype row, int part) override { activated << rows[row].key + QString::number(part); }
+    RowAccess access(qsizetype row, const QDateTime&) const override
+    {
+        const Row& shown = rows[row];
+        RowAccess access{shown.text, shown.heading ? RowAccess::Role::heading : RowAccess::Role::item, {}};
+        if (shown.key == QLatin1String("c"))
+            access.parts.append({1, QStringLiteral("Mark done")});
+        return access;
+    }
+};
+
+// What the screen reader's bridge was told, as the handler saw it.
+struct Told {
+    QAccessible::Event type;
+    QObject* object;
+    int child;
+    bool operator==(const Told&) const = default;
+};
+QList<Told> told;
+
+void record(QAccessibleEvent* event) { told.append({event->type(), event->object(), event->child()}); }
+
+class AccessibilityTest : public OverlayFixture {
+protected:
+    AccessibilityTest()
+    {
+        list = new PaintedList(&window);
+        list->setGeometry(0, 0, 300, 200);
+        list->setRows(&rows);
+        showWindow();
+        told.clear();
+        QAccessible::installUpdateHandler(record);
+    }
+    ~AccessibilityTest() override { QAccessible::installUpdateHandler(nullptr); }
+
+    QAccessibleInterface* listInterface() const { return QAccessible::queryAccessibleInterface(list); }
+    QAccessibleInterface* row(int index) const { return listInterface()->child(index); }
+    QList<Told> toldOf(QAccessible::Event type) const
+    {
+        QList<Told> found;
+        for (const Told& event : told)
+            if (event.type == type)
+                found.append(event);
+        return found;
+    }
+    // What was told of the list's rows, leaving out what the toolkit tells of widgets.
+    QList<Told> toldOfRows() const
+    {
+        QList<Told> found;
+        for (const Told& event : told)
+            if (event.object == list && event.child >= 0)
+                found.append(event);
+        return found;
+    }
+
+    InboxRows rows;
+    PaintedList* list = nullptr;
+};
+
+TEST_F(AccessibilityTest, TheListShowsItsRowsAsItemsWithThePaintedText)
+{
+    QAccessibleInterface* access = listInterface();
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::List);
+    ASSERT_EQ(access->childCount(), 4);
+    EXPECT_EQ(row(0)->role(), QAccessible::Heading);
+    EXPECT_EQ(row(0)->text(QAccessible::Name), QStringLiteral("Waiting on you"));
+    const QStringList expected{QStringLiteral("#1 Fix the crash"), QStringLiteral("Speed up the sync, app #2"),
+        QStringLiteral("#3 Typo in the readme")};
+    for (int index = 1; index <= 3; ++index) {
+        QAccessibleInterface* item = row(index);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name), expected[index - 1]);
+        EXPECT_EQ(item->parent(), access);
+        EXPECT_EQ(access->indexOfChild(item), index);
+        EXPECT_TRUE(item->state().selectable);
+        EXPECT_FALSE(item->state().invisible);
+        EXPECT_EQ(item, row(index)) << "one interface per row until the rows reload";
+    }
+    EXPECT_FALSE(row(0)->state().selectable);
+    EXPECT_EQ(access->child(4), nullptr);
+}
+
+TEST_F(AccessibilityTest, ARowTellsWhereItIsOnScreenAndIsFoundThere)
+{
+    const QRect frame = list->rowRect(2).toAlignedRect();
+    const QRect global(list->viewport()->mapToGlobal(frame.topLeft()), frame.size());
+    EXPECT_EQ(row(2)->rect(), global);
+    EXPECT_EQ(listInterface()->childAt(global.center().x(), global.center().y()), row(2));
+}
+
+TEST_F(AccessibilityTest, SelectionAndFocusFollowTheListAndAreTold)
+{
+    list->setSelectedKey(QStringLiteral("b"));
+    EXPECT_TRUE(row(2)->state().selected);
+    EXPECT_FALSE(row(2)->state().focused) << "the list has no focus yet";
+    EXPECT_FALSE(row(1)->state().selected);
+    EXPECT_EQ(toldOfRows(), QList<Told>({{QAccessible::Selection, list, 2}}));
+
+    told.clear();
+    list->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(row(2)->state().focused);
+    EXPECT_EQ(listInterface()->focusChild(), row(2));
+    EXPECT_TRUE(toldOfRows().contains(Told{QAccessible::Focus, list, 2}));
+
+    told.clear();
+    press(Qt::Key_Down);
+    EXPECT_TRUE(row(3)->state().selected);
+    EXPECT_TRUE(row(3)->state().focused);
+    EXPECT_FALSE(row(2)->state().selected);
+    EXPECT_EQ(toldOfRows(),
+        QList<Told>({{QAccessible::SelectionRemove, list, 2}, {QAccessible::Selection, list, 3},
+            {QAccessible::Focus, list, 3}}));
+}
+
+TEST_F(AccessibilityTest, AReloadIsToldAndTheRowsAreReadAfresh)
+{
+    QAccessibleInterface* before = row(1);
+    const QAccessible::Id id = QAccessible::uniqueId(before);
+    rows.rows.removeAt(1);
+    list->reload();
+    EXPECT_TRUE(toldOf(QAccessible::ObjectReorder).contains(Told{QAccessible::ObjectReorder, list, -1}));
+    EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr) << "the dropped row's interface is gone";
+    ASSERT_EQ(listInterface()->childCount(), 3);
+    EXPECT_EQ(row(1)->text(QAccessible::Name), QStringLiteral("Speed up the sync, app #2"));
+}
+
+TEST_F(AccessibilityTest, ARowIsPressedAndFocusedAsAPersonWouldAndItsButtonsAreActions)
+{
+    QAccessibleActionInterface* actions = row(3)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(),
+        QStringList({QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction(),
+            QStringLiteral("Mark done")}));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    actions->doAction(QStringLiteral("Mark done"));
+    EXPECT_EQ(rows.activated, QStringList({QStringLiteral("c0"), QStringLiteral("c1")}));
+
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->selectedKey(), QStringLiteral("c"));
+
+    EXPECT_TRUE(row(0)->actionInterface()->actionNames().isEmpty()) << "a heading does nothing";
+    row(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(rows.activated.size(), 2);
+}
+
+TEST_F(AccessibilityTest, TheHeaderAndFooterStandAroundTheRowsOnlyWhileShown)
+{
+    auto* header = new KitLabel(QStringLiteral("filter"), {});
+    auto* footer = new KitLabel(QStringLiteral("nothing more"), {});
+    list->setHeader(header);
+    list->setFooter(footer);
+    header->show();
+    footer->show();
+    list->reload();
+    ASSERT_EQ(listInterface()->childCount(), 6);
+    EXPECT_EQ(row(0)->object(), header);
+    EXPECT_EQ(row(1)->text(QAccessible::Name), QStringLiteral("Waiting on you"));
+    EXPECT_EQ(row(5)->object(), footer);
+    EXPECT_EQ(listInterface()->indexOfChild(row(5)), 5);
+
+    footer->hide();
+    EXPECT_EQ(listInterface()->childCount(), 5);
+    EXPECT_EQ(row(4)->text(QAccessible::Name), QStringLiteral("#3 Typo in the readme"));
+}
+
+TEST_F(AccessibilityTest, AChromelessButtonIsOneControlNamedByItsTipOrItsShownLabels)
+{
+    auto* tool = new PlainButton(6);
+    tool->setParent(&window);
+    tool->add(new KitLabel(QStringLiteral("+"), {}));
+    attachTip(tool, QStringLiteral("New mission"), std::nullopt, true);
+    QAccessibleInterface* toolAccess = QAccessible::queryAccessibleInterface(tool);
+    EXPECT_EQ(toolAccess->role(), QAccessible::Button);
+    EXPECT_EQ(toolAccess->text(QAccessible::Name), QStringLiteral("New mission"));
+    EXPECT_EQ(toolAccess->childCount(), 0) << "its labels are not told apart from it";
+
+    auto* tab = new PlainButton(6);
+    tab->setParent(&window);
+    tab->add(new KitLabel(QStringLiteral("Code"), {}));
+    auto* soon = new KitLabel(QStringLiteral("soon"), {});
+    tab->add(soon);
+    attachTip(tab, QStringLiteral("The code of the repository"), std::nullopt, false);
+    QAccessibleInterface* tabAccess = QAccessible::queryAccessibleInterface(tab);
+    EXPECT_EQ(tabAccess->text(QAccessible::Name), QStringLiteral("Code soon"));
+    EXPECT_EQ(tabAccess->text(QAccessible::Description), QStringLiteral("The code of the repository"));
+    soon->hide();
+    EXPECT_EQ(tabAccess->text(QAccessible::Name), QStringLiteral("Code")) << "a hidden label is not read";
+
+    tab->setSelected(true);
+    EXPECT_TRUE(tabAccess->state().selected);
+    EXPECT_EQ(toldOf(QAccessible::StateChanged).count(Told{QAccessible::StateChanged, tab, -1}), 1);
+
+    QSignalSpy clicks(tab, &QAbstractButton::clicked);
+    tabAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks.size(), 1);
+    tab->setEnabled(false);
+    tabAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks.size(), 1) << "a disabled button is not pressed";
+}
+
+TEST_F(AccessibilityTest, ADecorationIsPassedOver)
+{
+    auto* line = new Hairline(Qt::white, &window);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(line);
+    EXPECT_EQ(access->role(), QAccessible::NoRole);
+    EXPECT_TRUE(access->state().invisible);
+}
+
+}
+}
