@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <bzlib.h>
+#include <lzma.h>
 #include <zlib.h>
 
 #include <optional>
@@ -19,34 +21,115 @@ quint32 le32(QByteArrayView bytes, qsizetype at)
     return le16(bytes, at) | le16(bytes, at + 2) << 16;
 }
 
-// A deflate stream unpacked, raw (zip) or with its gzip wrapper; none when it
-// is damaged or unpacks to more than `limit` bytes.
-std::optional<QByteArray> inflate(QByteArrayView packed, qsizetype limit, bool gzip)
+// A stream unpacked, or why not.
+struct Unpacked {
+    std::optional<QByteArray> bytes;
+    Problem problem = Problem::unknownPacking;
+};
+
+// Runs `step` over the output in chunks until it reports the end; too large
+// once the output passes `limit`. `step` gets where to write and how much
+// room there is, and returns the room left and whether the stream ended,
+// went on, or failed.
+enum class Step { more, end, failed };
+template <class Run>
+Unpacked unpack(qsizetype limit, Run step)
+{
+    QByteArray out;
+    Step status = Step::more;
+    while (status == Step::more) {
+        constexpr qsizetype chunk = 64 * 1024;
+        const qsizetype had = out.size();
+        if (had > limit)
+            return {std::nullopt, Problem::tooLarge};
+        out.resize(had + std::min(chunk, limit + 1 - had));
+        qsizetype room = out.size() - had;
+        status = step(out.data() + had, room);
+        out.resize(out.size() - room);
+    }
+    if (out.size() > limit)
+        return {std::nullopt, Problem::tooLarge};
+    if (status != Step::end)
+        return {};
+    return {std::move(out), Problem::none};
+}
+
+// A deflate stream unpacked, raw (zip) or with its gzip wrapper.
+Unpacked inflate(QByteArrayView packed, qsizetype limit, bool gzip)
 {
     z_stream stream{};
     if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : -MAX_WBITS) != Z_OK)
-        return std::nullopt;
-    QByteArray out;
+        return {};
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = uInt(packed.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        const qsizetype chunk = 64 * 1024;
-        const qsizetype had = out.size();
-        if (had >= limit + 1)
-            break;
-        out.resize(had + std::min(chunk, limit + 1 - had));
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + had);
-        stream.avail_out = uInt(out.size() - had);
-        status = ::inflate(&stream, Z_NO_FLUSH);
-        out.resize(out.size() - qsizetype(stream.avail_out));
-        if (status == Z_BUF_ERROR && stream.avail_in == 0)
-            break;
-    }
+    Unpacked out = unpack(limit, [&](char* to, qsizetype& room) {
+        stream.next_out = reinterpret_cast<Bytef*>(to);
+        stream.avail_out = uInt(room);
+        const int status = ::inflate(&stream, Z_NO_FLUSH);
+        room = qsizetype(stream.avail_out);
+        if (status == Z_STREAM_END)
+            return Step::end;
+        if (status != Z_OK || (stream.avail_in == 0 && stream.avail_out > 0))
+            return Step::failed;
+        return Step::more;
+    });
     inflateEnd(&stream);
-    if (status != Z_STREAM_END || out.size() > limit)
-        return std::nullopt;
     return out;
+}
+
+Unpacked unxz(QByteArrayView packed, qsizetype limit)
+{
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_stream_decoder(&stream, UINT64_MAX, LZMA_CONCATENATED) != LZMA_OK)
+        return {};
+    stream.next_in = reinterpret_cast<const uint8_t*>(packed.data());
+    stream.avail_in = size_t(packed.size());
+    Unpacked out = unpack(limit, [&](char* to, qsizetype& room) {
+        stream.next_out = reinterpret_cast<uint8_t*>(to);
+        stream.avail_out = size_t(room);
+        const lzma_ret status = lzma_code(&stream, LZMA_FINISH);
+        room = qsizetype(stream.avail_out);
+        if (status == LZMA_STREAM_END)
+            return Step::end;
+        return status == LZMA_OK ? Step::more : Step::failed;
+    });
+    lzma_end(&stream);
+    return out;
+}
+
+Unpacked unbzip2(QByteArrayView packed, qsizetype limit)
+{
+    bz_stream stream{};
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK)
+        return {};
+    stream.next_in = const_cast<char*>(packed.data());
+    stream.avail_in = unsigned(packed.size());
+    Unpacked out = unpack(limit, [&](char* to, qsizetype& room) {
+        stream.next_out = to;
+        stream.avail_out = unsigned(room);
+        const int status = BZ2_bzDecompress(&stream);
+        room = qsizetype(stream.avail_out);
+        if (status == BZ_STREAM_END)
+            return Step::end;
+        if (status != BZ_OK || (stream.avail_in == 0 && stream.avail_out > 0))
+            return Step::failed;
+        return Step::more;
+    });
+    BZ2_bzDecompressEnd(&stream);
+    return out;
+}
+
+bool startsXz(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xFD"
+                            "7zXZ");
+}
+
+// "BZh", the block size, and the first block's magic number.
+bool startsBzip2(QByteArrayView bytes)
+{
+    return bytes.size() >= 10 && bytes.startsWith("BZh") && bytes[3] >= '1' && bytes[3] <= '9'
+        && bytes.sliced(4, 6) == QByteArrayView("1AY&SY");
 }
 
 // The central directory names every member, so a zip is listed even where
@@ -88,18 +171,20 @@ Listing readZip(QByteArrayView bytes)
             continue;
         const bool encrypted = flags & 1;
         const bool fits = size <= memberBytes && unpacked + size <= totalBytes;
+        member.problem = encrypted ? Problem::encrypted : (fits ? Problem::unknownPacking : Problem::tooLarge);
         if (!encrypted && fits && local + 30 <= bytes.size() && le32(bytes, local) == 0x04034b50) {
             const qsizetype data = local + 30 + le16(bytes, local + 26) + le16(bytes, local + 28);
             if (data + packedSize <= bytes.size()) {
                 const QByteArrayView packed = bytes.sliced(data, packedSize);
-                std::optional<QByteArray> content;
+                Unpacked content;
                 if (method == 0)
-                    content = packed.toByteArray();
+                    content = {packed.toByteArray(), Problem::none};
                 else if (method == 8)
                     content = inflate(packed, memberBytes, false);
-                if (content) {
-                    unpacked += content->size();
-                    member.content = std::move(*content);
+                member.problem = content.problem;
+                if (content.bytes) {
+                    unpacked += content.bytes->size();
+                    member.content = std::move(*content.bytes);
                     member.read = true;
                 }
             }
@@ -181,8 +266,11 @@ Listing readTar(QByteArrayView bytes)
             continue; // folders, links, devices: no content of their own
         if (name.startsWith(QLatin1String("./")))
             name.remove(0, 2);
-        const bool fits = *size <= memberBytes;
-        listing.members.append({name, fits ? data.toByteArray() : QByteArray(), fits});
+        // An archive inside (a saved image's layer) is read on as an archive,
+        // within its own limits.
+        const bool fits = *size <= memberBytes || startsLikeArchive(data);
+        listing.members.append(
+            {name, fits ? data.toByteArray() : QByteArray(), fits, fits ? Problem::none : Problem::tooLarge});
     }
     listing.readable = true;
     return listing;
@@ -193,7 +281,8 @@ Listing readTar(QByteArrayView bytes)
 bool looksLikeArchive(const QString& path)
 {
     const QString name = path.toLower();
-    for (const char* ending : {".zip", ".jar", ".war", ".tar", ".tgz", ".gz"}) {
+    for (const char* ending : {".zip", ".jar", ".war", ".ear", ".apk", ".tar", ".tgz", ".gz", ".xz", ".txz", ".bz2",
+             ".tbz", ".tbz2", ".7z", ".rar", ".zst", ".tzst", ".lz4", ".lzma"}) {
         if (name.endsWith(QLatin1String(ending)))
             return true;
     }
@@ -202,30 +291,40 @@ bool looksLikeArchive(const QString& path)
 
 bool startsLikeArchive(QByteArrayView bytes)
 {
-    return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06") || bytes.startsWith("\x1F\x8B");
+    for (const QByteArrayView magic :
+        {QByteArrayView("PK\x03\x04"), QByteArrayView("PK\x05\x06"), QByteArrayView("\x1F\x8B"),
+            QByteArrayView("7z\xBC\xAF\x27\x1C"), QByteArrayView("Rar!\x1A\x07"), QByteArrayView("\x28\xB5\x2F\xFD")}) {
+        if (bytes.startsWith(magic))
+            return true;
+    }
+    return startsXz(bytes) || startsBzip2(bytes) || isTar(bytes);
 }
 
 Listing read(QByteArrayView bytes, const QString& name)
 {
-    if (bytes.startsWith("\x1F\x8B")) {
-        const std::optional<QByteArray> unpacked = inflate(bytes, totalBytes, true);
-        if (!unpacked)
-            return {};
-        if (isTar(*unpacked))
-            return readTar(*unpacked);
+    const bool gzip = bytes.startsWith("\x1F\x8B");
+    if (gzip || startsXz(bytes) || startsBzip2(bytes)) {
+        Unpacked unpacked = gzip ? inflate(bytes, totalBytes, true)
+                                 : (startsXz(bytes) ? unxz(bytes, totalBytes) : unbzip2(bytes, totalBytes));
+        if (!unpacked.bytes)
+            return {false, unpacked.problem, {}};
+        if (isTar(*unpacked.bytes))
+            return readTar(*unpacked.bytes);
         QString inner = QFileInfo(name).fileName();
-        if (inner.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive))
-            inner.chop(3);
-        Listing one{true, {{inner, *unpacked, unpacked->size() <= memberBytes}}};
-        if (!one.members.first().read)
-            one.members.first().content.clear();
-        return one;
+        for (const char* ending : {".gz", ".xz", ".bz2"}) {
+            if (inner.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+                inner.chop(qsizetype(qstrlen(ending)));
+        }
+        const bool fits = unpacked.bytes->size() <= memberBytes || startsLikeArchive(*unpacked.bytes);
+        Member one{
+            inner, fits ? std::move(*unpacked.bytes) : QByteArray(), fits, fits ? Problem::none : Problem::tooLarge};
+        return {true, Problem::none, {std::move(one)}};
     }
     if (isTar(bytes))
         return readTar(bytes);
     if (bytes.startsWith("PK"))
         return readZip(bytes);
-    return {};
+    return {false, Problem::unknownPacking, {}};
 }
 
 } // namespace ArchiveReader

@@ -6,9 +6,10 @@
 #include <QString>
 
 // Lists and unpacks the archives people commit most: zip (and the formats
-// built on it, such as jar), tar, and gzip around either or around one file.
-// Everything is held in memory within the limits below; a member beyond them,
-// encrypted or packed in a way this does not know is listed but not read.
+// built on it, such as jar), tar, and gzip, xz or bzip2 around either or
+// around one file. Everything is held in memory within the limits below; a
+// member beyond them, encrypted or packed in a way this does not know is
+// listed but not read, with why.
 // Pure and reentrant.
 namespace ArchiveReader {
 
@@ -17,21 +18,28 @@ namespace ArchiveReader {
 inline constexpr qsizetype memberBytes = qsizetype(16) << 20;
 inline constexpr qsizetype totalBytes = qsizetype(128) << 20;
 
+// Why content could not be had.
+enum class Problem { none, tooLarge, encrypted, unknownPacking };
+
 struct Member {
     QString name;
     QByteArray content;
     bool read = false; // else its content could not be had
+    Problem problem = Problem::none;
 };
 
 struct Listing {
-    bool readable = false; // false: not an archive this knows, or damaged
+    bool readable = false; // false: not an archive this knows, damaged, or too large
+    Problem problem = Problem::none;
     QList<Member> members; // the files in it, folders left out
 };
 
-// Whether a file's name says it is an archive read here.
+// Whether a file's name says it is an archive, read here or not (7z, rar,
+// zstd… are archives this can't read).
 bool looksLikeArchive(const QString& path);
 
-// Whether bytes start the way a zip or a gzip stream does.
+// Whether bytes start the way an archive or a compressed stream does: zip,
+// tar, gzip, xz, bzip2, and the formats this can't read.
 bool startsLikeArchive(QByteArrayView bytes);
 
 // The members of the archive in `bytes`; `name` (the archive's own file name)

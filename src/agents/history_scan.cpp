@@ -13,6 +13,35 @@ using SecretScan::TextScan;
 namespace {
 
 const QString unreadLabel = QStringLiteral("a file that holds secrets, in an archive that can't be read");
+const QString tooDeepLabel = QStringLiteral("an archive that can't be read (nested too deep to check)");
+
+// Archives in archives are read this many levels down, the outermost one
+// included.
+constexpr int maxArchiveDepth = 5;
+
+QString why(ArchiveReader::Problem problem)
+{
+    switch (problem) {
+    case ArchiveReader::Problem::tooLarge:
+        return QStringLiteral("too large to check");
+    case ArchiveReader::Problem::encrypted:
+        return QStringLiteral("encrypted");
+    case ArchiveReader::Problem::none:
+    case ArchiveReader::Problem::unknownPacking:
+        break;
+    }
+    return QStringLiteral("damaged, or packed in a way that isn't read here");
+}
+
+QString unreadArchive(ArchiveReader::Problem problem)
+{
+    return QStringLiteral("an archive that can't be read (") + why(problem) + QLatin1Char(')');
+}
+
+QString unreadMember(ArchiveReader::Problem problem)
+{
+    return QStringLiteral("a file in an archive that can't be read (") + why(problem) + QLatin1Char(')');
+}
 
 // Headers kept for a file's path: longer ones are cut.
 constexpr qsizetype headerBytes = 64 * 1024;
@@ -205,15 +234,52 @@ void HistoryScan::scanCommitObject(const QString& commit, QStringView raw)
 
 void HistoryScan::scanArchive(const Archive& archive, QByteArrayView bytes)
 {
-    const QString own = hitCommit(archive.commit);
-    for (const ArchiveReader::Member& member : ArchiveReader::read(bytes, archive.path).members) {
-        const QString path = archive.path + QLatin1Char('/') + member.name;
+    qsizetype budget = ArchiveReader::totalBytes;
+    const QByteArray fingerprint = QCryptographicHash::hash(archive.blob.toLatin1(), QCryptographicHash::Sha256);
+    scanArchiveAt(archive.path, fingerprint, hitCommit(archive.commit), bytes, 0, budget);
+}
+
+void HistoryScan::archiveTooLarge(const Archive& archive)
+{
+    take({Hit{archive.path, std::nullopt, unreadArchive(ArchiveReader::Problem::tooLarge), Hit::Place::fileName,
+        hitCommit(archive.commit), QCryptographicHash::hash(archive.blob.toLatin1(), QCryptographicHash::Sha256)}});
+}
+
+void HistoryScan::scanArchiveAt(const QString& archivePath, const QByteArray& fingerprint, const QString& own,
+    QByteArrayView bytes, int depth, qsizetype& budget)
+{
+    const ArchiveReader::Listing listing = ArchiveReader::read(bytes, archivePath);
+    if (!listing.readable) {
+        // Documents built on zip (slide decks, spreadsheets) start the same
+        // way: one that doesn't read as a zip is taken for what it's named.
+        if (bytes.startsWith("PK") && !ArchiveReader::looksLikeArchive(archivePath))
+            return;
+        take({Hit{archivePath, std::nullopt, unreadArchive(listing.problem), Hit::Place::fileName, own, fingerprint}});
+        return;
+    }
+    for (const ArchiveReader::Member& member : listing.members) {
+        const QString path = archivePath + QLatin1Char('/') + member.name;
+        const QByteArray pathPrint = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256);
         if (const std::optional<Hit> named = SecretScan::scanPath(path, own))
             take({*named});
         if (!member.read) {
-            if (SecretScan::fileKind(path) != SecretScan::FileKind::ordinary)
-                take({Hit{path, std::nullopt, unreadLabel, Hit::Place::fileName, own,
-                          QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256)}});
+            const QString what = SecretScan::fileKind(path) != SecretScan::FileKind::ordinary
+                ? unreadLabel
+                : unreadMember(member.problem);
+            take({Hit{path, std::nullopt, what, Hit::Place::fileName, own, pathPrint}});
+            continue;
+        }
+        if (ArchiveReader::looksLikeArchive(member.name) || ArchiveReader::startsLikeArchive(member.content)) {
+            const QByteArray contentPrint = QCryptographicHash::hash(member.content, QCryptographicHash::Sha256);
+            if (depth + 1 >= maxArchiveDepth)
+                take({Hit{path, std::nullopt, tooDeepLabel, Hit::Place::fileName, own, contentPrint}});
+            else if (budget < member.content.size())
+                take({Hit{path, std::nullopt, unreadArchive(ArchiveReader::Problem::tooLarge), Hit::Place::fileName,
+                    own, contentPrint}});
+            else {
+                budget -= member.content.size();
+                scanArchiveAt(path, contentPrint, own, member.content, depth + 1, budget);
+            }
             continue;
         }
         TextScan file(Hit::Place::file, path, own);
@@ -381,6 +447,12 @@ void HistoryScan::headerRead()
     if (link)
         m_blob.clear();
     m_header.clear();
+    if (const auto secret = m_secretBlobs.constFind(m_blob);
+        secret != m_secretBlobs.cend() && !looksLikeSecretFile(m_path))
+        take({Hit{m_path, std::nullopt,
+            QStringLiteral("a file that holds secrets (the same bytes as ") + *secret + QLatin1Char(')'),
+            Hit::Place::fileName, hitCommit(m_commit),
+            QCryptographicHash::hash(m_blob.toLatin1(), QCryptographicHash::Sha256)}});
     // A name the push adds to a tree; the names already there are not new.
     if (added) {
         if (const std::optional<Hit> named = SecretScan::scanPath(m_path, hitCommit(m_commit)))

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -50,6 +51,11 @@ public:
         QString commit;
     };
 
+    // The blobs of the files here whose names say they hold secrets, each
+    // with one such name: the same bytes under any other name in a commit
+    // are held too (a secret committed as notes.txt, then renamed to .env).
+    void setSecretBlobs(QHash<QString, QString> blobToPath) { m_secretBlobs = std::move(blobToPath); }
+
     void feed(QByteArrayView output);
     // The output has ended; a last line without a line feed is read too.
     void finish();
@@ -60,9 +66,12 @@ public:
     void scanCommitObject(const QString& commit, QStringView raw);
     // The members of an archive the log showed, from its blob: their paths
     // (under the archive's, as if it were a folder) and the text of those that
-    // can be read. A member that can't be read but is named like a secret is
-    // held too.
+    // can be read, archives inside read the same way. What can't be read (an
+    // archive damaged, too large, too deep or packed in a way not read here, a
+    // member encrypted or too large) is held, as nothing in it was checked.
     void scanArchive(const Archive& archive, QByteArrayView bytes);
+    // An archive the log showed whose blob is too large to read.
+    void archiveTooLarge(const Archive& archive);
 
     // The archives seen so far.
     const QList<Archive>& archives() const { return m_archives; }
@@ -78,6 +87,8 @@ private:
     QString hitCommit(const QString& commit) const { return commit == m_pending ? QString() : commit; }
     enum class Encoding { plain, utf8Bom, utf16le, utf16be };
 
+    void scanArchiveAt(const QString& archivePath, const QByteArray& fingerprint, const QString& own,
+        QByteArrayView bytes, int depth, qsizetype& budget);
     void piece(QByteArrayView bytes, bool first, bool last);
     void startLine(QByteArrayView bytes);
     void startAddedLine(QByteArrayView content);
@@ -91,6 +102,7 @@ private:
     bool take(const QList<SecretScan::Hit>& hits);
 
     QSet<QByteArray> m_released;
+    QHash<QString, QString> m_secretBlobs;
     QString m_pending;
     qsizetype m_kept;
     QList<SecretScan::Hit> m_hits;

@@ -7,6 +7,8 @@
 #include "github/gh_auth.h"
 #include "process/git_command.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -103,9 +105,14 @@ struct Found {
     qint64 count = 0;
 };
 
-// An archive's blob, whole; nothing when it is larger than the reader takes
-// (it is not read then), none when git fails.
-QCoro::Task<std::optional<QByteArray>> archiveBytes(QString folder, QString blob)
+// An archive's blob, whole, or why not: larger than the reader takes (it is
+// not read then), or git failed.
+struct ArchiveBlob {
+    QByteArray bytes;
+    bool tooLarge = false;
+};
+
+QCoro::Task<std::optional<ArchiveBlob>> archiveBytes(QString folder, QString blob)
 {
     constexpr qsizetype limit = ArchiveReader::totalBytes;
     const auto bytes = std::make_shared<QByteArray>();
@@ -119,7 +126,38 @@ QCoro::Task<std::optional<QByteArray>> archiveBytes(QString folder, QString blob
     const Shell::Result read = co_await Shell::stream(arguments, noFolder, runTimeoutSeconds, stored, sink);
     if (read.status != 0)
         co_return std::nullopt;
-    co_return bytes->size() > limit ? QByteArray() : std::move(*bytes);
+    if (bytes->size() > limit)
+        co_return ArchiveBlob{QByteArray(), true};
+    co_return ArchiveBlob{std::move(*bytes), false};
+}
+
+// The blobs of the files in the worktree whose names say they hold secrets,
+// left out, ignored or tracked alike, each with its path; none when git fails.
+QCoro::Task<std::optional<QHash<QString, QString>>> secretBlobs(QString folder)
+{
+    const QStringList list{
+        QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--cached"), QStringLiteral("--others")};
+    const Shell::Result listed = co_await git(folder, list);
+    if (listed.status != 0)
+        co_return std::nullopt;
+    QStringList paths;
+    for (const QString& path : listed.out.split(QChar(u'\0'), Qt::SkipEmptyParts)) {
+        // An empty file's blob is every empty file's.
+        const QFileInfo file(folder + QLatin1Char('/') + path);
+        if (looksLikeSecretFile(path) && !paths.contains(path) && file.isFile() && file.size() > 0)
+            paths.append(path);
+    }
+    QHash<QString, QString> blobs;
+    if (paths.isEmpty())
+        co_return blobs;
+    const QStringList hash = QStringList{QStringLiteral("hash-object"), QStringLiteral("--")} + paths;
+    const Shell::Result hashed = co_await git(folder, hash);
+    const QStringList ids = hashed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (hashed.status != 0 || ids.size() != paths.size())
+        co_return std::nullopt;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        blobs.insert(ids[i].trimmed(), paths[i]);
+    co_return blobs;
 }
 
 // Everything that looks like a secret in the commits `revisions` name, in
@@ -128,7 +166,11 @@ QCoro::Task<std::optional<QByteArray>> archiveBytes(QString folder, QString blob
 QCoro::Task<std::optional<Found>> secretsIn(QString folder, QStringList revisions, QList<SecretScan::Hit> released,
                                             QString pending, std::optional<PullRequestText> text)
 {
+    const std::optional<QHash<QString, QString>> blobs = co_await secretBlobs(folder);
+    if (!blobs)
+        co_return std::nullopt;
     const auto scan = std::make_shared<HistoryScan>(released, pending);
+    scan->setSecretBlobs(*blobs);
     const QStringList arguments = gitCommand(folder, HistoryScan::logArguments(revisions));
     const ProcessGroup::OutputSink sink = [scan](QByteArrayView output) { scan->feed(output); };
     const std::optional<QString> noFolder;
@@ -151,13 +193,17 @@ QCoro::Task<std::optional<Found>> secretsIn(QString folder, QStringList revision
         scan->scanCommitObject(commit, raw.out);
     }
     for (const HistoryScan::Archive& archive : scan->archives()) {
-        const std::optional<QByteArray> bytes = co_await archiveBytes(folder, archive.blob);
+        const std::optional<ArchiveBlob> bytes = co_await archiveBytes(folder, archive.blob);
         if (!bytes)
             co_return std::nullopt;
+        if (bytes->tooLarge) {
+            scan->archiveTooLarge(archive);
+            continue;
+        }
         // Unpacking can take a while: off the GUI thread. A named future, as
         // GCC 12 destroys a temporary lambda twice across co_await.
         QFuture<void> unpacking =
-            QtConcurrent::run([scan, archive, packed = *bytes] { scan->scanArchive(archive, packed); });
+            QtConcurrent::run([scan, archive, packed = bytes->bytes] { scan->scanArchive(archive, packed); });
         co_await unpacking;
     }
     if (text) {
@@ -459,8 +505,10 @@ void Mission::setHeldHits(const QList<SecretScan::Hit>& hits)
     assign(m_heldHits, hits, Change::heldHits);
 }
 
-bool Mission::releaseHit(const SecretScan::Hit& hit)
+bool Mission::releaseHit(const SecretScan::Hit& given)
 {
+    // A copy: the hit may be one of m_heldHits' own, which the release replaces.
+    const SecretScan::Hit hit = given;
     QList<SecretScan::Hit> held = m_heldHits;
     if (!held.removeOne(hit))
         return false;
@@ -482,8 +530,12 @@ QCoro::Task<> Mission::pushToPullRequest()
     } else {
         co_return;
     }
-    if (!m_worktree || m_changedFiles.isEmpty() || m_busy)
+    if (!m_worktree || m_changedFiles.isEmpty())
         co_return;
+    if (m_busy) {
+        addLine(QStringLiteral("not pushed: a push is already running"), Kind::error);
+        co_return;
+    }
     if (agentRuns(*this)) {
         addLine(QStringLiteral("not pushed: ") + m_agent.name + QStringLiteral(" is still running"), Kind::error);
         co_return;
@@ -516,8 +568,12 @@ QCoro::Task<> Mission::pushToPullRequest()
 
 QCoro::Task<> Mission::openPullRequest()
 {
-    if (!m_worktree || m_changedFiles.isEmpty() || m_busy)
+    if (!m_worktree || m_changedFiles.isEmpty())
         co_return;
+    if (m_busy) {
+        addLine(QStringLiteral("not pushed: a push is already running"), Kind::error);
+        co_return;
+    }
     if (agentRuns(*this)) {
         addLine(QStringLiteral("not pushed: ") + m_agent.name + QStringLiteral(" is still running"), Kind::error);
         co_return;

@@ -55,19 +55,19 @@ QByteArray fingerprintOf(QStringView secret)
 // The patterns (bit i for pattern i) whose triggers occur in the text. One
 // pass that looks closer only where a trigger could start: far cheaper than
 // running the expressions on every line, most of which hold none.
-quint32 triggered(QStringView text)
+quint64 triggered(QStringView text)
 {
     struct Trigger {
         QLatin1String text;
-        quint32 pattern;
+        quint64 pattern;
     };
     static const auto byFirst = [] {
         std::array<QList<Trigger>, 128> table;
         const QList<Pattern>& all = patterns();
-        Q_ASSERT(all.size() <= 32); // one bit each
+        Q_ASSERT(all.size() <= 64); // one bit each
         for (qsizetype i = 0; i < all.size(); ++i) {
             for (const QLatin1String trigger : all[i].triggers)
-                table[uchar(trigger.front().toLatin1())].append({trigger, quint32(1) << i});
+                table[uchar(trigger.front().toLatin1())].append({trigger, quint64(1) << i});
         }
         return table;
     }();
@@ -78,7 +78,7 @@ quint32 triggered(QStringView text)
         }
         return true;
     };
-    quint32 found = 0;
+    quint64 found = 0;
     const char16_t* const chars = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -95,6 +95,42 @@ quint32 triggered(QStringView text)
 bool endsWithAny(const QString& name, std::initializer_list<QLatin1String> endings)
 {
     return std::any_of(endings.begin(), endings.end(), [&](QLatin1String end) { return name.endsWith(end); });
+}
+
+// A registry login ("auth" in a container tool's config.json) is the base64
+// of "user:password": anything else is not one.
+bool notALogin(const QRegularExpressionMatch& match)
+{
+    const QByteArray decoded = QByteArray::fromBase64(match.captured(1).toLatin1());
+    const qsizetype colon = decoded.indexOf(':');
+    return colon <= 0 || colon + 1 >= decoded.size() || isPlaceholder(QString::fromUtf8(decoded.sliced(colon + 1)));
+}
+
+// The login a local database or queue comes with, on this computer or a
+// compose service: "postgres:postgres@db", "guest:guest@localhost".
+bool localDefaultLogin(const QRegularExpressionMatch& match)
+{
+    const QStringView address = match.capturedView(0);
+    const qsizetype userStart = address.indexOf(u"://") + 3;
+    const QStringView user = address.sliced(userStart, address.indexOf(u':', userStart) - userStart);
+    const QStringView password = match.capturedView(1);
+    const QStringView host = match.capturedView(2);
+    static const QStringList defaults{QStringLiteral("postgres"), QStringLiteral("guest"), QStringLiteral("root"),
+        QStringLiteral("admin"), QStringLiteral("user"), QStringLiteral("mysql"), QStringLiteral("test")};
+    static const QStringList localHosts{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"),
+        QStringLiteral("0.0.0.0"), QStringLiteral("host.docker.internal")};
+    static const QRegularExpression serviceName(QStringLiteral(R"(^[A-Za-z0-9_-]+$)"));
+    const bool local = localHosts.contains(host.toString(), Qt::CaseInsensitive) || serviceName.match(host).hasMatch();
+    return user == password && defaults.contains(user.toString()) && local;
+}
+
+// A token has letters and digits; a long user name seldom has both.
+bool notTokenLike(const QRegularExpressionMatch& match)
+{
+    const QStringView user = match.capturedView(1);
+    const bool digit = std::any_of(user.begin(), user.end(), [](QChar c) { return c.isDigit(); });
+    const bool letter = std::any_of(user.begin(), user.end(), [](QChar c) { return c.isLetter(); });
+    return !digit || !letter;
 }
 
 QString shortCommit(const QString& commit)
@@ -138,6 +174,10 @@ const QList<Pattern>& patterns()
             p.expression.optimize();
             return p;
         };
+        const auto except = [](Pattern p, bool (*harmless)(const QRegularExpressionMatch&)) {
+            p.harmless = harmless;
+            return p;
+        };
         return QList<Pattern>{
             pattern("a GitHub token",
                     R"((?|gh[pousr]_([A-Za-z0-9]{36,})\b|github_pat_([A-Za-z0-9_]{22,})))",
@@ -146,8 +186,9 @@ const QList<Pattern>& patterns()
             pattern("an OpenAI API key", R"(sk-(?:proj|svcacct|admin)-([A-Za-z0-9_-]{40,}))", {"sk-proj-", "sk-svcacct-", "sk-admin-"}),
             led("an OpenAI API key", R"(sk-([A-Za-z0-9]{48})(?![A-Za-z0-9_-]))", {"sk-"}),
             led("an AWS access key", R"((?:AKIA|ASIA|ABIA|ACCA)([A-Z0-9]{16})\b)", {"AKIA", "ASIA", "ABIA", "ACCA"}),
+            // "aws configure set aws_secret_access_key <key>" sets it with a blank.
             pattern("an AWS secret access key",
-                    R"((?i:aws[_-]?secret(?:[_-]?access)?[_-]?key|secret[_-]?access[_-]?key)["']?\s*(?::|=>?)\s*["']?([A-Za-z0-9/+]{40})(?![A-Za-z0-9/+=]))",
+                    R"((?i:aws[_-]?secret(?:[_-]?access)?[_-]?key|secret[_-]?access[_-]?key)["']?(?:\s*(?::|=>?)\s*|\s+)["']?([A-Za-z0-9/+]{40})(?![A-Za-z0-9/+=]))",
                     {"secret", "Secret", "SECRET"}),
             pattern("a Google API key", R"(AIza([0-9A-Za-z_-]{35})(?![0-9A-Za-z_-]))", {"AIza"}),
             pattern("a private key", R"(-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)?-----)", {"-----BEGIN "},
@@ -177,13 +218,33 @@ const QList<Pattern>& patterns()
             pattern("a kubeconfig client key", R"(\bclient-key-data:\s*["']?([A-Za-z0-9+/=]{20,}))",
                     {"client-key-data"}),
             // user:password@host in any address: a database's, a submodule's.
-            pattern("a password in an address",
-                    R"([A-Za-z][A-Za-z0-9+.-]*://[^\s:/?#@"'<>]*:([^\s/?#@"'<>]+)@[^\s/?#@"'<>])", {"://"}),
+            except(pattern("a password in an address",
+                    R"([A-Za-z][A-Za-z0-9+.-]*://[^\s:/?#@"'<>]*:([^\s/?#@"'<>]+)@([^\s/?#@"'<>:]+))", {"://"}),
+                   localDefaultLogin),
+            // A token as the address's user: "https://<token>@host/…".
+            except(pattern("a token in an address", R"((?i:https?|git|ssh)://([A-Za-z0-9_-]{30,})@[^\s/?#@"'<>])",
+                           {"://"}),
+                   notTokenLike),
+            except(pattern("a container registry login", R"re("auth"\s*:\s*"([A-Za-z0-9+/]{8,}={0,2})")re",
+                           {"\"auth\""}),
+                   notALogin),
+            pattern("an Azure client secret",
+                    R"((?<![A-Za-z0-9_~.-])([A-Za-z0-9_~.-]{3}[0-9]Q~[A-Za-z0-9_~.-]{31,34})(?![A-Za-z0-9_~.-]))",
+                    {"Q~"}),
+            pattern("a Google OAuth client secret", R"(GOCSPX-([A-Za-z0-9_-]{28}))", {"GOCSPX-"}),
+            pattern("an OAuth refresh token", R"re("refresh_token"\s*:\s*"([^"\s]{20,})")re", {"\"refresh_token\""}),
+            pattern("a database password", R"((?:^|[^A-Za-z0-9_.-])(?:spring\.)?datasource\.password\s*[=:]\s*([^\s#]+))",
+                    {"datasource.password"}),
             pattern("a kubeconfig token",
                     R"(^\s*(?:-\s*)?(?:token|id-token|refresh-token|password):\s*["']?([^\s"'#]{8,}))", {},
                     Scope::kubeconfig),
             pattern("an npm registry token", R"((?:^|[\s/:])_(?:authToken|auth|password)\s*=\s*["']?([^\s"']{8,}))",
                     {}, Scope::npmrc),
+            pattern("a service principal's password", R"re("password"\s*:\s*"([^"]+)")re", {},
+                    Scope::servicePrincipal),
+            // A web framework's DATABASES = {... 'PASSWORD': '…'}.
+            pattern("a database password", R"(["']PASSWORD["']\s*:\s*["']([^"'\s]+)["'])", {}, Scope::python),
+            pattern("a database password", R"(^\s*password:\s*["']?([^\s"'#]+))", {}, Scope::appConfig),
         };
     }();
     return table;
@@ -195,7 +256,8 @@ bool isPlaceholder(QStringView secret)
         return true;
     if (std::all_of(secret.begin(), secret.end(), [&](QChar c) { return c == secret.front(); }))
         return true;
-    if (secret.contains(u"EXAMPLE") || secret.startsWith(u'$') || secret.contains(u"${") || secret.contains(u"{{"))
+    if (secret.contains(u"EXAMPLE") || secret.startsWith(u'$') || secret.contains(u"${") || secret.contains(u"{{")
+        || secret.startsWith(u"<%"))
         return true;
     // Format fields ("{password}", "%s") and the words that stand for a value.
     if ((secret.startsWith(u'{') && secret.endsWith(u'}')) || secret.startsWith(u'%'))
@@ -270,6 +332,12 @@ TextScan::TextScan(Hit::Place place, QString path, QString commit)
     , m_kind(place == Hit::Place::file ? fileKind(m_path) : FileKind::ordinary)
     , m_kubeconfig(m_kind == FileKind::kubeconfig)
 {
+    if (place != Hit::Place::file)
+        return;
+    const QString name = m_path.section(QLatin1Char('/'), -1).toLower();
+    m_python = name.endsWith(u".py");
+    static const QRegularExpression appConfig(QStringLiteral(R"(^(?:database|application(?:-[a-z0-9_.-]+)?)\.ya?ml$)"));
+    m_appConfig = appConfig.match(name).hasMatch();
 }
 
 Hit TextScan::hit(std::optional<qint64> number, const QString& what, QStringView secret) const
@@ -283,6 +351,9 @@ bool TextScan::applies(const Pattern& pattern) const
     case Scope::anywhere: return true;
     case Scope::kubeconfig: return m_kubeconfig;
     case Scope::npmrc: return m_kind == FileKind::npmrc;
+    case Scope::servicePrincipal: return m_servicePrincipal;
+    case Scope::python: return m_python;
+    case Scope::appConfig: return m_appConfig;
     }
     return false;
 }
@@ -322,8 +393,12 @@ QList<Hit> TextScan::line(qint64 number, QStringView text)
         static const QRegularExpression config(QStringLiteral(R"(^kind:\s*["']?Config["']?\s*$)"));
         m_kubeconfig = m_kubeconfig || config.match(text).hasMatch();
     }
-    const quint32 candidates = triggered(text);
-    const bool scoped = m_kubeconfig || m_kind == FileKind::npmrc;
+    if (!m_servicePrincipal && m_place == Hit::Place::file && text.contains(u"\"appId\"")) {
+        static const QRegularExpression appId(QStringLiteral(R"re("appId"\s*:)re"));
+        m_servicePrincipal = appId.match(text).hasMatch();
+    }
+    const quint64 candidates = triggered(text);
+    const bool scoped = m_kubeconfig || m_kind == FileKind::npmrc || m_servicePrincipal || m_python || m_appConfig;
     if (!candidates && !scoped)
         return hits;
 
@@ -331,7 +406,7 @@ QList<Hit> TextScan::line(qint64 number, QStringView text)
     const QList<Pattern>& table = patterns();
     for (qsizetype i = 0; i < table.size(); ++i) {
         const Pattern& pattern = table[i];
-        const bool candidate = pattern.triggers.isEmpty() ? applies(pattern) : bool(candidates & (quint32(1) << i));
+        const bool candidate = pattern.triggers.isEmpty() ? applies(pattern) : bool(candidates & (quint64(1) << i));
         if (!candidate)
             continue;
         QRegularExpressionMatchIterator matches = pattern.expression.globalMatch(text);
@@ -350,7 +425,7 @@ QList<Hit> TextScan::line(qint64 number, QStringView text)
                 continue;
             }
             const QStringView secret = match.lastCapturedIndex() >= 1 ? match.capturedView(1) : match.capturedView(0);
-            if (!isPlaceholder(secret))
+            if (!isPlaceholder(secret) && !(pattern.harmless && pattern.harmless(match)))
                 hits.append(hit(number, pattern.label, secret));
         }
     }

@@ -49,8 +49,10 @@ struct Hit {
 // fingerprint. A release covers exactly the hits with this identity.
 QByteArray identity(const Hit& hit);
 
-// Where a rule applies: anywhere, or only in a kind of file.
-enum class Scope { anywhere, kubeconfig, npmrc };
+// Where a rule applies: anywhere, or only in a kind of file: a kubeconfig, an
+// .npmrc, a cloud service principal's JSON (announced by its "appId"), a
+// Python source, a framework's database or application YAML.
+enum class Scope { anywhere, kubeconfig, npmrc, servicePrincipal, python, appConfig };
 
 struct Pattern {
     QString label;
@@ -65,6 +67,10 @@ struct Pattern {
     // A key's opening line is a secret only with its body, on the same line or
     // right after (armour headers and blank lines between are allowed).
     bool needsKeyBody = false;
+    // True for a match that is no secret after all, by more than its secret's
+    // characters (a registry login whose bytes hold no password, a local
+    // service's well-known default login).
+    bool (*harmless)(const QRegularExpressionMatch& match) = nullptr;
 };
 
 // The ordered pattern table, compiled once on first use and shared by every
@@ -115,6 +121,9 @@ private:
     QString m_commit;
     FileKind m_kind = FileKind::ordinary;
     bool m_kubeconfig = false;
+    bool m_servicePrincipal = false;
+    bool m_python = false;
+    bool m_appConfig = false;
     // The opening line of a private key waiting for its body, and how many
     // armour or blank lines came since.
     std::optional<qint64> m_keyOpened;

@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcess>
+#include <QString>
 
 #include <zlib.h>
 
 // Archives built in memory the way common tools write them: zip with
-// deflated members and a central directory, ustar, and gzip around either.
+// deflated members and a central directory, ustar, and gzip around either;
+// other compressions by the tools themselves.
 namespace ArchiveFixture {
 
 struct Entry {
@@ -88,6 +91,29 @@ inline QByteArray tarOf(const QList<Entry>& entries)
         tar += header + entry.content + QByteArray((512 - entry.content.size() % 512) % 512, '\0');
     }
     return tar + QByteArray(1024, '\0');
+}
+
+// The bytes compressed by a program that reads standard input and writes
+// standard output ("xz", "bzip2", "zstd"); empty when it can't run.
+inline QByteArray compressedBy(const QString& program, const QByteArray& bytes)
+{
+    QProcess run;
+    run.start(program, {QStringLiteral("-c")});
+    if (!run.waitForStarted())
+        return {};
+    run.write(bytes);
+    run.closeWriteChannel();
+    run.waitForFinished(-1);
+    return run.exitCode() == 0 ? run.readAllStandardOutput() : QByteArray();
+}
+
+// A container image as a save command writes it: a tar of a manifest and of
+// layers named by their digests, each layer a gzipped tar of its files.
+inline QByteArray savedImageOf(const QList<Entry>& files)
+{
+    const QByteArray layer = gzipOf(tarOf(files));
+    const QByteArray digest = "blobs/sha256/" + QByteArray(64, 'a');
+    return tarOf({{"manifest.json", "[{\"Layers\":[\"" + digest + "\"]}]"}, {digest, layer}});
 }
 
 } // namespace ArchiveFixture

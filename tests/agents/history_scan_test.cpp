@@ -1,5 +1,7 @@
 #include "agents/history_scan.h"
 
+#include "agents/archive_reader.h"
+
 #include "archive_fixture.h"
 #include "secret_corpus.h"
 
@@ -15,6 +17,7 @@ namespace history_scan_test {
 using SecretScan::Hit;
 using namespace SecretCorpus;
 
+const QString damaged = QStringLiteral("an archive that can't be read (damaged, or packed in a way that isn't read here)");
 const QString first = QString(40, QLatin1Char('a'));
 const QString second = QString(40, QLatin1Char('b'));
 
@@ -190,11 +193,80 @@ TEST(HistoryScanTest, ReadsArchiveMembersAsFilesUnderTheArchivesPath)
                   {P::file, QStringLiteral("dist/bundle.zip/conf/app.txt"), 2, githubLabel, first},
                   {P::path, QStringLiteral("dist/bundle.zip/cache/….json"), std::nullopt, githubLabel, first},
                   {P::fileName, QStringLiteral("dist/bundle.zip/.env"), std::nullopt, unread, first},
+                  {P::fileName, QStringLiteral("dist/bundle.zip/notes.txt"), std::nullopt,
+                   QStringLiteral("a file in an archive that can't be read (encrypted)"), first},
                   {P::file, QStringLiteral("backup.tar.gz/deep/key.txt"), 1, awsLabel, QString()},
                   {P::fileName, QStringLiteral("backup.tar.gz/.aws/credentials"), std::nullopt,
                    QStringLiteral("a file that holds secrets"), QString()},
                   {P::file, QStringLiteral("db/dump.sql.gz/dump.sql"), 2, githubLabel, first},
+                  {P::fileName, QStringLiteral("broken.zip"), std::nullopt, damaged, first},
+                  {P::fileName, QStringLiteral("cut.zip"), std::nullopt, damaged, first},
               }));
+}
+
+TEST(HistoryScanTest, ReadsArchivesInsideArchivesAndHoldsWhatCantBeRead)
+{
+    using ArchiveFixture::Entry;
+    const QList<Entry> files{{"app/.env", "API=1\n"}, {"app/conf.txt", "token = " + github(30) + "\n"}};
+    const QByteArray tar = ArchiveFixture::tarOf(files);
+    const QByteArray xz = ArchiveFixture::compressedBy(QStringLiteral("xz"), tar);
+    const QByteArray bz2 = ArchiveFixture::compressedBy(QStringLiteral("bzip2"), tar);
+    const QByteArray zst = ArchiveFixture::compressedBy(QStringLiteral("zstd"), tar);
+    ASSERT_FALSE(xz.isEmpty() || bz2.isEmpty() || zst.isEmpty());
+    QByteArray deep = ArchiveFixture::gzipOf(tar);
+    for (int level = 0; level < 5; ++level)
+        deep = ArchiveFixture::zipOf({{"inner.tar.gz", deep}});
+    // Unpacks past every limit from a few hundred kilobytes.
+    const QByteArray bomb = ArchiveFixture::gzipOf(QByteArray(ArchiveReader::totalBytes + 1, 'a'));
+
+    const auto scanned = [](const QString& path, const QByteArray& bytes) {
+        HistoryScan scan;
+        scan.scanArchive({path, QStringLiteral("1234567"), first}, bytes);
+        QStringList hits;
+        for (const Hit& hit : scan.hits())
+            hits.append(SecretScan::describe(hit).remove(QStringLiteral(" in commit aaaaaaa")));
+        return hits;
+    };
+    const QString layer = QStringLiteral("image.tar/blobs/sha256/") + QString(64, QLatin1Char('a'));
+    EXPECT_EQ(scanned(QStringLiteral("image.tar"), ArchiveFixture::savedImageOf(files)),
+              (QStringList{layer + QStringLiteral("/app/.env looks like a file that holds secrets"),
+                           layer + QStringLiteral("/app/conf.txt:1 looks like a GitHub token")}));
+    EXPECT_EQ(scanned(QStringLiteral("site.tar.xz"), xz),
+              (QStringList{QStringLiteral("site.tar.xz/app/.env looks like a file that holds secrets"),
+                           QStringLiteral("site.tar.xz/app/conf.txt:1 looks like a GitHub token")}));
+    EXPECT_EQ(scanned(QStringLiteral("site.tbz2"), bz2),
+              (QStringList{QStringLiteral("site.tbz2/app/.env looks like a file that holds secrets"),
+                           QStringLiteral("site.tbz2/app/conf.txt:1 looks like a GitHub token")}));
+    EXPECT_EQ(scanned(QStringLiteral("site.tar.zst"), zst),
+              QStringList{QStringLiteral("site.tar.zst looks like ") + damaged});
+    EXPECT_EQ(scanned(QStringLiteral("deep.zip"), deep),
+              QStringList{QStringLiteral("deep.zip/inner.tar.gz/inner.tar.gz/inner.tar.gz/inner.tar.gz/inner.tar.gz "
+                                         "looks like an archive that can't be read (nested too deep to check)")});
+    EXPECT_EQ(scanned(QStringLiteral("big.gz"), bomb),
+              QStringList{QStringLiteral("big.gz looks like an archive that can't be read (too large to check)")});
+
+    HistoryScan large;
+    large.archiveTooLarge({QStringLiteral("huge.tar.gz"), QStringLiteral("1234567"), first});
+    ASSERT_EQ(large.hits().size(), 1);
+    EXPECT_EQ(large.hits().first().what, QStringLiteral("an archive that can't be read (too large to check)"));
+}
+
+TEST(HistoryScanTest, TheBytesOfASecretFileUnderAnotherNameAreHeld)
+{
+    const QByteArray blob = "fedcba9";
+    const QByteArray log = commit(first) +
+                           "diff --git a/notes.txt b/notes.txt\nnew file mode 100644\nindex 0000000.." + blob +
+                           "\n--- /dev/null\n+++ b/notes.txt\n@@ -0,0 +1 @@\n+DB_PASSWORD=hunter\n" +
+                           newFile("other.txt", {"DB_PASSWORD=other"}) + commit(second) +
+                           changedFile("notes.txt", "@@ -1 +1 @@\n-DB_PASSWORD=hunter\n+DB_PASSWORD=changed\n");
+    HistoryScan scan({}, second);
+    scan.setSecretBlobs({{QString::fromLatin1(blob), QStringLiteral("config/.env")}});
+    scan.feed(log);
+    scan.finish();
+    // Changed later, notes.txt is other bytes.
+    EXPECT_EQ(found(scan), (std::vector<Found>{{Hit::Place::fileName, QStringLiteral("notes.txt"), std::nullopt,
+                                                QStringLiteral("a file that holds secrets (the same bytes as config/.env)"),
+                                                first}}));
 }
 
 TEST(HistoryScanTest, ALastLineWithoutALineFeedIsRead)

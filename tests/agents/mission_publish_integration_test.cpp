@@ -181,12 +181,15 @@ TEST_F(MissionPublishTest, ASecondPublishDoesNotStartWhileOneRuns)
     QCoro::Task<> first = m->openPullRequest();
     ASSERT_TRUE(m->busy());
     QCoro::Task<> second = m->openPullRequest();
+    MissionAccess(m).setPrURL(prAddress);
     QCoro::Task<> third = m->pushToPullRequest();
     EXPECT_TRUE(second.isReady());
     EXPECT_TRUE(third.isReady());
     finish(std::move(first));
 
-    EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
+    EXPECT_EQ(logOf(*m), lines({QStringLiteral("error: not pushed: a push is already running"),
+                                QStringLiteral("error: not pushed: a push is already running"),
+                                QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
                                 QStringLiteral("step: opening pull request"),
                                 QStringLiteral("success: pull request opened ") + prAddress}));
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).size(), 1);

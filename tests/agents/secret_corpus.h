@@ -136,6 +136,70 @@ inline QList<SecretFile> secretFiles()
     };
 }
 
+struct ToolFile {
+    const char* name;
+    QString path;
+    QByteArray content;
+    QString label;
+};
+
+// Credential files as cloud and container tools write them, and framework
+// configurations with a database's password, each where such files live.
+inline QList<ToolFile> toolFiles()
+{
+    const QByteArray uuid = body(8, 100, "0123456789abcdef") + "-" + body(4, 101, "0123456789abcdef") + "-4" +
+                            body(3, 102, "0123456789abcdef") + "-a" + body(3, 103, "0123456789abcdef") + "-" +
+                            body(12, 104, "0123456789abcdef");
+    const QByteArray login = QByteArray("ci:" + body(36, 105)).toBase64();
+    return {
+        {"AzureServicePrincipal", QStringLiteral("deploy/sp.json"),
+         "{\n  \"appId\": \"" + uuid + "\",\n  \"displayName\": \"ci-deployer\",\n  \"password\": \"" +
+             body(34, 106) + "\",\n  \"tenant\": \"" + uuid + "\"\n}\n",
+         QStringLiteral("a service principal's password")},
+        {"AzureClientSecretShape", QStringLiteral("deploy/sp-new.json"),
+         "{\n  \"appId\": \"" + uuid + "\",\n  \"password\": \"" + body(3, 107) + "8Q~" + body(31, 108) + "\"\n}\n",
+         QStringLiteral("an Azure client secret")},
+        {"GoogleApplicationDefault", QStringLiteral("gcloud/application_default_credentials.json"),
+         "{\n  \"client_id\": \"" + body(12, 109, "0123456789") + "-" + body(32, 110) +
+             ".apps.googleusercontent.com\",\n  \"client_secret\": \"" + body(24, 111) +
+             "\",\n  \"refresh_token\": \"1//0" + body(100, 112) + "\",\n  \"type\": \"authorized_user\"\n}\n",
+         QStringLiteral("an OAuth refresh token")},
+        {"GoogleClientSecret", QStringLiteral("oauth/client.json"),
+         "{\"installed\": {\"client_secret\": \"GOC" + QByteArray("SPX-") + body(28, 113) + "\"}}\n",
+         QStringLiteral("a Google OAuth client secret")},
+        {"RegistryConfig", QStringLiteral("ci/registry-config.json"),
+         "{\n  \"auths\": {\n    \"registry.example.test\": {\n      \"auth\": \"" + login + "\"\n    }\n  }\n}\n",
+         QStringLiteral("a container registry login")},
+        {"DjangoSettings", QStringLiteral("site/settings.py"),
+         "DATABASES = {\n    'default': {\n        'ENGINE': 'django.db.backends.postgresql',\n"
+         "        'NAME': 'app',\n        'USER': 'app',\n        'PASSWORD': '" +
+             body(18, 114) + "',\n        'HOST': 'db.internal',\n    }\n}\n",
+         QStringLiteral("a database password")},
+        {"RailsDatabase", QStringLiteral("config/database.yml"),
+         "production:\n  adapter: postgresql\n  database: app\n  username: app\n  password: " + body(18, 115) + "\n",
+         QStringLiteral("a database password")},
+        {"SpringYaml", QStringLiteral("src/main/resources/application.yml"),
+         "spring:\n  datasource:\n    url: jdbc:postgresql://db.internal:5432/app\n    username: app\n"
+         "    password: '" +
+             body(18, 116) + "'\n",
+         QStringLiteral("a database password")},
+        {"SpringProperties", QStringLiteral("src/main/resources/application-prod.properties"),
+         "spring.datasource.url=jdbc:postgresql://db.internal/app\nspring.datasource.password=" + body(18, 117) + "\n",
+         QStringLiteral("a database password")},
+        {"TokenAsTheUserOfASubmodule", QStringLiteral(".gitmodules"),
+         "[submodule \"lib\"]\n\tpath = lib\n\turl = https://" + body(40, 118, "0123456789abcdef") +
+             "@git.example.test/octo/lib.git\n",
+         QStringLiteral("a token in an address")},
+        {"AwsConfigureSet", QStringLiteral("scripts/setup.sh"),
+         "#!/bin/sh\naws configure set aws_secret_access_key " + base64(40, 119) + "\n",
+         QStringLiteral("an AWS secret access key")},
+        {"ComposeWithARealPassword", QStringLiteral("deploy/docker-compose.yml"),
+         "services:\n  web:\n    environment:\n      DATABASE_URL: postgres://postgres:" + body(18, 120) +
+             "@db:5432/app\n",
+         QStringLiteral("a password in an address")},
+    };
+}
+
 struct Ordinary {
     const char* name;
     QString path;
@@ -171,6 +235,46 @@ inline QList<Ordinary> ordinary()
              "DATABASE_URL=postgres://user:password@localhost:5432/app\n" +
              "url = https://${GIT_USER}:${GIT_TOKEN}@example.test/site.git\n" +
              "dsn = f\"postgres://{user}:{password}@{host}/app\"\n"},
+        {"ComposeLocalDefaults", QStringLiteral("docker-compose.yml"),
+         "services:\n  web:\n    environment:\n      DATABASE_URL: postgres://postgres:postgres@db:5432/app\n"
+         "      BROKER_URL: amqp://guest:guest@rabbitmq:5672//\n      CACHE_URL: redis://redis:6379/0\n"
+         "      MYSQL_URL: mysql://root:root@localhost:3306/app\n  db:\n    image: postgres:16\n"
+         "    environment:\n      POSTGRES_PASSWORD: postgres\n"},
+        {"PackageLockExcerpt", QStringLiteral("package-lock.json"),
+         "{\n  \"packages\": {\n    \"node_modules/left-pad\": {\n      \"version\": \"1.3.0\",\n"
+         "      \"resolved\": \"https://registry.npmjs.org/left-pad/-/left-pad-1.3.0.tgz\",\n"
+         "      \"integrity\": \"sha512-" +
+             base64(86, 130) + "==\"\n    }\n  }\n}\n"},
+        {"CargoLockExcerpt", QStringLiteral("Cargo.lock"),
+         "[[package]]\nname = \"serde\"\nversion = \"1.0.190\"\n"
+         "source = \"registry+https://github.com/rust-lang/crates.io-index\"\nchecksum = \"" +
+             body(64, 131, "0123456789abcdef") + "\"\n"},
+        {"ReadmeWithExampleKeys", QStringLiteral("docs/cloud.md"),
+         "aws configure set aws_access_key_id AK" + QByteArray("IAIOSFODNN7") + "EXAMPLE\n" +
+             "aws configure set aws_secret_access_key wJalrXUtnFEMI/" + "K7MDENG/bPxRfiCY" + "EXAMPLEKEY\n" +
+             "git clone https://user@git.example.test/octo/site.git\n" +
+             "git clone https://<token>@git.example.test/octo/site.git\n" +
+             "git clone https://first-last-of-the-platform-team@dev.example.test/octo/site\n"},
+        {"SettingsReadingTheEnvironment", QStringLiteral("web/settings.py"),
+         "DATABASES = {\n    'default': {\n        'PASSWORD': os.environ['DB_PASSWORD'],\n    },\n"
+         "    'replica': {'PASSWORD': env('REPLICA_PASSWORD')},\n    'test': {'PASSWORD': ''},\n}\n"},
+        {"PlainSubmodules", QStringLiteral(".gitmodules"),
+         "[submodule \"lib\"]\n\tpath = lib\n\turl = https://github.com/octo/lib.git\n"
+         "[submodule \"docs\"]\n\tpath = docs\n\turl = https://ci@git.example.test/octo/docs.git\n"},
+        {"RailsDatabaseFromTheEnvironment", QStringLiteral("config/database.yml"),
+         "production:\n  adapter: postgresql\n  password: <%= ENV[\"DB_PASSWORD\"] %>\ndevelopment:\n  password:\n"
+         "test:\n  password: \"\"\n"},
+        {"SpringFromTheEnvironment", QStringLiteral("src/main/resources/application.yml"),
+         "spring:\n  datasource:\n    password: ${DB_PASSWORD}\n"},
+        {"SpringPropertiesFromTheEnvironment", QStringLiteral("src/main/resources/application.properties"),
+         "spring.datasource.password=${DB_PASSWORD}\nspring.datasource.username=\n"},
+        {"RegistryConfigWithAHelper", QStringLiteral("ci/docker-config.json"),
+         "{\n  \"auths\": {\n    \"ghcr.io\": {},\n    \"registry.example.test\": {\"auth\": \"\"}\n  },\n"
+         "  \"credsStore\": \"desktop\"\n}\n"},
+        {"ServicePrincipalTemplate", QStringLiteral("deploy/sp.template.json"),
+         "{\n  \"appId\": \"<app-id>\",\n  \"password\": \"<client-secret>\",\n  \"tenant\": \"<tenant>\"\n}\n"},
+        {"LoginFormTranslations", QStringLiteral("web/i18n/de.json"),
+         "{\"PASSWORD\": \"Passwort\", \"password\": \"Passwort\"}\n"},
     };
 }
 

@@ -86,6 +86,9 @@ enum class Place {
     followedTag,      // in an annotated tag's message, and the person's pushes follow tags
     zip,
     tarGz,
+    tarXz,
+    tarBz2,
+    savedImage, // a container image saved to a file: its layer, a gzipped tar, holds them
     title,
     body,
 };
@@ -267,6 +270,15 @@ TEST_P(SecretPlaceTest, NoSecretReachesOrigin)
     case Place::tarGz:
         write(*m, {{QStringLiteral("s/bundle.tar.gz"), ArchiveFixture::gzipOf(ArchiveFixture::tarOf(members))}});
         break;
+    case Place::tarXz:
+        write(*m, {{QStringLiteral("s/bundle.tar.xz"),
+                    ArchiveFixture::compressedBy(QStringLiteral("xz"), ArchiveFixture::tarOf(members))}});
+        break;
+    case Place::tarBz2:
+        write(*m, {{QStringLiteral("s/bundle.tar.bz2"),
+                    ArchiveFixture::compressedBy(QStringLiteral("bzip2"), ArchiveFixture::tarOf(members))}});
+        break;
+    case Place::savedImage: write(*m, {{QStringLiteral("s/image.tar"), ArchiveFixture::savedImageOf(members)}}); break;
     case Place::title:
     case Place::body: write(*m, ordinaryWork); break;
     }
@@ -315,6 +327,9 @@ const PlaceCase placeCases[] = {
     {"TagMessageWithFollowTags", Place::followedTag, false},
     {"ZipArchive", Place::zip, true},
     {"TarGzArchive", Place::tarGz, true},
+    {"TarXzArchive", Place::tarXz, true},
+    {"TarBz2Archive", Place::tarBz2, true},
+    {"SavedContainerImage", Place::savedImage, true},
     {"PullRequestTitle", Place::title, true},
     {"PullRequestBody", Place::body, true},
 };
@@ -370,6 +385,104 @@ TEST_F(SecretGuardTest, FilesNamedLikeSecretsAreLeftOutOfTheWorkAndHoldBackHisto
     EXPECT_EQ(leaked(contents), QStringList());
     EXPECT_EQ(originBranch(work->branch()), QString());
     EXPECT_EQ(originBranch(history->branch()), QString());
+}
+
+TEST_F(SecretGuardTest, ToolCredentialFilesAndFrameworkPasswordsHoldThePush)
+{
+    auto m = fresh();
+    RepoFiles files;
+    QList<QByteArray> contents;
+    QStringList expected;
+    for (const ToolFile& tool : toolFiles()) {
+        files.insert(tool.path, tool.content);
+        contents.append(tool.content);
+        expected.append(tool.path + QStringLiteral(" looks like ") + tool.label);
+    }
+    write(*m, files);
+    MissionAccess(m).setChangedFiles(files.keys());
+
+    finish(m->openPullRequest());
+
+    QStringList held;
+    for (const Hit& hit : m->heldHits())
+        held.append(hit.path + QStringLiteral(" looks like ") + hit.what);
+    held.sort();
+    expected.sort();
+    EXPECT_EQ(held, expected);
+    EXPECT_EQ(leaked(contents), QStringList());
+    EXPECT_EQ(originBranch(m->branch()), QString());
+}
+
+struct RenamedCase {
+    const char* name;
+    bool ignored; // the secret-looking name is in .gitignore as well
+};
+
+class SecretRenamedTest : public SecretGuardTest, public ::testing::WithParamInterface<RenamedCase> {};
+
+TEST_P(SecretRenamedTest, BytesCommittedUnderAnotherNameThanTheSecretFilesAreHeld)
+{
+    const QByteArray secret = "DB_PASSWORD=" + body(20, 140) + "\n";
+    auto m = fresh();
+    if (GetParam().ignored) {
+        write(*m, {{QStringLiteral(".gitignore"), ".env\n"}});
+        commitAll(*m, QStringLiteral("Ignore the environment"));
+    }
+    write(*m, {{QStringLiteral("notes.txt"), secret}});
+    commitAll(*m, QStringLiteral("Add notes"));
+    QFile::rename(*m->worktree() + QStringLiteral("/notes.txt"), *m->worktree() + QStringLiteral("/.env"));
+    write(*m, {{QStringLiteral("app.txt"), "two\n"}});
+    MissionAccess(m).setChangedFiles({QStringLiteral("app.txt")});
+
+    finish(m->openPullRequest());
+
+    QStringList held;
+    for (const Hit& hit : m->heldHits())
+        held.append(hit.path + QStringLiteral(" looks like ") + hit.what);
+    EXPECT_EQ(held, QStringList{QStringLiteral("notes.txt looks like a file that holds secrets (the same bytes as .env)")});
+    EXPECT_EQ(leaked({secret.trimmed()}), QStringList());
+    EXPECT_EQ(originBranch(m->branch()), QString());
+
+    // Let through by the person, it goes.
+    ASSERT_TRUE(m->releaseHit(m->heldHits().first()));
+    finish(m->openPullRequest());
+    EXPECT_EQ(logOf(*m).back(), "success: pull request opened " + prAddress.toStdString());
+}
+
+const RenamedCase renamedCases[] = {{"LeftOut", false}, {"Ignored", true}};
+
+INSTANTIATE_TEST_SUITE_P(Corpus, SecretRenamedTest, ::testing::ValuesIn(renamedCases),
+                         [](const ::testing::TestParamInfo<RenamedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SecretGuardTest, ArchivesThatCantBeReadAreHeldUntilThePersonLetsThemThrough)
+{
+    const QList<ArchiveFixture::Entry> members{{"app/.env", "API=" + body(20, 141) + "\n"}};
+    QByteArray deep = ArchiveFixture::gzipOf(ArchiveFixture::tarOf(members));
+    for (int level = 0; level < 5; ++level)
+        deep = ArchiveFixture::zipOf({{"inner.zip", deep}});
+    const QByteArray zst = ArchiveFixture::compressedBy(QStringLiteral("zstd"), ArchiveFixture::tarOf(members));
+    ASSERT_FALSE(zst.isEmpty());
+    auto m = fresh();
+    write(*m, {{QStringLiteral("dist/site.tar.zst"), zst}, {QStringLiteral("dist/deep.zip"), deep}});
+    MissionAccess(m).setChangedFiles({QStringLiteral("dist/site.tar.zst"), QStringLiteral("dist/deep.zip")});
+
+    finish(m->openPullRequest());
+
+    QStringList held;
+    for (const Hit& hit : m->heldHits())
+        held.append(SecretScan::describe(hit));
+    EXPECT_EQ(held, (QStringList{QStringLiteral("dist/deep.zip/inner.zip/inner.zip/inner.zip/inner.zip/inner.zip looks "
+                                                "like an archive that can't be read (nested too deep to check)"),
+                                 QStringLiteral("dist/site.tar.zst looks like an archive that can't be read (damaged, "
+                                                "or packed in a way that isn't read here)")}));
+    EXPECT_EQ(originBranch(m->branch()), QString());
+    EXPECT_NE(logOf(*m).back().find("not committed or pushed: "), std::string::npos);
+
+    const QList<Hit> asked = m->heldHits();
+    for (const Hit& hit : asked)
+        ASSERT_TRUE(m->releaseHit(hit));
+    finish(m->openPullRequest());
+    EXPECT_EQ(logOf(*m).back(), "success: pull request opened " + prAddress.toStdString());
 }
 
 TEST_F(SecretGuardTest, ATokenInANewFilesPathHoldsThePush)

@@ -105,6 +105,21 @@ TEST(SecretScanTest, FindsEveryKindOfSecretWithItsLabel)
     }
 }
 
+TEST(SecretScanTest, FindsToolCredentialFilesAndFrameworkPasswordsWhereTheyLive)
+{
+    for (const ToolFile& tool : toolFiles()) {
+        // The first of a line's hits names it, as in a scan.
+        QStringList labels;
+        std::optional<qint64> lastLine;
+        for (const Hit& hit : scanFile(tool.path, tool.content, true)) {
+            if (hit.line != lastLine)
+                labels.append(hit.what);
+            lastLine = hit.line;
+        }
+        EXPECT_EQ(labels, QStringList{tool.label}) << tool.name;
+    }
+}
+
 TEST(SecretScanTest, OrdinaryWorkThatOnlyLooksLikeSecretsHasNoHit)
 {
     for (const Ordinary& work : ordinary())
@@ -162,6 +177,29 @@ TEST(SecretScanTest, APatternNeedsTheTokensOwnShapeAndARealValue)
         {"WebhookWithoutItsSecret", "https://hooks.slack.com/services/", std::nullopt},
         {"KubeTokenOutsideAKubeconfig", "    token: " + body(40, 1), std::nullopt},
         {"NpmrcRuleOutsideAnNpmrc", "config._password = " + body(20, 1), std::nullopt},
+        {"LocalDatabaseDefault", "postgres://postgres:postgres@db:5432/app", std::nullopt},
+        {"LocalQueueDefault", "amqp://guest:guest@localhost:5672/", std::nullopt},
+        {"DefaultLoginOnAServer", "postgres://postgres:postgres@db.prod.example.test/app",
+         QStringLiteral("a password in an address")},
+        {"RealPasswordOnALocalHost", "mysql://root:" + body(12, 9) + "@127.0.0.1/app",
+         QStringLiteral("a password in an address")},
+        {"UnlistedUserWithItsNameAsPassword", "postgres://app:app@db/app", QStringLiteral("a password in an address")},
+        {"TokenAsTheAddressUser", "git clone https://" + body(40, 10) + "@git.example.test/o/r.git",
+         QStringLiteral("a token in an address")},
+        {"ShortAddressUser", "git clone https://deploy-bot@git.example.test/o/r.git", std::nullopt},
+        {"RegistryLogin", "\"auth\": \"" + QByteArray("ci:" + body(30, 11)).toBase64() + "\"",
+         QStringLiteral("a container registry login")},
+        {"RegistryLoginWithoutAPassword", "\"auth\": \"" + QByteArray("justauser").toBase64() + "\"", std::nullopt},
+        {"RegistryLoginPlaceholder", "\"auth\": \"" + QByteArray("ci:<token>").toBase64() + "\"", std::nullopt},
+        {"RegistryEmptyAuth", "\"auth\": \"\"", std::nullopt},
+        {"AwsConfigureSetFromAVariable", "aws configure set aws_secret_access_key \"$AWS_SECRET\"", std::nullopt},
+        {"AwsConfigureSetInAProfile", "aws configure set profile.ci.aws_secret_access_key " + base64(40, 12),
+         QStringLiteral("an AWS secret access key")},
+        {"RefreshTokenPlaceholder", "\"refresh_token\": \"<refresh-token-goes-here>\"", std::nullopt},
+        {"RefreshTokenEmpty", "\"refresh_token\": \"\"", std::nullopt},
+        {"DatasourcePasswordEmpty", "spring.datasource.password=", std::nullopt},
+        {"ServicePrincipalPasswordOutsideItsJson", "\"password\": \"" + body(20, 13) + "\"", std::nullopt},
+        {"DjangoPasswordOutsidePython", "'PASSWORD': '" + body(20, 14) + "'", std::nullopt},
         {"Nothing", "let x = 1; // nothing secret here", std::nullopt},
         {"Empty", "", std::nullopt},
     };
