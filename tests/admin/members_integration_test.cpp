@@ -4,6 +4,7 @@
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "model/session.h"
+#include "standin/demo_github.h"
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
@@ -143,6 +144,37 @@ TEST_F(MembersTest, AnAdminLoadsMembersDirectCollaboratorsAndInvitationsOneAfter
     EXPECT_EQ(state->note(), std::nullopt);
     EXPECT_FALSE(state->ownRepo());
     EXPECT_TRUE(state->isMe(QStringLiteral("mona")));
+}
+
+TEST_F(MembersTest, EveryListFollowsGitHubsPagesSoTheHundredAndTwentiethReadsAsDirect)
+{
+    QJsonArray everyone;
+    QJsonArray direct;
+    for (int i = 1; i <= 150; ++i) {
+        const QJsonObject member = person(QStringLiteral("user%1").arg(i), QStringLiteral("write"));
+        everyone.append(member);
+        if (i != 5)
+            direct.append(member);
+    }
+    QJsonArray invites;
+    for (int i = 1; i <= 120; ++i)
+        invites.append(invitation(i, QStringLiteral("guest%1").arg(i), QStringLiteral("push")));
+    apiStandIn().route("GET", base + QStringLiteral("/collaborators"), [=](const RecordedRequest& request) {
+        const bool directOnly = request.queryItem(QStringLiteral("affiliation")) == QStringLiteral("direct");
+        return pagedReply(directOnly ? direct : everyone, request, apiStandIn().baseUrl());
+    });
+    apiStandIn().route("GET", base + QStringLiteral("/invitations"),
+        [=](const RecordedRequest& request) { return pagedReply(invites, request, apiStandIn().baseUrl()); });
+    const auto state = members(true);
+
+    finish(state->load());
+
+    EXPECT_EQ(state->people().size(), 150);
+    EXPECT_EQ(state->direct().size(), 149);
+    EXPECT_TRUE(state->direct().contains(QStringLiteral("user120")));
+    EXPECT_FALSE(state->direct().contains(QStringLiteral("user5")));
+    EXPECT_EQ(state->invites().size(), 120);
+    EXPECT_EQ(paths().size(), 6);
 }
 
 TEST_F(MembersTest, SomeoneWithoutAdminRightsReadsOnlyTheMemberList)
