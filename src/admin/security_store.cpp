@@ -9,6 +9,7 @@
 #include "model/overlays.h"
 #include "model/session.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
@@ -94,6 +95,8 @@ QCoro::Task<> SecurityStore::loadClosed()
         QCoro::Task<QList<GHDependabotAlert>> reading = gh->getAllLinked<GHDependabotAlert>(path, query, closedPageCap);
         alerts = co_await std::move(reading);
     } catch (...) {
+        qWarning().noquote() << QStringLiteral("The closed Dependabot alerts of %1 didn't load: %2")
+                                    .arg(m_repo.fullName, errorSentence(std::current_exception()));
         alerts.clear();
     }
     if (!self)

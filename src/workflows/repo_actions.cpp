@@ -6,12 +6,15 @@
 #include "github/gh_content.h"
 #include "github/github.h"
 #include "github/github_error.h"
+#include "github/network_error.h"
 #include "inbox/relative_time.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "workflows/workflow_file_reader.h"
 #include "workflows/workflow_form.h"
+
+#include <QDebug>
 
 #include <coroutine>
 
@@ -274,6 +277,9 @@ QCoro::Task<> RepoActions::load(Cancellation cancel)
     try {
         runs = co_await std::move(runsTask);
     } catch (...) {
+        if (!isCallerCancellation(std::current_exception()))
+            qWarning().noquote() << QStringLiteral("The workflow runs of %1 didn't load: %2")
+                                        .arg(m_repo.fullName, errorSentence(std::current_exception()));
         runs.reset();
     }
     if (!self || cancel.isCancelled())
@@ -334,6 +340,9 @@ QCoro::Task<> RepoActions::reloadRuns()
     try {
         runs = co_await gh->get<GHWorkflowRuns>(path, query);
     } catch (...) {
+        if (!isCallerCancellation(std::current_exception()))
+            qWarning().noquote() << QStringLiteral("The workflow runs of %1 didn't load: %2")
+                                        .arg(m_repo.fullName, errorSentence(std::current_exception()));
         runs.reset();
     }
     if (self && runs)

@@ -10,6 +10,7 @@
 #include "platform/file_manager.h"
 #include "workflows/artifact_file.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -38,6 +39,20 @@ QCoro::Task<Reply<T>> fetch(GitHub gh, QString path, GitHub::Query query)
         reply.error = std::current_exception();
     }
     co_return reply;
+}
+
+// The toast already names GitHub, so its refusal is given without the client's "GitHub: " in front.
+QString refusalWords(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const GitHubError& failure) {
+        if (const GitHubError::Http* http = failure.as<GitHubError::Http>(); http && http->status != 0)
+            return QStringLiteral("%1 (%2)").arg(http->message).arg(http->status);
+        return failure.description();
+    } catch (...) {
+        return errorSentence(error);
+    }
 }
 
 }
@@ -149,6 +164,9 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
     const Reply<GHArtifacts> artifacts = co_await std::move(artifactsTask);
     if (!self)
         co_return;
+    if (!artifacts.value && !isCallerCancellation(artifacts.error))
+        qWarning().noquote() << QStringLiteral("The artifacts of run %1 in %2 didn't load: %3")
+                                    .arg(QString::number(m_run.id), m_repo.fullName, errorSentence(artifacts.error));
     if (artifacts.value && artifacts.value->artifacts != m_artifacts) {
         m_artifacts = artifacts.value->artifacts;
         Q_EMIT artifactsChanged();
@@ -225,7 +243,7 @@ QCoro::Task<> RunDetail::act(GitHub gh, QString path, QString label)
         QCoro::Task<> post = gh.request("POST", target);
         co_await std::move(post);
     } catch (...) {
-        overlays.showToast(QStringLiteral("GitHub said no: ") + errorSentence(std::current_exception()));
+        overlays.showToast(QStringLiteral("GitHub said no: ") + refusalWords(std::current_exception()));
         co_return;
     }
     overlays.showToast(label);

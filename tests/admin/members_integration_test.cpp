@@ -6,6 +6,7 @@
 #include "model/session.h"
 #include "standin/demo_github.h"
 #include "support/api_stand_in.h"
+#include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/task_wait.h"
@@ -242,7 +243,13 @@ TEST_F(MembersTest, FailedDirectOrInvitationListsEndEmptyAndTheLoadStillEnds)
         StandIn::json(200,
             QJsonArray{invitation(1, QStringLiteral("a"), QStringLiteral("push")),
                 QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("created_at"), QStringLiteral("t")}}}));
+    const LogCapture log;
     finish(state->load());
+    const QString logged = log.everything();
+    EXPECT_TRUE(logged.contains(QStringLiteral("The direct collaborators of ") + name + " didn't load"))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("The invitations of ") + name + " didn't load")) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("token-1"));
     EXPECT_TRUE(state->direct().isEmpty());
     EXPECT_TRUE(state->invites().isEmpty());
     EXPECT_EQ(state->people().size(), 1);
