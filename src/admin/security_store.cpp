@@ -182,7 +182,8 @@ QCoro::Task<> SecurityStore::runDismiss(
         co_return;
     if (self)
         self->setOpen(without(self->m_open, alert.number));
-    services.overlays.showToast(QStringLiteral("Dismissed ") + label(alert) + QStringLiteral(": ") + dismissLabel(reason),
+    services.overlays.showToast(
+        QStringLiteral("Dismissed ") + label(alert) + QStringLiteral(": ") + dismissLabel(reason),
         [services, repo, self, alert] { startUndo(services, repo, self, alert); });
     QCoro::Task<> reloading = services.attention.load(true);
     co_await std::move(reloading);
@@ -239,8 +240,8 @@ QString SecurityStore::changeText(const std::exception_ptr& error, const GHRepo&
         std::rethrow_exception(error);
     } catch (const GitHubError& failure) {
         // The alerts are on screen, so a refusal here is about the right to change them, not to see them.
-        if (const GitHubError::Http* http = failure.as<GitHubError::Http>();
-            http && (http->status == 403 || http->status == 404)
+        if (const GitHubError::Http* http = failure.as<GitHubError::Http>(); http
+            && (http->status == 403 || http->status == 404)
             && !http->message.toLower().contains(QStringLiteral("disabled")))
             return QStringLiteral("Changing ") + repo.name
                 + QStringLiteral("'s security alerts needs permission to manage them. GitHub said: ") + http->message;

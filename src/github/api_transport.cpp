@@ -129,9 +129,8 @@ QCoro::Task<HttpExchange> exchange(QNetworkRequest request, QByteArray method, s
         QByteArray refused;
         QMetaObject::Connection onData;
         if (sink)
-            onData = QObject::connect(raw, &QIODevice::readyRead, raw, [raw, &sink, &sinkStopped, &refused] {
-                feed(*raw, sink, sinkStopped, refused);
-            });
+            onData = QObject::connect(raw, &QIODevice::readyRead, raw,
+                [raw, &sink, &sinkStopped, &refused] { feed(*raw, sink, sinkStopped, refused); });
 
         co_await raw;
         QObject::disconnect(onCancel);

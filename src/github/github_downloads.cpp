@@ -79,7 +79,8 @@ QCoro::Task<QString> downloadArtifactFile(GitHub gh, QString fullName, qint64 ar
     FileRemover remover{openDownloadFile(file)};
     const HttpExchange reply = co_await download(gh, downloadPath(fullName, "artifacts", artifactId, "zip"), file);
     if (!isSuccess(reply.status))
-        throw refusal(reply, reply.status == 410 ? std::optional(QStringLiteral("the artifact expired")) : std::nullopt);
+        throw refusal(
+            reply, reply.status == 410 ? std::optional(QStringLiteral("the artifact expired")) : std::nullopt);
     const QString saved = downloadFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
         + QStringLiteral(".zip");
     if (!QFile::rename(remover.path, saved))

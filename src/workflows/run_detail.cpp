@@ -54,7 +54,6 @@ QString refusalWords(const std::exception_ptr& error)
         return errorSentence(error);
     }
 }
-
 }
 
 bool hasPushRights(const GHRepo& repo) { return repo.permissions && repo.permissions->push.value_or(false); }

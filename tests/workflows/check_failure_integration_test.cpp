@@ -213,6 +213,5 @@ TEST_F(CheckFailureLoad, AnnotationsAreAskedAHundredAtATimeAndEveryPageIsRead)
     EXPECT_EQ(asked[0].queryItem("per_page"), "100");
     EXPECT_EQ(asked.size(), 2);
 }
-
 }
 }

@@ -93,12 +93,16 @@ TEST_P(CopilotRefusal, ToastsAndRemembersOnlyRealRefusals)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, CopilotRefusal,
-    testing::Values(RefusalCase {"busy", 409, "Conflict", "Copilot is already reviewing #12", false, false},
-        RefusalCase {"quota", 422, "Quota exceeded", "Copilot can't review right now: Quota exceeded", false, false},
-        RefusalCase {"effort", 422, "Not worth the Effort", "Copilot can't review right now: Not worth the Effort", false, false},
-        RefusalCase {"account", 422, "The ACTOR has no access", "Your account doesn't include Copilot code review", true, false},
-        RefusalCase {"repository", 422, "Reviews may only be requested from collaborators.", "Copilot code review isn't available for octo/app", false, true},
-        RefusalCase {"unprocessable", 422, "Validation Failed", "Copilot code review isn't available for octo/app", false, true}),
+    testing::Values(RefusalCase{"busy", 409, "Conflict", "Copilot is already reviewing #12", false, false},
+        RefusalCase{"quota", 422, "Quota exceeded", "Copilot can't review right now: Quota exceeded", false, false},
+        RefusalCase{"effort", 422, "Not worth the Effort", "Copilot can't review right now: Not worth the Effort",
+            false, false},
+        RefusalCase{
+            "account", 422, "The ACTOR has no access", "Your account doesn't include Copilot code review", true, false},
+        RefusalCase{"repository", 422, "Reviews may only be requested from collaborators.",
+            "Copilot code review isn't available for octo/app", false, true},
+        RefusalCase{"unprocessable", 422, "Validation Failed", "Copilot code review isn't available for octo/app",
+            false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CopilotReviewTest, AServerErrorToastsItsOwnSentence)
