@@ -4,9 +4,9 @@
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "model/session.h"
-#include "standin/demo_github.h"
 #include "support/api_stand_in.h"
 #include "support/log_capture.h"
+#include "support/paged_reply.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/task_wait.h"
@@ -162,10 +162,10 @@ TEST_F(MembersTest, EveryListFollowsGitHubsPagesSoTheHundredAndTwentiethReadsAsD
         invites.append(invitation(i, QStringLiteral("guest%1").arg(i), QStringLiteral("push")));
     apiStandIn().route("GET", base + QStringLiteral("/collaborators"), [=](const RecordedRequest& request) {
         const bool directOnly = request.queryItem(QStringLiteral("affiliation")) == QStringLiteral("direct");
-        return pagedReply(directOnly ? direct : everyone, request, apiStandIn().baseUrl());
+        return pagedJson(directOnly ? direct : everyone, request, apiStandIn().baseUrl());
     });
     apiStandIn().route("GET", base + QStringLiteral("/invitations"),
-        [=](const RecordedRequest& request) { return pagedReply(invites, request, apiStandIn().baseUrl()); });
+        [=](const RecordedRequest& request) { return pagedJson(invites, request, apiStandIn().baseUrl()); });
     const auto state = members(true);
 
     finish(state->load());

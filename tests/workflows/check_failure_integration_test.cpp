@@ -3,9 +3,9 @@
 #include "github/github.h"
 #include "workflows/log_lines.h"
 
-#include "standin/demo_github.h"
 #include "support/api_stand_in.h"
 #include "support/log_capture.h"
+#include "support/paged_reply.h"
 #include "support/task_wait.h"
 
 #include <QJsonArray>
@@ -205,7 +205,7 @@ TEST_F(CheckFailureLoad, AnnotationsAreAskedAHundredAtATimeAndEveryPageIsRead)
     for (int i = 0; i < 130; ++i)
         all.append(annotationJson("src/a.cpp", "failure", "bad"));
     apiStandIn().route("GET", annotationsPath(run),
-        [all](const RecordedRequest& request) { return pagedReply(all, request, apiStandIn().baseUrl()); });
+        [all](const RecordedRequest& request) { return pagedJson(all, request, apiStandIn().baseUrl()); });
     const CheckFailure failure = load(run, false);
     EXPECT_EQ(failure.annotations.size(), 130);
     const QList<RecordedRequest> asked = apiStandIn().requestsTo(annotationsPath(run));
