@@ -95,7 +95,7 @@ public:
     // Reopens a dismissed alert and moves GitHub's record to `open`.
     void reopen(const GHDependabotAlert& alert);
 
-    // The sentence that explains why the alerts cannot be read or changed.
+    // The sentence that explains why the alerts cannot be read.
     static QString disabledText(const std::exception_ptr& error, const GHRepo& repo);
     // The sentence that explains why a state change was refused.
     static QString changeText(const std::exception_ptr& error, const GHRepo& repo);
