@@ -35,7 +35,7 @@ struct GHArtifacts {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"artifacts">(&GHArtifacts::artifacts),
             jsonField<"totalCount">(&GHArtifacts::totalCount),
         };

@@ -72,7 +72,7 @@ struct GHRunJobs {
 
     static constexpr auto jsonFields()
     {
-        return std::tuple {
+        return std::tuple{
             jsonField<"jobs">(&GHRunJobs::jobs),
             jsonField<"totalCount">(&GHRunJobs::totalCount),
         };

@@ -187,7 +187,8 @@ TEST_F(RepoActionsTest, LoadsTheWorkflowsAndReadsTheFilesOfActiveOnesOnce)
     finish(state.load(Cancellation()));
 
     EXPECT_EQ(state.headerDetail(), QStringLiteral("3 workflows"));
-    EXPECT_EQ(apiStandIn().requestsTo(workflowsPath).first().queryItem(QStringLiteral("per_page")), QStringLiteral("100"));
+    EXPECT_EQ(
+        apiStandIn().requestsTo(workflowsPath).first().queryItem(QStringLiteral("per_page")), QStringLiteral("100"));
     EXPECT_EQ(apiStandIn().requestsTo(runsPath).first().queryItem(QStringLiteral("per_page")), QStringLiteral("60"));
     // A file without a manual trigger, or one that can't be read, gives no "run".
     EXPECT_FALSE(state.offersRun(1));
@@ -222,12 +223,15 @@ TEST_F(RepoActionsTest, WorkflowsOnLaterPagesAreReadThroughTheLink)
 {
     QJsonArray first;
     for (int id = 100; id < 200; ++id)
-        first.append(workflowJson(id, QStringLiteral("Old %1").arg(id), QStringLiteral("old%1.yml").arg(id), "disabled_manually"));
+        first.append(workflowJson(
+            id, QStringLiteral("Old %1").arg(id), QStringLiteral("old%1.yml").arg(id), "disabled_manually"));
     const QString next = apiStandIn().baseUrl() + workflowsPath.mid(1) + QStringLiteral("?page=2&per_page=100");
-    const StandInReply firstPage = StandIn::json(200, QJsonObject {{"total_count", 102}, {"workflows", first}},
+    const StandInReply firstPage = StandIn::json(200, QJsonObject{{"total_count", 102}, {"workflows", first}},
         {{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}});
-    const StandInReply lastPage = StandIn::json(200, QJsonObject {{"total_count", 102}, {"workflows", QJsonArray {ci, release}}});
-    apiStandIn().route("GET", workflowsPath, QList {firstPage, lastPage, firstPage, StandIn::errorReply(502, QStringLiteral("Server Error"))});
+    const StandInReply lastPage =
+        StandIn::json(200, QJsonObject{{"total_count", 102}, {"workflows", QJsonArray{ci, release}}});
+    apiStandIn().route("GET", workflowsPath,
+        QList{firstPage, lastPage, firstPage, StandIn::errorReply(502, QStringLiteral("Server Error"))});
 
     RepoActions& state = loaded();
     EXPECT_EQ(state.workflows().size(), 102);

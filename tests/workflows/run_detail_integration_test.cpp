@@ -113,7 +113,8 @@ TEST(RunDetailRules, AListHeadingCountsWhatThePageLeftOut)
         {3, std::nullopt, QStringLiteral("jobs")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(runListHeading(QStringLiteral("jobs"), c.read, c.total), c.heading) << c.read << " of " << c.total.value_or(-1);
+        EXPECT_EQ(runListHeading(QStringLiteral("jobs"), c.read, c.total), c.heading)
+            << c.read << " of " << c.total.value_or(-1);
 }
 
 TEST(RunDetailRules, ARunSettlesWhenItAndEveryJobCompleted)
@@ -241,13 +242,13 @@ TEST_F(RunDetailState, ListsLongerThanAPageKeepTheFirstPageAndGitHubsCount)
     }
     const auto nextPage = [&](const char* tail) {
         const QString next = apiStandIn().baseUrl() + runPath().mid(1) + QLatin1String(tail) + "?page=2&per_page=100";
-        return HttpHeaderList {{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}};
+        return HttpHeaderList{{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}};
     };
     serve({StandIn::json(200, runJson("completed", "success"))},
-        {StandIn::json(200, QJsonObject {{"total_count", 250}, {"jobs", jobs}}, nextPage("/jobs")),
-            StandIn::json(200, QJsonObject {{"total_count", 100}, {"jobs", jobs}})},
-        {StandIn::json(200, QJsonObject {{"total_count", 130}, {"artifacts", artifacts}}, nextPage("/artifacts")),
-            StandIn::json(200, QJsonObject {{"total_count", "many"}, {"artifacts", artifacts}})});
+        {StandIn::json(200, QJsonObject{{"total_count", 250}, {"jobs", jobs}}, nextPage("/jobs")),
+            StandIn::json(200, QJsonObject{{"total_count", 100}, {"jobs", jobs}})},
+        {StandIn::json(200, QJsonObject{{"total_count", 130}, {"artifacts", artifacts}}, nextPage("/artifacts")),
+            StandIn::json(200, QJsonObject{{"total_count", "many"}, {"artifacts", artifacts}})});
     RunDetail& state = make();
     finish(state.load());
 
