@@ -261,7 +261,6 @@ TEST_F(RunDetailPage, AnEmptyJobsListHasItsNoteAndAFailedOneGitHubsReason)
 TEST_F(RunDetailPage, TheBoxHeadersSayWhenGitHubHasMoreThanThePageShows)
 {
     QJsonObject jobs = jobsJson({buildJob(), testJob()});
-    jobs.insert(QStringLiteral("total_count"), 2);
     QJsonObject artifacts = artifactsJson();
     artifacts.insert(QStringLiteral("total_count"), 140);
     serve({StandIn::json(200, runJson("completed", "failure"))}, {StandIn::json(200, jobs)},
