@@ -158,7 +158,7 @@ TEST_F(CheckFailureLoad, ALogOrJobThatFailsToLoadSaysWhy)
         {"expired (410)", StandIn::json(200, failedJob), StandIn::errorReply(410, QStringLiteral("Gone")),
          QStringLiteral("Run tests"), {}, expired},
         {"server error", StandIn::json(200, failedJob), StandIn::errorReply(500, QStringLiteral("boom")),
-         QStringLiteral("Run tests"), {}, QStringLiteral("Couldn't load the log: GitHub: internal server error (500)")},
+         QStringLiteral("Run tests"), {}, QStringLiteral("Couldn't load the log: GitHub: boom (500)")},
         {"job request fails", StandIn::errorReply(502, QStringLiteral("bad gateway")),
          StandInReply {200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"}, std::nullopt,
          {QStringLiteral("✕ boom")}, std::nullopt},
