@@ -269,6 +269,7 @@ TEST_F(RunDetailPage, TheBoxHeadersSayWhenGitHubHasMoreThanThePageShows)
     EXPECT_EQ(view->findChild<KitLabel*>(QStringLiteral("runJobsHeading"))->text(), QStringLiteral("jobs"));
     EXPECT_EQ(view->findChild<KitLabel*>(QStringLiteral("runArtifactsHeading"))->text(),
         QStringLiteral("artifacts · 2 of 140"));
+    saveSnapshot(window, QStringLiteral("actions"), QStringLiteral("run-page-counted"));
 
     jobs.insert(QStringLiteral("total_count"), 260);
     serve({StandIn::json(200, runJson("completed", "failure"))}, {StandIn::json(200, jobs)},
