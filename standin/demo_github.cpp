@@ -227,8 +227,20 @@ void DemoGitHub::servePull(const DemoConversation& pull)
                                                {QStringLiteral("state"), sent.value(QStringLiteral("event")) == QLatin1String("APPROVE")
                                                        ? QStringLiteral("APPROVED") : QStringLiteral("COMMENTED")}});
     });
-    // A merge at a head other than the branch's own is refused, as GitHub does.
     const QString key = conversationKey(pull);
+    // Requested reviewers join the pull request, which comes back as GitHub sends it.
+    serve("POST", base + QStringLiteral("/requested_reviewers"), [this, key](const RecordedRequest& request) {
+        const auto found = std::find_if(m_sample.conversations.begin(), m_sample.conversations.end(),
+            [&](const DemoConversation& c) { return conversationKey(c) == key; });
+        if (found == m_sample.conversations.end())
+            return StandIn::errorReply(404, QStringLiteral("Not Found"));
+        const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+        for (const QJsonValue& login : sent.value(QStringLiteral("reviewers")).toArray())
+            if (!found->requestedReviewers.contains(login.toString()))
+                found->requestedReviewers.append(login.toString());
+        return StandIn::json(201, pullJson(*found));
+    });
+    // A merge at a head other than the branch's own is refused, as GitHub does.
     serve("PUT", base + QStringLiteral("/merge"), [this, key](const RecordedRequest& request) {
         const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
         const auto found = std::find_if(m_sample.conversations.begin(), m_sample.conversations.end(),

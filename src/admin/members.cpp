@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <QDebug>
 
 namespace {
 
@@ -47,13 +48,12 @@ QCoro::Task<> Members::load()
     const GitHub gh = *m_session.gh();
     QPointer<Members> self(this);
     const QString collaborators = path(QStringLiteral("collaborators"));
-    const GitHub::Query page{{QStringLiteral("per_page"), QStringLiteral("100")}};
 
     std::optional<QList<GHCollaborator>> people;
     std::optional<QString> failure;
     bool refused = false;
     try {
-        people = co_await gh.get<QList<GHCollaborator>>(collaborators, page);
+        people = co_await gh.getAllLinked<GHCollaborator>(collaborators, {}, pageCap);
     } catch (const GitHubError& error) {
         const GitHubError::Http* http = error.as<GitHubError::Http>();
         refused = http && http->status == 403;
@@ -82,11 +82,12 @@ QCoro::Task<> Members::load()
 
     QSet<QString> direct;
     try {
-        GitHub::Query query = page;
-        query.insert(QStringLiteral("affiliation"), QStringLiteral("direct"));
-        for (const GHCollaborator& person : co_await gh.get<QList<GHCollaborator>>(collaborators, query))
+        const GitHub::Query query{{QStringLiteral("affiliation"), QStringLiteral("direct")}};
+        for (const GHCollaborator& person : co_await gh.getAllLinked<GHCollaborator>(collaborators, query, pageCap))
             direct.insert(person.login);
     } catch (...) {
+        qWarning().noquote() << QStringLiteral("The direct collaborators of %1 didn't load: %2")
+                                    .arg(m_repo.fullName, errorSentence(std::current_exception()));
         direct.clear();
     }
     if (!self)
@@ -95,8 +96,10 @@ QCoro::Task<> Members::load()
 
     QList<GHInvitation> invites;
     try {
-        invites = co_await gh.get<QList<GHInvitation>>(path(QStringLiteral("invitations")), page);
+        invites = co_await gh.getAllLinked<GHInvitation>(path(QStringLiteral("invitations")), {}, pageCap);
     } catch (...) {
+        qWarning().noquote() << QStringLiteral("The invitations of %1 didn't load: %2")
+                                    .arg(m_repo.fullName, errorSentence(std::current_exception()));
         invites.clear();
     }
     if (!self)

@@ -55,7 +55,10 @@ public:
     const GHRepo& repo() const { return m_repo; }
     Session& session() const { return m_session; }
     ChangeCoalescer& changes() { return m_changes; }
-    // Everyone with access, in GitHub's order (the first 100).
+    // The pages read of each list, 100 people to a page.
+    static constexpr int pageCap = 10;
+
+    // Everyone with access, in GitHub's order (the first 1,000).
     const QList<GHCollaborator>& people() const { return m_people; }
     // The direct collaborators' logins; known only to an admin.
     const QSet<QString>& direct() const { return m_direct; }

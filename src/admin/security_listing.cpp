@@ -33,7 +33,7 @@ QList<GHDependabotAlert> visibleAlerts(const QList<GHDependabotAlert>& open, con
         QList<Keyed> keyed;
         keyed.reserve(open.size());
         for (const GHDependabotAlert& alert : open)
-            keyed.append({alert.severityRank(), alert.dependency.package.name.toLower(), &alert});
+            keyed.append({alert.severityRank(), alert.dependency.packageName().toLower(), &alert});
         std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
             if (a.rank != b.rank)
                 return a.rank < b.rank;
@@ -50,15 +50,18 @@ QList<GHDependabotAlert> visibleAlerts(const QList<GHDependabotAlert>& open, con
     const QString wanted = package->toLower();
     QList<GHDependabotAlert> kept;
     for (const GHDependabotAlert& alert : shown) {
-        if (alert.dependency.package.name.toLower() == wanted)
+        if (alert.dependency.packageName().toLower() == wanted)
             kept.append(alert);
     }
     return kept;
 }
 
 std::optional<QString> headerDetail(const QList<GHDependabotAlert>& open, const QList<GHDependabotAlert>& closed,
-    bool showClosed, bool loaded, bool closedLoaded)
+    bool showClosed, bool loaded, bool closedLoaded, bool failed)
 {
+    // The body shows only the failure, so no count stands beside it.
+    if (failed)
+        return std::nullopt;
     if (showClosed) {
         if (!closedLoaded)
             return std::nullopt;

@@ -21,11 +21,11 @@ namespace SecurityListing {
 QList<GHDependabotAlert> visibleAlerts(const QList<GHDependabotAlert>& open, const QList<GHDependabotAlert>& closed,
     bool showClosed, const std::optional<QString>& package);
 
-// The header's detail: none while the shown list loads; "none open",
-// "7 open · 2 critical, 4 high", "none", "12 closed". Counts every alert,
-// whatever the package filter.
+// The header's detail: none while the shown list loads or after the open
+// alerts failed to load; "none open", "7 open · 2 critical, 4 high", "none",
+// "12 closed". Counts every alert, whatever the package filter.
 std::optional<QString> headerDetail(const QList<GHDependabotAlert>& open, const QList<GHDependabotAlert>& closed,
-    bool showClosed, bool loaded, bool closedLoaded);
+    bool showClosed, bool loaded, bool closedLoaded, bool failed);
 
 // "2 critical, 4 high": the two most severe ranks present, with their counts.
 QString severitySummary(const QList<GHDependabotAlert>& open);

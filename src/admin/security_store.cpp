@@ -9,6 +9,7 @@
 #include "model/overlays.h"
 #include "model/session.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include <algorithm>
@@ -94,6 +95,8 @@ QCoro::Task<> SecurityStore::loadClosed()
         QCoro::Task<QList<GHDependabotAlert>> reading = gh->getAllLinked<GHDependabotAlert>(path, query, closedPageCap);
         alerts = co_await std::move(reading);
     } catch (...) {
+        qWarning().noquote() << QStringLiteral("The closed Dependabot alerts of %1 didn't load: %2")
+                                    .arg(m_repo.fullName, errorSentence(std::current_exception()));
         alerts.clear();
     }
     if (!self)
@@ -137,7 +140,7 @@ QCoro::Task<std::optional<GHDependabotAlert>> SecurityStore::sendState(
     }
     if (failure)
         services.overlays.showToast(QStringLiteral("Couldn't change #") + QString::number(number) + QStringLiteral(": ")
-            + disabledText(failure, repo));
+            + changeText(failure, repo));
     if (self)
         self->markWorking(number, false);
     co_return updated;
@@ -179,8 +182,8 @@ QCoro::Task<> SecurityStore::runDismiss(
         co_return;
     if (self)
         self->setOpen(without(self->m_open, alert.number));
-    services.overlays.showToast(QStringLiteral("Dismissed ") + alert.dependency.package.name + QStringLiteral(" #")
-            + QString::number(alert.number) + QStringLiteral(": ") + dismissLabel(reason),
+    services.overlays.showToast(
+        QStringLiteral("Dismissed ") + label(alert) + QStringLiteral(": ") + dismissLabel(reason),
         [services, repo, self, alert] { startUndo(services, repo, self, alert); });
     QCoro::Task<> reloading = services.attention.load(true);
     co_await std::move(reloading);
@@ -202,10 +205,16 @@ QCoro::Task<> SecurityStore::runReopen(
             self->setOpen(self->m_open + QList{back});
     }
     if (!undo)
-        services.overlays.showToast(QStringLiteral("Reopened ") + alert.dependency.package.name + QStringLiteral(" #")
-            + QString::number(alert.number));
+        services.overlays.showToast(QStringLiteral("Reopened ") + label(alert));
     QCoro::Task<> reloading = services.attention.load(true);
     co_await std::move(reloading);
+}
+
+QString SecurityStore::label(const GHDependabotAlert& alert)
+{
+    const QString number = u'#' + QString::number(alert.number);
+    const QString name = alert.dependency.packageName();
+    return name.isEmpty() ? number : name + u' ' + number;
 }
 
 QList<GHDependabotAlert> SecurityStore::without(const QList<GHDependabotAlert>& alerts, qint64 number)
@@ -223,6 +232,23 @@ bool SecurityStore::holds(const QList<GHDependabotAlert>& alerts, qint64 number)
 {
     return std::any_of(
         alerts.cbegin(), alerts.cend(), [number](const GHDependabotAlert& alert) { return alert.number == number; });
+}
+
+QString SecurityStore::changeText(const std::exception_ptr& error, const GHRepo& repo)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const GitHubError& failure) {
+        // The alerts are on screen, so a refusal here is about the right to change them, not to see them.
+        if (const GitHubError::Http* http = failure.as<GitHubError::Http>(); http
+            && (http->status == 403 || http->status == 404)
+            && !http->message.toLower().contains(QStringLiteral("disabled")))
+            return QStringLiteral("Changing ") + repo.name
+                + QStringLiteral("'s security alerts needs permission to manage them. GitHub said: ") + http->message;
+        return disabledText(error, repo);
+    } catch (...) {
+        return disabledText(error, repo);
+    }
 }
 
 QString SecurityStore::disabledText(const std::exception_ptr& error, const GHRepo& repo)

@@ -95,8 +95,10 @@ public:
     // Reopens a dismissed alert and moves GitHub's record to `open`.
     void reopen(const GHDependabotAlert& alert);
 
-    // The sentence that explains why the alerts cannot be read or changed.
+    // The sentence that explains why the alerts cannot be read.
     static QString disabledText(const std::exception_ptr& error, const GHRepo& repo);
+    // The sentence that explains why a state change was refused.
+    static QString changeText(const std::exception_ptr& error, const GHRepo& repo);
 
 private:
     // The state changes hold the store weakly and carry what they need, so
@@ -112,6 +114,8 @@ private:
         Services services, GHRepo repo, QPointer<SecurityStore> self, GHDependabotAlert alert, bool undo);
     void markWorking(qint64 number, bool on);
     // Removes every alert numbered `number`, keeping the others' order.
+    // "lodash #12", or "#12" for an alert without a package.
+    static QString label(const GHDependabotAlert& alert);
     static QList<GHDependabotAlert> without(const QList<GHDependabotAlert>& alerts, qint64 number);
     static bool holds(const QList<GHDependabotAlert>& alerts, qint64 number);
 

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include <algorithm>
 #include <memory>
 
 QByteArray headerField(const HttpHeaders& headers, QByteArrayView name)
@@ -73,13 +74,20 @@ int statusOf(const QNetworkReply& reply)
     return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// Hands what has arrived to the sink while the reply is a success.
-void feed(QNetworkReply& reply, const BodySink& sink, bool& stopped)
+// Hands what has arrived to the sink while the reply is a success; keeps the
+// start of any other reply's body, which holds GitHub's message.
+void feed(QNetworkReply& reply, const BodySink& sink, bool& stopped, QByteArray& refused)
 {
+    constexpr qsizetype refusedLimit = 64 * 1024;
     const QByteArray data = reply.readAll();
     const int status = statusOf(reply);
-    if (stopped || data.isEmpty() || status < 200 || status > 299)
+    if (stopped || data.isEmpty())
         return;
+    if (status < 200 || status > 299) {
+        if (!isRedirect(status))
+            refused.append(data.first(std::min(data.size(), std::max<qsizetype>(refusedLimit - refused.size(), 0))));
+        return;
+    }
     if (!sink(data)) {
         stopped = true;
         // Queued, so that the waiting coroutine never resumes inside this slot.
@@ -118,11 +126,11 @@ QCoro::Task<HttpExchange> exchange(QNetworkRequest request, QByteArray method, s
         if (cancel)
             onCancel = cancel->onCancel(raw, [raw] { raw->abort(); });
         bool sinkStopped = false;
+        QByteArray refused;
         QMetaObject::Connection onData;
         if (sink)
-            onData = QObject::connect(raw, &QIODevice::readyRead, raw, [raw, &sink, &sinkStopped] {
-                feed(*raw, sink, sinkStopped);
-            });
+            onData = QObject::connect(raw, &QIODevice::readyRead, raw,
+                [raw, &sink, &sinkStopped, &refused] { feed(*raw, sink, sinkStopped, refused); });
 
         co_await raw;
         QObject::disconnect(onCancel);
@@ -170,8 +178,9 @@ QCoro::Task<HttpExchange> exchange(QNetworkRequest request, QByteArray method, s
         result.url = raw->url();
         result.headers = raw->rawHeaderPairs();
         if (sink) {
-            feed(*raw, sink, sinkStopped);
+            feed(*raw, sink, sinkStopped, refused);
             result.sinkStopped = sinkStopped;
+            result.body = refused;
         } else {
             result.body = raw->readAll();
         }

@@ -25,7 +25,7 @@ struct HttpExchange {
     int status = 0;
     QUrl url; // where the final reply came from
     HttpHeaders headers; // in arrival order
-    QByteArray body; // empty when a sink took it
+    QByteArray body; // empty when a sink took it (a refusal's body is kept)
     bool sinkStopped = false; // the sink refused data; nothing else is filled in
 
     QByteArray header(QByteArrayView name) const { return headerField(headers, name); }
@@ -53,8 +53,8 @@ namespace ApiTransport {
 // `cancel` fired (also before the first byte went out), isTimedOut() when no
 // data moved for the transfer time-out (60 seconds).
 //
-// With a sink, the body of a 2xx reply goes to the sink instead of `body`, and
-// bodies of other replies are dropped.
+// With a sink, the body of a 2xx reply goes to the sink instead of `body`;
+// `body` keeps the first 64 KiB of any other reply's body.
 QCoro::Task<HttpExchange> exchange(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
                                    std::optional<Cancellation> cancel, BodySink sink = {});
 

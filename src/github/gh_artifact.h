@@ -27,9 +27,17 @@ struct GHArtifact {
     friend size_t qHash(const GHArtifact& v, size_t seed = 0) { return qHashFields(v, seed); }
 };
 
-// The list reply; its count is ignored.
+// The list reply: one page, and GitHub's count of all of them.
 struct GHArtifacts {
     QList<GHArtifact> artifacts;
+    // As sent: a count of the wrong kind leaves the list readable.
+    std::optional<QJsonValue> totalCount;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"artifacts">(&GHArtifacts::artifacts)}; }
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField<"artifacts">(&GHArtifacts::artifacts),
+            jsonField<"totalCount">(&GHArtifacts::totalCount),
+        };
+    }
 };

@@ -26,7 +26,7 @@ struct GHDependabotAlert {
             friend bool operator==(const Package&, const Package&) = default;
         };
 
-        Package package;
+        std::optional<Package> package; // GitHub may leave it out
         std::optional<QString> manifestPath;
         std::optional<QString> scope; // "development", "runtime"
 
@@ -39,6 +39,9 @@ struct GHDependabotAlert {
             };
         }
         friend bool operator==(const Dependency&, const Dependency&) = default;
+
+        // The package's name, or the empty text without a package.
+        QString packageName() const { return package ? package->name : QString(); }
     };
 
     struct Advisory {

@@ -64,9 +64,17 @@ struct GHRunJob {
     friend size_t qHash(const GHRunJob& v, size_t seed = 0) { return qHashFields(v, seed); }
 };
 
-// The list reply of a run's jobs; its count is ignored.
+// The list reply of a run's jobs: one page, and GitHub's count of all of them.
 struct GHRunJobs {
     QList<GHRunJob> jobs;
+    // As sent: a count of the wrong kind leaves the list readable.
+    std::optional<QJsonValue> totalCount;
 
-    static constexpr auto jsonFields() { return std::tuple {jsonField<"jobs">(&GHRunJobs::jobs)}; }
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField<"jobs">(&GHRunJobs::jobs),
+            jsonField<"totalCount">(&GHRunJobs::totalCount),
+        };
+    }
 };

@@ -60,14 +60,27 @@ bool isSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
+// A refused download: GitHub's own message when its reply has one, else the
+// status's reason phrase, or `expired` in place of either.
+GitHubError refusal(const HttpExchange& reply, const std::optional<QString>& expired = std::nullopt)
+{
+    // The file host answers 403 once the signed address GitHub sent the client to has run out.
+    if (reply.status == 403 && reply.url.isValid() && !ApiTransport::isApiOrigin(reply.url))
+        return GitHubError::message(QStringLiteral("The download address has expired; try the download again."));
+    if (expired)
+        return GitHubError::http(reply.status, *expired);
+    const std::optional<GitHub::Failure> failure = GitHub::Failure::decode(reply.body);
+    return GitHubError::http(reply.status, failure ? failure->message : httpReasonPhrase(reply.status));
+}
+
 QCoro::Task<QString> downloadArtifactFile(GitHub gh, QString fullName, qint64 artifactId)
 {
     QFile file;
     FileRemover remover{openDownloadFile(file)};
     const HttpExchange reply = co_await download(gh, downloadPath(fullName, "artifacts", artifactId, "zip"), file);
     if (!isSuccess(reply.status))
-        throw GitHubError::http(reply.status, reply.status == 410 ? QStringLiteral("the artifact expired")
-                                                                   : httpReasonPhrase(reply.status));
+        throw refusal(
+            reply, reply.status == 410 ? std::optional(QStringLiteral("the artifact expired")) : std::nullopt);
     const QString saved = downloadFolder() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
         + QStringLiteral(".zip");
     if (!QFile::rename(remover.path, saved))
@@ -81,10 +94,9 @@ QCoro::Task<QString> downloadJobLog(GitHub gh, QString fullName, qint64 jobId)
     QFile file;
     const FileRemover remover{openDownloadFile(file)};
     const HttpExchange reply = co_await download(gh, downloadPath(fullName, "jobs", jobId, "logs"), file);
-    if (reply.status == 404 || reply.status == 410)
-        throw GitHubError::http(reply.status, QStringLiteral("log expired"));
     if (!isSuccess(reply.status))
-        throw GitHubError::http(reply.status, httpReasonPhrase(reply.status));
+        throw refusal(reply,
+            reply.status == 404 || reply.status == 410 ? std::optional(QStringLiteral("log expired")) : std::nullopt);
     co_return readLogTail(remover.path, logTailLimit);
 }
 

@@ -5,6 +5,8 @@
 #include "github/github_error.h"
 #include "workflows/log_background.h"
 
+#include <QDebug>
+
 namespace {
 
 constexpr int logExcerptLines = 40;
@@ -14,17 +16,27 @@ QString runPath(const QString& fullName, const char* middle, qint64 runId)
     return QStringLiteral("repos/") + fullName + QLatin1String(middle) + QString::number(runId);
 }
 
+constexpr int annotationPageCap = 10;
+
+void warn(const char* what, const QString& fullName, qint64 runId)
+{
+    qWarning().noquote() << QStringLiteral("The %1 of check %2 in %3 didn't load: %4")
+                                .arg(QLatin1String(what), QString::number(runId), fullName,
+                                    errorSentence(std::current_exception()));
+}
+
 // Annotations that can't be read count as none; notices are never kept.
 QCoro::Task<QList<GHAnnotation>> keptAnnotations(GitHub gh, QString fullName, qint64 runId)
 {
     QList<GHAnnotation> kept;
     try {
         const QString path = runPath(fullName, "/check-runs/", runId) + QStringLiteral("/annotations");
-        const std::optional<QList<GHAnnotation>> all = co_await gh.get<std::optional<QList<GHAnnotation>>>(path);
-        for (const GHAnnotation& annotation : all.value_or(QList<GHAnnotation>()))
+        const QList<GHAnnotation> all = co_await gh.getAllLinked<GHAnnotation>(path, {}, annotationPageCap);
+        for (const GHAnnotation& annotation : all)
             if (annotation.annotationLevel != QLatin1String("notice"))
                 kept.append(annotation);
     } catch (...) {
+        warn("annotations", fullName, runId);
     }
     co_return kept;
 }
@@ -49,6 +61,7 @@ QCoro::Task<std::optional<QString>> failedStep(GitHub gh, QString fullName, qint
                 if (step.conclusion == QLatin1String("failure"))
                     co_return step.name;
     } catch (...) {
+        warn("job steps", fullName, runId);
     }
     co_return std::nullopt;
 }
@@ -68,6 +81,7 @@ QCoro::Task<std::optional<QString>> runSummary(GitHub gh, QString fullName, qint
                     parts.append(*part);
         co_return parts.join(QStringLiteral("\n\n"));
     } catch (...) {
+        warn("summary", fullName, runId);
     }
     co_return std::nullopt;
 }

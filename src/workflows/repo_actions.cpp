@@ -3,15 +3,20 @@
 #include "attention/attention.h"
 #include "core/cancellation.h"
 #include "core/spawn.h"
+#include "github/api_transport.h"
 #include "github/gh_content.h"
 #include "github/github.h"
 #include "github/github_error.h"
+#include "github/network_error.h"
+#include "github/next_page_url.h"
 #include "inbox/relative_time.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "workflows/workflow_file_reader.h"
 #include "workflows/workflow_form.h"
+
+#include <QDebug>
 
 #include <coroutine>
 
@@ -46,6 +51,24 @@ struct CancellableSleep {
 };
 
 bool isCompleted(const GHWorkflowRun& run) { return run.status == completed; }
+
+constexpr int workflowPageCap = 10;
+
+// Every page of the workflows, 100 a page, following each reply's "Link" on
+// the API origin; any failing page fails the whole list.
+QCoro::Task<GHWorkflows> allWorkflows(GitHub gh, QString path)
+{
+    GitHub::Request request = gh.build("GET", path, {{QStringLiteral("per_page"), QStringLiteral("100")}});
+    GHWorkflows all;
+    for (int page = 1;; ++page) {
+        const GitHub::Response reply = co_await gh.send(request);
+        all.workflows.append(decodeJson<GHWorkflows>(reply.body).workflows);
+        const std::optional<QUrl> next = nextPageURL(reply.header("Link"));
+        if (page >= workflowPageCap || !next || !ApiTransport::isApiOrigin(*next))
+            co_return all;
+        request.request.setUrl(*next);
+    }
+}
 
 } // namespace
 
@@ -257,10 +280,9 @@ QCoro::Task<> RepoActions::load(Cancellation cancel)
     const QString base = QStringLiteral("repos/") + m_repo.fullName + QStringLiteral("/actions/");
     const QString workflowsPath = base + QStringLiteral("workflows");
     const QString runsPath = base + QStringLiteral("runs");
-    const GitHub::Query workflowsQuery {{QStringLiteral("per_page"), QStringLiteral("50")}};
     const GitHub::Query runsQuery {{QStringLiteral("per_page"), QStringLiteral("60")}};
     // Both go out now; the runs are awaited in any case so that no reply is left unread.
-    QCoro::Task<GHWorkflows> workflowsTask = gh->get<GHWorkflows>(workflowsPath, workflowsQuery);
+    QCoro::Task<GHWorkflows> workflowsTask = allWorkflows(*gh, workflowsPath);
     QCoro::Task<GHWorkflowRuns> runsTask = gh->get<GHWorkflowRuns>(runsPath, runsQuery);
 
     std::optional<GHWorkflows> workflows;
@@ -274,6 +296,9 @@ QCoro::Task<> RepoActions::load(Cancellation cancel)
     try {
         runs = co_await std::move(runsTask);
     } catch (...) {
+        if (!isCallerCancellation(std::current_exception()))
+            qWarning().noquote() << QStringLiteral("The workflow runs of %1 didn't load: %2")
+                                        .arg(m_repo.fullName, errorSentence(std::current_exception()));
         runs.reset();
     }
     if (!self || cancel.isCancelled())
@@ -334,6 +359,9 @@ QCoro::Task<> RepoActions::reloadRuns()
     try {
         runs = co_await gh->get<GHWorkflowRuns>(path, query);
     } catch (...) {
+        if (!isCallerCancellation(std::current_exception()))
+            qWarning().noquote() << QStringLiteral("The workflow runs of %1 didn't load: %2")
+                                        .arg(m_repo.fullName, errorSentence(std::current_exception()));
         runs.reset();
     }
     if (self && runs)

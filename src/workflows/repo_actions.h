@@ -81,7 +81,8 @@ public:
     ChangeCoalescer& changes() { return m_changes; }
 
     // ---- State ----
-    // Every workflow of the last successful load, in reply order.
+    // Every workflow of the last successful load (all pages, up to 1,000), in
+    // reply order.
     const QList<GHWorkflow>& workflows() const { return m_workflows; }
     void setWorkflows(const QList<GHWorkflow>& value);
     // The recent runs of all workflows; a workflow's first is its latest.

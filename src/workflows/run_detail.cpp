@@ -10,6 +10,7 @@
 #include "platform/file_manager.h"
 #include "workflows/artifact_file.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -40,6 +41,28 @@ QCoro::Task<Reply<T>> fetch(GitHub gh, QString path, GitHub::Query query)
     co_return reply;
 }
 
+// The toast already names GitHub, so its refusal is given without the client's "GitHub: " in front.
+QString refusalWords(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const GitHubError& failure) {
+        if (const GitHubError::Http* http = failure.as<GitHubError::Http>(); http && http->status != 0)
+            return QStringLiteral("%1 (%2)").arg(http->message).arg(http->status);
+        return failure.description();
+    } catch (...) {
+        return errorSentence(error);
+    }
+}
+
+// GitHub's count of a whole list, when it is a whole number.
+std::optional<qint64> countOf(const std::optional<QJsonValue>& total)
+{
+    if (!total || !total->isDouble())
+        return std::nullopt;
+    const qint64 count = total->toInteger(-1);
+    return count >= 0 ? std::optional(count) : std::nullopt;
+}
 }
 
 bool hasPushRights(const GHRepo& repo) { return repo.permissions && repo.permissions->push.value_or(false); }
@@ -72,6 +95,13 @@ QString noJobsNote(const GHWorkflowRun& run, const std::optional<QString>& actio
     if (actionsNote)
         return QStringLiteral("No jobs have started yet. ") + *actionsNote + QStringLiteral(", so they may start late.");
     return QStringLiteral("No jobs have started yet.");
+}
+
+QString runListHeading(const QString& word, qsizetype read, std::optional<qint64> total)
+{
+    if (!total || *total <= read)
+        return word;
+    return QStringLiteral("%1 · %2 of %3").arg(word, QString::number(read), QString::number(*total));
 }
 
 bool runSettled(const GHWorkflowRun& run, const QList<GHRunJob>& jobs)
@@ -130,8 +160,10 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
             if (m_open.size() != before)
                 Q_EMIT openChanged();
         }
-        if (jobs.value->jobs != m_jobs) {
+        const std::optional<qint64> total = countOf(jobs.value->totalCount);
+        if (jobs.value->jobs != m_jobs || total != m_jobsTotal) {
             m_jobs = jobs.value->jobs;
+            m_jobsTotal = total;
             Q_EMIT jobsChanged();
         }
         if (m_jobsProblem) {
@@ -149,9 +181,16 @@ QCoro::Task<> RunDetail::loadWith(GitHub gh)
     const Reply<GHArtifacts> artifacts = co_await std::move(artifactsTask);
     if (!self)
         co_return;
-    if (artifacts.value && artifacts.value->artifacts != m_artifacts) {
-        m_artifacts = artifacts.value->artifacts;
-        Q_EMIT artifactsChanged();
+    if (!artifacts.value && !isCallerCancellation(artifacts.error))
+        qWarning().noquote() << QStringLiteral("The artifacts of run %1 in %2 didn't load: %3")
+                                    .arg(QString::number(m_run.id), m_repo.fullName, errorSentence(artifacts.error));
+    if (artifacts.value) {
+        const std::optional<qint64> total = countOf(artifacts.value->totalCount);
+        if (artifacts.value->artifacts != m_artifacts || total != m_artifactsTotal) {
+            m_artifacts = artifacts.value->artifacts;
+            m_artifactsTotal = total;
+            Q_EMIT artifactsChanged();
+        }
     }
     if (!m_loaded) {
         m_loaded = true;
@@ -225,7 +264,7 @@ QCoro::Task<> RunDetail::act(GitHub gh, QString path, QString label)
         QCoro::Task<> post = gh.request("POST", target);
         co_await std::move(post);
     } catch (...) {
-        overlays.showToast(QStringLiteral("GitHub said no: ") + errorSentence(std::current_exception()));
+        overlays.showToast(QStringLiteral("GitHub said no: ") + refusalWords(std::current_exception()));
         co_return;
     }
     overlays.showToast(label);

@@ -40,6 +40,10 @@ bool canRerunJob(const GHRunJob& job, const GHWorkflowRun& run, bool pushRights)
 // may start late.
 QString noJobsNote(const GHWorkflowRun& run, const std::optional<QString>& actionsNote = std::nullopt);
 
+// The header of one of the run's lists, which hold GitHub's first page: the
+// word, and "jobs · 100 of 250" when GitHub counts more than were read.
+QString runListHeading(const QString& word, qsizetype read, std::optional<qint64> total);
+
 // The run and its jobs are all completed, so nothing more will change.
 bool runSettled(const GHWorkflowRun& run, const QList<GHRunJob>& jobs);
 
@@ -69,6 +73,11 @@ public:
     const GHWorkflowRun& run() const { return m_run; }
     const QList<GHRunJob>& jobs() const { return m_jobs; }
     const QList<GHArtifact>& artifacts() const { return m_artifacts; }
+    // GitHub's counts of all the run's jobs and artifacts, of which the lists
+    // hold the first 100; none when a reply gave no count. They change with
+    // their lists.
+    std::optional<qint64> jobsTotal() const { return m_jobsTotal; }
+    std::optional<qint64> artifactsTotal() const { return m_artifactsTotal; }
     // The first load has ended.
     bool loaded() const { return m_loaded; }
     // Ids of the unfolded jobs; ids of jobs that went away stay without effect.
@@ -124,6 +133,8 @@ private:
     GHWorkflowRun m_run;
     QList<GHRunJob> m_jobs;
     QList<GHArtifact> m_artifacts;
+    std::optional<qint64> m_jobsTotal;
+    std::optional<qint64> m_artifactsTotal;
     bool m_loaded = false;
     QSet<qint64> m_open;
     QSet<qint64> m_downloading;

@@ -5,6 +5,8 @@
 #include "model/overlays.h"
 #include "model/session.h"
 #include "support/api_stand_in.h"
+#include "support/log_capture.h"
+#include "support/paged_reply.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "support/task_wait.h"
@@ -145,6 +147,37 @@ TEST_F(MembersTest, AnAdminLoadsMembersDirectCollaboratorsAndInvitationsOneAfter
     EXPECT_TRUE(state->isMe(QStringLiteral("mona")));
 }
 
+TEST_F(MembersTest, EveryListFollowsGitHubsPagesSoTheHundredAndTwentiethReadsAsDirect)
+{
+    QJsonArray everyone;
+    QJsonArray direct;
+    for (int i = 1; i <= 150; ++i) {
+        const QJsonObject member = person(QStringLiteral("user%1").arg(i), QStringLiteral("write"));
+        everyone.append(member);
+        if (i != 5)
+            direct.append(member);
+    }
+    QJsonArray invites;
+    for (int i = 1; i <= 120; ++i)
+        invites.append(invitation(i, QStringLiteral("guest%1").arg(i), QStringLiteral("push")));
+    apiStandIn().route("GET", base + QStringLiteral("/collaborators"), [=](const RecordedRequest& request) {
+        const bool directOnly = request.queryItem(QStringLiteral("affiliation")) == QStringLiteral("direct");
+        return pagedJson(directOnly ? direct : everyone, request, apiStandIn().baseUrl());
+    });
+    apiStandIn().route("GET", base + QStringLiteral("/invitations"),
+        [=](const RecordedRequest& request) { return pagedJson(invites, request, apiStandIn().baseUrl()); });
+    const auto state = members(true);
+
+    finish(state->load());
+
+    EXPECT_EQ(state->people().size(), 150);
+    EXPECT_EQ(state->direct().size(), 149);
+    EXPECT_TRUE(state->direct().contains(QStringLiteral("user120")));
+    EXPECT_FALSE(state->direct().contains(QStringLiteral("user5")));
+    EXPECT_EQ(state->invites().size(), 120);
+    EXPECT_EQ(paths().size(), 6);
+}
+
 TEST_F(MembersTest, SomeoneWithoutAdminRightsReadsOnlyTheMemberList)
 {
     routeOrganization();
@@ -210,7 +243,13 @@ TEST_F(MembersTest, FailedDirectOrInvitationListsEndEmptyAndTheLoadStillEnds)
         StandIn::json(200,
             QJsonArray{invitation(1, QStringLiteral("a"), QStringLiteral("push")),
                 QJsonObject{{QStringLiteral("id"), 2}, {QStringLiteral("created_at"), QStringLiteral("t")}}}));
+    const LogCapture log;
     finish(state->load());
+    const QString logged = log.everything();
+    EXPECT_TRUE(logged.contains(QStringLiteral("The direct collaborators of ") + name + " didn't load"))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("The invitations of ") + name + " didn't load")) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("token-1"));
     EXPECT_TRUE(state->direct().isEmpty());
     EXPECT_TRUE(state->invites().isEmpty());
     EXPECT_EQ(state->people().size(), 1);

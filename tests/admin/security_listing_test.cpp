@@ -77,6 +77,7 @@ TEST(SecurityListingTest, HeaderDetailsCountEveryAlertAndSumUpTheTwoWorstSeverit
         QList<GHDependabotAlert> open, closed;
         bool showClosed, loaded, closedLoaded;
         std::optional<QString> expected;
+        bool failed = false;
     };
     const QList<Case> cases{
         {"loading open", seven, {}, false, false, true, std::nullopt},
@@ -87,9 +88,12 @@ TEST(SecurityListingTest, HeaderDetailsCountEveryAlertAndSumUpTheTwoWorstSeverit
         {"loading closed", seven, hundred, true, true, false, std::nullopt},
         {"no closed", seven, {}, true, true, true, "none"},
         {"closed count", seven, hundred, true, true, true, "100 closed"},
+        {"failed open load", {}, {}, false, true, false, std::nullopt, true},
+        {"failed open load, closed shown", {}, {}, true, true, true, std::nullopt, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SecurityListing::headerDetail(c.open, c.closed, c.showClosed, c.loaded, c.closedLoaded), c.expected)
+        EXPECT_EQ(SecurityListing::headerDetail(c.open, c.closed, c.showClosed, c.loaded, c.closedLoaded, c.failed),
+            c.expected)
             << c.name;
 }
 

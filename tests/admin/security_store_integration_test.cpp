@@ -128,6 +128,28 @@ TEST_F(SecurityStoreTest, AFailedOpenLoadKeepsTheListAndExplainsUntilALoadSuccee
     EXPECT_FALSE(store.problem());
 }
 
+TEST_F(SecurityStoreTest, AnAlertWithoutAPackageLoadsWithTheOthersAndDismissesByNumber)
+{
+    QJsonObject bare = dependabotAlertJson(7, "gone");
+    bare.insert("dependency", QJsonObject{{"manifest_path", "package-lock.json"}});
+    apiStandIn().route("GET", alerts,
+        StandIn::json(200, QJsonArray{dependabotAlertJson(6, "lodash"), bare, dependabotAlertJson(8, "semver")}));
+    finish(store.loadOpen());
+    EXPECT_FALSE(store.problem());
+    ASSERT_EQ(numbers(store.open()), QList<qint64>({6, 7, 8}));
+    const GHDependabotAlert& middle = store.open()[1];
+    EXPECT_FALSE(middle.dependency.package);
+    EXPECT_EQ(middle.dependency.packageName(), "");
+    EXPECT_EQ(middle.securityAdvisory.summary, "gone is unsafe");
+
+    QJsonObject dismissed = bare;
+    dismissed.insert("state", "dismissed");
+    apiStandIn().route("PATCH", alertPath(7), StandIn::json(200, dismissed));
+    store.dismiss(middle, DismissReason::tolerableRisk);
+    settle(1);
+    EXPECT_EQ(toast(), "Dismissed #7: risk is tolerable");
+}
+
 TEST_F(SecurityStoreTest, ProblemTextsFollowTheMessageBeforeTheStatus)
 {
     struct Case {
@@ -219,6 +241,29 @@ TEST_F(SecurityStoreTest, ARejectedDismissalToastsWhyAndKeepsTheAlert)
     EXPECT_EQ(toast(), "Couldn't change #12: Reason is required");
     EXPECT_FALSE(model.overlays().toastUndo());
     EXPECT_EQ(numbers(store.open()), QList<qint64>({12}));
+}
+
+TEST_F(SecurityStoreTest, ADismissalRefusedForWantOfRightsSaysTheChangeNeedsPermission)
+{
+    apiStandIn().route("GET", alerts, StandIn::json(200, QJsonArray{dependabotAlertJson(12, "lodash")}));
+    finish(store.loadOpen());
+    struct Case {
+        int status;
+        QString message;
+    };
+    for (const Case& c : QList<Case>{{403, "Resource not accessible by integration"}, {404, "Not Found"}}) {
+        apiStandIn().route("PATCH", alertPath(12), StandIn::errorReply(c.status, c.message));
+        store.dismiss(store.open()[0], DismissReason::fixStarted);
+        ASSERT_TRUE(waitUntil([&] { return toast().startsWith("Couldn't change #12"); }));
+        ASSERT_TRUE(waitUntil([&] { return store.working().isEmpty(); }));
+        EXPECT_EQ(toast(),
+            "Couldn't change #12: Changing widgets's security alerts needs permission to manage them. GitHub said: "
+                + c.message)
+            << c.status;
+        EXPECT_FALSE(store.problem());
+        EXPECT_EQ(numbers(store.open()), QList<qint64>({12}));
+        model.overlays().dismissToast();
+    }
 }
 
 TEST_F(SecurityStoreTest, ReopenMovesGitHubsRecordToOpenOnceEvenWhenAReloadBroughtItBack)

@@ -77,22 +77,36 @@ TEST_F(DownloadTest, AnArtifactIsSavedFromTheFileStoreWhichGetsNoToken)
     EXPECT_EQ(entries(), before);
 }
 
-TEST_F(DownloadTest, AFailedArtifactSaysWhyAndLeavesNoFile)
+TEST_F(DownloadTest, AFailedArtifactSaysWhyInGitHubsWordsAndLeavesNoFile)
 {
     const struct {
         int status;
+        StandInReply reply;
         QString description;
     } cases[] = {
-        {410, "GitHub: the artifact expired (410)"},
-        {404, "GitHub: not found (404)"},
-        {500, "GitHub: internal server error (500)"},
+        {410, StandIn::errorReply(410, "Gone"), "GitHub: the artifact expired (410)"},
+        {404, StandIn::errorReply(404, "Not Found"), "GitHub: Not Found (404)"},
+        {403, StandIn::errorReply(403, "Resource not accessible by integration"),
+            "GitHub: Resource not accessible by integration (403)"},
+        {500, StandIn::statusOnly(500), "GitHub: internal server error (500)"},
     };
     for (const auto& c : cases) {
         const QString path = QStringLiteral("/repos/octo/demo/actions/artifacts/%1/zip").arg(c.status);
-        api->route("GET", path, StandIn::errorReply(c.status, "ignored body"));
+        api->route("GET", path, c.reply);
         const GitHubError error = failureOf<GitHubError>(gh.downloadArtifact("octo/demo", c.status));
         EXPECT_EQ(error.description(), c.description);
     }
+    EXPECT_EQ(entries(), before);
+}
+
+TEST_F(DownloadTest, AnExpiredFileStoreAddressSaysToTryAgain)
+{
+    const QString expired = QStringLiteral("The download address has expired; try the download again.");
+    const StandInReply refused{403, {{"Content-Type", "application/xml"}}, "<Error>AuthenticationFailed</Error>"};
+    storeFile("/repos/octo/demo/actions/artifacts/30/zip", "/blobs/30.zip", refused);
+    storeFile("/repos/octo/demo/actions/jobs/30/logs", "/logs/30", refused);
+    EXPECT_EQ(failureOf<GitHubError>(gh.downloadArtifact("octo/demo", 30)).description(), expired);
+    EXPECT_EQ(failureOf<GitHubError>(gh.jobLog("octo/demo", 30)).description(), expired);
     EXPECT_EQ(entries(), before);
 }
 
@@ -136,6 +150,8 @@ TEST_F(DownloadTest, AnExpiredJobLogSaysSoAndLeavesNoFile)
     api->route("GET", "/repos/octo/demo/actions/jobs/503/logs", StandIn::statusOnly(503));
     EXPECT_EQ(failureOf<GitHubError>(gh.jobLog("octo/demo", 503)).description(),
               "GitHub: service unavailable (503)");
+    api->route("GET", "/repos/octo/demo/actions/jobs/502/logs", StandIn::errorReply(502, "Server Error"));
+    EXPECT_EQ(failureOf<GitHubError>(gh.jobLog("octo/demo", 502)).description(), "GitHub: Server Error (502)");
     EXPECT_EQ(entries(), before);
 }
 

@@ -15,6 +15,8 @@
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +140,21 @@ TEST_F(DemoGitHubTest, APullRequestOpensWithItsCommentsReviewsDiffAndChecks)
 
     const GHCheckRuns runs = finish(gh.get<GHCheckRuns>(QStringLiteral("repos/%1/commits/%2/check-runs").arg(repo, *pull.head.sha)));
     EXPECT_FALSE(runs.checkRuns.isEmpty());
+}
+
+TEST_F(DemoGitHubTest, ARequestedReviewerJoinsThePullRequestGitHubSendsBack)
+{
+    const QString pulls = QStringLiteral("repos/fernwood-labs/lantern/pulls/");
+    const QJsonObject body{{"reviewers", QJsonArray{"copilot-pull-request-reviewer[bot]"}}};
+    const GHPull pull = finish(gh.request<GHPull>("POST", pulls + "41/requested_reviewers", body));
+    EXPECT_EQ(pull.number, 41);
+    ASSERT_TRUE(pull.requestedReviewers);
+    EXPECT_TRUE(std::any_of(pull.requestedReviewers->cbegin(), pull.requestedReviewers->cend(),
+        [](const GHUser& user) { return user.login == "copilot-pull-request-reviewer[bot]"; }));
+    const GitHubError error = failureOf<GitHubError>(gh.request("POST", pulls + "41/copilot-code-review"));
+    const auto* http = error.as<GitHubError::Http>();
+    ASSERT_TRUE(http);
+    EXPECT_EQ(http->status, 404);
 }
 
 TEST_F(DemoGitHubTest, AnotherTokenIsRefusedAndAnUnknownPathIsNotFound)

@@ -4,6 +4,8 @@
 #include "workflows/log_lines.h"
 
 #include "support/api_stand_in.h"
+#include "support/log_capture.h"
+#include "support/paged_reply.h"
 #include "support/task_wait.h"
 
 #include <QJsonArray>
@@ -156,7 +158,7 @@ TEST_F(CheckFailureLoad, ALogOrJobThatFailsToLoadSaysWhy)
         {"expired (410)", StandIn::json(200, failedJob), StandIn::errorReply(410, QStringLiteral("Gone")),
          QStringLiteral("Run tests"), {}, expired},
         {"server error", StandIn::json(200, failedJob), StandIn::errorReply(500, QStringLiteral("boom")),
-         QStringLiteral("Run tests"), {}, QStringLiteral("Couldn't load the log: GitHub: internal server error (500)")},
+         QStringLiteral("Run tests"), {}, QStringLiteral("Couldn't load the log: GitHub: boom (500)")},
         {"job request fails", StandIn::errorReply(502, QStringLiteral("bad gateway")),
          StandInReply {200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"}, std::nullopt,
          {QStringLiteral("✕ boom")}, std::nullopt},
@@ -182,14 +184,34 @@ TEST_F(CheckFailureLoad, ALogOrJobThatFailsToLoadSaysWhy)
     }
 }
 
-TEST_F(CheckFailureLoad, AnnotationsThatCantBeReadCountAsNone)
+TEST_F(CheckFailureLoad, AnnotationsThatCantBeReadCountAsNoneAndSaySoInTheLog)
 {
     const qint64 run = 401;
     apiStandIn().route("GET", annotationsPath(run), StandIn::errorReply(403, QStringLiteral("Resource not accessible")));
     apiStandIn().route("GET", jobPath(run), StandIn::json(200, failedJob));
     apiStandIn().route("GET", logPath(run), StandInReply {200, {}, "2024-05-01T10:00:00.0000000Z ##[error]boom\n"});
+    const LogCapture log;
     EXPECT_EQ(load(run, true), (CheckFailure {.step = QStringLiteral("Run tests"), .log = {QStringLiteral("✕ boom")}}));
+    const QString logged = log.everything();
+    EXPECT_TRUE(logged.contains("annotations of check 401 in octo/checks")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("Resource not accessible")) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("ghp_checks"));
 }
 
+TEST_F(CheckFailureLoad, AnnotationsAreAskedAHundredAtATimeAndEveryPageIsRead)
+{
+    const qint64 run = 402;
+    QJsonArray all;
+    for (int i = 0; i < 130; ++i)
+        all.append(annotationJson("src/a.cpp", "failure", "bad"));
+    apiStandIn().route("GET", annotationsPath(run),
+        [all](const RecordedRequest& request) { return pagedJson(all, request, apiStandIn().baseUrl()); });
+    const CheckFailure failure = load(run, false);
+    EXPECT_EQ(failure.annotations.size(), 130);
+    const QList<RecordedRequest> asked = apiStandIn().requestsTo(annotationsPath(run));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked[0].queryItem("per_page"), "100");
+    EXPECT_EQ(asked.size(), 2);
+}
 }
 }

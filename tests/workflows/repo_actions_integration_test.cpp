@@ -187,7 +187,8 @@ TEST_F(RepoActionsTest, LoadsTheWorkflowsAndReadsTheFilesOfActiveOnesOnce)
     finish(state.load(Cancellation()));
 
     EXPECT_EQ(state.headerDetail(), QStringLiteral("3 workflows"));
-    EXPECT_EQ(apiStandIn().requestsTo(workflowsPath).first().queryItem(QStringLiteral("per_page")), QStringLiteral("50"));
+    EXPECT_EQ(
+        apiStandIn().requestsTo(workflowsPath).first().queryItem(QStringLiteral("per_page")), QStringLiteral("100"));
     EXPECT_EQ(apiStandIn().requestsTo(runsPath).first().queryItem(QStringLiteral("per_page")), QStringLiteral("60"));
     // A file without a manual trigger, or one that can't be read, gives no "run".
     EXPECT_FALSE(state.offersRun(1));
@@ -216,6 +217,36 @@ TEST_F(RepoActionsTest, TheHeaderCountsOnlyActiveWorkflows)
         routeWorkflows(c.workflows);
         EXPECT_EQ(loaded().headerDetail(), c.detail);
     }
+}
+
+TEST_F(RepoActionsTest, WorkflowsOnLaterPagesAreReadThroughTheLink)
+{
+    QJsonArray first;
+    for (int id = 100; id < 200; ++id)
+        first.append(workflowJson(
+            id, QStringLiteral("Old %1").arg(id), QStringLiteral("old%1.yml").arg(id), "disabled_manually"));
+    const QString next = apiStandIn().baseUrl() + workflowsPath.mid(1) + QStringLiteral("?page=2&per_page=100");
+    const StandInReply firstPage = StandIn::json(200, QJsonObject{{"total_count", 102}, {"workflows", first}},
+        {{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}});
+    const StandInReply lastPage =
+        StandIn::json(200, QJsonObject{{"total_count", 102}, {"workflows", QJsonArray{ci, release}}});
+    apiStandIn().route("GET", workflowsPath,
+        QList{firstPage, lastPage, firstPage, StandIn::errorReply(502, QStringLiteral("Server Error"))});
+
+    RepoActions& state = loaded();
+    EXPECT_EQ(state.workflows().size(), 102);
+    EXPECT_EQ(state.headerDetail(), QStringLiteral("2 workflows"));
+    EXPECT_TRUE(state.offersRun(2));
+    const QList<RecordedRequest> pages = apiStandIn().requestsTo(workflowsPath);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[1].queryItem(QStringLiteral("page")), QStringLiteral("2"));
+    EXPECT_EQ(pages[1].queryItem(QStringLiteral("per_page")), QStringLiteral("100"));
+
+    // A later page that fails fails the list: what was shown stays, with why.
+    finish(state.load(Cancellation()));
+    ASSERT_TRUE(state.problem());
+    EXPECT_TRUE(state.problem()->contains(QStringLiteral("Server Error"))) << state.problem()->toStdString();
+    EXPECT_EQ(state.workflows().size(), 102);
 }
 
 TEST_F(RepoActionsTest, AFailedLoadKeepsWhatWasShownAndSaysWhy)

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -96,6 +97,24 @@ TEST(RunDetailRules, TheNoJobsNoteSaysWhatGitHubDid)
     EXPECT_EQ(checksEmptyLine(std::nullopt), QStringLiteral("No checks ran on this pull request."));
     EXPECT_EQ(checksEmptyLine(slow),
         QStringLiteral("No checks have run yet. GitHub Actions is running slow right now, so they may start late."));
+}
+
+TEST(RunDetailRules, AListHeadingCountsWhatThePageLeftOut)
+{
+    const struct {
+        qsizetype read;
+        std::optional<qint64> total;
+        QString heading;
+    } cases[] = {
+        {100, 250, QStringLiteral("jobs · 100 of 250")},
+        {100, 101, QStringLiteral("jobs · 100 of 101")},
+        {100, 100, QStringLiteral("jobs")},
+        {3, 2, QStringLiteral("jobs")},
+        {3, std::nullopt, QStringLiteral("jobs")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(runListHeading(QStringLiteral("jobs"), c.read, c.total), c.heading)
+            << c.read << " of " << c.total.value_or(-1);
 }
 
 TEST(RunDetailRules, ARunSettlesWhenItAndEveryJobCompleted)
@@ -211,6 +230,45 @@ TEST_F(RunDetailState, ALoadAppliesTheRunJobsAndArtifactsAndAsksForOnePageOfEach
         ASSERT_EQ(asked.size(), 1) << tail;
         EXPECT_EQ(asked[0].queryItem(QStringLiteral("per_page")), QStringLiteral("100")) << tail;
     }
+}
+
+TEST_F(RunDetailState, ListsLongerThanAPageKeepTheFirstPageAndGitHubsCount)
+{
+    QJsonArray jobs;
+    QJsonArray artifacts;
+    for (int i = 1; i <= 100; ++i) {
+        jobs.append(jobJson(i, "shard", "completed", "success"));
+        artifacts.append(artifactJson(i, QStringLiteral("shard-%1").arg(i)));
+    }
+    const auto nextPage = [&](const char* tail) {
+        const QString next = apiStandIn().baseUrl() + runPath().mid(1) + QLatin1String(tail) + "?page=2&per_page=100";
+        return HttpHeaderList{{"Link", StandIn::linkHeader({{QStringLiteral("next"), next}})}};
+    };
+    serve({StandIn::json(200, runJson("completed", "success"))},
+        {StandIn::json(200, QJsonObject{{"total_count", 250}, {"jobs", jobs}}, nextPage("/jobs")),
+            StandIn::json(200, QJsonObject{{"total_count", 100}, {"jobs", jobs}})},
+        {StandIn::json(200, QJsonObject{{"total_count", 130}, {"artifacts", artifacts}}, nextPage("/artifacts")),
+            StandIn::json(200, QJsonObject{{"total_count", "many"}, {"artifacts", artifacts}})});
+    RunDetail& state = make();
+    finish(state.load());
+
+    EXPECT_EQ(state.jobs().size(), 100);
+    EXPECT_EQ(state.jobsTotal(), 250);
+    EXPECT_EQ(state.artifacts().size(), 100);
+    EXPECT_EQ(state.artifactsTotal(), 130);
+    for (const char* tail : {"/jobs", "/artifacts"})
+        EXPECT_EQ(apiStandIn().requestsTo(runPath() + QLatin1String(tail)).size(), 1) << tail;
+
+    // The same lists with other counts still tell the page; a count that
+    // isn't a number is no count, and the list stays readable.
+    QSignalSpy jobsChanged(&state, &RunDetail::jobsChanged);
+    QSignalSpy artifactsChanged(&state, &RunDetail::artifactsChanged);
+    finish(state.load());
+    EXPECT_EQ(state.jobsTotal(), 100);
+    EXPECT_EQ(state.artifactsTotal(), std::nullopt);
+    EXPECT_EQ(state.artifacts().size(), 100);
+    EXPECT_EQ(jobsChanged.size(), 1);
+    EXPECT_EQ(artifactsChanged.size(), 1);
 }
 
 TEST_F(RunDetailState, FailedJobsUnfoldOnTheFirstLoadOnly)
@@ -377,15 +435,14 @@ TEST_F(RunDetailState, ARefusedActionSaysWhyAndReloadsNothing)
     RunDetail& state = make();
     state.cancelRun();
     ASSERT_TRUE(waitUntil([&] { return overlays.toast().has_value(); }));
-    EXPECT_EQ(overlays.toast(),
-        QStringLiteral("GitHub said no: GitHub: Cannot cancel a workflow run that is completed. (409)"));
+    EXPECT_EQ(
+        overlays.toast(), QStringLiteral("GitHub said no: Cannot cancel a workflow run that is completed. (409)"));
 
     apiStandIn().route("POST", actionPath(QStringLiteral("runs/70/rerun")),
         StandIn::errorReply(403, QStringLiteral("Resource not accessible by integration")));
     state.rerunAll();
     ASSERT_TRUE(waitUntil([&] { return overlays.toast().value_or(QString()).contains(QStringLiteral("403")); }));
-    EXPECT_EQ(overlays.toast(),
-        QStringLiteral("GitHub said no: GitHub: Resource not accessible by integration (403)"));
+    EXPECT_EQ(overlays.toast(), QStringLiteral("GitHub said no: Resource not accessible by integration (403)"));
     clock.advance(10 * RunDetail::followIntervalMs);
     EXPECT_EQ(loads(), 0);
 }

@@ -6,6 +6,8 @@
 #include "model/overlays.h"
 #include "platform/defaults.h"
 
+#include <QJsonArray>
+
 namespace CopilotReview {
 
 namespace {
@@ -58,12 +60,13 @@ QCoro::Task<bool> request(Conversation item, Asker asker, Defaults& defaults, Mo
         co_return false;
     const QString number = QString::number(item.number);
     const QString path = QStringLiteral("repos/") + fullName + QStringLiteral("/pulls/") + number
-        + QStringLiteral("/copilot-code-review");
+        + QStringLiteral("/requested_reviewers");
     const QByteArray method = "POST";
+    const QJsonObject body{{QStringLiteral("reviewers"), QJsonArray{reviewerLogin}}};
     const GitHub gh = *asker.gh;
     std::optional<QString> failure;
     try {
-        co_await gh.request(method, path);
+        co_await gh.request(method, path, body);
     } catch (const GitHubError& error) {
         const GitHubError::Http* http = error.as<GitHubError::Http>();
         const QString lower = http ? http->message.toLower() : QString();
@@ -72,7 +75,8 @@ QCoro::Task<bool> request(Conversation item, Asker asker, Defaults& defaults, Mo
         } else if (http && http->status == 422
             && (lower.contains(QLatin1String("quota")) || lower.contains(QLatin1String("effort")))) {
             failure = QStringLiteral("Copilot can't review right now: ") + http->message;
-        } else if (http && (http->status == 404 || http->status == 422)) {
+        } else if (http && http->status == 422) {
+            // A 404 names a missing pull request or repository, not Copilot's refusal.
             recordRefusal(defaults, clock.now(), fullName, asker.login, http->message);
             failure = lower.contains(QLatin1String("actor"))
                 ? QStringLiteral("Your account doesn't include Copilot code review")

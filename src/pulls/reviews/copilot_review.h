@@ -24,6 +24,8 @@ namespace CopilotReview {
 
 inline const QString refusalsKey = QStringLiteral("copilotReviewRefused");
 inline constexpr qint64 refusalWindowSeconds = 604800;
+// The login under which GitHub takes a review request for Copilot.
+inline const QString reviewerLogin = QStringLiteral("copilot-pull-request-reviewer[bot]");
 
 // What the request reads of the model: the client, the signed-in login
 // (empty when nobody is) and the repository the app shows.
@@ -42,9 +44,9 @@ bool refused(const Defaults& defaults, const QDateTime& now, const QString& full
 void recordRefusal(Defaults& defaults, const QDateTime& now, const QString& fullName, const QString& login,
     const QString& message);
 
-// POSTs the review request for the item (in its repository, else the shown
-// one) and toasts the outcome: accepted, already reviewing (409), a passing
-// limit (422 about quota or effort, not remembered), a refusal (404 and other
+// Requests Copilot as a reviewer of the item (in its repository, else the
+// shown one) and toasts the outcome: accepted, already reviewing (409), a
+// passing limit (422 about quota or effort, not remembered), a refusal (other
 // 422s, remembered), or the error's own sentence. Without a client or a
 // repository (or with a name that isn't owner/name) nothing is sent or
 // shown. True when GitHub accepted. The referenced objects must outlive the

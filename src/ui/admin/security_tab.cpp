@@ -183,7 +183,7 @@ public:
         if (part == dismissPart)
             return {QStringLiteral("Dismiss it, with a reason"), std::nullopt, parts.control};
         if (part == fixPart) {
-            return {QStringLiteral("Open the pull request that updates ") + alerts[row].dependency.package.name,
+            return {QStringLiteral("Open the pull request that updates ") + alerts[row].dependency.packageName(),
                 std::nullopt, parts.fix};
         }
         if (part == reopenPart)
@@ -241,10 +241,10 @@ public:
         const QRectF first(parts.text.left(), top, parts.text.width(), firstHeight);
         painter.setFont(nameFont);
         painter.setPen(Palette::text);
-        const QString& name = alert.dependency.package.name;
+        const QString name = alert.dependency.packageName();
         const double nameWidth = nameMetrics.horizontalAdvance(name);
         painter.drawText(first, Qt::AlignLeft | Qt::AlignVCenter, name);
-        const double summaryLeft = first.left() + nameWidth + 8;
+        const double summaryLeft = name.isEmpty() ? first.left() : first.left() + nameWidth + 8;
         if (summaryLeft < first.right()) {
             painter.setFont(summaryFont);
             painter.setPen(Palette::soft);
@@ -284,7 +284,7 @@ private:
         const GHDependabotAlert& alert = alerts[row];
         if (alert.state != QStringLiteral("open") || working(row))
             return nullptr;
-        const auto found = fixes.constFind(alert.dependency.package.name);
+        const auto found = fixes.constFind(alert.dependency.packageName());
         return found == fixes.cend() ? nullptr : &*found;
     }
 
@@ -463,7 +463,7 @@ void SecurityTab::refresh()
     const SecurityStore& store = *m_store;
     const std::optional<QString>& package = m_page.securityPackage();
     m_header->setDetail(SecurityListing::headerDetail(
-        store.open(), store.closed(), m_showClosed, store.loaded(), store.closedLoaded()));
+        store.open(), store.closed(), m_showClosed, store.loaded(), store.closedLoaded(), store.problem().has_value()));
     const bool packageShown = package.has_value();
     if (packageShown)
         m_packageChip->findChild<KitLabel*>(QStringLiteral("packageName"))->setText(*package);
@@ -480,8 +480,8 @@ void SecurityTab::refresh()
     const QList<Conversation> pool = fixingPool(m_page.repo().fullName, services.inbox.allWaiting(),
         services.repositories.conversations(), Qt::CaseInsensitive);
     for (const GHDependabotAlert& alert : std::as_const(m_rows->alerts)) {
-        const QString& name = alert.dependency.package.name;
-        if (alert.state != QStringLiteral("open") || m_rows->fixes.contains(name))
+        const QString name = alert.dependency.packageName();
+        if (alert.state != QStringLiteral("open") || name.isEmpty() || m_rows->fixes.contains(name))
             continue;
         if (std::optional<Conversation> pull = fixingPull(name, pool))
             m_rows->fixes.insert(name, *pull);

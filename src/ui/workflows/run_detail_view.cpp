@@ -301,10 +301,14 @@ RunDetailView::RunDetailView(
 
     m_lists = new QWidget(this);
     auto* boxes = bareColumn(m_lists, 14);
-    m_jobsBox = new RowBox(new KitLabel(QStringLiteral("jobs"), faintText(bodySize)), m_lists);
+    m_jobsHeading = new KitLabel(QStringLiteral("jobs"), faintText(bodySize));
+    m_jobsHeading->setObjectName(QStringLiteral("runJobsHeading"));
+    m_jobsBox = new RowBox(m_jobsHeading, m_lists);
     m_jobsBox->setObjectName(QStringLiteral("runJobs"));
     boxes->addWidget(m_jobsBox);
-    m_artifactsBox = new RowBox(new KitLabel(QStringLiteral("artifacts"), faintText(bodySize)), m_lists);
+    m_artifactsHeading = new KitLabel(QStringLiteral("artifacts"), faintText(bodySize));
+    m_artifactsHeading->setObjectName(QStringLiteral("runArtifactsHeading"));
+    m_artifactsBox = new RowBox(m_artifactsHeading, m_lists);
     m_artifactsBox->setObjectName(QStringLiteral("runArtifacts"));
     boxes->addWidget(m_artifactsBox);
     column->addWidget(m_lists);
@@ -404,6 +408,7 @@ void RunDetailView::refreshBody()
 void RunDetailView::refreshJobs()
 {
     const QList<GHRunJob>& jobs = m_detail->jobs();
+    m_jobsHeading->setText(runListHeading(QStringLiteral("jobs"), jobs.size(), m_detail->jobsTotal()));
     QVBoxLayout* rows = m_jobsBox->content();
     for (RunJobSection* section : std::as_const(m_sections))
         rows->removeWidget(section);
@@ -447,6 +452,8 @@ void RunDetailView::refreshArtifacts()
         delete item;
     }
     const QList<GHArtifact>& artifacts = m_detail->artifacts();
+    m_artifactsHeading->setText(
+        runListHeading(QStringLiteral("artifacts"), artifacts.size(), m_detail->artifactsTotal()));
     for (qsizetype i = 0; i < artifacts.size(); ++i) {
         const GHArtifact& artifact = artifacts[i];
         auto* row = new BoxRow(i == artifacts.size() - 1, 36, {}, m_artifactsBox);

@@ -56,8 +56,10 @@ private:
     KitLabel* m_note;
     KitLabel* m_problem;
     QWidget* m_lists;
+    KitLabel* m_jobsHeading;
     RowBox* m_jobsBox;
     QHash<qint64, RunJobSection*> m_sections;
+    KitLabel* m_artifactsHeading;
     RowBox* m_artifactsBox;
     QVBoxLayout* m_artifactRows;
 };

@@ -7,6 +7,9 @@
 #include "support/records.h"
 #include "support/task_wait.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,15 @@
 namespace {
 // Its own names, apart from the files compiled with it.
 namespace copilot_review_integration_test {
+
+const QString reviewers12 = QStringLiteral("/repos/octo/app/pulls/12/requested_reviewers");
+
+// What GitHub answers an accepted reviewer request with: the pull request.
+QJsonObject pullReply()
+{
+    return QJsonObject{{"number", 12}, {"state", "open"},
+        {"requested_reviewers", QJsonArray{QJsonObject{{"login", "Copilot"}, {"id", 1}}}}};
+}
 
 class CopilotReviewTest : public testing::Test {
 protected:
@@ -39,11 +51,24 @@ protected:
 
 TEST_F(CopilotReviewTest, AnAcceptedRequestIsToasted)
 {
-    api->route("POST", "/repos/octo/app/pulls/12/copilot-code-review", StandIn::json(201, "{}"));
+    api->route("POST", reviewers12, StandIn::json(201, pullReply()));
     EXPECT_TRUE(ask(Records::pull("octo/app", 12), signedIn()));
     EXPECT_EQ(overlays.toast(), "Asked Copilot to review #12");
-    EXPECT_TRUE(api->lastRequest().body.isEmpty());
+    ASSERT_EQ(api->requests().size(), 1);
+    EXPECT_EQ(api->lastRequest().path, reviewers12);
+    EXPECT_EQ(QJsonDocument::fromJson(api->lastRequest().body).object(),
+        (QJsonObject{{"reviewers", QJsonArray{"copilot-pull-request-reviewer[bot]"}}}));
     EXPECT_FALSE(refused("octo/app"));
+}
+
+TEST_F(CopilotReviewTest, AMissingPullRequestIsNoRefusal)
+{
+    // Nothing is routed: the stand-in answers 404 as GitHub does for an unknown pull request.
+    EXPECT_FALSE(ask(Records::pull("octo/app", 44), signedIn()));
+    EXPECT_EQ(api->lastRequest().path, "/repos/octo/app/pulls/44/requested_reviewers");
+    EXPECT_EQ(overlays.toast(), GitHubError::http(404, "Not Found").description());
+    EXPECT_FALSE(refused("octo/app"));
+    EXPECT_FALSE(CopilotReview::refused(defaults, clock.now(), "elsewhere/x", "octo-cat"));
 }
 
 struct RefusalCase {
@@ -60,7 +85,7 @@ class CopilotRefusal : public CopilotReviewTest, public testing::WithParamInterf
 TEST_P(CopilotRefusal, ToastsAndRemembersOnlyRealRefusals)
 {
     const RefusalCase& c = GetParam();
-    api->route("POST", "/repos/octo/app/pulls/12/copilot-code-review", StandIn::errorReply(c.status, c.message));
+    api->route("POST", reviewers12, StandIn::errorReply(c.status, c.message));
     EXPECT_FALSE(ask(Records::pull("octo/app", 12), signedIn()));
     EXPECT_EQ(overlays.toast(), QString::fromUtf8(c.toast));
     EXPECT_EQ(CopilotReview::refused(defaults, clock.now(), "elsewhere/x", "OCTO-cat"), c.accountRefused);
@@ -68,17 +93,21 @@ TEST_P(CopilotRefusal, ToastsAndRemembersOnlyRealRefusals)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, CopilotRefusal,
-    testing::Values(RefusalCase {"busy", 409, "Conflict", "Copilot is already reviewing #12", false, false},
-        RefusalCase {"quota", 422, "Quota exceeded", "Copilot can't review right now: Quota exceeded", false, false},
-        RefusalCase {"effort", 422, "Not worth the Effort", "Copilot can't review right now: Not worth the Effort", false, false},
-        RefusalCase {"account", 404, "The ACTOR has no access", "Your account doesn't include Copilot code review", true, false},
-        RefusalCase {"repository", 404, "Not Found", "Copilot code review isn't available for octo/app", false, true},
-        RefusalCase {"unprocessable", 422, "Validation Failed", "Copilot code review isn't available for octo/app", false, true}),
+    testing::Values(RefusalCase{"busy", 409, "Conflict", "Copilot is already reviewing #12", false, false},
+        RefusalCase{"quota", 422, "Quota exceeded", "Copilot can't review right now: Quota exceeded", false, false},
+        RefusalCase{"effort", 422, "Not worth the Effort", "Copilot can't review right now: Not worth the Effort",
+            false, false},
+        RefusalCase{
+            "account", 422, "The ACTOR has no access", "Your account doesn't include Copilot code review", true, false},
+        RefusalCase{"repository", 422, "Reviews may only be requested from collaborators.",
+            "Copilot code review isn't available for octo/app", false, true},
+        RefusalCase{"unprocessable", 422, "Validation Failed", "Copilot code review isn't available for octo/app",
+            false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CopilotReviewTest, AServerErrorToastsItsOwnSentence)
 {
-    api->route("POST", "/repos/octo/app/pulls/12/copilot-code-review", StandIn::errorReply(500, "Boom"));
+    api->route("POST", reviewers12, StandIn::errorReply(500, "Boom"));
     EXPECT_FALSE(ask(Records::pull("octo/app", 12), signedIn()));
     EXPECT_EQ(overlays.toast(), GitHubError::http(500, "Boom").description());
 }
@@ -94,7 +123,7 @@ TEST_F(CopilotReviewTest, ARefusalCountsForSevenDaysToTheSecond)
 
 TEST_F(CopilotReviewTest, WithoutASignedInUserTheAccountKeyIsBare)
 {
-    api->route("POST", "/repos/octo/app/pulls/12/copilot-code-review", StandIn::errorReply(404, "actor not allowed"));
+    api->route("POST", reviewers12, StandIn::errorReply(422, "actor not allowed"));
     ask(Records::pull("octo/app", 12), {GitHub("t0ken"), QString(), std::nullopt});
     EXPECT_EQ(defaults.object(CopilotReview::refusalsKey)->keys(), QStringList {"account:"});
 }
@@ -109,7 +138,7 @@ TEST_F(CopilotReviewTest, AStoredValueOfAnotherKindCountsAsNoRefusal)
 
 TEST_F(CopilotReviewTest, AnItemWithoutRepositoryUsesTheShownOneAndNothingWithoutAny)
 {
-    api->route("POST", "/repos/octo/shown/pulls/3/copilot-code-review", StandIn::json(201, "{}"));
+    api->route("POST", "/repos/octo/shown/pulls/3/requested_reviewers", StandIn::json(201, "{}"));
     Conversation item = Records::pull("", 3);
     item.repo.clear();
     EXPECT_TRUE(ask(item, {GitHub("t0ken"), "me", QString("octo/shown")}));

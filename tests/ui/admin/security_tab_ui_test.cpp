@@ -271,6 +271,7 @@ TEST_F(SecurityTabTest, AFailedOpenLoadExplainsInBothListsAndReportsNoCount)
     const QString why = QStringLiteral("Only people who can manage widgets's security alerts can see them.");
     EXPECT_TRUE(texts().contains("Can't show the alerts."));
     EXPECT_TRUE(texts().contains(why));
+    EXPECT_FALSE(texts().contains("none open"));
     EXPECT_FALSE(page->securityCount());
     // The state under the rows takes its whole height.
     auto* ghost = tab->findChild<GhostEmpty*>();
@@ -281,6 +282,7 @@ TEST_F(SecurityTabTest, AFailedOpenLoadExplainsInBothListsAndReportsNoCount)
     ASSERT_TRUE(waitUntil([&] { return tab->store().closedLoaded(); }));
     settleChanges();
     EXPECT_TRUE(texts().contains("Can't show the alerts."));
+    EXPECT_FALSE(texts().contains("none"));
     EXPECT_EQ(tab->list().count(), 0);
 }
 

@@ -258,6 +258,28 @@ TEST_F(RunDetailPage, AnEmptyJobsListHasItsNoteAndAFailedOneGitHubsReason)
     }
 }
 
+TEST_F(RunDetailPage, TheBoxHeadersSayWhenGitHubHasMoreThanThePageShows)
+{
+    QJsonObject jobs = jobsJson({buildJob(), testJob()});
+    QJsonObject artifacts = artifactsJson();
+    artifacts.insert(QStringLiteral("total_count"), 140);
+    serve({StandIn::json(200, runJson("completed", "failure"))}, {StandIn::json(200, jobs)},
+        StandIn::json(200, artifacts));
+    show();
+    EXPECT_EQ(view->findChild<KitLabel*>(QStringLiteral("runJobsHeading"))->text(), QStringLiteral("jobs"));
+    EXPECT_EQ(view->findChild<KitLabel*>(QStringLiteral("runArtifactsHeading"))->text(),
+        QStringLiteral("artifacts · 2 of 140"));
+    saveSnapshot(window, QStringLiteral("actions"), QStringLiteral("run-page-counted"));
+
+    jobs.insert(QStringLiteral("total_count"), 260);
+    serve({StandIn::json(200, runJson("completed", "failure"))}, {StandIn::json(200, jobs)},
+        StandIn::json(200, artifactsJson()));
+    finish(view->detail().load());
+    QApplication::processEvents();
+    EXPECT_EQ(view->findChild<KitLabel*>(QStringLiteral("runJobsHeading"))->text(), QStringLiteral("jobs · 2 of 260"));
+    EXPECT_EQ(view->findChild<KitLabel*>(QStringLiteral("runArtifactsHeading"))->text(), QStringLiteral("artifacts"));
+}
+
 TEST_F(RunDetailPage, ADownloadShowsASpinnerUntilItEnds)
 {
     serve({StandIn::json(200, runJson("completed", "failure"))}, {StandIn::json(200, jobsJson({buildJob()}))});
