@@ -1,5 +1,6 @@
 #include "process/process_group.h"
 
+#include "platform/own_launch.h"
 #include "process/process_tree.h"
 
 #include <QFile>
@@ -179,8 +180,11 @@ std::optional<QString> spawn(const Launch& launch, int input, int output, int er
     for (const QString& argument : launch.arguments)
         argumentBytes.push_back(argument.toUtf8());
     std::vector<QByteArray> environmentBytes;
-    for (auto it = launch.environment.cbegin(); it != launch.environment.cend(); ++it)
-        environmentBytes.push_back(it.key().toUtf8() + '=' + it.value().toUtf8());
+    for (auto it = launch.environment.cbegin(); it != launch.environment.cend(); ++it) {
+        // A run is never taken for a program started for the person.
+        if (it.key() != OwnLaunch::variable())
+            environmentBytes.push_back(it.key().toUtf8() + '=' + it.value().toUtf8());
+    }
     std::vector<char*> argv;
     for (QByteArray& bytes : argumentBytes)
         argv.push_back(bytes.data());

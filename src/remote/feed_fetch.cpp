@@ -50,13 +50,30 @@ QCoro::Task<std::optional<QByteArray>> fetchFeed(QUrl url, std::chrono::millisec
         else
             stop(raw);
     });
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
+    // The transfer waits while the buffer is full, so nothing much past the
+    // cap is ever taken in before the reply is aborted.
+    raw->setReadBufferSize(largestFeed + 1);
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto refuse = [raw, tooLarge] {
+        if (*tooLarge)
+            return;
+        *tooLarge = true;
+        stop(raw);
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, refuse] {
+        if (raw->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestFeed)
+            refuse();
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [refuse](qint64 received, qint64 total) {
         if (received > largestFeed || total > largestFeed)
-            stop(raw);
+            refuse();
     });
     co_await raw;
-    if (raw->error() != QNetworkReply::NoError
+    if (*tooLarge || raw->error() != QNetworkReply::NoError
         || raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return std::nullopt;
-    co_return raw->readAll();
+    QByteArray body = raw->readAll();
+    if (body.size() > largestFeed)
+        co_return std::nullopt;
+    co_return body;
 }

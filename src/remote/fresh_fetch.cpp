@@ -29,16 +29,30 @@ QCoro::Task<std::optional<QByteArray>> fetchFresh(QUrl url, int timeoutMs)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     std::unique_ptr<QNetworkReply, LaterDelete> reply(network->get(request));
     QNetworkReply* raw = reply.get();
+    // The transfer waits while the buffer is full, so nothing much past the
+    // cap is ever taken in before the reply is aborted.
+    raw->setReadBufferSize(largestBody + 1);
     auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, tooLarge](qint64 received, qint64 total) {
-        if (received > largestBody || total > largestBody) {
-            *tooLarge = true;
-            raw->abort();
-        }
+    const auto refuse = [raw, tooLarge] {
+        if (*tooLarge)
+            return;
+        *tooLarge = true;
+        raw->abort();
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, refuse] {
+        if (raw->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestBody)
+            refuse();
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [refuse](qint64 received, qint64 total) {
+        if (received > largestBody || total > largestBody)
+            refuse();
     });
     co_await raw;
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (*tooLarge || raw->error() != QNetworkReply::NoError || status != 200)
         co_return std::nullopt;
-    co_return raw->readAll();
+    QByteArray body = raw->readAll();
+    if (body.size() > largestBody)
+        co_return std::nullopt;
+    co_return body;
 }
