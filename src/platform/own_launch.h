@@ -4,9 +4,10 @@
 
 // What marks the programs this application starts detached for the person (a
 // browser, an editor, a terminal): they carry a variable naming this process,
-// inherited from its own environment, which runs of agents and commands never
-// get. The subreaper adopts such a program once its launcher exits, and must
-// leave it running when a run ends or the application quits.
+// inherited from its own environment (the short commands of ProcessGroup::run
+// get it too), which a ChildProcess run never has. The subreaper adopts such a
+// program once its launcher exits, and leaves it running when a run ends or
+// the application quits.
 namespace OwnLaunch {
 
 // "QUILLMORE_APP"

@@ -180,11 +180,8 @@ std::optional<QString> spawn(const Launch& launch, int input, int output, int er
     for (const QString& argument : launch.arguments)
         argumentBytes.push_back(argument.toUtf8());
     std::vector<QByteArray> environmentBytes;
-    for (auto it = launch.environment.cbegin(); it != launch.environment.cend(); ++it) {
-        // A run is never taken for a program started for the person.
-        if (it.key() != OwnLaunch::variable())
-            environmentBytes.push_back(it.key().toUtf8() + '=' + it.value().toUtf8());
-    }
+    for (auto it = launch.environment.cbegin(); it != launch.environment.cend(); ++it)
+        environmentBytes.push_back(it.key().toUtf8() + '=' + it.value().toUtf8());
     std::vector<char*> argv;
     for (QByteArray& bytes : argumentBytes)
         argv.push_back(bytes.data());
@@ -229,8 +226,12 @@ Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::
         return outcome;
     }
 
+    // What these short commands leave detached (git's credential and
+    // file-watching daemons) is the person's, like a program started for them.
+    Launch own = launch;
+    own.environment.insert(OwnLaunch::variable(), OwnLaunch::value());
     pid_t pid = 0;
-    if (const std::optional<QString> error = spawn(launch, -1, outPipe->write.get(), errPipe->write.get(), pid)) {
+    if (const std::optional<QString> error = spawn(own, -1, outPipe->write.get(), errPipe->write.get(), pid)) {
         outcome.launchError = QStringLiteral("Couldn't start %1: %2").arg(launch.executable, *error);
         return outcome;
     }

@@ -50,9 +50,10 @@ QCoro::Task<std::optional<QByteArray>> fetchFeed(QUrl url, std::chrono::millisec
         else
             stop(raw);
     });
-    // The transfer waits while the buffer is full, so nothing much past the
-    // cap is ever taken in before the reply is aborted.
-    raw->setReadBufferSize(largestFeed + 1);
+    // The body is taken piece by piece and the transfer waits while a piece
+    // is unread, so nothing much past the cap comes in before the abort.
+    raw->setReadBufferSize(64 * 1024);
+    auto body = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);
     const auto refuse = [raw, tooLarge] {
         if (*tooLarge)
@@ -64,16 +65,19 @@ QCoro::Task<std::optional<QByteArray>> fetchFeed(QUrl url, std::chrono::millisec
         if (raw->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestFeed)
             refuse();
     });
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [refuse](qint64 received, qint64 total) {
-        if (received > largestFeed || total > largestFeed)
+    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, body, tooLarge, refuse] {
+        if (*tooLarge)
+            return;
+        body->append(raw->readAll());
+        if (body->size() > largestFeed)
             refuse();
     });
     co_await raw;
     if (*tooLarge || raw->error() != QNetworkReply::NoError
         || raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return std::nullopt;
-    QByteArray body = raw->readAll();
-    if (body.size() > largestFeed)
+    body->append(raw->readAll());
+    if (body->size() > largestFeed)
         co_return std::nullopt;
-    co_return body;
+    co_return *body;
 }

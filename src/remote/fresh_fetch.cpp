@@ -29,9 +29,10 @@ QCoro::Task<std::optional<QByteArray>> fetchFresh(QUrl url, int timeoutMs)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     std::unique_ptr<QNetworkReply, LaterDelete> reply(network->get(request));
     QNetworkReply* raw = reply.get();
-    // The transfer waits while the buffer is full, so nothing much past the
-    // cap is ever taken in before the reply is aborted.
-    raw->setReadBufferSize(largestBody + 1);
+    // The body is taken piece by piece and the transfer waits while a piece
+    // is unread, so nothing much past the cap comes in before the abort.
+    raw->setReadBufferSize(64 * 1024);
+    auto body = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);
     const auto refuse = [raw, tooLarge] {
         if (*tooLarge)
@@ -43,16 +44,19 @@ QCoro::Task<std::optional<QByteArray>> fetchFresh(QUrl url, int timeoutMs)
         if (raw->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestBody)
             refuse();
     });
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [refuse](qint64 received, qint64 total) {
-        if (received > largestBody || total > largestBody)
+    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, body, tooLarge, refuse] {
+        if (*tooLarge)
+            return;
+        body->append(raw->readAll());
+        if (body->size() > largestBody)
             refuse();
     });
     co_await raw;
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (*tooLarge || raw->error() != QNetworkReply::NoError || status != 200)
         co_return std::nullopt;
-    QByteArray body = raw->readAll();
-    if (body.size() > largestBody)
+    body->append(raw->readAll());
+    if (body->size() > largestBody)
         co_return std::nullopt;
-    co_return body;
+    co_return *body;
 }

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <utime.h>
 #include <unistd.h>
 
@@ -71,8 +72,9 @@ TEST(ScratchFolder, IsPrivateUnderTheCacheFolderAndSurvivesASweep)
     const QString folder = ScratchFolder::path();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(QFileInfo(folder).path(), AppFolders::cachesPath() + QStringLiteral("/scratch"));
-    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0fff, owner);
+    struct stat status { };
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
 
     ScratchFolder::sweep(ScratchFolder::rootPath());
     EXPECT_TRUE(QFileInfo(folder).isDir());

@@ -147,14 +147,17 @@ TEST_P(ChildProcessLeftoverTest, AGrandchildThatLeftTheGroupDoesNotOutliveTheRun
         << "neither running nor left unreaped";
 }
 
+std::string leftoverName(const ::testing::TestParamInfo<std::tuple<RunEnd, Escape>>& info)
+{
+    static const char* const ends[] = {"ends", "stopped", "ownerGone"};
+    static const char* const escapes[] = {"Setsid", "Detached"};
+    return std::string(ends[int(std::get<0>(info.param))]) + escapes[int(std::get<1>(info.param))];
+}
+
 INSTANTIATE_TEST_SUITE_P(Ends, ChildProcessLeftoverTest,
     ::testing::Combine(::testing::Values(RunEnd::ends, RunEnd::stopped, RunEnd::ownerGone),
         ::testing::Values(Escape::setsid, Escape::detached)),
-    [](const auto& info) {
-        const char* ends[] = {"ends", "stopped", "ownerGone"};
-        const char* escapes[] = {"Setsid", "Detached"};
-        return std::string(ends[int(std::get<0>(info.param))]) + escapes[int(std::get<1>(info.param))];
-    });
+    leftoverName);
 
 // A program started detached, adopted once its launcher exits.
 qint64 startDetached(const QStringList& command)
