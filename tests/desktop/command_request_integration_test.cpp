@@ -229,6 +229,7 @@ TEST_F(RequestFolderTest, TheSweepRemovesWhatNoReaderWillTake)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name;
         file.write("{\"v\": 1, \"input\": \"half");
+        ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(now.addSecs(-c.age), QFileDevice::FileModificationTime));
     }
     const QString link = folder() + QStringLiteral("/0f0c5b8e-0000-4000-8000-000000000006.json");
