@@ -2,8 +2,11 @@
 #include "app/probed_application.h"
 #include "app/quillmore_app.h"
 #include "app/single_instance.h"
+#include "desktop/command_request.h"
 #include "github/old_url_cache.h"
 #include "platform/bundle_info.h"
+#include "platform/scratch_folder.h"
+#include "process/process_tree.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -24,6 +27,8 @@ int main(int argc, char* argv[])
         QTextStream err(stderr);
         return CommandLineTool::run(QCoreApplication::arguments(), out, err);
     }
+    // Orphans of runs become ours, to end with their runs.
+    ProcessTree::becomeSubreaper();
     ProbedApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(bundle::name));
     QApplication::setApplicationVersion(QLatin1String(bundle::version));
@@ -45,12 +50,21 @@ int main(int argc, char* argv[])
         return 0;
 
     clearOldURLCache();
+    // What killed instances and commands left behind.
+    ScratchFolder::sweep(ScratchFolder::rootPath());
+    sweepCommandRequests(commandRequestsFolder(), QDateTime::currentDateTimeUtc());
 
-    QuillmoreApp quillmore;
-    quillmore.answer(instance);
-    quillmore.startDesktopServices();
-    quillmore.start(!forSearch);
-    if (!links.isEmpty())
-        quillmore.openLinks(links);
-    return QApplication::exec();
+    int code = 0;
+    {
+        QuillmoreApp quillmore;
+        quillmore.answer(instance);
+        quillmore.startDesktopServices();
+        quillmore.start(!forSearch);
+        if (!links.isEmpty())
+            quillmore.openLinks(links);
+        code = QApplication::exec();
+    }
+    // What detached from a run and outlived it goes with the application.
+    ProcessTree::endAdopted();
+    return code;
 }

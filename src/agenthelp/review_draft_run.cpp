@@ -4,6 +4,7 @@
 #include "agenthelp/read_only_args.h"
 #include "agenthelp/review_answer.h"
 #include "agents/agent.h"
+#include "platform/scratch_folder.h"
 #include "process/shell.h"
 #include "pulls/diff/diff_anchor.h"
 
@@ -41,9 +42,13 @@ bool writePrivate(const QString& path, const QString& text, QString& error)
 Folder makeFolder(const ReviewDraftInput& input)
 {
     Folder folder;
-    const QString path = QDir::tempPath() + QStringLiteral("/quillmore-review-")
-        + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    // Made private at once: /tmp is shared with every user of the machine.
+    const QString scratch = ScratchFolder::path();
+    if (scratch.isEmpty()) {
+        folder.error = QStringLiteral("Couldn't make a private temporary folder.");
+        return folder;
+    }
+    const QString path =
+        scratch + QStringLiteral("/quillmore-review-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0) {
         folder.error = QString::fromLocal8Bit(std::strerror(errno));
         return folder;

@@ -37,8 +37,8 @@ struct ReviewDraftInput {
 };
 
 // Runs `agent` read-only (readOnlyArgs) in a private folder of its own (0700,
-// its files "pr.diff" and "pr.md" 0600) made under the system's temporary
-// folder as "quillmore-review-" and a UUID, with a time limit of 600 seconds,
+// its files "pr.diff" and "pr.md" 0600) made in the application's scratch
+// folder (ScratchFolder) as "quillmore-review-" and a UUID, with a time limit of 600 seconds,
 // and reads its answer. The folder is removed on every path before the
 // result is handed back. An agent without a read-only mode fails without
 // running. The agent's process is a child of `owner`: it and everything it

@@ -73,6 +73,20 @@ QString CommandRequest::askText(const QString& home) const
 
 QString commandRequestsFolder() { return AppFolders::applicationSupportPath() + QStringLiteral("/requests"); }
 
+void sweepCommandRequests(const QString& folder, const QDateTime& now)
+{
+    const QStringList names = QDir(folder).entryList(
+        {QStringLiteral("*.json"), QStringLiteral(".*.json.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        struct stat status { };
+        if (::lstat(path.constData(), &status) != 0 || S_ISDIR(status.st_mode))
+            continue;
+        if (std::abs(now.toSecsSinceEpoch() - qint64(status.st_mtime)) >= commandRequestLifetimeSeconds)
+            ::unlink(path.constData());
+    }
+}
+
 std::optional<QString> requestFileRefusal(const struct stat& status, uid_t uid)
 {
     if (S_ISLNK(status.st_mode))

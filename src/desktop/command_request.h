@@ -55,6 +55,12 @@ inline constexpr qint64 commandRequestLifetimeSeconds = 120;
 // it; the application only reads from it.
 QString commandRequestsFolder();
 
+// Removes from `folder` what no reader will take any more: requests
+// ("*.json") and the command's unfinished ones (".*.json.part") last written
+// 120 s or more from `now` either way. Links are removed, never followed;
+// nothing else is touched. Never throws.
+void sweepCommandRequests(const QString& folder, const QDateTime& now);
+
 // Why the file a request was read from can't be trusted: it is not a
 // regular file (a link, a folder, a device), or someone other than `uid`
 // owns it. None when it may be read. Pure.

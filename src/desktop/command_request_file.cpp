@@ -67,9 +67,11 @@ std::optional<QString> prepareRequestsFolder(const QString& folder)
 std::optional<QString> writeCommandRequest(const CommandRequest& request, const QString& id, const QString& folder)
 {
     const QString path = QDir(folder).filePath(id + QStringLiteral(".json"));
+    // Written whole under a name the application never reads, then linked
+    // in: a command killed midway leaves no half request for it to take.
+    const QByteArray partial = QFile::encodeName(QDir(folder).filePath(u'.' + id + QStringLiteral(".json.part")));
     const QByteArray bytes = QJsonDocument(encodeJsonValue(request).toObject()).toJson(QJsonDocument::Compact);
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return QStringLiteral("Couldn't write ") + path + QStringLiteral(": ") + systemReason();
     qsizetype written = 0;
@@ -81,12 +83,16 @@ std::optional<QString> writeCommandRequest(const CommandRequest& request, const 
             break;
         written += n;
     }
-    const bool complete = written == bytes.size();
-    const QString reason = complete ? QString() : systemReason();
+    bool complete = written == bytes.size();
+    QString reason = complete ? QString() : systemReason();
     ::close(fd);
-    if (!complete) {
-        ::unlink(QFile::encodeName(path).constData());
-        return QStringLiteral("Couldn't write ") + path + QStringLiteral(": ") + reason;
+    // link, unlike rename, never replaces a file already there.
+    if (complete && ::link(partial.constData(), QFile::encodeName(path).constData()) != 0) {
+        complete = false;
+        reason = systemReason();
     }
+    ::unlink(partial.constData());
+    if (!complete)
+        return QStringLiteral("Couldn't write ") + path + QStringLiteral(": ") + reason;
     return std::nullopt;
 }

@@ -22,5 +22,6 @@ std::optional<QString> prepareRequestsFolder(const QString& folder);
 
 // Writes `request` as "<id>.json" in `folder` (which prepareRequestsFolder
 // made): a new file, owner-only, never through a link or over an existing
-// file. Gives the sentence to show when it can't.
+// file, that appears only once whole (it is written as ".<id>.json.part"
+// first). Gives the sentence to show when it can't.
 std::optional<QString> writeCommandRequest(const CommandRequest& request, const QString& id, const QString& folder);

@@ -1,5 +1,7 @@
 #include "platform/terminal_launcher.h"
 
+#include "platform/own_launch.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -33,6 +35,8 @@ bool open(const QStringList& command, const QMap<QString, QString>& environment)
     QProcessEnvironment childEnvironment;
     for (auto it = environment.cbegin(); it != environment.cend(); ++it)
         childEnvironment.insert(it.key(), it.value());
+    // The terminal is the person's: it outlives runs and the application.
+    childEnvironment.insert(OwnLaunch::variable(), OwnLaunch::value());
     QProcess process;
     process.setProgram(executable);
     process.setArguments(QStringList{QStringLiteral("-e")} + command);

@@ -1,5 +1,6 @@
 #include "process/child_process.h"
 
+#include "platform/own_launch.h"
 #include "process/process_tree.h"
 #include "process/shell.h"
 
@@ -108,6 +109,8 @@ ChildProcess* ChildProcess::start(const ProcessGroup::Launch& launch, bool writa
     ProcessGroup::Launch marked = launch;
     const QString marker = ProcessTree::newMarker();
     marked.environment.insert(ProcessTree::markerVariable(), marker);
+    // Whatever the run leaves behind is the run's, never the person's.
+    marked.environment.remove(OwnLaunch::variable());
     pid_t pid = 0;
     if (const std::optional<QString> failure
         = ProcessGroup::spawn(marked, input->read, output->write, errors->write, pid)) {

@@ -1,5 +1,6 @@
 #include "process/process_group.h"
 
+#include "platform/own_launch.h"
 #include "process/process_tree.h"
 
 #include <QFile>
@@ -225,8 +226,12 @@ Outcome run(const Launch& launch, std::chrono::milliseconds limit, std::chrono::
         return outcome;
     }
 
+    // What these short commands leave detached (git's credential and
+    // file-watching daemons) is the person's, like a program started for them.
+    Launch own = launch;
+    own.environment.insert(OwnLaunch::variable(), OwnLaunch::value());
     pid_t pid = 0;
-    if (const std::optional<QString> error = spawn(launch, -1, outPipe->write.get(), errPipe->write.get(), pid)) {
+    if (const std::optional<QString> error = spawn(own, -1, outPipe->write.get(), errPipe->write.get(), pid)) {
         outcome.launchError = QStringLiteral("Couldn't start %1: %2").arg(launch.executable, *error);
         return outcome;
     }

@@ -1,5 +1,7 @@
 #include "process/process_tree.h"
 
+#include "platform/own_launch.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,7 @@ struct Entry {
     pid_t group = 0;
     pid_t session = 0;
     bool zombie = false;
+    quint64 started = 0; // clock ticks after boot
 };
 
 QList<Entry> processes()
@@ -42,12 +45,12 @@ QList<Entry> processes()
             continue;
         const QByteArray line = stat.readAll();
         // The fields after the command name, which may hold spaces and parentheses:
-        // state, ppid, pgrp, session.
+        // state, ppid, pgrp, session, ... and the start time, 20th.
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 4)
+        if (fields.size() < 20)
             continue;
         entries.append({pid, static_cast<pid_t>(fields.at(1).toInt()), static_cast<pid_t>(fields.at(2).toInt()),
-                        static_cast<pid_t>(fields.at(3).toInt()), fields.at(0) == "Z"});
+            static_cast<pid_t>(fields.at(3).toInt()), fields.at(0) == "Z", fields.at(19).toULongLong()});
     }
     return entries;
 }
@@ -64,12 +67,40 @@ bool carriesMarker(pid_t pid, const QByteArray& entry)
 std::mutex registryLock;
 QHash<pid_t, int> registry; // children spawned by us and reaped by their runner
 
+QSet<pid_t> spawnedChildren()
+{
+    const std::lock_guard lock(registryLock);
+    QSet<pid_t> pids;
+    for (auto it = registry.cbegin(); it != registry.cend(); ++it)
+        pids.insert(it.key());
+    return pids;
+}
+
+// Our live children that we did not spawn: orphans of runs (in a session of
+// their run's or their own), never children of ours in our own session
+// (QProcess reaps those) nor the programs started for the person.
+QList<Entry> adopted(const QList<Entry>& all, const QSet<pid_t>& spawned)
+{
+    const pid_t self = ::getpid();
+    const pid_t session = ::getsid(0);
+    const QByteArray own = OwnLaunch::entry().toUtf8() + '\0';
+    QList<Entry> found;
+    for (const Entry& process : all) {
+        if (process.parent == self && !process.zombie && process.session != session && !spawned.contains(process.pid)
+            && !carriesMarker(process.pid, own))
+            found.append(process);
+    }
+    return found;
+}
 }
 
 void becomeSubreaper()
 {
     static std::once_flag once;
-    std::call_once(once, [] { ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0); });
+    std::call_once(once, [] {
+        OwnLaunch::markEnvironment();
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+    });
 }
 
 QString markerVariable()
@@ -107,6 +138,26 @@ QList<pid_t> members(pid_t root, const QString& marker)
             continue;
         if (process.group == root || descendants.contains(process.pid) || carriesMarker(process.pid, entry))
             found.append(process.pid);
+    }
+    // An orphan that left the run's group and dropped its environment keeps
+    // no link to the run. It is the run's when the run is the last of ours
+    // started before it; one a later run may own waits for that run's end.
+    const auto rootEntry = std::find_if(all.cbegin(), all.cend(), [root](const Entry& e) { return e.pid == root; });
+    if (rootEntry == all.cend())
+        return found;
+    const QSet<pid_t> spawned = spawnedChildren();
+    const QByteArray anyRun = markerVariable().toUtf8() + '=';
+    QList<quint64> laterRuns;
+    for (const Entry& process : all) {
+        if (process.pid != root && spawned.contains(process.pid) && process.started >= rootEntry->started
+            && carriesMarker(process.pid, anyRun))
+            laterRuns.append(process.started);
+    }
+    for (const Entry& orphan : adopted(all, spawned)) {
+        if (orphan.started < rootEntry->started || found.contains(orphan.pid))
+            continue;
+        if (std::none_of(laterRuns.cbegin(), laterRuns.cend(), [&](quint64 run) { return run <= orphan.started; }))
+            found.append(orphan.pid);
     }
     return found;
 }
@@ -152,6 +203,14 @@ void reaped(pid_t pid)
     const std::lock_guard lock(registryLock);
     if (--registry[pid] <= 0)
         registry.remove(pid);
+}
+
+void endAdopted()
+{
+    QList<pid_t> pids;
+    for (const Entry& orphan : adopted(processes(), spawnedChildren()))
+        pids.append(orphan.pid);
+    signalAll(pids, SIGKILL);
 }
 
 void reapAdopted()

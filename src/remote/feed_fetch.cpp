@@ -50,13 +50,34 @@ QCoro::Task<std::optional<QByteArray>> fetchFeed(QUrl url, std::chrono::millisec
         else
             stop(raw);
     });
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > largestFeed || total > largestFeed)
-            stop(raw);
+    // The body is taken piece by piece and the transfer waits while a piece
+    // is unread, so nothing much past the cap comes in before the abort.
+    raw->setReadBufferSize(64 * 1024);
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto refuse = [raw, tooLarge] {
+        if (*tooLarge)
+            return;
+        *tooLarge = true;
+        stop(raw);
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, refuse] {
+        if (raw->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestFeed)
+            refuse();
+    });
+    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, body, tooLarge, refuse] {
+        if (*tooLarge)
+            return;
+        body->append(raw->readAll());
+        if (body->size() > largestFeed)
+            refuse();
     });
     co_await raw;
-    if (raw->error() != QNetworkReply::NoError
+    if (*tooLarge || raw->error() != QNetworkReply::NoError
         || raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return std::nullopt;
-    co_return raw->readAll();
+    body->append(raw->readAll());
+    if (body->size() > largestFeed)
+        co_return std::nullopt;
+    co_return *body;
 }

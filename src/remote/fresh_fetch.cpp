@@ -29,16 +29,34 @@ QCoro::Task<std::optional<QByteArray>> fetchFresh(QUrl url, int timeoutMs)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     std::unique_ptr<QNetworkReply, LaterDelete> reply(network->get(request));
     QNetworkReply* raw = reply.get();
+    // The body is taken piece by piece and the transfer waits while a piece
+    // is unread, so nothing much past the cap comes in before the abort.
+    raw->setReadBufferSize(64 * 1024);
+    auto body = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, tooLarge](qint64 received, qint64 total) {
-        if (received > largestBody || total > largestBody) {
-            *tooLarge = true;
-            raw->abort();
-        }
+    const auto refuse = [raw, tooLarge] {
+        if (*tooLarge)
+            return;
+        *tooLarge = true;
+        raw->abort();
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, refuse] {
+        if (raw->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestBody)
+            refuse();
+    });
+    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, body, tooLarge, refuse] {
+        if (*tooLarge)
+            return;
+        body->append(raw->readAll());
+        if (body->size() > largestBody)
+            refuse();
     });
     co_await raw;
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (*tooLarge || raw->error() != QNetworkReply::NoError || status != 200)
         co_return std::nullopt;
-    co_return raw->readAll();
+    body->append(raw->readAll());
+    if (body->size() > largestBody)
+        co_return std::nullopt;
+    co_return *body;
 }

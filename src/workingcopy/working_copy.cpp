@@ -3,6 +3,7 @@
 #include "core/property.h"
 #include "core/spawn.h"
 #include "model/model_clock.h"
+#include "platform/scratch_folder.h"
 #include "process/shell_env.h"
 #include "pulls/replies/shell_run.h"
 #include "selfreview/changes_ask.h"
@@ -12,7 +13,6 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <exception>
@@ -263,12 +263,7 @@ WorkingCopy::RemovedAtEnd::~RemovedAtEnd()
     QFile::remove(path);
 }
 
-QString WorkingCopy::tempFolder()
-{
-    // One private folder for the run, removed at exit: /tmp is shared.
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillmore-XXXXXX"));
-    return folder.isValid() ? folder.path() : QString();
-}
+QString WorkingCopy::tempFolder() { return ScratchFolder::path(); }
 
 QString WorkingCopy::writeTempFile(const QString& text, const QString& ending)
 {

@@ -202,7 +202,7 @@ public:
     // Writes `text` to a new "quillmore-<UUID>-<ending>" file (0600) in the
     // private temporary folder; throws Git::Failure when it can't.
     static QString writeTempFile(const QString& text, const QString& ending);
-    // The private (0700) folder of those files; made on first use.
+    // The private (0700) folder of those files, ScratchFolder's; made on first use.
     static QString tempFolder();
 
 Q_SIGNALS:

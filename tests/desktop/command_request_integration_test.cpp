@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace command_request_integration_test {
@@ -169,6 +171,79 @@ TEST_F(RequestFolderTest, AFolderThatIsALinkOrOpenIsNotUsedAsItIs)
     const QString linked = dir.path() + QStringLiteral("/linked");
     ASSERT_TRUE(QFile::link(elsewhere.path(), linked));
     EXPECT_TRUE(prepareRequestsFolder(linked).has_value());
+}
+
+TEST_F(RequestFolderTest, ARequestAppearsOnlyWhole)
+{
+    CommandRequest written;
+    written.v = 1;
+    written.action = QStringLiteral("ask");
+    written.repo = QStringLiteral("mona/app");
+    written.path = QStringLiteral("/home/mona/app");
+    written.input = QString(200000, u'x');
+    written.created = IsoDate::format(now);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Whatever the command is doing when it is killed, the request's own name
+    // is never a file being written.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(
+        ::inotify_add_watch(watch, QFile::encodeName(folder()).constData(), IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE), 0);
+    ASSERT_FALSE(writeCommandRequest(written, id, folder()).has_value());
+    alignas(inotify_event) char buffer[65536];
+    QStringList writtenTo;
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && (event->mask & (IN_MODIFY | IN_CLOSE_WRITE)))
+                writtenTo.append(QString::fromLocal8Bit(event->name));
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_FALSE(writtenTo.contains(id + QStringLiteral(".json"))) << writtenTo.join(u' ').toStdString();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{id + QStringLiteral(".json")});
+    EXPECT_EQ(modeOf(fileOf(id)), 0600u);
+    EXPECT_EQ(load(id), written);
+}
+
+TEST_F(RequestFolderTest, TheSweepRemovesWhatNoReaderWillTake)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("kept.json"));
+    QFile(outside).open(QIODevice::WriteOnly);
+    const struct {
+        const char* name;
+        qint64 age; // seconds before now that it was last written
+        bool removed;
+    } cases[] = {
+        {"0f0c5b8e-0000-4000-8000-000000000001.json", 180, true},
+        {"0f0c5b8e-0000-4000-8000-000000000002.json", 30, false},
+        {"0f0c5b8e-0000-4000-8000-000000000003.json", -3600, true},
+        {".0f0c5b8e-0000-4000-8000-000000000004.json.part", 600, true},
+        {".0f0c5b8e-0000-4000-8000-000000000005.json.part", 5, false},
+        {"notes.txt", 86400, false},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder() + u'/' + QLatin1String(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << c.name;
+        file.write("{\"v\": 1, \"input\": \"half");
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(now.addSecs(-c.age), QFileDevice::FileModificationTime));
+    }
+    const QString link = folder() + QStringLiteral("/0f0c5b8e-0000-4000-8000-000000000006.json");
+    ASSERT_TRUE(QFile::link(outside, link));
+    ASSERT_TRUE(QDir().mkdir(folder() + QStringLiteral("/inner.json")));
+
+    sweepCommandRequests(folder(), now);
+
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(folder() + u'/' + QLatin1String(c.name)), !c.removed) << c.name;
+    // The link's own time is the real one, long before the clock's now.
+    EXPECT_FALSE(QFileInfo(link).isSymLink()) << "a link is removed";
+    EXPECT_TRUE(QFileInfo::exists(outside)) << "what it pointed at stays";
+    EXPECT_TRUE(QFileInfo(folder() + QStringLiteral("/inner.json")).isDir());
 }
 
 } // namespace command_request_integration_test

@@ -1,15 +1,22 @@
 #include "process/child_process.h"
+#include "process/process_tree.h"
 #include "support/fake_programs.h"
 #include "support/wait.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <tuple>
+
+#include <csignal>
+#include <sys/wait.h>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -94,27 +101,35 @@ TEST(ChildProcess, TerminateReachesTheWholeGroupAndKillWhatIgnoresIt)
 }
 
 enum class RunEnd { ends, stopped, ownerGone };
+// How the grandchild gets away: a session of its own, or a daemon's double
+// fork with a session and an environment of its own, no link to the run left.
+enum class Escape { setsid, detached };
 
-class ChildProcessLeftoverTest : public ::testing::TestWithParam<RunEnd> {};
+class ChildProcessLeftoverTest : public ::testing::TestWithParam<std::tuple<RunEnd, Escape>> { };
 
 TEST_P(ChildProcessLeftoverTest, AGrandchildThatLeftTheGroupDoesNotOutliveTheRun)
 {
-    // The grandchild takes a session of its own, ignores SIGTERM and lets go
-    // of the pipes; the shell waits until it has said who it is.
+    const auto [end, escape] = GetParam();
+    // The grandchild ignores SIGTERM and lets go of the pipes; the shell waits
+    // until it has said who it is.
     QTemporaryDir folder;
     const QString pidFile = folder.filePath(QStringLiteral("grandchild"));
-    const QString tail = GetParam() == RunEnd::ends ? QString() : QStringLiteral("; exec sleep 600");
-    ChildRun run(QStringLiteral("setsid sh -c 'trap \"\" TERM; echo $$ > \"$0.part\"; mv \"$0.part\" \"$0\"; exec sleep 600' "
-                                "'%1' </dev/null >/dev/null 2>&1 &\n"
-                                "while [ ! -s '%1' ]; do sleep 0.01; done; echo ready%2")
-                     .arg(pidFile, tail));
+    const QString tail = end == RunEnd::ends ? QString() : QStringLiteral("; exec sleep 600");
+    const QString grandchild =
+        QStringLiteral("/bin/sh -c 'trap \"\" TERM; echo $$ > \"$0.part\"; /bin/mv \"$0.part\" \"$0\"; "
+                       "exec /bin/sleep 300' '%1' </dev/null >/dev/null 2>&1")
+            .arg(pidFile);
+    const QString start = escape == Escape::setsid ? QStringLiteral("setsid %1 &").arg(grandchild)
+                                                   : QStringLiteral("( setsid env -i %1 & )").arg(grandchild);
+    ChildRun run(
+        QStringLiteral("%1\nwhile [ ! -s '%2' ]; do sleep 0.01; done; echo ready%3").arg(start, pidFile, tail));
     ASSERT_TRUE(waitUntil([&] { return !run.lines.isEmpty() || run.finished; }));
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const qint64 grandchild = file.readAll().trimmed().toLongLong();
-    ASSERT_GT(grandchild, 0);
+    const qint64 pid = file.readAll().trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
 
-    switch (GetParam()) {
+    switch (end) {
     case RunEnd::ends:
         break;
     case RunEnd::stopped:
@@ -125,25 +140,67 @@ TEST_P(ChildProcessLeftoverTest, AGrandchildThatLeftTheGroupDoesNotOutliveTheRun
         delete run.child.data();
         break;
     }
-    if (GetParam() != RunEnd::ownerGone) {
+    if (end != RunEnd::ownerGone) {
         ASSERT_TRUE(run.waitForEnd());
     }
-    EXPECT_TRUE(waitUntil([grandchild] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(grandchild)); }))
+    EXPECT_TRUE(waitUntil([pid] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); }))
         << "neither running nor left unreaped";
 }
 
+std::string leftoverName(const ::testing::TestParamInfo<std::tuple<RunEnd, Escape>>& info)
+{
+    static const char* const ends[] = {"ends", "stopped", "ownerGone"};
+    static const char* const escapes[] = {"Setsid", "Detached"};
+    return std::string(ends[int(std::get<0>(info.param))]) + escapes[int(std::get<1>(info.param))];
+}
+
 INSTANTIATE_TEST_SUITE_P(Ends, ChildProcessLeftoverTest,
-                         ::testing::Values(RunEnd::ends, RunEnd::stopped, RunEnd::ownerGone), [](const auto& info) {
-                             switch (info.param) {
-                             case RunEnd::ends:
-                                 return "ends";
-                             case RunEnd::stopped:
-                                 return "stopped";
-                             case RunEnd::ownerGone:
-                                 return "ownerGone";
-                             }
-                             return "";
-                         });
+    ::testing::Combine(::testing::Values(RunEnd::ends, RunEnd::stopped, RunEnd::ownerGone),
+        ::testing::Values(Escape::setsid, Escape::detached)),
+    leftoverName);
+
+// A program started detached, adopted once its launcher exits.
+qint64 startDetached(const QStringList& command)
+{
+    qint64 pid = 0;
+    EXPECT_TRUE(QProcess::startDetached(command.first(), command.mid(1), {}, &pid));
+    EXPECT_TRUE(waitUntil([pid] {
+        return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().endsWith(QStringLiteral("/sleep"));
+    }));
+    return pid;
+}
+
+bool gone(qint64 pid)
+{
+    return waitUntil([pid] {
+        ::waitpid(pid_t(pid), nullptr, WNOHANG);
+        return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid));
+    });
+}
+
+TEST(ChildProcess, ProgramsStartedForThePersonOutliveRunsAndTheQuitEndsOtherAdoptedOnes)
+{
+    ProcessTree::becomeSubreaper();
+    ChildRun run(QStringLiteral("read line"), true);
+    ASSERT_TRUE(run.child);
+    // An editor opened while the run works, and an orphan of no run of ours.
+    const qint64 editor = startDetached({QStringLiteral("/bin/sleep"), QStringLiteral("300")});
+    const qint64 orphan = startDetached(
+        {QStringLiteral("/usr/bin/env"), QStringLiteral("-i"), QStringLiteral("/bin/sleep"), QStringLiteral("300")});
+    run.child->closeInput();
+    ASSERT_TRUE(run.waitForEnd());
+    // The run took the orphan started while it ran, never the person's program.
+    EXPECT_TRUE(gone(orphan));
+    EXPECT_TRUE(FakePrograms::isRunning(editor));
+
+    const qint64 stray = startDetached(
+        {QStringLiteral("/usr/bin/env"), QStringLiteral("-i"), QStringLiteral("/bin/sleep"), QStringLiteral("300")});
+    ProcessTree::endAdopted();
+    EXPECT_TRUE(gone(stray));
+    EXPECT_TRUE(FakePrograms::isRunning(editor));
+    ::kill(pid_t(editor), SIGKILL);
+    EXPECT_TRUE(gone(editor));
+}
 
 TEST(ChildProcess, AMissingProgramDoesNotStart)
 {
