@@ -7,6 +7,7 @@
 #include "remote/updates.h"
 #include "settings/settings_state.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/menu_look.h"
 #include "ui/kit/text_size.h"
 #include "ui/shell/section_switch.h"
 #include "ui/shell/shell_shortcuts.h"
@@ -151,6 +152,7 @@ AppMenus::AppMenus(AppModel& model, QWidget* window)
         m_windowMenu->setObjectName(QStringLiteral("windowMenu"));
         for (QAction* menu : m_bar->actions())
             m_windowMenu->addAction(menu);
+        useKitMenuLook(m_windowMenu);
     }
 }
 

@@ -108,23 +108,33 @@ class Walk:
     def checklist_to_inbox(self):
         self.tree.find(self.root, None, "open inbox", contains=True)
         self.app.key("Return")
-        time.sleep(2)
-        self.tree.dump(self.root, os.path.join(self.app.desktop.shots, "tree-inbox.txt"))
         self.tree.find(self.root, "push button", "Inbox", contains=True, timeout=30)
 
     # ---- the window's own menu ----
 
     def window_menu(self):
-        self.app.key("Escape")  # the tour's first card, if it shows
+        self.app.key("Escape")  # the tour's first card
         self.press("push button", "Menu")
+        time.sleep(0.5)
+        self.dump("window-menu")
         for title in ("Quillmore", "File", "View", "Window", "Go", "Help"):
-            self.tree.find(self.root, "menu", title)
-        help_menu = self.tree.find(self.root, "menu", "Help")
-        self.app.click_at(*self.tree.centre(help_menu))
-        entry = self.tree.find(self.root, "menu item", "Send Feedback", contains=True)
-        self.app.click_at(*self.tree.centre(entry))
-        self.tree.find(self.root, None, "feedback", contains=True)
+            self.tree.find(self.root, "menu item", title)
+        self.press("menu item", "Help")
+        self.press("menu item", "Send Feedback…")
+        self.tree.find(self.root, "label", "$ quillmore feedback", contains=True)
         self.app.key("Escape")
+
+    def dump(self, name):
+        self.tree.dump(self.root, os.path.join(self.app.desktop.shots, "tree-" + name + ".txt"))
+
+    def section(self, keys, expect, name):
+        def run():
+            self.app.key(keys)
+            time.sleep(1.5)
+            self.dump(name)
+            for text in expect:
+                self.tree.find(self.root, None, text, contains=True)
+        return run
 
 
 def inner(args):
@@ -137,6 +147,11 @@ def inner(args):
         walk.step("Welcome slides", walk.welcome_slides)
         walk.step("Checklist to the inbox", walk.checklist_to_inbox)
         walk.step("Window menu › Help › Send Feedback", walk.window_menu)
+        walk.step("Missions", walk.section("ctrl+2", [], "missions"))
+        walk.step("Code", walk.section("ctrl+3", [], "code"))
+        walk.step("Changes", walk.section("ctrl+4", [], "changes"))
+        walk.step("Settings", walk.section("ctrl+comma", [], "settings"))
+        walk.step("Inbox", walk.section("ctrl+1", [], "inbox"))
         if walk.failures:
             print("\n%d step(s) failed:" % len(walk.failures))
             for failure in walk.failures:
