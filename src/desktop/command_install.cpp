@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <climits>
@@ -71,12 +70,32 @@ std::optional<QString> privilegedOutcome(const Shell::Result& result)
     return lines.last().trimmed();
 }
 
+// The administrator's programs come from the system's own folders only: the
+// PATH may lead first through folders the person (or anything they ran) can
+// write, and what runs there would run as root.
 std::optional<QString> programPath(const QString& program)
 {
     if (program.startsWith(u'/'))
         return ShellEnv::isExecutableFile(program) ? std::optional<QString>(program) : std::nullopt;
-    const QString found = QStandardPaths::findExecutable(program);
-    return found.isEmpty() ? std::nullopt : std::optional<QString>(found);
+    for (const char* folder : {"/usr/bin", "/bin", "/usr/sbin", "/sbin"}) {
+        const QString candidate = QLatin1String(folder) + u'/' + program;
+        if (ShellEnv::isExecutableFile(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+bool isLink(const QString& path)
+{
+    struct stat status { };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Root would follow a folder that is a link wherever it leads.
+QString folderIsALink(const QString& folder)
+{
+    return folder + QStringLiteral(" is a link to ") + linkDestination(folder).value_or(QString())
+        + QStringLiteral(". Remove it first.");
 }
 
 // What is in the link's place, named, when it is not ours.
@@ -130,7 +149,7 @@ CommandInstall& CommandInstall::system()
             QStringLiteral("/usr/local/bin")},
         .fallbackFolder = QStringLiteral("/usr/local/bin"),
         .searchPath = shellSearchPath,
-        .privilegedProgram = QStringLiteral("pkexec"),
+        .privilegedProgram = QStringLiteral("/usr/bin/pkexec"),
     });
     return install;
 }
@@ -188,11 +207,16 @@ QCoro::Task<std::optional<QString>> CommandInstall::install() const
         co_return occupiedBy(link);
     if (writable)
         co_return linkAsPerson(m_options.helperPath, link);
+    if (const std::optional<QString> refused = administratorPlaceRefused(folder, link))
+        co_return refused;
     if (!QFileInfo(folder).isDir()) {
         const QStringList makeFolder = privilegedMakeFolder(folder);
         const std::optional<QString> failed = co_await runPrivileged(makeFolder);
         if (failed)
             co_return failed;
+        // Time passed at the password prompt: the place is looked at again.
+        if (const std::optional<QString> refused = administratorPlaceRefused(folder, link))
+            co_return refused;
     }
     const QStringList makeLink = privilegedLink(m_options.helperPath, link);
     const std::optional<QString> failed = co_await runPrivileged(makeLink);
@@ -218,6 +242,15 @@ QCoro::Task<std::optional<QString>> CommandInstall::uninstall() const
     if (occupied(*path))
         co_return couldNotInstall();
     co_return std::nullopt;
+}
+
+std::optional<QString> CommandInstall::administratorPlaceRefused(const QString& folder, const QString& link) const
+{
+    if (isLink(folder))
+        return folderIsALink(folder);
+    if (occupied(link) && !isOurLink(link))
+        return occupiedBy(link);
+    return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> CommandInstall::runPrivileged(QStringList arguments) const

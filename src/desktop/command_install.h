@@ -25,7 +25,9 @@ public:
         QStringList candidates; // folders, in order of preference
         QString fallbackFolder; // where an administrator installs it
         std::function<QCoro::Task<QString>()> searchPath; // the PATH of the person's shell
-        QString privilegedProgram; // runs one command as the administrator
+        // Runs one command as the administrator: an absolute path, or a name
+        // looked up in the system's own folders, never on PATH.
+        QString privilegedProgram;
     };
 
     explicit CommandInstall(Options options);
@@ -59,6 +61,11 @@ public:
     QCoro::Task<std::optional<QString>> uninstall() const;
 
 private:
+    // Why the administrator may not make `link` in `folder`: the folder is a
+    // link, or something not ours is at the link's place. None when it may.
+    std::optional<QString> administratorPlaceRefused(const QString& folder, const QString& link) const;
+    // Runs the program named first, looked up in the system's own folders
+    // (never on PATH), through the privileged program.
     QCoro::Task<std::optional<QString>> runPrivileged(QStringList arguments) const;
 
     Options m_options;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 const QString rawContentHost = QStringLiteral("raw.githubusercontent.com");
 const QString badgeHost = QStringLiteral("img.shields.io");
@@ -78,9 +79,43 @@ namespace {
 
 bool isPublicIPv4(quint32 v4)
 {
-    const auto in = [v4](quint32 net, int bits) { return (v4 >> (32 - bits)) == (net >> (32 - bits)); };
-    return !(in(0x00000000, 8) || in(0x0A000000, 8) || in(0x7F000000, 8) || in(0x64400000, 10) || in(0xA9FE0000, 16)
-        || in(0xAC100000, 12) || in(0xC0A80000, 16) || in(0xE0000000, 4) || in(0xF0000000, 4));
+    // Private, shared, loopback, link-local, protocol-assignment, documentation,
+    // benchmarking, retired relay, multicast and reserved networks.
+    static constexpr struct {
+        quint32 net;
+        int bits;
+    } special[] = {{0x00000000, 8}, {0x0A000000, 8}, {0x64400000, 10}, {0x7F000000, 8}, {0xA9FE0000, 16},
+        {0xAC100000, 12}, {0xC0000000, 24}, {0xC0000200, 24}, {0xC0586300, 24}, {0xC0A80000, 16}, {0xC6120000, 15},
+        {0xC6336400, 24}, {0xCB007100, 24}, {0xE0000000, 4}, {0xF0000000, 4}};
+    return std::none_of(std::begin(special), std::end(special),
+        [v4](const auto& range) { return (v4 >> (32 - range.bits)) == (range.net >> (32 - range.bits)); });
+}
+
+// Special-purpose IPv6 ranges that no public host answers from; bytes not
+// written are zero.
+struct IPv6Range {
+    quint8 prefix[16];
+    int bits;
+};
+constexpr IPv6Range specialIPv6[] = {
+    {{0x00, 0x64, 0xff, 0x9b, 0x00, 0x01}, 48}, // local IPv4/IPv6 translation
+    {{0x01, 0x00}, 63}, // discard-only and dummy prefixes
+    {{0x20, 0x01, 0x00}, 23}, // IETF protocol assignments: Teredo, benchmarking, ORCHID
+    {{0x20, 0x01, 0x0d, 0xb8}, 32}, // documentation
+    {{0x3f, 0xff, 0x00}, 20}, // documentation
+    {{0x5f, 0x00}, 16}, // segment-routing identifiers
+    {{0xfe, 0xc0}, 10}, // retired site-local
+};
+
+bool inRange(const Q_IPV6ADDR& v6, const IPv6Range& range)
+{
+    for (int byte = 0; byte * 8 < range.bits; ++byte) {
+        const int left = range.bits - byte * 8;
+        const quint8 mask = left >= 8 ? 0xFF : quint8(0xFF << (8 - left));
+        if ((v6[byte] & mask) != (range.prefix[byte] & mask))
+            return false;
+    }
+    return true;
 }
 
 quint32 ipv4At(const Q_IPV6ADDR& v6, int at)
@@ -128,5 +163,7 @@ bool isPublicAddress(const QHostAddress& address)
     const bool uniqueLocal = (v6[0] & 0xFE) == 0xFC;
     const bool linkLocal = v6[0] == 0xFE && (v6[1] & 0xC0) == 0x80;
     const bool multicast = v6[0] == 0xFF;
-    return !(address.isLoopback() || uniqueLocal || linkLocal || multicast);
+    return !(address.isLoopback() || uniqueLocal || linkLocal || multicast
+        || std::any_of(std::begin(specialIPv6), std::end(specialIPv6),
+            [&v6](const IPv6Range& range) { return inRange(v6, range); }));
 }

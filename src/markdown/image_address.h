@@ -34,7 +34,10 @@ bool isPublicImageURL(const QUrl& url);
 
 // Whether a resolved address is one a picture may come from: not loopback,
 // private, link-local, carrier-grade NAT, unique-local, multicast,
-// unspecified or broadcast (IPv4-mapped IPv6 judged as IPv4).
+// unspecified, broadcast, nor any other special-purpose range that no public
+// host answers from (documentation, benchmarking, discard, protocol
+// assignments, site-local and the like). IPv4 inside an IPv6 form is judged
+// as IPv4.
 bool isPublicAddress(const QHostAddress& address);
 
 // The host that serves the raw bytes of repository files.

@@ -3,33 +3,89 @@
 #include "platform/bundle_info.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QStandardPaths>
 
 #include <tuple>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct SystemSource {
+    QString folder = ManagedDefaults::systemFolder();
+    bool ownerChecked = true;
+};
+
+SystemSource& systemSource()
+{
+    static SystemSource source;
+    return source;
+}
+
+QJsonObject parsed(QFile& file)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    return doc.isObject() ? doc.object() : QJsonObject();
+}
+
+}
 
 ManagedDefaults::ManagedDefaults(const QString& filePath)
 {
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-    if (doc.isObject())
-        m_values = doc.object();
+    if (file.open(QIODevice::ReadOnly))
+        m_values = parsed(file);
 }
 
-QString ManagedDefaults::systemFilePath()
+QString ManagedDefaults::systemFolder() { return QStringLiteral("/etc/xdg/") + QLatin1String(bundle::name); }
+
+ManagedDefaults ManagedDefaults::fromRootOwnedFolder(const QString& folder)
 {
-    const QString suffix = QLatin1Char('/') + QLatin1String(bundle::name) + QStringLiteral("/managed.json");
-    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
-        if (folder != userFolder)
-            return folder + suffix;
+    const QString path = QDir(folder).filePath(QStringLiteral("managed.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // The file judged is the one open, so a swap after the check can't slip
+    // another in; the folders above it keep anyone but root from swapping.
+    struct stat opened { };
+    if (::fstat(file.handle(), &opened) != 0 || !S_ISREG(opened.st_mode) || !isRootsAlone(opened.st_uid, opened.st_mode)
+        || untrustedPart(path))
+        return {};
+    return ManagedDefaults(parsed(file));
+}
+
+bool ManagedDefaults::isRootsAlone(uid_t owner, mode_t mode) { return owner == 0 && (mode & (S_IWGRP | S_IWOTH)) == 0; }
+
+std::optional<QString> ManagedDefaults::untrustedPart(const QString& path)
+{
+    const QString given = QFileInfo(path).absoluteFilePath();
+    const QString canonical = QFileInfo(given).canonicalFilePath();
+    if (canonical.isEmpty())
+        return given;
+    // The file as found, then the path it was asked by: a link is as safe
+    // as the folder that holds it.
+    for (const QString& start : {canonical, given}) {
+        for (QString part = start;; part = QFileInfo(part).path()) {
+            struct stat status { };
+            if (::stat(QFile::encodeName(part).constData(), &status) != 0
+                || !isRootsAlone(status.st_uid, status.st_mode))
+                return part;
+            if (part == QLatin1String("/"))
+                break;
+        }
     }
-    return QStringLiteral("/etc/xdg") + suffix;
+    return std::nullopt;
+}
+
+QString ManagedDefaults::systemFilePath() { return systemSource().folder + QStringLiteral("/managed.json"); }
+
+void ManagedDefaults::readSystemFrom(const QString& folder)
+{
+    systemSource() = {.folder = folder, .ownerChecked = false};
 }
 
 const ManagedDefaults& ManagedDefaults::system()
@@ -38,13 +94,15 @@ const ManagedDefaults& ManagedDefaults::system()
     // application runs takes hold. The object stays the same one: holders
     // keep their reference. GUI thread.
     static ManagedDefaults instance;
-    static std::optional<std::tuple<bool, QDateTime, qint64>> seen;
+    static std::optional<std::tuple<QString, bool, QDateTime, QDateTime, qint64>> seen;
+    const SystemSource& source = systemSource();
     const QString path = systemFilePath();
     const QFileInfo info(path);
-    const std::tuple<bool, QDateTime, qint64> stamp{info.exists(), info.lastModified(), info.size()};
+    const std::tuple<QString, bool, QDateTime, QDateTime, qint64> stamp{
+        path, info.exists(), info.lastModified(), info.metadataChangeTime(), info.size()};
     if (seen != stamp) {
         seen = stamp;
-        instance = ManagedDefaults(path);
+        instance = source.ownerChecked ? fromRootOwnedFolder(source.folder) : ManagedDefaults(path);
     }
     return instance;
 }

@@ -6,19 +6,46 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+
+#include <sys/types.h>
 
 // Keys an organisation sets for every user of the machine, read from a JSON
 // object in the system configuration folder (again whenever that file
 // changes); the application never writes it. A key present here wins over the user's own value of the same key.
+//
+// The policy binds the person running the application, so only root may
+// have put it there: the file and every folder above it must be root's and
+// writable by nobody else, and the folder is fixed, never taken from the
+// environment.
 class ManagedDefaults {
 public:
     ManagedDefaults() = default;
+    // Reads the file as it is, whoever owns it.
     explicit ManagedDefaults(const QString& filePath);
 
-    // The machine's file: "Quillmore/managed.json" in the first system
-    // configuration folder (XDG_CONFIG_DIRS, /etc/xdg when unset).
+    // "/etc/xdg/Quillmore", the machine's policy folder.
+    static QString systemFolder();
+    // "managed.json" in `folder`, read only when the file is a regular file
+    // and it and every folder above it pass isRootsAlone; else nothing is
+    // managed.
+    static ManagedDefaults fromRootOwnedFolder(const QString& folder);
+    // Whether an entry of this owner and mode may hold or lead to the policy:
+    // root's, and writable by neither its group nor others. Pure.
+    static bool isRootsAlone(uid_t owner, mode_t mode);
+    // The first of the file and the folders above it, up to "/", that fails
+    // isRootsAlone or can't be looked at; the folders the path leads through
+    // and those of the place its links lead to both count. None when all pass.
+    static std::optional<QString> untrustedPart(const QString& path);
+
+    // The file system() reads: "managed.json" in systemFolder(), unless a
+    // test pointed it elsewhere.
     static QString systemFilePath();
     static const ManagedDefaults& system();
+    // Points system() at "managed.json" in `folder`, read as it is whoever
+    // owns it: for tests of the whole application, which can't own a
+    // file as root. GUI thread.
+    static void readSystemFrom(const QString& folder);
 
     bool contains(const QString& key) const { return m_values.contains(key); }
     QJsonValue value(const QString& key) const { return m_values.value(key); }
@@ -40,5 +67,10 @@ public:
     bool disablesMissions() const;
 
 private:
+    explicit ManagedDefaults(QJsonObject values)
+        : m_values(std::move(values))
+    {
+    }
+
     QJsonObject m_values;
 };

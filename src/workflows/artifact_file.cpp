@@ -19,7 +19,36 @@ namespace {
 // something else going wrong, and the loop must end.
 constexpr int mostCopies = 10000;
 
+// The longest file name most file systems take, in bytes.
+constexpr qsizetype longestName = 255;
+
 bool unsafeInName(QChar c) { return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control; }
+
+// Marks that turn the text's reading direction: "invoice\u202Egpj.zip"
+// shows as "invoicepiz.jpg".
+bool turnsDirection(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+// The longest start of `text` that takes at most `bytes` bytes in UTF-8,
+// whole characters only.
+QString utf8Prefix(const QString& text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        const char16_t unit = text.at(end).unicode();
+        const qsizetype width = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        if (used + width > bytes)
+            break;
+        used += width;
+        end += pair ? 2 : 1;
+    }
+    return text.left(end);
+}
 
 // Moves `from` onto `to`, which this process just created empty, replacing
 // it; false when the two sit on different file systems or the move failed.
@@ -48,10 +77,11 @@ void copyInto(const QString& from, QFile& target)
 
 std::optional<QString> safeArtifactFileName(const QString& name, int copy)
 {
-    QString safe = name;
-    for (QChar& c : safe) {
-        if (unsafeInName(c))
-            c = u'_';
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name) {
+        if (!turnsDirection(c))
+            safe += unsafeInName(c) ? QChar(u'_') : c;
     }
     qsizetype dots = 0;
     while (dots < safe.size() && safe.at(dots) == u'.')
@@ -59,9 +89,8 @@ std::optional<QString> safeArtifactFileName(const QString& name, int copy)
     safe.remove(0, dots);
     if (safe.isEmpty())
         return std::nullopt;
-    if (copy > 1)
-        safe += QStringLiteral(" %1").arg(copy);
-    return safe + QStringLiteral(".zip");
+    const QString ending = (copy > 1 ? QStringLiteral(" %1").arg(copy) : QString()) + QStringLiteral(".zip");
+    return utf8Prefix(safe, longestName - ending.toUtf8().size()) + ending;
 }
 
 QString saveArtifactFile(const QString& zipPath, const QString& folder, const QString& artifactName)

@@ -12,9 +12,11 @@
 
 // The file name of artifact `name` for the `copy`-th try: name + ".zip" for
 // the first, name + " " + copy + ".zip" after it. Path separators, NUL and
-// control characters become "_" and leading dots go, so the name never leaves
-// the folder, hides or spans lines. None when nothing is left ("", ".", "..").
-// Pure; any thread.
+// control characters become "_", marks that turn the reading direction and
+// leading dots go, so the name never leaves the folder, hides, spans lines or
+// reads as another type. The name is shortened, by whole characters, so that
+// the file name fits 255 bytes of UTF-8 with its ending. None when nothing is
+// left ("", ".", ".."). Pure; any thread.
 std::optional<QString> safeArtifactFileName(const QString& name, int copy = 1);
 
 // Saves the zip at `zipPath` into `folder` (made when missing) as a new file

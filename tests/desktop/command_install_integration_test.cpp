@@ -138,6 +138,83 @@ TEST_F(CommandInstallTest, WithoutAWritableFolderTheAdministratorInstalls)
     EXPECT_FALSE(install.installedPath().has_value());
 }
 
+TEST_F(CommandInstallTest, ProgramsPlantedOnThePathNeverRunAsTheAdministrator)
+{
+    // Folders early on PATH that the person can write (~/.local/bin, a
+    // project's node_modules/.bin) hold programs of the administrator's names;
+    // the fakes' folder is first on PATH.
+    for (const char* name : {"ln", "mkdir", "rm", "planted-pkexec"})
+        fakes.add({.name = QString::fromLatin1(name), .recordArguments = true});
+    const QString admin = folder(QStringLiteral("admin")) + QStringLiteral("/new");
+    const auto with = [&](const QString& privileged) {
+        return CommandInstall({
+            .helperPath = helper,
+            .commandName = QStringLiteral("quillmore"),
+            .candidates = {folder(QStringLiteral("local"))},
+            .fallbackFolder = admin,
+            .searchPath = []() -> QCoro::Task<QString> { co_return QStringLiteral("/usr/bin"); },
+            .privilegedProgram = privileged,
+        });
+    };
+    const CommandInstall install = with(pkexec);
+    EXPECT_EQ(finish(install.install()), std::nullopt);
+    EXPECT_EQ(install.installedPath(), admin + QStringLiteral("/quillmore"));
+    // Root ignores the folder's mode; anyone else needs the administrator to remove it.
+    QFile::setPermissions(admin, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(finish(install.uninstall()), std::nullopt);
+    QFile::setPermissions(admin, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(install.installedPath().has_value());
+
+    // A privileged program given by name is not looked for on PATH either.
+    EXPECT_EQ(finish(with(QStringLiteral("planted-pkexec")).install()), QStringLiteral("Couldn't install it."));
+
+    for (const char* name : {"ln", "mkdir", "rm", "planted-pkexec"})
+        EXPECT_TRUE(fakes.invocations(QString::fromLatin1(name)).isEmpty()) << name << " ran";
+    const QList<QStringList> runs = fakes.invocations(QStringLiteral("pkexec"));
+    ASSERT_GE(runs.size(), 2);
+    for (const QStringList& run : runs) {
+        const QString program = run.first();
+        EXPECT_TRUE(program.startsWith(QStringLiteral("/usr/bin/")) || program.startsWith(QStringLiteral("/bin/")))
+            << program.toStdString();
+    }
+}
+
+TEST_F(CommandInstallTest, TheAdministratorActsOnlyWhereTheLinkIsOurs)
+{
+    const QString elsewhere = folder(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    const QString through = folder(QStringLiteral("through"));
+    ASSERT_TRUE(QFile::link(elsewhere, through));
+    const auto with = [&](const QString& fallback, const QString& privileged) {
+        return CommandInstall({
+            .helperPath = helper,
+            .commandName = QStringLiteral("quillmore"),
+            .candidates = {},
+            .fallbackFolder = fallback,
+            .searchPath = []() -> QCoro::Task<QString> { co_return QString(); },
+            .privilegedProgram = privileged,
+        });
+    };
+    // Root would follow a folder that is a link wherever it leads.
+    EXPECT_EQ(finish(with(through, pkexec).install()),
+        through + QStringLiteral(" is a link to ") + elsewhere + QStringLiteral(". Remove it first."));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QStringLiteral("/quillmore")));
+    EXPECT_FALSE(QFileInfo(elsewhere + QStringLiteral("/quillmore")).isSymLink());
+    EXPECT_TRUE(fakes.invocations(QStringLiteral("pkexec")).isEmpty());
+
+    // A link that takes the place while the password is asked for the
+    // folder is named, not replaced.
+    const QString admin = folder(QStringLiteral("admin")) + QStringLiteral("/new");
+    const QString link = admin + QStringLiteral("/quillmore");
+    const QString racing = fakes.add({.name = QStringLiteral("racing-pkexec"),
+        .recordArguments = true,
+        .script = "\"$@\" || exit 1\n\"$fake_ln\" -s /opt/other/quillmore '" + QFile::encodeName(link) + "'\n"});
+    EXPECT_EQ(finish(with(admin, racing).install()),
+        link + QStringLiteral(" already points at /opt/other/quillmore. Remove it first."));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QStringLiteral("/opt/other/quillmore"));
+    EXPECT_EQ(fakes.invocations(QStringLiteral("racing-pkexec")).size(), 1) << "only the folder was made";
+}
+
 TEST_F(CommandInstallTest, AnAdministratorStepThatFailsIsNeverASuccess)
 {
     const QString admin = folder(QStringLiteral("admin"));

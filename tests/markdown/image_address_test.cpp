@@ -54,6 +54,46 @@ TEST(IsPublicAddress, RefusesLocalAndSpecialNetworks)
         EXPECT_TRUE(isPublicAddress(QHostAddress(QString::fromLatin1(passed)))) << passed;
 }
 
+TEST(IsPublicAddress, RefusesEverySpecialPurposeRange)
+{
+    const struct {
+        const char* address;
+        bool isPublic;
+    } cases[] = {
+        {"192.0.0.8", false}, // protocol assignments
+        {"192.0.2.1", false}, // documentation
+        {"198.51.100.7", false},
+        {"203.0.113.9", false},
+        {"198.18.0.1", false}, // benchmarking
+        {"198.19.255.255", false},
+        {"192.88.99.1", false}, // retired 6to4 relay
+        {"198.20.0.1", true},
+        {"203.0.114.1", true},
+        {"fec0::1", false}, // retired site-local
+        {"feff::1", false},
+        {"100::1", false}, // discard-only
+        {"100::1:0:0:1", false}, // dummy
+        {"2001:db8::1", false}, // documentation
+        {"2001:db8:ffff::1", false},
+        {"3fff::1", false},
+        {"3fff:fff::1", false},
+        {"2001::1", false}, // Teredo
+        {"2001:2::1", false}, // benchmarking
+        {"2001:10::1", false}, // ORCHID
+        {"2001:1ff::1", false},
+        {"64:ff9b:1::1", false}, // local translation
+        {"5f00::1", false}, // segment routing
+        {"64:ff9b::192.0.2.1", false}, // NAT64 to a documentation address
+        {"2002:c000:201::1", false}, // 6to4 of a documentation address
+        {"2001:200::1", true},
+        {"2001:db9::1", true},
+        {"2001:4860:4860::8888", true},
+        {"2606:4700::1111", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isPublicAddress(QHostAddress(QString::fromLatin1(c.address))), c.isPublic) << c.address;
+}
+
 TEST(IsPublicAddress, JudgesTheIPv4AddressInsideAnIPv6Form)
 {
     // NAT64, 6to4, IPv4-compatible and SIIT-translated forms.

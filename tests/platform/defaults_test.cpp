@@ -161,11 +161,5 @@ TEST(ManagedDefaultsTest, MissingOrDamagedFileManagesNothing)
     EXPECT_FALSE(ManagedDefaults(dir.filePath(QStringLiteral("absent.json"))).contains(QStringLiteral("x")));
 }
 
-TEST(ManagedDefaultsTest, SystemFileLivesInTheSystemConfigurationFolder)
-{
-    EXPECT_EQ(ManagedDefaults::systemFilePath(),
-              qEnvironmentVariable("XDG_CONFIG_DIRS") + QStringLiteral("/Quillmore/managed.json"));
-}
-
 } // namespace defaults_test
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -39,13 +40,32 @@ INSTANTIATE_TEST_SUITE_P(Table, SafeArtifactFileName,
         NameCase{"unicode_kept", QStringLiteral("résumé ✓"), QStringLiteral("résumé ✓.zip")},
         NameCase{"empty", QString(), std::nullopt}, NameCase{"dot", QStringLiteral("."), std::nullopt},
         NameCase{"dot_dot", QStringLiteral(".."), std::nullopt},
-        NameCase{"separator_alone", QStringLiteral("/"), QStringLiteral("_.zip")}),
+        NameCase{"separator_alone", QStringLiteral("/"), QStringLiteral("_.zip")},
+        NameCase{"right_to_left_override", QStringLiteral("invoice\u202Egpj"), QStringLiteral("invoicegpj.zip")},
+        NameCase{"every_direction_mark",
+            QStringLiteral("a\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\u061Cb"),
+            QStringLiteral("ab.zip")},
+        NameCase{"direction_mark_before_a_dot", QStringLiteral("\u2067.bashrc"), QStringLiteral("bashrc.zip")},
+        NameCase{"direction_marks_alone", QStringLiteral("\u202E\u2066"), std::nullopt},
+        NameCase{"joiner_kept", QStringLiteral("\U0001F469\u200D\U0001F4BB"),
+            QStringLiteral("\U0001F469\u200D\U0001F4BB.zip")},
+        NameCase{"fits_exactly", QString(251, u'a'), QString(251, u'a') + QStringLiteral(".zip")},
+        NameCase{"too_long", QString(300, u'a'), QString(251, u'a') + QStringLiteral(".zip")},
+        NameCase{"two_byte_characters", QString(200, u'\u00e9'), QString(125, u'\u00e9') + QStringLiteral(".zip")},
+        NameCase{"three_byte_characters", QString(100, u'\u20ac'), QString(83, u'\u20ac') + QStringLiteral(".zip")},
+        NameCase{"surrogate_pairs", QStringLiteral("\U0001F600").repeated(70),
+            QStringLiteral("\U0001F600").repeated(62) + QStringLiteral(".zip")},
+        NameCase{"pair_at_the_edge", QString(250, u'a') + QStringLiteral("\U0001F600"),
+            QString(250, u'a') + QStringLiteral(".zip")}),
     [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 TEST(SafeArtifactFileName, NumbersLaterCopies)
 {
     EXPECT_EQ(safeArtifactFileName(QStringLiteral("build"), 2), QStringLiteral("build 2.zip"));
     EXPECT_EQ(safeArtifactFileName(QStringLiteral(".x/y"), 13), QStringLiteral("x_y 13.zip"));
+    // A long name gives way to the copy's number, never the number to the name.
+    EXPECT_EQ(safeArtifactFileName(QString(300, u'a'), 2), QString(249, u'a') + QStringLiteral(" 2.zip"));
+    EXPECT_EQ(safeArtifactFileName(QString(300, u'a'), 9999), QString(246, u'a') + QStringLiteral(" 9999.zip"));
 }
 
 // A zip in a private temporary folder and the test home's Downloads folder,
@@ -110,6 +130,17 @@ TEST_F(SaveArtifact, MakesTheFolderAndKeepsHostileNamesInside)
     EXPECT_EQ(read(hidden), "b");
     EXPECT_EQ(read(broken), "c");
     EXPECT_FALSE(QFile::exists(QDir::homePath() + QStringLiteral("/.bashrc")));
+}
+
+TEST_F(SaveArtifact, AVeryLongNameIsSavedShortened)
+{
+    const QString name = QStringLiteral("\u00e9").repeated(200) + QStringLiteral("\U0001F600").repeated(10);
+    const QString first = finish(saveArtifactToDownloads(zip("one"), name));
+    const QString second = finish(saveArtifactToDownloads(zip("two"), name));
+    EXPECT_EQ(read(first), "one");
+    EXPECT_EQ(read(second), "two");
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("\u00e9").repeated(125) + QStringLiteral(".zip"));
+    EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("\u00e9").repeated(124) + QStringLiteral(" 2.zip"));
 }
 
 TEST_F(SaveArtifact, ALinkInTheWayIsNotFollowed)
