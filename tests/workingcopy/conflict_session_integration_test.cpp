@@ -1,5 +1,7 @@
 #include "workingcopy/conflict_session.h"
 
+#include "workingcopy/conflict_resolving.h"
+
 #include "agents/no_earlier_clones.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -144,6 +147,16 @@ git fetch -q origin +refs/heads/feature:refs/remotes/origin/feature && git check
                 return &f;
         ADD_FAILURE() << "no conflicted file " << path.toStdString();
         return nullptr;
+    }
+
+    // A hook of the checkout's: `name` runs `script` with sh.
+    static void hook(const QString& name, const QByteArray& script)
+    {
+        const QString hooks
+            = TempRepo::git(folder(), {"rev-parse", "--path-format=absolute", "--git-path", "hooks"}).output();
+        QDir().mkpath(hooks);
+        writeFile(hooks + u'/' + name, "#!/bin/sh\n" + script);
+        QFile::setPermissions(hooks + u'/' + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     // The user's own clone: never touched by a session.
@@ -423,6 +436,61 @@ TEST_F(ConflictSessionTest, AnAbortOrADroppedSessionWhileAStepRunsLeavesNoMergeB
     EXPECT_EQ(statusOf(folder()), QString());
     EXPECT_EQ(headOf(folder()), featureHead);
     EXPECT_EQ(repos.originCommit(QStringLiteral("feature")), featureHead);
+}
+
+TEST_F(ConflictSessionTest, APanelClosedWhileTheMergeIsCommittedStillPushesItAndSaysSo)
+{
+    moveMainAgainstThePullRequest();
+    ConflictResolving resolving;
+    QStringList told;
+    QObject::connect(
+        &resolving, &ConflictResolving::told, &resolving, [&told](const QString& text) { told.append(text); });
+    resolving.start(repo, 7, QStringLiteral("feature"), QStringLiteral("main"));
+    QPointer<ConflictSession> s(resolving.session());
+    ASSERT_TRUE(waitUntil([&s] { return s->phase().kind == Kind::ready; }));
+    pickEverywhere(*s, ConflictPick::base);
+    // The commit waits until the test lets it go on.
+    const QString release = QDir::homePath() + QStringLiteral("/release-commit");
+    hook(QStringLiteral("pre-commit"), "while [ ! -e '" + release.toUtf8() + "' ]; do sleep 0.05; done\n");
+
+    QCoro::Task<> committing = s->finish();
+    ASSERT_TRUE(waitUntil([&s] { return s->phase() == finishing("Committing the merge…"); }));
+    // What the panel's cancel does.
+    finish(s->abort());
+    resolving.clear();
+    EXPECT_EQ(resolving.session(), nullptr);
+    writeFile(release, "");
+    finish(std::move(committing));
+
+    ASSERT_TRUE(waitUntil([&s] { return s.isNull(); }));
+    EXPECT_EQ(told, QStringList {QStringLiteral("Resolved the conflicts on #7 and pushed the merge")});
+    EXPECT_EQ(repos.originCommit(QStringLiteral("feature^1")), featureHead);
+    EXPECT_EQ(repos.originCommit(QStringLiteral("feature^2")), mainHead);
+    EXPECT_EQ(headOf(folder()), repos.originCommit(QStringLiteral("feature")));
+}
+
+TEST_F(ConflictSessionTest, AMergeCommittedButNotPushedIsPushedByTheNextSession)
+{
+    repos.commitToOrigin(QStringLiteral("main"), {{QStringLiteral("README.md"), "# Site, moved on\n"}});
+    {
+        ConflictSession& first = prepared();
+        ASSERT_EQ(first.phase(), (Phase {Kind::clean, {}}));
+        hook(QStringLiteral("pre-push"), "exit 1\n");
+        finish(first.finish());
+        ASSERT_EQ(first.phase().kind, Kind::failed);
+    }
+    const QString merge = headOf(folder());
+    hook(QStringLiteral("pre-push"), "exit 0\n");
+
+    ConflictSession& next = prepared();
+    ASSERT_EQ(next.phase(), (Phase {Kind::clean, {}}));
+    EXPECT_FALSE(next.merging());
+    phases.clear();
+    finish(next.finish());
+    EXPECT_EQ(next.phase(), (Phase {Kind::done, {}}));
+    EXPECT_FALSE(phases.contains(finishing("Committing the merge…")));
+    EXPECT_EQ(repos.originCommit(QStringLiteral("feature")), merge);
+    EXPECT_EQ(onOrigin("feature", "README.md"), "# Site, moved on\n");
 }
 
 } // namespace conflict_session_integration_test
