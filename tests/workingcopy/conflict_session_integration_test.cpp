@@ -149,14 +149,23 @@ git fetch -q origin +refs/heads/feature:refs/remotes/origin/feature && git check
         return nullptr;
     }
 
-    // A hook of the checkout's: `name` runs `script` with sh.
-    static void hook(const QString& name, const QByteArray& script)
+    // git as it is, but a commit waits while $FAKE_DIR/hold-commit exists,
+    // and a push fails while $FAKE_DIR/refuse-push does.
+    void wrapGit()
     {
-        const QString hooks
-            = TempRepo::git(folder(), {"rev-parse", "--path-format=absolute", "--git-path", "hooks"}).output();
-        QDir().mkpath(hooks);
-        writeFile(hooks + u'/' + name, "#!/bin/sh\n" + script);
-        QFile::setPermissions(hooks + u'/' + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fakes.add({.name = QStringLiteral("git"), .script = R"(
+[ "$3" = commit ] && while [ -e "$FAKE_DIR/hold-commit" ]; do sleep 0.05; done
+[ "$3" = push ] && [ -e "$FAKE_DIR/refuse-push" ] && { echo "refused" >&2; exit 1; }
+exec /usr/bin/git "$@"
+)"});
+    }
+    void setFlag(const char* name, bool on) const
+    {
+        const QString path = fakes.path() + u'/' + QLatin1String(name);
+        if (on)
+            writeFile(path, "");
+        else
+            QFile::remove(path);
     }
 
     // The user's own clone: never touched by a session.
@@ -449,9 +458,8 @@ TEST_F(ConflictSessionTest, APanelClosedWhileTheMergeIsCommittedStillPushesItAnd
     QPointer<ConflictSession> s(resolving.session());
     ASSERT_TRUE(waitUntil([&s] { return s->phase().kind == Kind::ready; }));
     pickEverywhere(*s, ConflictPick::base);
-    // The commit waits until the test lets it go on.
-    const QString release = QDir::homePath() + QStringLiteral("/release-commit");
-    hook(QStringLiteral("pre-commit"), "while [ ! -e '" + release.toUtf8() + "' ]; do sleep 0.05; done\n");
+    wrapGit();
+    setFlag("hold-commit", true);
 
     QCoro::Task<> committing = s->finish();
     ASSERT_TRUE(waitUntil([&s] { return s->phase() == finishing("Committing the merge…"); }));
@@ -459,7 +467,7 @@ TEST_F(ConflictSessionTest, APanelClosedWhileTheMergeIsCommittedStillPushesItAnd
     finish(s->abort());
     resolving.clear();
     EXPECT_EQ(resolving.session(), nullptr);
-    writeFile(release, "");
+    setFlag("hold-commit", false);
     finish(std::move(committing));
 
     ASSERT_TRUE(waitUntil([&s] { return s.isNull(); }));
@@ -475,12 +483,13 @@ TEST_F(ConflictSessionTest, AMergeCommittedButNotPushedIsPushedByTheNextSession)
     {
         ConflictSession& first = prepared();
         ASSERT_EQ(first.phase(), (Phase {Kind::clean, {}}));
-        hook(QStringLiteral("pre-push"), "exit 1\n");
+        wrapGit();
+        setFlag("refuse-push", true);
         finish(first.finish());
         ASSERT_EQ(first.phase().kind, Kind::failed);
     }
     const QString merge = headOf(folder());
-    hook(QStringLiteral("pre-push"), "exit 0\n");
+    setFlag("refuse-push", false);
 
     ConflictSession& next = prepared();
     ASSERT_EQ(next.phase(), (Phase {Kind::clean, {}}));
