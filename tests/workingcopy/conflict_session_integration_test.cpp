@@ -14,6 +14,7 @@
 #include "support/write_file.h"
 #include "workingcopy/pull_checkouts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -470,7 +471,8 @@ TEST_F(ConflictSessionTest, APanelClosedWhileTheMergeIsCommittedStillPushesItAnd
     setFlag("hold-commit", false);
     finish(std::move(committing));
 
-    ASSERT_TRUE(waitUntil([&s] { return s.isNull(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull()) << "the session goes once its finish has ended";
     EXPECT_EQ(told, QStringList {QStringLiteral("Resolved the conflicts on #7 and pushed the merge")});
     EXPECT_EQ(repos.originCommit(QStringLiteral("feature^1")), featureHead);
     EXPECT_EQ(repos.originCommit(QStringLiteral("feature^2")), mainHead);
