@@ -105,15 +105,25 @@ bool WorkingCopy::copyToRescue(const QList<GitChange>& changes) const
         return false;
     const QString rescue = caches + QStringLiteral("/Quillmore discarded ")
         + m_clock.now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    const bool earlier = QFileInfo::exists(rescue);
+    bool copied = true;
     for (const GitChange& change : changes) {
         const QString source = m_path + u'/' + change.path;
         if (!QFileInfo(source).exists() && !QFileInfo(source).isSymLink())
             continue;
         const QString target = rescue + u'/' + change.path;
-        if (!QDir().mkpath(QFileInfo(target).path()) || !copyItem(source, target))
-            return false;
+        if (!QDir().mkpath(QFileInfo(target).path()) || !copyItem(source, target)) {
+            copied = false;
+            break;
+        }
     }
-    return !QFileInfo::exists(rescue) || Trash::moveToTrash(rescue);
+    if (copied && (!QFileInfo::exists(rescue) || Trash::moveToTrash(rescue)))
+        return true;
+    // Nothing is discarded, so copies made only now are of no use; a folder an
+    // earlier discard left behind stays as it is.
+    if (!earlier)
+        QDir(rescue).removeRecursively();
+    return false;
 }
 
 QCoro::Task<> WorkingCopy::moveHunk(QString diffText, qsizetype index, HunkMove move)

@@ -232,6 +232,7 @@ TEST_F(MissionRecordTest, ACostRecountedFromALongLogCountsItsFirstLines)
     m.addLine(QStringLiteral("cost $1.25"), Mission::Line::Kind::info);
     // Stored before the reported cost was: the plain sum of the totals, recounted on the way back.
     MissionAccess(m).setCost(1.75);
+    MissionAccess(m).setStatus(Mission::Status::of(Mission::Status::Kind::done));
     QJsonObject json = m.record().toJson();
     json.remove(QStringLiteral("reportedCost"));
 

@@ -122,7 +122,13 @@ TEST_F(WorkingCopyStaging, ADiscardWhoseCopyCantGoToTheTrashDiscardsNothing)
     EXPECT_EQ(read(QStringLiteral("src/app.txt")), "my edit\n");
     EXPECT_EQ(read(QStringLiteral("scratch/notes.txt")), "untracked\n");
     EXPECT_EQ(copy->busy(), std::nullopt);
+    EXPECT_TRUE(QDir(AppFolders::cachesPath()).entryList({QStringLiteral("Quillmore discarded*")}).isEmpty());
+
+    // With the Trash back, the same discard goes through.
     QFile::remove(trash);
+    finish(copy->discard(copy->status().unstaged));
+    EXPECT_EQ(read(QStringLiteral("src/app.txt")), "one\ntwo\n");
+    EXPECT_FALSE(QFileInfo::exists(clonePath + QStringLiteral("/scratch/notes.txt")));
 }
 
 TEST_F(WorkingCopyStaging, DiscardingAConflictedFileKeepsItsCopyAndSaysWhy)
