@@ -468,6 +468,8 @@ TEST_F(ConflictSessionTest, APanelClosedWhileTheMergeIsCommittedStillPushesItAnd
     finish(s->abort());
     resolving.clear();
     EXPECT_EQ(resolving.session(), nullptr);
+    // As the application's event loop would, once the panel has gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setFlag("hold-commit", false);
     finish(std::move(committing));
 
