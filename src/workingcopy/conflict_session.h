@@ -27,7 +27,8 @@
 // it is fetched, and file paths travel as literal paths after "--".
 //
 // GUI thread only. The operations hold the session weakly; a merge of a
-// session dropped or aborted while it prepares or finishes is undone.
+// session dropped or aborted while it prepares or finishes is undone, unless
+// it is already committed, in which case it is pushed.
 class ConflictSession : public QObject {
     Q_OBJECT
 public:
