@@ -53,9 +53,6 @@ struct MissionRecord {
 
     friend bool operator==(const MissionRecord&, const MissionRecord&) = default;
 
-    // The most log lines a record keeps; older lines are dropped.
-    static constexpr int logLimit = 400;
-
     static std::optional<MissionRecord> fromJson(const QJsonObject& object);
     QJsonObject toJson() const;
 };

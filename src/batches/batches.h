@@ -180,6 +180,8 @@ private:
     std::optional<QUuid> m_selectedBatch;
     bool m_newBatch = false;
     bool m_loaded = false;
+    // The file couldn't be read nor copied aside: saves keep off it until a copy is kept.
+    bool m_unkept = false;
     TaskSlot m_loop;
     // Items put back after a transport failure or a 5xx, by batch and item.
     struct Retry {

@@ -54,8 +54,12 @@ void Batches::readFile()
         : std::nullopt;
     if (!records) {
         const std::optional<QString> kept = setAside(path, m_clock.now());
-        m_overlays.showToast(kept ? QStringLiteral("Couldn't read your batches; the file was kept as ") + *kept
-                                  : QStringLiteral("Couldn't read your batches"));
+        // Until a copy is kept, no save may write over the file.
+        m_unkept = !kept;
+        m_overlays.showToast(kept
+                ? QStringLiteral("Couldn't read your batches; the file was kept as ") + *kept
+                : QStringLiteral("Couldn't read your batches, nor keep a copy of the file; new batches "
+                                 "aren't saved until it can be kept"));
         return;
     }
     QList<Batch*> batches;
@@ -68,6 +72,11 @@ void Batches::save()
 {
     if (!m_missions.restored() || m_session.isShowcase())
         return;
+    if (m_unkept) {
+        if (!setAside(batchesFilePath(), m_clock.now()))
+            return;
+        m_unkept = false;
+    }
     QList<Batch::Setup> records;
     records.reserve(m_batches.size());
     for (const Batch* batch : m_batches)

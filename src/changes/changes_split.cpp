@@ -562,10 +562,10 @@ void ChangesSplit::ask(const QString& text, const std::optional<GitChange>& offe
 {
     const std::optional<Agent> agent = askAgent();
     if (text == u"Check everything before I commit") {
-        if (agent)
-            m_copy.startReview(*agent);
-        else
+        if (!agent)
             startReview();
+        else if (const std::optional<QString> refused = m_copy.startReview(*agent))
+            m_overlays.showToast(*refused);
     } else if (text == u"Undo my changes to this file") {
         if (offered) {
             setSelected(offered->id());

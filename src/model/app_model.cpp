@@ -115,6 +115,8 @@ AppModel::AppModel(Setup setup, QObject* parent)
     connect(&m_compose, &Compose::newThreadChanged, this, followForms);
     connect(&m_bulkMerge, &BulkMerge::itemsChanged, this, followForms);
     connect(&m_resolving, &ConflictResolving::sessionChanged, this, followForms);
+    connect(&m_resolving, &ConflictResolving::told, &m_overlays,
+        [this](const QString& text) { m_overlays.showToast(text); });
     connect(&m_newRelease, &NewRelease::repoChanged, this, followForms);
     connect(&m_notifications, &Notifications::unreadLoaded, &m_notifier, &Notifier::notifyNew);
     // A batch's mission ends without a notification of its own.

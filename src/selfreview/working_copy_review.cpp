@@ -16,8 +16,15 @@ void letGo(SelfReview* review)
 
 SelfReview* WorkingCopy::review() const { return m_review; }
 
-void WorkingCopy::startReview(const Agent& agent)
+std::optional<QString> WorkingCopy::startReview(const Agent& agent)
 {
+    // Replacing the review would end the fix and drop its snapshot, and with
+    // it the way to undo what the agent has edited so far.
+    if (m_review && m_review->state().is(SelfReview::State::Kind::fixing)) {
+        if (m_tab != ChangesTab::review)
+            setTab(ChangesTab::review);
+        return QStringLiteral("Wait for the fix to finish before a new review.");
+    }
     if (m_review)
         letGo(m_review);
     m_review = new SelfReview(agent, m_clock, this);
@@ -25,6 +32,7 @@ void WorkingCopy::startReview(const Agent& agent)
     if (m_tab != ChangesTab::review)
         setTab(ChangesTab::review);
     m_review->start(*this);
+    return std::nullopt;
 }
 
 void WorkingCopy::stopReview()

@@ -28,5 +28,25 @@ void ConflictResolving::clear()
     // Views drop their pointers on the signal; the session goes after them.
     std::unique_ptr<ConflictSession> gone = std::move(m_session);
     Q_EMIT sessionChanged();
-    gone.release()->deleteLater();
+    if (gone->phase().kind != ConflictSession::Phase::Kind::finishing) {
+        gone.release()->deleteLater();
+        return;
+    }
+    // A finish that is already committing goes on to push without the panel;
+    // the person hears how it ended.
+    ConflictSession* leaving = gone.release();
+    leaving->setParent(this);
+    connect(leaving, &ConflictSession::finishEnded, this, [this, leaving] {
+        const ConflictSession::Phase& phase = leaving->phase();
+        if (phase.kind == ConflictSession::Phase::Kind::done)
+            Q_EMIT told(doneText(leaving->number()));
+        else if (phase.kind == ConflictSession::Phase::Kind::failed)
+            Q_EMIT told(phase.text);
+        leaving->deleteLater();
+    });
+}
+
+QString ConflictResolving::doneText(qint64 number)
+{
+    return QStringLiteral("Resolved the conflicts on #%1 and pushed the merge").arg(number);
 }

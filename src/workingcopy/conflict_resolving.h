@@ -28,10 +28,16 @@ public:
     // the merge is pushed.
     void start(const GHRepo& repo, qint64 number, const QString& branch, const QString& base,
         std::function<void()> onDone = {});
+    // A session cleared while it finishes lives on until its finish returns.
     void clear();
+
+    // The toast that tells of a pushed merge.
+    static QString doneText(qint64 number);
 
 Q_SIGNALS:
     void sessionChanged();
+    // How a finish ended after its panel was closed.
+    void told(const QString& text);
 
 private:
     std::unique_ptr<ConflictSession> m_session;

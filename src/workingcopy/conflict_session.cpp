@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -135,6 +136,11 @@ QCoro::Task<std::optional<QString>> keepWhole(QString folder, QString path, Conf
     co_await std::move(removing);
     co_return std::nullopt;
 }
+
+const QStringList mergeInProgress {QStringLiteral("rev-parse"), QStringLiteral("-q"), QStringLiteral("--verify"),
+    QStringLiteral("MERGE_HEAD")};
+// Commits on the branch that its upstream doesn't have.
+const QStringList unpushedCount {QStringLiteral("rev-list"), QStringLiteral("--count"), QStringLiteral("@{u}..HEAD")};
 
 QCoro::Task<Shell::Result> abortMerge(const QString& folder)
 {
@@ -267,6 +273,21 @@ QCoro::Task<> ConflictSession::prepare()
         fail(QStringLiteral("The merge stopped: ") + lastLineOfErrorElseOutput(merged));
         co_return;
     }
+    // Already merged: an earlier session committed the merge and its push didn't
+    // happen, so what is left to do is the push.
+    auto askingMerge = gitIn(folder, mergeInProgress, otherSeconds);
+    const Shell::Result inProgress = co_await std::move(askingMerge);
+    auto counting = gitIn(folder, unpushedCount, otherSeconds);
+    const Shell::Result unpushed = co_await std::move(counting);
+    if (!self || m_cancelled) {
+        auto undoing = undoMerge(self, folder);
+        co_await std::move(undoing);
+        co_return;
+    }
+    if (inProgress.status != 0 && unpushed.status == 0 && unpushed.out.trimmed().toLongLong() > 0) {
+        m_merging = false;
+        m_committed = true;
+    }
     setPhase({Phase::Kind::clean, {}});
 }
 
@@ -276,6 +297,10 @@ QCoro::Task<> ConflictSession::finish()
     if (!canFinish() || !m_push)
         co_return;
     QPointer<ConflictSession> self(this);
+    const auto ended = qScopeGuard([self] {
+        if (self)
+            Q_EMIT self->finishEnded();
+    });
     setPhase(finishing(QStringLiteral("Writing the files…")));
     const QString folder = m_worktree;
     const PushTarget target = *m_push;
@@ -321,20 +346,31 @@ QCoro::Task<> ConflictSession::finish()
         co_return;
     }
 
-    setPhase(finishing(QStringLiteral("Committing the merge…")));
-    const QStringList commitArguments {QStringLiteral("commit"), QStringLiteral("--no-edit"),
-        QStringLiteral("--cleanup=strip"), QStringLiteral("--quiet")};
-    auto committing = gitIn(folder, commitArguments, otherSeconds);
-    const Shell::Result committed = co_await std::move(committing);
-    if (!self)
-        co_return;
-    if (committed.status != 0) {
-        fail(QStringLiteral("Couldn't commit the merge: ") + lastLineOfErrorElseOutput(committed));
-        co_return;
+    if (!m_committed) {
+        setPhase(finishing(QStringLiteral("Committing the merge…")));
+        const QStringList commitArguments {QStringLiteral("commit"), QStringLiteral("--no-edit"),
+            QStringLiteral("--cleanup=strip"), QStringLiteral("--quiet")};
+        auto committing = gitIn(folder, commitArguments, otherSeconds);
+        const Shell::Result committed = co_await std::move(committing);
+        if (!self || m_cancelled) {
+            if (committed.status != 0) {
+                auto undoing = undoMerge(self, folder);
+                co_await std::move(undoing);
+                co_return;
+            }
+        } else if (committed.status != 0) {
+            fail(QStringLiteral("Couldn't commit the merge: ") + lastLineOfErrorElseOutput(committed));
+            co_return;
+        }
     }
 
-    m_merging = false;
-    setPhase(finishing(QStringLiteral("Pushing to ") + m_branch + QStringLiteral("…")));
+    // Once committed, the merge is pushed even when the session was cancelled or
+    // dropped meanwhile: a merge left unpushed would be work nobody sees.
+    if (self) {
+        m_merging = false;
+        m_committed = true;
+        setPhase(finishing(QStringLiteral("Pushing to ") + m_branch + QStringLiteral("…")));
+    }
     const QStringList pushArguments {QStringLiteral("push"), QStringLiteral("--quiet"), target.remote,
         QStringLiteral("HEAD:") + target.branch};
     auto pushing = gitIn(folder, pushArguments, networkSeconds);

@@ -27,7 +27,8 @@
 // it is fetched, and file paths travel as literal paths after "--".
 //
 // GUI thread only. The operations hold the session weakly; a merge of a
-// session dropped or aborted while it prepares or finishes is undone.
+// session dropped or aborted while it prepares or finishes is undone, unless
+// it is already committed, in which case it is pushed.
 class ConflictSession : public QObject {
     Q_OBJECT
 public:
@@ -68,10 +69,13 @@ public:
 
     // Checks out, makes sure the checkout is clean, finds its upstream, fetches
     // the base and merges it; ends ready (conflicts loaded), clean (nothing
-    // conflicted, uncommitted) or failed. Never throws.
+    // conflicted, uncommitted, or a merge committed earlier and not pushed) or
+    // failed. Never throws.
     QCoro::Task<> prepare();
     // Writes the picks, commits the merge and pushes it; ends done or failed.
-    // Does nothing unless canFinish() and the upstream is known. Never throws.
+    // Does nothing unless canFinish() and the upstream is known. Once the merge
+    // is committed it is pushed even if the session is aborted or dropped
+    // meanwhile. Never throws.
     QCoro::Task<> finish();
     // Undoes the uncommitted merge. While prepare or finish runs, asks it to
     // stop and undo its merge at its next step instead, so that no two git
@@ -94,6 +98,8 @@ Q_SIGNALS:
     void phaseChanged();
     void filesChanged();
     void selectedChanged();
+    // A finish has returned, whatever its outcome.
+    void finishEnded();
 
 private:
     void setPhase(const Phase& phase);
@@ -116,4 +122,6 @@ private:
     std::optional<PushTarget> m_push;
     // An abort came while prepare or finish ran.
     bool m_cancelled = false;
+    // The merge is committed in the checkout and waits only for its push.
+    bool m_committed = false;
 };

@@ -103,8 +103,9 @@ public:
     // The agent's review of the clone's changes, or none; the working copy owns it.
     SelfReview* review() const;
     // Replaces the review (ending the old one's agent) with a new one by
-    // `agent`, shows the review tab and starts it. Returns at once.
-    void startReview(const Agent& agent);
+    // `agent`, shows the review tab and starts it. Returns at once. While the
+    // review's fix runs it refuses, shows the review tab and returns why.
+    std::optional<QString> startReview(const Agent& agent);
     // Ends the review and its agent, drops it and shows the file tab.
     void stopReview();
 
@@ -236,7 +237,9 @@ private:
 
     // perform with one git run (Git::run in the clone) as its work.
     QCoro::Task<> runGuarded(QString word, QStringList arguments, double timeoutSeconds);
-    void copyToRescue(const QList<GitChange>& changes) const;
+    // Copies the changed files into a folder moved to the Trash; false when
+    // any copy or the move failed.
+    bool copyToRescue(const QList<GitChange>& changes) const;
     QCoro::Task<> lookUpPull(std::shared_ptr<const GitHub> client);
 
     GHRepo m_repo;

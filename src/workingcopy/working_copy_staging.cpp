@@ -21,13 +21,12 @@ QCoro::Task<> applyPatch(QString folder, QStringList arguments)
 }
 
 // Copies one file, or recreates a symbolic link as a link.
-void copyItem(const QString& source, const QString& target)
+bool copyItem(const QString& source, const QString& target)
 {
     const QFileInfo info(source);
     if (info.isSymLink())
-        QFile::link(info.symLinkTarget(), target);
-    else
-        QFile::copy(source, target);
+        return QFile::link(info.symLinkTarget(), target);
+    return QFile::copy(source, target);
 }
 
 }
@@ -78,8 +77,10 @@ QCoro::Task<> WorkingCopy::discard(QList<GitChange> changes)
     QPointer<WorkingCopy> self(this);
     const QString folder = m_path;
     auto guarded = perform(QStringLiteral("discarding"), [self, folder, kept]() -> QCoro::Task<> {
-        if (self)
-            self->copyToRescue(kept);
+        // Without its copy in the Trash, nothing is thrown away.
+        if (!self || !self->copyToRescue(kept))
+            throw Git::Failure(
+                QStringLiteral("Nothing was discarded: a copy of the files couldn't be put in the Trash."));
         QStringList tracked;
         for (const GitChange& change : kept) {
             if (change.kind == GitChange::Kind::untracked)
@@ -97,23 +98,32 @@ QCoro::Task<> WorkingCopy::discard(QList<GitChange> changes)
 
 // The rescue folder sits in the caches folder, on the home folder's file
 // system, so the desktop Trash takes it whole.
-void WorkingCopy::copyToRescue(const QList<GitChange>& changes) const
+bool WorkingCopy::copyToRescue(const QList<GitChange>& changes) const
 {
     const QString caches = AppFolders::caches();
     if (caches.isEmpty())
-        return;
+        return false;
     const QString rescue = caches + QStringLiteral("/Quillmore discarded ")
         + m_clock.now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    const bool earlier = QFileInfo::exists(rescue);
+    bool copied = true;
     for (const GitChange& change : changes) {
         const QString source = m_path + u'/' + change.path;
         if (!QFileInfo(source).exists() && !QFileInfo(source).isSymLink())
             continue;
         const QString target = rescue + u'/' + change.path;
-        if (QDir().mkpath(QFileInfo(target).path()))
-            copyItem(source, target);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !copyItem(source, target)) {
+            copied = false;
+            break;
+        }
     }
-    if (QFileInfo::exists(rescue))
-        Trash::moveToTrash(rescue);
+    if (copied && (!QFileInfo::exists(rescue) || Trash::moveToTrash(rescue)))
+        return true;
+    // Nothing is discarded, so copies made only now are of no use; a folder an
+    // earlier discard left behind stays as it is.
+    if (!earlier)
+        QDir(rescue).removeRecursively();
+    return false;
 }
 
 QCoro::Task<> WorkingCopy::moveHunk(QString diffText, qsizetype index, HunkMove move)

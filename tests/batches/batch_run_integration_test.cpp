@@ -322,6 +322,42 @@ TEST_F(BatchRunTest, AnUnreadableFileIsKeptAsideAndTheBatchesFileIsWrittenOnlyAf
     EXPECT_EQ(again.readAll(), "[{\"id\": 3}]");
 }
 
+TEST_F(BatchRunTest, AnUnreadableFileThatCantBeKeptAsideIsNotWrittenOver)
+{
+    QDir().mkpath(AppFolders::applicationSupportPath());
+    QFile file(batchesPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[{\"id\": 3}]");
+    file.close();
+    // A folder where the copy would go makes the copy fail.
+    const QString kept = AppFolders::applicationSupportPath() + "/batches.unreadable-"
+        + QString::number(clock.now().toSecsSinceEpoch()) + ".json";
+    ASSERT_TRUE(QDir().mkpath(kept));
+    AppModel fresh {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    fresh.batches().load();
+    EXPECT_EQ(fresh.overlays().toast(),
+        QStringLiteral(
+            "Couldn't read your batches, nor keep a copy of the file; new batches aren't saved until it can be "
+            "kept"));
+    finish(fresh.missions().load());
+    fresh.batches().startBatch(QStringLiteral("x"), QStringLiteral("q"), 1, {});
+    fresh.batches().save();
+    fresh.fileWriter().flush();
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    };
+    EXPECT_EQ(bytesOf(batchesPath()), "[{\"id\": 3}]");
+
+    // Once the copy can be made, the next save keeps it first and then writes.
+    ASSERT_TRUE(QDir(kept).removeRecursively());
+    fresh.batches().save();
+    fresh.fileWriter().flush();
+    EXPECT_EQ(bytesOf(kept), "[{\"id\": 3}]");
+    EXPECT_NE(bytesOf(batchesPath()), "[{\"id\": 3}]");
+    QFile::remove(kept);
+}
+
 QJsonObject hit(const QString& repo, qint64 number, bool pull = true, const QString& state = QStringLiteral("open"))
 {
     QJsonObject item {{"number", number}, {"title", "Bump a"}, {"body", QJsonValue()},

@@ -173,6 +173,29 @@ TEST_F(SelfReviewFix, ASecondFixWhileOneRunsIsRefusedAndTheFirstStillEnds)
     EXPECT_EQ(review->state().files, QStringList {QStringLiteral("src/app.txt")});
 }
 
+TEST_F(SelfReviewFix, ANewReviewWhileAFixRunsIsRefusedAndTheFixKeepsItsUndo)
+{
+    agentReviewsThenEdits("printf 'x\\n' > src/app.txt\nprintf started > \"$FAKE_DIR/started\"\n"
+                          "while [ ! -f \"$FAKE_DIR/go\" ]; do sleep 0.05; done");
+    SelfReview* review = doneReview();
+    const QMap<QString, QByteArray> before = tree();
+    review->fixOne(0, *copy, *overlays);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(fakes.path() + QStringLiteral("/started")); }, 30000));
+    copy->setTab(ChangesTab::file);
+
+    EXPECT_EQ(copy->startReview(claude()), QStringLiteral("Wait for the fix to finish before a new review."));
+    EXPECT_EQ(copy->review(), review);
+    EXPECT_EQ(copy->tab(), ChangesTab::review);
+    EXPECT_TRUE(review->state().is(Kind::fixing));
+
+    writeFile(fakes.path() + QStringLiteral("/go"), "");
+    EXPECT_TRUE(waitUntil([&] { return review->state().is(Kind::fixed) && !copy->busy(); }, 30000));
+    ASSERT_TRUE(review->canUndoFix());
+    review->undoFix(*copy, *overlays);
+    EXPECT_TRUE(waitUntil([&] { return review->state().is(Kind::done) && !copy->busy(); }, 30000));
+    EXPECT_EQ(tree(), before);
+}
+
 TEST_F(SelfReviewFix, ABusyCloneRefusesTheFixAndTheUndoWithItsWord)
 {
     agentReviewsThenEdits("printf 'x\\n' > src/app.txt");

@@ -1,5 +1,7 @@
 #include "workingcopy/conflict_session.h"
 
+#include "workingcopy/conflict_resolving.h"
+
 #include "agents/no_earlier_clones.h"
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
@@ -12,8 +14,10 @@
 #include "support/write_file.h"
 #include "workingcopy/pull_checkouts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -144,6 +148,25 @@ git fetch -q origin +refs/heads/feature:refs/remotes/origin/feature && git check
                 return &f;
         ADD_FAILURE() << "no conflicted file " << path.toStdString();
         return nullptr;
+    }
+
+    // git as it is, but a commit waits while $FAKE_DIR/hold-commit exists,
+    // and a push fails while $FAKE_DIR/refuse-push does.
+    void wrapGit()
+    {
+        fakes.add({.name = QStringLiteral("git"), .script = R"(
+[ "$3" = commit ] && while [ -e "$FAKE_DIR/hold-commit" ]; do sleep 0.05; done
+[ "$3" = push ] && [ -e "$FAKE_DIR/refuse-push" ] && { echo "refused" >&2; exit 1; }
+exec /usr/bin/git "$@"
+)"});
+    }
+    void setFlag(const char* name, bool on) const
+    {
+        const QString path = fakes.path() + u'/' + QLatin1String(name);
+        if (on)
+            writeFile(path, "");
+        else
+            QFile::remove(path);
     }
 
     // The user's own clone: never touched by a session.
@@ -423,6 +446,64 @@ TEST_F(ConflictSessionTest, AnAbortOrADroppedSessionWhileAStepRunsLeavesNoMergeB
     EXPECT_EQ(statusOf(folder()), QString());
     EXPECT_EQ(headOf(folder()), featureHead);
     EXPECT_EQ(repos.originCommit(QStringLiteral("feature")), featureHead);
+}
+
+TEST_F(ConflictSessionTest, APanelClosedWhileTheMergeIsCommittedStillPushesItAndSaysSo)
+{
+    moveMainAgainstThePullRequest();
+    ConflictResolving resolving;
+    QStringList told;
+    QObject::connect(
+        &resolving, &ConflictResolving::told, &resolving, [&told](const QString& text) { told.append(text); });
+    resolving.start(repo, 7, QStringLiteral("feature"), QStringLiteral("main"));
+    QPointer<ConflictSession> s(resolving.session());
+    ASSERT_TRUE(waitUntil([&s] { return s->phase().kind == Kind::ready; }));
+    pickEverywhere(*s, ConflictPick::base);
+    wrapGit();
+    setFlag("hold-commit", true);
+
+    QCoro::Task<> committing = s->finish();
+    ASSERT_TRUE(waitUntil([&s] { return s->phase() == finishing("Committing the merge…"); }));
+    // What the panel's cancel does.
+    finish(s->abort());
+    resolving.clear();
+    EXPECT_EQ(resolving.session(), nullptr);
+    // As the application's event loop would, once the panel has gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    setFlag("hold-commit", false);
+    finish(std::move(committing));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull()) << "the session goes once its finish has ended";
+    EXPECT_EQ(told, QStringList {QStringLiteral("Resolved the conflicts on #7 and pushed the merge")});
+    EXPECT_EQ(repos.originCommit(QStringLiteral("feature^1")), featureHead);
+    EXPECT_EQ(repos.originCommit(QStringLiteral("feature^2")), mainHead);
+    EXPECT_EQ(headOf(folder()), repos.originCommit(QStringLiteral("feature")));
+}
+
+TEST_F(ConflictSessionTest, AMergeCommittedButNotPushedIsPushedByTheNextSession)
+{
+    repos.commitToOrigin(QStringLiteral("main"), {{QStringLiteral("README.md"), "# Site, moved on\n"}});
+    {
+        ConflictSession& first = prepared();
+        ASSERT_EQ(first.phase(), (Phase {Kind::clean, {}}));
+        wrapGit();
+        setFlag("refuse-push", true);
+        finish(first.finish());
+        ASSERT_EQ(first.phase().kind, Kind::failed);
+    }
+    const QString merge = headOf(folder());
+    setFlag("refuse-push", false);
+
+    ConflictSession& next = prepared();
+    ASSERT_EQ(next.phase(), (Phase {Kind::clean, {}}));
+    EXPECT_FALSE(next.merging());
+    phases.clear();
+    finish(next.finish());
+    EXPECT_EQ(next.phase(), (Phase {Kind::done, {}}));
+    EXPECT_FALSE(phases.contains(finishing("Committing the merge…")));
+    EXPECT_EQ(repos.originCommit(QStringLiteral("feature")), merge);
+    EXPECT_EQ(onOrigin("feature", "README.md"), "# Site, moved on\n");
 }
 
 } // namespace conflict_session_integration_test

@@ -106,6 +106,31 @@ TEST_F(WorkingCopyStaging, DiscardSendsCopiesToTheTrashFirst)
     EXPECT_TRUE(QDir(AppFolders::cachesPath()).entryList({QStringLiteral("Quillmore discarded*")}).isEmpty());
 }
 
+TEST_F(WorkingCopyStaging, ADiscardWhoseCopyCantGoToTheTrashDiscardsNothing)
+{
+    write(QStringLiteral("src/app.txt"), "my edit\n");
+    write(QStringLiteral("scratch/notes.txt"), "untracked\n");
+    refresh();
+    // A plain file where the Trash folder belongs: nothing can be moved there.
+    const QString trash = QFileInfo(trashFiles()).path();
+    QDir(trash).removeRecursively();
+    writeFile(trash, "not a folder\n");
+
+    const Git::Failure failure = failureOf<Git::Failure>(copy->discard(copy->status().unstaged));
+    EXPECT_EQ(
+        failure.message(), QStringLiteral("Nothing was discarded: a copy of the files couldn't be put in the Trash."));
+    EXPECT_EQ(read(QStringLiteral("src/app.txt")), "my edit\n");
+    EXPECT_EQ(read(QStringLiteral("scratch/notes.txt")), "untracked\n");
+    EXPECT_EQ(copy->busy(), std::nullopt);
+    EXPECT_TRUE(QDir(AppFolders::cachesPath()).entryList({QStringLiteral("Quillmore discarded*")}).isEmpty());
+
+    // With the Trash back, the same discard goes through.
+    QFile::remove(trash);
+    finish(copy->discard(copy->status().unstaged));
+    EXPECT_EQ(read(QStringLiteral("src/app.txt")), "one\ntwo\n");
+    EXPECT_FALSE(QFileInfo::exists(clonePath + QStringLiteral("/scratch/notes.txt")));
+}
+
 TEST_F(WorkingCopyStaging, DiscardingAConflictedFileKeepsItsCopyAndSaysWhy)
 {
     repos.commitToOrigin(QStringLiteral("other"), {{QStringLiteral("src/app.txt"), "theirs\n"}});

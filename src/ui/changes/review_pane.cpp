@@ -313,8 +313,10 @@ void ReviewPane::stop()
 
 void ReviewPane::reviewAgain()
 {
-    if (const std::optional<Agent> agent = m_services.reviewDrafts.reviewAgent())
-        m_copy.startReview(*agent);
+    if (const std::optional<Agent> agent = m_services.reviewDrafts.reviewAgent()) {
+        if (const std::optional<QString> refused = m_copy.startReview(*agent))
+            m_services.overlays.showToast(*refused);
+    }
 }
 
 void ReviewPane::showStats()

@@ -251,8 +251,7 @@ void ConflictPanel::commitAndPush()
                 co_return;
             const qint64 number = session->number();
             resolving->clear();
-            overlays->showToast(
-                QStringLiteral("Resolved the conflicts on #%1 and pushed the merge").arg(number));
+            overlays->showToast(ConflictResolving::doneText(number));
         }(session, resolving, overlays),
         resolving, QStringLiteral("committing a conflict resolution"));
 }
