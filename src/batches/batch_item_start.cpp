@@ -46,7 +46,8 @@ std::optional<QString> headRepo(const BatchPull& pull)
 
 QString capNote(double cost, double cap)
 {
-    return QString::asprintf("its mission has spent $%.2f of its $%.0f cap; raise it in Settings › Missions", cost, cap);
+    return QString::asprintf(
+        "its mission has spent $%.2f of its $%.0f cap; raise it in Settings › Missions", cost, cap);
 }
 
 bool touchesWorkflows(const QList<BatchFile>& files)

@@ -457,10 +457,10 @@ TEST_F(BatchRunTest, OtherPeoplesPullRequestsNeverReachAnAgentThatRunsCommandsWi
     setAgentArgs(QStringLiteral("claude"), QString());
 }
 
-
 TEST_F(BatchRunTest, AMissionAtItsSpendingCapIsNotContinuedAndTheItemSaysWhy)
 {
-    Batch* first = start({pull(81)}, 1);
+    const Batch::Item item = pull(81);
+    Batch* first = start({item}, 1);
     ASSERT_TRUE(waitUntil([&] { return kinds(*first).first() == BatchState::Kind::ready; }, 30000));
     Mission* mission = model.missions().missionWithId(first->items().first().mission);
     ASSERT_TRUE(mission);
@@ -469,10 +469,10 @@ TEST_F(BatchRunTest, AMissionAtItsSpendingCapIsNotContinuedAndTheItemSaysWhy)
     const QStringList followUps = mission->followUps();
 
     // A second batch over the same pull request would continue its mission.
-    Batch* second = start({pull(81)}, 1);
+    Batch* second = start({item}, 1);
     ASSERT_TRUE(waitUntil([&] { return phaseOf(*second, 81) == Batch::Phase::mergeFailed; }));
-    EXPECT_EQ(second->items().first().note,
-        "its mission has spent $1.00 of its $1 cap; raise it in Settings › Missions");
+    EXPECT_EQ(
+        second->items().first().note, "its mission has spent $1.00 of its $1 cap; raise it in Settings › Missions");
     EXPECT_EQ(model.batches().state(second->items().first(), *second).kind, BatchState::Kind::mergeFailed);
     EXPECT_EQ(mission->followUps(), followUps);
 
@@ -484,5 +484,4 @@ TEST_F(BatchRunTest, AMissionAtItsSpendingCapIsNotContinuedAndTheItemSaysWhy)
     EXPECT_FALSE(mission->process());
     Defaults::shared().remove(QStringLiteral("missionCap"));
 }
-
 }

@@ -98,7 +98,8 @@ TEST_F(RecentPushesTest, OpeningAnotherRepositoryShowsItsOwnPushesAndHidesThemUn
     finish(compose.loadRecentPushes());
     ASSERT_EQ(branches(), QStringList{"feature"});
 
-    routeIssues(QStringLiteral("octo/other"), {conversation(3, QStringLiteral("open"), true, QStringLiteral("octo/other"))});
+    routeIssues(
+        QStringLiteral("octo/other"), {conversation(3, QStringLiteral("open"), true, QStringLiteral("octo/other"))});
     finish(model.opener().openRepo(QStringLiteral("octo/other")));
     ASSERT_EQ(repos.conversations().size(), 1) << "the list came with the opening, not a sync";
     EXPECT_FALSE(branches().contains("feature"));

@@ -57,7 +57,7 @@ TEST_F(NotificationTest, AnEntryThatChangedMeanwhileShowsReadAsGitHubIsTold)
     model.notifications().markRead(shown);
     GHNotification read = reloaded;
     read.unread = false;
-    EXPECT_EQ(model.notifications().notifications(), (QList<GHNotification> {read, other}));
+    EXPECT_EQ(model.notifications().notifications(), (QList<GHNotification>{read, other}));
     EXPECT_EQ(model.notifications().unreadCount(), 1);
     ASSERT_TRUE(requestsArrive(1));
     EXPECT_EQ(requestLines(), QStringList({"PATCH /notifications/threads/11"}));

@@ -45,7 +45,8 @@ QCoro::Task<bool> OwnTexts::save(QString text, OwnText what, QString previous)
     // runs, and the old text must still go back.
     auto undo = [actions = m_actions, what, previous, item = m_item, reload = m_reload] {
         if (actions)
-            spawn(putBack(actions, what, previous, item, reload), actions, QStringLiteral("putting an edited text back"));
+            spawn(
+                putBack(actions, what, previous, item, reload), actions, QStringLiteral("putting an edited text back"));
     };
     QCoro::Task<bool> editing = m_actions->perform(label, m_item, undo, [what, text](GitHub gh, QString repo) {
         return editOwnText(gh, what, repo, text);
@@ -65,9 +66,8 @@ QCoro::Task<bool> OwnTexts::putBack(
     if (!actions)
         co_return false;
     const QString label = QStringLiteral("Put the ") + what.noun() + QStringLiteral(" back");
-    QCoro::Task<bool> puttingBack = actions->perform(label, std::move(item), {}, [what, previous](GitHub gh, QString repo) {
-        return editOwnText(gh, what, repo, previous);
-    });
+    QCoro::Task<bool> puttingBack = actions->perform(label, std::move(item), {},
+        [what, previous](GitHub gh, QString repo) { return editOwnText(gh, what, repo, previous); });
     const bool done = co_await std::move(puttingBack);
     if (done && reload)
         co_await reload();

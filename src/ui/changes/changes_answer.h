@@ -20,9 +20,9 @@ class WorkingCopy;
 // line; done with the answer, the commit message handed to the commit box,
 // the files it changed with "undo", and chips for its next steps), or, while
 // "show commands" is on, the latest typed command with its output when that
-// came later; while it is off, only a command that still runs. "dismiss" hides the item shown until a new one comes; with
-// nothing to show the card is hidden. GUI thread; the copy and the overlays
-// outlive it.
+// came later; while it is off, only a command that still runs. "dismiss"
+// hides the item shown until a new one comes; with nothing to show the card
+// is hidden. GUI thread; the copy and the overlays outlive it.
 class ChangesAnswer final : public QWidget {
     Q_OBJECT
 public:

@@ -84,7 +84,7 @@ TEST_F(OwnTextsTest, AnEditIsStillPutBackAfterItsPageWasClosed)
     const QList<RecordedRequest> sent = writes();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(line(sent[1]), "PATCH /repos/octo/app/issues/comments/901");
-    EXPECT_EQ(body(sent[1]), (QJsonObject {{"body", "old words"}}));
+    EXPECT_EQ(body(sent[1]), (QJsonObject{{"body", "old words"}}));
 }
 
 TEST_F(OwnTextsTest, AFailedSaveKeepsTheEditorOpenAndReloadsNothing)

@@ -39,8 +39,8 @@ TEST(ChangesAnswerWords, TheCardShowsTheLaterItemAndFinishedCommandsOnlyWhenShow
     using Item = ChangesAnswer::Item;
 
     // With commands hidden a finished command never shows; one that runs does.
-    EXPECT_EQ(ChangesAnswer::current({&early}, {&run}, false, {}), (Item {nullptr, &run}));
-    EXPECT_EQ(ChangesAnswer::current({}, {&run}, false, {run.id()}), Item {});
+    EXPECT_EQ(ChangesAnswer::current({&early}, {&run}, false, {}), (Item{nullptr, &run}));
+    EXPECT_EQ(ChangesAnswer::current({}, {&run}, false, {run.id()}), Item{});
     run.finish(0);
     tied.finish(0);
 
@@ -112,7 +112,6 @@ TEST_F(ChangesAnswerTest, AWorkingQuestionCountsItsSecondsStopsAndIsDismissed)
     EXPECT_TRUE(card->isVisible());
     EXPECT_EQ(card->shown().ask, copy->asks().last());
 }
-
 
 TEST_F(ChangesAnswerTest, ACommandTypedWithCommandsHiddenShowsWhileItRunsAndCanBeStopped)
 {
