@@ -90,7 +90,9 @@ TEST_F(RecentPushesTest, TheReplyForARepositoryNoLongerShownIsDropped)
 TEST_F(RecentPushesTest, OpeningAnotherRepositoryShowsItsOwnPushesAndHidesThemUnderItsName)
 {
     apiStandIn().route("POST", QStringLiteral("/graphql"), [](const RecordedRequest& request) {
-        const bool other = QJsonDocument::fromJson(request.body)["variables"]["n"].toString() == "other";
+        const bool other =
+            QJsonDocument::fromJson(request.body).object().value("variables").toObject().value("n").toString()
+            == QLatin1String("other");
         return StandIn::json(200,
             reply({other ? ref(QStringLiteral("theirs"), QStringLiteral("b1"))
                          : ref(QStringLiteral("feature"), QStringLiteral("a1"))}));
