@@ -28,6 +28,8 @@ class PullActions;
 class OwnTexts final : public QObject {
     Q_OBJECT
 public:
+    // The page's full load; the undo of a save may call it after the page
+    // closed, so it must do nothing then.
     using Reload = std::function<QCoro::Task<>()>;
 
     OwnTexts(PullActions& actions, Overlays& overlays, Conversation item, Reload reload, QObject* parent = nullptr);

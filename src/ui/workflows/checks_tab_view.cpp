@@ -233,10 +233,11 @@ void ChecksTabView::rebuild()
         if (view)
             view->setParent(nullptr);
     // A click on one of its own rows may be what rebuilds it: the old body
-    // goes once that click is handled.
+    // leaves the tab now and is deleted once that click is handled.
     if (m_body) {
         m_column->removeWidget(m_body);
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_body = new QWidget(this);

@@ -68,6 +68,7 @@ TEST_F(OwnTextsTest, UndoingAnEditOfAnEmptyDescriptionSendsTheEmptyTextBack)
     const QString previous = OwnTexts::previousText(QStringLiteral("No description provided."), true);
     EXPECT_TRUE(finish(texts.save(QStringLiteral("Now it has one"), OwnText::description(5), previous)));
     ASSERT_TRUE(undoShowing(QStringLiteral("Put the description back")));
+    EXPECT_TRUE(waitUntil([&] { return reloads == 2; }));
     const QList<RecordedRequest> sent = writes();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(body(sent[1]), (QJsonObject {{"body", ""}}));
@@ -81,6 +82,8 @@ TEST_F(OwnTextsTest, AnEditIsStillPutBackAfterItsPageWasClosed)
     page.reset();
 
     ASSERT_TRUE(undoShowing(QStringLiteral("Put the comment back")));
+    // The reload it was given comes last; it does nothing once its page is gone.
+    EXPECT_TRUE(waitUntil([&] { return reloads == 2; }));
     const QList<RecordedRequest> sent = writes();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(line(sent[1]), "PATCH /repos/octo/app/issues/comments/901");

@@ -216,20 +216,19 @@ TEST_F(ChecksTabViewTest, ARowWhoseClickRebuildsTheTabOutlivesItsOwnClick)
     ASSERT_TRUE(detailsRead());
     QApplication::processEvents();
     const auto rowOf = [&] {
-        QWidget* entry = nullptr;
-        for (auto* candidate : view->findChildren<QWidget*>(QStringLiteral("check:test (ubuntu)")))
-            if (candidate->isVisibleTo(view))
-                entry = candidate;
-        return entry ? entry->findChild<BoxRow*>(QStringLiteral("row")) : nullptr;
+        return view->findChild<QWidget*>(QStringLiteral("check:test (ubuntu)"))
+            ->findChild<BoxRow*>(QStringLiteral("row"));
     };
     QPointer<BoxRow> clicked = rowOf();
     ASSERT_TRUE(clicked);
 
     QTest::mouseClick(clicked, Qt::LeftButton);
     ASSERT_TRUE(clicked) << "the click rebuilt the tab under the row it was delivered to";
-    EXPECT_FALSE(clicked->isVisibleTo(view));
+    EXPECT_FALSE(view->isAncestorOf(clicked));
     EXPECT_TRUE(tab->open().contains(QStringLiteral("test (ubuntu)")));
-    EXPECT_TRUE(waitUntil([&] { return !clicked; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(clicked);
+    QApplication::processEvents();
     BoxRow* rebuilt = rowOf();
     ASSERT_TRUE(rebuilt);
     EXPECT_TRUE(rebuilt->isVisible());
