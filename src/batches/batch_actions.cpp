@@ -57,6 +57,9 @@ void Batches::retry(const Batch::Item& item, Batch* batch)
             m_clock.now());
         return;
     }
+    // Refused, the item would show the old run's end again as the retry's.
+    if (m_missions.capRefuses(*mission, *agent))
+        return;
     QString text = QStringLiteral("Try again.");
     if (mission->status().kind == Mission::Status::Kind::failed && !mission->status().message.isEmpty())
         text += QStringLiteral(" It ended with: ") + mission->status().message + QLatin1Char('.');

@@ -44,6 +44,12 @@ std::optional<QString> headRepo(const BatchPull& pull)
     return pull.head.repo->fullName;
 }
 
+QString capNote(double cost, double cap)
+{
+    return QString::asprintf(
+        "its mission has spent $%.2f of its $%.0f cap; raise it in Settings › Missions", cost, cap);
+}
+
 bool touchesWorkflows(const QList<BatchFile>& files)
 {
     return std::any_of(files.cbegin(), files.cend(),
@@ -146,8 +152,14 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
     if (Mission* mission = m_missions.missionForPullRequest(item.repo, item.number)) {
         batch->attachMission(id, mission->id(), workflows, m_clock.now());
         // One already on its way takes no second run.
-        if (!MissionList::isActive(*mission))
-            m_missions.followUp(mission, brief, *agent, who, false);
+        if (MissionList::isActive(*mission))
+            co_return;
+        // Refused, the item would show the old run's end as its own.
+        if (const std::optional<double> cap = MissionList::capReached(*mission, *agent)) {
+            fail(capNote(mission->cost(), *cap));
+            co_return;
+        }
+        m_missions.followUp(mission, brief, *agent, who, false);
         co_return;
     }
 

@@ -49,6 +49,9 @@ Compose::Compose(Session& session, Repositories& repositories, Overlays& overlay
     , m_clock(clock)
     , m_defaults(defaults)
 {
+    // Another repository's branches would open a panel it can't submit and
+    // hide them under the wrong name; its own come with its sync.
+    connect(&repositories, &Repositories::selectedRepoChanged, this, [this] { setRecentPushes({}); });
 }
 
 void Compose::setNewThread(const std::optional<NewThread>& value)

@@ -23,8 +23,9 @@ class Session;
 
 // The compose feature's state and verbs: which new-thread panel is open, the
 // branches the user pushed lately without a pull request (newest first, one
-// per branch, at most 30), and the requests that open a new issue or pull
-// request on the current repository (the selected one, else the first).
+// per branch, at most 30; emptied when another repository is selected), and
+// the requests that open a new issue or pull request on the current
+// repository (the selected one, else the first).
 //
 // Every write to GitHub ends in a toast and keeps `busy` on the overlays
 // while it runs; a create then syncs and selects the new conversation.

@@ -95,7 +95,9 @@ void Notifications::markRead(const GHNotification& notification)
 {
     if (!notification.unread || !m_session.gh())
         return;
-    const auto entry = std::find(m_notifications.cbegin(), m_notifications.cend(), notification);
+    // By id: the row clicked may be older than the list a later load stored.
+    const auto entry = std::find_if(m_notifications.cbegin(), m_notifications.cend(),
+        [&](const GHNotification& shown) { return shown.id == notification.id; });
     if (entry != m_notifications.cend()) {
         QList<GHNotification> marked = m_notifications;
         marked[entry - m_notifications.cbegin()].unread = false;

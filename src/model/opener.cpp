@@ -91,6 +91,8 @@ QCoro::Task<> Opener::openRepo(QString fullName)
         repos.setConversations(mergePinned(*loaded, repos.pinned(), fullName));
         repos.setConversationsLoaded(true);
         repos.syncSucceeded();
+        // A load here stands for the sync: what follows a sync follows it.
+        Q_EMIT repos.synced();
     } else {
         repos.setConversations({});
         repos.setConversationsLoaded(false);

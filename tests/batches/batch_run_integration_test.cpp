@@ -5,6 +5,7 @@
 #include "agents/agent_args.h"
 #include "model/overlays.h"
 #include "platform/app_folders.h"
+#include "platform/defaults.h"
 #include "support/api_stand_in.h"
 #include "support/merge_gate_replies.h"
 #include "support/mission_access.h"
@@ -492,4 +493,31 @@ TEST_F(BatchRunTest, OtherPeoplesPullRequestsNeverReachAnAgentThatRunsCommandsWi
     setAgentArgs(QStringLiteral("claude"), QString());
 }
 
+TEST_F(BatchRunTest, AMissionAtItsSpendingCapIsNotContinuedAndTheItemSaysWhy)
+{
+    const Batch::Item item = pull(81);
+    Batch* first = start({item}, 1);
+    ASSERT_TRUE(waitUntil([&] { return kinds(*first).first() == BatchState::Kind::ready; }, 30000));
+    Mission* mission = model.missions().missionWithId(first->items().first().mission);
+    ASSERT_TRUE(mission);
+    Defaults::shared().set(QStringLiteral("missionCap"), 1);
+    MissionAccess(*mission).setCost(1.0);
+    const QStringList followUps = mission->followUps();
+
+    // A second batch over the same pull request would continue its mission.
+    Batch* second = start({item}, 1);
+    ASSERT_TRUE(waitUntil([&] { return phaseOf(*second, 81) == Batch::Phase::mergeFailed; }));
+    EXPECT_EQ(
+        second->items().first().note, "its mission has spent $1.00 of its $1 cap; raise it in Settings › Missions");
+    EXPECT_EQ(model.batches().state(second->items().first(), *second).kind, BatchState::Kind::mergeFailed);
+    EXPECT_EQ(mission->followUps(), followUps);
+
+    // Trying it again is refused the same way and leaves the item as it was.
+    model.batches().retry(second->items().first(), second);
+    EXPECT_EQ(phaseOf(*second, 81), Batch::Phase::mergeFailed);
+    EXPECT_EQ(model.overlays().toast(), "This mission has spent $1.00 of its $1 cap. Raise it in Settings › Missions.");
+    EXPECT_EQ(mission->followUps(), followUps);
+    EXPECT_FALSE(mission->process());
+    Defaults::shared().remove(QStringLiteral("missionCap"));
+}
 }

@@ -3,6 +3,8 @@
 #include "model/opening_support.h"
 #include "support/graphql_schema.h"
 
+#include <QJsonDocument>
+
 #include <functional>
 
 namespace {
@@ -70,10 +72,11 @@ TEST_F(RecentPushesTest, TheReplyForARepositoryNoLongerShownIsDropped)
     answer(reply({ref(QStringLiteral("feature"), QStringLiteral("a1"))}));
     compose.setRecentPushes(earlier());
     QCoro::Task<> load = compose.loadRecentPushes();
-    // The user moves on while GitHub answers.
+    // The user moves on while GitHub answers: the list empties, and stays so.
     repos.setSelectedRepo(QStringLiteral("octo/other"));
+    EXPECT_TRUE(compose.recentPushes().isEmpty());
     finish(std::move(load));
-    EXPECT_EQ(compose.recentPushes(), earlier());
+    EXPECT_TRUE(compose.recentPushes().isEmpty());
     ASSERT_EQ(sentGraphQL().size(), 1);
     EXPECT_EQ(sentGraphQL().first().variables, (QJsonObject{{"o", "octo"}, {"n", "app"}}));
 
@@ -82,6 +85,31 @@ TEST_F(RecentPushesTest, TheReplyForARepositoryNoLongerShownIsDropped)
     EXPECT_EQ(branches(), QStringList{"feature"});
     EXPECT_EQ(sentGraphQL().last().variables, (QJsonObject{{"o", "octo"}, {"n", "other"}}));
     expectValidGraphQL(sentGraphQL());
+}
+
+TEST_F(RecentPushesTest, OpeningAnotherRepositoryShowsItsOwnPushesAndHidesThemUnderItsName)
+{
+    apiStandIn().route("POST", QStringLiteral("/graphql"), [](const RecordedRequest& request) {
+        const bool other =
+            QJsonDocument::fromJson(request.body).object().value("variables").toObject().value("n").toString()
+            == QLatin1String("other");
+        return StandIn::json(200,
+            reply({other ? ref(QStringLiteral("theirs"), QStringLiteral("b1"))
+                         : ref(QStringLiteral("feature"), QStringLiteral("a1"))}));
+    });
+    finish(compose.loadRecentPushes());
+    ASSERT_EQ(branches(), QStringList{"feature"});
+
+    routeIssues(
+        QStringLiteral("octo/other"), {conversation(3, QStringLiteral("open"), true, QStringLiteral("octo/other"))});
+    finish(model.opener().openRepo(QStringLiteral("octo/other")));
+    ASSERT_EQ(repos.conversations().size(), 1) << "the list came with the opening, not a sync";
+    EXPECT_FALSE(branches().contains("feature"));
+    ASSERT_TRUE(waitUntil([&] { return branches() == QStringList{"theirs"}; }));
+
+    compose.dismissPush(QStringLiteral("theirs"), QStringLiteral("b1"));
+    EXPECT_EQ(dismissedPushes(Defaults::shared()), QStringList{"octo/other#theirs@b1"});
+    EXPECT_TRUE(branches().isEmpty());
 }
 
 class RecentPushLoad;

@@ -46,15 +46,19 @@ TEST_F(NotificationTest, ReadNotificationsAndASignedOutModelSendNothing)
     EXPECT_TRUE(onlyRequests(0));
 }
 
-TEST_F(NotificationTest, AnEntryThatChangedMeanwhileStaysButGitHubIsTold)
+TEST_F(NotificationTest, AnEntryThatChangedMeanwhileShowsReadAsGitHubIsTold)
 {
     signIn();
     const GHNotification shown = pullNotification(QStringLiteral("11"), 1);
     GHNotification reloaded = shown;
     reloaded.updatedAt = QStringLiteral("2026-01-02T10:00:00Z");
-    model.notifications().setNotifications({reloaded});
+    const GHNotification other = pullNotification(QStringLiteral("12"), 2);
+    model.notifications().setNotifications({reloaded, other});
     model.notifications().markRead(shown);
-    EXPECT_EQ(model.notifications().notifications(), QList<GHNotification> {reloaded});
+    GHNotification read = reloaded;
+    read.unread = false;
+    EXPECT_EQ(model.notifications().notifications(), (QList<GHNotification>{read, other}));
+    EXPECT_EQ(model.notifications().unreadCount(), 1);
     ASSERT_TRUE(requestsArrive(1));
     EXPECT_EQ(requestLines(), QStringList({"PATCH /notifications/threads/11"}));
 }

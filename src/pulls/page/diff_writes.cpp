@@ -53,10 +53,14 @@ QCoro::Task<> DiffWrites::sendResolved(ReviewThread thread, bool resolve)
     QPointer self(this);
     const QString label = (resolve ? QStringLiteral("Resolved a thread on #") : QStringLiteral("Unresolved a thread on #"))
         + QString::number(m_data.item().number);
-    // The undo goes through this page, so the thread flips on screen too.
-    auto undo = [self, thread, resolve] {
+    // The undo goes through this page, so the thread flips on screen too;
+    // once the page is gone it still goes to GitHub.
+    auto undo = [self, actions = QPointer<PullActions>(&m_actions), item = m_data.item(), thread, resolve] {
         if (self)
             self->setResolved(thread, !resolve);
+        else if (actions)
+            spawn(actions->setThreadResolved(item, thread, !resolve), actions,
+                QStringLiteral("undoing a thread's resolution"));
     };
     auto pending1 = m_actions.perform(label, m_data.item(), undo, [id = thread.id, resolve](GitHub gh, QString) -> QCoro::Task<> {
         QCoro::Task<> sent = PullMutations::resolveThread(gh, id, resolve);

@@ -41,9 +41,12 @@ QCoro::Task<bool> OwnTexts::save(QString text, OwnText what, QString previous)
         co_return false;
     const QString label = QStringLiteral("Edited your ") + what.noun() + QStringLiteral(" on ") + numberText(m_item.number);
     QPointer<OwnTexts> self(this);
-    auto undo = [self, what, previous] {
-        if (self)
-            spawn(self->putBack(what, previous), self, QStringLiteral("putting an edited text back"));
+    // The undo outlives this page: another item may be open by the time it
+    // runs, and the old text must still go back.
+    auto undo = [actions = m_actions, what, previous, item = m_item, reload = m_reload] {
+        if (actions)
+            spawn(
+                putBack(actions, what, previous, item, reload), actions, QStringLiteral("putting an edited text back"));
     };
     QCoro::Task<bool> editing = m_actions->perform(label, m_item, undo, [what, text](GitHub gh, QString repo) {
         return editOwnText(gh, what, repo, text);
@@ -57,18 +60,17 @@ QCoro::Task<bool> OwnTexts::save(QString text, OwnText what, QString previous)
     co_return true;
 }
 
-QCoro::Task<bool> OwnTexts::putBack(OwnText what, QString previous)
+QCoro::Task<bool> OwnTexts::putBack(
+    QPointer<PullActions> actions, OwnText what, QString previous, Conversation item, Reload reload)
 {
-    if (!m_actions)
+    if (!actions)
         co_return false;
-    QPointer<OwnTexts> self(this);
     const QString label = QStringLiteral("Put the ") + what.noun() + QStringLiteral(" back");
-    QCoro::Task<bool> puttingBack = m_actions->perform(label, m_item, {}, [what, previous](GitHub gh, QString repo) {
-        return editOwnText(gh, what, repo, previous);
-    });
+    QCoro::Task<bool> puttingBack = actions->perform(label, std::move(item), {},
+        [what, previous](GitHub gh, QString repo) { return editOwnText(gh, what, repo, previous); });
     const bool done = co_await std::move(puttingBack);
-    if (done && self)
-        co_await reloadIfHere();
+    if (done && reload)
+        co_await reload();
     co_return done;
 }
 

@@ -22,11 +22,14 @@ class PullActions;
 // page's full load is awaited through `reload`, never a patch of its lists.
 //
 // A text on the page is named by its id there: a timeline message's id, or
-// "line-" + the id of a line comment. Threads: GUI thread only; the undo and
-// the deletion hold the actions and this object weakly.
+// "line-" + the id of a line comment. Threads: GUI thread only; the deletion
+// holds the actions and this object weakly, the undo of a save only the
+// actions, as it may run after the page closed.
 class OwnTexts final : public QObject {
     Q_OBJECT
 public:
+    // The page's full load; the undo of a save may call it after the page
+    // closed, so it must do nothing then.
     using Reload = std::function<QCoro::Task<>()>;
 
     OwnTexts(PullActions& actions, Overlays& overlays, Conversation item, Reload reload, QObject* parent = nullptr);
@@ -44,8 +47,10 @@ public:
     // with an undo that puts `previous` back. On success the page reloads and
     // the editor closes; on failure the editor stays as it is.
     QCoro::Task<bool> save(QString text, OwnText what, QString previous);
-    // The undo of a save: "Put the <noun> back", then the reload.
-    QCoro::Task<bool> putBack(OwnText what, QString previous);
+    // The undo of a save: "Put the <noun> back", then the reload. Needs no
+    // page: `reload` itself does nothing once its page is gone.
+    static QCoro::Task<bool> putBack(
+        QPointer<PullActions> actions, OwnText what, QString previous, Conversation item, Reload reload);
     // Asks "Delete your <noun>?" at the anchor "own-" + `id`, whose subject is
     // the first line of `text` that is not empty; confirming deletes.
     void confirmDelete(const QString& id, OwnText what, const QString& text);

@@ -103,8 +103,10 @@ ChangesAnswer::Item ChangesAnswer::current(
     ChangesAsk* ask = asks.isEmpty() ? nullptr : asks.last();
     if (ask && hidden.contains(ask->id()))
         ask = nullptr;
-    ShellRun* run = !showCommands || shells.isEmpty() ? nullptr : shells.last();
-    if (run && hidden.contains(run->id()))
+    ShellRun* run = shells.isEmpty() ? nullptr : shells.last();
+    // A "$ " command runs with commands hidden too: it shows while it runs,
+    // so that it can be seen and stopped.
+    if (run && (hidden.contains(run->id()) || (!showCommands && run->exit())))
         run = nullptr;
     if (ask && run)
         return ask->started() > run->at() ? Item {ask, nullptr} : Item {nullptr, run};
@@ -162,6 +164,15 @@ void ChangesAnswer::fade(double from, double to, std::function<void()> done)
 
 void ChangesAnswer::follow()
 {
+    // The end of a run may take it off the card.
+    ShellRun* last = m_copy.shells().isEmpty() ? nullptr : m_copy.shells().last();
+    if (last != m_watchedRun) {
+        if (m_watchedRun)
+            m_watchedRun->disconnect(this);
+        m_watchedRun = last;
+        if (last)
+            connect(last, &ShellRun::changed, this, &ChangesAnswer::follow);
+    }
     const Item item = current(m_copy.asks(), m_copy.shells(), !plainWording(), m_hidden);
     if (item == m_item && m_content)
         return;

@@ -20,9 +20,9 @@ class WorkingCopy;
 // line; done with the answer, the commit message handed to the commit box,
 // the files it changed with "undo", and chips for its next steps), or, while
 // "show commands" is on, the latest typed command with its output when that
-// came later. "dismiss" hides the item shown until a new one comes; with
-// nothing to show the card is hidden. GUI thread; the copy and the overlays
-// outlive it.
+// came later; while it is off, only a command that still runs. "dismiss"
+// hides the item shown until a new one comes; with nothing to show the card
+// is hidden. GUI thread; the copy and the overlays outlive it.
 class ChangesAnswer final : public QWidget {
     Q_OBJECT
 public:
@@ -37,8 +37,9 @@ public:
     ChangesAnswer(WorkingCopy& copy, Overlays& overlays, std::function<void(const QString&)> nextStep,
         QWidget* parent = nullptr);
 
-    // The last question unless dismissed and, while `showCommands`, the last
-    // command unless dismissed; of both the later (the command on a tie).
+    // The last question unless dismissed and the last command unless
+    // dismissed, or finished while not `showCommands`; of both the later (the
+    // command on a tie).
     static Item current(
         const QList<ChangesAsk*>& asks, const QList<ShellRun*>& shells, bool showCommands, const QSet<QUuid>& hidden);
     // "a.txt, b.txt" for fewer than four paths, else the first two names and
@@ -77,6 +78,7 @@ private:
     QSet<QUuid> m_hidden;
     Item m_item;
     QPointer<QObject> m_watched;
+    QPointer<ShellRun> m_watchedRun;
     QPointer<QGraphicsOpacityEffect> m_fade;
     QScrollArea* m_scroll;
     QWidget* m_content = nullptr;

@@ -232,7 +232,14 @@ void ChecksTabView::rebuild()
     for (const QPointer<CheckDetailView>& view : std::as_const(m_details))
         if (view)
             view->setParent(nullptr);
-    delete m_body;
+    // A click on one of its own rows may be what rebuilds it: the old body
+    // leaves the tab now and is deleted once that click is handled.
+    if (m_body) {
+        m_column->removeWidget(m_body);
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
     m_body = new QWidget(this);
     auto* stack = bareColumn(m_body, 12);
     m_column->addWidget(m_body);

@@ -1,6 +1,8 @@
 #include "page_fixture.h"
 
 #include "model/confirm_request.h"
+#include "model/overlays.h"
+#include "pulls/page/diff_writes.h"
 #include "support/graphql_schema.h"
 
 #include <QPointer>
@@ -172,6 +174,21 @@ TEST_F(PageActions, TheDraftSwitchOffersAnUndoThatSwitchesBack)
     page->handleCommand(InboxKey::undo);
     ASSERT_TRUE(waitUntil([this] { return toast() == QLatin1String("#5 is ready for review"); }));
     EXPECT_EQ(mutations(), (QStringList {"convertPullRequestToDraft", "markPullRequestReadyForReview"}));
+}
+
+TEST_F(PageActions, AResolvedThreadIsUnresolvedByItsUndoAfterThePageClosed)
+{
+    ReviewThread thread;
+    thread.id = QStringLiteral("PRRT_1");
+    page->diffWrites().setResolved(thread, true);
+    ASSERT_TRUE(
+        waitUntil([this] { return toast() == QLatin1String("Resolved a thread on #5") && !model.overlays().busy(); }));
+    ASSERT_TRUE(model.overlays().toastUndo());
+    page.reset();
+
+    model.overlays().toastUndo()();
+    ASSERT_TRUE(waitUntil([this] { return toast() == QLatin1String("Unresolved a thread on #5"); }));
+    EXPECT_EQ(mutations(), (QStringList{"resolveReviewThread", "unresolveReviewThread"}));
 }
 
 TEST_F(PageActions, ReviewersComeFromThreePagesOfAssigneesAndTheTeams)

@@ -68,9 +68,26 @@ TEST_F(OwnTextsTest, UndoingAnEditOfAnEmptyDescriptionSendsTheEmptyTextBack)
     const QString previous = OwnTexts::previousText(QStringLiteral("No description provided."), true);
     EXPECT_TRUE(finish(texts.save(QStringLiteral("Now it has one"), OwnText::description(5), previous)));
     ASSERT_TRUE(undoShowing(QStringLiteral("Put the description back")));
+    EXPECT_TRUE(waitUntil([&] { return reloads == 2; }));
     const QList<RecordedRequest> sent = writes();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(body(sent[1]), (QJsonObject {{"body", ""}}));
+}
+
+TEST_F(OwnTextsTest, AnEditIsStillPutBackAfterItsPageWasClosed)
+{
+    accept("PATCH", QStringLiteral("/repos/octo/app/issues/comments/901"));
+    auto page = std::make_unique<OwnTexts>(actions, model.overlays(), pr, [this] { return countReload(&reloads); });
+    EXPECT_TRUE(finish(page->save(QStringLiteral("new words"), OwnText::comment(901), QStringLiteral("old words"))));
+    page.reset();
+
+    ASSERT_TRUE(undoShowing(QStringLiteral("Put the comment back")));
+    // The reload it was given comes last; it does nothing once its page is gone.
+    EXPECT_TRUE(waitUntil([&] { return reloads == 2; }));
+    const QList<RecordedRequest> sent = writes();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(line(sent[1]), "PATCH /repos/octo/app/issues/comments/901");
+    EXPECT_EQ(body(sent[1]), (QJsonObject{{"body", "old words"}}));
 }
 
 TEST_F(OwnTextsTest, AFailedSaveKeepsTheEditorOpenAndReloadsNothing)

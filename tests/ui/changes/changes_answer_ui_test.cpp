@@ -9,6 +9,8 @@
 #include "ui/changes/changes_answer.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/styled_button.h"
+#include "ui/timeline/shell_block.h"
 
 #include <QLabel>
 #include <QVariantAnimation>
@@ -26,7 +28,7 @@ TEST(ChangesAnswerWords, AShortFileListNamesThreeAndCountsTheRest)
         QStringLiteral("a, b and 3 more"));
 }
 
-TEST(ChangesAnswerWords, TheCardShowsTheLaterItemAndCommandsOnlyWhenShown)
+TEST(ChangesAnswerWords, TheCardShowsTheLaterItemAndFinishedCommandsOnlyWhenShown)
 {
     const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'700'000'000);
     const Agent claude = *Agent::find(QStringLiteral("claude"));
@@ -35,6 +37,12 @@ TEST(ChangesAnswerWords, TheCardShowsTheLaterItemAndCommandsOnlyWhenShown)
     ShellRun run(QStringLiteral("ls"), QStringLiteral("/tmp"), t0.addSecs(5));
     ShellRun tied(QStringLiteral("ls"), QStringLiteral("/tmp"), t0.addSecs(10));
     using Item = ChangesAnswer::Item;
+
+    // With commands hidden a finished command never shows; one that runs does.
+    EXPECT_EQ(ChangesAnswer::current({&early}, {&run}, false, {}), (Item{nullptr, &run}));
+    EXPECT_EQ(ChangesAnswer::current({}, {&run}, false, {run.id()}), Item{});
+    run.finish(0);
+    tied.finish(0);
 
     EXPECT_EQ(ChangesAnswer::current({}, {}, true, {}), Item {});
     EXPECT_EQ(ChangesAnswer::current({&early}, {&run}, false, {}), (Item {&early, nullptr}));
@@ -105,5 +113,31 @@ TEST_F(ChangesAnswerTest, AWorkingQuestionCountsItsSecondsStopsAndIsDismissed)
     EXPECT_EQ(card->shown().ask, copy->asks().last());
 }
 
+TEST_F(ChangesAnswerTest, ACommandTypedWithCommandsHiddenShowsWhileItRunsAndCanBeStopped)
+{
+    card = new ChangesAnswer(*copy, model->overlays(), [](const QString&) {});
+    place(card);
+    const QByteArray shell = qgetenv("SHELL");
+    qputenv("SHELL", "/bin/sh");
+    copy->runCommand(QStringLiteral("sleep 30"));
+    qputenv("SHELL", shell);
+    ASSERT_EQ(copy->shells().size(), 1);
+    ShellRun* run = copy->shells().first();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_EQ(card->shown().run, run);
+    StyledButton* stop = nullptr;
+    for (auto* button : card->findChild<ShellBlock*>()->findChildren<StyledButton*>()) {
+        if (button->text() == QStringLiteral("stop"))
+            stop = button;
+    }
+    ASSERT_TRUE(stop && stop->isVisible());
+    click(stop);
+    ASSERT_TRUE(waitUntil([&] { return run->exit().has_value(); }, 30000));
+    EXPECT_TRUE(run->stopped());
+    // Finished, it is again one of the commands that stay hidden.
+    EXPECT_TRUE(waitUntil([&] { return !card->isVisible(); }));
+}
 }
 }

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -207,6 +208,30 @@ TEST_F(ChecksTabViewTest, TheCardsExplainEachFailureAndTheBoxUnfoldsAnActionsChe
     // Folding it again drops the detail.
     QTest::mouseClick(row("test (ubuntu)"), Qt::LeftButton);
     EXPECT_EQ(tab->detail("test (ubuntu)"), nullptr);
+}
+
+TEST_F(ChecksTabViewTest, ARowWhoseClickRebuildsTheTabOutlivesItsOwnClick)
+{
+    show(pushable, pr);
+    ASSERT_TRUE(detailsRead());
+    QApplication::processEvents();
+    const auto rowOf = [&] {
+        return view->findChild<QWidget*>(QStringLiteral("check:test (ubuntu)"))
+            ->findChild<BoxRow*>(QStringLiteral("row"));
+    };
+    QPointer<BoxRow> clicked = rowOf();
+    ASSERT_TRUE(clicked);
+
+    QTest::mouseClick(clicked, Qt::LeftButton);
+    ASSERT_TRUE(clicked) << "the click rebuilt the tab under the row it was delivered to";
+    EXPECT_FALSE(view->isAncestorOf(clicked));
+    EXPECT_TRUE(tab->open().contains(QStringLiteral("test (ubuntu)")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(clicked);
+    QApplication::processEvents();
+    BoxRow* rebuilt = rowOf();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_TRUE(rebuilt->isVisible());
 }
 
 TEST_F(ChecksTabViewTest, AClosedPullRequestOrAUserWithoutPushGetsNoReRunOrFixIt)
