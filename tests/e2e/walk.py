@@ -117,11 +117,16 @@ class Walk:
         self.app.key("Escape")  # the tour's first card
         self.press("push button", "Menu")
         time.sleep(0.5)
-        self.dump("window-menu")
-        for title in ("Quillmore", "File", "View", "Window", "Go", "Help"):
-            self.tree.find(self.root, "menu item", title)
-        self.press("menu item", "Help")
-        self.press("menu item", "Send Feedback…")
+        path = self.app.shot("window-menu-open")
+        x, y = self.tree.centre(self.tree.find(self.root, "push button", "Menu"))
+        if deviation(path, int(x), int(y) + 20, 80, 120) < 0.05:
+            raise StepFailed("the menu did not open under its button")
+        # The toolkit's menus are reached with the keys a person uses: the
+        # last menu is Help, whose fifth entry is "Send Feedback…".
+        self.app.key("Up", "Right")
+        for _ in range(5):
+            self.app.key("Down")
+        self.app.key("Return")
         self.tree.find(self.root, "label", "$ quillmore feedback", contains=True)
         self.app.key("Escape")
 
