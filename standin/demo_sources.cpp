@@ -173,7 +173,8 @@ QByteArray lanternReaders()
         {"net_tx_errors", "/proc/net/dev"}, {"load_one", "/proc/loadavg"}, {"load_five", "/proc/loadavg"},
         {"load_fifteen", "/proc/loadavg"}, {"procs_running", "/proc/stat"}, {"procs_blocked", "/proc/stat"},
         {"open_files", "/proc/sys/fs/file-nr"}, {"uptime_seconds", "/proc/uptime"},
-        {"entropy_available", "/proc/sys/kernel/random/entropy_avail"}};
+        {"entropy_available", "/proc/sys/kernel/random/entropy_avail"}, {"context_switches", "/proc/stat"},
+        {"interrupts", "/proc/stat"}, {"forks", "/proc/stat"}};
     QStringList lines{QStringLiteral("package collector"), QString(), QStringLiteral("import \"fmt\""), QString(),
         QStringLiteral(
             "// The readers of the device's own metrics, one per metric, each reading one field of the kernel's files."),
@@ -241,7 +242,9 @@ QByteArray quarryClient()
         QStringLiteral("schedules"), QStringLiteral("retries"), QStringLiteral("tags"), QStringLiteral("artifacts"),
         QStringLiteral("logs"), QStringLiteral("projects"), QStringLiteral("tokens"), QStringLiteral("webhooks"),
         QStringLiteral("secrets"), QStringLiteral("pools"), QStringLiteral("limits"), QStringLiteral("events"),
-        QStringLiteral("alerts"), QStringLiteral("runners"), QStringLiteral("pipelines")};
+        QStringLiteral("alerts"), QStringLiteral("runners"), QStringLiteral("pipelines"), QStringLiteral("stages"),
+        QStringLiteral("triggers"), QStringLiteral("users"), QStringLiteral("teams"), QStringLiteral("quotas"),
+        QStringLiteral("reports")};
     QStringList lines{QStringLiteral("\"\"\"The Quarry API, one pair of methods per kind of resource.\"\"\""),
         QString(), QStringLiteral("import requests"), QString(),
         QStringLiteral("from quarry.config import load_config"), QString(), QString(), QStringLiteral("class Client:"),
@@ -315,7 +318,11 @@ QByteArray marginaliaCommands()
         {"next-note", "openNote(nextNote(editor.note))"}, {"previous-note", "openNote(previousNote(editor.note))"},
         {"copy-link", "copyText(linkTo(editor.note))"}, {"show-backlinks", "showBacklinks(editor.note)"},
         {"focus-search", "focusSearch()"}, {"toggle-preview", "togglePreview()"}, {"toggle-sidebar", "toggleSidebar()"},
-        {"export-html", "exportNote(editor.note, \"html\")"}, {"export-pdf", "exportNote(editor.note, \"pdf\")"}};
+        {"export-html", "exportNote(editor.note, \"html\")"}, {"export-pdf", "exportNote(editor.note, \"pdf\")"},
+        {"export-markdown", "exportNote(editor.note, \"md\")"}, {"indent-lines", "prefixLines(\"  \")"},
+        {"outdent-lines", "removePrefix(\"  \")"}, {"move-line-up", "moveLines(-1)"},
+        {"move-line-down", "moveLines(1)"}, {"select-word", "selectWord()"}, {"join-lines", "joinLines()"},
+        {"sort-lines", "sortLines()"}};
     QStringList lines{QStringLiteral("// The editor's commands, which the palette lists and the key bindings name."),
         QString(), QStringLiteral("import type { Editor } from \"./editor\";"), QString(),
         QStringLiteral("export interface Command {"), QStringLiteral("  id: string;"),
