@@ -1,5 +1,6 @@
 #include "demo_github.h"
 #include "demo_origin.h"
+#include "demo_sources.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -19,10 +20,12 @@ QString shaOf(const QString& name)
     return QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
-// One commit of a branch: its message and the one file it changes.
+// One commit of a branch: its message, the one file it changes and, for
+// main's own commits, their patch from the history.
 struct DemoChange {
     QString message;
     QString file;
+    QString patch;
 };
 
 // A branch as main's history, less its newest `behind` commits, plus `ahead`.
@@ -35,11 +38,12 @@ struct DemoBranchPlan {
 };
 
 // Main's two newest commits, newest first, as the Code section's history has them.
-QList<DemoChange> mainTip(const QString& ext)
+QList<DemoChange> mainTip(const DemoRepo& repo)
 {
-    return {{QStringLiteral("Tighten the stage limits\n\nThe limits now follow the batch size."),
-                QStringLiteral("src/main.") + ext},
-        {QStringLiteral("Document the queue"), QStringLiteral("docs/guide.md")}};
+    QList<DemoChange> tip;
+    for (const DemoHistoryEntry& entry : demoHistory(repo, 2))
+        tip.append({entry.message, entry.files.first().path, entry.files.first().patch});
+    return tip;
 }
 
 QList<DemoBranchPlan> branchPlans(const QString& fullName)
@@ -47,10 +51,10 @@ QList<DemoBranchPlan> branchPlans(const QString& fullName)
     QList<DemoBranchPlan> plans{{QStringLiteral("main"), {}, 0}, {QStringLiteral("next"), {}, 2}};
     if (fullName.endsWith(QStringLiteral("/tidewater"))) {
         plans.append({QStringLiteral("feature/incremental-render-cache"),
-            {{QStringLiteral("Cache rendered pages by content hash"), QStringLiteral("src/render/cache.rs")},
+            {{QStringLiteral("Cache rendered pages by content hash"), QStringLiteral("src/cache.js")},
                 {QStringLiteral(
                      "Skip unchanged pages on rebuild\n\nA page whose hash is cached is copied, not rendered."),
-                    QStringLiteral("src/render/mod.rs")},
+                    QStringLiteral("src/render.js")},
                 {QStringLiteral("Document the cache folder"), QStringLiteral("docs/guide.md")}},
             0});
         plans.append({QStringLiteral("fix/guide-typo"),
@@ -72,11 +76,17 @@ QList<DemoChange> changesBetween(const DemoBranchPlan& base, const DemoBranchPla
     return changes;
 }
 
-// A small hunk in the changed file that carries the commit's subject.
+// Main's commits keep their patch; a branch's own adds a note of its
+// subject in the file's comment style.
 QString patchOf(const DemoChange& change)
 {
-    return QStringLiteral("@@ -1,2 +1,3 @@\n context\n-a line before\n+%1\n+one more line\n")
-        .arg(change.message.section(u'\n', 0, 0));
+    if (!change.patch.isEmpty())
+        return change.patch;
+    const QString subject = change.message.section(u'\n', 0, 0);
+    const QString note = change.file.endsWith(QLatin1String(".md")) ? QStringLiteral("> ") + subject
+        : change.file.endsWith(QLatin1String(".py"))                ? QStringLiteral("# ") + subject
+                                                                    : QStringLiteral("// ") + subject;
+    return QStringLiteral("@@ -1,2 +1,3 @@\n+%1\n \n").arg(note);
 }
 
 }
@@ -91,7 +101,7 @@ void DemoGitHub::serveCompose(const DemoRepo& repo)
             plan.ahead.append({pushed.messages.at(i), pushed.files.value(i, pushed.files.value(0))});
         plans.append(plan);
     }
-    const QList<DemoChange> tip = mainTip(sourceExtension(repo.language));
+    const QList<DemoChange> tip = mainTip(repo);
     // Main's tip is the history's newest commit; next's the one two older.
     const auto tipOf = [&repo](const DemoBranchPlan& plan) {
         if (!plan.tip.isEmpty())
@@ -124,10 +134,13 @@ void DemoGitHub::serveCompose(const DemoRepo& repo)
                 if (named.contains(change.file))
                     continue;
                 named.append(change.file);
+                const QString patch = patchOf(change);
+                const qsizetype added = patch.count(QLatin1String("\n+"));
+                const qsizetype removed = patch.count(QLatin1String("\n-"));
                 files.append(QJsonObject{{QStringLiteral("filename"), change.file},
-                    {QStringLiteral("status"), QStringLiteral("modified")}, {QStringLiteral("additions"), 2},
-                    {QStringLiteral("deletions"), 1}, {QStringLiteral("changes"), 3},
-                    {QStringLiteral("patch"), patchOf(change)}});
+                    {QStringLiteral("status"), QStringLiteral("modified")}, {QStringLiteral("additions"), added},
+                    {QStringLiteral("deletions"), removed}, {QStringLiteral("changes"), added + removed},
+                    {QStringLiteral("patch"), patch}});
             }
             const int behind = int(changesBetween(to, from, tip).size());
             const QJsonObject reply{{QStringLiteral("status"),

@@ -42,6 +42,16 @@ std::pair<qint64, qint64> diffCounts(const QString& diff)
     return {added, removed};
 }
 
+// The package ecosystem a manifest belongs to, as the dependency review names it.
+QString ecosystemOf(const QString& manifest)
+{
+    if (manifest.endsWith(QLatin1String("go.mod")))
+        return QStringLiteral("gomod");
+    if (manifest.endsWith(QLatin1String(".toml")) || manifest.endsWith(QLatin1String(".txt")))
+        return QStringLiteral("pip");
+    return QStringLiteral("npm");
+}
+
 QString conversationKey(const DemoConversation& c)
 {
     return c.repo + u'#' + QString::number(c.number);
@@ -78,6 +88,11 @@ DemoGitHub::DemoGitHub(GitHubStandIn& server, DemoSample sample, QDateTime start
         serveRepo(repo);
         serveTriage(repo);
         serveCode(repo);
+        if (repo.empty) {
+            serveJson(QStringLiteral("/repos/%1/branches").arg(repo.fullName), QJsonArray {});
+            serveMembers(repo);
+            continue;
+        }
         serveCompose(repo);
         serveMembers(repo);
         serveActions(repo);
@@ -330,7 +345,7 @@ void DemoGitHub::servePull(const DemoConversation& pull)
             });
         dependencies.append(QJsonObject {{QStringLiteral("change_type"), d.change},
                                          {QStringLiteral("manifest"), d.manifest},
-                                         {QStringLiteral("ecosystem"), QStringLiteral("cargo")},
+                                         {QStringLiteral("ecosystem"), ecosystemOf(d.manifest)},
                                          {QStringLiteral("name"), d.name},
                                          {QStringLiteral("version"), d.version},
                                          {QStringLiteral("license"), d.license},
@@ -571,7 +586,8 @@ QJsonObject DemoGitHub::repoJson(const DemoRepo& repo) const
         {QStringLiteral("clone_url"), web + repo.fullName + QStringLiteral(".git")},
         {QStringLiteral("ssh_url"), QStringLiteral("git@github.com:") + repo.fullName + QStringLiteral(".git")},
         {QStringLiteral("pushed_at"), at(repo.pushedHoursAgo)},
-        {QStringLiteral("language"), repo.language},
+        {QStringLiteral("language"), repo.language.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(repo.language)},
+        {QStringLiteral("size"), repo.empty ? 0 : 240},
         {QStringLiteral("open_issues_count"), conversationsOf(repo.fullName, QStringLiteral("open")).size()},
         {QStringLiteral("permissions"), QJsonObject {{QStringLiteral("admin"), repo.admin}, {QStringLiteral("push"), true}}},
     };

@@ -22,9 +22,6 @@ QJsonArray pageOf(const QJsonArray& all, const RecordedRequest& request);
 // there are more, on the API host at `baseUrl`.
 StandInReply pagedReply(const QJsonArray& all, const RecordedRequest& request, const QString& baseUrl);
 
-// The ending of the demo's source files in a repository's language ("rs", "go", "py", else "ts").
-QString sourceExtension(const QString& language);
-
 // GitHub's REST API for the demo sample, served on a stand-in: the signed-in
 // user, the repositories and their issue lists, single issues and pull
 // requests with comments, reviews, line comments, commits, the diff (asked

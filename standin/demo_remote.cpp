@@ -5,14 +5,19 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-// The maker's switch file with nothing off and GitHub's status page with
-// Actions slowed down by an open incident, so the status banner shows in the
-// demo. Both are read without a token, as the real ones are.
+// The maker's switch file with dismissing security alerts switched off, with
+// a note, and GitHub's status page with Actions slowed down by an open
+// incident, so that both banners show in the demo. Both are read without a
+// token, as the real ones are.
 void DemoGitHub::serveRemoteServices()
 {
     m_server.route("GET", QStringLiteral("/flags.json"),
-        StandIn::json(
-            200, QJsonObject{{QStringLiteral("off"), QJsonObject{}}, {QStringLiteral("notes"), QJsonObject{}}}));
+        StandIn::json(200,
+            QJsonObject{{QStringLiteral("off"), QJsonObject{{QStringLiteral("security"), QStringLiteral("*")}}},
+                {QStringLiteral("notes"),
+                    QJsonObject{{QStringLiteral("security"),
+                        QStringLiteral("Dismissing security alerts is paused while we fix how dismissals sync. "
+                                       "You can still dismiss them on GitHub.")}}}}));
 
     const auto component = [](const char* name, const char* status) {
         return QJsonObject{

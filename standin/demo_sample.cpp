@@ -48,6 +48,7 @@ const QString tidewater = QStringLiteral("juniper-hale/tidewater");
 const QString marginalia = QStringLiteral("juniper-hale/marginalia");
 const QString lantern = QStringLiteral("fernwood-labs/lantern");
 const QString quarry = QStringLiteral("fernwood-labs/quarry-cli");
+const QString driftwood = QStringLiteral("juniper-hale/driftwood");
 
 // A dependency update opened by the update bot, asking the owner to review.
 DemoConversation bump(const QString& repo, qint64 number, const QString& package, const QString& from,
@@ -73,57 +74,61 @@ QList<DemoConversation> tidewaterConversations()
                                 "On the documentation site a rebuild after one edit drops from 1.9 s to 1.2 s."),
          .author = me, .createdHoursAgo = 74, .updatedHoursAgo = 2, .labels = {QStringLiteral("performance")},
          .checks = QStringLiteral("success"), .branch = QStringLiteral("front-matter-cache"),
-         .diff = QStringLiteral(R"(diff --git a/src/build/cache.rs b/src/build/cache.rs
+         .diff = QStringLiteral(R"(diff --git a/src/pages/front-matter.js b/src/pages/front-matter.js
 index 3b1f0a2..8c4d9e7 100644
---- a/src/build/cache.rs
-+++ b/src/build/cache.rs
-@@ -1,12 +1,28 @@
- use std::collections::HashMap;
-+use std::time::SystemTime;
- 
- use crate::page::FrontMatter;
- 
--pub struct BuildCache {
--    pages: HashMap<String, FrontMatter>,
-+/// What identifies one version of a source file without reading it.
-+#[derive(Clone, Copy, PartialEq, Eq)]
-+struct Stamp {
-+    modified: SystemTime,
-+    len: u64,
- }
- 
-+pub struct BuildCache {
-+    pages: HashMap<String, (Stamp, FrontMatter)>,
-+}
+--- a/src/pages/front-matter.js
++++ b/src/pages/front-matter.js
+@@ -1,7 +1,22 @@
++import { statSync } from "node:fs";
 +
- impl BuildCache {
--    pub fn front_matter(&mut self, path: &str) -> Option<&FrontMatter> {
--        self.pages.get(path)
-+    pub fn front_matter(&mut self, path: &str, meta: &std::fs::Metadata) -> Option<&FrontMatter> {
-+        let stamp = Stamp { modified: meta.modified().ok()?, len: meta.len() };
-+        match self.pages.get(path) {
-+            Some((seen, matter)) if *seen == stamp => Some(matter),
-+            _ => None,
-+        }
-     }
++// Parsed headers by file, each with the stamp of the version it was read from.
++const parsed = new Map();
++
+ // The block between two "---" lines at the top of a page.
+ export function parseFrontMatter(text) {
+   const match = /^---\n([\s\S]*?)\n---\n/.exec(text);
+   if (!match) return { data: {}, body: text };
+   const data = Object.fromEntries(match[1].split("\n").map((line) => line.split(/:\s*/, 2)));
+   return { data, body: text.slice(match[0].length) };
  }
-diff --git a/src/build/mod.rs b/src/build/mod.rs
++
++// The header of the page at `path`, parsed again only when the file changed.
++export function cachedFrontMatter(path, read) {
++  const { mtimeMs, size } = statSync(path);
++  const seen = parsed.get(path);
++  if (seen && seen.mtimeMs === mtimeMs && seen.size === size) return seen.matter;
++  const matter = parseFrontMatter(read(path));
++  parsed.set(path, { mtimeMs, size, matter });
++  return matter;
++}
+diff --git a/src/site.js b/src/site.js
 index 77a0c13..1e5b2f4 100644
---- a/src/build/mod.rs
-+++ b/src/build/mod.rs
-@@ -40,7 +40,8 @@ pub fn rebuild(site: &Site, cache: &mut BuildCache) -> Result<Report> {
-     for source in site.sources()? {
--        let matter = FrontMatter::parse(&source.read()?)?;
-+        let meta = source.metadata()?;
-+        let matter = cache.front_matter(source.path(), &meta).cloned().map_or_else(|| FrontMatter::parse(&source.read()?), Ok)?;
-         pages.push(Page::new(source, matter));
-     }
+--- a/src/site.js
++++ b/src/site.js
+@@ -1,12 +1,13 @@
+-import { readdir, readFile } from "node:fs/promises";
++import { readFileSync } from "node:fs";
++import { readdir } from "node:fs/promises";
+ import { join } from "node:path";
+ import { build } from "./build.js";
+-import { parseFrontMatter } from "./pages/front-matter.js";
++import { cachedFrontMatter } from "./pages/front-matter.js";
+ 
+ // Builds every Markdown page under `folder`/content.
+ export async function buildSite(folder) {
+   const content = join(folder, "content");
+   const names = (await readdir(content)).filter((name) => name.endsWith(".md"));
+-  const texts = await Promise.all(names.map((name) => readFile(join(content, name), "utf8")));
+-  return build(texts.map((text) => parseFrontMatter(text).body));
++  const read = (path) => readFileSync(path, "utf8");
++  return build(names.map((name) => cachedFrontMatter(join(content, name), read).body));
+ }
 )"),
          .comments = {{cassia, QStringLiteral("Nice win. Does the cache survive a restart of the watcher, or only within one run?"), 30},
                       {me, QStringLiteral("Only within one run for now; writing it to disk is a separate change."), 28}},
          .reviews = {{cassia, QStringLiteral("COMMENTED"), QStringLiteral("One question inline."), 30},
                      {cassia, QStringLiteral("APPROVED"), QStringLiteral("Looks good, thanks!"), 3}},
-         .lineComments = {{0, QStringLiteral("src/build/cache.rs"), 8, QStringLiteral("Is the size needed too? Some editors keep the time when saving.")}}},
+         .lineComments = {{0, QStringLiteral("src/pages/front-matter.js"), 18, QStringLiteral("Is the size needed too? Some editors keep the time when saving.")}}},
         {.repo = tidewater, .number = 19, .title = QStringLiteral("Broken links when a page title contains a slash"),
          .body = QStringLiteral("A page titled `Input/Output` gets the address `/input/output/`, so the link from the "
                                 "index points one folder too deep.\n\nSteps: add a page with that title and build."),
@@ -137,39 +142,51 @@ index 77a0c13..1e5b2f4 100644
          .author = sol, .createdHoursAgo = 220, .updatedHoursAgo = 96, .labels = {QStringLiteral("enhancement")},
          .comments = {{me, QStringLiteral("Yes, once the renderer moves to the new parser."), 96}}},
         {.repo = tidewater, .number = 21, .isPR = true, .title = QStringLiteral("Render pages in parallel"),
-         .body = QStringLiteral("Work in progress: splits rendering over a thread pool. Templates are not thread-safe "
-                                "yet, so this is a draft."),
+         .body = QStringLiteral("Work in progress: splits rendering over a pool of worker threads. Templates keep "
+                                "state between calls, so this is a draft."),
          .author = me, .draft = true, .createdHoursAgo = 30, .updatedHoursAgo = 22,
          .checks = QStringLiteral("pending"), .branch = QStringLiteral("parallel-render"),
-         .diff = QStringLiteral(R"(diff --git a/src/render.rs b/src/render.rs
-index 5a6b7c8..9d0e1f2 100644
---- a/src/render.rs
-+++ b/src/render.rs
-@@ -10,9 +10,11 @@ pub fn render_all(pages: &[Page], theme: &Theme) -> Result<Vec<Output>> {
--    let mut out = Vec::with_capacity(pages.len());
--    for page in pages {
--        out.push(render(page, theme)?);
--    }
--    Ok(out)
-+    let pool = Pool::new(num_threads());
-+    pool.map(pages, |page| render(page, theme))
-+        .into_iter()
-+        .collect()
- }
+         .diff = QStringLiteral(R"(diff --git a/src/pool.js b/src/pool.js
+new file mode 100644
+index 0000000..9d0e1f2
+--- /dev/null
++++ b/src/pool.js
+@@ -0,0 +1,19 @@
++import { Worker } from "node:worker_threads";
++import { availableParallelism } from "node:os";
++
++// Renders pages on a pool of workers. Templates keep state between calls,
++// so this is not safe yet.
++export async function renderAll(pages, theme) {
++  const size = Math.min(availableParallelism(), pages.length);
++  const workers = Array.from({ length: size }, () => new Worker(new URL("./render-worker.js", import.meta.url)));
++  const results = await Promise.all(pages.map((page, i) => ask(workers[i % size], { page, theme })));
++  await Promise.all(workers.map((worker) => worker.terminate()));
++  return results;
++}
++
++function ask(worker, message) {
++  return new Promise((resolve, reject) => {
++    worker.once("message", resolve);
++    worker.once("error", reject);
++    worker.postMessage(message);
++  });
++}
 )")},
         {.repo = tidewater, .number = 22, .isPR = true, .title = QStringLiteral("Update pinned dependencies"),
-         .body = QStringLiteral("Updates 3 pinned dependencies to their latest patch releases."),
+         .body = QStringLiteral("Updates markup-lite, pinned in the lock file, to its latest patch release."),
          .author = ciBot, .conflicting = true, .createdHoursAgo = 14, .updatedHoursAgo = 14,
          .labels = {QStringLiteral("dependencies")}, .checks = QStringLiteral("success"), .branch = QStringLiteral("ci/pinned-updates"),
-         .diff = QStringLiteral(R"(diff --git a/Cargo.lock b/Cargo.lock
+         .diff = QStringLiteral(R"(diff --git a/package-lock.json b/package-lock.json
 index 0c1d2e3..4f5a6b7 100644
---- a/Cargo.lock
-+++ b/Cargo.lock
-@@ -212,7 +212,7 @@ dependencies = [
- [[package]]
- name = "markup-lite"
--version = "0.4.2"
-+version = "0.4.3"
+--- a/package-lock.json
++++ b/package-lock.json
+@@ -4,5 +4,5 @@
+   "packages": {
+     "node_modules/markup-lite": {
+-      "version": "0.4.2"
++      "version": "0.4.3"
+     }
 )")},
         {.repo = tidewater, .number = 15, .isPR = true, .title = QStringLiteral("Watch mode ignores editor swap files"),
          .body = QStringLiteral("Files ending in `.swp` or `~` no longer trigger a rebuild."), .author = me,
@@ -182,64 +199,66 @@ index 0c1d2e3..4f5a6b7 100644
          .author = otter, .createdHoursAgo = 20, .updatedHoursAgo = 1, .labels = {QStringLiteral("performance")},
          .requestedReviewers = {me}, .checks = QStringLiteral("success"), .branch = QStringLiteral("build-cache-on-disk"),
          .base = QStringLiteral("front-matter-cache"),
-         .diff = QStringLiteral(R"(diff --git a/Cargo.toml b/Cargo.toml
+         .diff = QStringLiteral(R"(diff --git a/package.json b/package.json
 index 2a3b4c5..6d7e8f9 100644
---- a/Cargo.toml
-+++ b/Cargo.toml
-@@ -8,3 +8,5 @@ edition = "2021"
- [dependencies]
- markup-lite = "0.4"
- walkdir = "2.4"
-+serde = { version = "1.0", features = ["derive"] }
-+bincode = "1.3"
-diff --git a/src/build/cache.rs b/src/build/cache.rs
-index 8c4d9e7..a1b2c3d 100644
---- a/src/build/cache.rs
-+++ b/src/build/cache.rs
-@@ -1,9 +1,11 @@
- use std::collections::HashMap;
-+use std::path::Path;
- use std::time::SystemTime;
- 
-+use serde::{Deserialize, Serialize};
- use crate::page::FrontMatter;
- 
--#[derive(Clone, Copy, PartialEq, Eq)]
-+#[derive(Clone, Copy, PartialEq, Eq, Serialize, Deserialize)]
- struct Stamp {
-     modified: SystemTime,
-     len: u64,
-@@ -26,3 +28,14 @@ impl BuildCache {
-         }
-     }
-+
-+    pub fn load(folder: &Path) -> BuildCache {
-+        let file = folder.join(".tidewater-cache");
-+        let bytes = std::fs::read(file).unwrap_or_default();
-+        bincode::deserialize(&bytes).unwrap_or_default()
-+    }
-+
-+    pub fn save(&self, folder: &Path) -> std::io::Result<()> {
-+        let bytes = bincode::serialize(self).expect("the cache serialises");
-+        std::fs::write(folder.join(".tidewater-cache"), bytes)
-+    }
+--- a/package.json
++++ b/package.json
+@@ -5,4 +5,4 @@
+   "bin": { "tidewater": "src/cli.js" },
+   "scripts": { "lint": "eslint src", "test": "node --test" },
+-  "dependencies": { "chokidar": "^3.6.0", "markup-lite": ">=0.4.2" }
++  "dependencies": { "atomic-scribe": "^2.0.0", "chokidar": "^3.6.0", "markup-lite": ">=0.4.2", "packrat-serial": "^1.3.1" }
  }
+diff --git a/src/pages/front-matter.js b/src/pages/front-matter.js
+index 8c4d9e7..a1b2c3d 100644
+--- a/src/pages/front-matter.js
++++ b/src/pages/front-matter.js
+@@ -1,5 +1,8 @@
+-import { statSync } from "node:fs";
++import { readFileSync, statSync } from "node:fs";
++import { join } from "node:path";
++import { writeFileSync } from "atomic-scribe";
++import { pack, unpack } from "packrat-serial";
+ 
+ // Parsed headers by file, each with the stamp of the version it was read from.
+ const parsed = new Map();
+ 
+@@ -20,3 +23,18 @@ export function cachedFrontMatter(path, read) {
+   parsed.set(path, { mtimeMs, size, matter });
+   return matter;
+ }
++
++const cacheFile = (folder) => join(folder, ".tidewater-cache");
++
++// Reads back the headers an earlier run saved next to the output folder.
++export function loadCache(folder) {
++  try {
++    for (const [path, entry] of unpack(readFileSync(cacheFile(folder)))) parsed.set(path, entry);
++  } catch {
++    // No cache yet, or one from another version: every page is parsed again.
++  }
++}
++
++export function saveCache(folder) {
++  writeFileSync(cacheFile(folder), pack([...parsed]));
++}
 )"),
          .preview = QStringLiteral("https://tidewater-pr-23.pages.dev/"),
-         .dependencies = {{QStringLiteral("added"), QStringLiteral("Cargo.toml"), QStringLiteral("serde"),
-                              QStringLiteral("1.0.197"), QStringLiteral("MIT OR Apache-2.0"), {}, {}},
-             {QStringLiteral("added"), QStringLiteral("Cargo.toml"), QStringLiteral("bincode"), QStringLiteral("1.3.1"),
+         .dependencies = {{QStringLiteral("added"), QStringLiteral("package.json"), QStringLiteral("atomic-scribe"),
+                             QStringLiteral("2.0.0"), QStringLiteral("ISC"), {}, {}},
+             {QStringLiteral("added"), QStringLiteral("package.json"), QStringLiteral("packrat-serial"), QStringLiteral("1.3.1"),
                  QStringLiteral("MIT"), QStringLiteral("moderate"),
-                 QStringLiteral("Deserialising untrusted input can allocate without bound")}},
+                 QStringLiteral("Unpacking untrusted input can allocate without bound")}},
          .reviews = {{cassia, QStringLiteral("COMMENTED"), QStringLiteral("Two small things inline."), 3}},
-         .lineComments = {{0, QStringLiteral("src/build/cache.rs"), 38,
+         .lineComments = {{0, QStringLiteral("src/pages/front-matter.js"), 39,
                               QStringLiteral("A cache that fails to write shouldn't stop the build:\n\n"
                                              "```suggestion\n"
-                                             "        let bytes = bincode::serialize(self).unwrap_or_default();\n"
+                                             "  try { writeFileSync(cacheFile(folder), pack([...parsed])); } catch {}\n"
                                              "```")},
-             {0, QStringLiteral("src/build/cache.rs"), 32, QStringLiteral("Could the file name be a constant?")}}},
+             {0, QStringLiteral("src/pages/front-matter.js"), 27, QStringLiteral("Could the file name be a constant?")}}},
+
         {.repo = tidewater, .number = 14, .title = QStringLiteral("Document the config file format"),
-         .body = QStringLiteral("Every key of `tidewater.toml` with its default."), .author = otter, .open = false,
+         .body = QStringLiteral("Every key of `tidewater.json` with its default."), .author = otter, .open = false,
          .createdHoursAgo = 400, .updatedHoursAgo = 290, .labels = {QStringLiteral("documentation")}},
     };
 }
@@ -436,10 +455,11 @@ DemoSample DemoSample::make()
     sample.login = me;
     sample.name = QStringLiteral("Juniper Hale");
     sample.repos = {
-        {101, tidewater, QStringLiteral("Static site generator with incremental rebuilds"), QStringLiteral("Rust"), 2, true},
+        {101, tidewater, QStringLiteral("Static site generator with incremental rebuilds"), QStringLiteral("JavaScript"), 2, true},
         {102, lantern, QStringLiteral("Lightweight metrics collector for edge devices"), QStringLiteral("Go"), 3, true},
         {103, quarry, QStringLiteral("Command-line client for the Quarry job queue"), QStringLiteral("Python"), 4, false},
         {104, marginalia, QStringLiteral("Notes and bookmarks kept as plain Markdown"), QStringLiteral("TypeScript"), 10, true},
+        {105, driftwood, QStringLiteral("Tide tables for the terminal"), QString(), 1, true, true},
     };
     sample.conversations = tidewaterConversations() + lanternConversations() + quarryConversations()
         + marginaliaConversations();

@@ -101,6 +101,7 @@ struct DemoRepo {
     QString language;
     int pushedHoursAgo = 0;
     bool admin = false;
+    bool empty = false; // no commits yet: GitHub has no files, history or branches for it
     QList<DemoLabel> labels;         // in GitHub's order, by name
     QList<DemoMilestone> milestones; // open and closed
     QStringList assignable;          // who issues can be assigned to

@@ -136,9 +136,16 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         err << name << QStringLiteral(": this folder isn't inside a git clone.\n");
         return 1;
     }
-    const std::optional<QString> remote =
-        gitRead(git, *top, {QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")});
-    const std::optional<QString> repo = remote ? repoNamedByRemote(*remote) : std::nullopt;
+    // The origin as configured names the repository even when git rewrites
+    // it (`url.<base>.insteadOf`) to a mirror; the rewritten one is asked next.
+    const std::optional<QString> configured =
+        gitRead(git, *top, {QStringLiteral("config"), QStringLiteral("--get"), QStringLiteral("remote.origin.url")});
+    std::optional<QString> repo = configured ? repoNamedByRemote(*configured) : std::nullopt;
+    if (!repo) {
+        const std::optional<QString> rewritten =
+            gitRead(git, *top, {QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("origin")});
+        repo = rewritten ? repoNamedByRemote(*rewritten) : std::nullopt;
+    }
     if (!repo) {
         err << name << QStringLiteral(": this clone has no origin that names a GitHub repository.\n");
         return 1;

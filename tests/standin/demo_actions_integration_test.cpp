@@ -76,9 +76,12 @@ std::pair<int, QUrl> fetch(const QUrl& url, bool withToken)
 TEST_F(DemoActionsTest, EveryRepositoryHasWorkflowsWithTheirFilesAndRunsOfEveryStateWithJobsStepsAndArtifacts)
 {
     const QList<GHRepo> repos = finish(gh.getAllPages<GHRepo>(QStringLiteral("user/repos"), {}, 20));
-    ASSERT_EQ(repos.size(), 4);
+    ASSERT_EQ(repos.size(), 5);
     for (const GHRepo& repo : repos) {
         SCOPED_TRACE(repo.fullName.toStdString());
+        // The empty repository has no workflows.
+        if (repo.fullName == QStringLiteral("juniper-hale/driftwood"))
+            continue;
         const QString base = QStringLiteral("repos/") + repo.fullName;
 
         const QList<GHWorkflow> workflows = finish(gh.get<GHWorkflows>(base + QStringLiteral("/actions/workflows"))).workflows;

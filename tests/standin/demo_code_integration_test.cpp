@@ -8,9 +8,13 @@
 #include "github/gh_repo.h"
 #include "github/gh_user.h"
 #include "github/github.h"
+#include "github/github_error.h"
 #include "support/wait.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -26,34 +30,76 @@ protected:
     GitHub gh {demoGhToken()};
 };
 
-TEST_F(DemoCodeTest, EveryRepositoryHasAReadmeNestedFoldersFilesHistoryBranchesAndReleases)
+// Every file of a repository's tree, by walking its folders.
+QList<GHContent> treeOf(const GitHub& gh, const QString& base, const QString& folder = {})
+{
+    QList<GHContent> all;
+    const QString path = base + QStringLiteral("/contents") + (folder.isEmpty() ? QString() : u'/' + folder);
+    for (const GHContent& entry : finish(gh.get<QList<GHContent>>(path))) {
+        if (entry.type == QStringLiteral("dir"))
+            all.append(treeOf(gh, base, entry.path));
+        else
+            all.append(entry);
+    }
+    return all;
+}
+
+TEST_F(DemoCodeTest, EveryRepositoryWithCommitsIsOneProjectInItsLanguageWithHistoryBranchesAndReleases)
 {
     const QList<GHRepo> repos = finish(gh.getAllPages<GHRepo>(QStringLiteral("user/repos"), {}, 20));
-    ASSERT_EQ(repos.size(), 4);
+    ASSERT_EQ(repos.size(), 5);
+    const QHash<QString, QString> endings{{QStringLiteral("JavaScript"), QStringLiteral(".js")},
+        {QStringLiteral("Go"), QStringLiteral(".go")}, {QStringLiteral("Python"), QStringLiteral(".py")},
+        {QStringLiteral("TypeScript"), QStringLiteral(".ts")}};
     for (const GHRepo& repo : repos) {
         SCOPED_TRACE(repo.fullName.toStdString());
+        if (repo.fullName == QStringLiteral("juniper-hale/driftwood"))
+            continue;
         const QString base = QStringLiteral("repos/") + repo.fullName;
+        ASSERT_TRUE(repo.language && endings.contains(*repo.language));
+        const QString ending = endings.value(*repo.language);
         EXPECT_TRUE(finish(gh.text(base + QStringLiteral("/readme"), "application/vnd.github.raw")).startsWith(u'#'));
 
-        const QList<GHContent> root = finish(gh.get<QList<GHContent>>(base + QStringLiteral("/contents")));
-        const auto folder = std::find_if(root.cbegin(), root.cend(), [](const GHContent& e) { return e.type == QStringLiteral("dir"); });
-        ASSERT_NE(folder, root.cend());
-        const QList<GHContent> src = finish(gh.get<QList<GHContent>>(base + QStringLiteral("/contents/src")));
-        EXPECT_TRUE(std::any_of(src.cbegin(), src.cend(), [](const GHContent& e) { return e.path == QStringLiteral("src/core"); }));
+        // Its sources are in its language, one of them long and in a nested folder; none in another's.
+        const QList<GHContent> files = treeOf(gh, base);
+        QSet<QString> paths;
+        qsizetype longest = 0;
+        for (const GHContent& file : files) {
+            paths.insert(file.path);
+            for (const QString& other : endings) {
+                if (other != ending) {
+                    EXPECT_FALSE(file.path.endsWith(other)) << file.path.toStdString();
+                }
+            }
+            if (file.path.endsWith(ending))
+                longest = std::max(longest,
+                    finish(gh.text(base + QStringLiteral("/contents/") + file.path, "application/vnd.github.raw"))
+                        .count(u'\n'));
+        }
+        EXPECT_GT(longest, 200);
+        EXPECT_TRUE(std::any_of(files.cbegin(), files.cend(),
+            [&](const GHContent& file) { return file.path.count(u'/') >= 2 && file.path.endsWith(ending); }));
 
         // A file comes raw, and in base64 for the editor.
-        const auto source = std::find_if(src.cbegin(), src.cend(), [](const GHContent& e) { return e.name.startsWith(QStringLiteral("main.")); });
-        ASSERT_NE(source, src.cend());
-        const QString raw = finish(gh.text(base + QStringLiteral("/contents/") + source->path, "application/vnd.github.raw"));
-        EXPECT_GT(raw.count(u'\n'), 200);
-        const GHFileBlob blob = finish(gh.get<GHFileBlob>(base + QStringLiteral("/contents/") + source->path));
+        const QString readme = QStringLiteral("/contents/README.md");
+        const GHFileBlob blob = finish(gh.get<GHFileBlob>(base + readme));
         EXPECT_EQ(blob.encoding, QStringLiteral("base64"));
-        EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(blob.content->toLatin1())), raw);
+        EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(blob.content->toLatin1())),
+            finish(gh.text(base + readme, "application/vnd.github.raw")));
 
+        // The history's commits change files of the tree, with patches of their lines.
         const QList<GHCommit> commits = finish(gh.get<QList<GHCommit>>(base + QStringLiteral("/commits")));
         ASSERT_FALSE(commits.isEmpty());
-        const QJsonObject one = finish(gh.get<QJsonObject>(base + QStringLiteral("/commits/") + commits.first().sha));
-        EXPECT_FALSE(one.value(QStringLiteral("files")).toArray().first().toObject().value(QStringLiteral("patch")).toString().isEmpty());
+        for (const GHCommit& commit : commits.mid(0, 6)) {
+            const QJsonObject one = finish(gh.get<QJsonObject>(base + QStringLiteral("/commits/") + commit.sha));
+            for (const QJsonValue& changed : one.value(QStringLiteral("files")).toArray()) {
+                const QString path = changed[QStringLiteral("filename")].toString();
+                const QString patch = changed[QStringLiteral("patch")].toString();
+                EXPECT_TRUE(paths.contains(path)) << path.toStdString();
+                EXPECT_TRUE(patch.startsWith(QStringLiteral("@@ "))) << patch.toStdString();
+                EXPECT_FALSE(patch.contains(QStringLiteral("context line"))) << patch.toStdString();
+            }
+        }
         EXPECT_FALSE(finish(gh.get<QList<GHBranch>>(base + QStringLiteral("/branches"))).isEmpty());
         EXPECT_EQ(finish(gh.get<QList<GHUser>>(base + QStringLiteral("/contributors"))).size(), 2);
 
@@ -63,6 +109,46 @@ TEST_F(DemoCodeTest, EveryRepositoryHasAReadmeNestedFoldersFilesHistoryBranchesA
         EXPECT_TRUE(releases[1].prerelease);
         EXPECT_FALSE(releases[2].draft || releases[2].prerelease);
     }
+}
+
+// The pull requests' diffs change files in their repository's language.
+TEST_F(DemoCodeTest, TidewatersPullRequestsChangeItsJavaScriptFiles)
+{
+    for (const int number : {17, 21, 22, 23}) {
+        SCOPED_TRACE(number);
+        const QString diff = finish(gh.text(
+            QStringLiteral("repos/juniper-hale/tidewater/pulls/%1").arg(number), "application/vnd.github.diff"));
+        static const QRegularExpression header(
+            QStringLiteral("^diff --git a/\\S+ b/(\\S+)$"), QRegularExpression::MultilineOption);
+        int files = 0;
+        for (const QRegularExpressionMatch& match : header.globalMatch(diff)) {
+            ++files;
+            const QString path = match.captured(1);
+            EXPECT_TRUE(path.endsWith(QStringLiteral(".js")) || path.startsWith(QStringLiteral("package")))
+                << path.toStdString();
+        }
+        EXPECT_GT(files, 0);
+    }
+}
+
+// A repository without commits answers as GitHub does for one.
+TEST_F(DemoCodeTest, TheEmptyRepositoryHasNoFilesHistoryOrBranches)
+{
+    const QString base = QStringLiteral("repos/juniper-hale/driftwood");
+    const GHRepo repo = finish(gh.get<GHRepo>(base));
+    EXPECT_FALSE(repo.language.has_value());
+    const auto failure = [&](const QString& path) {
+        try {
+            finish(gh.get<QJsonValue>(base + path));
+        } catch (const GitHubError& error) {
+            const GitHubError::Http* http = error.as<GitHubError::Http>();
+            return http ? std::pair(http->status, http->message) : std::pair(0, QString());
+        }
+        return std::pair(200, QString());
+    };
+    EXPECT_EQ(failure(QStringLiteral("/contents")), std::pair(404, QStringLiteral("This repository is empty.")));
+    EXPECT_EQ(failure(QStringLiteral("/commits")), std::pair(409, QStringLiteral("Git Repository is empty.")));
+    EXPECT_TRUE(finish(gh.get<QList<GHBranch>>(base + QStringLiteral("/branches"))).isEmpty());
 }
 
 TEST_F(DemoCodeTest, TidewaterHasTwoPagesOfHistoryByTwoAuthors)

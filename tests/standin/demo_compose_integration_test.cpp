@@ -72,7 +72,7 @@ TEST_F(DemoComposeTest, BranchesCompareByWhatTheHeadHasAndTheBaseLacks)
     // From next, main's two newer commits come first, oldest first.
     const GHPullCompare fromNext = compare(QStringLiteral("next"), QStringLiteral("feature/incremental-render-cache"));
     EXPECT_EQ(fromNext.totalCommits, 5);
-    EXPECT_EQ(fromNext.commits.first().commit.message, "Document the queue");
+    EXPECT_EQ(fromNext.commits.first().commit.message, "Document the drafts setting");
 }
 
 TEST_F(DemoComposeTest, ACreatedIssueAndPullRequestAreListedAndOpen)

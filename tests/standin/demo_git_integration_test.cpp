@@ -5,6 +5,7 @@
 #include "pulls/merge_gate_loading.h"
 #include "support/wait.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -79,9 +80,10 @@ TEST_F(DemoGitTest, TheConflictingPullRequestReallyConflictsWithItsBaseAndTheOth
                   .output.trimmed(),
               QStringLiteral("origin/ci/pinned-updates"));
     EXPECT_NE(git({QStringLiteral("merge"), QStringLiteral("origin/main")}, conflicting).exitCode, 0);
-    EXPECT_EQ(git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, conflicting)
-                  .output.trimmed(),
-              QStringLiteral("Cargo.lock"));
+    EXPECT_EQ(
+        git({QStringLiteral("diff"), QStringLiteral("--name-only"), QStringLiteral("--diff-filter=U")}, conflicting)
+            .output.trimmed(),
+        QStringLiteral("package-lock.json"));
 
     // A second clone reuses the origin the first one made.
     const struct {
@@ -119,6 +121,37 @@ TEST_F(DemoGitTest, AnOriginAnEarlierDemoLeftInItsHomeIsMadeAfresh)
     ASSERT_EQ(git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--bare"), stale}, root.path()).exitCode, 0);
     const QString worktree = checkOut(QStringLiteral("juniper-hale/tidewater"), 22, QStringLiteral("pinned"));
     EXPECT_NE(git({QStringLiteral("merge"), QStringLiteral("origin/main")}, worktree).exitCode, 0);
+}
+
+// Tidewater's clone is the project the Code section shows: its files on main
+// read as the demo's GitHub serves them, and its origin names the GitHub
+// repository while fetches still reach the demo's own.
+TEST_F(DemoGitTest, TidewatersCloneHoldsTheCodeSectionsFilesAndNamesGitHubAsItsOrigin)
+{
+    demoApiRoot();
+    GitHub github{demoGhToken()};
+    const QString clone = root.filePath(QStringLiteral("tidewater"));
+    ASSERT_EQ(gh({QStringLiteral("repo"), QStringLiteral("clone"), QStringLiteral("juniper-hale/tidewater"), clone},
+                  root.path())
+                  .exitCode,
+        0);
+    const QStringList tracked = git({QStringLiteral("ls-files")}, clone).output.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(tracked.contains(QStringLiteral("src/build.js")));
+    for (const QString& path : tracked) {
+        SCOPED_TRACE(path.toStdString());
+        QFile file(clone + u'/' + path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()),
+            finish(github.text(
+                QStringLiteral("repos/juniper-hale/tidewater/contents/") + path, "application/vnd.github.raw")));
+    }
+
+    EXPECT_EQ(git({QStringLiteral("config"), QStringLiteral("--get"), QStringLiteral("remote.origin.url")}, clone)
+                  .output.trimmed(),
+        QStringLiteral("https://github.com/juniper-hale/tidewater.git"));
+    EXPECT_EQ(git({QStringLiteral("fetch"), QStringLiteral("-q"), QStringLiteral("origin")}, clone).exitCode, 0);
+    EXPECT_EQ(git({QStringLiteral("rev-parse"), QStringLiteral("origin/main")}, clone).output,
+        git({QStringLiteral("rev-parse"), QStringLiteral("main")}, clone).output);
 }
 
 TEST(DemoGitHubConflict, TheConflictingPullRequestIsServedAsDirtyWithItsConflictAsTheBlockerAndTheOthersAsMergeable)

@@ -41,10 +41,13 @@ TEST_F(DemoGitHubTest, TheStartUpAndTheSyncReadTheSignedInUserAndFourRepositorie
     EXPECT_EQ(me.login, QStringLiteral("juniper-hale"));
 
     const QList<GHRepo> repos = finish(gh.getAllPages<GHRepo>(QStringLiteral("user/repos"), {}, 20));
-    ASSERT_EQ(repos.size(), 4);
+    ASSERT_EQ(repos.size(), 5);
     for (const GHRepo& repo : repos) {
         SCOPED_TRACE(repo.fullName.toStdString());
         EXPECT_EQ(finish(gh.get<GHRepo>(QStringLiteral("repos/") + repo.fullName)), repo);
+        // The empty repository has nothing to list.
+        if (repo.fullName == QStringLiteral("juniper-hale/driftwood"))
+            continue;
         const QString issues = QStringLiteral("repos/%1/issues").arg(repo.fullName);
         const QList<GHIssue> open = finish(gh.getAllPages<GHIssue>(issues, {{QStringLiteral("state"), QStringLiteral("open")}}, 10));
         const QList<GHIssue> closed = finish(gh.getAllPages<GHIssue>(issues, {{QStringLiteral("state"), QStringLiteral("closed")}}, 10));

@@ -36,7 +36,7 @@ TEST(DemoStartUpTest, TheModelReachesReadyWithWaitingItemsOfEveryReasonRepositor
     EXPECT_EQ(model.session().phase(), Session::Phase::of(Session::Phase::Kind::ready));
     ASSERT_TRUE(model.session().me());
     EXPECT_EQ(model.session().me()->login, QStringLiteral("juniper-hale"));
-    EXPECT_EQ(model.repositories().repos().size(), 4);
+    EXPECT_EQ(model.repositories().repos().size(), 5);
     EXPECT_TRUE(model.repositories().conversationsLoaded());
     EXPECT_FALSE(model.repositories().conversations().isEmpty());
     EXPECT_FALSE(model.repositories().syncError());
