@@ -122,9 +122,10 @@ class Walk:
         if deviation(path, int(x), int(y) + 20, 80, 120) < 0.05:
             raise StepFailed("the menu did not open under its button")
         # The toolkit's menus are reached with the keys a person uses: the
-        # last menu is Help, whose fifth entry is "Send Feedback…".
+        # last menu is Help, opened on its first entry; "Send Feedback…" is
+        # the fifth.
         self.app.key("Up", "Right")
-        for _ in range(5):
+        for _ in range(4):
             self.app.key("Down")
         self.app.key("Return")
         self.tree.find(self.root, "label", "$ quillmore feedback", contains=True)
