@@ -33,6 +33,9 @@ public:
 
     bool available() const { return m_capabilities.has_value(); }
     void post(const DesktopNotice& notice);
+    // Whether the service told the id of `item`'s banner on screen, which its
+    // next notice replaces; for tests, since the id comes back later.
+    bool showing(const QString& item) const { return m_items.contains(item); }
 
 Q_SIGNALS:
     void availableChanged();

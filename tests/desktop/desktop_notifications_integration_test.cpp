@@ -109,6 +109,8 @@ TEST_F(DesktopNotificationsTest, TheSameItemReplacesItsBannerUntilTheBannerClose
     poster.post(notice(QStringLiteral("thread-1"), QStringLiteral("New comment")));
     ASSERT_TRUE(received(1));
     const uint id = server->received()[0].id;
+    // The banner's id comes back over the bus; a busy machine takes a moment.
+    ASSERT_TRUE(waitUntil([&] { return poster.showing(QStringLiteral("thread-1")); }));
 
     poster.post(notice(QStringLiteral("thread-2"), QStringLiteral("Other")));
     ASSERT_TRUE(received(2));
