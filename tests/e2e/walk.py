@@ -131,6 +131,18 @@ class Walk:
         self.tree.find(self.root, "label", "$ quillmore feedback", contains=True)
         self.app.key("Escape")
 
+    def open_row(self, row, title, name):
+        """Opens an inbox row by a click where the screen reader says it is,
+        and waits for its page's title."""
+        def run():
+            self.app.key("ctrl+1")
+            self.press("list item", row, contains=True)
+            time.sleep(1)
+            self.tree.find(self.root, "label", title, contains=True)
+            self.dump(name)
+            self.count(name)
+        return run
+
     def dump(self, name):
         self.tree.dump(self.root, os.path.join(self.app.desktop.shots, "tree-" + name + ".txt"))
 
@@ -168,6 +180,9 @@ def inner(args):
         walk.step("Changes", walk.section("ctrl+4", [], "changes"))
         walk.step("Settings", walk.section("ctrl+comma", [], "settings"))
         walk.step("Inbox", walk.section("ctrl+1", [], "inbox"))
+        walk.step("A pull request", walk.open_row("tidewater #17", "Cache parsed front matter between builds", "pull"))
+        walk.step("An issue", walk.open_row("#19 Broken links", "Broken links when a page title contains a slash",
+                                            "issue"))
         if walk.failures:
             print("\n%d step(s) failed:" % len(walk.failures))
             for failure in walk.failures:
