@@ -20,6 +20,10 @@ sys.path.insert(0, HERE)
 from desktop import App, Demo, Desktop, StepFailed, deviation, log, wait_for  # noqa: E402
 
 
+# The tabs of a pull request's page, as a screen reader names them.
+PULL_TABS = ("Conversation", "Files", "Checks")
+
+
 def parse():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
@@ -139,12 +143,30 @@ class Walk:
         return run
 
     def count(self, name):
-        """What a screen reader finds on the screen: roles, unnamed controls, list items."""
-        roles, unnamed = self.tree.census(self.root)
+        """What a screen reader finds on the screen: roles, list items, and
+        unnamed controls, which fail the step: a reader can't tell them apart."""
+        roles, unnamed, places = self.tree.census(self.root)
         self.census[name] = (roles, unnamed)
         log("  %d nodes, %d list items, %d unnamed controls (%s)" % (
             sum(roles.values()), roles.get("list item", 0), sum(unnamed.values()),
             ", ".join("%s %d" % item for item in sorted(unnamed.items())) or "none"))
+        if places:
+            raise StepFailed("controls without a name: " + "; ".join(places))
+
+    # ---- a pull request ----
+
+    def pull_request(self):
+        """Opens the inbox's first conversation with "j" and Return, as a
+        person at the keyboard would, and finds the page's tabs and reply box."""
+        self.tree.find(self.root, "list item", None)
+        self.app.key("j")
+        self.app.key("Return")
+        time.sleep(1.5)
+        self.dump("pull-request")
+        for tab in PULL_TABS:
+            self.tree.find(self.root, "page tab", tab, contains=True)
+        self.tree.find(self.root, "text", "reply…")
+        self.count("pull-request")
 
 
 def inner(args):
@@ -162,6 +184,7 @@ def inner(args):
         walk.step("Changes", walk.section("ctrl+4", [], "changes"))
         walk.step("Settings", walk.section("ctrl+comma", [], "settings"))
         walk.step("Inbox", walk.section("ctrl+1", [], "inbox"))
+        walk.step("A pull request", walk.pull_request)
         if walk.failures:
             print("\n%d step(s) failed:" % len(walk.failures))
             for failure in walk.failures:
