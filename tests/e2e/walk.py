@@ -20,8 +20,8 @@ sys.path.insert(0, HERE)
 from desktop import App, Demo, Desktop, StepFailed, deviation, log, wait_for  # noqa: E402
 
 
-# The tabs of a pull request's page, as a screen reader names them.
-PULL_TABS = ("Conversation", "Files", "Checks")
+# The page's way to its checks tab: the status strip's checks button.
+PULL_TABS = ("checks",)
 
 
 def parse():
@@ -120,14 +120,18 @@ class Walk:
     def window_menu(self):
         self.app.key("Escape")  # the tour's first card
         self.press("push button", "Menu")
-        time.sleep(0.5)
-        self.dump("window-menu")
-        for title in ("Quillmore", "File", "View", "Window", "Go", "Help"):
-            self.tree.find(self.root, "menu item", title)
-        self.press("menu item", "Help")
-        self.press("menu item", "Send Feedback…")
-        self.tree.find(self.root, "label", "$ quillmore feedback", contains=True)
-        self.app.key("Escape")
+        try:
+            time.sleep(0.5)
+            self.dump("window-menu")
+            for title in ("Quillmore", "File", "View", "Window", "Go", "Help"):
+                self.tree.find(self.root, "menu item", title)
+            self.press("menu item", "Help")
+            self.press("menu item", "Send Feedback…")
+            self.tree.find(self.root, "label", "$ quillmore feedback", contains=True)
+        finally:
+            # A menu left open would take the keys of the steps after.
+            self.app.key("Escape")
+            self.app.key("Escape")
 
     def dump(self, name):
         self.tree.dump(self.root, os.path.join(self.app.desktop.shots, "tree-" + name + ".txt"))
@@ -164,7 +168,7 @@ class Walk:
         time.sleep(1.5)
         self.dump("pull-request")
         for tab in PULL_TABS:
-            self.tree.find(self.root, "page tab", tab, contains=True)
+            self.tree.find(self.root, "push button", tab, contains=True)
         self.tree.find(self.root, "text", "reply…")
         self.count("pull-request")
 
