@@ -99,15 +99,22 @@ def extents(node):
 
 
 def census(app):
-    """Counts of the showing tree: roles, controls without a name, list items."""
+    """Counts of the showing tree: roles and controls without a name, and
+    where each unnamed control is."""
     roles = collections.Counter()
     unnamed = collections.Counter()
+    places = []
     for node in walk(app):
         kind = role(node)
         roles[kind] += 1
         if kind in CONTROLS and not name(node).strip():
             unnamed[kind] += 1
-    return roles, unnamed
+            try:
+                x, y, w, h = extents(node)
+            except Exception:
+                x = y = w = h = 0
+            places.append("%s @%d,%d %dx%d" % (kind, x, y, w, h))
+    return roles, unnamed, places
 
 
 def dump(app, path):

@@ -20,6 +20,10 @@ sys.path.insert(0, HERE)
 from desktop import App, Demo, Desktop, StepFailed, deviation, log, wait_for  # noqa: E402
 
 
+# The page's way to its checks tab: the status strip's checks button.
+PULL_TABS = ("checks",)
+
+
 def parse():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
@@ -116,20 +120,24 @@ class Walk:
     def window_menu(self):
         self.app.key("Escape")  # the tour's first card
         self.press("push button", "Menu")
-        time.sleep(0.5)
-        path = self.app.shot("window-menu-open")
-        x, y = self.tree.centre(self.tree.find(self.root, "push button", "Menu"))
-        if deviation(path, int(x), int(y) + 20, 80, 120) < 0.05:
-            raise StepFailed("the menu did not open under its button")
-        # The toolkit's menus are reached with the keys a person uses: the
-        # last menu is Help, opened on its first entry; "Send Feedback…" is
-        # the fifth.
-        self.app.key("Up", "Right")
-        for _ in range(4):
-            self.app.key("Down")
-        self.app.key("Return")
-        self.tree.find(self.root, "label", "$ quillmore feedback", contains=True)
-        self.app.key("Escape")
+        try:
+            time.sleep(0.5)
+            path = self.app.shot("window-menu-open")
+            x, y = self.tree.centre(self.tree.find(self.root, "push button", "Menu"))
+            if deviation(path, int(x), int(y) + 20, 80, 120) < 0.05:
+                raise StepFailed("the menu did not open under its button")
+            # The toolkit's menus are reached with the keys a person uses: the
+            # last menu is Help, opened on its first entry; "Send Feedback…" is
+            # the fifth.
+            self.app.key("Up", "Right")
+            for _ in range(4):
+                self.app.key("Down")
+            self.app.key("Return")
+            self.tree.find(self.root, "label", "$ quillmore feedback", contains=True)
+        finally:
+            # A menu left open would take the keys of the steps after.
+            self.app.key("Escape")
+            self.app.key("Escape")
 
     def open_row(self, row, title, name):
         """Opens an inbox row by a click where the screen reader says it is,
@@ -157,12 +165,30 @@ class Walk:
         return run
 
     def count(self, name):
-        """What a screen reader finds on the screen: roles, unnamed controls, list items."""
-        roles, unnamed = self.tree.census(self.root)
+        """What a screen reader finds on the screen: roles, list items, and
+        unnamed controls, which fail the step: a reader can't tell them apart."""
+        roles, unnamed, places = self.tree.census(self.root)
         self.census[name] = (roles, unnamed)
         log("  %d nodes, %d list items, %d unnamed controls (%s)" % (
             sum(roles.values()), roles.get("list item", 0), sum(unnamed.values()),
             ", ".join("%s %d" % item for item in sorted(unnamed.items())) or "none"))
+        if places:
+            raise StepFailed("controls without a name: " + "; ".join(places))
+
+    # ---- a pull request ----
+
+    def pull_request(self):
+        """Opens the inbox's first conversation with "j" and Return, as a
+        person at the keyboard would, and finds the page's tabs and reply box."""
+        self.tree.find(self.root, "list item", None)
+        self.app.key("j")
+        self.app.key("Return")
+        time.sleep(1.5)
+        self.dump("pull-request")
+        for tab in PULL_TABS:
+            self.tree.find(self.root, "push button", tab, contains=True)
+        self.tree.find(self.root, "text", "reply…")
+        self.count("pull-request")
 
 
 def inner(args):
@@ -183,6 +209,7 @@ def inner(args):
         walk.step("A pull request", walk.open_row("tidewater #17", "Cache parsed front matter between builds", "pull"))
         walk.step("An issue", walk.open_row("#19 Broken links", "Broken links when a page title contains a slash",
                                             "issue"))
+        walk.step("A pull request from the keyboard", walk.pull_request)
         if walk.failures:
             print("\n%d step(s) failed:" % len(walk.failures))
             for failure in walk.failures:

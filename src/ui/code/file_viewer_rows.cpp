@@ -101,6 +101,7 @@ void FileViewerRows::setLines(const QStringList& lines, bool cut)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     relayout();
+    rowsChanged();
 }
 
 void FileViewerRows::setWrap(bool wrap)
@@ -240,6 +241,16 @@ qsizetype FileViewerRows::rowAtY(double contentY) const
 {
     const auto after = std::upper_bound(m_tops.begin(), m_tops.end(), contentY);
     return std::max<qsizetype>(0, (after - m_tops.begin()) - 1);
+}
+
+QString FileViewerRows::accessibleRowText(qsizetype row) const
+{
+    return QStringLiteral("line %1: %2").arg(row + 1).arg(m_lines[row]);
+}
+
+QRect FileViewerRows::accessibleRowRect(qsizetype row) const
+{
+    return rowRect(int(row + 1)).translated(QPointF(viewport()->pos())).toAlignedRect();
 }
 
 QRectF FileViewerRows::rowRect(int line) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "code/line_span.h"
+#include "ui/kit/accessible_rows.h"
 #include "ui/kit/painted_selection.h"
 
 #include <QAbstractScrollArea>
@@ -16,8 +17,9 @@
 // optional view shown under one line and moved with the rows, and a note
 // after the last row when the file was cut. Dragging over the code selects
 // its text, which Ctrl+C and the right-click menu copy. The owner decides
-// the selection; clicks on line numbers are only reported. GUI thread only.
-class FileViewerRows final : public QAbstractScrollArea {
+// the selection; clicks on line numbers are only reported. A screen reader
+// reads the lines as rows. GUI thread only.
+class FileViewerRows final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     explicit FileViewerRows(QWidget* parent = nullptr);
@@ -40,6 +42,10 @@ public:
     QString selectedText() const;
 
     QSize sizeHint() const override;
+
+    qsizetype accessibleRowCount() const override { return m_lines.size(); }
+    QString accessibleRowText(qsizetype row) const override;
+    QRect accessibleRowRect(qsizetype row) const override;
 
 Q_SIGNALS:
     void lineNumberClicked(int line, Qt::KeyboardModifiers modifiers);

@@ -5,6 +5,7 @@
 #include "ui/diff/diff_file_index.h"
 #include "ui/diff/diff_hunk_row.h"
 #include "ui/diff/diff_line_row.h"
+#include "ui/diff/diff_row_text.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_region.h"
@@ -309,7 +310,47 @@ void DiffView::relayout()
     }
     m_inLayout = false;
     viewport()->update();
+    tellItems();
     Q_EMIT laidOut();
+}
+
+void DiffView::tellItems()
+{
+    // Animation steps move the items; only another set of them is news.
+    size_t items = 0;
+    for (const DiffLayoutItem& item : m_layout.items())
+        items = qHashMulti(items, int(item.kind), item.block, item.row);
+    if (items == m_toldItems)
+        return;
+    m_toldItems = items;
+    rowsChanged();
+}
+
+QString DiffView::accessibleRowText(qsizetype row) const
+{
+    const DiffLayoutItem& item = m_layout.items()[row];
+    return diffRowText(item, m_model, item.block >= 0 ? header(item.block) : DiffFileHeader {});
+}
+
+QRect DiffView::accessibleRowRect(qsizetype row) const
+{
+    const QRectF content = itemRect(m_layout.items()[row]);
+    const QPointF shift(sideInset(), -verticalScrollBar()->value());
+    return content.translated(shift + QPointF(viewport()->pos())).toAlignedRect();
+}
+
+RowAccess::Role DiffView::accessibleRowRole(qsizetype row) const
+{
+    switch (m_layout.items()[row].kind) {
+    case DiffLayoutItem::Kind::header:
+        return RowAccess::Role::heading;
+    case DiffLayoutItem::Kind::index:
+    case DiffLayoutItem::Kind::hunk:
+        return RowAccess::Role::text;
+    case DiffLayoutItem::Kind::line:
+        break;
+    }
+    return RowAccess::Role::item;
 }
 
 bool DiffView::placeNotes()

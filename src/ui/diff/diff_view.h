@@ -10,6 +10,7 @@
 #include "ui/diff/diff_file_header.h"
 #include "ui/diff/diff_layout.h"
 #include "ui/diff/diff_note_area.h"
+#include "ui/kit/accessible_rows.h"
 #include "ui/kit/painted_selection.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/visible_part.h"
@@ -34,8 +35,8 @@ class TipRegion;
 // The code is selectable: a drag selects across lines, and Ctrl+C or the
 // right-click menu's "Copy" puts the plain text on the clipboard; painted
 // parts (the comment button, a header's name and viewed box) have tips.
-// GUI thread.
-class DiffView : public QAbstractScrollArea, public VisiblePart {
+// A screen reader reads its items as rows. GUI thread.
+class DiffView : public QAbstractScrollArea, public VisiblePart, public AccessibleRows {
     Q_OBJECT
 public:
     // What the embedder gives. Without `notes.takesComments` (no pending
@@ -101,6 +102,11 @@ public:
     // The selected code as copied: the lines' selected parts, one a line.
     QString selectedText() const;
 
+    qsizetype accessibleRowCount() const override { return m_layout.items().size(); }
+    QString accessibleRowText(qsizetype row) const override;
+    QRect accessibleRowRect(qsizetype row) const override;
+    RowAccess::Role accessibleRowRole(qsizetype row) const override;
+
 Q_SIGNALS:
     void viewedToggled(const QString& path, bool viewed);
     void toastWanted(const QString& text);
@@ -146,6 +152,8 @@ private:
     bool hasNotes(const QString& anchor) const;
     // Places the note areas near the screen; true when it had to make one.
     bool placeNotes();
+    // Tells a screen reader of another set of items.
+    void tellItems();
     void scrollToId(const QString& scrollId, double fraction, std::optional<Spring> spring);
     void scrollToValue(int value, std::optional<Spring> spring);
     // The part of the layout on screen: the page's when embedded, else the view's own.
@@ -196,4 +204,5 @@ private:
     std::optional<DiffNav::Kind> m_nav;
     bool m_shown = false;
     std::optional<std::pair<int, int>> m_outer; // top and height the page shows
+    size_t m_toldItems = 0; // the items a screen reader was last told of, hashed
 };

@@ -1,5 +1,6 @@
 #include "ui/kit/kit_accessibility.h"
 
+#include "ui/kit/accessible_rows.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/decoration_accessible.h"
 #include "ui/kit/dropdown.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/outline_overlay.h"
 #include "ui/kit/painted_list.h"
 #include "ui/kit/painted_list_accessible.h"
+#include "ui/kit/painted_rows_accessible.h"
 #include "ui/kit/particles_backdrop.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/topo_map.h"
@@ -33,6 +35,8 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
         return new KitControlAccessible(button, QAccessible::Button);
     if (auto* anchor = qobject_cast<DropAnchor*>(object))
         return new KitControlAccessible(anchor, QAccessible::ButtonMenu);
+    if (auto* painted = dynamic_cast<AccessibleRows*>(object))
+        return new PaintedRowsAccessible(static_cast<QWidget*>(object), painted);
     if (isDecoration(object))
         return new DecorationAccessible(static_cast<QWidget*>(object));
     return nullptr;

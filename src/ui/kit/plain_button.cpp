@@ -2,11 +2,14 @@
 
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/palette.h"
 
 #include <QAccessible>
 #include <QBoxLayout>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -20,7 +23,7 @@ PlainButton::PlainButton(int spacing, int paddingX, int height, QWidget* parent)
     m_row->setContentsMargins(paddingX, 0, paddingX, 0);
     if (height > 0)
         setFixedHeight(height);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -30,7 +33,7 @@ PlainButton::PlainButton(std::function<QSize()> size, Look look, std::function<v
     , m_background([look = std::move(look)](QPainter& painter, const QRectF& rect, bool) { look(painter, rect); })
 {
     installKitAccessibility();
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -82,11 +85,38 @@ QSize PlainButton::minimumSizeHint() const
 
 void PlainButton::paintEvent(QPaintEvent*)
 {
-    if (!m_background)
-        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_background(painter, QRectF(rect()), m_hover);
+    if (m_background)
+        m_background(painter, QRectF(rect()), m_hover);
+    if (m_keyboardFocus && hasFocus()) {
+        painter.setPen(QPen(Palette::white(0.55), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+    }
+}
+
+void PlainButton::focusInEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QAbstractButton::focusInEvent(event);
+}
+
+void PlainButton::focusOutEvent(QFocusEvent* event)
+{
+    m_keyboardFocus = false;
+    update();
+    QAbstractButton::focusOutEvent(event);
+}
+
+void PlainButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void PlainButton::enterEvent(QEnterEvent* event)

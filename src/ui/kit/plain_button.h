@@ -9,7 +9,9 @@ class QHBoxLayout;
 // A button without chrome of its own, in two forms: a row of the caller's
 // labels, or only a picture. Either way the whole rectangle takes the click
 // and an optional painter draws it from the hover state. The labels never
-// take the mouse. GUI thread only.
+// take the mouse. Tab reaches it (a click does not take the focus), Space or
+// Return presses it, and a ring shows only while the keyboard brought the
+// focus. GUI thread only.
 class PlainButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -45,6 +47,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 
 private:
@@ -55,6 +60,7 @@ private:
     Background m_background;
     bool m_hover = false;
     bool m_selected = false;
+    bool m_keyboardFocus = false;
 };
 
 // The natural size of a text in `font` with `sides` points left and right.

@@ -51,7 +51,7 @@ public:
         setFixedSize(side, side);
         setFocusPolicy(Qt::NoFocus);
         setObjectName(QString::fromLatin1(m_face.name));
-        attachTip(this, m_face.tip, m_face.shortcut, false);
+        attachTip(this, m_face.tip, m_face.shortcut, true);
     }
 
 protected:

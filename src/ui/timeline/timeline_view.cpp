@@ -26,6 +26,7 @@
 #include "agents/mission.h"
 #include "ui/timeline/agent_work_block.h"
 #include "ui/timeline/send_to_agent_chip.h"
+#include "ui/timeline/timeline_entry_text.h"
 #include "ui/timeline/shell_block.h"
 
 #include <QEvent>
@@ -961,8 +962,62 @@ void TimelineView::relayout()
     verticalScrollBar()->setRange(0, m_outer ? 0 : std::max(0, int(std::ceil(m_contentHeight)) - viewport()->height()));
     syncBodies();
     viewport()->update();
+    tellEntries();
     if (m_contentHeight != was)
         Q_EMIT contentHeightChanged();
+}
+
+void TimelineView::tellEntries()
+{
+    m_readEntries.clear();
+    size_t told = 0;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        // The title and the host's rows are widgets a reader finds on its own.
+        if (entry.kind == Entry::Kind::title || entry.kind == Entry::Kind::titleRow
+            || entry.kind == Entry::Kind::headRow || entry.kind == Entry::Kind::lead)
+            continue;
+        if (entry.kind == Entry::Kind::agent && m_agent.at(entry.index).kind != AgentEntry::Kind::answer
+            && m_agent.at(entry.index).kind != AgentEntry::Kind::asked)
+            continue;
+        m_readEntries.append(i);
+        told = qHashMulti(told, int(entry.kind), entry.index, accessibleRowText(m_readEntries.size() - 1));
+    }
+    if (told == m_toldEntries)
+        return;
+    m_toldEntries = told;
+    rowsChanged();
+}
+
+QString TimelineView::accessibleRowText(qsizetype row) const
+{
+    const Entry& entry = m_entries[m_readEntries[row]];
+    switch (entry.kind) {
+    case Entry::Kind::need:
+        return timelineNeedText(m_needs[entry.index]);
+    case Entry::Kind::description:
+    case Entry::Kind::message:
+        return timelineRowText(m_rows[entry.index], m_records.me);
+    case Entry::Kind::agent: {
+        const AgentEntry& item = m_agent.at(entry.index);
+        return item.agent + QStringLiteral(": ") + item.text;
+    }
+    case Entry::Kind::loadError:
+        return m_records.loadError.value_or(QString());
+    case Entry::Kind::title:
+    case Entry::Kind::titleRow:
+    case Entry::Kind::lead:
+    case Entry::Kind::headRow:
+        break;
+    }
+    return {};
+}
+
+QRect TimelineView::accessibleRowRect(qsizetype row) const
+{
+    const Entry& entry = m_entries[m_readEntries[row]];
+    const QRectF frame(columnLeft(), entry.top - verticalScrollBar()->value(), columnWidth(), entry.height);
+    return frame.translated(QPointF(viewport()->pos())).toAlignedRect();
 }
 
 void TimelineView::syncBodies()

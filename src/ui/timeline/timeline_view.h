@@ -6,6 +6,7 @@
 #include "pulls/timeline/timeline_need.h"
 #include "pulls/timeline/timeline_records.h"
 #include "pulls/timeline/timeline_rows.h"
+#include "ui/kit/accessible_rows.h"
 #include "ui/kit/painted_selection.h"
 #include "ui/kit/visible_part.h"
 
@@ -44,8 +45,9 @@ class Mission;
 // Every entry's top and height are kept as data; only the entries in view are
 // painted, and Markdown bodies become MarkdownView children only while their
 // entry is near the view (their heights are measured once per width and text,
-// through the shared parse cache). GUI thread only.
-class TimelineView : public QAbstractScrollArea, public VisiblePart {
+// through the shared parse cache). A screen reader reads its painted entries
+// as rows. GUI thread only.
+class TimelineView : public QAbstractScrollArea, public VisiblePart, public AccessibleRows {
     Q_OBJECT
 public:
     // Saves an edit of an own text: what it is, the new (trimmed) text and the
@@ -134,6 +136,10 @@ public:
     void hoverAt(QPointF point);
 
     QSize sizeHint() const override;
+
+    qsizetype accessibleRowCount() const override { return m_readEntries.size(); }
+    QString accessibleRowText(qsizetype row) const override;
+    QRect accessibleRowRect(qsizetype row) const override;
 
 Q_SIGNALS:
     void foldsChanged(const TimelineFolds& folds);
@@ -271,6 +277,11 @@ private:
     QList<TimelineRow> m_rows;
     QList<AgentEntry> m_agent;
     QList<Entry> m_entries;
+    // The entries a screen reader reads as rows (the painted ones), by index
+    // into m_entries, and what it was last told of them, hashed.
+    QList<qsizetype> m_readEntries;
+    size_t m_toldEntries = 0;
+    void tellEntries();
     QList<double> m_tops;
     double m_contentHeight = 0;
     std::optional<Hit> m_hovered;

@@ -1,5 +1,7 @@
 #include "overlay_fixture.h"
 
+#include "support/accessibility_recorder.h"
+#include "ui/kit/accessible_rows.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_rows.h"
@@ -46,16 +48,7 @@ public:
     }
 };
 
-// What the screen reader's bridge was told, as the handler saw it.
-struct Told {
-    QAccessible::Event type;
-    QObject* object;
-    int child;
-    bool operator==(const Told&) const = default;
-};
-QList<Told> told;
-
-void record(QAccessibleEvent* event) { told.append({event->type(), event->object(), event->child()}); }
+using Told = AccessibilityRecorder::Told;
 
 class AccessibilityTest : public OverlayFixture {
 protected:
@@ -66,32 +59,17 @@ protected:
         list->setRows(&rows);
         showWindow();
         told.clear();
-        QAccessible::installUpdateHandler(record);
     }
-    ~AccessibilityTest() override { QAccessible::installUpdateHandler(nullptr); }
 
     QAccessibleInterface* listInterface() const { return QAccessible::queryAccessibleInterface(list); }
     QAccessibleInterface* row(int index) const { return listInterface()->child(index); }
-    QList<Told> toldOf(QAccessible::Event type) const
-    {
-        QList<Told> found;
-        for (const Told& event : told)
-            if (event.type == type)
-                found.append(event);
-        return found;
-    }
+    QList<Told> toldOf(QAccessible::Event type) const { return told.of(type); }
     // What was told of the list's rows, leaving out what the toolkit tells of widgets.
-    QList<Told> toldOfRows() const
-    {
-        QList<Told> found;
-        for (const Told& event : told)
-            if (event.object == list && event.child >= 0)
-                found.append(event);
-        return found;
-    }
+    QList<Told> toldOfRows() const { return told.ofChildren(list); }
 
     InboxRows rows;
     PaintedList* list = nullptr;
+    AccessibilityRecorder told;
 };
 
 TEST_F(AccessibilityTest, TheListShowsItsRowsAsItemsWithThePaintedText)
@@ -128,6 +106,9 @@ TEST_F(AccessibilityTest, ARowTellsWhereItIsOnScreenAndIsFoundThere)
 
 TEST_F(AccessibilityTest, SelectionAndFocusFollowTheListAndAreTold)
 {
+    // The shown window gave its only control the focus.
+    list->clearFocus();
+    told.clear();
     list->setSelectedKey(QStringLiteral("b"));
     EXPECT_TRUE(row(2)->state().selected);
     EXPECT_FALSE(row(2)->state().focused) << "the list has no focus yet";
@@ -244,6 +225,56 @@ TEST_F(AccessibilityTest, ADecorationIsPassedOver)
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(line);
     EXPECT_EQ(access->role(), QAccessible::NoRole);
     EXPECT_TRUE(access->state().invisible);
+}
+
+// A view painting rows of 40 points itself, scrolled by `scroll`.
+class PaintedLines : public QWidget, public AccessibleRows {
+public:
+    QStringList lines{QStringLiteral("line 1: int main()"), QStringLiteral("line 2: {"), QStringLiteral("line 3: }")};
+    int scroll = 0;
+
+    qsizetype accessibleRowCount() const override { return lines.size(); }
+    QString accessibleRowText(qsizetype row) const override { return lines[row]; }
+    QRect accessibleRowRect(qsizetype row) const override { return QRect(0, int(row) * 40 - scroll, width(), 40); }
+    void setLines(QStringList shown)
+    {
+        lines = std::move(shown);
+        rowsChanged();
+    }
+};
+
+TEST_F(AccessibilityTest, APaintedViewShowsItsRowsWhereTheyArePaintedAndToldAnewWhenTheyChange)
+{
+    auto* view = new PaintedLines;
+    view->setParent(&window);
+    view->setGeometry(400, 0, 300, 100);
+    view->show();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::List);
+    ASSERT_EQ(access->childCount(), 3);
+    QAccessibleInterface* second = access->child(1);
+    EXPECT_EQ(second->role(), QAccessible::ListItem);
+    EXPECT_EQ(second->text(QAccessible::Name), QStringLiteral("line 2: {"));
+    EXPECT_EQ(second->parent(), access);
+    EXPECT_EQ(access->indexOfChild(second), 1);
+    const QRect frame = second->rect();
+    EXPECT_EQ(frame, QRect(view->mapToGlobal(QPoint(0, 40)), QSize(300, 40)));
+    EXPECT_EQ(access->childAt(frame.center().x(), frame.center().y()), second);
+    EXPECT_FALSE(access->child(2)->state().invisible) << "half in view";
+
+    view->scroll = 60;
+    EXPECT_TRUE(access->child(0)->state().invisible) << "scrolled out of view";
+    EXPECT_FALSE(access->child(2)->state().invisible);
+
+    const QAccessible::Id id = QAccessible::uniqueId(second);
+    told.clear();
+    view->setLines({QStringLiteral("line 1: }")});
+    EXPECT_EQ(told.of(QAccessible::ObjectReorder), QList<Told>({{QAccessible::ObjectReorder, view, -1}}));
+    EXPECT_EQ(QAccessible::accessibleInterface(id), nullptr) << "a row that may stand for another is dropped";
+    ASSERT_EQ(access->childCount(), 1);
+    EXPECT_EQ(access->child(0)->text(QAccessible::Name), QStringLiteral("line 1: }"));
+    EXPECT_EQ(access->child(1), nullptr);
 }
 
 }

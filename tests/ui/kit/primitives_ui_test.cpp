@@ -235,7 +235,6 @@ TEST_F(Primitives, APictureButtonActsOncePerLeftClickAndGrowsWithItsLabel)
     QTest::mouseClick(button, Qt::RightButton);
     QTest::mouseClick(button, Qt::MiddleButton);
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << "a click must not take the keyboard from a text field";
 
     const int narrow = button->sizeHint().width();
     key = QStringLiteral("Ctrl+Shift+↵");
@@ -316,6 +315,42 @@ TEST(PanelKeysWithoutActions, LetEscapeAndCtrlReturnThrough)
     QTest::keyClick(&field, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(returns, 0);
     EXPECT_EQ(field.reached, (QList<int> {Qt::Key_Escape, Qt::Key_Return}));
+}
+
+TEST(PlainButtonFocus, TabReachesItAClickLeavesTheFieldAndOnlyTheKeyboardShowsTheRing)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    int clicks = 0;
+    auto* button = new PlainButton([] { return QSize(80, 24); }, [](QPainter&, const QRectF&) {}, [&clicks] { ++clicks; });
+    layout->addWidget(field);
+    layout->addWidget(button);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    QApplication::processEvents();
+    const QImage idle = button->grab().toImage();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(field->hasFocus()) << "a click must not take the keyboard from a text field";
+
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    QApplication::processEvents();
+    EXPECT_NE(button->grab().toImage(), idle) << "the keyboard's focus shows a ring";
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(button, key);
+    EXPECT_EQ(clicks, 4);
+
+    field->setFocus();
+    button->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(button->grab().toImage(), idle) << "a focus the keyboard did not bring shows no ring";
+    field->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(button->grab().toImage(), idle);
 }
 
 TEST(FocusFrameOutline, LightsWhileTheFieldHasTheKeyboardOnly)

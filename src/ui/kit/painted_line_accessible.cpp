@@ -1,0 +1,63 @@
+#include "ui/kit/painted_line_accessible.h"
+
+#include "ui/kit/accessible_rows.h"
+
+#include <QWidget>
+#include <QWindow>
+
+PaintedLineAccessible::PaintedLineAccessible(QWidget* view, AccessibleRows* rows, qsizetype row)
+    : m_view(view)
+    , m_rows(rows)
+    , m_row(row)
+{
+}
+
+bool PaintedLineAccessible::isValid() const { return m_view && m_row >= 0 && m_row < m_rows->accessibleRowCount(); }
+
+QWindow* PaintedLineAccessible::window() const { return m_view ? m_view->window()->windowHandle() : nullptr; }
+
+QAccessibleInterface* PaintedLineAccessible::parent() const
+{
+    return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
+}
+
+QString PaintedLineAccessible::text(QAccessible::Text t) const
+{
+    return t == QAccessible::Name && isValid() ? m_rows->accessibleRowText(m_row) : QString();
+}
+
+QRect PaintedLineAccessible::rect() const
+{
+    if (!isValid())
+        return {};
+    const QRect frame = m_rows->accessibleRowRect(m_row);
+    return QRect(m_view->mapToGlobal(frame.topLeft()), frame.size());
+}
+
+QAccessible::Role PaintedLineAccessible::role() const
+{
+    if (!isValid())
+        return QAccessible::ListItem;
+    switch (m_rows->accessibleRowRole(m_row)) {
+    case RowAccess::Role::heading:
+        return QAccessible::Heading;
+    case RowAccess::Role::text:
+        return QAccessible::StaticText;
+    case RowAccess::Role::item:
+        break;
+    }
+    return QAccessible::ListItem;
+}
+
+QAccessible::State PaintedLineAccessible::state() const
+{
+    QAccessible::State state;
+    if (!isValid()) {
+        state.invalid = true;
+        return state;
+    }
+    // Rows scrolled out of view, or clipped away by the page around the view.
+    const QRect frame = m_rows->accessibleRowRect(m_row);
+    state.invisible = !m_view->isVisible() || frame.isEmpty() || !m_view->visibleRegion().intersects(frame);
+    return state;
+}

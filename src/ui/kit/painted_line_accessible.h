@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAccessibleInterface>
+#include <QPointer>
+
+class AccessibleRows;
+
+// One painted row of a view (AccessibleRows) as a screen reader sees it: a
+// list item, heading or text named by what the row paints, at its frame on
+// screen, not shown while scrolled out of view. It reads the view at each
+// question. GUI thread only.
+class PaintedLineAccessible : public QAccessibleInterface {
+public:
+    PaintedLineAccessible(QWidget* view, AccessibleRows* rows, qsizetype row);
+
+    qsizetype row() const { return m_row; }
+    const QWidget* view() const { return m_view; }
+
+    bool isValid() const override;
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override;
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+
+private:
+    QPointer<QWidget> m_view;
+    AccessibleRows* m_rows;
+    qsizetype m_row;
+};

@@ -1,0 +1,83 @@
+#include "ui/kit/painted_rows_accessible.h"
+
+#include "ui/kit/accessible_rows.h"
+#include "ui/kit/painted_line_accessible.h"
+
+#include <QWidget>
+
+PaintedRowsAccessible::PaintedRowsAccessible(QWidget* view, AccessibleRows* rows)
+    : QAccessibleWidget(view, QAccessible::List)
+    , m_rows(rows)
+{
+}
+
+PaintedRowsAccessible::~PaintedRowsAccessible() { forgetRows(); }
+
+int PaintedRowsAccessible::childCount() const
+{
+    return int(m_rows->accessibleRowCount()) + QAccessibleWidget::childCount();
+}
+
+QAccessibleInterface* PaintedRowsAccessible::child(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    const qsizetype rows = m_rows->accessibleRowCount();
+    if (index < rows)
+        return rowInterface(index);
+    return QAccessibleWidget::child(int(index - rows));
+}
+
+QAccessibleInterface* PaintedRowsAccessible::rowInterface(qsizetype row) const
+{
+    if (const auto found = m_made.constFind(row); found != m_made.cend())
+        return QAccessible::accessibleInterface(*found);
+    auto* made = new PaintedLineAccessible(widget(), m_rows, row);
+    m_made.insert(row, QAccessible::registerAccessibleInterface(made));
+    return made;
+}
+
+int PaintedRowsAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    if (!child)
+        return -1;
+    if (const auto* line = dynamic_cast<const PaintedLineAccessible*>(child)) {
+        const auto found = m_made.constFind(line->row());
+        if (found == m_made.cend() || QAccessible::accessibleInterface(*found) != child)
+            return -1;
+        return int(line->row());
+    }
+    const int widgetIndex = QAccessibleWidget::indexOfChild(child);
+    return widgetIndex < 0 ? -1 : int(m_rows->accessibleRowCount()) + widgetIndex;
+}
+
+QAccessibleInterface* PaintedRowsAccessible::childAt(int x, int y) const
+{
+    // Rows first: a scroll area's viewport, a child widget, lies under all of them.
+    const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+    for (qsizetype row = 0, rows = m_rows->accessibleRowCount(); row < rows; ++row) {
+        if (m_rows->accessibleRowRect(row).contains(local))
+            return rowInterface(row);
+    }
+    for (int index = 0, count = QAccessibleWidget::childCount(); index < count; ++index) {
+        QAccessibleInterface* shown = QAccessibleWidget::child(index);
+        if (shown && !shown->state().invisible && shown->rect().contains(x, y))
+            return shown;
+    }
+    return nullptr;
+}
+
+void PaintedRowsAccessible::forgetRows()
+{
+    for (const QAccessible::Id id : std::as_const(m_made))
+        QAccessible::deleteAccessibleInterface(id);
+    m_made.clear();
+}
+
+void PaintedRowsAccessible::announceReload(QWidget* view)
+{
+    if (auto* own = dynamic_cast<PaintedRowsAccessible*>(QAccessible::queryAccessibleInterface(view)))
+        own->forgetRows();
+    QAccessibleEvent event(view, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&event);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QHash>
+
+class AccessibleRows;
+
+// A view that paints its rows itself as a screen reader sees it: a list
+// whose children are the rows, then the view's child widgets that a reader
+// sees (a note's editor, a composer). A row's interface is made when first
+// asked for and dropped when the rows change. GUI thread only.
+class PaintedRowsAccessible : public QAccessibleWidget {
+public:
+    PaintedRowsAccessible(QWidget* view, AccessibleRows* rows);
+    ~PaintedRowsAccessible() override;
+
+    // The view's rows changed: forgets their interfaces and tells the reader.
+    static void announceReload(QWidget* view);
+
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+
+private:
+    QAccessibleInterface* rowInterface(qsizetype row) const;
+    void forgetRows();
+
+    AccessibleRows* m_rows;
+    mutable QHash<qsizetype, QAccessible::Id> m_made;
+};
