@@ -137,6 +137,7 @@ QWidget* BatchComposer::makeSearchBar()
     m_query = new QLineEdit;
     makePlainLine(*m_query, barSize);
     m_query->setPlaceholderText(QStringLiteral("author:… label:… or any GitHub search"));
+    m_query->setAccessibleName(QStringLiteral("GitHub search"));
     m_query->setText(m_state->query());
     m_query->installEventFilter(this);
     connect(m_query, &QLineEdit::textEdited, m_state, &BatchComposerState::setQuery);

@@ -82,6 +82,7 @@ BranchBar::BranchBar(WorkingCopy& copy, const ChangesServices& services, QWidget
     m_face->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_menu = new Dropdown(QStringLiteral("changes.branch"), m_face, [state = m_state] { return state->menuItems(); });
     m_menu->setObjectName(QStringLiteral("branchMenu"));
+    m_menu->setAccessibleName(QStringLiteral("Switch branch"));
     m_menu->setWidth(300);
     m_menu->setAlign(DropAlign::leading);
     m_menu->setUp(false);

@@ -216,6 +216,7 @@ CommitBox::CommitBox(WorkingCopy& copy, const ChangesServices& services, QWidget
         },
         [state = m_state] { spawn(state->setAmend(!state->amend()), state, QStringLiteral("loading the last commit")); });
     m_amend->setObjectName(QStringLiteral("commitAmend"));
+    m_amend->setAccessibleName(QStringLiteral("amend"));
     m_amend->setCursor(Qt::PointingHandCursor);
     m_amendTip = attachTip(m_amend, QString(), std::nullopt, false);
     header->addWidget(m_amend);

@@ -181,6 +181,7 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
     m_filter->setFrame(false);
     m_filter->setFont(monoFont(12.5));
     m_filter->setPlaceholderText(QStringLiteral("filter repositories"));
+    m_filter->setAccessibleName(m_filter->placeholderText());
     QPalette colours = m_filter->palette();
     colours.setColor(QPalette::Text, Palette::text);
     colours.setColor(QPalette::PlaceholderText, Palette::dim);
@@ -190,6 +191,7 @@ ReposScreen::ReposScreen(CodeServices services, QWidget* parent)
     boxRow->addWidget(m_filter, 1);
     auto* clear = new SymbolButton(QStringLiteral("xmark.circle.fill"), 10);
     clear->setObjectName(QStringLiteral("clearFilter"));
+    clear->setAccessibleName(QStringLiteral("Clear the filter"));
     m_clear = clear;
     connect(clear, &QAbstractButton::clicked, m_filter, &QLineEdit::clear);
     boxRow->addWidget(clear);

@@ -16,6 +16,7 @@
 #include "ui/kit/plain_button.h"
 #include "ui/kit/topo_map.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 
 namespace {
@@ -29,6 +30,9 @@ bool isDecoration(QObject* object)
 
 QAccessibleInterface* kitInterface(const QString&, QObject* object)
 {
+    // A button that lets the pointer through is another control's picture.
+    if (auto* face = qobject_cast<QAbstractButton*>(object); face && face->testAttribute(Qt::WA_TransparentForMouseEvents))
+        return new DecorationAccessible(face);
     if (auto* list = qobject_cast<PaintedList*>(object))
         return new PaintedListAccessible(list);
     if (auto* button = qobject_cast<PlainButton*>(object))

@@ -20,6 +20,8 @@ ChoiceControl::ChoiceControl(Values values, QWidget* parent)
     m_option->setMinimumWidth(80);
     m_right =
         new ChoiceArrow(QStringLiteral("chevron.right"), m_values.index < last, m_values.current, [this] { step(+1); });
+    m_left->setAccessibleName(QStringLiteral("previous choice"));
+    m_right->setAccessibleName(QStringLiteral("next choice"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
