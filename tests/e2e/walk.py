@@ -65,6 +65,7 @@ class Walk:
         self.tree = tree
         self.root = tree.application(app.process.pid)
         self.failures = []
+        self.census = {}
 
     def step(self, name, run):
         log("— " + name)
@@ -134,7 +135,16 @@ class Walk:
             self.dump(name)
             for text in expect:
                 self.tree.find(self.root, None, text, contains=True)
+            self.count(name)
         return run
+
+    def count(self, name):
+        """What a screen reader finds on the screen: roles, unnamed controls, list items."""
+        roles, unnamed = self.tree.census(self.root)
+        self.census[name] = (roles, unnamed)
+        log("  %d nodes, %d list items, %d unnamed controls (%s)" % (
+            sum(roles.values()), roles.get("list item", 0), sum(unnamed.values()),
+            ", ".join("%s %d" % item for item in sorted(unnamed.items())) or "none"))
 
 
 def inner(args):

@@ -195,7 +195,7 @@ public:
     {
         const GHDependabotAlert& alert = alerts[row];
         const bool open = alert.state == QStringLiteral("open");
-        RowAccess access{QStringList{SecurityListing::severityWord(alert), alert.dependency.package.name,
+        RowAccess access{QStringList{SecurityListing::severityWord(alert), alert.dependency.packageName(),
                              alert.securityAdvisory.summary,
                              open ? SecurityListing::versionLine(alert) : SecurityListing::closedLine(alert, now)}
                              .join(QStringLiteral(", ")),
