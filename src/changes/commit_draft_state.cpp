@@ -208,12 +208,25 @@ void CommitDraftState::takeDraft()
 {
     if (m_amend)
         return;
+    const WorkingCopy::DraftFill fill = m_copy.commitDraftFill();
     const std::optional<WorkingCopy::Draft> draft = m_copy.takeCommitDraft();
     if (!draft)
         return;
+    if (fill == WorkingCopy::DraftFill::untypedOnly && holdsTyped())
+        return;
     m_summary = draft->summary;
     m_details = draft->body;
+    m_filled = Fields{m_summary, m_details};
     Q_EMIT changed();
+}
+
+bool CommitDraftState::holdsTyped() const
+{
+    const auto typed = [](const QString& text, const QString& filled) {
+        return !text.trimmed().isEmpty() && text != filled;
+    };
+    const Fields filled = m_filled.value_or(Fields{});
+    return typed(m_summary, filled.summary) || typed(m_details, filled.details);
 }
 
 QCoro::Task<> CommitDraftState::loadCandidates()
@@ -264,6 +277,7 @@ QCoro::Task<> CommitDraftState::commit()
     if (self->m_amend == amend)
         self->m_amend = false;
     self->m_amendWas.reset();
+    self->m_filled.reset();
     Q_EMIT self->changed();
     if (self->m_summary.isEmpty() && self->m_details.isEmpty())
         Q_EMIT self->committed();

@@ -77,7 +77,9 @@ public:
     // Switching on loads the last commit's message into empty fields;
     // switching off puts back what those fields held.
     QCoro::Task<> setAmend(bool on);
-    // Takes the agent's pending draft over the fields, unless amending.
+    // Takes the agent's pending draft over the fields, unless amending. A
+    // draft that only fills untyped fields leaves a message the person typed
+    // (text that is neither blank nor what the last draft put there).
     void takeDraft();
     QCoro::Task<> loadCandidates();
     // Does nothing unless canCommit().
@@ -94,6 +96,8 @@ private:
         QString details;
     };
 
+    bool holdsTyped() const;
+
     WorkingCopy& m_copy;
     Overlays& m_overlays;
     QString m_summary;
@@ -102,4 +106,6 @@ private:
     QStringList m_people;
     bool m_amend = false;
     std::optional<Fields> m_amendWas;
+    // What the last draft taken put into the fields.
+    std::optional<Fields> m_filled;
 };

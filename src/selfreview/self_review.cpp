@@ -206,7 +206,7 @@ void SelfReview::apply(const Result& result, WorkingCopy& copy)
     m_message = result.message;
     note(Change::answer);
     if (result.message)
-        copy.setCommitDraft(result.message->summary, result.message->body);
+        copy.setCommitDraft(result.message->summary, result.message->body, WorkingCopy::DraftFill::untypedOnly);
     setCost(result.cost);
     QSet<int> all;
     for (const Finding& finding : m_findings)

@@ -242,9 +242,10 @@ void WorkingCopy::stopWatching()
     delete m_watcher.data();
 }
 
-void WorkingCopy::setCommitDraft(const QString& summary, const QString& body)
+void WorkingCopy::setCommitDraft(const QString& summary, const QString& body, DraftFill fill)
 {
     m_commitDraft = Draft {summary, body};
+    m_commitDraftFill = fill;
     Q_EMIT commitDraftChanged();
     ++m_commitDraftTick;
     Q_EMIT commitDraftTickChanged();

@@ -57,6 +57,9 @@ public:
         QString body;
         friend bool operator==(const Draft&, const Draft&) = default;
     };
+    // An answer the person asked for replaces what they typed; a message
+    // proposed on the side (a review's) only fills a box holding nothing typed.
+    enum class DraftFill { overTyped, untypedOnly };
     // One recent commit; `when` is git's relative committer date.
     struct Commit {
         QString sha;
@@ -86,6 +89,8 @@ public:
     const std::optional<Brief>& pull() const { return m_pull; }
     int tick() const { return m_tick; }
     const std::optional<Draft>& commitDraft() const { return m_commitDraft; }
+    // Whether the posted draft may replace a message the person typed.
+    DraftFill commitDraftFill() const { return m_commitDraftFill; }
     int commitDraftTick() const { return m_commitDraftTick; }
     int commitDraftTaken() const { return m_commitDraftTaken; }
 
@@ -196,7 +201,7 @@ public:
     // git's diff of one change, whatever git's exit status.
     QCoro::Task<QString> fileDiff(GitChange change);
 
-    void setCommitDraft(const QString& summary, const QString& body);
+    void setCommitDraft(const QString& summary, const QString& body, DraftFill fill = DraftFill::overTyped);
     // The posted draft, once per post.
     std::optional<Draft> takeCommitDraft();
 
@@ -254,6 +259,7 @@ private:
     std::optional<Brief> m_pull;
     int m_tick = 0;
     std::optional<Draft> m_commitDraft;
+    DraftFill m_commitDraftFill = DraftFill::overTyped;
     int m_commitDraftTick = 0;
     int m_commitDraftTaken = 0;
     ChangesTab m_tab = ChangesTab::file;

@@ -340,6 +340,31 @@ TEST_F(ChangesAppTest, TheReviewKeyShowsTheAgentReadingThenItsFindingsAndStopEnd
     EXPECT_TRUE(waitUntil([&] { return !FakePrograms::isRunning(*sleeper); }, 30000));
 }
 
+TEST_F(ChangesAppTest, TheReviewKeyKeepsACommitSummaryThePersonTyped)
+{
+    writeFile(clonePath + QStringLiteral("/notes/a.txt"), "first\n");
+    fakes.add({.name = QStringLiteral("codex"), .standardOutput = reviewAnswer});
+    waitForAgents();
+    openChanges();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ChangesSplitView*>(changesScreen()->content()) != nullptr; }));
+    auto* split = qobject_cast<ChangesSplitView*>(changesScreen()->content());
+    ASSERT_TRUE(waitUntil([&] { return split->split().changes().size() == 1; }));
+
+    press(Qt::Key_C);
+    auto* summary = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(summary, nullptr);
+    QTest::keyClicks(summary, QStringLiteral("Keep the notes"));
+    // A click outside the box ends the typing, so "r" is the review key again.
+    click(split->pane());
+    ASSERT_TRUE(waitUntil([&] { return !summary->hasFocus(); }));
+    press(Qt::Key_R);
+    ASSERT_NE(split->copy().review(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !split->copy().review()->isWorking(); }, 30000));
+    settleChanges();
+    ASSERT_TRUE(split->copy().review()->state().is(SelfReview::State::Kind::done));
+    EXPECT_EQ(summary->text(), QStringLiteral("Keep the notes")) << "the review proposed \"Add notes\"";
+}
+
 TEST_F(ChangesAppTest, AReviewThatFailedSaysWhyAndOffersAnother)
 {
     writeFile(clonePath + QStringLiteral("/notes/a.txt"), "first\n");

@@ -146,6 +146,51 @@ TEST_F(CommitDraft, AnAgentsDraftReplacesTheTextUnlessAmending)
     EXPECT_EQ(box.details(), QStringLiteral("body"));
 }
 
+TEST_F(CommitDraft, AReviewsMessageFillsOnlyABoxHoldingNothingTyped)
+{
+    const auto review = [this](const QString& summary, const QString& body) {
+        copy->setCommitDraft(summary, body, WorkingCopy::DraftFill::untypedOnly);
+        box.takeDraft();
+    };
+    struct Case {
+        const char* what;
+        QString summary;
+        QString details;
+        bool kept;
+    };
+    const QList<Case> cases{
+        {"an empty box", {}, {}, false},
+        {"blanks and line breaks", QStringLiteral(" \t"), QStringLiteral("\n"), false},
+        {"a typed summary", QStringLiteral("Fix the login"), {}, true},
+        {"typed details alone", {}, QStringLiteral("The token expired."), true},
+    };
+    for (const Case& c : cases) {
+        box.setSummary(c.summary);
+        box.setDetails(c.details);
+        review(QStringLiteral("Add notes"), QStringLiteral("Why."));
+        EXPECT_EQ(box.summary(), c.kept ? c.summary : QStringLiteral("Add notes")) << c.what;
+        EXPECT_EQ(box.details(), c.kept ? c.details : QStringLiteral("Why.")) << c.what;
+        EXPECT_EQ(copy->takeCommitDraft(), std::nullopt) << c.what << ": the draft was handed out either way";
+    }
+
+    // What a draft put there is no typing: the next review replaces it, until the person edits it.
+    box.setSummary({});
+    box.setDetails({});
+    review(QStringLiteral("Add notes"), QStringLiteral("Why."));
+    review(QStringLiteral("Add the notes folder"), QString());
+    EXPECT_EQ(box.summary(), QStringLiteral("Add the notes folder"));
+    EXPECT_TRUE(box.details().isEmpty());
+    box.setSummary(QStringLiteral("Add the notes folder, tested"));
+    review(QStringLiteral("Something else"), QString());
+    EXPECT_EQ(box.summary(), QStringLiteral("Add the notes folder, tested"));
+
+    // A message the person asked for replaces what they typed.
+    copy->setCommitDraft(QStringLiteral("Asked for"), QStringLiteral("body"));
+    box.takeDraft();
+    EXPECT_EQ(box.summary(), QStringLiteral("Asked for"));
+    EXPECT_EQ(box.details(), QStringLiteral("body"));
+}
+
 TEST_F(CommitDraft, CoauthorsComeFromHistoryAndLeaveTheMenuWhenChosen)
 {
     authoredBy(QStringLiteral("Ada Lovelace"), QStringLiteral("ada@example.com"), QStringLiteral("a.txt"));

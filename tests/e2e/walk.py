@@ -151,6 +151,32 @@ class Walk:
             self.count(name)
         return run
 
+    # ---- Code › Actions: a workflow started by hand ----
+
+    def release_inputs(self):
+        self.app.key("Escape")
+        self.press("push button", "Code")
+        time.sleep(1.5)
+        # The tab strip paints its words, so no control names "actions": it sits
+        # 374 points into the strip, whose row is 58 points under the facts' labels.
+        x, y, _, h = self.tree.extents(self.tree.find(self.root, "label", "branch"))
+        self.app.click_at(x - 12 + 374, y + h / 2 + 58)
+        time.sleep(1.5)
+        self.dump("code-actions")
+        # The card's inputs went missing from the second opening on.
+        for time_ in ("first", "second"):
+            self.press("push button", "Run it on main, with its inputs")
+            time.sleep(0.8)  # the card's fade
+            self.dump("release-inputs")
+            path = self.app.shot("release-inputs-" + time_)
+            for name in ("version", "channel", "dry-run", "retries"):
+                x, y, w, h = self.tree.extents(self.tree.find(self.root, "label", name))
+                if deviation(path, x, y, max(w, 1), max(h, 1)) < 0.05:
+                    raise StepFailed("the start card, opened a %s time, paints the input %r without its name"
+                                     % (time_, name))
+            self.app.key("Escape")
+            time.sleep(0.5)
+
     def dump(self, name):
         self.tree.dump(self.root, os.path.join(self.app.desktop.shots, "tree-" + name + ".txt"))
 
@@ -203,6 +229,7 @@ def inner(args):
         walk.step("Window menu › Help › Send Feedback", walk.window_menu)
         walk.step("Missions", walk.section("ctrl+2", [], "missions"))
         walk.step("Code", walk.section("ctrl+3", [], "code"))
+        walk.step("Code › Actions › Run Release", walk.release_inputs)
         walk.step("Changes", walk.section("ctrl+4", [], "changes"))
         walk.step("Settings", walk.section("ctrl+comma", [], "settings"))
         walk.step("Inbox", walk.section("ctrl+1", [], "inbox"))

@@ -31,20 +31,34 @@ TextStyle cardText(const QColor& colour, double lineSpacing = 0, int maxLines = 
 ConfirmLayer::ConfirmLayer(OverlayLayer& layer, QWidget* parent)
     : QWidget(parent)
     , m_layer(layer)
-    , m_fadeEffect(new QGraphicsOpacityEffect(this))
 {
     setObjectName(QStringLiteral("confirmLayer"));
     Grain::follow(this);
-    m_fadeEffect->setOpacity(1);
-    setGraphicsEffect(m_fadeEffect);
     m_fade.setParent(this);
     m_fade.setObjectName(QStringLiteral("confirmFade"));
     m_fade.setDuration(140);
     m_fade.setEasingCurve(QEasingCurve::OutCubic);
     m_fade.setStartValue(0.0);
     m_fade.setEndValue(1.0);
-    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { m_fadeEffect->setOpacity(v.toDouble()); });
+    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { fadeTo(v.toDouble()); });
+    // At rest the layer draws without the effect's extra pass.
+    connect(&m_fade, &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
     hide();
+}
+
+void ConfirmLayer::fadeTo(double opacity)
+{
+    if (!m_fadeEffect) {
+        m_fadeEffect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(m_fadeEffect);
+    }
+    m_fadeEffect->setOpacity(opacity);
+    // Under the effect, a repaint of the layer leaves out what a scroll area
+    // inside the card holds (the start card's inputs): each step repaints it.
+    if (m_card) {
+        for (QWidget* widget : m_card->findChildren<QWidget*>())
+            widget->update();
+    }
 }
 
 bool ConfirmLayer::needsControl(const ConfirmRequest& request)

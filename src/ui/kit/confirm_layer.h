@@ -44,6 +44,7 @@ private:
     void build();
     void place();
     void refreshConfirm();
+    void fadeTo(double opacity);
 
     OverlayLayer& m_layer;
     std::shared_ptr<const ConfirmRequest> m_request;
@@ -51,6 +52,6 @@ private:
     StyledButton* m_confirmButton = nullptr;
     StyledButton* m_cancelButton = nullptr;
     bool m_anchored = false;
-    QGraphicsOpacityEffect* m_fadeEffect;
+    QPointer<QGraphicsOpacityEffect> m_fadeEffect; // only while fading
     QVariantAnimation m_fade;
 };

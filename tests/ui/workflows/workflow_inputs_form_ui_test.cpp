@@ -10,7 +10,11 @@
 
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 // Its own names, apart from the files compiled with it.
@@ -56,6 +60,32 @@ protected:
 
     bool confirmEnabled() const { return layer->confirmLayer()->confirmButton()->isEnabled(); }
 
+    // What the window shows once the card's fade has played: its backing
+    // store, as the screen gets it, not a fresh rendering of the card.
+    QImage shownAtRest()
+    {
+        auto* fade = layer->findChild<QVariantAnimation*>(QStringLiteral("confirmFade"));
+        EXPECT_TRUE(waitUntil([&] { return fade->state() == QAbstractAnimation::Stopped; }));
+        QApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage();
+    }
+
+    // Whether an input's name is drawn: its letters stand out from the card
+    // under them, where a box the content left unpainted is one flat fill.
+    bool nameShows(const QImage& shown, const QString& name) const
+    {
+        const QWidget* label = view->block(name)->findChild<QWidget*>(QStringLiteral("inputName"));
+        const QRect area = QRect(label->mapTo(&window, QPoint()), label->size()).intersected(shown.rect());
+        int darkest = 255, lightest = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+                lightest = std::max(lightest, qGray(shown.pixel(x, y)));
+            }
+        }
+        return !area.isEmpty() && darkest < 64 && lightest - darkest > 96;
+    }
+
     std::shared_ptr<WorkflowForm> form;
     WorkflowInputsForm* view = nullptr;
     std::optional<QMap<QString, QString>> sent;
@@ -99,6 +129,18 @@ TEST_F(DispatchCardTest, ConfirmWaitsForRequiredInputsAndSendsWhatWasChosen)
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(*sent, (QMap<QString, QString>{{"version", "  1.2"}, {"level", "warning"}, {"dry-run", "true"}}))
         << "the empty optional note is left out; the rest goes as typed";
+}
+
+TEST_F(DispatchCardTest, TheInputsPaintOnTheWindowEachTimeTheCardOpens)
+{
+    for (const int time : {1, 2, 3}) {
+        open(releaseInputs);
+        const QImage shown = shownAtRest();
+        for (const QString& name : {QStringLiteral("version"), QStringLiteral("level"), QStringLiteral("dry-run")})
+            EXPECT_TRUE(nameShows(shown, name)) << name.toStdString() << " on opening " << time;
+        press(Qt::Key_Escape);
+        ASSERT_EQ(state.confirm(), nullptr);
+    }
 }
 
 TEST_F(DispatchCardTest, EachTypeGetsItsControl)
