@@ -1,5 +1,6 @@
 #include "remote/feed_fetch.h"
 
+#include "remote/capped_body.h"
 #include "remote/service_addresses.h"
 
 #include <QCoreApplication>
@@ -50,34 +51,10 @@ QCoro::Task<std::optional<QByteArray>> fetchFeed(QUrl url, std::chrono::millisec
         else
             stop(raw);
     });
-    // The body is taken piece by piece and the transfer waits while a piece
-    // is unread, so nothing much past the cap comes in before the abort.
-    raw->setReadBufferSize(64 * 1024);
-    auto body = std::make_shared<QByteArray>();
-    auto tooLarge = std::make_shared<bool>(false);
-    const auto refuse = [raw, tooLarge] {
-        if (*tooLarge)
-            return;
-        *tooLarge = true;
-        stop(raw);
-    };
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, refuse] {
-        if (raw->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestFeed)
-            refuse();
-    });
-    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, body, tooLarge, refuse] {
-        if (*tooLarge)
-            return;
-        body->append(raw->readAll());
-        if (body->size() > largestFeed)
-            refuse();
-    });
+    const std::shared_ptr<CappedBody> body = CappedBody::collect(raw, largestFeed);
     co_await raw;
-    if (*tooLarge || raw->error() != QNetworkReply::NoError
+    if (body->tooLarge() || raw->error() != QNetworkReply::NoError
         || raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return std::nullopt;
-    body->append(raw->readAll());
-    if (body->size() > largestFeed)
-        co_return std::nullopt;
-    co_return *body;
+    co_return body->take(raw);
 }

@@ -1,5 +1,7 @@
 #include "remote/fresh_fetch.h"
 
+#include "remote/capped_body.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -29,34 +31,10 @@ QCoro::Task<std::optional<QByteArray>> fetchFresh(QUrl url, int timeoutMs)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     std::unique_ptr<QNetworkReply, LaterDelete> reply(network->get(request));
     QNetworkReply* raw = reply.get();
-    // The body is taken piece by piece and the transfer waits while a piece
-    // is unread, so nothing much past the cap comes in before the abort.
-    raw->setReadBufferSize(64 * 1024);
-    auto body = std::make_shared<QByteArray>();
-    auto tooLarge = std::make_shared<bool>(false);
-    const auto refuse = [raw, tooLarge] {
-        if (*tooLarge)
-            return;
-        *tooLarge = true;
-        raw->abort();
-    };
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, refuse] {
-        if (raw->header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestBody)
-            refuse();
-    });
-    QObject::connect(raw, &QIODevice::readyRead, raw, [raw, body, tooLarge, refuse] {
-        if (*tooLarge)
-            return;
-        body->append(raw->readAll());
-        if (body->size() > largestBody)
-            refuse();
-    });
+    const std::shared_ptr<CappedBody> body = CappedBody::collect(raw, largestBody);
     co_await raw;
     const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (*tooLarge || raw->error() != QNetworkReply::NoError || status != 200)
+    if (body->tooLarge() || raw->error() != QNetworkReply::NoError || status != 200)
         co_return std::nullopt;
-    body->append(raw->readAll());
-    if (body->size() > largestBody)
-        co_return std::nullopt;
-    co_return *body;
+    co_return body->take(raw);
 }

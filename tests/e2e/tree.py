@@ -34,13 +34,13 @@ def showing(node):
         return False
 
 
-def walk(node, only_showing=True, depth=0):
-    """Every node under `node` (itself included) that shows on screen."""
+def placed(node, depth=0):
+    """Every node under `node` (itself included) that shows on screen, with its depth."""
     if node is None or depth > 60:
         return
-    if only_showing and depth > 0 and not showing(node):
+    if depth > 0 and not showing(node):
         return
-    yield node
+    yield node, depth
     try:
         count = node.childCount
     except Exception:
@@ -50,7 +50,13 @@ def walk(node, only_showing=True, depth=0):
             child = node.getChildAtIndex(index)
         except Exception:
             continue
-        yield from walk(child, only_showing, depth + 1)
+        yield from placed(child, depth + 1)
+
+
+def walk(node):
+    """Every node under `node` (itself included) that shows on screen."""
+    for each, _ in placed(node):
+        yield each
 
 
 def role(node):
@@ -119,24 +125,11 @@ def census(app):
 
 def dump(app, path):
     """The showing tree as indented lines of role, name and place, into `path`."""
-    def lines(node, depth):
-        if node is None or depth > 60:
-            return
+    def line(node, depth):
         try:
             x, y, w, h = extents(node)
         except Exception:
             x = y = w = h = 0
-        yield "%s%s %r @%d,%d %dx%d" % ("  " * depth, role(node), name(node), x, y, w, h)
-        try:
-            count = node.childCount
-        except Exception:
-            return
-        for index in range(min(count, 5000)):
-            try:
-                child = node.getChildAtIndex(index)
-            except Exception:
-                continue
-            if showing(child):
-                yield from lines(child, depth + 1)
+        return "%s%s %r @%d,%d %dx%d" % ("  " * depth, role(node), name(node), x, y, w, h)
     with open(path, "w") as out:
-        out.write("\n".join(lines(app, 0)) + "\n")
+        out.write("\n".join(line(node, depth) for node, depth in placed(app)) + "\n")

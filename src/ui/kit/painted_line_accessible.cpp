@@ -1,6 +1,7 @@
 #include "ui/kit/painted_line_accessible.h"
 
 #include "ui/kit/accessible_rows.h"
+#include "ui/kit/painted_row_accessible.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -38,15 +39,7 @@ QAccessible::Role PaintedLineAccessible::role() const
 {
     if (!isValid())
         return QAccessible::ListItem;
-    switch (m_rows->accessibleRowRole(m_row)) {
-    case RowAccess::Role::heading:
-        return QAccessible::Heading;
-    case RowAccess::Role::text:
-        return QAccessible::StaticText;
-    case RowAccess::Role::item:
-        break;
-    }
-    return QAccessible::ListItem;
+    return accessibleRole(m_rows->accessibleRowRole(m_row));
 }
 
 QAccessible::State PaintedLineAccessible::state() const

@@ -48,11 +48,9 @@ QRect PaintedRowAccessible::rect() const
     return QRect(m_list->viewport()->mapToGlobal(frame.topLeft()), frame.size());
 }
 
-QAccessible::Role PaintedRowAccessible::role() const
+QAccessible::Role accessibleRole(RowAccess::Role role)
 {
-    if (!isValid())
-        return QAccessible::ListItem;
-    switch (m_list->rows()->access(m_row, m_list->now()).role) {
+    switch (role) {
     case RowAccess::Role::heading:
         return QAccessible::Heading;
     case RowAccess::Role::text:
@@ -61,6 +59,13 @@ QAccessible::Role PaintedRowAccessible::role() const
         break;
     }
     return QAccessible::ListItem;
+}
+
+QAccessible::Role PaintedRowAccessible::role() const
+{
+    if (!isValid())
+        return QAccessible::ListItem;
+    return accessibleRole(m_list->rows()->access(m_row, m_list->now()).role);
 }
 
 QAccessible::State PaintedRowAccessible::state() const

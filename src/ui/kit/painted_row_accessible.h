@@ -1,9 +1,14 @@
 #pragma once
 
+#include "ui/kit/list_rows.h"
+
 #include <QAccessibleInterface>
 #include <QPointer>
 
 class PaintedList;
+
+// The role a reader gives a painted row of the kind `role`.
+QAccessible::Role accessibleRole(RowAccess::Role role);
 
 // One row of a painted list as a screen reader sees it: a list item, heading
 // or text named by the text the row paints, with the list's selection and
