@@ -230,7 +230,7 @@ GitHub::Request GitHub::build(const QByteArray& method, const QString& path, con
         built.request.setRawHeader("Content-Type", "application/json");
     } else if (method == "POST" || method == "PUT" || method == "PATCH") {
         // No bytes and no content type, but "Content-Length: 0": GitHub
-        // refuses a body-less write whose length is not given.
+        // asks body-less writes to state their length.
         built.body = QByteArray();
     }
     return built;
