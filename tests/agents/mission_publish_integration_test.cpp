@@ -138,7 +138,7 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
 
     const std::vector<std::string> all = logOf(*m);
     EXPECT_EQ(std::vector<std::string>(all.begin() + 3, all.end()),
-              lines({QStringLiteral("step: committing 0 files"), QStringLiteral("step: pushing to feature"),
+              lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing to feature"),
                      QStringLiteral("success: pushed to pull request #7")}));
     EXPECT_EQ(head(*m), committed);
     EXPECT_EQ(originBranch(QStringLiteral("feature")), committed);
