@@ -46,8 +46,8 @@ std::optional<RemoteAddress> parseRemote(const QString& remoteUrl)
     if (url.contains(QLatin1String("://"))) {
         const QUrl parsed(url, QUrl::StrictMode);
         const QString scheme = parsed.scheme().toLower();
-        static const QStringList hostSchemes{QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("git"),
-                                             QStringLiteral("ssh")};
+        static const QStringList hostSchemes{
+            QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("git"), QStringLiteral("ssh")};
         if (!parsed.isValid() || !hostSchemes.contains(scheme))
             return std::nullopt;
         return RemoteAddress{parsed.host(), parsed.path(), scheme == QLatin1String("ssh")};

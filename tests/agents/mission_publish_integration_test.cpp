@@ -138,8 +138,8 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
 
     const std::vector<std::string> all = logOf(*m);
     EXPECT_EQ(std::vector<std::string>(all.begin() + 3, all.end()),
-              lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing to feature"),
-                     QStringLiteral("success: pushed to pull request #7")}));
+        lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing to feature"),
+            QStringLiteral("success: pushed to pull request #7")}));
     EXPECT_EQ(head(*m), committed);
     EXPECT_EQ(originBranch(QStringLiteral("feature")), committed);
     EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")}).output(), before);
@@ -187,12 +187,12 @@ TEST_F(MissionPublishTest, ASecondPublishDoesNotStartWhileOneRuns)
     EXPECT_TRUE(third.isReady());
     finish(std::move(first));
 
-    EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"),
-                                QStringLiteral("error: not pushed: a push is already running"),
-                                QStringLiteral("error: not pushed: a push is already running"),
-                                QStringLiteral("step: pushing quillmore/fix-login"),
-                                QStringLiteral("step: opening pull request"),
-                                QStringLiteral("success: pull request opened ") + prAddress}));
+    EXPECT_EQ(logOf(*m),
+        lines(
+            {QStringLiteral("step: committing 1 file"), QStringLiteral("error: not pushed: a push is already running"),
+                QStringLiteral("error: not pushed: a push is already running"),
+                QStringLiteral("step: pushing quillmore/fix-login"), QStringLiteral("step: opening pull request"),
+                QStringLiteral("success: pull request opened ") + prAddress}));
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).size(), 1);
     EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("rev-list"), QStringLiteral("--count"),
                                              QStringLiteral("origin/main..HEAD")})

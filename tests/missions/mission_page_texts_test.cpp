@@ -184,7 +184,8 @@ TEST(MissionPageTexts, ThePushButtonNamesWhereTheWorkGoes)
     MissionAccess(own).setStatus(Mission::Status::of(Mission::Status::Kind::done));
     MissionAccess(own).setChangedFiles({QStringLiteral("config.py")});
     EXPECT_EQ(Texts::lead(*own), Texts::Lead::pullRequest);
-    MissionAccess(own).setHeldHits({{.path = QStringLiteral("config.py"), .line = 3, .what = QStringLiteral("a GitHub token")}});
+    MissionAccess(own).setHeldHits(
+        {{.path = QStringLiteral("config.py"), .line = 3, .what = QStringLiteral("a GitHub token")}});
     EXPECT_EQ(Texts::lead(*own), Texts::Lead::push);
     EXPECT_EQ(Texts::pushLabel(*own, false), QStringLiteral("Push to pull request anyway →"));
     EXPECT_EQ(Texts::pushLabel(*own, true), QStringLiteral("Push anyway →"));

@@ -118,12 +118,12 @@ TEST(PushConfirmation, ASecretLineInAKeptFileWarnsAndTheButtonSaysAnyway)
 
 TEST(PushConfirmation, AHeldPushNamesItsFirstHitAndConfirmingReleasesItBeforePushing)
 {
-    auto m = mission(MissionTarget {.branch = QStringLiteral("feature/login"), .pr = 12});
+    auto m = mission(MissionTarget{.branch = QStringLiteral("feature/login"), .pr = 12});
     MissionAccess(m).setChangedFiles({QStringLiteral("config.py")});
-    const SecretScan::Hit first {.path = QStringLiteral("config.py"), .line = 3, .what = QStringLiteral("a GitHub token"),
-                                 .fingerprint = "a"};
-    const SecretScan::Hit second {.path = QStringLiteral("notes.md"), .line = 9, .what = QStringLiteral("a GitHub token"),
-                                  .fingerprint = "b"};
+    const SecretScan::Hit first{
+        .path = QStringLiteral("config.py"), .line = 3, .what = QStringLiteral("a GitHub token"), .fingerprint = "a"};
+    const SecretScan::Hit second{
+        .path = QStringLiteral("notes.md"), .line = 9, .what = QStringLiteral("a GitHub token"), .fingerprint = "b"};
     MissionAccess(m).setHeldHits({first, second});
 
     int pushes = 0;
@@ -140,14 +140,14 @@ TEST(PushConfirmation, AHeldPushNamesItsFirstHitAndConfirmingReleasesItBeforePus
 
     held.action();
     EXPECT_EQ(pushes, 1);
-    EXPECT_EQ(m->releasedHits(), QList<SecretScan::Hit> {first});
-    EXPECT_EQ(m->heldHits(), QList<SecretScan::Hit> {second});
+    EXPECT_EQ(m->releasedHits(), QList<SecretScan::Hit>{first});
+    EXPECT_EQ(m->heldHits(), QList<SecretScan::Hit>{second});
 
     // A card still open after the hit stopped being held lets nothing through.
     MissionAccess(m).setHeldHits({});
     held.action();
     EXPECT_EQ(pushes, 1);
-    EXPECT_EQ(m->releasedHits(), QList<SecretScan::Hit> {first});
+    EXPECT_EQ(m->releasedHits(), QList<SecretScan::Hit>{first});
 }
 
 } // namespace push_confirmation_test
