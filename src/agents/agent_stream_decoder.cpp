@@ -268,8 +268,6 @@ struct Decoding {
         const std::optional<LineCounts> counts = editLineCounts(name, input);
         const QString counted = counts ? countsText(*counts) : QString();
         std::optional<QString> summary = stepSummary(name, input);
-        if (summary)
-            *summary += counted;
         // Sized once and lower-cased in place: every tool call logs a step.
         QString text;
         text.reserve(name.size() + 1 + shown.size() + counted.size());

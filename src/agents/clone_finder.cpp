@@ -38,15 +38,17 @@ struct RemoteAddress {
     bool overSsh = false;
 };
 
-// The host and path of an https, ssh or scp-like address; none for other
-// schemes, local paths and addresses that do not parse.
+// The host and path of an https, http, git, ssh or scp-like address; none
+// for other schemes, local paths and addresses that do not parse.
 std::optional<RemoteAddress> parseRemote(const QString& remoteUrl)
 {
     const QString url = remoteUrl.trimmed();
     if (url.contains(QLatin1String("://"))) {
         const QUrl parsed(url, QUrl::StrictMode);
         const QString scheme = parsed.scheme().toLower();
-        if (!parsed.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("ssh")))
+        static const QStringList hostSchemes{
+            QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("git"), QStringLiteral("ssh")};
+        if (!parsed.isValid() || !hostSchemes.contains(scheme))
             return std::nullopt;
         return RemoteAddress{parsed.host(), parsed.path(), scheme == QLatin1String("ssh")};
     }

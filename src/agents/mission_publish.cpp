@@ -331,6 +331,9 @@ struct Mission::Publishing {
                                                            std::optional<PullRequestText> text)
     {
         mission->setHeldHits({});
+        // Counted from the diff the person was shown, so a commit made by an
+        // earlier attempt whose push failed still counts its files.
+        mission->addLine(countLine(mission->committableFileCount()), Kind::step);
         const std::optional<Mission::Outgoing> outgoing = co_await mission->commit(worktree);
         if (!outgoing || !mission)
             co_return std::nullopt;
@@ -398,9 +401,7 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
     }
     bool staged = false;
     QString subject;
-    if (state.out.trimmed().isEmpty()) {
-        addLine(countLine(0), Kind::step);
-    } else {
+    if (!state.out.trimmed().isEmpty()) {
         const QStringList addAll{QStringLiteral("add"), QStringLiteral("-A")};
         const Shell::Result added = co_await git(folder, addAll);
         if (!self)
@@ -421,7 +422,6 @@ QCoro::Task<std::optional<Mission::Outgoing>> Mission::commit(QString folder)
         for (const Staged& entry : *entries)
             paths.append(entry.path);
         const QStringList secrets = secretLooking(paths);
-        addLine(countLine(int(paths.size() - secrets.size())), Kind::step);
         for (const Staged& entry : *entries) {
             if (entry.newRepository)
                 addLine(entry.path + QStringLiteral(" is a repository of its own: only a link to its commit goes "

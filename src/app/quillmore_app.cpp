@@ -142,8 +142,14 @@ QList<QUrl> QuillmoreApp::linksIn(const QStringList& arguments)
     QList<QUrl> links;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QUrl url(arguments[i], QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty() && arguments[i].contains(QLatin1String("://")))
-            links.append(url);
+        const qsizetype schemeEnd = arguments[i].indexOf(QLatin1String("://"));
+        if (!url.isValid() || url.scheme().isEmpty() || schemeEnd < 0)
+            continue;
+        // QUrl lower-cases the scheme: the application's own count only as
+        // written exactly.
+        if (isAppScheme(url) && arguments[i].left(schemeEnd) != url.scheme())
+            continue;
+        links.append(url);
     }
     return links;
 }

@@ -58,7 +58,8 @@ public:
     // Answers the launches that reach `instance`: their links open here.
     void answer(SingleInstance& instance);
 
-    // The links among the program's arguments (anything with a scheme).
+    // The links among the program's arguments (anything with a scheme; the
+    // application's own schemes only in lower case).
     static QList<QUrl> linksIn(const QStringList& arguments);
 
 private:

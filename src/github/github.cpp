@@ -229,6 +229,8 @@ GitHub::Request GitHub::build(const QByteArray& method, const QString& path, con
         built.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
         built.request.setRawHeader("Content-Type", "application/json");
     } else if (method == "POST" || method == "PUT" || method == "PATCH") {
+        // No bytes and no content type, but "Content-Length: 0": GitHub
+        // asks body-less writes to state their length.
         built.body = QByteArray();
     }
     return built;

@@ -246,17 +246,18 @@ QCoro::Task<T> query(GitHub gh, QString document, QJsonObject variables, bool er
     const GitHub::Response reply
         = co_await gh.send(gh.build("POST", QStringLiteral("graphql"), {}, graphQLBody(document, variables)));
     const QJsonObject object = graphQLReply(reply.body);
-    if (errorsFail) {
-        if (const std::optional<QString> error = firstGraphQLError(object))
-            throw GitHubError::message(*error);
-    }
+    // Read even beside data: an error object without its message is a
+    // malformed reply, not a partial result.
+    const std::optional<QString> error = firstGraphQLError(object);
+    if (errorsFail && error)
+        throw GitHubError::message(*error);
     QJsonValue data = object.value(QStringLiteral("data"));
     if (data.isUndefined())
         data = QJsonValue::Null;
     std::optional<T> decoded = decodeJsonValue<std::optional<T>>(data, JsonKeys::fieldNames);
     if (decoded)
         co_return std::move(*decoded);
-    throw GitHubError::message(firstGraphQLError(object).value_or(QStringLiteral("GitHub returned nothing.")));
+    throw GitHubError::message(error.value_or(QStringLiteral("GitHub returned nothing.")));
 }
 
 }

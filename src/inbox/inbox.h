@@ -163,8 +163,8 @@ public:
     // sorted by reason, then newest update first; an item found twice keeps
     // the lower reason. `missionPulls` are the web addresses of the pull
     // requests the missions opened: with any, the user's own pull requests
-    // are searched too, and those count. A failed search keeps its reason's
-    // earlier items; when every search fails nothing changes. After a stored
+    // are searched too, and those count. The stored list holds only what the
+    // answering searches found; when every search fails nothing changes. After a stored
     // result: everywhereLoaded and saveInboxCache. In showcase mode only
     // everywhereLoaded is set; without a client or a user nothing happens.
     // Never throws.

@@ -26,7 +26,7 @@ struct SearchRow {
 struct WaitingRun {
     QSet<QString> missionURLs; // pull requests the missions opened
     QMap<QString, InboxItem> found; // item key → entry
-    QList<InboxReason> failed; // the reasons whose search failed
+    qsizetype failures = 0; // searches that failed
 };
 
 // Keeps the lower reason when the key is already there; an equal one keeps
@@ -75,7 +75,7 @@ QCoro::Task<> runSearch(GitHub gh, SearchRow row, std::shared_ptr<WaitingRun> ru
     } catch (...) {
         qCWarning(lcInbox).noquote() << QStringLiteral("The waiting search \"%1\" failed: %2")
                                             .arg(row.query, errorSentence(std::current_exception()));
-        run->failed.append(row.reason);
+        ++run->failures;
         co_return;
     }
     for (const GHIssue& issue : answer.items) {
@@ -117,14 +117,10 @@ QCoro::Task<> Inbox::refreshWaiting(QSet<QString> missionPulls)
     if (!self)
         co_return;
 
-    if (run->failed.size() == rows.size())
+    // Only when every search failed does the earlier inbox stay; otherwise it
+    // holds what the answering searches found.
+    if (run->failures == rows.size())
         co_return;
-    // A search that failed keeps what it found before, so a passing failure
-    // never empties a part of the inbox.
-    for (const InboxItem& earlier : std::as_const(m_allWaiting)) {
-        if (run->failed.contains(earlier.reason))
-            mergeFound(run->found, earlier);
-    }
 
     QList<InboxItem> waiting = run->found.values();
     std::stable_sort(waiting.begin(), waiting.end(), [](const InboxItem& a, const InboxItem& b) {

@@ -1,6 +1,7 @@
 #include "missions/mission_page_texts.h"
 
 #include "agents/mission.h"
+#include "agents/secret_scan.h"
 #include "core/text_shortening.h"
 #include "missions/mission_list.h"
 
@@ -117,18 +118,26 @@ Lead lead(const Mission& mission)
         return Lead::runPlan;
     if (mission.changedFiles().isEmpty())
         return mission.prURL() ? Lead::pullRequest : Lead::nothingChanged;
-    if (!mission.prURL() || mission.target() || mission.uncommitted())
+    if (!mission.prURL() || mission.target() || mission.uncommitted() || !mission.heldHits().isEmpty())
         return Lead::push;
     return Lead::pullRequest;
 }
 
 QString pushLabel(const Mission& mission, bool compact)
 {
+    const QString end = mission.heldHits().isEmpty() ? QStringLiteral(" →") : QStringLiteral(" anyway →");
     if (mission.target())
-        return QStringLiteral("Push to #") + QString::number(mission.target()->pr) + QStringLiteral(" →");
+        return QStringLiteral("Push to #") + QString::number(mission.target()->pr) + end;
     if (mission.prURL())
-        return compact ? QStringLiteral("Push →") : QStringLiteral("Push to pull request →");
-    return compact ? QStringLiteral("Open PR →") : QStringLiteral("Open pull request →");
+        return (compact ? QStringLiteral("Push") : QStringLiteral("Push to pull request")) + end;
+    return (compact ? QStringLiteral("Open PR") : QStringLiteral("Open pull request")) + end;
+}
+
+QString pushTip(const Mission& mission)
+{
+    if (mission.heldHits().isEmpty())
+        return QStringLiteral("Asks first");
+    return QStringLiteral("Held back: ") + SecretScan::describe(mission.heldHits().first());
 }
 
 QString pushBranch(const Mission& mission)

@@ -65,8 +65,11 @@ enum class Lead {
     none,
 };
 Lead lead(const Mission& mission);
-// The push button's words, wide or compact.
+// The push button's words, wide or compact; "… anyway" once the secret
+// check held a push back.
 QString pushLabel(const Mission& mission, bool compact);
+// The push button's tip: "Asks first", or what held the last push back.
+QString pushTip(const Mission& mission);
 // The branch the push goes to: the pull request's, else the mission's own.
 QString pushBranch(const Mission& mission);
 

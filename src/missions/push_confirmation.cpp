@@ -4,7 +4,9 @@
 #include "agents/secret_scan.h"
 #include "missions/mission_page_texts.h"
 
-std::variant<ConfirmRequest, PushRefusal> pushConfirmation(const Mission& mission, std::function<void()> push)
+#include <QPointer>
+
+std::variant<ConfirmRequest, PushRefusal> pushConfirmation(Mission& mission, std::function<void()> push)
 {
     if (mission.changedFiles().isEmpty())
         return PushRefusal {QStringLiteral("No changes to push.")};
@@ -28,10 +30,22 @@ std::variant<ConfirmRequest, PushRefusal> pushConfirmation(const Mission& missio
             + secret.join(QStringLiteral(", ")) + u'.';
     }
 
+    // A push held back by what it would send names the first hit; confirming
+    // lets that one through, and the push then holds on any other.
+    const QList<SecretScan::Hit>& held = mission.heldHits();
+    std::optional<SecretScan::Hit> releasing;
     QList<SecretScan::Hit> hits = SecretScan::scan(mission.diff());
     hits.removeIf([](const SecretScan::Hit& hit) { return looksLikeSecretFile(hit.path); });
     std::optional<QString> warning;
-    if (!hits.isEmpty()) {
+    if (!held.isEmpty()) {
+        releasing = held.first();
+        QString text = QStringLiteral("held back: ") + SecretScan::describe(*releasing);
+        if (held.size() > 1)
+            text += QStringLiteral(" (+") + QString::number(held.size() - 1) + QStringLiteral(" more)");
+        warning = text;
+        message = QStringLiteral("The last push was held back because ") + SecretScan::describe(*releasing)
+            + QStringLiteral(". Confirming lets it through for this mission. ") + message;
+    } else if (!hits.isEmpty()) {
         const SecretScan::Hit& first = hits.first();
         QString text = first.path + (first.line ? u':' + QString::number(*first.line) : QString())
             + QStringLiteral(" looks like ") + first.what;
@@ -63,6 +77,15 @@ std::variant<ConfirmRequest, PushRefusal> pushConfirmation(const Mission& missio
     request.warning = warning;
     request.message = message;
     request.anchor = MissionPageTexts::anchorId(QStringLiteral("push"), mission);
-    request.action = std::move(push);
+    if (releasing) {
+        // A card left open while another push ran may name a hit no longer
+        // held: then nothing is released and nothing goes.
+        request.action = [guarded = QPointer<Mission>(&mission), hit = *releasing, push = std::move(push)] {
+            if (guarded && guarded->releaseHit(hit))
+                push();
+        };
+    } else {
+        request.action = std::move(push);
+    }
     return request;
 }

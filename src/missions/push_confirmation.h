@@ -12,9 +12,10 @@ class Mission;
 // their names look like secrets, a secret-looking line among the kept ones,
 // and where the work goes; or the toast that says nothing can be pushed:
 // "No changes to push." when nothing changed at all, the secret-looking
-// files named when only they changed. `push` runs once confirmed. Plain
-// values; GUI thread (it reads a Mission).
+// files named when only they changed. `push` runs once confirmed. After a
+// push the secret check held back, the card names the first held hit and
+// confirming releases it for the mission before `push` runs. GUI thread.
 struct PushRefusal {
     QString toast;
 };
-std::variant<ConfirmRequest, PushRefusal> pushConfirmation(const Mission& mission, std::function<void()> push);
+std::variant<ConfirmRequest, PushRefusal> pushConfirmation(Mission& mission, std::function<void()> push);

@@ -96,6 +96,8 @@ QCoro::Task<> Opener::followLink(std::optional<QString> open, QStringList parts)
     if (parts.size() >= 2) {
         if (const std::optional<AppSection> section = routeNamed(parts.at(1))) {
             m_navigation.setSection(*section);
+            // Otherwise a first run's welcome would hide where the link led.
+            m_navigation.setShowWelcome(false);
             if (const std::optional<ListTab> tab = listTabFromRaw(parts.at(1)))
                 m_navigation.setListTab(*tab);
         }

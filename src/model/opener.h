@@ -104,9 +104,9 @@ public:
     // A link in the schemes "quillmore" and "quillmore-dev":
     // "<scheme>://owner/name[/route[/number]]" opens one of the user's
     // repositories (letter case ignored), then selects the number or shows
-    // the route's section and tab. Anything else, command-line links (host
-    // "_cli") included, is ignored. Returns at once; the opening goes on in a
-    // task of its own.
+    // the route's section and tab, leaving the welcome screen. Anything else,
+    // command-line links (host "_cli") included, is ignored. Returns at once;
+    // the opening goes on in a task of its own.
     void handleAppURL(const QUrl& url);
 
 private:

@@ -138,8 +138,8 @@ TEST_F(MissionPublishTest, AFailedPushKeepsTheCommitAndTheNextAttemptPushesItWit
 
     const std::vector<std::string> all = logOf(*m);
     EXPECT_EQ(std::vector<std::string>(all.begin() + 3, all.end()),
-              lines({QStringLiteral("step: committing 0 files"), QStringLiteral("step: pushing to feature"),
-                     QStringLiteral("success: pushed to pull request #7")}));
+        lines({QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing to feature"),
+            QStringLiteral("success: pushed to pull request #7")}));
     EXPECT_EQ(head(*m), committed);
     EXPECT_EQ(originBranch(QStringLiteral("feature")), committed);
     EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")}).output(), before);
@@ -187,11 +187,12 @@ TEST_F(MissionPublishTest, ASecondPublishDoesNotStartWhileOneRuns)
     EXPECT_TRUE(third.isReady());
     finish(std::move(first));
 
-    EXPECT_EQ(logOf(*m), lines({QStringLiteral("error: not pushed: a push is already running"),
-                                QStringLiteral("error: not pushed: a push is already running"),
-                                QStringLiteral("step: committing 1 file"), QStringLiteral("step: pushing quillmore/fix-login"),
-                                QStringLiteral("step: opening pull request"),
-                                QStringLiteral("success: pull request opened ") + prAddress}));
+    EXPECT_EQ(logOf(*m),
+        lines(
+            {QStringLiteral("step: committing 1 file"), QStringLiteral("error: not pushed: a push is already running"),
+                QStringLiteral("error: not pushed: a push is already running"),
+                QStringLiteral("step: pushing quillmore/fix-login"), QStringLiteral("step: opening pull request"),
+                QStringLiteral("success: pull request opened ") + prAddress}));
     EXPECT_EQ(fakes.invocations(QStringLiteral("gh")).size(), 1);
     EXPECT_EQ(TempRepo::git(*m->worktree(), {QStringLiteral("rev-list"), QStringLiteral("--count"),
                                              QStringLiteral("origin/main..HEAD")})
@@ -324,7 +325,8 @@ TEST_F(MissionPublishTest, SecretsTheAgentCommittedItselfStopThePush)
         finish(m->openPullRequest());
 
         const QString error = QString::fromStdString(c.error).arg(head(*m).left(7));
-        EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 0 files"), error})) << c.folder;
+        // The shown diff's files, though the agent's commit left nothing to commit.
+        EXPECT_EQ(logOf(*m), lines({QStringLiteral("step: committing 1 file"), error})) << c.folder;
         EXPECT_EQ(m->heldHits().size(), 1) << c.folder;
         EXPECT_EQ(originBranch(m->branch()), QString()) << c.folder;
         EXPECT_FALSE(m->busy());
@@ -345,9 +347,10 @@ TEST_F(MissionPublishTest, AFailedStageStopsThePublishWithGitsWords)
     finish(m->openPullRequest());
 
     const std::vector<std::string> log = logOf(*m);
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_TRUE(log.front().starts_with("error: commit failed: error: 'vendor/lib/' does not have a commit checked out"))
-        << log.front();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log.front(), "step: committing 2 files");
+    EXPECT_TRUE(log.back().starts_with("error: commit failed: error: 'vendor/lib/' does not have a commit checked out"))
+        << log.back();
     EXPECT_EQ(head(*m), start);
     EXPECT_EQ(originBranch(m->branch()), QString());
     EXPECT_TRUE(m->status().is(Mission::Status::Kind::done));

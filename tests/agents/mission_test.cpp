@@ -242,9 +242,9 @@ TEST_F(MissionRecordTest, ACostRecountedFromALongLogCountsItsFirstLines)
     EXPECT_DOUBLE_EQ(MissionAccess(restored).reportedCost(), 1.25);
 }
 
-TEST_F(MissionRecordTest, ARunningOrUnknownStatusComesBackStopped)
+TEST_F(MissionRecordTest, ARunningOrPreparingMissionComesBackStopped)
 {
-    for (const char* word : {"running", "preparing", "exploded"}) {
+    for (const char* word : {"running", "preparing"}) {
         Mission m(options());
         QJsonObject json = m.record().toJson();
         json.insert(QStringLiteral("status"), QLatin1String(word));
@@ -308,6 +308,8 @@ TEST(MissionRecordDecodeTest, ARecordWithAMissingOrMistypedRequiredKeyFailsWhole
         {"cost", QStringLiteral("1.00")},
         {"planning", 1},
         {"followUps", QJsonArray{1}},
+        {"status", QStringLiteral("exploded")},
+        {"status", QStringLiteral("Done")},
     };
     for (const auto& b : breaks) {
         auto broken = good;

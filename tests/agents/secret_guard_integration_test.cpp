@@ -580,7 +580,7 @@ TEST_F(SecretGuardTest, NewFilesAreCommittedWhateverTheStatusSettings)
     TempRepo::git(clone, {QStringLiteral("config"), QStringLiteral("status.showUntrackedFiles"), QStringLiteral("no")});
     auto m = fresh();
     write(*m, {{QStringLiteral("src/new.txt"), "new\n"}, {QStringLiteral("src/deep/other.txt"), "other\n"}});
-    MissionAccess(m).setChangedFiles({QStringLiteral("src/new.txt")});
+    MissionAccess(m).setChangedFiles({QStringLiteral("src/deep/other.txt"), QStringLiteral("src/new.txt")});
 
     finish(m->openPullRequest());
 

@@ -196,9 +196,14 @@ TEST(MainViewScreenTest, SettingsAlwaysThenNoRepositoryThenTheSection)
 
 TEST(LaunchLinksTest, OnlyArgumentsWithASchemeAreLinks)
 {
-    const QList<QUrl> links = QuillmoreApp::linksIn({QStringLiteral("quillmore"), QStringLiteral("--verbose"),
-        QStringLiteral("quillmore://mona/app/pulls/7"), QStringLiteral("notes.txt"), QStringLiteral("C:stuff")});
-    EXPECT_EQ(links, QList<QUrl> {QUrl(QStringLiteral("quillmore://mona/app/pulls/7"))});
+    const QList<QUrl> links = QuillmoreApp::linksIn(
+        {QStringLiteral("quillmore"), QStringLiteral("--verbose"), QStringLiteral("quillmore://mona/app/pulls/7"),
+            QStringLiteral("notes.txt"), QStringLiteral("C:stuff"), QStringLiteral("QuillMore://mona/app/pulls/8"),
+            QStringLiteral("QUILLMORE-DEV://mona/app/pulls/9"), QStringLiteral("quillmore-dev://mona/app/pulls/10")});
+    // The application's schemes count only in their own letter case.
+    EXPECT_EQ(links,
+        (QList<QUrl>{QUrl(QStringLiteral("quillmore://mona/app/pulls/7")),
+            QUrl(QStringLiteral("quillmore-dev://mona/app/pulls/10"))}));
 }
 
 TEST(HandOverMessageTest, WholeLinesAreLinksAndACutLastLineIsDropped)

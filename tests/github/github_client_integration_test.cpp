@@ -412,7 +412,6 @@ TEST_F(GitHubClientTest, ABodyGoesOutAsCompactJsonWithItsContentType)
 {
     api->route("POST", "/repos/o/r/issues", StandIn::json(201, "{\"number\":7}"));
     api->route("DELETE", "/repos/o/r/issues/comments/1", StandInReply{204, {}, {}});
-    api->route("PUT", "/repos/o/r/collaborators/someone", StandInReply{204, {}, {}});
 
     const QJsonObject created = finish(gh.request<QJsonObject>(
         "POST", "repos/o/r/issues", QJsonObject{{"title", "Broken"}, {"labels", QJsonArray{"bug"}}}));
@@ -425,9 +424,17 @@ TEST_F(GitHubClientTest, ABodyGoesOutAsCompactJsonWithItsContentType)
 
     finish(gh.request("DELETE", "repos/o/r/issues/comments/1"));
     EXPECT_FALSE(api->lastRequest().hasHeader("Content-Type"));
-    finish(gh.request("PUT", "repos/o/r/collaborators/someone"));
-    EXPECT_EQ(api->lastRequest().header("Content-Length"), "0");
-    EXPECT_FALSE(api->lastRequest().hasHeader("Content-Type"));
+    // A write without a body goes out with no content type, framed as empty.
+    for (const QByteArray method : {"POST", "PUT", "PATCH"}) {
+        SCOPED_TRACE(method.constData());
+        api->route(method, "/repos/o/r/collaborators/someone", StandInReply{204, {}, {}});
+        finish(gh.request(method, "repos/o/r/collaborators/someone"));
+        const RecordedRequest bare = api->lastRequest();
+        EXPECT_EQ(bare.method, method);
+        EXPECT_TRUE(bare.body.isEmpty());
+        EXPECT_EQ(bare.header("Content-Length"), "0");
+        EXPECT_FALSE(bare.hasHeader("Content-Type"));
+    }
     // Asking for a JSON reply still needs one.
     EXPECT_THROW(finish(gh.request<Ignored>("DELETE", "repos/o/r/issues/comments/1")), JsonDecodingError);
 }
@@ -649,6 +656,8 @@ INSTANTIATE_TEST_SUITE_P(
         GraphQLCase{"emptyObject", "{}", std::nullopt, "GitHub returned nothing."},
         GraphQLCase{"emptyErrors", R"({"errors":[]})", std::nullopt, "GitHub returned nothing."},
         GraphQLCase{"errorWithoutMessage", R"({"errors":[{"type":"X"}]})", std::nullopt, std::nullopt},
+        GraphQLCase{"dataBesideAnErrorWithoutMessage", R"({"data":{"viewer":{"login":"octo"}},"errors":[{"type":"X"}]})",
+                    std::nullopt, std::nullopt},
         GraphQLCase{"notAnObject", "[1]", std::nullopt, std::nullopt}),
     CaseName());
 

@@ -197,7 +197,7 @@ TEST_F(WaitingSearchTest, TheLowerReasonWinsAndTheListRunsByReasonThenNewest)
     EXPECT_TRUE(model->inbox().everywhereLoaded());
 }
 
-TEST_F(WaitingSearchTest, AFailedSearchKeepsItsReasonsEarlierItems)
+TEST_F(WaitingSearchTest, AFailedSearchDropsWhatOnlyItFoundBefore)
 {
     answers[reviewRequested] = found({item("octo/lib#3", "2025-12-20T08:00:00Z")});
     answers[assigned] = found({item("mona/site#5", "2025-12-25T08:00:00Z")});
@@ -211,8 +211,8 @@ TEST_F(WaitingSearchTest, AFailedSearchKeepsItsReasonsEarlierItems)
     answers[assigned] = found({item("mona/site#9", "2025-12-26T08:00:00Z")});
     answers[inYourRepo] = found({item("octo/lib#3", "2025-12-21T08:00:00Z")});
     refresh();
-    EXPECT_EQ(waiting(), QStringList({"octo/lib#3 2", "mona/site#9 5"}));
-    EXPECT_EQ(model->inbox().allWaiting()[0].item.updated, QStringLiteral("2025-12-20T08:00:00Z"));
+    EXPECT_EQ(waiting(), QStringList({"mona/site#9 5", "octo/lib#3 7"}));
+    EXPECT_EQ(model->inbox().allWaiting()[1].item.updated, QStringLiteral("2025-12-21T08:00:00Z"));
     EXPECT_FALSE(model->repositories().syncError());
     EXPECT_FALSE(model->overlays().toast());
 }

@@ -178,6 +178,19 @@ TEST(MissionPageTexts, ThePushButtonNamesWhereTheWorkGoes)
     MissionAccess(own).setPrURL(QStringLiteral("https://github.com/octo/site/pull/3"));
     EXPECT_EQ(Texts::pushLabel(*own, false), QStringLiteral("Push to pull request →"));
     EXPECT_EQ(Texts::pushLabel(*own, true), QStringLiteral("Push →"));
+    EXPECT_EQ(Texts::pushTip(*own), QStringLiteral("Asks first"));
+
+    // Held back by the secret check, the button offers to go anyway and says why.
+    MissionAccess(own).setStatus(Mission::Status::of(Mission::Status::Kind::done));
+    MissionAccess(own).setChangedFiles({QStringLiteral("config.py")});
+    EXPECT_EQ(Texts::lead(*own), Texts::Lead::pullRequest);
+    MissionAccess(own).setHeldHits(
+        {{.path = QStringLiteral("config.py"), .line = 3, .what = QStringLiteral("a GitHub token")}});
+    EXPECT_EQ(Texts::lead(*own), Texts::Lead::push);
+    EXPECT_EQ(Texts::pushLabel(*own, false), QStringLiteral("Push to pull request anyway →"));
+    EXPECT_EQ(Texts::pushLabel(*own, true), QStringLiteral("Push anyway →"));
+    EXPECT_EQ(Texts::pushTip(*own), QStringLiteral("Held back: config.py:3 looks like a GitHub token"));
+    EXPECT_EQ(Texts::pushLabel(*onTarget, false), QStringLiteral("Push to #12 →"));
 }
 
 TEST(MissionPageTexts, ThePageHasItsOwnBoxOnlyInOnePlaceAndWhileTheMissionTakesMessages)

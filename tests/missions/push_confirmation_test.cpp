@@ -2,6 +2,7 @@
 
 #include "agents/mission.h"
 #include "agents/secret_corpus.h"
+#include "agents/secret_scan.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 
@@ -39,7 +40,7 @@ QString token()
     return QString::fromLatin1(SecretCorpus::secrets().first().text);
 }
 
-ConfirmRequest card(const Mission& m)
+ConfirmRequest card(Mission& m)
 {
     auto asked = pushConfirmation(m, [] { });
     EXPECT_TRUE(std::holds_alternative<ConfirmRequest>(asked));
@@ -113,6 +114,40 @@ TEST(PushConfirmation, ASecretLineInAKeptFileWarnsAndTheButtonSaysAnyway)
     const ConfirmRequest asked = card(*m);
     EXPECT_EQ(asked.warning, QStringLiteral("config.py:2 looks like a GitHub token (+2 more)"));
     EXPECT_EQ(asked.confirm, QStringLiteral("open pull request anyway"));
+}
+
+TEST(PushConfirmation, AHeldPushNamesItsFirstHitAndConfirmingReleasesItBeforePushing)
+{
+    auto m = mission(MissionTarget{.branch = QStringLiteral("feature/login"), .pr = 12});
+    MissionAccess(m).setChangedFiles({QStringLiteral("config.py")});
+    const SecretScan::Hit first{
+        .path = QStringLiteral("config.py"), .line = 3, .what = QStringLiteral("a GitHub token"), .fingerprint = "a"};
+    const SecretScan::Hit second{
+        .path = QStringLiteral("notes.md"), .line = 9, .what = QStringLiteral("a GitHub token"), .fingerprint = "b"};
+    MissionAccess(m).setHeldHits({first, second});
+
+    int pushes = 0;
+    auto asked = pushConfirmation(*m, [&pushes] { ++pushes; });
+    ASSERT_TRUE(std::holds_alternative<ConfirmRequest>(asked));
+    const ConfirmRequest held = std::get<ConfirmRequest>(asked);
+    EXPECT_EQ(held.warning, QStringLiteral("held back: config.py:3 looks like a GitHub token (+1 more)"));
+    EXPECT_TRUE(held.message.startsWith(QStringLiteral("The last push was held back because config.py:3 looks like a "
+                                                       "GitHub token. Confirming lets it through for this mission. "
+                                                       "Commits 1 file: config.py.")))
+        << held.message.toStdString();
+    EXPECT_EQ(held.confirm, QStringLiteral("push anyway"));
+    EXPECT_TRUE(m->releasedHits().isEmpty()) << "asking releases nothing";
+
+    held.action();
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(m->releasedHits(), QList<SecretScan::Hit>{first});
+    EXPECT_EQ(m->heldHits(), QList<SecretScan::Hit>{second});
+
+    // A card still open after the hit stopped being held lets nothing through.
+    MissionAccess(m).setHeldHits({});
+    held.action();
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(m->releasedHits(), QList<SecretScan::Hit>{first});
 }
 
 } // namespace push_confirmation_test

@@ -60,10 +60,20 @@ TEST_F(AppLinksTest, RouteWordsSetTheSectionAndTheListTab)
 
 TEST_F(AppLinksTest, UnknownRouteWordsOnlyOpenTheRepository)
 {
+    navigation.setShowWelcome(true);
     follow("quillmore://octo/app/Pulls");
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("Octo/App"));
     EXPECT_EQ(navigation.section(), AppSection::settings);
     EXPECT_EQ(navigation.listTab(), ListTab::all);
+    EXPECT_TRUE(navigation.showWelcome());
+}
+
+TEST_F(AppLinksTest, ARouteLinkLeavesTheWelcomeScreen)
+{
+    navigation.setShowWelcome(true);
+    follow("quillmore://octo/app/missions");
+    EXPECT_EQ(navigation.section(), AppSection::missions);
+    EXPECT_FALSE(navigation.showWelcome());
 }
 
 TEST_F(AppLinksTest, ANumberSelectsTheConversationWhateverTheRouteWord)

@@ -94,7 +94,7 @@ QWidget* MissionActionRow::form(bool compact)
         StyledButton* push = prominent(MissionPageTexts::pushLabel(*mission, compact), [a] { a->askPush(); });
         push->setEnabled(!mission->busy());
         confirmAnchor(push, {MissionPageTexts::anchorId(QStringLiteral("push"), *mission)});
-        attachTip(push, QStringLiteral("Asks first"), MissionPageTexts::pushBranch(*mission));
+        attachTip(push, MissionPageTexts::pushTip(*mission), MissionPageTexts::pushBranch(*mission));
         break;
     }
     case Lead::pullRequest:
