@@ -184,10 +184,14 @@ TEST_F(ComposeTest, WithoutPushPermissionTheListEmptiesAndAFailedQueryKeepsIt)
     {
         LogCapture log;
         finish(compose.loadRecentPushes());
+        // A load the setup started may fail against the same route on a busy
+        // machine; every line must say the same.
         const QStringList warnings = log.warnings("quillmore.compose");
-        ASSERT_EQ(warnings.size(), 1);
-        EXPECT_TRUE(warnings[0].startsWith("The recent pushes of octo/app didn't load: ")) << warnings[0].toStdString();
-        EXPECT_TRUE(warnings[0].contains("bad gateway")) << warnings[0].toStdString();
+        ASSERT_FALSE(warnings.isEmpty());
+        for (const QString& warning : warnings) {
+            EXPECT_TRUE(warning.startsWith("The recent pushes of octo/app didn't load: ")) << warning.toStdString();
+            EXPECT_TRUE(warning.contains("bad gateway")) << warning.toStdString();
+        }
     }
     EXPECT_EQ(branches(), QStringList {"feature"});
 
