@@ -19,6 +19,7 @@ ShortcutGroup everywhere()
             {QStringLiteral("Ctrl+Shift+N"), QStringLiteral("new pull request")},
             {QStringLiteral("Ctrl+Alt+N"), QStringLiteral("new repository on GitHub")},
             {QStringLiteral("Ctrl+P"), QStringLiteral("switch repository (type to find one)")},
+            {QStringLiteral("Ctrl+Alt+K"), QStringLiteral("search from any app")},
         }};
 }
 

@@ -67,8 +67,8 @@ TEST(ShortcutGroups, MissionRowsFollowWhereMissionsLive)
     EXPECT_EQ(panel,
         (QList<ShortcutRow>{
             {u"Ctrl+J"_s, u"show or hide the missions panel"_s}, {u"Ctrl+Shift+J"_s, u"new mission"_s}}));
-    EXPECT_EQ(rowCounts(shortcutGroups(true, {})), (QList<qsizetype>{11, 15, 1, 7, 5}));
-    EXPECT_EQ(rowCounts(shortcutGroups(false, {})), (QList<qsizetype>{11, 15, 2, 7, 5}));
+    EXPECT_EQ(rowCounts(shortcutGroups(true, {})), (QList<qsizetype>{12, 15, 1, 7, 5}));
+    EXPECT_EQ(rowCounts(shortcutGroups(false, {})), (QList<qsizetype>{12, 15, 2, 7, 5}));
 }
 
 TEST(ShortcutGroups, KeyTextsAreWrittenForTheCaps)

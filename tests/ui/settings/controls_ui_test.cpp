@@ -301,9 +301,9 @@ TEST_F(SettingControls, ShortcutReferenceAsLinesOfKeyCaps)
     EXPECT_EQ(lines[0]->findChild<KitLabel*>(u"group"_s)->shownText(), u"EVERYWHERE"_s);
     EXPECT_EQ(lines[1]->findChild<KitLabel*>(u"group"_s), nullptr);
     EXPECT_EQ(lines[0]->findChild<KitLabel*>(u"group"_s)->contentsMargins().top(), 6);
-    EXPECT_EQ(lines[11]->findChild<KitLabel*>(u"group"_s)->contentsMargins().top(), 16);
+    EXPECT_EQ(lines[12]->findChild<KitLabel*>(u"group"_s)->contentsMargins().top(), 16);
     EXPECT_EQ(lines[0]->caps()->width(), column);
-    EXPECT_EQ(lines[11]->caps()->width(), column);
+    EXPECT_EQ(lines[12]->caps()->width(), column);
     EXPECT_EQ(lines[1]->findChild<KitLabel*>(u"marker"_s)->givenText(), u"›"_s);
     click(lines[3]->caps());
     EXPECT_EQ(taps, 1);
