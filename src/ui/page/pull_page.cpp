@@ -682,10 +682,19 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
         if (url.isValid() && url.scheme() == QStringLiteral("https"))
             items << StatusStrip::Item {PageStats::preview(url, compact), [url] { UrlOpener::open(url); }};
     }
-    // A running mission's time goes on; an issue's mission that is not
-    // running shows its status and opens it.
-    if (const Mission* running = m_detail->runningMission())
-        items << StatusStrip::Item {PageStats::working(running->agent().id, running->startedAt(), m_services.clock.now()), {}};
+    // A running mission's time goes on and leads to its latest work; an
+    // issue's mission that is not running shows its status and opens it.
+    if (Mission* running = m_detail->runningMission())
+        items << StatusStrip::Item {PageStats::working(running->agent().id, running->startedAt(), m_services.clock.now()),
+            [choices = m_choices, mission = QPointer<Mission>(running)] {
+                if (!mission)
+                    return;
+                const QList<AgentEntry> entries = missionEntries(*mission);
+                const auto work = std::find_if(entries.crbegin(), entries.crend(),
+                    [](const AgentEntry& entry) { return entry.kind == AgentEntry::Kind::work; });
+                if (work != entries.crend())
+                    choices->jump(work->id);
+            }};
     else if (!facts.item.isPR)
         if (Mission* found = m_services.missions.missionForPull(m_data->repo().fullName, facts.item.number))
             if (!found->status().is(Mission::Status::Kind::preparing) && !found->status().is(Mission::Status::Kind::running)) {
@@ -762,13 +771,10 @@ QList<DropItem> PullPage::moreMenu() const
     const std::optional<GHPull>& pull = data.pull();
     const std::optional<QString> head = pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
     const std::optional<QString> folder = pullCheckoutPath(data.repo().fullName, item.number);
-    int messages = 1 + int(data.comments().size());
-    for (const GHReview& review : data.reviews())
-        messages += review.state != QStringLiteral("PENDING");
     const PageMenu::Facts facts {.item = item,
         .pull = pull,
         .unfoldAll = m_choices->unfoldAll(),
-        .messages = messages,
+        .messages = int(m_timeline->messages().size()),
         .canSetDraft = data.canSetDraft(),
         .apps = pull && item.state == QStringLiteral("open") ? LocalApp::installed() : QList<LocalApp>(),
         .fork = LocalCheckout::isFork(head, data.repo().fullName),

@@ -18,6 +18,7 @@
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
+#include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/page/action_box.h"
@@ -195,6 +196,18 @@ TEST_F(PullPageTest, ARunningMissionsTimeGoesOnWithEverySecondOfTheModelClock)
     auto shown = page(pushable(), pullItem());
     shown->show();
     EXPECT_TRUE(strip(*shown).contains("working 01:05")) << strip(*shown).join(u'|').toStdString();
+    // The slot spins and leads to the agent's latest work in the thread, back from the checks.
+    QAbstractButton* slot = nullptr;
+    for (QAbstractButton* button : shown->statusStrip()->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            if (auto* tip = button->findChild<TipHover*>(); tip && tip->text() == QStringLiteral("To claude's run in the thread"))
+                slot = button;
+    ASSERT_NE(slot, nullptr);
+    const QList<Spinner*> spinners = slot->findChildren<Spinner*>();
+    EXPECT_EQ(std::count_if(spinners.begin(), spinners.end(), [](Spinner* each) { return each->isVisible(); }), 1);
+    shown->detail().choices().setTab(PageChoices::Tab::checks);
+    QTest::mouseClick(slot, Qt::LeftButton);
+    EXPECT_EQ(shown->detail().choices().tab(), PageChoices::Tab::conversation);
     clock.advance(1000);
     EXPECT_TRUE(strip(*shown).contains("working 01:06"));
     clock.advance(60'000);
@@ -361,6 +374,42 @@ TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
     row(QStringLiteral("check out in the file manager")).action();
     EXPECT_FALSE(model.overlays().confirm()) << "the file manager runs nothing, so it never warns";
     EXPECT_EQ(wanted.count(), 2);
+}
+
+// The fold entry counts what the timeline shows: a comment-only review
+// without text is no message, a line comment of an unloaded review is one.
+TEST_F(PullPageTest, TheFoldEntryCountsTheTimelinesMessages)
+{
+    const GHComment comment {.id = 1, .user = Records::user(QStringLiteral("bob")), .body = QStringLiteral("Looks right.")};
+    const GHReview silent {.id = 7, .user = Records::user(QStringLiteral("cat")), .state = QStringLiteral("COMMENTED")};
+    const GHReviewComment stray {.id = 9, .user = Records::user(QStringLiteral("cat")), .body = QStringLiteral("Off by one?"),
+        .path = QStringLiteral("src/a.cpp"), .line = 3, .pullRequestReviewId = 70};
+    struct Case {
+        const char* name;
+        QList<GHComment> comments;
+        QList<GHReview> reviews;
+        QList<GHReviewComment> lines;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"the description alone", {}, {}, {}, false},
+        {"a comment", {comment}, {}, {}, true},
+        {"a comment-only review without text", {}, {silent}, {}, false},
+        {"a stray line comment", {}, {}, {stray}, true},
+    };
+    for (const Case& c : cases) {
+        auto shown = page(pushable(), pullItem());
+        ConversationData& data = shown->detail().data();
+        data.setPull(loadedPull());
+        data.setComments(c.comments);
+        data.setReviews(c.reviews);
+        data.setReviewComments(c.lines);
+        QApplication::processEvents();
+        const QList<DropItem> menu = shown->moreMenu();
+        const bool offered = std::any_of(menu.begin(), menu.end(),
+            [](const DropItem& item) { return item.title == QStringLiteral("show every message whole"); });
+        EXPECT_EQ(offered, c.offered) << c.name;
+    }
 }
 
 // The footer's steps run the page's own verbs: "reviewers" opens the reviewer
