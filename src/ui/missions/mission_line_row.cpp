@@ -47,6 +47,9 @@ MissionLineRow::MissionLineRow(const MissionLine& line, bool nested, ChatRowLook
     , m_look(std::move(look))
     , m_size(nested ? 12.0 : 13.0)
 {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* layout = new QHBoxLayout(this);
     const double inset = ChatLineRow::sideInset;
     const double when = ChatRowLook::whenGap + QFontMetricsF(chatWhenFont()).horizontalAdvance(m_look.when);
