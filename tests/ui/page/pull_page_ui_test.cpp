@@ -18,13 +18,21 @@
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
+#include "ui/diff/diff_note_area.h"
+#include "ui/diff/diff_view.h"
+#include "ui/diff/line_composer.h"
+#include "ui/kit/dropdown.h"
+#include "ui/kit/overlay_layer.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/typing_box_area.h"
 #include "ui/page/action_box.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/status_line.h"
 #include "ui/replies/next_step_footer.h"
+#include "ui/replies/reply_box_view.h"
+#include "ui/replies/saved_replies_button.h"
 #include "ui/workflows/checks_tab_view.h"
 #include "workflows/checks_tab.h"
 
@@ -35,6 +43,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -410,6 +419,58 @@ TEST_F(PullPageTest, TheFoldEntryCountsTheTimelinesMessages)
             [](const DropItem& item) { return item.title == QStringLiteral("show every message whole"); });
         EXPECT_EQ(offered, c.offered) << c.name;
     }
+}
+
+// A line comment's editor offers the saved replies, and the reply box is a
+// typing box: clicks on its controls leave the typing alone, others end it.
+TEST_F(PullPageTest, TheLineEditorOffersSavedRepliesAndTheReplyBoxKeepsTheTyping)
+{
+    auto shown = page(pushable(), pullItem());
+    new OverlayLayer(shown.get(), model.overlays(), clock);
+    shown->show();
+    ConversationData& data = shown->detail().data();
+    data.setPull(loadedPull());
+    data.setDiff(someDiff());
+    QApplication::processEvents();
+    DiffView* diff = shown->diffSection()->view();
+    // Two files start folded: the first opens as a click on its header would open it.
+    diff->toggleFold(QStringLiteral("src/pulls/diff/diff_parser.cpp"));
+    for (QVariantAnimation* animation : diff->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->duration());
+    QApplication::processEvents();
+    diff->commentOn(0, 2, false);
+    QApplication::processEvents();
+    LineComposer* composer = nullptr;
+    for (DiffNoteArea* area : diff->findChildren<DiffNoteArea*>())
+        if (area->composer())
+            composer = area->composer();
+    ASSERT_NE(composer, nullptr);
+    auto* replies = composer->findChild<SavedRepliesButton*>();
+    ASSERT_NE(replies, nullptr);
+    EXPECT_EQ(replies->dropdown()->id(), "line");
+    composer->setDraft(QStringLiteral("Tidy."));
+    QTest::mouseClick(replies->dropdown(), Qt::LeftButton);
+    ASSERT_TRUE(model.overlays().dropdown());
+    const QList<DropItem> items = model.overlays().dropdown()->items;
+    const auto nit = std::find_if(items.begin(), items.end(), [](const DropItem& item) { return item.title == "nit: "; });
+    ASSERT_NE(nit, items.end());
+    nit->action();
+    model.overlays().setDropdown(nullptr);
+    EXPECT_EQ(composer->draft(), QStringLiteral("Tidy.\n\nnit: "));
+
+    ReplyBoxView* box = shown->replyBox();
+    QApplication::processEvents();
+    box->field()->setFocus();
+    ASSERT_EQ(shown->focusWidget(), box->field());
+    const auto clickAt = [&](QWidget* on) {
+        endTypingOnOutsideClick(shown.get(), on->mapTo(shown.get(), on->rect().center()), model.overlays());
+        QApplication::processEvents();
+    };
+    clickAt(box->savedReplies());
+    EXPECT_EQ(shown->focusWidget(), box->field()) << "the box's own button";
+    clickAt(shown->statusStrip());
+    EXPECT_NE(shown->focusWidget(), box->field()) << "a click elsewhere ends the typing";
 }
 
 // The footer's steps run the page's own verbs: "reviewers" opens the reviewer
