@@ -68,6 +68,10 @@ MissionLineRow::MissionLineRow(const MissionLine& line, bool nested, ChatRowLook
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette colours = text->palette();
+    colours.setColor(QPalette::Highlight, Palette::selection);
+    colours.setColor(QPalette::HighlightedText, Palette::bright);
+    text->setPalette(colours);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     text->setObjectName(QStringLiteral("lineText"));
     layout->addWidget(text, 1, Qt::AlignTop);
