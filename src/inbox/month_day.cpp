@@ -11,17 +11,14 @@ struct Piece {
     bool field = false;
 };
 
-bool isFieldLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+bool isFieldLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 QList<Piece> pieces(const QString& pattern)
 {
     QList<Piece> out;
     auto literal = [&out](const QString& text) {
         if (out.isEmpty() || out.back().field)
-            out.append(Piece {text, false});
+            out.append(Piece{text, false});
         else
             out.back().text += text;
     };
@@ -37,7 +34,7 @@ QList<Piece> pieces(const QString& pattern)
             qsizetype end = i;
             while (end < pattern.size() && pattern[end] == c)
                 ++end;
-            out.append(Piece {pattern.mid(i, end - i), true});
+            out.append(Piece{pattern.mid(i, end - i), true});
             i = end;
         } else {
             literal(QString(c));
@@ -107,7 +104,4 @@ QString monthDayPattern(const QLocale& locale)
 
 }
 
-QString monthAndDay(const QDate& date, const QLocale& locale)
-{
-    return locale.toString(date, monthDayPattern(locale));
-}
+QString monthAndDay(const QDate& date, const QLocale& locale) { return locale.toString(date, monthDayPattern(locale)); }

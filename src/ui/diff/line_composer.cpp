@@ -222,7 +222,7 @@ void LineComposer::fitNote()
     const int inner = width() - 2 * padding;
     int others = 0;
     int shown = 0;
-    QList<QWidget*> controls {m_range, m_extend, m_shrink, m_suggest, m_cancel, m_send};
+    QList<QWidget*> controls{m_range, m_extend, m_shrink, m_suggest, m_cancel, m_send};
     controls += m_added;
     for (QWidget* control : std::as_const(controls)) {
         if (control->isHidden())

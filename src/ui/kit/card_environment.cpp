@@ -95,5 +95,4 @@ int ownsCardsChangedEvent()
     static const int type = QEvent::registerEventType();
     return type;
 }
-
 }

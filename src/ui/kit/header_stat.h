@@ -24,7 +24,7 @@ public:
         bool spinner = false; // greys the value
         std::optional<QString> bareValue;
         bool on = false;      // the label is active
-        bool busy = false;    // a spinner before the label; the value keeps its colour
+        bool busy = false; // a spinner before the label; the value keeps its colour
     };
 
     explicit HeaderStat(Content content, QWidget* parent = nullptr);

@@ -14,7 +14,7 @@ struct Line {
     QString text;
     double width;
     qsizetype start = 0; // where the line's text begins in the whole text
-    bool cut = false;    // the last line shown, cut short with "…"
+    bool cut = false; // the last line shown, cut short with "…"
 };
 
 // The text broken into lines of at most `width`, the last cut with "…" when the
@@ -74,7 +74,6 @@ qsizetype offsetOf(const Line& line, qsizetype column, const QString& text)
         return text.size();
     return std::min(line.start + column, text.size());
 }
-
 }
 
 QSizeF TextPainting::measure(const QString& text, const TextStyle& style, double width)

@@ -28,14 +28,21 @@ struct Glyph {
 Glyph glyphOf(Kind kind)
 {
     switch (kind) {
-    case Kind::step: return {QStringLiteral("$"), Palette::faint, Palette::text};
-    case Kind::success: return {QStringLiteral("✓"), Palette::good, Palette::good};
-    case Kind::error: return {QStringLiteral("✕"), Palette::danger, Palette::danger};
-    case Kind::outputError: return {QStringLiteral("·"), Palette::faint, Palette::danger};
-    case Kind::output: return {QStringLiteral("·"), Palette::faint, Palette::dim};
-    case Kind::info: return {QStringLiteral("·"), Palette::faint, Palette::faint};
+    case Kind::step:
+        return {QStringLiteral("$"), Palette::faint, Palette::text};
+    case Kind::success:
+        return {QStringLiteral("✓"), Palette::good, Palette::good};
+    case Kind::error:
+        return {QStringLiteral("✕"), Palette::danger, Palette::danger};
+    case Kind::outputError:
+        return {QStringLiteral("·"), Palette::faint, Palette::danger};
+    case Kind::output:
+        return {QStringLiteral("·"), Palette::faint, Palette::dim};
+    case Kind::info:
+        return {QStringLiteral("·"), Palette::faint, Palette::faint};
     case Kind::agent:
-    case Kind::prompt: break;
+    case Kind::prompt:
+        break;
     }
     return {QStringLiteral("·"), Palette::faint, Palette::soft};
 }

@@ -701,7 +701,8 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
     // A running mission's time goes on and leads to its latest work; an
     // issue's mission that is not running shows its status and opens it.
     if (Mission* running = m_detail->runningMission())
-        items << StatusStrip::Item {PageStats::working(running->agent().id, running->startedAt(), m_services.clock.now()),
+        items << StatusStrip::Item{
+            PageStats::working(running->agent().id, running->startedAt(), m_services.clock.now()),
             [choices = m_choices, mission = QPointer<Mission>(running)] {
                 if (!mission)
                     return;
@@ -787,7 +788,7 @@ QList<DropItem> PullPage::moreMenu() const
     const std::optional<GHPull>& pull = data.pull();
     const std::optional<QString> head = pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
     const std::optional<QString> folder = pullCheckoutPath(data.repo().fullName, item.number);
-    const PageMenu::Facts facts {.item = item,
+    const PageMenu::Facts facts{.item = item,
         .pull = pull,
         .unfoldAll = m_choices->unfoldAll(),
         .messages = int(m_timeline->messages().size()),

@@ -65,7 +65,8 @@ TEST_F(MissionLogRowsTest, RowsOfARunAndAGroupThatOpensOnClick)
 // the agent's words stay Markdown with all their text.
 TEST_F(MissionLogRowsTest, LongLinesWrapWholeAndTheAgentsWordsKeepAllTheirText)
 {
-    const QString failure = QStringLiteral("npm test failed: ") + QStringLiteral("expected submit to run once ").repeated(12);
+    const QString failure =
+        QStringLiteral("npm test failed: ") + QStringLiteral("expected submit to run once ").repeated(12);
     const QString words = QStringLiteral("The handler ran on every key press. ").repeated(20);
     ASSERT_GT(words.size(), 400);
     const MissionLine error = line(Kind::error, failure);
@@ -73,7 +74,7 @@ TEST_F(MissionLogRowsTest, LongLinesWrapWholeAndTheAgentsWordsKeepAllTheirText)
     const MissionLine step = line(Kind::step, QStringLiteral("read src/login.ts"));
     auto* rows = new MissionLogRows;
     rows->setFixedWidth(560);
-    rows->setRows({MissionLog::Single {error, false}, MissionLog::Single {agent, true}, MissionLog::Single {step, false}});
+    rows->setRows({MissionLog::Single{error, false}, MissionLog::Single{agent, true}, MissionLog::Single{step, false}});
     place(rows);
     const QList<MissionLineRow*> shown = rows->findChildren<MissionLineRow*>();
     ASSERT_EQ(shown.size(), 3);

@@ -209,7 +209,8 @@ TEST_F(PullPageTest, ARunningMissionsTimeGoesOnWithEverySecondOfTheModelClock)
     QAbstractButton* slot = nullptr;
     for (QAbstractButton* button : shown->statusStrip()->findChildren<QAbstractButton*>())
         if (button->isVisible())
-            if (auto* tip = button->findChild<TipHover*>(); tip && tip->text() == QStringLiteral("To claude's run in the thread"))
+            if (auto* tip = button->findChild<TipHover*>();
+                tip && tip->text() == QStringLiteral("To claude's run in the thread"))
                 slot = button;
     ASSERT_NE(slot, nullptr);
     const QList<Spinner*> spinners = slot->findChildren<Spinner*>();
@@ -389,10 +390,15 @@ TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
 // without text is no message, a line comment of an unloaded review is one.
 TEST_F(PullPageTest, TheFoldEntryCountsTheTimelinesMessages)
 {
-    const GHComment comment {.id = 1, .user = Records::user(QStringLiteral("bob")), .body = QStringLiteral("Looks right.")};
-    const GHReview silent {.id = 7, .user = Records::user(QStringLiteral("cat")), .state = QStringLiteral("COMMENTED")};
-    const GHReviewComment stray {.id = 9, .user = Records::user(QStringLiteral("cat")), .body = QStringLiteral("Off by one?"),
-        .path = QStringLiteral("src/a.cpp"), .line = 3, .pullRequestReviewId = 70};
+    const GHComment comment{
+        .id = 1, .user = Records::user(QStringLiteral("bob")), .body = QStringLiteral("Looks right.")};
+    const GHReview silent{.id = 7, .user = Records::user(QStringLiteral("cat")), .state = QStringLiteral("COMMENTED")};
+    const GHReviewComment stray{.id = 9,
+        .user = Records::user(QStringLiteral("cat")),
+        .body = QStringLiteral("Off by one?"),
+        .path = QStringLiteral("src/a.cpp"),
+        .line = 3,
+        .pullRequestReviewId = 70};
     struct Case {
         const char* name;
         QList<GHComment> comments;
@@ -453,7 +459,8 @@ TEST_F(PullPageTest, TheLineEditorOffersSavedRepliesAndTheReplyBoxKeepsTheTyping
     QTest::mouseClick(replies->dropdown(), Qt::LeftButton);
     ASSERT_TRUE(model.overlays().dropdown());
     const QList<DropItem> items = model.overlays().dropdown()->items;
-    const auto nit = std::find_if(items.begin(), items.end(), [](const DropItem& item) { return item.title == "nit: "; });
+    const auto nit =
+        std::find_if(items.begin(), items.end(), [](const DropItem& item) { return item.title == "nit: "; });
     ASSERT_NE(nit, items.end());
     nit->action();
     model.overlays().setDropdown(nullptr);
