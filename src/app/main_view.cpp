@@ -22,6 +22,7 @@
 #include "ui/inbox/search_sheet.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/card_environment.h"
+#include "ui/kit/container_bounds.h"
 #include "ui/kit/empty_pane.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
@@ -136,6 +137,7 @@ MainView::MainView(AppModel& model, QWidget* parent)
     CardEnvironment::set(area, false, true);
 
     m_card = new MainCard(area);
+    ContainerBounds::keepTipsInside(m_card);
     areaLayout->addWidget(m_card, 1);
     m_cardColumn = new QVBoxLayout(m_card);
     m_cardColumn->setContentsMargins(0, 0, 0, 0);
@@ -215,6 +217,8 @@ void MainView::placeMissionPanel()
         const ComposerServices services {m_model.session(), m_model.repositories(), m_model.navigation(),
             m_model.missions(), m_model.composer(), m_model.overlays(), m_model.featureGate()};
         m_missionPanel = new MissionPanel({services, m_model.opener()}, m_area);
+        ContainerBounds::keepTipsInside(m_missionPanel);
+        ContainerBounds::keepDropdownsInside(m_missionPanel);
         m_area->layout()->addWidget(m_missionPanel);
         // A layout shows a late child only on the next pass of the event loop.
         m_missionPanel->show();
@@ -328,12 +332,30 @@ void MainView::showScreen()
     m_statusBar = nullptr;
     m_screenWidget = makeScreen(screen);
     m_cardColumn->addWidget(m_screenWidget, 1);
+    applyCardLook();
+}
+
+void MainView::applyCardLook()
+{
     const bool ownsCards = CardEnvironment::ownsCards(m_screenWidget);
     m_card->setLook(!ownsCards);
-    if (!ownsCards) {
+    if (ownsCards) {
+        delete m_statusBar;
+        m_statusBar = nullptr;
+    } else if (!m_statusBar) {
         m_statusBar = new StatusBar(m_model.repositories(), m_model.navigation(), m_model.missions(), true, m_card);
         m_cardColumn->addWidget(m_statusBar);
     }
+}
+
+bool MainView::event(QEvent* event)
+{
+    if (event->type() == CardEnvironment::ownsCardsChangedEvent()) {
+        if (m_screenWidget)
+            applyCardLook();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 ConversationHost::PageMaker MainView::pageMaker()

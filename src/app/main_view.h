@@ -84,10 +84,13 @@ public:
     ConversationHost::PageMaker pageMaker();
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showScreen();
+    // The card look and the status bar while the screen shows no cards of its own.
+    void applyCardLook();
     QWidget* makeScreen(Screen screen);
     // The settings over the model's state objects and the desktop's hooks.
     QWidget* makeSettingsScreen();

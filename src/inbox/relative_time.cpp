@@ -1,8 +1,7 @@
 #include "inbox/relative_time.h"
 
 #include "github/iso_date.h"
-
-#include <QLocale>
+#include "inbox/month_day.h"
 
 QString relativeTimeShort(const QString& time, const QDateTime& now)
 {
@@ -18,7 +17,7 @@ QString relativeTimeShort(const QString& time, const QDateTime& now)
         return QString::number(qint64(age / 3600)) + QLatin1Char('h');
     if (age < 2592000)
         return QString::number(qint64(age / 86400)) + QLatin1Char('d');
-    return QLocale().toString(at->toLocalTime().date(), QStringLiteral("MMM d"));
+    return monthAndDay(at->toLocalTime().date());
 }
 
 QString relativeTimeLong(const QString& time, const QDateTime& now)

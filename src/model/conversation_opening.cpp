@@ -45,6 +45,7 @@ QCoro::Task<> Opener::openConversation(Conversation item)
             co_return;
         }
         m_navigation.setSection(AppSection::inbox);
+        m_navigation.setShowWelcome(false);
         m_navigation.setVisiting(item);
         co_return;
     }
@@ -75,5 +76,6 @@ QCoro::Task<> Opener::openConversation(Conversation item)
     if (!listed)
         m_repositories.setConversations(list + QList<Conversation> {item});
     m_navigation.setSection(AppSection::inbox);
+    m_navigation.setShowWelcome(false);
     selectThread(item.number);
 }

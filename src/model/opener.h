@@ -77,7 +77,8 @@ public:
     // user has the repository (opened first when another one shows; the item
     // is pinned and added to the list when missing, then selected), as a
     // visit over the current list when the repository had to be fetched,
-    // else its web page. Never throws.
+    // else its web page. Showing it in the application ends the welcome
+    // screen. Never throws.
     QCoro::Task<> openConversation(Conversation item);
     // Opens a typed reference or a web address: a pull-request or issue page
     // of the GitHub web host, or "owner/name#7", shows that conversation

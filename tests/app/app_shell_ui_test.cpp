@@ -8,7 +8,9 @@
 #include "app/single_instance.h"
 #include "app/toast_view.h"
 #include "app/tray_icon.h"
+#include "inbox/inbox.h"
 #include "inbox/inbox_cache.h"
+#include "model/repositories.h"
 #include "model/test_network_monitor.h"
 #include "platform/defaults.h"
 #include "support/api_stand_in.h"
@@ -25,6 +27,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/text_size.h"
+#include "ui/shell/idle_view.h"
 #include "ui/shell/loading_screen.h"
 #include "ui/shell/top_bar.h"
 #include "ui/shell/window_drag_area.h"
@@ -72,9 +75,18 @@ TEST_F(AppShellTest, TheMainViewHasTheTopBarAndAStatusBarOnlyUnderItsOwnCard)
     MainView& main = *window().mainView();
     ASSERT_NE(main.topBar(), nullptr);
     EXPECT_EQ(main.topBar()->geometry(), QRect(0, 0, window().width(), 42));
-    // The inbox draws its own list and detail cards, with their own status bar.
+    // While the inbox loads, its idle view lies on the main card, over the
+    // card's status bar; once the lists are in, the list and detail cards
+    // draw themselves, each with its own status bar.
+    Repositories& repositories = app->model().repositories();
+    repositories.setConversationsLoaded(false);
+    ASSERT_TRUE(waitUntil([&] { return main.statusBar() != nullptr; }));
+    EXPECT_NE(main.screenWidget()->findChild<IdleView*>(), nullptr);
+    EXPECT_FALSE(CardEnvironment::ownsCards(main.screenWidget()));
+    repositories.setConversationsLoaded(true);
+    app->model().inbox().setEverywhereLoaded(true);
+    ASSERT_TRUE(waitUntil([&] { return main.statusBar() == nullptr; }));
     EXPECT_TRUE(CardEnvironment::ownsCards(main.screenWidget()));
-    EXPECT_EQ(main.statusBar(), nullptr);
 
     // So do the settings, beside their panes.
     navigation().setSection(AppSection::settings);

@@ -1,6 +1,7 @@
 #include "inbox/relative_time.h"
 
 #include "github/iso_date.h"
+#include "inbox/month_day.h"
 
 #include <QLocale>
 
@@ -86,6 +87,31 @@ TEST_F(RelativeTime, TextThatDoesNotParseGivesNothing)
         EXPECT_EQ(relativeTimeShort(QString::fromUtf8(bad), now), QString()) << bad;
         EXPECT_EQ(relativeTimeLong(QString::fromUtf8(bad), now), QString()) << bad;
     }
+}
+
+TEST_F(RelativeTime, MonthAndDayAreArrangedAndSpelledAsTheLocaleDoes)
+{
+    struct Case {
+        QLocale::Language language;
+        QLocale::Territory territory;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {QLocale::English, QLocale::UnitedStates, "Mar 5"},
+        {QLocale::English, QLocale::UnitedKingdom, "5 Mar"},
+        {QLocale::German, QLocale::Germany, "5. März"},
+        {QLocale::French, QLocale::France, "5 mars"},
+        {QLocale::Japanese, QLocale::Japan, "3月5日"},
+        {QLocale::Korean, QLocale::SouthKorea, "3월 5일"},
+        {QLocale::Hungarian, QLocale::Hungary, "márc. 5."},
+    };
+    for (const Case& c : cases) {
+        const QLocale locale(c.language, c.territory);
+        EXPECT_EQ(monthAndDay(QDate(2026, 3, 5), locale), QString::fromUtf8(c.shown)) << locale.name().toStdString();
+    }
+    // The short form past 30 days takes the user's locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(relativeTimeShort(agoText(2592000), now), QStringLiteral("16 Feb"));
 }
 
 } // namespace relative_time_test

@@ -67,12 +67,14 @@ TEST_F(OpenConversationTest, AnItemOfTheShownRepositoryIsSelectedWithoutReloadin
     signIn();
     show({"octo/app"}, QStringLiteral("octo/app"), {conversation(1), conversation(2, QStringLiteral("open"), false)});
     navigation.setSection(AppSection::code);
+    navigation.setShowWelcome(true);
 
     finish(opener.openConversation(conversation(2, QStringLiteral("open"), false)));
     finish(opener.openConversation(conversation(2, QStringLiteral("open"), false)));
 
     EXPECT_TRUE(apiStandIn().requests().isEmpty());
     EXPECT_EQ(navigation.section(), AppSection::inbox);
+    EXPECT_FALSE(navigation.showWelcome());
     EXPECT_EQ(navigation.listTab(), ListTab::issues);
     EXPECT_EQ(navigation.selection().value(ListTab::issues), 2);
     EXPECT_EQ(repos.conversations().size(), 2);
@@ -126,11 +128,13 @@ TEST_F(OpenConversationTest, ARepositoryOutsideTheUsersListIsVisited)
     show({"octo/app"}, QStringLiteral("octo/app"), {conversation(1)});
     apiStandIn().route("GET", QStringLiteral("/repos/other/lib"), StandIn::repo(QStringLiteral("other/lib")));
     const Conversation item = conversation(3, QStringLiteral("open"), true, QStringLiteral("other/lib"));
+    navigation.setShowWelcome(true);
 
     finish(opener.openConversation(item));
 
     EXPECT_EQ(navigation.visiting(), item);
     EXPECT_EQ(navigation.section(), AppSection::inbox);
+    EXPECT_FALSE(navigation.showWelcome());
     EXPECT_EQ(repos.selectedRepo(), QStringLiteral("octo/app"));
     EXPECT_TRUE(repos.pinned().isEmpty());
     EXPECT_TRUE(opened().isEmpty());
@@ -142,9 +146,11 @@ TEST_F(OpenConversationTest, ARepositoryThatDoesNotLoadOpensTheWebPage)
     show({"octo/app"}, QStringLiteral("octo/app"), {conversation(1)});
     apiStandIn().route("GET", QStringLiteral("/repos/gone/lib"), StandIn::errorReply(404, QStringLiteral("Not Found")));
     const Conversation item = conversation(3, QStringLiteral("open"), true, QStringLiteral("gone/lib"));
+    navigation.setShowWelcome(true);
     finish(opener.openConversation(item));
     EXPECT_EQ(opened(), QStringList({"https://github.com/gone/lib/pull/3"}));
     EXPECT_FALSE(navigation.visiting());
+    EXPECT_TRUE(navigation.showWelcome()) << "the browser took it; the window stays as it was";
 
     // A repository name that is none is not fetched at all.
     const Conversation odd = conversation(4, QStringLiteral("open"), true, QStringLiteral("../lib"));

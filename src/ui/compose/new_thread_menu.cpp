@@ -1,10 +1,12 @@
 #include "ui/compose/new_thread_menu.h"
 
 #include "compose/compose.h"
+#include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/shell/shell_shortcuts.h"
 
@@ -32,9 +34,10 @@ QWidget* plusLabel()
     auto* label = new PlainButton([] { return QSize(28, 28); },
         [](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 7, Palette::selection);
-            Icons::paint(painter, frame, QStringLiteral("plus"), 10, Palette::dim, QFont::DemiBold);
+            Icons::paint(painter, frame, QStringLiteral("plus"), scaleFontSize(10), Palette::dim, QFont::DemiBold);
         },
         [] {});
+    followTextSize(label);
     return label;
 }
 

@@ -116,6 +116,7 @@ LineComposer* DiffNoteArea::editor(const QString& key, const LineComposer::Input
         if (!draft.isEmpty())
             made->setDraft(draft);
         m_editors.insert(key, made);
+        Q_EMIT editorMade(made);
     }
     connect(made, &LineComposer::heightChanged, this, [this] {
         updateGeometry();

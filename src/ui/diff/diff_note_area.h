@@ -156,6 +156,9 @@ Q_SIGNALS:
     void composerNarrowed();
     void composerCancelled();
     void composerAdded(const QString& text);
+    // An editor was made (not when an existing one moves): the embedder may
+    // add its controls.
+    void editorMade(LineComposer* editor);
 
     void linkActivated(const QString& address);
     // The area's height for its width may have changed.

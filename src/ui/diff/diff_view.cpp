@@ -138,6 +138,10 @@ DiffNoteArea* DiffView::makeNote(const QString& anchor, int block)
     auto* area = new DiffNoteArea(noteSettings(), DiffNoteContent::at(m_model, m_state, block, anchor), viewport());
     m_notes.insert(anchor, area);
     area->installEventFilter(this);
+    connect(area, &DiffNoteArea::editorMade, this, &DiffView::editorMade);
+    // Editors the area made while it was built came before the connection.
+    for (LineComposer* editor : area->findChildren<LineComposer*>())
+        Q_EMIT editorMade(editor);
     connect(area, &DiffNoteArea::heightChanged, this, [this] {
         if (!m_refreshing)
             scheduleRelayout();

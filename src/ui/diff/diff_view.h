@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 
+class LineComposer;
 class ModelClock;
 class TipRegion;
 
@@ -117,6 +118,8 @@ Q_SIGNALS:
     void lineEditRequested(const GHReviewComment& comment, const QString& text);
     void lineDeleteRequested(const GHReviewComment& comment, const QString& anchorId);
     void linkActivated(const QString& address);
+    // A line comment editor was made in one of the notes.
+    void editorMade(LineComposer* editor);
     // Embedded: the page should bring `top` (in the view's coordinates) to
     // the top of what it shows.
     void scrollRequested(int top, bool animated);

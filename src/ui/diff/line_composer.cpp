@@ -210,14 +210,21 @@ void LineComposer::refresh()
 }
 
 // The note yields its room before any other control shrinks.
+void LineComposer::addControl(QWidget* control)
+{
+    m_controls->insertWidget(m_controls->indexOf(m_cancel), control);
+    m_added.append(control);
+    fitNote();
+}
+
 void LineComposer::fitNote()
 {
     const int inner = width() - 2 * padding;
     int others = 0;
     int shown = 0;
-    for (QWidget* control : {static_cast<QWidget*>(m_range), static_cast<QWidget*>(m_extend),
-             static_cast<QWidget*>(m_shrink), static_cast<QWidget*>(m_suggest), static_cast<QWidget*>(m_cancel),
-             static_cast<QWidget*>(m_send)}) {
+    QList<QWidget*> controls{m_range, m_extend, m_shrink, m_suggest, m_cancel, m_send};
+    controls += m_added;
+    for (QWidget* control : std::as_const(controls)) {
         if (control->isHidden())
             continue;
         others += control->sizeHint().width();

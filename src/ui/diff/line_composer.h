@@ -46,6 +46,9 @@ public:
     void send();
     // Appends the suggestion block of the current lines and takes focus.
     void insertSuggestion();
+    // Puts an embedder's control (the saved replies) before "cancel"; the
+    // composer takes it.
+    void addControl(QWidget* control);
 
     // What the controls row shows now (for tests).
     bool showsNote() const;
@@ -92,5 +95,6 @@ private:
     StyledButton* m_suggest = nullptr;
     StyledButton* m_cancel = nullptr;
     StyledButton* m_send = nullptr;
+    QList<QWidget*> m_added;
     bool m_focusAsked = false;
 };

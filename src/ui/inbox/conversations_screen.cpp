@@ -20,7 +20,6 @@
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
 #include "ui/shell/idle_view.h"
-#include "ui/shell/status_bar.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/empty_pane.h"
@@ -331,15 +330,14 @@ void ConversationsScreen::refresh()
         if (wanted == View::split) {
             m_stack->setCurrentWidget(m_split);
         } else {
-            // A sync that fails while loading is told at the foot, as the
-            // split's status bar would.
+            // The idle view lies on the main card, whose status bar tells of
+            // a sync that fails while loading.
             // Placed before its parts are made, so they tick on the window's clock.
             m_idle = new QWidget;
             m_stack->addWidget(m_idle);
             auto* idleColumn = bareColumn(m_idle, 0);
             idleColumn->addWidget(
                 new IdleView(m_repositories, m_navigation, m_overlays, wanted == View::idleEverywhere, m_idle), 1);
-            idleColumn->addWidget(new StatusBar(m_repositories, m_navigation, m_missions, true, m_idle));
             m_stack->setCurrentWidget(m_idle);
         }
     }

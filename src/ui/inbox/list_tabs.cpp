@@ -81,13 +81,13 @@ void ListTabs::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    Surfaces::fill(painter, rect(), stripRadius, Palette::raised);
+    Surfaces::fill(painter, rect(), stripRadius, Palette::selection);
     painter.setFont(monoFont(variant().fontSize));
     for (const ListTab tab : allListTabs()) {
         const QRectF frame = tabFrame(tab);
         const bool current = tab == m_navigation.listTab();
         if (current)
-            Surfaces::fill(painter, frame, tabRadius, Palette::selection);
+            Surfaces::fill(painter, frame, tabRadius, Palette::border);
         painter.setPen(current ? Palette::text : Palette::dim);
         painter.drawText(frame, Qt::AlignCenter, rawValue(tab));
     }

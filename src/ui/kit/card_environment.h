@@ -8,7 +8,9 @@ class QWidget;
 // window's rightmost, so headers keep a small trailing inset). Views below
 // read the nearest holder's values (both off without one) and hear of a change
 // through changedEvent(). A screen that draws its own cards says so with
-// markOwnsCards, so the main view draws no card around it. GUI thread.
+// markOwnsCards, so the main view draws no card around it while that part
+// shows; its ancestors are sent ownsCardsChangedEvent() (posted) whenever it
+// shows or hides. GUI thread.
 namespace CardEnvironment {
 // Sets the values for everything below `holder` and tells every view below.
 void set(QWidget* holder, bool tight, bool rightmost);
@@ -18,6 +20,7 @@ bool rightmost(const QWidget* view);
 int changedEvent();
 
 void markOwnsCards(QWidget* screen);
-// Whether `screen` or a view inside it draws its own cards.
+// Whether `screen` or a view inside it that `screen` shows draws its own cards.
 bool ownsCards(const QWidget* screen);
+int ownsCardsChangedEvent();
 }

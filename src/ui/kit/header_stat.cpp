@@ -38,6 +38,7 @@ protected:
 HeaderStat::HeaderStat(Content content, QWidget* parent)
     : QWidget(parent)
     , m_content(std::move(content))
+    , m_busy(tintedSpinner(13, Palette::dim, this))
     , m_label(new KitLabel(QString(), {13, QFont::Normal, Palette::faint}, this))
     , m_spinner(new Spinner(this))
     , m_dot(new Dot(this))
@@ -45,6 +46,7 @@ HeaderStat::HeaderStat(Content content, QWidget* parent)
     , m_tip(attachTip(this, QString()))
 {
     auto* row = bareRow(this, 8);
+    row->addWidget(m_busy);
     row->addWidget(m_label);
     auto* values = new QHBoxLayout;
     values->setSpacing(6);
@@ -92,6 +94,7 @@ void HeaderStat::apply()
     m_label->setText(m_content.label);
     m_label->setColour(m_content.on ? Palette::text : Palette::faint);
     m_label->setVisible(showsLabel());
+    m_busy->setVisible(m_content.busy);
     m_spinner->setVisible(m_content.spinner);
     static_cast<Dot*>(m_dot)->colour = m_content.colour;
     m_dot->setVisible(m_content.dot);

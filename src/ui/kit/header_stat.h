@@ -24,6 +24,7 @@ public:
         bool spinner = false; // greys the value
         std::optional<QString> bareValue;
         bool on = false;      // the label is active
+        bool busy = false; // a spinner before the label; the value keeps its colour
     };
 
     explicit HeaderStat(Content content, QWidget* parent = nullptr);
@@ -41,6 +42,7 @@ private:
 
     Content m_content;
     bool m_bare = false;
+    Spinner* m_busy;
     KitLabel* m_label;
     Spinner* m_spinner;
     QWidget* m_dot;

@@ -95,7 +95,13 @@ StatusStrip::StatusStrip(Build build, QWidget* parent)
 
 void StatusStrip::refresh()
 {
-    qDeleteAll(m_forms);
+    // A click on a statistic may be what refreshes the strip: the old forms
+    // go once that click is over.
+    for (QWidget* form : std::as_const(m_forms)) {
+        form->removeEventFilter(this);
+        form->hide();
+        form->deleteLater();
+    }
     m_forms.clear();
     const struct {
         int spacing;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/painted_selection.h"
+
 #include <QColor>
 #include <QFont>
 #include <QSizeF>
@@ -12,7 +14,8 @@ class QRectF;
 // Plain text wrapped to a width, with extra space between lines and at most a
 // number of lines (the last one cut with "…" when more would follow). The
 // painting functions serve painted views; TextBlock is the same as a widget
-// that grows to the height its lines need. Never rich text. GUI thread.
+// that grows to the height its lines need, and may let its text be selected.
+// Never rich text. GUI thread.
 struct TextStyle {
     QFont font;
     QColor colour;
@@ -44,6 +47,13 @@ public:
     void setStyle(const TextStyle& style);
     // Wraps at no more than this width, even with room for more.
     void setWrapWidth(double width);
+    // A drag selects, and Ctrl+C or the right-click menu's "Copy" copies the
+    // selection; one that reaches the "…" of a cut text takes the rest of it.
+    void setSelectable(bool selectable);
+    QString selectedText() const;
+    // Where the boundary before `column` of shown line `line` stands, half way
+    // down that line.
+    QPointF spotPoint(int line, qsizetype column) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -52,9 +62,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QRectF textArea() const;
+    TextSpot spotAt(const QPointF& point) const;
+    void clearSelection();
+
     QString m_text;
     TextStyle m_style;
     double m_wrapWidth = 0;
+    bool m_selectable = false;
+    bool m_selecting = false;
+    PaintedSelection m_selection;
 };

@@ -1,12 +1,12 @@
 #include "ui/missions/mission_log_rows.h"
 
-#include "pulls/diff/markdown_one_line.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/missions/chat_line_row.h"
+#include "ui/missions/mission_line_row.h"
 #include "ui/missions/mission_said_row.h"
 
 #include <QBoxLayout>
@@ -15,31 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-using Kind = MissionLine::Kind;
-
-constexpr int agentLineLimit = 400;
-
-struct Glyph {
-    QString sign;
-    QColor sign_colour;
-    QColor text;
-};
-
-Glyph glyphOf(Kind kind)
-{
-    switch (kind) {
-    case Kind::step: return {QStringLiteral("$"), Palette::faint, Palette::text};
-    case Kind::success: return {QStringLiteral("✓"), Palette::good, Palette::good};
-    case Kind::error: return {QStringLiteral("✕"), Palette::danger, Palette::danger};
-    case Kind::outputError: return {QStringLiteral("·"), Palette::faint, Palette::danger};
-    case Kind::output: return {QStringLiteral("·"), Palette::faint, Palette::dim};
-    case Kind::info: return {QStringLiteral("·"), Palette::faint, Palette::faint};
-    case Kind::agent:
-    case Kind::prompt: break;
-    }
-    return {QStringLiteral("·"), Palette::faint, Palette::soft};
-}
 
 class PromptRow : public QWidget {
 public:
@@ -135,16 +110,8 @@ QWidget* MissionLogRows::make(const Shown& shown)
         attachTip(row, steps->open ? QStringLiteral("Fold the steps") : QStringLiteral("Show every step"));
         return row;
     }
-    if (const auto* single = std::get_if<MissionLog::Single>(&shown.row)) {
-        const MissionLine& line = single->line;
-        const Glyph glyph = glyphOf(line.kind);
-        const QString text = line.kind == Kind::agent ? markdownOneLine(line.text, agentLineLimit) : line.text;
-        return new ChatLineRow({.chat = quietLook(shown.when),
-                                .parts = {{glyph.sign, glyph.sign_colour},
-                                          {text, single->nested ? Palette::dim : glyph.text}},
-                                .size = single->nested ? 12.0 : 13.0,
-                                .gap = 8});
-    }
+    if (const auto* single = std::get_if<MissionLog::Single>(&shown.row))
+        return new MissionLineRow(single->line, single->nested, quietLook(shown.when));
     const auto& said = std::get<MissionLog::Said>(shown.row);
     ChatRowLook look;
     look.login = m_words.speaker(said.who);

@@ -11,7 +11,7 @@
 
 // A mission's log as chat rows, top to bottom: the person's messages on a
 // wash, step groups as one summary line (a click unfolds or folds them),
-// single lines with the sign and colour of their kind, and the agent's reply
+// single lines wrapped whole (MissionLineRow), and the agent's reply
 // on a card under its author (MissionSaidRow). Given the rows; it keeps no log
 // of its own.
 //

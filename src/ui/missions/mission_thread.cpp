@@ -146,6 +146,7 @@ MissionThread::MissionThread(Mission* mission, MissionList& missions, MissionThr
     column->setSpacing(10);
 
     m_brief = new TextBlock(QString(), {monoFont(bodySize), Palette::text, 4, 0, Qt::AlignLeft}, this);
+    m_brief->setSelectable(true);
     column->addWidget(m_brief);
 
     m_fold = new PlainButton(0, 0, 0, this);
@@ -156,6 +157,7 @@ MissionThread::MissionThread(Mission* mission, MissionList& missions, MissionThr
     column->addWidget(m_fold, 0, Qt::AlignLeft);
 
     m_followUp = new TextBlock(QString(), {monoFont(bodySize), Palette::text, 4, 0, Qt::AlignLeft}, this);
+    m_followUp->setSelectable(true);
     m_followUpTip = attachTip(m_followUp, QString(), std::nullopt, false);
     column->addWidget(m_followUp);
 

@@ -234,8 +234,9 @@ Stat working(const QString& agentId, const QDateTime& startedAt, const QDateTime
     const QString clock = QStringLiteral("working %1:%2")
                               .arg(seconds / 60, 2, 10, QLatin1Char('0'))
                               .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return {content(agentId, clock, Palette::good), QStringLiteral("To ") + agentId + QStringLiteral("'s run in the thread"),
-        std::nullopt};
+    HeaderStat::Content shown = content(agentId, clock, Palette::good);
+    shown.busy = true;
+    return {shown, QStringLiteral("To ") + agentId + QStringLiteral("'s run in the thread"), std::nullopt};
 }
 
 Stat updated(const QString& time, const QDateTime& now, bool compact)

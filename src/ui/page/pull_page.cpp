@@ -30,6 +30,8 @@
 #include "pulls/replies/stack_move.h"
 #include "pulls/timeline/agent_entries.h"
 #include "pulls/timeline/agent_texts.h"
+#include "ui/diff/diff_view.h"
+#include "ui/diff/line_composer.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/fade_edges.h"
@@ -52,6 +54,7 @@
 #include "ui/pulls/reviewer_picker.h"
 #include "ui/replies/next_step_footer.h"
 #include "ui/replies/reply_box_view.h"
+#include "ui/replies/saved_replies_button.h"
 #include "ui/timeline/agent_answer_actions.h"
 #include "ui/timeline/timeline_view.h"
 #include "ui/workflows/checks_tab_view.h"
@@ -278,6 +281,7 @@ QWidget* PullPage::makeConversation()
                                             .ownTexts = m_detail->ownTexts()},
             m_services.opener, m_services.overlays, m_services.clock);
         m_diffSection->setObjectName(QStringLiteral("page-diff"));
+        connect(m_diffSection->view(), &DiffView::editorMade, this, &PullPage::addSavedReplies);
         m_diffSection->followVisiblePart(m_scroll);
         connect(m_diffSection, &DiffSection::scrollRequested, this, [this](int top, bool animated) {
             scrollColumnTo(m_diffSection->mapTo(m_scroll->widget(), QPoint(0, top)).y(), animated);
@@ -355,6 +359,24 @@ void PullPage::refreshAgentChips()
             chips.insert(message.id, TimelineView::AgentChip {page.agentName(), sent});
     }
     m_timeline->setAgentChips(chips);
+}
+
+std::function<void()> PullPage::githubSettingsOpener() const
+{
+    return [navigation = &m_services.navigation, settings = m_services.settings] {
+        if (settings)
+            settings->setPane(SettingsPane::github);
+        navigation->setSection(AppSection::settings);
+        navigation->setShowWelcome(false);
+    };
+}
+
+void PullPage::addSavedReplies(LineComposer* editor)
+{
+    editor->addControl(new SavedRepliesButton(
+        QStringLiteral("line"), [editor] { return editor->draft(); },
+        [editor](const QString& text) { editor->setDraft(text); }, m_services.savedReplies, m_services.overlays,
+        githubSettingsOpener()));
 }
 
 void PullPage::sendCommentToAgent(const QString& messageId)
@@ -573,13 +595,7 @@ QWidget* PullPage::makeBottom()
     column->addWidget(m_footer);
     column->addSpacing(4);
     ReplyBox& box = m_detail->replyBox();
-    m_replyBox = new ReplyBoxView(box, m_services.savedReplies, m_services.overlays,
-        [navigation = &m_services.navigation, settings = m_services.settings] {
-            if (settings)
-                settings->setPane(SettingsPane::github);
-            navigation->setSection(AppSection::settings);
-            navigation->setShowWelcome(false);
-        });
+    m_replyBox = new ReplyBoxView(box, m_services.savedReplies, m_services.overlays, githubSettingsOpener());
     m_replyBox->setObjectName(QStringLiteral("tour.reply"));
     tourAnchor(m_replyBox, QStringLiteral("tour.reply"));
     column->addWidget(m_replyBox);
@@ -682,10 +698,20 @@ QList<StatusStrip::Item> PullPage::stats(bool compact) const
         if (url.isValid() && url.scheme() == QStringLiteral("https"))
             items << StatusStrip::Item {PageStats::preview(url, compact), [url] { UrlOpener::open(url); }};
     }
-    // A running mission's time goes on; an issue's mission that is not
-    // running shows its status and opens it.
-    if (const Mission* running = m_detail->runningMission())
-        items << StatusStrip::Item {PageStats::working(running->agent().id, running->startedAt(), m_services.clock.now()), {}};
+    // A running mission's time goes on and leads to its latest work; an
+    // issue's mission that is not running shows its status and opens it.
+    if (Mission* running = m_detail->runningMission())
+        items << StatusStrip::Item{
+            PageStats::working(running->agent().id, running->startedAt(), m_services.clock.now()),
+            [choices = m_choices, mission = QPointer<Mission>(running)] {
+                if (!mission)
+                    return;
+                const QList<AgentEntry> entries = missionEntries(*mission);
+                const auto work = std::find_if(entries.crbegin(), entries.crend(),
+                    [](const AgentEntry& entry) { return entry.kind == AgentEntry::Kind::work; });
+                if (work != entries.crend())
+                    choices->jump(work->id);
+            }};
     else if (!facts.item.isPR)
         if (Mission* found = m_services.missions.missionForPull(m_data->repo().fullName, facts.item.number))
             if (!found->status().is(Mission::Status::Kind::preparing) && !found->status().is(Mission::Status::Kind::running)) {
@@ -762,13 +788,10 @@ QList<DropItem> PullPage::moreMenu() const
     const std::optional<GHPull>& pull = data.pull();
     const std::optional<QString> head = pull && pull->head.repo ? std::optional(pull->head.repo->fullName) : std::nullopt;
     const std::optional<QString> folder = pullCheckoutPath(data.repo().fullName, item.number);
-    int messages = 1 + int(data.comments().size());
-    for (const GHReview& review : data.reviews())
-        messages += review.state != QStringLiteral("PENDING");
-    const PageMenu::Facts facts {.item = item,
+    const PageMenu::Facts facts{.item = item,
         .pull = pull,
         .unfoldAll = m_choices->unfoldAll(),
-        .messages = messages,
+        .messages = int(m_timeline->messages().size()),
         .canSetDraft = data.canSetDraft(),
         .apps = pull && item.state == QStringLiteral("open") ? LocalApp::installed() : QList<LocalApp>(),
         .fork = LocalCheckout::isFork(head, data.repo().fullName),

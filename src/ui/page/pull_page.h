@@ -13,12 +13,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class ActionBox;
 struct AgentEntry;
 class ChecksTab;
 class ChecksTabView;
 class ConversationData;
 class DiffSection;
+class LineComposer;
 class NextStepFooter;
 class PageChoices;
 class QScrollArea;
@@ -115,6 +118,10 @@ private:
     // The send-to-agent chips of other people's comments, and a chip's click.
     void refreshAgentChips();
     void sendCommentToAgent(const QString& messageId);
+    // A line comment editor of the diff takes the page's saved replies.
+    void addSavedReplies(LineComposer* editor);
+    // Opens the settings on the GitHub pane, where the saved replies are edited.
+    std::function<void()> githubSettingsOpener() const;
     // The push and post actions under the newest answer of the
     // conversation's mission; none under any other entry.
     QWidget* answerActions(const AgentEntry& answer);

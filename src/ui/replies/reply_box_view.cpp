@@ -13,6 +13,7 @@
 #include "ui/kit/send_pill.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/typing_box_area.h"
 #include "ui/replies/reply_tone_colour.h"
 #include "ui/replies/saved_replies_button.h"
 
@@ -98,6 +99,8 @@ ReplyBoxView::ReplyBoxView(
     , m_box(box)
 {
     setAttribute(Qt::WA_Hover);
+    // Its send pill, saved replies and mode chips leave the typing alone.
+    TypingBoxArea::mark(this);
 
     m_glyph = new KitLabel(QString(), {.size = fieldSize});
     m_glyph->setAccessibleName(QString());

@@ -13,6 +13,7 @@
 #include "ui/inbox/inbox_footer.h"
 #include "ui/inbox/list_tabs.h"
 #include "ui/inbox/screen_for_repo.h"
+#include "ui/kit/dropdown.h"
 #include "ui/kit/empty_list_art.h"
 #include "ui/kit/text_size.h"
 #include "model/tip_state.h"
@@ -209,6 +210,42 @@ TEST_F(ConversationsScreenTest, TheTabSwitcherSetsTheTabAndNarrowsItsFont)
     screen->tabs()->setFixedWidth(150);
     EXPECT_EQ(screen->tabs()->variant().fontSize, 10);
     EXPECT_EQ(screen->tabs()->variant().padding, 3);
+}
+
+// The strip lies on the surface colour and the current tab on the hover
+// surface; the "+" beside it grows with the text size.
+TEST_F(ConversationsScreenTest, TheTabStripAndTheNewThreadButtonTakeTheirSurfacesAndTheTextSize)
+{
+    loadWaiting({});
+    loadThreads({});
+    model.navigation().setListTab(ListTab::pulls);
+    show();
+    const QImage strip = screen->tabs()->grab().toImage();
+    const QRectF current = screen->tabs()->tabFrame(ListTab::pulls);
+    const qreal ratio = strip.devicePixelRatio();
+    const auto at = [&](QPointF point) { return strip.pixelColor((point * ratio).toPoint()).name(); };
+    EXPECT_EQ(at(QPointF(strip.width() / ratio / 2, 1)), "#1a1a1a");
+    EXPECT_EQ(at(current.topLeft() + QPointF(3, current.height() / 2)), "#242424");
+
+    screen->addComposeViews(model.compose());
+    QWidget* plus = nullptr;
+    for (Dropdown* each : screen->findChildren<Dropdown*>())
+        if (each->id() == QStringLiteral("new-thread"))
+            plus = each;
+    ASSERT_NE(plus, nullptr);
+    const auto inked = [plus] {
+        const QImage shown = plus->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                count += qGray(shown.pixel(x, y)) > 60;
+        return count;
+    };
+    const int normal = inked();
+    TextSize::shared().setIndex(3);
+    const int larger = inked();
+    TextSize::shared().setIndex(TextSize::defaultIndex);
+    EXPECT_GT(larger, normal);
 }
 
 TEST_F(ConversationsScreenTest, BotsFoldOnAWaitingTabUntilTheFooterUnfoldsThem)

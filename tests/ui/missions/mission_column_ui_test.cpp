@@ -8,8 +8,10 @@
 #include "ui/diff/diff_view.h"
 #include "ui/diff/line_composer.h"
 #include "ui/kit/kit_label.h"
+#include "ui/markdown/markdown_view.h"
 #include "ui/missions/chat_line_row.h"
 #include "ui/missions/mission_changes.h"
+#include "ui/missions/mission_line_row.h"
 #include "ui/missions/mission_log_rows.h"
 #include "ui/missions/mission_run_view.h"
 #include "ui/missions/mission_said_row.h"
@@ -18,6 +20,7 @@
 #include "ui/shell/shell_fixture.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 
 namespace {
@@ -30,13 +33,18 @@ QString clockLabel(const QDateTime& at) { return at.toUTC().toString(QStringLite
 
 QString idOf(const MissionLine& line) { return line.id.toString(QUuid::WithoutBraces).toUpper(); }
 
-// The texts of the one-line rows shown in `view`, in order.
+// The texts of the step and line rows shown in `view`, in order.
 QStringList lineTexts(const QWidget* view)
 {
     QStringList texts;
-    for (const ChatLineRow* row : view->findChildren<ChatLineRow*>())
-        if (row->isVisibleTo(view) && !row->look().parts.isEmpty())
+    for (QWidget* each : view->findChildren<QWidget*>()) {
+        if (!each->isVisibleTo(view))
+            continue;
+        if (const auto* row = qobject_cast<ChatLineRow*>(each); row && !row->look().parts.isEmpty())
             texts.append(row->look().parts.last().text);
+        else if (const auto* line = qobject_cast<MissionLineRow*>(each))
+            texts.append(line->textLabel() ? line->textLabel()->text() : line->findChild<MarkdownView*>()->text());
+    }
     return texts;
 }
 

@@ -8,6 +8,7 @@
 #include "support/ui_snapshot.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/text_block.h"
 #include "ui/missions/composer_view.h"
 #include "ui/missions/mission_thread.h"
 
@@ -248,6 +249,15 @@ TEST_F(MissionPanelTest, TheCardFoldsItsBriefAndNarrowsItsLabels)
     MissionPanel* panel = showPanel();
     MissionThread* card = panel->threads().first();
     const int folded = card->height();
+    // The folded brief is selectable; a drag to its cut end copies the whole brief.
+    TextBlock* brief = card->findChild<TextBlock*>();
+    ASSERT_NE(brief, nullptr);
+    const QPoint start = brief->spotPoint(0, 0).toPoint();
+    const QPoint end = brief->spotPoint(card->briefLineLimit() - 1, 999).toPoint();
+    QTest::mousePress(brief, Qt::LeftButton, {}, start);
+    QTest::mouseMove(brief, end);
+    QTest::mouseRelease(brief, Qt::LeftButton, {}, end);
+    EXPECT_EQ(brief->selectedText(), QStringLiteral("One\nTwo\nThree\nFour\nFive\nSix\nSeven"));
     ASSERT_TRUE(card->foldButton()->isVisible());
     click(card->foldButton());
     EXPECT_TRUE(card->expanded());

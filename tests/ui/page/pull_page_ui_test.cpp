@@ -18,12 +18,21 @@
 #include "support/records.h"
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
+#include "ui/diff/diff_note_area.h"
+#include "ui/diff/diff_view.h"
+#include "ui/diff/line_composer.h"
+#include "ui/kit/dropdown.h"
+#include "ui/kit/overlay_layer.h"
+#include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/kit/typing_box_area.h"
 #include "ui/page/action_box.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/status_line.h"
 #include "ui/replies/next_step_footer.h"
+#include "ui/replies/reply_box_view.h"
+#include "ui/replies/saved_replies_button.h"
 #include "ui/workflows/checks_tab_view.h"
 #include "workflows/checks_tab.h"
 
@@ -34,6 +43,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +205,19 @@ TEST_F(PullPageTest, ARunningMissionsTimeGoesOnWithEverySecondOfTheModelClock)
     auto shown = page(pushable(), pullItem());
     shown->show();
     EXPECT_TRUE(strip(*shown).contains("working 01:05")) << strip(*shown).join(u'|').toStdString();
+    // The slot spins and leads to the agent's latest work in the thread, back from the checks.
+    QAbstractButton* slot = nullptr;
+    for (QAbstractButton* button : shown->statusStrip()->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            if (auto* tip = button->findChild<TipHover*>();
+                tip && tip->text() == QStringLiteral("To claude's run in the thread"))
+                slot = button;
+    ASSERT_NE(slot, nullptr);
+    const QList<Spinner*> spinners = slot->findChildren<Spinner*>();
+    EXPECT_EQ(std::count_if(spinners.begin(), spinners.end(), [](Spinner* each) { return each->isVisible(); }), 1);
+    shown->detail().choices().setTab(PageChoices::Tab::checks);
+    QTest::mouseClick(slot, Qt::LeftButton);
+    EXPECT_EQ(shown->detail().choices().tab(), PageChoices::Tab::conversation);
     clock.advance(1000);
     EXPECT_TRUE(strip(*shown).contains("working 01:06"));
     clock.advance(60'000);
@@ -361,6 +384,100 @@ TEST_F(PullPageTest, ForkCodeReachesAnEditorOnlyThroughTheWarning)
     row(QStringLiteral("check out in the file manager")).action();
     EXPECT_FALSE(model.overlays().confirm()) << "the file manager runs nothing, so it never warns";
     EXPECT_EQ(wanted.count(), 2);
+}
+
+// The fold entry counts what the timeline shows: a comment-only review
+// without text is no message, a line comment of an unloaded review is one.
+TEST_F(PullPageTest, TheFoldEntryCountsTheTimelinesMessages)
+{
+    const GHComment comment{
+        .id = 1, .user = Records::user(QStringLiteral("bob")), .body = QStringLiteral("Looks right.")};
+    const GHReview silent{.id = 7, .user = Records::user(QStringLiteral("cat")), .state = QStringLiteral("COMMENTED")};
+    const GHReviewComment stray{.id = 9,
+        .user = Records::user(QStringLiteral("cat")),
+        .body = QStringLiteral("Off by one?"),
+        .path = QStringLiteral("src/a.cpp"),
+        .line = 3,
+        .pullRequestReviewId = 70};
+    struct Case {
+        const char* name;
+        QList<GHComment> comments;
+        QList<GHReview> reviews;
+        QList<GHReviewComment> lines;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"the description alone", {}, {}, {}, false},
+        {"a comment", {comment}, {}, {}, true},
+        {"a comment-only review without text", {}, {silent}, {}, false},
+        {"a stray line comment", {}, {}, {stray}, true},
+    };
+    for (const Case& c : cases) {
+        auto shown = page(pushable(), pullItem());
+        ConversationData& data = shown->detail().data();
+        data.setPull(loadedPull());
+        data.setComments(c.comments);
+        data.setReviews(c.reviews);
+        data.setReviewComments(c.lines);
+        QApplication::processEvents();
+        const QList<DropItem> menu = shown->moreMenu();
+        const bool offered = std::any_of(menu.begin(), menu.end(),
+            [](const DropItem& item) { return item.title == QStringLiteral("show every message whole"); });
+        EXPECT_EQ(offered, c.offered) << c.name;
+    }
+}
+
+// A line comment's editor offers the saved replies, and the reply box is a
+// typing box: clicks on its controls leave the typing alone, others end it.
+TEST_F(PullPageTest, TheLineEditorOffersSavedRepliesAndTheReplyBoxKeepsTheTyping)
+{
+    auto shown = page(pushable(), pullItem());
+    new OverlayLayer(shown.get(), model.overlays(), clock);
+    shown->show();
+    ConversationData& data = shown->detail().data();
+    data.setPull(loadedPull());
+    data.setDiff(someDiff());
+    QApplication::processEvents();
+    DiffView* diff = shown->diffSection()->view();
+    // Two files start folded: the first opens as a click on its header would open it.
+    diff->toggleFold(QStringLiteral("src/pulls/diff/diff_parser.cpp"));
+    for (QVariantAnimation* animation : diff->findChildren<QVariantAnimation*>())
+        if (animation->state() == QAbstractAnimation::Running)
+            animation->setCurrentTime(animation->duration());
+    QApplication::processEvents();
+    diff->commentOn(0, 2, false);
+    QApplication::processEvents();
+    LineComposer* composer = nullptr;
+    for (DiffNoteArea* area : diff->findChildren<DiffNoteArea*>())
+        if (area->composer())
+            composer = area->composer();
+    ASSERT_NE(composer, nullptr);
+    auto* replies = composer->findChild<SavedRepliesButton*>();
+    ASSERT_NE(replies, nullptr);
+    EXPECT_EQ(replies->dropdown()->id(), "line");
+    composer->setDraft(QStringLiteral("Tidy."));
+    QTest::mouseClick(replies->dropdown(), Qt::LeftButton);
+    ASSERT_TRUE(model.overlays().dropdown());
+    const QList<DropItem> items = model.overlays().dropdown()->items;
+    const auto nit =
+        std::find_if(items.begin(), items.end(), [](const DropItem& item) { return item.title == "nit: "; });
+    ASSERT_NE(nit, items.end());
+    nit->action();
+    model.overlays().setDropdown(nullptr);
+    EXPECT_EQ(composer->draft(), QStringLiteral("Tidy.\n\nnit: "));
+
+    ReplyBoxView* box = shown->replyBox();
+    QApplication::processEvents();
+    box->field()->setFocus();
+    ASSERT_EQ(shown->focusWidget(), box->field());
+    const auto clickAt = [&](QWidget* on) {
+        endTypingOnOutsideClick(shown.get(), on->mapTo(shown.get(), on->rect().center()), model.overlays());
+        QApplication::processEvents();
+    };
+    clickAt(box->savedReplies());
+    EXPECT_EQ(shown->focusWidget(), box->field()) << "the box's own button";
+    clickAt(shown->statusStrip());
+    EXPECT_NE(shown->focusWidget(), box->field()) << "a click elsewhere ends the typing";
 }
 
 // The footer's steps run the page's own verbs: "reviewers" opens the reviewer
