@@ -38,6 +38,7 @@
 #include "ui/missions/chat_line_row.h"
 #include "ui/missions/composer_field.h"
 #include "ui/missions/composer_view.h"
+#include "ui/missions/mission_line_row.h"
 #include "ui/missions/mission_panel.h"
 #include "ui/missions/mission_row_view.h"
 #include "ui/missions/mission_thread.h"
@@ -50,6 +51,8 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVariantAnimation>
@@ -483,25 +486,28 @@ TEST_F(MissionsAppTest, AStepOfAMissionsLogIsSelectedByDraggingAndCopied)
     auto* folded = shown<ChatLineRow>("foldedRun");
     ASSERT_NE(folded, nullptr);
     click(folded);
-    ChatLineRow* row = nullptr;
+    QLabel* label = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        for (ChatLineRow* each : window().findChildren<ChatLineRow*>())
-            if (each->isVisible() && !each->look().parts.isEmpty() && each->look().parts.last().text == step)
-                row = each;
-        return row != nullptr;
+        for (MissionLineRow* each : window().findChildren<MissionLineRow*>())
+            if (each->isVisible() && each->textLabel() && each->textLabel()->text() == step)
+                label = each->textLabel();
+        return label != nullptr;
     }));
 
     // A drag over "npm test" selects it, and Ctrl+C copies it.
-    const QString shown = row->shownText();
-    const qsizetype from = shown.indexOf(QStringLiteral("npm"));
-    ASSERT_GE(from, 0);
-    const auto pointAt = [&](qsizetype column) { return row->mapTo(&window(), row->columnPoint(column).toPoint()); };
+    const qsizetype from = step.indexOf(QStringLiteral("npm"));
+    const QFontMetricsF metrics(label->font());
+    const auto pointAt = [&](qsizetype column) {
+        const QPointF at(label->contentsRect().left() + metrics.horizontalAdvance(step.left(column)),
+            label->contentsRect().top() + metrics.height() / 2);
+        return label->mapTo(&window(), at.toPoint());
+    };
     QWindow* handle = window().windowHandle();
     QTest::mousePress(handle, Qt::LeftButton, {}, pointAt(from));
     QTest::mouseMove(handle, pointAt(from + 8));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, pointAt(from + 8));
     QApplication::processEvents();
-    EXPECT_EQ(row->selectedText(), QStringLiteral("npm test"));
+    EXPECT_EQ(label->selectedText(), QStringLiteral("npm test"));
     saveSnapshot(window(), QStringLiteral("missions-app"), QStringLiteral("mission-step-selection"));
     QGuiApplication::clipboard()->clear();
     press(Qt::Key_C, Qt::ControlModifier);

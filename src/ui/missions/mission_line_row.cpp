@@ -75,6 +75,8 @@ MissionLineRow::MissionLineRow(const MissionLine& line, bool nested, ChatRowLook
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Clicked, it takes the keyboard, so Ctrl+C copies what the drag selected.
+    text->setFocusPolicy(Qt::ClickFocus);
     QPalette colours = text->palette();
     colours.setColor(QPalette::Highlight, Palette::selection);
     colours.setColor(QPalette::HighlightedText, Palette::bright);
