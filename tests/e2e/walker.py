@@ -1,0 +1,88 @@
+"""What every part of the walk shares: its steps, which fail without hiding
+the others, and the ways a person and a screen reader reach a screen."""
+
+import os
+import time
+
+import tree
+from desktop import StepFailed, log
+
+
+class Walk:
+    def __init__(self, app):
+        self.app = app
+        self.tree = tree
+        self.root = tree.application(app.process.pid)
+        self.failures = []
+        self.census = {}
+
+    def step(self, name, run):
+        log("— " + name)
+        try:
+            run()
+            troubles = self.app.troubles()
+            if troubles:
+                raise StepFailed("the application wrote:\n    " + "\n    ".join(troubles))
+        except StepFailed as failure:
+            self.failures.append("%s: %s" % (name, failure))
+            log("  FAILED: %s" % failure)
+        except Exception as failure:  # a broken step must not hide the others
+            self.failures.append("%s: %r" % (name, failure))
+            log("  FAILED: %r" % (failure,))
+        finally:
+            self.app.shot(name.lower().replace(" ", "-").replace("›", "").replace("--", "-"))
+
+    def find(self, role, name=None, contains=False, timeout=15):
+        return self.tree.find(self.root, role, name, contains, timeout=timeout)
+
+    def press(self, role, name, contains=False):
+        node = self.find(role, name, contains)
+        self.app.click_at(*self.tree.centre(node))
+        return node
+
+    def reach_inbox(self):
+        """A fresh home starts on the welcome slides and the checklist; a part
+        that walks elsewhere passes them as a person in a hurry does."""
+        self.find("label", "1 / 4", contains=True, timeout=30)
+        for _ in range(4):
+            self.app.key("Right")
+        self.find(None, "open inbox", contains=True)
+        self.app.key("Return")
+        self.find("push button", "Inbox", contains=True, timeout=30)
+        self.app.key("Escape")  # the tour's first card
+
+    def dump(self, name):
+        self.tree.dump(self.root, os.path.join(self.app.desktop.shots, "tree-" + name + ".txt"))
+
+    def section(self, keys, expect, name):
+        def run():
+            self.app.key(keys)
+            time.sleep(1.5)
+            self.dump(name)
+            for text in expect:
+                self.find(None, text, contains=True)
+            self.count(name)
+        return run
+
+    def open_row(self, row, title, name):
+        """Opens an inbox row by a click where the screen reader says it is,
+        and waits for its page's title."""
+        def run():
+            self.app.key("ctrl+1")
+            self.press("list item", row, contains=True)
+            time.sleep(1)
+            self.find("label", title, contains=True)
+            self.dump(name)
+            self.count(name)
+        return run
+
+    def count(self, name):
+        """What a screen reader finds on the screen: roles, list items, and
+        unnamed controls, which fail the step: a reader can't tell them apart."""
+        roles, unnamed, places = self.tree.census(self.root)
+        self.census[name] = (roles, unnamed)
+        log("  %d nodes, %d list items, %d unnamed controls (%s)" % (
+            sum(roles.values()), roles.get("list item", 0), sum(unnamed.values()),
+            ", ".join("%s %d" % item for item in sorted(unnamed.items())) or "none"))
+        if places:
+            raise StepFailed("controls without a name: " + "; ".join(places))
