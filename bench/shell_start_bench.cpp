@@ -2,13 +2,16 @@
 // holds once signed in. Run without arguments; it starts itself as child
 // processes in a private home folder and prints:
 //   - the time from process start to the first painted main window with the
-//     inbox cache present, as a ratio to a bare QMainWindow program's time to
-//     its first paint, both medians of the same run;
+//     inbox cache present and a login shell that takes 300 ms, as a ratio to a
+//     bare QMainWindow program's time to its first paint, both medians of the
+//     same run;
 //   - the resident memory of the application after its first sync against
 //     the GitHub stand-in.
 
 #include "app/quillmore_app.h"
 #include "app/root_view.h"
+#include "platform/app_folders.h"
+#include "process/shell_env.h"
 #include "standin/github_stand_in.h"
 #include "support/records.h"
 
@@ -76,6 +79,8 @@ int bare(int argc, char** argv)
 int application(int argc, char** argv, bool untilSynced)
 {
     QApplication app(argc, argv);
+    // As the application's main() does.
+    ShellEnv::shared().rememberIn(AppFolders::caches() + QStringLiteral("/login-path"));
     QuillmoreApp quillmore(AppModel::Setup {.ghOptions = GhOptions {.candidates = {qEnvironmentVariable("BENCH_GH")}}});
     std::unique_ptr<FirstPaint> watch;
     if (untilSynced) {
@@ -138,6 +143,13 @@ int driver(int argc, char** argv)
     script.write("#!/bin/sh\necho gho_bench\n");
     script.close();
     script.setPermissions(QFile::ExeOwner | QFile::ReadOwner);
+    // A login shell as slow as one with a version manager and a prompt framework.
+    const QString shell = home.filePath(QStringLiteral("login-shell"));
+    QFile shellScript(shell);
+    shellScript.open(QIODevice::WriteOnly);
+    shellScript.write("#!/bin/sh\nsleep 0.3\nprintf '\\n__QUILLMORE_PATH__%s__END__\\n' \"$PATH\"\n");
+    shellScript.close();
+    shellScript.setPermissions(QFile::ExeOwner | QFile::ReadOwner);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
@@ -147,6 +159,7 @@ int driver(int argc, char** argv)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("BENCH_GH"), gh);
+    environment.insert(QStringLiteral("SHELL"), shell);
 
     GitHubStandIn github;
     github.route("GET", QStringLiteral("/user"), StandIn::json(200, Records::userJson(QStringLiteral("mona"))));

@@ -4,9 +4,11 @@
 #include "app/single_instance.h"
 #include "desktop/command_request.h"
 #include "github/old_url_cache.h"
+#include "platform/app_folders.h"
 #include "platform/bundle_info.h"
 #include "platform/scratch_folder.h"
 #include "process/process_tree.h"
+#include "process/shell_env.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -53,6 +55,8 @@ int main(int argc, char* argv[])
     // What killed instances and commands left behind.
     ScratchFolder::sweep(ScratchFolder::rootPath());
     sweepCommandRequests(commandRequestsFolder(), QDateTime::currentDateTimeUtc());
+    // The first sign-in of a run needn't wait for a slow login shell.
+    ShellEnv::shared().rememberIn(AppFolders::caches() + QStringLiteral("/login-path"));
 
     int code = 0;
     {

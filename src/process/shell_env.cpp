@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QtConcurrent>
 
 #include <QCoro/QCoroFuture>
@@ -55,14 +56,47 @@ QString probedShell(const ShellEnv::Options& options)
     return options.shell.isEmpty() ? ShellEnv::loginShell() : options.shell;
 }
 
-Shell::Environment computeEnvironment(const ShellEnv::Options& options)
+Shell::Environment environmentWith(const std::optional<QString>& loginPath, const ShellEnv::Options& options)
 {
     Shell::Environment environment = processEnvironment();
-    const Shell::Result probe = Shell::runBlocking(probedShell(options), probeArguments(), environment, std::nullopt,
-                                                   options.probeTimeoutSeconds);
-    environment.insert(QStringLiteral("PATH"),
-                       ShellEnv::combinedPath(ShellEnv::pathFromProbeOutput(probe.out), options.fallbackFolders));
+    environment.insert(QStringLiteral("PATH"), ShellEnv::combinedPath(loginPath, options.fallbackFolders));
     return environment;
+}
+
+// The memory file: the shell's path on the first line, its PATH on the second.
+// A PATH found for another shell doesn't count.
+std::optional<QString> rememberedPath(const ShellEnv::Options& options)
+{
+    if (options.memoryFile.isEmpty())
+        return std::nullopt;
+    QFile file(options.memoryFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> lines = file.read(64 * 1024).split('\n');
+    if (lines.size() < 2 || QFile::decodeName(lines[0]) != probedShell(options))
+        return std::nullopt;
+    return QFile::decodeName(lines[1]);
+}
+
+void remember(const ShellEnv::Options& options, const QString& loginPath)
+{
+    if (options.memoryFile.isEmpty())
+        return;
+    QSaveFile file(options.memoryFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QFile::encodeName(probedShell(options)) + '\n' + QFile::encodeName(loginPath) + '\n');
+    file.commit();
+}
+
+ShellEnv::Probed probeEnvironment(const ShellEnv::Options& options)
+{
+    const Shell::Result probe = Shell::runBlocking(probedShell(options), probeArguments(), processEnvironment(),
+                                                   std::nullopt, options.probeTimeoutSeconds);
+    const std::optional<QString> loginPath = ShellEnv::pathFromProbeOutput(probe.out);
+    if (loginPath)
+        remember(options, *loginPath);
+    return {environmentWith(loginPath, options), loginPath.has_value()};
 }
 
 }
@@ -88,8 +122,21 @@ QCoro::Task<Shell::Environment> ShellEnv::environment()
     QFuture<Shell::Environment> computation;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_computation)
-            m_computation = QtConcurrent::run(&Shell::threadPool(), computeEnvironment, m_options);
+        // A probe that failed says less than the PATH remembered from the last run.
+        if (m_probe && m_probe->isFinished()) {
+            if (m_probe->result().found)
+                m_computation = QtFuture::makeReadyFuture(m_probe->result().environment);
+            m_probe.reset();
+        }
+        if (!m_computation) {
+            QFuture<Probed> probe = QtConcurrent::run(&Shell::threadPool(), probeEnvironment, m_options);
+            if (const std::optional<QString> remembered = rememberedPath(m_options)) {
+                m_computation = QtFuture::makeReadyFuture(environmentWith(remembered, m_options));
+                m_probe = probe;
+            } else {
+                m_computation = probe.then([](const Probed& probed) { return probed.environment; });
+            }
+        }
         computation = *m_computation;
     }
     co_return co_await computation;
@@ -112,10 +159,17 @@ QCoro::Task<std::optional<QString>> ShellEnv::loginPath()
     co_return pathFromProbeOutput(probe.out);
 }
 
+void ShellEnv::rememberIn(const QString& file)
+{
+    QMutexLocker lock(&m_mutex);
+    m_options.memoryFile = file;
+}
+
 void ShellEnv::forgetForTesting()
 {
     QMutexLocker lock(&m_mutex);
     m_computation.reset();
+    m_probe.reset();
 }
 
 QString ShellEnv::loginShell()

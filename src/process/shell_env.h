@@ -19,6 +19,11 @@
 // start). Nothing here fails: a probe that fails or passes its limit leaves PATH
 // made of the fallback folders alone.
 //
+// With a memory file, the PATH the last probe of the same shell found is used at
+// once, so that a start never waits for a slow shell; the probe still runs, and
+// its PATH replaces the remembered one for the callers after it and for the next
+// run.
+//
 // Await its coroutines from the GUI thread or another thread with a running event
 // loop; the cache is guarded by a lock.
 class ShellEnv {
@@ -28,6 +33,8 @@ public:
         QString shell;
         double probeTimeoutSeconds = 8;
         QStringList fallbackFolders = ShellEnv::defaultFallbackFolders();
+        // Where the last probe's shell and PATH are kept; empty keeps nothing.
+        QString memoryFile;
     };
 
     // The instance every process run uses, with the default options.
@@ -50,6 +57,9 @@ public:
     // it is called; environment() runs the same probe once per run.
     QCoro::Task<std::optional<QString>> loginPath();
 
+    // Keeps the probe's PATH in `file` from now on (see above).
+    void rememberIn(const QString& file);
+
     // Drops the cached environment, so the next caller probes again. Tests only.
     void forgetForTesting();
 
@@ -65,8 +75,16 @@ public:
     static bool isExecutableFile(const QString& path);
     static std::optional<QString> findExecutable(const QString& name, const QString& path);
 
+    // What one probe gives: the environment, and whether the shell told its PATH.
+    struct Probed {
+        Shell::Environment environment;
+        bool found = false;
+    };
+
 private:
     Options m_options;
     QMutex m_mutex;
     std::optional<QFuture<Shell::Environment>> m_computation;
+    // The probe running behind a remembered PATH; it takes over once finished.
+    std::optional<QFuture<Probed>> m_probe;
 };

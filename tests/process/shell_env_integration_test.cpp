@@ -158,6 +158,60 @@ TEST_F(ShellEnvTest, CallersThatArriveDuringTheProbeShareIt)
     EXPECT_EQ(probes(), 1);
 }
 
+// What the memory file says, and what the environment's PATH is.
+QString memory(const QString& file)
+{
+    QFile read(file);
+    return read.open(QIODevice::ReadOnly) ? QString::fromUtf8(read.readAll()) : QString();
+}
+
+void writeMemory(const QString& file, const QString& text)
+{
+    QFile write(file);
+    ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+    write.write(text.toUtf8());
+}
+
+QString pathOf(ShellEnv& env) { return finish(env.environment()).value(QStringLiteral("PATH")); }
+
+TEST_F(ShellEnvTest, ARememberedPathServesAtOnceAndTheProbeBehindItTakesOver)
+{
+    // The shell answers only once the test lets it: until then, only the
+    // remembered PATH can answer.
+    const QString shell = loginShell("", QStringLiteral("/fresh"),
+                                     {.script = "while [ ! -e \"$FAKE_DIR/go\" ]; do sleep 0.02; done\n"});
+    const QString file = fakes.path() + QStringLiteral("/login-path");
+    writeMemory(file, shell + QStringLiteral("\n/remembered\n"));
+    ShellEnv env({.shell = shell, .fallbackFolders = {QStringLiteral("/fallback")}, .memoryFile = file});
+
+    EXPECT_EQ(pathOf(env), QStringLiteral("/remembered:/fallback"));
+    EXPECT_EQ(pathOf(env), QStringLiteral("/remembered:/fallback"));
+    QFile(fakes.path() + QStringLiteral("/go")).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(waitUntil([&] { return memory(file) == shell + QStringLiteral("\n/fresh\n"); }));
+    EXPECT_TRUE(waitUntil([&] { return pathOf(env) == QStringLiteral("/fresh:/fallback"); }));
+    EXPECT_EQ(probes(), 1);
+}
+
+TEST_F(ShellEnvTest, OnlyAPathTheSameShellToldIsRememberedOrUsed)
+{
+    const QString file = fakes.path() + QStringLiteral("/login-path");
+    // Another shell's PATH: this one is probed and waited for, and its PATH kept.
+    const QString shell = loginShell("", QStringLiteral("/fresh"));
+    writeMemory(file, QStringLiteral("/bin/other-shell\n/remembered\n"));
+    ShellEnv other({.shell = shell, .fallbackFolders = {}, .memoryFile = file});
+    EXPECT_EQ(pathOf(other), QStringLiteral("/fresh"));
+    EXPECT_EQ(memory(file), shell + QStringLiteral("\n/fresh\n"));
+
+    // A shell that tells nothing leaves the memory, and the PATH from it, alone.
+    const QString mute = fakes.add({.name = QStringLiteral("mute-shell"), .script = "touch \"$FAKE_DIR/told\""});
+    writeMemory(file, mute + QStringLiteral("\n/remembered\n"));
+    ShellEnv silent({.shell = mute, .fallbackFolders = {}, .memoryFile = file});
+    EXPECT_EQ(pathOf(silent), QStringLiteral("/remembered"));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(fakes.path() + QStringLiteral("/told")); }));
+    EXPECT_FALSE(waitUntil([&] { return pathOf(silent) != QStringLiteral("/remembered"); }, 500));
+    EXPECT_EQ(memory(file), mute + QStringLiteral("\n/remembered\n"));
+}
+
 TEST_F(ShellEnvTest, WithoutALoginShellPathIsTheFallbackFoldersAlone)
 {
     ShellEnv env({.shell = fakes.path() + QStringLiteral("/no-such-shell"),

@@ -61,7 +61,12 @@ QImage Grain::makeImage(QRandomGenerator& random)
 
 const QImage& Grain::image()
 {
-    static const QImage tile = makeImage(*QRandomGenerator::system());
+    // Seeded once from the system: each draw from the system's own source
+    // costs a hardware seed, and a tile takes 196,608 draws.
+    static const QImage tile = [] {
+        QRandomGenerator random = QRandomGenerator::securelySeeded();
+        return makeImage(random);
+    }();
     return tile;
 }
 
