@@ -133,23 +133,25 @@ qint64 median(QList<qint64> values)
     return values[values.size() / 2];
 }
 
+// A shell script at `path` that runs `body`; the path.
+QString script(const QString& path, const QByteArray& body)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\n" + body);
+    file.close();
+    file.setPermissions(QFile::ExeOwner | QFile::ReadOwner);
+    return path;
+}
+
 int driver(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
-    const QString gh = home.filePath(QStringLiteral("gh"));
-    QFile script(gh);
-    script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\necho gho_bench\n");
-    script.close();
-    script.setPermissions(QFile::ExeOwner | QFile::ReadOwner);
+    const QString gh = script(home.filePath(QStringLiteral("gh")), "echo gho_bench\n");
     // A login shell as slow as one with a version manager and a prompt framework.
-    const QString shell = home.filePath(QStringLiteral("login-shell"));
-    QFile shellScript(shell);
-    shellScript.open(QIODevice::WriteOnly);
-    shellScript.write("#!/bin/sh\nsleep 0.3\nprintf '\\n__QUILLMORE_PATH__%s__END__\\n' \"$PATH\"\n");
-    shellScript.close();
-    shellScript.setPermissions(QFile::ExeOwner | QFile::ReadOwner);
+    const QString shell = script(home.filePath(QStringLiteral("login-shell")),
+        "sleep 0.3\nprintf '\\n__QUILLMORE_PATH__%s__END__\\n' \"$PATH\"\n");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
