@@ -26,9 +26,11 @@ QCoro::Task<bool> PullActions::applySuggestion(std::optional<QString> label, Con
             if (!text)
                 throw GitHubError::message(path + QStringLiteral(" is too large or isn't text, so open it on GitHub."));
             const QString spliced = Suggestion::splice(*text, first, last, replaced, suggested);
+            // The text leaves a leading byte order mark out; the file keeps it.
+            const QByteArray mark = fileBlobBytes(blob)->startsWith("\xEF\xBB\xBF") ? "\xEF\xBB\xBF" : "";
             const QJsonObject update {
                 {QStringLiteral("message"), QStringLiteral("Apply suggestion from @") + author},
-                {QStringLiteral("content"), QString::fromLatin1(spliced.toUtf8().toBase64())},
+                {QStringLiteral("content"), QString::fromLatin1((mark + spliced.toUtf8()).toBase64())},
                 {QStringLiteral("sha"), blob.sha},
                 {QStringLiteral("branch"), branch},
             };

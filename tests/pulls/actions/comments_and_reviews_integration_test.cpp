@@ -146,6 +146,15 @@ TEST_F(SuggestionCommit, ALeftAloneThreadAndAFailedResolutionStillCommit)
     EXPECT_EQ(toast(), "Committed the suggestion to feature/tide");
 }
 
+TEST_F(SuggestionCommit, AFileThatOpensWithAByteOrderMarkKeepsIt)
+{
+    // The mark isn't part of the first line a reviewer sees.
+    serveFile("\xEF\xBB\xBF" "2\n3\nfour\n");
+    comment.line = 2;
+    EXPECT_TRUE(apply(1, 2, {"2", "3"}));
+    EXPECT_EQ(writtenText(), "\xEF\xBB\xBF" "two = 2\nthree = 3\nfour\n");
+}
+
 TEST_F(SuggestionCommit, StaleLinesOrAnUnreadableFileAreRefusedBeforeAnyWrite)
 {
     struct Case {
