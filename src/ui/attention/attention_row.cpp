@@ -42,6 +42,12 @@ AttentionRow::AttentionRow(Content content, QWidget* parent)
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QStringList spoken{m_content.title};
+    for (const Part& part : std::as_const(m_content.parts)) {
+        if (!part.text.isEmpty())
+            spoken << part.text;
+    }
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
     followTextSize(this);
 }
 

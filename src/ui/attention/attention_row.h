@@ -7,7 +7,8 @@
 // One row of the attention strip, the header or a line: a red mark, a title,
 // a second row of coloured texts, and a chevron at the trailing edge (turned
 // to point down while `down`). Painted; it takes clicks anywhere in its
-// rectangle and hands them to its owner (`clicked`). GUI thread only.
+// rectangle and hands them to its owner (`clicked`). Its accessible name is
+// its title and second row's texts. GUI thread only.
 class AttentionRow : public QWidget {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "ui/attention/attention_row.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/dropdown.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
 
@@ -78,6 +79,7 @@ void AttentionStrip::rebuild()
         m_header = new AttentionRow(content, this);
         m_header->setObjectName(QStringLiteral("attentionHeader"));
         m_header->setDown(m_open);
+        tellAsButton(m_header);
         attachTip(m_header, QStringLiteral("Failing default branches and security alerts in your repositories"),
             std::nullopt, false);
         // Queued: the toggle rebuilds the rows, the clicked header among them.
@@ -97,6 +99,7 @@ void AttentionStrip::rebuild()
             auto* anchor = new PanelDropdown(
                 QStringLiteral("ci:") + entry.repo, row, [entry, views] { return checksPanel(entry, *views); }, this);
             anchor->setAlign(DropAlign::leading);
+            anchor->setAccessibleName(row->accessibleName());
             attachTip(anchor,
                 QStringLiteral("Checks are failing on ") + entry.branch + QStringLiteral(" in ") + entry.repo,
                 std::nullopt, false);
@@ -110,6 +113,7 @@ void AttentionStrip::rebuild()
             auto* anchor = new PanelDropdown(
                 QStringLiteral("sec:") + entry.repo, row, [entry, views] { return alertsPanel(entry, *views); }, this);
             anchor->setAlign(DropAlign::leading);
+            anchor->setAccessibleName(row->accessibleName());
             attachTip(anchor, QStringLiteral("Dependabot alerts in ") + entry.repo, std::nullopt, false);
             m_layout->addWidget(anchor);
             m_lines << row;

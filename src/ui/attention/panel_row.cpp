@@ -1,6 +1,7 @@
 #include "ui/attention/panel_row.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
@@ -24,6 +25,13 @@ PanelRow::PanelRow(QList<Cell> cells, Cell trailing, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(rowHeight);
+    QStringList spoken;
+    for (const Cell& cell : std::as_const(m_cells) + QList<Cell>{m_trailing}) {
+        if (!cell.text.isEmpty())
+            spoken << cell.text;
+    }
+    setAccessibleName(spoken.join(u' '));
+    tellAsButton(this);
     followTextSize(this);
 }
 

@@ -9,7 +9,8 @@
 // One clickable row of an attention panel: coloured texts (some in a fixed
 // column), flexible space, and a trailing arrow; 30 points high, on a faint
 // rounded wash while the pointer is over it. The whole rectangle takes
-// clicks (`clicked`). Texts are GitHub's and drawn as plain text.
+// clicks (`clicked`); a screen reader sees a button named by its texts.
+// Texts are GitHub's and drawn as plain text.
 // GUI thread only.
 class PanelRow : public QWidget {
     Q_OBJECT

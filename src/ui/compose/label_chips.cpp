@@ -61,8 +61,10 @@ void LabelChips::setLabels(const QList<GHLabelInfo>& labels)
                 painter.drawText(area.adjusted(sides + dot + gap, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, label.name);
             },
             [toggle = m_toggle, name = label.name] { toggle(name); }, this);
+        // The reader hears the label; its description is the hover tip's.
+        chip->setAccessibleName(label.name);
         if (label.description && !label.description->isEmpty())
-            attachTip(chip, *label.description);
+            attachTip(chip, *label.description, std::nullopt, false);
         chip->show();
         m_chips.append(chip);
     }

@@ -222,6 +222,8 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
             picker->setFilter(QStringLiteral("find a branch…"));
             m_pickers.append(picker);
         }
+        head->setAccessibleName(QStringLiteral("head branch"));
+        base->setAccessibleName(QStringLiteral("base branch"));
         pickers->addWidget(head);
         pickers->addWidget(new KitLabel(QStringLiteral("into"), {.size = 12.5, .colour = Palette::faint}));
         pickers->addWidget(base);
@@ -246,9 +248,11 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
 
     m_title = new FormLine(
         pull ? QStringLiteral("what it changes") : QStringLiteral("what's wrong, or what you'd like"), 13.5, 32, 12);
+    m_title->setAccessibleName(QStringLiteral("title"));
     rows->addWidget(captioned(QStringLiteral("title"), m_title, false));
 
     m_body = new QPlainTextEdit;
+    m_body->setAccessibleName(QStringLiteral("body"));
     auto* keys = new PanelKeys({.escape = [this] { cancel(); }, .submit = [this] { submit(); }}, this);
     keys->watch(m_title, [this] { m_body->setFocus(); });
     keys->watch(m_body);
@@ -281,6 +285,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
                     painter.drawText(frame.adjusted(22, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
                 },
                 [set, value] { set(value); });
+            button->setAccessibleName(word);
             m_choices.append(button);
             layout->addWidget(button);
         }
@@ -292,6 +297,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
         auto* labelsContent = new QWidget;
         auto* labels = bareColumn(labelsContent, 8);
         m_filter = new FormLine(QStringLiteral("find a label…"), 12, 26, 10);
+        m_filter->setAccessibleName(QStringLiteral("find a label"));
         keys->watch(m_filter);
         labels->addWidget(m_filter);
         NewThreadForm* state = m_form;
@@ -335,6 +341,7 @@ NewThreadPanel::NewThreadPanel(NewThreadForm* form, Compose& compose, QWidget* p
             painter.drawText(frame, Qt::AlignCenter, cancelText);
         },
         [this] { cancel(); });
+    m_cancel->setAccessibleName(cancelText);
     foot->addWidget(m_cancel);
     m_submit = new StyledButton(
         m_form->submitTitle(), ProminentButtonStyle {.small = true, .ready = m_form->canSubmit()});

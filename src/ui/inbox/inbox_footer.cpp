@@ -1,6 +1,7 @@
 #include "ui/inbox/inbox_footer.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
 
@@ -23,6 +24,8 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(int(footerHeight));
+        setAccessibleName(count() + u' ' + m_part.word);
+        tellAsButton(this);
         attachTip(this, m_part.tip, std::nullopt, false);
         followTextSize(this);
     }

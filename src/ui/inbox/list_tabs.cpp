@@ -77,6 +77,14 @@ QSize ListTabs::minimumSizeHint() const
     return QSize(0, int(tabHeight + 2 * inset));
 }
 
+qsizetype ListTabs::accessibleRowCount() const { return allListTabs().size(); }
+
+QString ListTabs::accessibleRowText(qsizetype row) const { return rawValue(allListTabs().value(row)); }
+
+QRect ListTabs::accessibleRowRect(qsizetype row) const { return tabFrame(allListTabs().value(row)).toAlignedRect(); }
+
+RowAccess::Role ListTabs::accessibleRowRole(qsizetype) const { return RowAccess::Role::tab; }
+
 void ListTabs::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -34,6 +34,7 @@ QWidget* labelled(const QString& label, QWidget* control)
     auto* layout = bareRow(row, 14);
     auto* name = new KitLabel(label, {.size = 12.5, .colour = Palette::dim});
     name->setFixedWidth(92);
+    control->setAccessibleName(label);
     layout->addWidget(name);
     layout->addWidget(control, 1);
     return row;
@@ -61,7 +62,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     prompt->addWidget(new KitLabel(QStringLiteral(" $ gh repo create"), {.size = 13.5, .colour = Palette::text}));
     prompt->addStretch(1);
     const QString esc = QStringLiteral("esc");
-    prompt->addWidget(new PlainButton(
+    auto* escape = new PlainButton(
         [esc] { return (textButtonSize(esc, monoFont(11), 6, 6) - QSizeF(0, 8)).toSize(); },
         [esc](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 5, Palette::white(0.04));
@@ -69,7 +70,9 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
             painter.setPen(Palette::faint);
             painter.drawText(frame, Qt::AlignCenter, esc);
         },
-        [this] { m_overlays.setShowNewRepo(false); }));
+        [this] { m_overlays.setShowNewRepo(false); });
+    escape->setAccessibleName(esc);
+    prompt->addWidget(escape);
     column->addLayout(prompt);
     column->addWidget(new Hairline(Palette::white(0.06)));
 
@@ -85,7 +88,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
     inputs->addWidget(labelled(QStringLiteral("description"), m_description));
 
     const auto choice = [this](const QString& word, bool value) {
-        return new PlainButton(
+        auto* button = new PlainButton(
             [word] { return textButtonSize(word, monoFont(12.5), 10 + 5 + 7, 12).toSize(); },
             [this, word, value](QPainter& painter, const QRectF& frame) {
                 const bool current = m_private == value;
@@ -100,6 +103,8 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
                 painter.drawText(frame.adjusted(10 + 5 + 7, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, word);
             },
             [this, value] { setPrivate(value); });
+        button->setAccessibleName(word);
+        return button;
     };
     auto* visibility = new QWidget;
     auto* choices = bareRow(visibility, 6);
@@ -127,6 +132,7 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
             painter.drawText(frame, Qt::AlignCenter, cancel);
         },
         [this] { m_overlays.setShowNewRepo(false); });
+    m_cancel->setAccessibleName(cancel);
     footer->addWidget(m_cancel);
     m_create = new PlainButton(
         [] { return textButtonSize(QStringLiteral("Creating…"), monoFont(12.5, QFont::Medium), 12, 12).toSize(); },
@@ -139,11 +145,15 @@ NewRepoPanel::NewRepoPanel(Opener& opener, Overlays& overlays, QWidget* parent)
             painter.drawText(frame, Qt::AlignCenter, createLabel());
         },
         [this] { create(); });
+    m_create->setAccessibleName(createLabel());
     footer->addWidget(m_create);
     column->addLayout(footer);
 
     connect(m_name, &QLineEdit::textChanged, m_create, qOverload<>(&QWidget::update));
-    connect(&m_overlays, &Overlays::busyChanged, m_create, qOverload<>(&QWidget::update));
+    connect(&m_overlays, &Overlays::busyChanged, m_create, [this] {
+        m_create->setAccessibleName(createLabel());
+        m_create->update();
+    });
     Grain::follow(this);
     followTextSize(this);
     QTimer::singleShot(0, m_name, [name = m_name] { name->setFocus(); });

@@ -173,6 +173,7 @@ SearchSheet::SearchSheet(SearchPalette& palette, Inbox& inbox, Overlays& overlay
     m_input->setFrame(false);
     m_input->setFont(monoFont(14.5));
     m_input->setPlaceholderText(QStringLiteral("pulls, issues, repos…"));
+    m_input->setAccessibleName(QStringLiteral("gh search"));
     setBareTextColours(*m_input);
     m_input->installEventFilter(this);
     row->addWidget(m_input, 1);

@@ -21,6 +21,8 @@
 
 namespace {
 
+const char* const buttonProperty = "kitTellsAsButton";
+
 bool isDecoration(QObject* object)
 {
     return qobject_cast<Avatar*>(object) || qobject_cast<Hairline*>(object) || qobject_cast<TopoMap*>(object)
@@ -33,6 +35,8 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
     // A button that lets the pointer through is another control's picture.
     if (auto* face = qobject_cast<QAbstractButton*>(object); face && face->testAttribute(Qt::WA_TransparentForMouseEvents))
         return new DecorationAccessible(face);
+    if (object->property(buttonProperty).toBool())
+        return new KitControlAccessible(static_cast<QWidget*>(object), QAccessible::Button);
     if (auto* list = qobject_cast<PaintedList*>(object))
         return new PaintedListAccessible(list);
     if (auto* button = qobject_cast<PlainButton*>(object))
@@ -55,4 +59,10 @@ void installKitAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void tellAsButton(QWidget* view)
+{
+    installKitAccessibility();
+    view->setProperty(buttonProperty, true);
 }

@@ -6,3 +6,9 @@
 // calls it when made, so it holds in a static build without a registration
 // of its own. GUI thread only.
 void installKitAccessibility();
+
+class QWidget;
+
+// Tells a screen reader that `view`, a painted view that takes its own clicks,
+// is a button, named by its accessible name. Call it before the view shows.
+void tellAsButton(QWidget* view);

@@ -23,7 +23,7 @@ struct RowTip {
 // reading order, what the row is to the rows around it, and the buttons
 // painted in it.
 struct RowAccess {
-    enum class Role { item, heading, text };
+    enum class Role { item, heading, text, tab };
     // A part that reacts on its own (ListRows::partAt), by what it is called.
     struct Part {
         int part = 0;

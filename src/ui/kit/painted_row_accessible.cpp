@@ -55,6 +55,8 @@ QAccessible::Role accessibleRole(RowAccess::Role role)
         return QAccessible::Heading;
     case RowAccess::Role::text:
         return QAccessible::StaticText;
+    case RowAccess::Role::tab:
+        return QAccessible::PageTab;
     case RowAccess::Role::item:
         break;
     }

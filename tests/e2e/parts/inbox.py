@@ -1,8 +1,219 @@
-"""The inbox: its rows, as a screen reader and a pointer find them."""
+"""The inbox as a person walks it: its tabs and single keys, the attention
+strip and its panels, recent pushes, bulk merge of dependency updates, the
+search palette, and the new-repository and new-thread panels."""
+
+import subprocess
+import time
+
+from desktop import StepFailed, deviation
+
+FIRST = "Flush the batch exporter on shutdown"
+SECOND = "Add --json output to `quarry jobs list`"
+
+
+def settle(walk, name):
+    time.sleep(0.8)  # fades
+    walk.dump(name)
+    walk.count(name)
+
+
+def rows(walk, at_least, name):
+    items = [node for node in walk.tree.find_all(walk.root, "list item") if walk.tree.name(node).strip()]
+    if len(items) < at_least:
+        raise StepFailed("%s lists %d rows, fewer than %d" % (name, len(items), at_least))
+    return items
+
+
+def painted(walk, node, name):
+    path = walk.app.shot(name)
+    x, y, w, h = walk.tree.extents(node)
+    if deviation(path, x, y, max(w, 1), max(h, 1)) < 0.02:
+        raise StepFailed("%s paints as an empty fill" % name)
+
+
+def page_title(walk, title):
+    walk.find("label", title, contains=True)
+
+
+def gone(walk, role, name, contains=True, timeout=5):
+    deadline = time.monotonic() + timeout
+    while walk.tree.find_all(walk.root, role, name, contains):
+        if time.monotonic() > deadline:
+            raise StepFailed("%s %r is still on screen" % (role, name))
+        time.sleep(0.2)
+
+
+def reach(walk):
+    walk.reach_inbox()
+    # The tour's first card can come up after the key meant for it.
+    time.sleep(1)
+    if walk.tree.find_all(walk.root, "push button", "next →"):
+        walk.app.key("Escape")
+        gone(walk, "push button", "next →")
+
+
+def all_tab(walk):
+    walk.app.key("ctrl+1")
+    walk.find("page tab", "all")
+    rows(walk, 8, "the tab all")
+    walk.find("list item", "Cache parsed front matter between builds", contains=True)
+    page_title(walk, FIRST)
+    painted(walk, walk.find("list item", FIRST, contains=True), "inbox-first-row")
+    settle(walk, "inbox-all")
+
+
+def keys_j_k(walk):
+    walk.app.key("j")
+    page_title(walk, SECOND)
+    walk.app.key("k")
+    page_title(walk, FIRST)
+    settle(walk, "inbox-keys")
+
+
+def keys_e_s(walk):
+    walk.app.key("e")
+    walk.find("push button", "1 done")
+    page_title(walk, SECOND)
+    walk.app.key("s")
+    walk.find("push button", "1 snoozed")
+    settle(walk, "inbox-done-snoozed")
+    # The hidden section lists them; a click brings one back.
+    walk.press("push button", "1 done")
+    walk.find("label", "done", contains=True)
+    settle(walk, "inbox-hidden")
+    walk.press("push button", "1 snoozed")
+    time.sleep(0.5)
+    walk.app.key("z")  # undoes the snooze while its message shows
+    walk.find("list item", SECOND, contains=True)
+
+
+def tabs(walk):
+    expected = {"waiting": 2, "pulls": 3, "issues": 1, "closed": 1}
+    for tab, at_least in expected.items():
+        walk.press("page tab", tab)
+        time.sleep(0.6)
+        rows(walk, at_least, "the tab " + tab)
+        walk.app.shot("inbox-tab-" + tab)
+        settle(walk, "inbox-tab-" + tab)
+    walk.press("page tab", "all")
+
+
+def attention(walk):
+    header = walk.press("push button", "needs attention", contains=True)
+    painted(walk, header, "attention-header")
+    check = walk.find("push button", "main is failing", contains=True)
+    walk.find("push button", "security alert", contains=True)
+    settle(walk, "attention-open")
+    walk.app.click_at(*walk.tree.centre(check))
+    walk.find("push button", "✕ test", contains=True)
+    walk.find("label", "failing on main", contains=True)
+    painted(walk, walk.find("push button", "✕ lint", contains=True), "attention-checks-panel")
+    settle(walk, "attention-checks")
+    walk.app.key("Escape")
+    gone(walk, "push button", "✕ test")
+    walk.press("push button", "5 security alerts, tidewater", contains=True)
+    walk.find("push button", "all alerts", contains=True)
+    settle(walk, "attention-security")
+    walk.app.shot("attention-security-panel")
+    walk.app.key("Escape")
+    gone(walk, "push button", "all alerts")
+    walk.press("push button", "needs attention", contains=True)
+    gone(walk, "push button", "main is failing")
+
+
+def recent_pushes(walk):
+    walk.press("page tab", "waiting")
+    walk.find("label", "pushed", contains=True)
+    walk.find("label", "sitemap-priorities")
+    settle(walk, "recent-pushes")
+    walk.press("push button", "open pr")
+    walk.find("label", "gh pr create", contains=True)
+    walk.find("push button", "Open pull request", contains=True)
+    settle(walk, "recent-push-new-pull")
+    walk.press("push button", "cancel")
+    gone(walk, "label", "gh pr create")
+    walk.press("page tab", "all")
+
+
+def bulk_merge(walk):
+    walk.press("push button", "bots", contains=True)
+    # The bots' rows come last: the wheel brings them up.
+    x, y = walk.tree.centre(walk.find("list item", FIRST, contains=True))
+    subprocess.run(["xdotool", "mousemove", str(int(x)), str(int(y)), "click", "--repeat", "15", "5"], check=True)
+    time.sleep(0.5)
+    walk.press("push button", "merge…")
+    time.sleep(0.8)
+    walk.dump("bulk-merge")
+    walk.find(None, "Bump", contains=True)
+    settle(walk, "bulk-merge")
+    walk.app.key("Escape")
+    time.sleep(0.5)
+
+
+def palette(walk):
+    walk.app.key("ctrl+k")
+    walk.find("text", "gh search")
+    settle(walk, "palette")
+    walk.app.type("cache")
+    walk.find("list item", "Cache parsed front matter between builds", contains=True)
+    walk.find("list item", "Keep the build cache on disk between runs", contains=True)
+    painted(walk, walk.find("list", None), "palette-hits")
+    settle(walk, "palette-typed")
+    walk.app.key("Down")
+    walk.app.key("Return")
+    gone(walk, "text", "gh search")
+    page_title(walk, "Cache parsed front matter between builds")
+
+
+def new_repository(walk):
+    walk.app.key("ctrl+alt+n")
+    walk.find("label", "gh repo create", contains=True)
+    walk.find("text", "name")
+    walk.app.type("tidewater-themes")
+    walk.press("push button", "public")
+    settle(walk, "new-repository")
+    walk.press("push button", "cancel")
+    gone(walk, "label", "gh repo create")
+
+
+def new_thread(walk):
+    walk.app.key("ctrl+1")
+    walk.press("push button", "New issue or pull request in tidewater")
+    walk.app.key("Down")
+    walk.app.key("Return")
+    walk.find("label", "gh issue create", contains=True)
+    walk.find("text", "title")
+    walk.app.type("Feeds skip drafts with a future date")
+    walk.press("push button", "docs")
+    settle(walk, "new-thread")
+    walk.press("push button", "cancel")
+    gone(walk, "label", "gh issue create")
+
+
+def guarded(walk, run):
+    """A step that fails must not leave its panel open over the next one."""
+    def step():
+        try:
+            run(walk)
+        except Exception:
+            walk.app.key("Escape")
+            walk.app.key("Escape")
+            walk.app.key("ctrl+1")
+            raise
+    return step
 
 
 def steps(walk):
     return [
-        ("Reach the inbox", walk.reach_inbox),
-        ("Inbox", walk.section("ctrl+1", [], "inbox")),
+        ("Reach the inbox", lambda: reach(walk)),
+        ("Inbox › all", guarded(walk, all_tab)),
+        ("Inbox keys j and k", guarded(walk, keys_j_k)),
+        ("Inbox keys e, s and z", guarded(walk, keys_e_s)),
+        ("Inbox tabs", guarded(walk, tabs)),
+        ("Attention strip and panels", guarded(walk, attention)),
+        ("Recent pushes", guarded(walk, recent_pushes)),
+        ("Bulk merge", guarded(walk, bulk_merge)),
+        ("Search palette", guarded(walk, palette)),
+        ("New repository", guarded(walk, new_repository)),
+        ("New issue", guarded(walk, new_thread)),
     ]

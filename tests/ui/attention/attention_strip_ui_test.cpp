@@ -18,6 +18,8 @@
 #include "ui/shell/shell_fixture.h"
 #include "support/wait.h"
 
+#include <QAccessible>
+
 namespace {
 
 using Records::site;
@@ -162,6 +164,38 @@ TEST_F(AttentionStripTest, ALineOpensItsPanelAsTheDropdownAndClosesItAgain)
 
     click(strip->lines()[0]);
     EXPECT_FALSE(model.overlays().dropdown());
+}
+
+TEST_F(AttentionStripTest, AScreenReaderFindsTheHeaderTheLinesAndThePanelRowsAsNamedButtons)
+{
+    const auto told = [](QWidget* widget) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
+        return std::pair {access->role(), access->text(QAccessible::Name)};
+    };
+    model.attention().setAttention({withAlerts(failingBranch(site, 2), 3)});
+    AttentionStrip* strip = showStrip();
+    ASSERT_NE(strip->header(), nullptr);
+    EXPECT_EQ(told(strip->header()), std::pair(QAccessible::Button, QStringLiteral("needs attention, 1 failing, 3 alerts")));
+
+    strip->toggleOpen();
+    ASSERT_EQ(strip->lines().size(), 2);
+    QStringList lines;
+    for (AttentionRow* line : strip->lines()) {
+        auto* anchor = line->parentWidget();
+        EXPECT_EQ(told(anchor).first, QAccessible::ButtonMenu);
+        lines << told(anchor).second;
+    }
+    EXPECT_EQ(lines, (QStringList {"main is failing, site, 2 failing", "3 security alerts, site, 1 critical"}));
+
+    click(strip->lines()[0]);
+    auto* panel = window.findChild<AttentionPanel*>();
+    ASSERT_NE(panel, nullptr);
+    QStringList rows;
+    for (PanelRow* row : panel->rows()) {
+        EXPECT_EQ(told(row).first, QAccessible::Button);
+        rows << told(row).second;
+    }
+    EXPECT_EQ(rows, (QStringList {"✕ build 0 →", "✕ build 1 ↗"}));
 }
 
 TEST_F(AttentionStripTest, ReRunShowsWhereTheUserMayPushOrTheRepositoryIsNotTheirs)

@@ -19,6 +19,7 @@
 #include "model/tip_state.h"
 #include "ui/shell/shell_fixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScrollBar>
@@ -210,6 +211,38 @@ TEST_F(ConversationsScreenTest, TheTabSwitcherSetsTheTabAndNarrowsItsFont)
     screen->tabs()->setFixedWidth(150);
     EXPECT_EQ(screen->tabs()->variant().fontSize, 10);
     EXPECT_EQ(screen->tabs()->variant().padding, 3);
+}
+
+TEST_F(ConversationsScreenTest, AScreenReaderFindsTheTabsAndTheFooterPartsByTheirWords)
+{
+    const QString bot = QStringLiteral("deps[bot]");
+    loadWaiting({item(1), item(2, bot), item(3, bot)});
+    loadThreads({});
+    model.navigation().setListTab(ListTab::all);
+    show();
+
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(screen->tabs());
+    ASSERT_EQ(strip->childCount(), 5);
+    QStringList tabs;
+    for (int index = 0; index < strip->childCount(); ++index) {
+        QAccessibleInterface* tab = strip->child(index);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        tabs << tab->text(QAccessible::Name);
+    }
+    EXPECT_EQ(tabs, (QStringList {"all", "waiting", "pulls", "issues", "closed"}));
+    const QRect issues = strip->child(3)->rect();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, window.mapFromGlobal(issues.center()));
+    EXPECT_EQ(model.navigation().listTab(), ListTab::issues);
+
+    model.navigation().setListTab(ListTab::all);
+    settleChanges();
+    QStringList parts;
+    for (QWidget* part : screen->footer()->findChildren<QWidget*>()) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(part);
+        if (part->isVisible() && access->role() == QAccessible::Button)
+            parts << access->text(QAccessible::Name);
+    }
+    EXPECT_EQ(parts, QStringList {"2 bots"});
 }
 
 // The strip lies on the surface colour and the current tab on the hover
