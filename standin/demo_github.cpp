@@ -196,6 +196,26 @@ void DemoGitHub::serveConversation(const DemoConversation& c)
         return StandIn::json(200, issueJson(*conversationNamed(repo, number)));
     });
     serveTriageEdits(c);
+    serve("GET", base + QStringLiteral("/comments"), [this, repo = c.repo, number = c.number](const RecordedRequest&) {
+        return StandIn::json(200, commentsJson(*conversationNamed(repo, number)));
+    });
+    // A reply joins the conversation, so the page shows it when it reloads.
+    serve("POST", base + QStringLiteral("/comments"),
+        [this, repo = c.repo, number = c.number](const RecordedRequest& request) {
+            DemoConversation& found = *conversationNamed(repo, number);
+            const QString body =
+                QJsonDocument::fromJson(request.body).object().value(QStringLiteral("body")).toString();
+            if (body.trimmed().isEmpty())
+                return StandIn::errorReply(422, QStringLiteral("Body cannot be blank"));
+            found.comments.append({m_sample.login, body, 0});
+            found.updatedHoursAgo = 0;
+            const QJsonArray all = commentsJson(found);
+            return StandIn::json(201, all.last());
+        });
+}
+
+QJsonArray DemoGitHub::commentsJson(const DemoConversation& c) const
+{
     QJsonArray comments;
     for (qsizetype i = 0; i < c.comments.size(); ++i) {
         const DemoComment& comment = c.comments.at(i);
@@ -209,19 +229,46 @@ void DemoGitHub::serveConversation(const DemoConversation& c)
                                              .arg(web, c.repo).arg(c.number).arg(numberOf(conversationKey(c)) * 100 + i)},
         });
     }
-    serveJson(base + QStringLiteral("/comments"), comments);
+    return comments;
 }
 
-void DemoGitHub::servePull(const DemoConversation& pull)
+// The failed check's annotation and log say what its tool said about the change.
+void DemoGitHub::serveCheckFailure(const DemoConversation& pull, qint64 jobId)
 {
-    const QString base = QStringLiteral("/repos/%1/pulls/%2").arg(pull.repo).arg(pull.number);
-    const QString diff = pull.diff;
-    serve("GET", base, [this, diff, repo = pull.repo, number = pull.number](const RecordedRequest& request) {
-        if (request.header("Accept").contains("diff"))
-            return StandInReply {200, {{"Content-Type", "text/plain; charset=utf-8"}}, diff.toUtf8()};
-        return StandIn::json(200, pullJson(*conversationNamed(repo, number)));
-    });
+    const QString base = QStringLiteral("/repos/") + pull.repo;
+    const DemoCheckFailure& failure = pull.failure;
+    serveJson(base + QStringLiteral("/check-runs/%1/annotations").arg(jobId),
+        QJsonArray{QJsonObject{{QStringLiteral("path"), failure.path}, {QStringLiteral("start_line"), failure.line},
+                       {QStringLiteral("end_line"), failure.line},
+                       {QStringLiteral("annotation_level"), QStringLiteral("failure")},
+                       {QStringLiteral("title"), QJsonValue::Null}, {QStringLiteral("message"), failure.message}},
+            QJsonObject{{QStringLiteral("path"), QStringLiteral(".github")},
+                {QStringLiteral("start_line"), QJsonValue::Null}, {QStringLiteral("end_line"), QJsonValue::Null},
+                {QStringLiteral("annotation_level"), QStringLiteral("failure")},
+                {QStringLiteral("title"), QJsonValue::Null},
+                {QStringLiteral("message"), QStringLiteral("Process completed with exit code 1.")}}});
+    QStringList lines{QStringLiteral("##[group]Run actions/checkout@v4"), QStringLiteral("with:"),
+        QStringLiteral("  repository: ") + pull.repo, QStringLiteral("##[endgroup]"),
+        QStringLiteral("##[group]Run make lint"), QStringLiteral("make lint"),
+        QStringLiteral("shell: /usr/bin/bash -e {0}"), QStringLiteral("##[endgroup]")};
+    lines += failure.output;
+    lines += {QStringLiteral("##[error]Process completed with exit code 1."), QStringLiteral("Post job cleanup.")};
+    const QDateTime start = m_started.addSecs(-3600LL * pull.updatedHoursAgo);
+    QByteArray log;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        log += start.addMSecs(i * 1500 + 123)
+                   .toUTC()
+                   .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'0000Z' "))
+                   .toUtf8()
+            + lines.at(i).toUtf8() + '\n';
+    const StandInReply reply =
+        storeRedirect(QStringLiteral("/logs/%1-check.txt").arg(jobId), "text/plain; charset=utf-8", log);
+    serve("GET", base + QStringLiteral("/actions/jobs/%1/logs").arg(jobId),
+        [reply](const RecordedRequest&) { return reply; });
+}
 
+QJsonArray DemoGitHub::reviewsJson(const DemoConversation& pull) const
+{
     const qint64 reviewBase = numberOf(conversationKey(pull)) * 10;
     QJsonArray reviews;
     for (qsizetype i = 0; i < pull.reviews.size(); ++i) {
@@ -234,14 +281,61 @@ void DemoGitHub::servePull(const DemoConversation& pull)
             {QStringLiteral("submitted_at"), at(review.hoursAgo)},
         });
     }
-    serveJson(base + QStringLiteral("/reviews"), reviews);
-    serve("POST", base + QStringLiteral("/reviews"), [reviewBase, me = user(m_sample.login)](const RecordedRequest& request) {
-        const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
-        return StandIn::json(200, QJsonObject {{QStringLiteral("id"), reviewBase + 9},
-                                               {QStringLiteral("user"), me},
-                                               {QStringLiteral("state"), sent.value(QStringLiteral("event")) == QLatin1String("APPROVE")
-                                                       ? QStringLiteral("APPROVED") : QStringLiteral("COMMENTED")}});
+    return reviews;
+}
+
+QJsonArray DemoGitHub::lineCommentsJson(const DemoConversation& pull) const
+{
+    const qint64 reviewBase = numberOf(conversationKey(pull)) * 10;
+    QJsonArray lineComments;
+    for (qsizetype i = 0; i < pull.lineComments.size(); ++i) {
+        const DemoLineComment& comment = pull.lineComments.at(i);
+        const DemoReview& review = pull.reviews.at(comment.review);
+        lineComments.append(QJsonObject{
+            {QStringLiteral("id"), reviewBase * 10 + i},
+            {QStringLiteral("user"), user(review.author)},
+            {QStringLiteral("body"), comment.body},
+            {QStringLiteral("path"), comment.path},
+            {QStringLiteral("line"), comment.line},
+            {QStringLiteral("original_line"), comment.line},
+            {QStringLiteral("side"), QStringLiteral("RIGHT")},
+            {QStringLiteral("created_at"), at(review.hoursAgo)},
+            {QStringLiteral("pull_request_review_id"), reviewBase + comment.review},
+        });
+    }
+    return lineComments;
+}
+
+void DemoGitHub::servePull(const DemoConversation& pull)
+{
+    const QString base = QStringLiteral("/repos/%1/pulls/%2").arg(pull.repo).arg(pull.number);
+    const QString diff = pull.diff;
+    serve("GET", base, [this, diff, repo = pull.repo, number = pull.number](const RecordedRequest& request) {
+        if (request.header("Accept").contains("diff"))
+            return StandInReply{200, {{"Content-Type", "text/plain; charset=utf-8"}}, diff.toUtf8()};
+        return StandIn::json(200, pullJson(*conversationNamed(repo, number)));
     });
+
+    serve("GET", base + QStringLiteral("/reviews"),
+        [this, repo = pull.repo, number = pull.number](
+            const RecordedRequest&) { return StandIn::json(200, reviewsJson(*conversationNamed(repo, number))); });
+    // A submitted review and its line comments join the pull request.
+    serve("POST", base + QStringLiteral("/reviews"),
+        [this, repo = pull.repo, number = pull.number](const RecordedRequest& request) {
+            DemoConversation& found = *conversationNamed(repo, number);
+            const QJsonObject sent = QJsonDocument::fromJson(request.body).object();
+            const QString event = sent.value(QStringLiteral("event")).toString();
+            const QString state = event == QLatin1String("APPROVE") ? QStringLiteral("APPROVED")
+                : event == QLatin1String("REQUEST_CHANGES")         ? QStringLiteral("CHANGES_REQUESTED")
+                                                                    : QStringLiteral("COMMENTED");
+            found.reviews.append({m_sample.login, state, sent.value(QStringLiteral("body")).toString(), 0});
+            for (const QJsonValue& comment : sent.value(QStringLiteral("comments")).toArray())
+                found.lineComments.append({found.reviews.size() - 1, comment[QStringLiteral("path")].toString(),
+                    comment[QStringLiteral("line")].toInt(), comment[QStringLiteral("body")].toString()});
+            found.updatedHoursAgo = 0;
+            const QJsonArray all = reviewsJson(found);
+            return StandIn::json(200, all.last());
+        });
     const QString key = conversationKey(pull);
     // Requested reviewers join the pull request, which comes back as GitHub sends it.
     serve("POST", base + QStringLiteral("/requested_reviewers"), [this, key](const RecordedRequest& request) {
@@ -273,23 +367,9 @@ void DemoGitHub::servePull(const DemoConversation& pull)
                                                {QStringLiteral("message"), QStringLiteral("Pull Request successfully merged")}});
     });
 
-    QJsonArray lineComments;
-    for (qsizetype i = 0; i < pull.lineComments.size(); ++i) {
-        const DemoLineComment& comment = pull.lineComments.at(i);
-        const DemoReview& review = pull.reviews.at(comment.review);
-        lineComments.append(QJsonObject {
-            {QStringLiteral("id"), reviewBase * 10 + i},
-            {QStringLiteral("user"), user(review.author)},
-            {QStringLiteral("body"), comment.body},
-            {QStringLiteral("path"), comment.path},
-            {QStringLiteral("line"), comment.line},
-            {QStringLiteral("original_line"), comment.line},
-            {QStringLiteral("side"), QStringLiteral("RIGHT")},
-            {QStringLiteral("created_at"), at(review.hoursAgo)},
-            {QStringLiteral("pull_request_review_id"), reviewBase + comment.review},
-        });
-    }
-    serveJson(base + QStringLiteral("/comments"), lineComments);
+    serve("GET", base + QStringLiteral("/comments"),
+        [this, repo = pull.repo, number = pull.number](
+            const RecordedRequest&) { return StandIn::json(200, lineCommentsJson(*conversationNamed(repo, number))); });
 
     const QString head = shaOf(conversationKey(pull));
     serveJson(base + QStringLiteral("/commits"),
@@ -358,6 +438,8 @@ void DemoGitHub::servePull(const DemoConversation& pull)
     serveJson(checks + QStringLiteral("/check-runs"),
               QJsonObject {{QStringLiteral("total_count"), runs.size()}, {QStringLiteral("check_runs"), runs}});
     serveCheckJobs(pull.repo, runs, pull.updatedHoursAgo);
+    if (pull.checks == QLatin1String("failure") && !pull.failure.path.isEmpty())
+        serveCheckFailure(pull, runs.last()[QStringLiteral("id")].toInteger());
 
     // The changed files a batch item is judged by, from the diff's headers.
     QJsonArray files;

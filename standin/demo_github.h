@@ -123,6 +123,7 @@ private:
     void serveSecurity(const DemoRepo& repo);
     // The jobs, logs and annotations behind a pull request's check runs.
     void serveCheckJobs(const QString& repo, const QJsonArray& checkRuns, int hoursAgo);
+    void serveCheckFailure(const DemoConversation& pull, qint64 jobId);
     void serveJob(const QString& repo, qint64 runId, const DemoJob& job, const QDateTime& start);
     // The routes of the runs a start by hand may make, each unknown until one does.
     void serveStartedRuns(const QString& repo, const std::shared_ptr<const DemoStartedRuns>& started);
@@ -141,6 +142,10 @@ private:
     // GitHub's mergeable state, lower case: "dirty", "unstable", "draft", "blocked" or "clean".
     static QString mergeState(const DemoConversation& pull);
     QJsonObject pullJson(const DemoConversation& pull) const;
+    // What the conversation holds as GitHub lists it, with what was posted since the start.
+    QJsonArray commentsJson(const DemoConversation& conversation) const;
+    QJsonArray reviewsJson(const DemoConversation& pull) const;
+    QJsonArray lineCommentsJson(const DemoConversation& pull) const;
     QJsonObject notificationJson(const DemoNotification& notification) const;
     QJsonArray conversationsOf(const QString& repo, const QString& state) const;
 

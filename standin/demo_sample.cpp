@@ -372,6 +372,11 @@ QList<DemoConversation> quarryConversations()
         {.repo = quarry, .number = 88, .isPR = true, .title = QStringLiteral("Add --json output to `quarry jobs list`"),
          .body = QStringLiteral("Scripts can now read the job list without parsing the table."), .author = me,
          .createdHoursAgo = 26, .updatedHoursAgo = 4, .checks = QStringLiteral("failure"),
+         .failure = {.path = QStringLiteral("quarry/commands/jobs.py"), .line = 20,
+             .message = QStringLiteral("E501 Line too long (106 > 100)"),
+             .output = {QStringLiteral("ruff check quarry tests"),
+                 QStringLiteral("quarry/commands/jobs.py:20:101: E501 Line too long (106 > 100)"),
+                 QStringLiteral("Found 1 error."), QStringLiteral("make: *** [Makefile:4: lint] Error 1")}},
          .branch = QStringLiteral("jobs-list-json"),
          .diff = QStringLiteral(R"(diff --git a/quarry/commands/jobs.py b/quarry/commands/jobs.py
 index 4c5d6e7..8f9a0b1 100644
@@ -383,7 +388,7 @@ index 4c5d6e7..8f9a0b1 100644
  
  from quarry.client import Client
  from quarry.table import print_table
-@@ -12,8 +13,12 @@ def jobs():
+@@ -12,6 +13,10 @@ def jobs():
  
  @jobs.command("list")
 -def list_jobs():
@@ -393,11 +398,11 @@ index 4c5d6e7..8f9a0b1 100644
      rows = Client.from_config().jobs()
 -    print_table(rows, columns=["id", "state", "queued"])
 +    if as_json:
-+        click.echo(json.dumps([row._asdict() for row in rows], indent=2, default=str))
++        click.echo(json.dumps([row._asdict() for row in rows], indent=2, default=str, ensure_ascii=False))
 +    else:
 +        print_table(rows, columns=["id", "state", "queued"])
 )"),
-         .comments = {{ciBot, QStringLiteral("lint: `quarry/commands/jobs.py:21` line too long (104 > 100 characters)."), 4}}},
+         .comments = {{ciBot, QStringLiteral("lint: `quarry/commands/jobs.py:20` line too long (106 > 100 characters)."), 4}}},
         {.repo = quarry, .number = 90, .title = QStringLiteral("Retries ignore the configured back-off"),
          .body = QStringLiteral("`retry_backoff = 30` in the config has no effect: failed jobs are retried after "
                                 "one second every time."),

@@ -60,6 +60,15 @@ struct DemoMilestone {
     std::optional<int> dueInDays;
 };
 
+// What a pull request's failed check reports: the line its tool stopped at
+// and the lines of that tool's output in the job's log.
+struct DemoCheckFailure {
+    QString path;
+    int line = 0;
+    QString message;
+    QStringList output;
+};
+
 struct DemoConversation {
     QString repo; // owner/name
     qint64 number = 0;
@@ -77,6 +86,7 @@ struct DemoConversation {
     QStringList assignees;
     QStringList requestedReviewers;
     QString checks; // pull requests: "success", "failure" or "pending"
+    DemoCheckFailure failure; // pull requests whose last check fails; no path for the job's own stages
     QString branch; // pull requests: the head branch
     QString base = QStringLiteral("main"); // pull requests: the branch it merges into
     QString diff;   // pull requests: unified diff of the change

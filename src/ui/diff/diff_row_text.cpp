@@ -14,10 +14,11 @@ QString diffRowText(const DiffLayoutItem& item, const DiffViewModel& model, cons
         return QStringLiteral("%1 files: %2").arg(paths.size()).arg(paths.join(QStringLiteral(", ")));
     }
     case DiffLayoutItem::Kind::header:
-        return QStringLiteral("%1, %2 added, %3 removed%4")
+        return QStringLiteral("%1, %2 added, %3 removed%4%5")
             .arg(header.path)
             .arg(header.adds)
             .arg(header.dels)
+            .arg(header.isViewed() ? QStringLiteral(", viewed") : QString())
             .arg(header.folded ? QStringLiteral(", folded") : QString());
     case DiffLayoutItem::Kind::hunk:
         return model.blocks[item.block].rows[item.row].text;

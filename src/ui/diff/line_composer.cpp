@@ -195,6 +195,7 @@ bool LineComposer::sendEnabled() const
 void LineComposer::refresh()
 {
     m_field->setPlaceholderText(m_inputs.prompt);
+    m_field->setAccessibleName(m_inputs.prompt);
     m_note->setText(m_inputs.note);
     m_send->setText(m_inputs.action);
     const bool ranged = m_inputs.range.has_value();

@@ -31,6 +31,8 @@ PickerSearchRow::PickerSearchRow(const QString& placeholder, QWidget* parent)
     m_field->setFrame(false);
     m_field->setFont(monoFont(12));
     m_field->setPlaceholderText(placeholder);
+    // A reader gets no placeholder: the field is named by it.
+    m_field->setAccessibleName(placeholder);
     setBareTextColours(*m_field);
     row->addWidget(m_field);
 }

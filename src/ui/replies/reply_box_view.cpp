@@ -194,7 +194,8 @@ void ReplyBoxView::refresh()
     m_placeholder->setText(placeholder);
     m_placeholder->setVisible(m_box.reply().isEmpty());
     m_placeholder->setGeometry(0, 0, std::max(0, m_field->width()), m_placeholder->sizeHint().height());
-    m_field->setAccessibleName(m_box.reply().isEmpty() ? placeholder : QString());
+    // The field keeps its name while it holds text, which a reader tells as its value.
+    m_field->setAccessibleName(placeholder);
     const std::optional<QString> count = m_box.pendingCount();
     m_pendingCount->setText(count.value_or(QString()));
     m_pendingCount->setVisible(count.has_value());

@@ -129,6 +129,15 @@ TEST(LineComposerTest, RangeTextPromptAndRangeButtonsFollowTheRange)
     EXPECT_EQ(lines.suggestLines, QStringList({"int a;", "int bb;", "int c;"}));
 }
 
+TEST(LineComposerTest, ItsFieldIsNamedByItsPromptForAReader)
+{
+    LineComposer composer({.prompt = QStringLiteral("comment on line 4…"), .action = QStringLiteral("add")});
+    auto* field = composer.findChild<QPlainTextEdit*>();
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("comment on line 4…"));
+    composer.setInputs({.prompt = QStringLiteral("comment on lines 4–6…"), .action = QStringLiteral("add")});
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("comment on lines 4–6…"));
+}
+
 TEST(LineComposerTest, RangeButtonsNeedARangeAndTheirAction)
 {
     LineComposer composer({.action = QStringLiteral("add"), .canExtend = true, .canShrink = true});

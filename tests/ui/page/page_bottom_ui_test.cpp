@@ -121,8 +121,11 @@ TEST_F(PageBottom, ACommentTypedInTheBoxIsPostedThenTheReloadedTimelineShowsIt)
     PullPage& page = open(pr);
     ReplyBoxView* view = page.replyBox();
     ASSERT_TRUE(view && view->isVisible());
+    const QString name = view->field()->accessibleName();
+    EXPECT_FALSE(name.isEmpty()) << "a reader finds the field by its name";
 
     view->field()->setPlainText(QStringLiteral("  Rebased on main; the flaky test is gone.\n"));
+    EXPECT_EQ(view->field()->accessibleName(), name) << "and still finds it once it holds text";
     ASSERT_TRUE(model.inbox().draft(pr));
     EXPECT_EQ(model.inbox().draft(pr)->reply, QStringLiteral("  Rebased on main; the flaky test is gone.\n"))
         << "what is typed is the page's draft";

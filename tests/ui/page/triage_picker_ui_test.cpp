@@ -150,6 +150,8 @@ TEST_F(TriagePickerTest, ShownItGivesItsSearchFieldTheKeyboard)
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(waitUntil([&] { return shown->searchField()->hasFocus(); }));
+    EXPECT_EQ(shown->searchField()->accessibleName(), QStringLiteral("find someone…"))
+        << "a reader gets no placeholder";
     QTest::keyClicks(shown->searchField(), QStringLiteral("2"));
     EXPECT_EQ(choice.filter(), QStringLiteral("2"));
 }

@@ -1,0 +1,36 @@
+"""An issue's page: its conversation, and a reply typed and posted."""
+
+import time
+
+from parts.pull import painted, settle
+
+REPLY = "A dash it is; I'll change the slug and add a test for titles with slashes."
+
+
+def conversation(walk):
+    walk.app.key("ctrl+1")
+    walk.press("list item", "#19 Broken links", contains=True)
+    walk.find("label", "Broken links when a page title contains a slash", contains=True)
+    for text in ("cassia-m: A page titled `Input/Output`", "you: Confirmed. The slug should replace the slash",
+                 "otterbyte: A dash matches what the tag pages already do."):
+        walk.find("list item", text, contains=True)
+    painted(walk, "issue")
+
+
+def reply(walk):
+    walk.press("text", "reply", contains=True)
+    walk.app.type(REPLY)
+    walk.find("text", "reply", contains=True)
+    walk.app.key("ctrl+Return")
+    walk.find(None, "Commented on #19", contains=True, timeout=20)
+    walk.find("list item", "you: " + REPLY, timeout=20)
+    time.sleep(0.5)
+    painted(walk, "issue-reply")
+
+
+def steps(walk):
+    return [
+        ("Reach the inbox", lambda: settle(walk)),
+        ("Conversation of an issue", lambda: conversation(walk)),
+        ("A reply posted", lambda: reply(walk)),
+    ]

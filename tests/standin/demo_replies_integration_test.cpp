@@ -1,0 +1,105 @@
+#include "standin/demo_api.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace {
+// Its own names, apart from the files compiled with it.
+namespace demo_replies_integration_test {
+
+// What a person posts on a conversation stays in the demo's GitHub, so the
+// page shows it when it reloads, as GitHub would.
+class DemoRepliesTest : public DemoRepoTest {
+protected:
+    QJsonArray list(const QString& path)
+    {
+        const DemoReply reply = api("GET", path);
+        EXPECT_EQ(reply.status, 200) << path.toStdString();
+        return QJsonDocument::fromJson(reply.body).array();
+    }
+};
+
+TEST_F(DemoRepliesTest, AReplyToAnIssueIsListedAfterTheOthersAsTheSignedInUsers)
+{
+    const qsizetype before = list(QStringLiteral("/issues/19/comments")).size();
+    const DemoReply posted = api(
+        "POST", QStringLiteral("/issues/19/comments"), QJsonObject{{"body", "A dash it is; I'll change the slug."}});
+    ASSERT_EQ(posted.status, 201);
+    EXPECT_EQ(
+        QJsonDocument::fromJson(posted.body)["body"].toString(), QStringLiteral("A dash it is; I'll change the slug."));
+
+    const QJsonArray after = list(QStringLiteral("/issues/19/comments"));
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_EQ(after.last()["body"].toString(), QStringLiteral("A dash it is; I'll change the slug."));
+    EXPECT_EQ(after.last()["user"]["login"].toString(), QStringLiteral("juniper-hale"));
+    EXPECT_NE(after.last()["id"], after.at(before - 1)["id"]);
+
+    EXPECT_EQ(api("POST", QStringLiteral("/issues/19/comments"), QJsonObject{{"body", "  "}}).status, 422);
+    EXPECT_EQ(list(QStringLiteral("/issues/19/comments")).size(), before + 1) << "a blank reply is refused";
+}
+
+TEST_F(DemoRepliesTest, AReviewWithALineCommentIsListedWithItsCommentAtItsLine)
+{
+    const qsizetype reviews = list(QStringLiteral("/pulls/17/reviews")).size();
+    const qsizetype comments = list(QStringLiteral("/pulls/17/comments")).size();
+    const DemoReply posted = api("POST", QStringLiteral("/pulls/17/reviews"),
+        QJsonObject{{"event", "COMMENT"}, {"body", "One note on the stamp."},
+            {"comments",
+                QJsonArray{QJsonObject{{"path", "src/pages/front-matter.js"}, {"line", 16}, {"side", "RIGHT"},
+                    {"body", "Worth a test that edits a page twice within one second."}}}}});
+    ASSERT_EQ(posted.status, 200);
+
+    const QJsonArray allReviews = list(QStringLiteral("/pulls/17/reviews"));
+    ASSERT_EQ(allReviews.size(), reviews + 1);
+    EXPECT_EQ(allReviews.last()["state"].toString(), QStringLiteral("COMMENTED"));
+    EXPECT_EQ(allReviews.last()["body"].toString(), QStringLiteral("One note on the stamp."));
+    EXPECT_EQ(allReviews.last()["id"], QJsonDocument::fromJson(posted.body)["id"]);
+
+    const QJsonArray allComments = list(QStringLiteral("/pulls/17/comments"));
+    ASSERT_EQ(allComments.size(), comments + 1);
+    const QJsonValue made = allComments.last();
+    EXPECT_EQ(made["path"].toString(), QStringLiteral("src/pages/front-matter.js"));
+    EXPECT_EQ(made["line"].toInt(), 16);
+    EXPECT_EQ(made["user"]["login"].toString(), QStringLiteral("juniper-hale"));
+    EXPECT_EQ(made["pull_request_review_id"], allReviews.last()["id"]);
+
+    const DemoReply asked = api("POST", QStringLiteral("/pulls/17/reviews"),
+        QJsonObject{{"event", "REQUEST_CHANGES"}, {"body", "The stamp needs the size."}});
+    EXPECT_EQ(QJsonDocument::fromJson(asked.body)["state"].toString(), QStringLiteral("CHANGES_REQUESTED"));
+}
+
+TEST_F(DemoRepliesTest, AFailedCheckSaysWhatItsLinterSaidAboutTheChange)
+{
+    const QString quarry = server.baseUrl() + QStringLiteral("repos/fernwood-labs/quarry-cli");
+    const QJsonObject pull =
+        QJsonDocument::fromJson(demoApi(network, quarry + QStringLiteral("/pulls/88"), "GET").body).object();
+    const QString head = pull["head"]["sha"].toString();
+    ASSERT_FALSE(head.isEmpty());
+    const QJsonArray runs = QJsonDocument::fromJson(
+        demoApi(network, quarry + QStringLiteral("/commits/") + head + QStringLiteral("/check-runs"), "GET")
+            .body)["check_runs"]
+                                .toArray();
+    ASSERT_FALSE(runs.isEmpty());
+    const QJsonValue lint = runs.last();
+    EXPECT_EQ(lint["conclusion"].toString(), QStringLiteral("failure"));
+    const QString id = QString::number(lint["id"].toInteger());
+
+    const QJsonArray notes = QJsonDocument::fromJson(
+        demoApi(network, quarry + QStringLiteral("/check-runs/") + id + QStringLiteral("/annotations"), "GET").body)
+                                 .array();
+    ASSERT_FALSE(notes.isEmpty());
+    EXPECT_EQ(notes.first()["path"].toString(), QStringLiteral("quarry/commands/jobs.py"));
+    EXPECT_EQ(notes.first()["start_line"].toInt(), 20);
+    EXPECT_EQ(notes.first()["message"].toString(), QStringLiteral("E501 Line too long (106 > 100)"));
+
+    const DemoReply log =
+        demoApi(network, quarry + QStringLiteral("/actions/jobs/") + id + QStringLiteral("/logs"), "GET");
+    EXPECT_EQ(log.status, 200) << "the log follows its redirect";
+    EXPECT_TRUE(log.body.contains("quarry/commands/jobs.py:20:101: E501 Line too long (106 > 100)"))
+        << log.body.constData();
+    EXPECT_FALSE(log.body.contains("stage_7")) << "the job's own stages are not this check's";
+}
+
+} // namespace demo_replies_integration_test
+} // namespace
