@@ -65,4 +65,8 @@ void tellAsButton(QWidget* view)
 {
     installKitAccessibility();
     view->setProperty(buttonProperty, true);
+    // A name set while the view was made has already made it an interface of
+    // the plain widget kind, which would be kept for good.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view); made && made->role() != QAccessible::Button)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }

@@ -178,6 +178,7 @@ TEST_F(AttentionStripTest, AScreenReaderFindsTheHeaderTheLinesAndThePanelRowsAsN
     EXPECT_EQ(told(strip->header()), std::pair(QAccessible::Button, QStringLiteral("needs attention, 1 failing, 3 alerts")));
 
     strip->toggleOpen();
+    QApplication::processEvents();
     ASSERT_EQ(strip->lines().size(), 2);
     QStringList lines;
     for (AttentionRow* line : strip->lines()) {
