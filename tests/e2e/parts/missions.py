@@ -73,9 +73,10 @@ def mission_steps(walk):
     """Ctrl+Return starts it; the demo's agent edits the slug and is refused
     the linter, and the page shows the answer, the changed files and the run."""
     walk.app.key("ctrl+Return")
-    walk.find("list item", TASK, contains=True, timeout=30)
+    # The batch stays in the pane until the mission's row is chosen.
+    walk.press("list item", TASK, contains=True)
     walk.find("label", "ready to review", timeout=60)
-    walk.find(None, "It needs your approval", contains=True, timeout=10)
+    walk.find("label", "1 run")
     walk.find("heading", "src/pages/slug.js", contains=True)
     walk.find("heading", "test/slug.test.js", contains=True)
     walk.find("label", "HISTORY")
@@ -88,8 +89,8 @@ def follow_up(walk):
     field = walk.find("text", "Follow up: what next?")
     walk.app.click_at(*walk.tree.centre(field))
     walk.app.type("Does this clash with the open pull requests?")
-    walk.app.key("Return")
-    walk.find(None, "#17 caches parsed front matter", contains=True, timeout=60)
+    walk.app.key("ctrl+Return")
+    walk.find("label", "2 runs", timeout=60)
     walk.find("label", "ready to review", timeout=30)
     no_error_line(walk)
     walk.dump("follow-up")
@@ -101,9 +102,12 @@ def push(walk):
     files and a diff under them."""
     walk.press("push button", "Asks first")
     walk.dump("push-confirm")
-    confirm = walk.find("push button", "open", contains=True, timeout=10)
-    walk.app.click_at(*walk.tree.centre(confirm))
-    walk.find(None, "pull request", contains=True, timeout=60)
+    walk.press("push button", "open pull request")
+    walk.press("push button", "View pull request", contains=True)
+    walk.find("label", TASK, contains=True, timeout=60)
+    no_error_line(walk)
+    walk.dump("pull-request")
+    walk.count("pull-request")
     walk.dump("pushed")
     walk.count("pushed")
 
