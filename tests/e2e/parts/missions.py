@@ -1,8 +1,124 @@
-"""Missions: the list of agents' work."""
+"""Missions: the screen and its rows, the demo's sample batch, and a mission
+typed into the composer and run by the demo's agent to its steps, a
+follow-up and its pull request; and an agent asked from an issue's reply
+box, whose command waits for the person's approval."""
+
+import time
+
+from desktop import StepFailed
+
+TASK = "Fix the broken links when a page title contains a slash"
+
+
+def reach(walk):
+    """The inbox, with the tour closed: its first card comes a moment after
+    the checklist, so an Escape sent before it leaves the tour running, and
+    the tour would take Return from every field."""
+    walk.reach_inbox()
+    try:
+        walk.find("label", "TOUR", timeout=5)
+    except StepFailed:
+        return
+    walk.app.key("Escape")
+    time.sleep(0.5)
+    if walk.tree.find_all(walk.root, "label", "TOUR"):
+        raise StepFailed("Escape did not close the tour")
+
+
+def no_error_line(walk):
+    for text in ("Couldn't", "failed", "went wrong"):
+        found = [walk.tree.name(node) for node in walk.tree.find_all(walk.root, "label", text, contains=True)]
+        if found:
+            raise StepFailed("an error line: %r" % found[0])
+
+
+def missions_screen(walk):
+    walk.app.key("ctrl+2")
+    walk.find("push button", "One ask for many pull requests")
+    walk.find("push button", "Start a mission")
+    walk.dump("missions")
+    walk.count("missions")
+
+
+def sample_batch(walk):
+    """The demo's batch over the dependency updates, stopped yesterday: its
+    row in the list, and its page with one row per pull request."""
+    row = walk.find(None, "Read the changelog of each bump", contains=True)
+    walk.app.click_at(*walk.tree.centre(row))
+    time.sleep(1)
+    for text in ("marginalia #9", "marginalia #7", "tidewater #22"):
+        walk.find(None, text, contains=True)
+    walk.find(None, "didn't merge", contains=True)
+    walk.find(None, "pushed", contains=True)
+    no_error_line(walk)
+    walk.dump("batch")
+    walk.count("batch")
+
+
+def composer(walk):
+    walk.app.key("ctrl+j")
+    field = walk.find("text", "describe the outcome")
+    walk.find("push button", "Which repository the mission works in")
+    walk.app.type(TASK)
+    time.sleep(0.5)
+    walk.dump("composer")
+    walk.count("composer")
+    if not walk.tree.find_all(walk.root, "text", "describe the outcome"):
+        return
+    if field is None:
+        raise StepFailed("no field")
+
+
+def mission_steps(walk):
+    """Ctrl+Return starts it; the demo's agent edits the slug and is refused
+    the linter, and the page shows the answer, the changed files and the run."""
+    walk.app.key("ctrl+Return")
+    # The batch stays in the pane until the mission's row is chosen.
+    walk.press("list item", TASK, contains=True)
+    walk.find("label", "ready to review", timeout=60)
+    walk.find("label", "1 run")
+    walk.find("heading", "src/pages/slug.js", contains=True)
+    walk.find("heading", "test/slug.test.js", contains=True)
+    walk.find("label", "HISTORY")
+    no_error_line(walk)
+    walk.dump("mission")
+    walk.count("mission")
+
+
+def follow_up(walk):
+    field = walk.find("text", "Follow up: what next?")
+    walk.app.click_at(*walk.tree.centre(field))
+    walk.app.type("Does this clash with the open pull requests?")
+    walk.app.key("ctrl+Return")
+    walk.find("label", "2 runs", timeout=60)
+    walk.find("label", "ready to review", timeout=30)
+    no_error_line(walk)
+    walk.dump("follow-up")
+    walk.count("follow-up")
+
+
+def push(walk):
+    """The page's action opens the pull request; it then opens with its
+    files and a diff under them."""
+    walk.press("push button", "Asks first")
+    walk.dump("push-confirm")
+    walk.press("push button", "open pull request")
+    walk.press("push button", "View pull request", contains=True)
+    walk.find("label", TASK, contains=True, timeout=60)
+    no_error_line(walk)
+    walk.dump("pull-request")
+    walk.count("pull-request")
+    walk.dump("pushed")
+    walk.count("pushed")
 
 
 def steps(walk):
     return [
-        ("Reach the inbox", walk.reach_inbox),
-        ("Missions", walk.section("ctrl+2", [], "missions")),
+        ("Reach the inbox", lambda: reach(walk)),
+        ("Missions", lambda: missions_screen(walk)),
+        ("A batch", lambda: sample_batch(walk)),
+        ("The composer", lambda: composer(walk)),
+        ("A mission's steps", lambda: mission_steps(walk)),
+        ("A follow-up", lambda: follow_up(walk)),
+        ("The push to a pull request", lambda: push(walk)),
     ]

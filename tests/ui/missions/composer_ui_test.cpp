@@ -20,6 +20,8 @@
 #include "ui/missions/quote_notice.h"
 #include "ui/shell/shell_fixture.h"
 
+#include <QAccessible>
+
 namespace {
 // Its own names, apart from the files compiled with it.
 namespace composer_ui_test {
@@ -137,6 +139,32 @@ TEST_F(ComposerViewTest, TheSheetListsItsStartsMovesWithTheArrowsAndEscapeForget
     EXPECT_EQ(sheet->composer()->state().text(), QString()) << "every opening starts fresh";
     EXPECT_EQ(sheet->composer()->state().chosenStart().id, QStringLiteral("issue-octo/site#7"));
     Q_UNUSED(running);
+}
+
+// The visible widgets under `root` that a screen reader offers as buttons
+// without a name, by class.
+QStringList unnamedButtons(QWidget* root)
+{
+    QStringList found;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(root))
+            continue;
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
+        if (access && access->role() == QAccessible::Button && access->text(QAccessible::Name).trimmed().isEmpty())
+            found.append(QString::fromLatin1(widget->metaObject()->className()));
+    }
+    return found;
+}
+
+TEST_F(ComposerViewTest, TheKeyHintsOfTheSheetAndThePanelAreNoNamelessButtons)
+{
+    auto* view = place(new MainView(model));
+    MissionSheet* sheet = openSheet(view);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(unnamedButtons(sheet), QStringList()) << "the esc hint";
+
+    ComposerView* panel = holder(Place::panel, 480);
+    EXPECT_EQ(unnamedButtons(panel), QStringList()) << "the Ctrl and Return hints";
 }
 
 TEST_F(ComposerViewTest, QuotedTextForACommandRunnerShowsTheRedNoticeAndTheCardAtRun)
