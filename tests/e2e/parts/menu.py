@@ -54,8 +54,8 @@ class MenuWalk:
     # ---- the checks, one per entry ----
 
     def settings(self):
-        self.walk.find("label", "SETTINGS", contains=True)
         self.walk.find("label", "Open at login")
+        self.walk.find("label", "Start Quillmore when you log in.")
 
     def update_offer(self):
         # The check reads the demo's feed, which has 0.5.2; the bar offers it.
@@ -93,7 +93,8 @@ class MenuWalk:
         self.walk.find("list item", "README.md, modified, staged")
 
     def refresh(self):
-        self.walk.find("list item", "tidewater #", contains=True)
+        # A sync from the menu keeps the screen and its rows (Changes, here).
+        self.walk.find("list item", "README.md, modified, staged")
 
     def switch_repository(self):
         # The repository menu is painted, not on the accessibility bus: it
@@ -129,11 +130,12 @@ class MenuWalk:
         wait_for(lambda: sidebar_rows(self.walk) or None, "the list back")
 
     def missions_panel(self):
-        self.walk.find(None, "MISSIONS", contains=True)
+        self.walk.find("label", "START FROM")
+        self.walk.find("text", "describe the outcome")
         choose(self.walk, self.menus, "Show Missions Panel")  # now "Hide Missions Panel"
 
     def new_mission(self):
-        self.walk.find(None, "describe", contains=True)
+        self.walk.find("push button", "Which CLI agent runs the mission")
         self.walk.app.key("Escape")
 
     def opened(self, address):
@@ -148,11 +150,12 @@ class MenuWalk:
         self.walk.app.key("Escape")
 
     def shortcuts(self):
-        self.walk.find(None, "SHORTCUTS", contains=True)
+        self.walk.find("label", "Keyboard shortcuts")
+        self.walk.find("label", "shortcuts", contains=True)
 
     def whats_new(self):
-        self.walk.find(None, "WHAT'S NEW", contains=True)
-        self.walk.find(None, "0.5.1", contains=True)
+        self.walk.find("label", "v0.5.1")
+        self.walk.find("label", "v0.5.0")
 
     def feedback(self):
         self.walk.find("label", "$ quillmore feedback", contains=True)
