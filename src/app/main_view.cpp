@@ -36,6 +36,7 @@
 #include "ui/remote/github_status_banner.h"
 #include "ui/remote/switches_banner.h"
 #include "remote/feedback_form.h"
+#include "remote/updates.h"
 #include "ui/remote/feedback_panel.h"
 #include "ui/remote/whats_new_card.h"
 #include "ui/shell/status_bar.h"
@@ -332,7 +333,17 @@ void MainView::showScreen()
     m_statusBar = nullptr;
     m_screenWidget = makeScreen(screen);
     m_cardColumn->addWidget(m_screenWidget, 1);
+    for (StatusBar* bar : m_screenWidget->findChildren<StatusBar*>())
+        offerUpdates(bar);
     applyCardLook();
+}
+
+void MainView::offerUpdates(StatusBar* bar)
+{
+    Updates& updates = m_model.updates();
+    bar->setUpdateAvailable(updates.available());
+    connect(&updates, &Updates::changed, bar, [bar, &updates] { bar->setUpdateAvailable(updates.available()); });
+    connect(bar, &StatusBar::updateRequested, &updates, [&updates] { updates.openDownload(); });
 }
 
 void MainView::applyCardLook()
@@ -344,6 +355,7 @@ void MainView::applyCardLook()
         m_statusBar = nullptr;
     } else if (!m_statusBar) {
         m_statusBar = new StatusBar(m_model.repositories(), m_model.navigation(), m_model.missions(), true, m_card);
+        offerUpdates(m_statusBar);
         m_cardColumn->addWidget(m_statusBar);
     }
 }

@@ -91,6 +91,8 @@ private:
     void showScreen();
     // The card look and the status bar while the screen shows no cards of its own.
     void applyCardLook();
+    // The bar offers the version the updater found, and opens where to get it.
+    void offerUpdates(StatusBar* bar);
     QWidget* makeScreen(Screen screen);
     // The settings over the model's state objects and the desktop's hooks.
     QWidget* makeSettingsScreen();

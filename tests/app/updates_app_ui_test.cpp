@@ -167,6 +167,29 @@ TEST_F(UpdatesAppTest, ReleaseLinesOpenWithReturnAndTheFooterFindsTheNewerVersio
     EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/get/0.5.2"))}));
 }
 
+TEST_F(UpdatesAppTest, TheStatusBarOffersTheFoundVersionOnEveryScreen)
+{
+    openUpdatesPane();
+    clickOn(footer()->button());
+    ASSERT_TRUE(
+        waitUntil([&] { return footer()->statusLabel()->givenText() == QStringLiteral("0.5.2 is available"); }));
+
+    // The inbox's bar, made after the check, offers it too.
+    press(Qt::Key_1, Qt::ControlModifier);
+    QAbstractButton* offer = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        offer = window().findChild<QAbstractButton*>(QStringLiteral("update"));
+        return offer && offer->isVisibleTo(&window());
+    }));
+    EXPECT_TRUE(textsOf(offer).contains(QStringLiteral("↑ v0.5.2 available")));
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    clickOn(offer);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/get/0.5.2"))}));
+}
+
 TEST_F(UpdatesAppTest, BetaUpdatesSwitchedOnShowTheLatestBeta)
 {
     openUpdatesPane();

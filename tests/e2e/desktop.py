@@ -56,6 +56,23 @@ class Desktop:
         for sub in ("config", "data", "cache", "runtime"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700)
         self.processes = []
+        # The desktop's opener: pages and folders the application hands to the
+        # desktop are written down instead of opened (see opened()).
+        self.bin = os.path.join(self.tmp, "bin")
+        self.opened_path = os.path.join(self.tmp, "opened.txt")
+        os.makedirs(self.bin)
+        opener = os.path.join(self.bin, "xdg-open")
+        with open(opener, "w") as script:
+            script.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % self.opened_path)
+        os.chmod(opener, 0o755)
+
+    def opened(self):
+        """What the application asked the desktop to open, in order."""
+        try:
+            with open(self.opened_path) as lines:
+                return lines.read().splitlines()
+        except FileNotFoundError:
+            return []
 
     def env(self):
         env = dict(os.environ)
@@ -102,7 +119,7 @@ class Demo:
             "QUILLMORE_FEED_URL": self.api_root.rstrip("/") + "/feed.xml",
             "QUILLMORE_GH": os.path.join(bin_dir, "gh"),
             "SHELL": os.path.join(bin_dir, "login-shell"),
-            "PATH": bin_dir + ":" + os.environ.get("PATH", ""),
+            "PATH": self.desktop.bin + ":" + bin_dir + ":" + os.environ.get("PATH", ""),
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
         })
@@ -117,10 +134,16 @@ class App:
         self.desktop = desktop
         self.log_path = os.path.join(desktop.tmp, "quillmore.log")
         self.log = open(self.log_path, "w")
-        self.process = subprocess.Popen([program], env=demo.app_env(), stdout=self.log, stderr=subprocess.STDOUT,
-                                        cwd=desktop.home)
-        desktop.processes.append(self.process)
+        self.program, self.env = program, demo.app_env()
         self.read_lines = 0
+        self.start()
+
+    def start(self):
+        """Starts the executable on the desktop's home; again after it quit,
+        as a person starts it again."""
+        self.process = subprocess.Popen([self.program], env=self.env, stdout=self.log, stderr=subprocess.STDOUT,
+                                        cwd=self.desktop.home)
+        self.desktop.processes.append(self.process)
         self.window = wait_for(self._window, "the main window", timeout=60)
 
     def _window(self):

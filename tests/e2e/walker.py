@@ -51,6 +51,12 @@ class Walk:
         self.find("push button", "Inbox", contains=True, timeout=30)
         self.app.key("Escape")  # the tour's first card
 
+    def relaunch(self):
+        """Starts the application again after it quit, on the same home."""
+        self.app.start()
+        self.app.activate()
+        self.root = tree.application(self.app.process.pid)
+
     def dump(self, name):
         self.tree.dump(self.root, os.path.join(self.app.desktop.shots, "tree-" + name + ".txt"))
 

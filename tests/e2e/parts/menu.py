@@ -1,0 +1,248 @@
+"""Every entry of the window's own menu, chosen from the window with the keys
+a person uses, each shown to do its job. The key paths come from the menus
+as the code builds them (window_menu.py); an entry without a check here
+fails the walk."""
+
+import subprocess
+import time
+
+from desktop import StepFailed, deviation, wait_for
+from parts.window_menu import key_path, read_menus
+
+
+def choose(walk, menus, title):
+    # The toolkit's popup menus are not on the accessibility bus: the button
+    # is found there, the entries are reached with keys.
+    walk.press("push button", "Menu")
+    time.sleep(0.4)
+    walk.app.key(*key_path(menus, title))
+    walk.app.key("Return")
+    time.sleep(0.6)
+
+
+def width(walk, name):
+    return walk.tree.extents(walk.find("push button", name, contains=True))[2]
+
+
+def sidebar_rows(walk):
+    return {walk.tree.name(node) for node in walk.tree.find_all(walk.root, "list item")
+            if walk.tree.extents(node)[0] < 500}
+
+
+def changed_region(before, after, x, y, w, h):
+    out = subprocess.run(["/usr/bin/compare", "-metric", "RMSE", "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                          before, after, "null:"], capture_output=True, text=True)
+    return float(out.stderr.split("(")[-1].rstrip(")") or 0) if "(" in out.stderr else 0.0
+
+
+class MenuWalk:
+    def __init__(self, walk):
+        self.walk = walk
+        self.menus = read_menus()
+        self.text_width = None
+        self.all_rows = None
+
+    def entry(self, title, check):
+        def run():
+            if check == self.bigger:
+                self.text_width = width(self.walk, "Inbox")
+            choose(self.walk, self.menus, title)
+            check()
+            self.walk.count("menu " + title)
+        return run
+
+    # ---- the checks, one per entry ----
+
+    def settings(self):
+        self.walk.find("label", "Open at login")
+        self.walk.find("label", "Start Quillmore when you log in.")
+
+    def update_offer(self):
+        # The check reads the demo's feed, which has 0.5.2; the bar offers it.
+        self.walk.find("label", "↑ v0.5.2 available", timeout=30)
+
+    def panel(self, command):
+        def check():
+            self.walk.find("label", command, contains=True)
+            self.walk.app.key("Escape")
+        return check
+
+    def bigger(self):
+        wait_for(lambda: width(self.walk, "Inbox") > self.text_width or None, "bigger text", timeout=5)
+
+    def default_size(self):
+        wait_for(lambda: width(self.walk, "Inbox") == self.text_width or None, "the default text size", timeout=5)
+
+    def smaller(self):
+        wait_for(lambda: width(self.walk, "Inbox") < self.text_width or None, "smaller text", timeout=5)
+        self.walk.app.key("ctrl+0")
+
+    def inbox(self):
+        self.walk.find("list item", "tidewater #", contains=True)
+        self.all_rows = sidebar_rows(self.walk)
+
+    def missions(self):
+        self.walk.find("push button", "Start a mission")
+
+    def code(self):
+        self.walk.find("list item", "tidewater, ", contains=True)
+        self.walk.find("label", "javascript")
+
+    def changes(self):
+        self.walk.find("heading", "staged", contains=True)
+        self.walk.find("list item", "README.md, modified, staged")
+
+    def refresh(self):
+        # A sync from the menu keeps the screen and its rows (Changes, here).
+        self.walk.find("list item", "README.md, modified, staged")
+
+    def switch_repository(self):
+        # The repository menu is painted, not on the accessibility bus: it
+        # shows as a change under the repository's name in the top bar.
+        x, y, w, h = self.walk.tree.extents(self.walk.find("push button", "juniper-hale / tidewater"))
+        path = self.walk.app.shot("menu-repositories")
+        self.walk.app.key("Escape")
+        time.sleep(0.4)
+        closed = self.walk.app.shot("menu-repositories-closed")
+        if changed_region(path, closed, int(x), int(y + h + 20), 240, 180) < 0.02:
+            raise StepFailed("no repository menu opened under the repository's name")
+
+    def tab(self, name):
+        def check():
+            time.sleep(0.5)
+            rows = sidebar_rows(self.walk)
+            if self.all_rows is not None and rows == self.all_rows:
+                raise StepFailed("the %s tab shows the rows of all repositories" % name)
+            if not rows:
+                self.walk.find("label", "nothing", contains=True)
+        return check
+
+    def all_tab(self):
+        time.sleep(0.5)
+        if self.all_rows is not None and sidebar_rows(self.walk) != self.all_rows:
+            raise StepFailed("the all tab doesn't show the inbox's rows")
+
+    def sidebar(self):
+        self.walk.find("push button", "Show sidebar")
+        if sidebar_rows(self.walk):
+            raise StepFailed("the list still shows")
+        choose(self.walk, self.menus, "Hide Sidebar")  # now "Show Sidebar", in the same place
+        wait_for(lambda: sidebar_rows(self.walk) or None, "the list back")
+
+    def missions_panel(self):
+        self.walk.find("label", "START FROM")
+        self.walk.find("text", "describe the outcome")
+        choose(self.walk, self.menus, "Show Missions Panel")  # now "Hide Missions Panel"
+
+    def new_mission(self):
+        self.walk.find("push button", "Which CLI agent runs the mission")
+        self.walk.app.key("Escape")
+
+    def opened(self, address):
+        def check():
+            wait_for(lambda: any(address in page for page in self.walk.app.desktop.opened()) or None,
+                     "the desktop asked to open " + address, timeout=10)
+        return check
+
+    def tour(self):
+        self.walk.find("label", "1 / 5")
+        self.walk.find("push button", "next →")
+        self.walk.app.key("Escape")
+
+    def shortcuts(self):
+        self.walk.find("label", "Keyboard shortcuts")
+        self.walk.find("label", "shortcuts", contains=True)
+
+    def whats_new(self):
+        self.walk.find("label", "v0.5.1")
+        self.walk.find("label", "v0.5.0")
+
+    def feedback(self):
+        self.walk.find("label", "$ quillmore feedback", contains=True)
+        self.walk.app.key("Escape")
+
+    def welcome(self):
+        self.walk.find("label", "1 / 4", contains=True)
+        for _ in range(4):
+            self.walk.app.key("Right")
+        self.walk.find(None, "open inbox", contains=True)
+        self.walk.app.key("Return")
+        self.walk.find("push button", "Inbox", contains=True, timeout=30)
+
+    def minimize(self):
+        # Without a window manager the request to iconify goes to the root
+        # window, where a listener sees it.
+        listener = subprocess.Popen(["xev", "-root", "-event", "substructure"], stdout=subprocess.PIPE, text=True)
+        try:
+            time.sleep(0.5)
+            choose(self.walk, self.menus, "Minimize")
+            time.sleep(1)
+        finally:
+            listener.terminate()
+        seen = listener.communicate(timeout=5)[0]
+        if "WM_CHANGE_STATE" not in seen:
+            raise StepFailed("the window did not ask to be minimised")
+        self.walk.app.activate()
+
+    def close_window(self):
+        # With no tray to bring it back, closing the window quits.
+        choose(self.walk, self.menus, "Close Window")
+        wait_for(lambda: self.walk.app.process.poll() is not None or None, "the window to close", timeout=20)
+        self.walk.relaunch()
+        self.walk.find("push button", "Inbox", contains=True, timeout=30)
+
+    def quit(self):
+        choose(self.walk, self.menus, "Quit Quillmore")
+        wait_for(lambda: self.walk.app.process.poll() is not None or None, "quillmore to quit", timeout=20)
+        if self.walk.app.process.returncode != 0:
+            raise StepFailed("quillmore quit with %s" % self.walk.app.process.returncode)
+
+
+def steps(walk):
+    menu = MenuWalk(walk)
+    checks = {
+        "Check for Updates…": menu.update_offer,
+        "Settings…": menu.settings,
+        "New Repository on GitHub…": menu.panel("$ gh repo create"),
+        "New Issue…": menu.panel("$ gh issue create"),
+        "New Pull Request…": menu.panel("$ gh pr create"),
+        "Bigger Text": menu.bigger,
+        "Default Text Size": menu.default_size,
+        "Smaller Text": menu.smaller,
+        "Inbox": menu.inbox,
+        "Missions": menu.missions,
+        "Code": menu.code,
+        "Changes": menu.changes,
+        "Refresh": menu.refresh,
+        "Switch Repository…": menu.switch_repository,
+        "Inbox › Waiting": menu.tab("waiting"),
+        "Inbox › Pulls": menu.tab("pulls"),
+        "Inbox › Issues": menu.tab("issues"),
+        "Inbox › Closed": menu.tab("closed"),
+        "Inbox › All Repositories": menu.all_tab,
+        "Hide Sidebar": menu.sidebar,
+        "Show Missions Panel": menu.missions_panel,
+        "New Mission": menu.new_mission,
+        "Open on GitHub": menu.opened("tidewater"),
+        "Quillmore Tour": menu.tour,
+        "Keyboard Shortcuts": menu.shortcuts,
+        "Documentation": menu.opened("/docs"),
+        "What's New": menu.whats_new,
+        "Send Feedback…": menu.feedback,
+        "Welcome to Quillmore": menu.welcome,
+    }
+    # These three leave the window; each chooses its entry itself.
+    own = {"Minimize": menu.minimize, "Close Window": menu.close_window, "Quit Quillmore": menu.quit}
+    in_code = [title for _, entries in menu.menus for title in entries]
+    unchecked = [title for title in in_code if title not in checks and title not in own]
+    gone = [title for title in list(checks) + list(own) if title not in in_code]
+
+    def agree():
+        if unchecked or gone:
+            raise StepFailed("the menus in code and the walk's checks differ: unchecked %s, gone %s"
+                             % (unchecked, gone))
+
+    out = [("Reach the inbox", walk.reach_inbox), ("The menus in code have a check each", agree)]
+    out += [("Menu › " + title, menu.entry(title, check)) for title, check in checks.items() if title in in_code]
+    out += [("Menu › " + title, run) for title, run in own.items() if title in in_code]
+    return out
