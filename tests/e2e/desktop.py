@@ -150,7 +150,9 @@ class App:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
                                capture_output=True, text=True)
         if self.process.poll() is not None:
-            raise StepFailed("quillmore exited with %s" % self.process.returncode)
+            with open(self.log_path, errors="replace") as log:
+                tail = log.read()[-3000:]
+            raise StepFailed("quillmore exited with %s; its log ends:\n%s" % (self.process.returncode, tail))
         ids = found.stdout.split()
         return ids[-1] if ids else None
 

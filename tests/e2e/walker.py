@@ -42,14 +42,29 @@ class Walk:
 
     def reach_inbox(self):
         """A fresh home starts on the welcome slides and the checklist; a part
-        that walks elsewhere passes them as a person in a hurry does."""
+        that walks elsewhere passes them as a person in a hurry does, and
+        closes the tour, whose first card comes a moment after the inbox (a
+        tour left running would take Return and Escape from every field)."""
         self.find("label", "1 / 4", contains=True, timeout=30)
         for _ in range(4):
             self.app.key("Right")
         self.find(None, "open inbox", contains=True)
         self.app.key("Return")
         self.find("push button", "Inbox", contains=True, timeout=30)
-        self.app.key("Escape")  # the tour's first card
+        try:
+            self.find("label", "TOUR", timeout=5)
+        except StepFailed:
+            return
+        self.app.key("Escape")
+        self.gone("label", "TOUR")
+
+    def gone(self, role, name, contains=False, timeout=10):
+        """Waits until no showing node of `role` is named `name`."""
+        deadline = time.monotonic() + timeout
+        while self.tree.find_all(self.root, role, name, contains):
+            if time.monotonic() > deadline:
+                raise StepFailed("%s %r is still on screen" % (role, name))
+            time.sleep(0.2)
 
     def relaunch(self):
         """Starts the application again after it quit, on the same home."""

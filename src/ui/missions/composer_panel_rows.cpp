@@ -52,7 +52,8 @@ QWidget* chip(const QString& symbol, const QString& text, Qt::TextElideMode elid
     auto* icon = new PlainButton([] { return QSize(12, 28); },
         [symbol](QPainter& painter, const QRectF& frame) { Icons::paint(painter, frame, symbol, 10, Palette::text); },
         [] {});
-    icon->setCursor(Qt::ArrowCursor);
+    // A picture beside the chip's text, not a control.
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     auto* label = new KitLabel(text, {.size = 12.5, .colour = Palette::text, .elide = elide});
     row->addWidget(label, 1);
@@ -72,7 +73,8 @@ QWidget* repoChip(const QString& text)
             painter.drawText(frame, Qt::AlignCenter, text);
         },
         [] {});
-    face->setCursor(Qt::ArrowCursor);
+    // Painted text, not a control: the chips' row carries it for a reader.
+    face->setAttribute(Qt::WA_TransparentForMouseEvents);
     return face;
 }
 
@@ -104,6 +106,7 @@ public:
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setFixedHeight(28);
+        setAccessibleName(texts.join(QStringLiteral(", ")));
         auto* row = bareRow(this, 8);
         row->addWidget(m_name);
         row->addWidget(m_branch);

@@ -35,21 +35,8 @@ def page_title(walk, title):
     walk.find("label", title, contains=True)
 
 
-def gone(walk, role, name, contains=True, timeout=5):
-    deadline = time.monotonic() + timeout
-    while walk.tree.find_all(walk.root, role, name, contains):
-        if time.monotonic() > deadline:
-            raise StepFailed("%s %r is still on screen" % (role, name))
-        time.sleep(0.2)
-
-
-def reach(walk):
-    walk.reach_inbox()
-    # The tour's first card can come up after the key meant for it.
-    time.sleep(1)
-    if walk.tree.find_all(walk.root, "push button", "next →"):
-        walk.app.key("Escape")
-        gone(walk, "push button", "next →")
+def gone(walk, role, name):
+    walk.gone(role, name, contains=True, timeout=5)
 
 
 def all_tab(walk):
@@ -205,7 +192,7 @@ def guarded(walk, run):
 
 def steps(walk):
     return [
-        ("Reach the inbox", lambda: reach(walk)),
+        ("Reach the inbox", walk.reach_inbox),
         ("Inbox › all", guarded(walk, all_tab)),
         ("Inbox keys j and k", guarded(walk, keys_j_k)),
         ("Inbox keys e, s and z", guarded(walk, keys_e_s)),

@@ -2,7 +2,7 @@
 
 import time
 
-from parts.pull import painted, settle
+from parts.pull import painted
 
 REPLY = "A dash it is; I'll change the slug and add a test for titles with slashes."
 
@@ -30,7 +30,7 @@ def reply(walk):
 
 def steps(walk):
     return [
-        ("Reach the inbox", lambda: settle(walk)),
+        ("Reach the inbox", walk.reach_inbox),
         ("Conversation of an issue", lambda: conversation(walk)),
         ("A reply posted", lambda: reply(walk)),
     ]

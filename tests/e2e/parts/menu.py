@@ -6,7 +6,7 @@ fails the walk."""
 import subprocess
 import time
 
-from desktop import StepFailed, deviation, wait_for
+from desktop import StepFailed, wait_for
 from parts.window_menu import key_path, read_menus
 
 

@@ -10,21 +10,6 @@ from desktop import StepFailed
 TASK = "Fix the broken links when a page title contains a slash"
 
 
-def reach(walk):
-    """The inbox, with the tour closed: its first card comes a moment after
-    the checklist, so an Escape sent before it leaves the tour running, and
-    the tour would take Return from every field."""
-    walk.reach_inbox()
-    try:
-        walk.find("label", "TOUR", timeout=5)
-    except StepFailed:
-        return
-    walk.app.key("Escape")
-    time.sleep(0.5)
-    if walk.tree.find_all(walk.root, "label", "TOUR"):
-        raise StepFailed("Escape did not close the tour")
-
-
 def no_error_line(walk):
     for text in ("Couldn't", "failed", "went wrong"):
         found = [walk.tree.name(node) for node in walk.tree.find_all(walk.root, "label", text, contains=True)]
@@ -114,7 +99,7 @@ def push(walk):
 
 def steps(walk):
     return [
-        ("Reach the inbox", lambda: reach(walk)),
+        ("Reach the inbox", walk.reach_inbox),
         ("Missions", lambda: missions_screen(walk)),
         ("A batch", lambda: sample_batch(walk)),
         ("The composer", lambda: composer(walk)),

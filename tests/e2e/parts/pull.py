@@ -21,14 +21,6 @@ def painted(walk, name):
     walk.count(name)
 
 
-def settle(walk):
-    """The tour's first card comes a moment after the inbox; it is dismissed."""
-    walk.reach_inbox()
-    time.sleep(1.5)
-    if walk.tree.find_all(walk.root, "label", "TOUR"):
-        walk.app.key("Escape")
-
-
 def open_pull(walk, row, title):
     walk.app.key("ctrl+1")
     walk.press("list item", row, contains=True)
@@ -140,7 +132,7 @@ def merge(walk):
 
 def steps(walk):
     return [
-        ("Reach the inbox", lambda: settle(walk)),
+        ("Reach the inbox", walk.reach_inbox),
         ("Conversation of a pull request", lambda: conversation(walk)),
         ("Its files", lambda: files(walk)),
         ("A file marked viewed", lambda: viewed(walk)),
