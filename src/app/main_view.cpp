@@ -422,7 +422,7 @@ QWidget* MainView::makeScreen(Screen screen)
                 return new MissionView({m_model.session(), m_model.repositories(), m_model.navigation(),
                                            m_model.missions(), m_model.composer(), m_model.overlays(),
                                            m_model.featureGate()},
-                    m_model.opener(), m_model.clock(), &mission);
+                    m_model.opener(), m_model.agentPublish(), m_model.clock(), &mission);
             },
             this);
     case Screen::changes:

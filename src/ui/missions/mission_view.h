@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class AgentPublish;
 class ComposerView;
 class LiveDiffTask;
 class MissionColumn;
@@ -31,7 +32,7 @@ class QVBoxLayout;
 class MissionView : public QWidget {
     Q_OBJECT
 public:
-    MissionView(ComposerServices services, Opener& opener, ModelClock& clock, Mission* mission,
+    MissionView(ComposerServices services, Opener& opener, AgentPublish& publish, ModelClock& clock, Mission* mission,
                 QWidget* parent = nullptr);
 
     Mission* mission() const { return m_mission; }

@@ -66,7 +66,7 @@ protected:
         window.resize(width, 720);
         auto* view = new MissionView({model.session(), model.repositories(), model.navigation(), model.missions(),
                                       model.composer(), model.overlays(), model.featureGate()},
-                                     model.opener(), model.clock(), mission);
+                                     model.opener(), model.agentPublish(), model.clock(), mission);
         place(view);
         return view;
     }
