@@ -8,6 +8,7 @@
 #include "missions/mission_list.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
+#include "model/confirm_request.h"
 #include "model/feature_gate.h"
 #include "model/navigation.h"
 #include "model/opener.h"
