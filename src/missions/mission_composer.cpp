@@ -191,10 +191,10 @@ MissionComposer::Sent MissionComposer::send(const QString& text, const Agent& ag
     }
     if (mission) {
         // The composer's own follow-up plans first where the repository asks for it.
-        const MissionList::FollowUpRun run {MissionList::chosenModel(mission->repo().fullName, agent),
-            planFirst(mission->repo().fullName)};
+        const MissionList::FollowUpRun run{
+            MissionList::chosenModel(mission->repo().fullName, agent), planFirst(mission->repo().fullName)};
         return m_missions.followUp(mission, prompt, agent, run, outside, outsideTextConfirmed) ? Sent::toMission
-                                                                                                : Sent::refused;
+                                                                                               : Sent::refused;
     }
 
     const MissionName name = missionName(prompt);

@@ -54,8 +54,8 @@ void recordConfirmation(Mission& mission, const Agent& agent, const QString& lab
                     Mission::Line::Kind::info);
 }
 
-QCoro::Task<> runFollowUp(QPointer<Mission> mission, QString text, Agent agent, MissionList::FollowUpRun run,
-                          bool confirmed)
+QCoro::Task<> runFollowUp(
+    QPointer<Mission> mission, QString text, Agent agent, MissionList::FollowUpRun run, bool confirmed)
 {
     if (!mission)
         co_return;
@@ -112,7 +112,7 @@ Mission* MissionList::startMission(const Mission::Options& options, bool outside
 }
 
 bool MissionList::followUp(Mission* mission, const QString& text, const Agent& agent, const FollowUpRun& run,
-                           const std::optional<QString>& outside, bool outsideTextConfirmed)
+    const std::optional<QString>& outside, bool outsideTextConfirmed)
 {
     if (capRefuses(*mission, agent) || !takeQuote(*mission, agent, outside, outsideTextConfirmed))
         return false;

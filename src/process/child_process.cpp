@@ -78,8 +78,8 @@ std::optional<std::pair<int, bool>> exitOf(pid_t pid)
 
 } // namespace
 
-ChildProcess* ChildProcess::start(const ProcessGroup::Launch& launch, bool writableInput, QString& error,
-                                  QObject* parent, ErrorStream errorStream)
+ChildProcess* ChildProcess::start(
+    const ProcessGroup::Launch& launch, bool writableInput, QString& error, QObject* parent, ErrorStream errorStream)
 {
     // Writing to an agent that has gone must fail, not end the application.
     static std::once_flag ignorePipeSignal;

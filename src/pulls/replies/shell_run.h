@@ -62,7 +62,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-
     QUuid m_id = QUuid::createUuid();
     QString m_command;
     QString m_dir;

@@ -304,9 +304,9 @@ QWidget* ChangesAnswer::doneLine(ChangesAsk& ask)
 QWidget* ChangesAnswer::changedFiles(ChangesAsk& ask)
 {
     const bool undone = ask.undone();
-    auto* files = new KitLabel((undone ? QStringLiteral("put back ") : QStringLiteral("changed "))
-            + fileList(ask.changed()),
-        {.size = 12.5, .colour = Palette::dim, .elide = Qt::ElideMiddle});
+    auto* files =
+        new KitLabel((undone ? QStringLiteral("put back ") : QStringLiteral("changed ")) + fileList(ask.changed()),
+            {.size = 12.5, .colour = Palette::dim, .elide = Qt::ElideMiddle});
     files->setObjectName(QStringLiteral("answerChanged"));
     return tickRow(undone ? QStringLiteral("↺") : QStringLiteral("✓"), undone ? Palette::dim : Palette::good, files,
         undone ? nullptr : words(QStringLiteral("nothing committed"), Palette::faint));

@@ -21,14 +21,14 @@ namespace {
 
 MissionPageServices pageServices(const ComposerServices& services, Opener& opener, AgentPublish& publish)
 {
-    return {services.missions, services.composer, services.navigation, services.overlays, opener, services.gate,
-        publish};
+    return {
+        services.missions, services.composer, services.navigation, services.overlays, opener, services.gate, publish};
 }
 
 }
 
 MissionView::MissionView(ComposerServices services, Opener& opener, AgentPublish& publish, ModelClock& clock,
-                         Mission* mission, QWidget* parent)
+    Mission* mission, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
     , m_mission(mission)

@@ -33,7 +33,7 @@ class MissionView : public QWidget {
     Q_OBJECT
 public:
     MissionView(ComposerServices services, Opener& opener, AgentPublish& publish, ModelClock& clock, Mission* mission,
-                QWidget* parent = nullptr);
+        QWidget* parent = nullptr);
 
     Mission* mission() const { return m_mission; }
     MissionPageState& pageState() const { return *m_state; }

@@ -125,7 +125,7 @@ TEST_F(ShellRunTest, OutputIsReadToItsEndWithBothStreamsAndLastLinesWithoutALine
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         ShellRun* run = ran(QString::fromUtf8(c.command));
-        EXPECT_EQ(run->output(), c.output.isEmpty() ? QStringList {folder.path()} : c.output);
+        EXPECT_EQ(run->output(), c.output.isEmpty() ? QStringList{folder.path()} : c.output);
         EXPECT_EQ(run->exit(), c.exit);
         EXPECT_FALSE(run->stopped());
     }

@@ -121,7 +121,7 @@ class StoppedEditTest : public ChangesAnswerTest {
 protected:
     StoppedEditTest()
     {
-        fakes.add(FakeProgram {.name = QStringLiteral("claude"),
+        fakes.add(FakeProgram{.name = QStringLiteral("claude"),
             .script = "printf 'half\\n' > src/app.txt\nprintf x > \"$FAKE_DIR/edited\"\nwhile :; do sleep 0.05; done"});
     }
     QByteArray appText() const
@@ -131,7 +131,7 @@ protected:
     }
 
     FakePrograms fakes;
-    FakeLoginShell shell {fakes};
+    FakeLoginShell shell{fakes};
 };
 
 TEST_F(StoppedEditTest, AStoppedQuestionThatEditedFilesOffersItsUndo)
