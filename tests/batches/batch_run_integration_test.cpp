@@ -304,7 +304,8 @@ TEST_F(BatchRunTest, ARetryRunsTheBatchsModelWithoutPlanningWhateverTheRepositor
 
 TEST_F(BatchRunTest, ARetryOfAMissionThatQuotesSomeoneIsRefusedAndTheItemSaysWhy)
 {
-    Batch* batch = start({pull(46)}, 1);
+    const Batch::Item item = pull(46);
+    Batch* batch = start({item}, 1);
     ASSERT_TRUE(waitUntil([&] { return kinds(*batch).first() == BatchState::Kind::ready; }, 30000));
     Mission* mission = model.missions().missionWithId(batch->items().first().mission);
     ASSERT_TRUE(mission);
@@ -319,7 +320,7 @@ TEST_F(BatchRunTest, ARetryOfAMissionThatQuotesSomeoneIsRefusedAndTheItemSaysWhy
     EXPECT_EQ(model.batches().state(batch->items().first(), *batch).kind, BatchState::Kind::mergeFailed);
 
     // A second batch over the same pull request would continue it the same way.
-    Batch* second = start({pull(46)}, 1);
+    Batch* second = start({item}, 1);
     ASSERT_TRUE(waitUntil([&] { return phaseOf(*second, 46) == Batch::Phase::mergeFailed; }));
     EXPECT_EQ(second->items().first().note, "Claude Code runs commands without asking; its mission quotes alice");
     EXPECT_EQ(mission->followUps(), followUps);
