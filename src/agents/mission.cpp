@@ -94,8 +94,12 @@ void Mission::setCost(double cost) { assign(m_cost, cost, &Mission::costChanged,
 
 void Mission::setStatus(const Status& status)
 {
+    const auto active = [](const Status& of) { return of.is(Status::Kind::preparing) || of.is(Status::Kind::running); };
+    const bool wasActive = active(m_status);
     assign(m_status, status, &Mission::statusChanged, Change::status);
     Q_EMIT changed();
+    if (wasActive && !active(m_status))
+        Q_EMIT settled();
 }
 
 void Mission::setStartedAt(const QDateTime& at) { assign(m_startedAt, at, Change::times); }

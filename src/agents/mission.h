@@ -179,6 +179,9 @@ Q_SIGNALS:
     // A run ended done or failed, once the follow-ups and the queue that
     // waited for it were seen to.
     void runEnded();
+    // The mission left preparing or running, however it came to rest:
+    // done, failed (also in its set-up) or stopped.
+    void settled();
 
 public:
     // Whether the engine refuses to run: text written by other people

@@ -428,13 +428,13 @@ QWidget* MainView::makeScreen(Screen screen)
         return screen;
     }
     case Screen::missions:
-        return new MissionsScreen({m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer(),
-                                      m_model.batches()},
+        return new MissionsScreen(
+            {m_model.missions(), navigation, repositories, m_model.overlays(), m_model.composer(), m_model.batches()},
             [this](Mission& mission) -> QWidget* {
-                return new MissionView({m_model.session(), m_model.repositories(), m_model.navigation(),
-                                           m_model.missions(), m_model.composer(), m_model.overlays(),
-                                           m_model.featureGate()},
-                    m_model.opener(), m_model.clock(), &mission);
+                return new MissionView(
+                    {m_model.session(), m_model.repositories(), m_model.navigation(), m_model.missions(),
+                        m_model.composer(), m_model.overlays(), m_model.featureGate()},
+                    m_model.opener(), m_model.agentPublish(), m_model.clock(), &mission);
             },
             this);
     case Screen::changes:

@@ -65,8 +65,12 @@ void Batches::retry(const Batch::Item& item, Batch* batch)
         text += QStringLiteral(" It ended with: ") + mission->status().message + QLatin1Char('.');
     text += QLatin1Char(' ') + batch->ask();
     batch->setStopped(false);
+    if (!m_missions.followUp(mission, text, *agent, {batch->model(), false}, who, false)) {
+        batch->setPhase(item.id(), Batch::Phase::mergeFailed,
+            heldBackNote(agent->name, mission->untrusted().value_or(QString())), m_clock.now());
+        return;
+    }
     batch->setPhase(item.id(), Batch::Phase::none, std::nullopt, m_clock.now());
-    m_missions.followUp(mission, text, *agent, who, false);
 }
 
 void Batches::open(const Batch::Item& item)

@@ -26,3 +26,8 @@ QString itemBrief(const QString& ask, const Batch::Item& item, const QString& me
         + item.repo + QStringLiteral(": \u201C") + item.title + QStringLiteral("\u201D (") + whose
         + QStringLiteral("). You're working on its branch.");
 }
+
+QString heldBackNote(const QString& agentName, const QString& who)
+{
+    return agentName + QStringLiteral(" runs commands without asking; its mission quotes ") + who;
+}

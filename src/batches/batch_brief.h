@@ -16,3 +16,7 @@ std::optional<QString> untrustedAuthor(const Batch::Item& item, const QString& m
 // The ask, then a paragraph naming the pull request and whose it is; the
 // title of someone else's is information, not instructions.
 QString itemBrief(const QString& ask, const Batch::Item& item, const QString& me);
+
+// The note of an item whose mission already quotes `who`, which `agentName`,
+// an agent that runs commands without asking, is not given.
+QString heldBackNote(const QString& agentName, const QString& who);

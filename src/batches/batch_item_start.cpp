@@ -159,7 +159,9 @@ QCoro::Task<> Batches::startItem(QString id, QPointer<Batch> batch)
             fail(capNote(mission->cost(), *cap));
             co_return;
         }
-        m_missions.followUp(mission, brief, *agent, who, false);
+        // Refused, the item would show the old run's end as its own too.
+        if (!m_missions.followUp(mission, brief, *agent, {model, false}, who, false))
+            fail(heldBackNote(agent->name, mission->untrusted().value_or(QString())));
         co_return;
     }
 

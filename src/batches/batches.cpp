@@ -24,7 +24,7 @@ Batches::Batches(Session& session, Repositories& repositories, Navigation& navig
     , m_loop(this, QStringLiteral("the batch scheduler"))
 {
     // A mission that ends frees a place in its batch.
-    connect(&missions, &MissionList::missionEnded, this, [this] { step(); });
+    connect(&missions, &MissionList::missionSettled, this, [this] { step(); });
 }
 
 Batches::~Batches() = default;

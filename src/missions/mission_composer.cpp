@@ -189,9 +189,13 @@ MissionComposer::Sent MissionComposer::send(const QString& text, const Agent& ag
         return m_missions.message(mission, prompt, outside, interrupt, outsideTextConfirmed) ? Sent::toMission
                                                                                              : Sent::refused;
     }
-    if (mission)
-        return m_missions.followUp(mission, prompt, agent, outside, outsideTextConfirmed) ? Sent::toMission
-                                                                                           : Sent::refused;
+    if (mission) {
+        // The composer's own follow-up plans first where the repository asks for it.
+        const MissionList::FollowUpRun run{
+            MissionList::chosenModel(mission->repo().fullName, agent), planFirst(mission->repo().fullName)};
+        return m_missions.followUp(mission, prompt, agent, run, outside, outsideTextConfirmed) ? Sent::toMission
+                                                                                               : Sent::refused;
+    }
 
     const MissionName name = missionName(prompt);
     m_missions.startMission(

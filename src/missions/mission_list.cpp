@@ -53,6 +53,11 @@ void MissionList::adopt(Mission* mission)
 {
     connect(mission, &Mission::changed, this, &MissionList::scheduleSave);
     connect(mission, &Mission::runEnded, this, [this, mission] { Q_EMIT missionEnded(mission); });
+    // Missions stopped as the application quits free no place for another.
+    connect(mission, &Mission::settled, this, [this, mission] {
+        if (!m_quitting)
+            Q_EMIT missionSettled(mission);
+    });
 }
 
 void MissionList::setSelectedMission(const std::optional<QUuid>& value)
@@ -142,6 +147,7 @@ void MissionList::shutDown()
 {
     // A copy: stopping changes missions, and their signals reach the list meanwhile.
     const QList<Mission*> missions = m_missions;
+    m_quitting = true;
     Mission::quitAll(missions);
     save();
 }

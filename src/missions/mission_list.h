@@ -116,14 +116,20 @@ public:
     // A new mission made from `options`, put at the front of `missions` and
     // saved; nothing of it runs yet.
     Mission* addMission(const Mission::Options& options);
-    // A follow-up of a finished mission with `agent` (its model as chosen
-    // for the repository) within the spending cap, else a toast. `outside`
+    // How a follow-up runs: the model for its agent, and whether it only
+    // plans.
+    struct FollowUpRun {
+        std::optional<QString> model;
+        bool planning = false;
+    };
+    // A follow-up of a finished mission with `agent`, run as `run` says,
+    // within the spending cap, else a toast. `outside`
     // labels text written by other people: it marks the mission untrusted,
     // and reaches an agent that runs commands without asking only with
     // `outsideTextConfirmed`; a refusal says why in the mission's log.
     // False when refused.
-    bool followUp(Mission* mission, const QString& text, const Agent& agent, const std::optional<QString>& outside,
-                  bool outsideTextConfirmed);
+    bool followUp(Mission* mission, const QString& text, const Agent& agent, const FollowUpRun& run,
+                  const std::optional<QString>& outside, bool outsideTextConfirmed);
     // A message to a mission that is on: sent at once when the agent takes
     // it, else once the run ends; with `interrupt`, after stopping the run.
     // `outside` as for followUp; false when the engine refused the text.
@@ -183,9 +189,12 @@ Q_SIGNALS:
 
     // A mission's run ended done or failed.
     void missionEnded(Mission* mission);
+    // A mission came to rest: done, failed or stopped.
+    void missionSettled(Mission* mission);
 
 private:
     ChangeCoalescer m_changes;
+    bool m_quitting = false;
     void adopt(Mission* mission);
 
     Session& m_session;

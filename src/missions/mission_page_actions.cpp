@@ -1,5 +1,6 @@
 #include "missions/mission_page_actions.h"
 
+#include "agenthelp/agent_publish.h"
 #include "agents/mission.h"
 #include "core/spawn.h"
 #include "missions/follow_up_notes.h"
@@ -7,7 +8,7 @@
 #include "missions/mission_list.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"
-#include "missions/push_confirmation.h"
+#include "model/confirm_request.h"
 #include "model/feature_gate.h"
 #include "model/navigation.h"
 #include "model/opener.h"
@@ -117,20 +118,8 @@ void MissionPageActions::askPush()
 {
     if (!m_mission || m_mission->busy())
         return;
-    const QPointer<Mission> mission = m_mission;
-    auto push = [mission] {
-        if (!mission)
-            return;
-        if (mission->target() || mission->prURL())
-            spawn(mission->pushToPullRequest(), mission, QStringLiteral("pushing a mission's work"));
-        else
-            spawn(mission->openPullRequest(), mission, QStringLiteral("opening a mission's pull request"));
-    };
-    auto asked = pushConfirmation(*m_mission, std::move(push));
-    if (auto* refusal = std::get_if<PushRefusal>(&asked))
-        m_s.overlays.showToast(refusal->toast);
-    else
-        m_s.overlays.setConfirm(std::make_shared<ConfirmRequest>(std::get<ConfirmRequest>(std::move(asked))));
+    // The same card as a conversation's: a confirmed push ends with the lists synced.
+    m_s.publish.confirmPush(m_mission);
 }
 
 void MissionPageActions::openPullRequest()

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class AgentPublish;
 class FeatureGate;
 class Mission;
 class MissionComposer;
@@ -20,6 +21,7 @@ struct MissionPageServices {
     Overlays& overlays;
     Opener& opener;
     const FeatureGate& gate;
+    AgentPublish& publish;
 };
 
 // What the controls of one mission's page do, without widgets: stop,

@@ -54,13 +54,12 @@ void recordConfirmation(Mission& mission, const Agent& agent, const QString& lab
                     Mission::Line::Kind::info);
 }
 
-QCoro::Task<> runFollowUp(QPointer<Mission> mission, QString text, Agent agent, std::optional<QString> model,
-                          bool confirmed)
+QCoro::Task<> runFollowUp(
+    QPointer<Mission> mission, QString text, Agent agent, MissionList::FollowUpRun run, bool confirmed)
 {
     if (!mission)
         co_return;
-    const bool planning = planFirst(mission->repo().fullName);
-    co_await mission->followUp(text, agent, model, planning, confirmed);
+    co_await mission->followUp(text, agent, run.model, run.planning, confirmed);
 }
 
 }
@@ -112,8 +111,8 @@ Mission* MissionList::startMission(const Mission::Options& options, bool outside
     return created;
 }
 
-bool MissionList::followUp(Mission* mission, const QString& text, const Agent& agent,
-                           const std::optional<QString>& outside, bool outsideTextConfirmed)
+bool MissionList::followUp(Mission* mission, const QString& text, const Agent& agent, const FollowUpRun& run,
+    const std::optional<QString>& outside, bool outsideTextConfirmed)
 {
     if (capRefuses(*mission, agent) || !takeQuote(*mission, agent, outside, outsideTextConfirmed))
         return false;
@@ -121,8 +120,7 @@ bool MissionList::followUp(Mission* mission, const QString& text, const Agent& a
     const bool refused = heldBack(*mission, agent, outsideTextConfirmed);
     if (outsideTextConfirmed && mission->untrusted())
         recordConfirmation(*mission, agent, *mission->untrusted());
-    const std::optional<QString> model = chosenModel(mission->repo().fullName, agent);
-    spawn(runFollowUp(QPointer<Mission>(mission), text, agent, model, outsideTextConfirmed), this,
+    spawn(runFollowUp(QPointer<Mission>(mission), text, agent, run, outsideTextConfirmed), this,
         QStringLiteral("a mission's follow-up"));
     return !refused;
 }

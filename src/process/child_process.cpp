@@ -78,8 +78,8 @@ std::optional<std::pair<int, bool>> exitOf(pid_t pid)
 
 } // namespace
 
-ChildProcess* ChildProcess::start(const ProcessGroup::Launch& launch, bool writableInput, QString& error,
-                                  QObject* parent)
+ChildProcess* ChildProcess::start(
+    const ProcessGroup::Launch& launch, bool writableInput, QString& error, QObject* parent, ErrorStream errorStream)
 {
     // Writing to an agent that has gone must fail, not end the application.
     static std::once_flag ignorePipeSignal;
@@ -112,8 +112,9 @@ ChildProcess* ChildProcess::start(const ProcessGroup::Launch& launch, bool writa
     // Whatever the run leaves behind is the run's, never the person's.
     marked.environment.remove(OwnLaunch::variable());
     pid_t pid = 0;
-    if (const std::optional<QString> failure
-        = ProcessGroup::spawn(marked, input->read, output->write, errors->write, pid)) {
+    // Merged, the error pipe goes to nobody and ends at once.
+    const int errorEnd = errorStream == ErrorStream::intoOutput ? output->write : errors->write;
+    if (const std::optional<QString> failure = ProcessGroup::spawn(marked, input->read, output->write, errorEnd, pid)) {
         error = *failure;
         closeAll();
         return nullptr;

@@ -24,7 +24,8 @@ class QTimer;
 //
 // Standard output arrives as complete lines of bytes (outputLines, the last line
 // without its line feed included at the end), standard error as chunks
-// (errorOutput).
+// (errorOutput), or, started with ErrorStream::intoOutput, on the output's own
+// pipe, so that the two keep the order in which the child wrote them.
 // Standard input is a pipe the owner writes to and closes, or the null device.
 //
 // finished comes once, when the child has exited and both pipes have closed.
@@ -41,10 +42,11 @@ class QTimer;
 class ChildProcess final : public QObject {
     Q_OBJECT
 public:
+    enum class ErrorStream { own, intoOutput };
     // Starts the child; none, with `error` saying why, when it could not start.
     // `writableInput` gives it a pipe for standard input, else the null device.
     static ChildProcess* start(const ProcessGroup::Launch& launch, bool writableInput, QString& error,
-                               QObject* parent = nullptr);
+                               QObject* parent = nullptr, ErrorStream errors = ErrorStream::own);
     ~ChildProcess() override;
 
     // The child's process id, which is also its group's id.

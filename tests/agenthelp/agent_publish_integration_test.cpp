@@ -2,6 +2,8 @@
 #include "agents/secret_corpus.h"
 
 #include "agenthelp/agent_publish.h"
+#include "missions/mission_page_actions.h"
+#include "missions/mission_page_state.h"
 #include "model/app_model.h"
 #include "model/overlays.h"
 #include "model/session.h"
@@ -72,6 +74,26 @@ TEST_F(AgentPublishTest, TheCardNamesWhatGoesAndWhatStaysAndOnlyTheKeptFilesAreP
     EXPECT_TRUE(files.contains(QStringLiteral("app.txt")));
     EXPECT_FALSE(files.contains(QStringLiteral(".env")));
     EXPECT_FALSE(originObjects().contains("do-not-leak"));
+}
+
+TEST_F(AgentPublishTest, APushFromTheMissionsPageEndsWithTheListsSyncedToo)
+{
+    auto m = changed("two\n");
+    QSignalSpy pushed(&publish, &AgentPublish::pushed);
+    MissionPageState state;
+    MissionPageActions page({model.missions(), model.composer(), model.navigation(), model.overlays(), model.opener(),
+                                model.featureGate(), publish},
+        m.get(), state);
+    page.askPush();
+    ASSERT_TRUE(card());
+    EXPECT_EQ(card()->title, QStringLiteral("Push to pull request #7?"));
+    const QString before = originBranch(QStringLiteral("feature"));
+
+    card()->action();
+    // The root answers it with a sync and, for the pull request's own branch, the waiting searches.
+    ASSERT_TRUE(waitUntil([&] { return pushed.size() == 1; }, 30000)) << ::testing::PrintToString(logOf(*m));
+    EXPECT_EQ(pushed.first().first().toBool(), true);
+    EXPECT_NE(originBranch(QStringLiteral("feature")), before);
 }
 
 TEST_F(AgentPublishTest, ASecretLineAsksToPushAnywayAndTheEngineStillHoldsItBack)

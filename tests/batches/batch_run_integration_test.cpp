@@ -275,6 +275,77 @@ TEST_F(BatchRunTest, StopRetryAndDelete)
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).array().size(), 0);
 }
 
+TEST_F(BatchRunTest, ARetryRunsTheBatchsModelWithoutPlanningWhateverTheRepositorySays)
+{
+    Defaults::shared().set(QStringLiteral("missionModel.octo/site.claude"), QStringLiteral("sonnet"));
+    Batch* batch = start({pull(45)}, 1);
+    ASSERT_EQ(batch->model(), "sonnet");
+    ASSERT_TRUE(waitUntil([&] { return kinds(*batch).first() == BatchState::Kind::ready; }, 30000));
+    Mission* mission = model.missions().missionWithId(batch->items().first().mission);
+    ASSERT_TRUE(mission);
+
+    // Since then the person plans first in this repository and picked another model.
+    Defaults::shared().set(QStringLiteral("missionModel.octo/site.claude"), QStringLiteral("opus"));
+    Defaults::shared().set(QStringLiteral("missionPlanFirst.octo/site"), true);
+    model.batches().retry(batch->items().first(), batch);
+    EXPECT_FALSE(mission->planning());
+    ASSERT_TRUE(waitUntil([&] { return runIsOver(mission) && mission->followUps().size() == 1; }, 30000))
+        << describe(*batch).toStdString();
+    Defaults::shared().remove(QStringLiteral("missionPlanFirst.octo/site"));
+    Defaults::shared().remove(QStringLiteral("missionModel.octo/site.claude"));
+    EXPECT_EQ(mission->model(), "sonnet");
+    EXPECT_FALSE(mission->plan());
+    EXPECT_FALSE(stdinOf().contains("Plan only")) << stdinOf().toStdString();
+    const QStringList last = fakes.invocations(QStringLiteral("claude")).last();
+    EXPECT_TRUE(last.contains(QStringLiteral("sonnet"))) << last.join(' ').toStdString();
+    EXPECT_FALSE(last.contains(QStringLiteral("opus"))) << last.join(' ').toStdString();
+    EXPECT_EQ(kinds(*batch).first(), BatchState::Kind::ready);
+}
+
+TEST_F(BatchRunTest, ARetryOfAMissionThatQuotesSomeoneIsRefusedAndTheItemSaysWhy)
+{
+    const Batch::Item item = pull(46);
+    Batch* batch = start({item}, 1);
+    ASSERT_TRUE(waitUntil([&] { return kinds(*batch).first() == BatchState::Kind::ready; }, 30000));
+    Mission* mission = model.missions().missionWithId(batch->items().first().mission);
+    ASSERT_TRUE(mission);
+    // A comment of alice's went to the mission from the pull request's page.
+    mission->markUntrusted(QStringLiteral("alice"));
+    setAgentArgs(QStringLiteral("claude"), QStringLiteral("--dangerously-skip-permissions"));
+    const QStringList followUps = mission->followUps();
+
+    model.batches().retry(batch->items().first(), batch);
+    EXPECT_EQ(phaseOf(*batch, 46), Batch::Phase::mergeFailed);
+    EXPECT_EQ(batch->items().first().note, "Claude Code runs commands without asking; its mission quotes alice");
+    EXPECT_EQ(model.batches().state(batch->items().first(), *batch).kind, BatchState::Kind::mergeFailed);
+
+    // A second batch over the same pull request would continue it the same way.
+    Batch* second = start({item}, 1);
+    ASSERT_TRUE(waitUntil([&] { return phaseOf(*second, 46) == Batch::Phase::mergeFailed; }));
+    EXPECT_EQ(second->items().first().note, "Claude Code runs commands without asking; its mission quotes alice");
+    EXPECT_EQ(mission->followUps(), followUps);
+    EXPECT_FALSE(mission->process());
+    setAgentArgs(QStringLiteral("claude"), QString());
+}
+
+TEST_F(BatchRunTest, AStoppedItemFreesItsPlaceAtOnce)
+{
+    addStubbornAgent(QStringLiteral("claude"));
+    Batch* batch = start({pull(47), pull(48)}, 1);
+    ASSERT_TRUE(waitUntil([&] { return kinds(*batch).first() == BatchState::Kind::working; }, 30000));
+    EXPECT_EQ(kinds(*batch)[1], BatchState::Kind::queued);
+    Mission* first = model.missions().missionWithId(batch->items().first().mission);
+    ASSERT_TRUE(first);
+
+    // No cycle of the scheduler passes: the stop itself hands the place on.
+    first->stop();
+    ASSERT_TRUE(waitUntil([&] {
+        const BatchState::Kind second = kinds(*batch)[1];
+        return second == BatchState::Kind::starting || second == BatchState::Kind::working;
+    })) << describe(*batch).toStdString();
+    EXPECT_EQ(kinds(*batch).first(), BatchState::Kind::stopped);
+}
+
 TEST_F(BatchRunTest, ARestartedModelPicksUpWhereTheBatchWas)
 {
     Batch* batch = start({pull(51), pull(52), pull(53)}, 1);

@@ -101,7 +101,8 @@ bool AgentHelp::sendToAgent(const QString& text, const GHRepo& repo, const Conve
                 mission->cost(), *cap));
             return false;
         }
-        accepted = m_missions.followUp(mission, text, agent, author, false);
+        const MissionList::FollowUpRun run{MissionList::chosenModel(repo.fullName, agent), false};
+        accepted = m_missions.followUp(mission, text, agent, run, author, false);
     } else {
         const QString prompt = brief ? text + QStringLiteral("\n\n") + issueContext(item, login) : text;
         const MissionName name = missionName(prompt);

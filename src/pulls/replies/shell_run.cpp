@@ -29,7 +29,8 @@ QCoro::Task<> ShellRun::start(QString shell)
         co_return;
     const ProcessGroup::Launch launch {shell, {QStringLiteral("-c"), m_command}, environment, m_dir};
     QString error;
-    ChildProcess* process = ChildProcess::start(launch, false, error, this);
+    // One pipe for both streams: lines come in the order the command wrote them.
+    ChildProcess* process = ChildProcess::start(launch, false, error, this, ChildProcess::ErrorStream::intoOutput);
     if (!process) {
         m_output = {QStringLiteral("couldn't start ") + QFileInfo(shell).fileName() + QStringLiteral(": ") + error};
         Q_EMIT changed();
@@ -38,8 +39,7 @@ QCoro::Task<> ShellRun::start(QString shell)
     }
     m_process = process;
     connect(process, &ChildProcess::outputLines, this, &ShellRun::append);
-    connect(process, &ChildProcess::errorOutput, this, &ShellRun::takeErrorOutput);
-    connect(process, &ChildProcess::finished, this, [this](int status, bool) { processEnded(status); });
+    connect(process, &ChildProcess::finished, this, [this](int status, bool) { finish(status); });
     Q_EMIT changed();
 }
 
@@ -56,19 +56,6 @@ void ShellRun::append(const QByteArrayList& lines)
     for (qsizetype i = lines.size() - kept; i < lines.size(); ++i)
         m_output.append(QString::fromUtf8(lines.at(i)));
     Q_EMIT changed();
-}
-
-void ShellRun::takeErrorOutput(const QByteArray& chunk)
-{
-    append(m_errorLines.feed(chunk));
-}
-
-void ShellRun::processEnded(int status)
-{
-    // Both pipes have reached their end by now: only the error tail is left.
-    if (const std::optional<QByteArray> last = m_errorLines.finish())
-        append({*last});
-    finish(status);
 }
 
 void ShellRun::finish(int status)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "process/line_splitter.h"
-
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -17,10 +16,10 @@ class ChildProcess;
 
 // One command the user typed and ran in a mission's working copy: the user's
 // login shell with "-c" and the command, in a process group of its own, with
-// the null device as input. Standard output and standard error are cut into
-// lines as they arrive; the run keeps the newest `maxLines` of them. Both pipes
-// are read to their end, a last line without a line feed included, before the
-// end is recorded.
+// the null device as input. Standard output and standard error share one pipe,
+// cut into lines as they arrive in the order the command wrote them; the run
+// keeps the newest `maxLines` of them. The pipe is read to its end, a last
+// line without a line feed included, before the end is recorded.
 //
 // Deleting the run kills what still runs of it. GUI thread only.
 class ShellRun final : public QObject {
@@ -63,9 +62,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void takeErrorOutput(const QByteArray& chunk);
-    void processEnded(int status);
-
     QUuid m_id = QUuid::createUuid();
     QString m_command;
     QString m_dir;
@@ -76,5 +72,4 @@ private:
     std::optional<QDateTime> m_endedAt;
     bool m_stopped = false;
     QPointer<ChildProcess> m_process;
-    LineSplitter m_errorLines;
 };

@@ -56,6 +56,19 @@ QHBoxLayout* row(int spacing, QWidget* owner)
     return layout;
 }
 
+// A mark, its words and what follows them, on one row.
+QWidget* tickRow(const QString& mark, const QColor& colour, QWidget* text, QWidget* extra)
+{
+    auto* box = new QWidget;
+    QHBoxLayout* layout = row(8, box);
+    layout->addWidget(words(mark, colour));
+    layout->addWidget(text);
+    if (extra)
+        layout->addWidget(extra);
+    layout->addStretch(1);
+    return box;
+}
+
 QCoro::Task<> undoing(QPointer<ChangesAsk> ask, QPointer<WorkingCopy> copy, Overlays* overlays)
 {
     try {
@@ -232,6 +245,9 @@ void ChangesAnswer::showQuestion(ChangesAsk& ask)
     m_column->addWidget(questionState(ask));
     if (ask.state() == ChangesAsk::State::done)
         m_column->addWidget(bottomRow(ask));
+    else if (ask.state() == ChangesAsk::State::failed && !ask.changed().isEmpty())
+        // A stopped or failed run may have edited files before it ended.
+        m_column->addWidget(changedFiles(ask));
 }
 
 QWidget* ChangesAnswer::questionState(ChangesAsk& ask)
@@ -259,6 +275,8 @@ QWidget* ChangesAnswer::questionState(ChangesAsk& ask)
     failure->setObjectName(QStringLiteral("answerFailure"));
     failure->setWordWrap(true);
     layout->addWidget(failure, 1, Qt::AlignTop);
+    if (!ask.changed().isEmpty() && !ask.undone())
+        layout->addWidget(undoButton(ask), 0, Qt::AlignTop);
     auto* dismiss = textButton(QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, 11.5);
     connect(dismiss, &QAbstractButton::clicked, this, &ChangesAnswer::dismiss);
     layout->addWidget(dismiss, 0, Qt::AlignTop);
@@ -274,29 +292,33 @@ QWidget* ChangesAnswer::doneLine(ChangesAsk& ask)
         answer->setObjectName(QStringLiteral("answerText"));
         line->add(answer);
     }
-    const auto tickRow = [line](const QString& mark, const QColor& colour, QWidget* text, QWidget* extra) {
-        auto* box = new QWidget;
-        QHBoxLayout* layout = row(8, box);
-        layout->addWidget(words(mark, colour));
-        layout->addWidget(text);
-        if (extra)
-            layout->addWidget(extra);
-        layout->addStretch(1);
-        line->add(box);
-    };
     if (ask.message())
-        tickRow(QStringLiteral("✓"), Palette::good,
-            words(QStringLiteral("The message is in the commit box on the left, ready to edit."), Palette::dim), nullptr);
-    if (!ask.changed().isEmpty()) {
-        const bool undone = ask.undone();
-        auto* files = new KitLabel((undone ? QStringLiteral("put back ") : QStringLiteral("changed "))
-                + fileList(ask.changed()),
-            {.size = 12.5, .colour = Palette::dim, .elide = Qt::ElideMiddle});
-        files->setObjectName(QStringLiteral("answerChanged"));
-        tickRow(undone ? QStringLiteral("↺") : QStringLiteral("✓"), undone ? Palette::dim : Palette::good, files,
-            undone ? nullptr : words(QStringLiteral("nothing committed"), Palette::faint));
-    }
+        line->add(tickRow(QStringLiteral("✓"), Palette::good,
+            words(QStringLiteral("The message is in the commit box on the left, ready to edit."), Palette::dim),
+            nullptr));
+    if (!ask.changed().isEmpty())
+        line->add(changedFiles(ask));
     return line;
+}
+
+QWidget* ChangesAnswer::changedFiles(ChangesAsk& ask)
+{
+    const bool undone = ask.undone();
+    auto* files =
+        new KitLabel((undone ? QStringLiteral("put back ") : QStringLiteral("changed ")) + fileList(ask.changed()),
+            {.size = 12.5, .colour = Palette::dim, .elide = Qt::ElideMiddle});
+    files->setObjectName(QStringLiteral("answerChanged"));
+    return tickRow(undone ? QStringLiteral("↺") : QStringLiteral("✓"), undone ? Palette::dim : Palette::good, files,
+        undone ? nullptr : words(QStringLiteral("nothing committed"), Palette::faint));
+}
+
+QWidget* ChangesAnswer::undoButton(ChangesAsk& ask)
+{
+    auto* undo = textButton(QStringLiteral("answerUndo"), QStringLiteral("undo"), Palette::dim, 11.5);
+    attachTip(undo, QStringLiteral("Put these files back as they were. The changed versions go to the Trash."),
+        std::nullopt, false);
+    connect(undo, &QAbstractButton::clicked, this, [this, &ask] { this->undo(ask); });
+    return undo;
 }
 
 QWidget* ChangesAnswer::bottomRow(ChangesAsk& ask)
@@ -310,13 +332,8 @@ QWidget* ChangesAnswer::bottomRow(ChangesAsk& ask)
         layout->addWidget(chip);
     }
     layout->addStretch(1);
-    if (!ask.changed().isEmpty() && !ask.undone()) {
-        auto* undo = textButton(QStringLiteral("answerUndo"), QStringLiteral("undo"), Palette::dim, 11.5);
-        attachTip(undo, QStringLiteral("Put these files back as they were. The changed versions go to the Trash."),
-            std::nullopt, false);
-        connect(undo, &QAbstractButton::clicked, this, [this, &ask] { this->undo(ask); });
-        layout->addWidget(undo);
-    }
+    if (!ask.changed().isEmpty() && !ask.undone())
+        layout->addWidget(undoButton(ask));
     auto* dismiss = textButton(QStringLiteral("answerDismiss"), QStringLiteral("dismiss"), Palette::faint, 11.5);
     connect(dismiss, &QAbstractButton::clicked, this, &ChangesAnswer::dismiss);
     layout->addWidget(dismiss);

@@ -68,6 +68,9 @@ private:
     void showRun(ShellRun& run);
     QWidget* questionState(ChangesAsk& ask);
     QWidget* doneLine(ChangesAsk& ask);
+    // "changed" and the files, or "put back" once undone.
+    QWidget* changedFiles(ChangesAsk& ask);
+    QWidget* undoButton(ChangesAsk& ask);
     QWidget* bottomRow(ChangesAsk& ask);
     void undo(ChangesAsk& ask);
     void fade(double from, double to, std::function<void()> done);

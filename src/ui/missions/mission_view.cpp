@@ -19,20 +19,21 @@
 
 namespace {
 
-MissionPageServices pageServices(const ComposerServices& services, Opener& opener)
+MissionPageServices pageServices(const ComposerServices& services, Opener& opener, AgentPublish& publish)
 {
-    return {services.missions, services.composer, services.navigation, services.overlays, opener, services.gate};
+    return {
+        services.missions, services.composer, services.navigation, services.overlays, opener, services.gate, publish};
 }
 
 }
 
-MissionView::MissionView(ComposerServices services, Opener& opener, ModelClock& clock, Mission* mission,
-                         QWidget* parent)
+MissionView::MissionView(ComposerServices services, Opener& opener, AgentPublish& publish, ModelClock& clock,
+    Mission* mission, QWidget* parent)
     : QWidget(parent)
     , m_services(services)
     , m_mission(mission)
     , m_state(new MissionPageState(this))
-    , m_actions(new MissionPageActions(pageServices(services, opener), mission, *m_state, this))
+    , m_actions(new MissionPageActions(pageServices(services, opener, publish), mission, *m_state, this))
     , m_diffTask(new LiveDiffTask(mission, {}, this))
     , m_header(new MissionHeader(*m_actions))
     , m_scroll(new QScrollArea)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class AgentPublish;
 class ComposerView;
 class LiveDiffTask;
 class MissionColumn;
@@ -31,8 +32,8 @@ class QVBoxLayout;
 class MissionView : public QWidget {
     Q_OBJECT
 public:
-    MissionView(ComposerServices services, Opener& opener, ModelClock& clock, Mission* mission,
-                QWidget* parent = nullptr);
+    MissionView(ComposerServices services, Opener& opener, AgentPublish& publish, ModelClock& clock, Mission* mission,
+        QWidget* parent = nullptr);
 
     Mission* mission() const { return m_mission; }
     MissionPageState& pageState() const { return *m_state; }

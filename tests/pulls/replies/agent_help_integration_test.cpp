@@ -8,6 +8,7 @@
 #include "agents/allowed_commands.h"
 #include "missions/mission_list.h"
 #include "model/overlays.h"
+#include "platform/defaults.h"
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/shell_run.h"
 #include "pulls/timeline/agent_approval.h"
@@ -87,9 +88,15 @@ TEST_F(AgentHelpTest, ACommentStartsAMissionAndALaterOneFollowsItUp)
     ASSERT_TRUE(runEnds(mission)) << logOf(mission);
     ASSERT_TRUE(mission->status().is(Status::done)) << logOf(mission);
 
+    // A comment's follow-up does the work, whatever the repository's plan-first setting.
+    Defaults::shared().set(QStringLiteral("missionPlanFirst.octo/site"), true);
     ASSERT_TRUE(sendComment(QStringLiteral("And the docs, please."), QStringLiteral("2026-01-01T11:00:00Z")));
     EXPECT_EQ(model.missions().missions().size(), 1) << "the same mission takes it";
+    EXPECT_FALSE(mission->planning());
     ASSERT_TRUE(runEnds(mission, 2)) << logOf(mission);
+    Defaults::shared().remove(QStringLiteral("missionPlanFirst.octo/site"));
+    EXPECT_FALSE(mission->plan()) << logOf(mission);
+    EXPECT_FALSE(stdinOf().contains("Plan only")) << stdinOf().toStdString();
     EXPECT_EQ(mission->sentComments(),
         (QStringList {QStringLiteral("alice@2026-01-01T10:00:00Z"), QStringLiteral("alice@2026-01-01T11:00:00Z")}));
 

@@ -117,17 +117,15 @@ TEST_F(ShellRunTest, OutputIsReadToItsEndWithBothStreamsAndLastLinesWithoutALine
         {"printf 'warn' >&2; exit 3", {"warn"}, 3},
         {"cat; echo 'input ended'", {"input ended"}, 0},
         {"echo out; echo err >&2", {"out", "err"}, 0},
+        // The lines come in the order the command wrote them, whichever stream.
+        {"for i in 1 2 3; do echo out$i; echo err$i >&2; done", {"out1", "err1", "out2", "err2", "out3", "err3"}, 0},
+        {"echo first >&2; printf 'second'", {"first", "second"}, 0},
         {"pwd", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         ShellRun* run = ran(QString::fromUtf8(c.command));
-        // The two streams come through their own pipes: the lines, not their order, are certain.
-        QStringList output = run->output();
-        QStringList expected = c.output.isEmpty() ? QStringList {folder.path()} : c.output;
-        output.sort();
-        expected.sort();
-        EXPECT_EQ(output, expected);
+        EXPECT_EQ(run->output(), c.output.isEmpty() ? QStringList{folder.path()} : c.output);
         EXPECT_EQ(run->exit(), c.exit);
         EXPECT_FALSE(run->stopped());
     }

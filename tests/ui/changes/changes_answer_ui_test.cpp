@@ -6,6 +6,8 @@
 #include "agents/agent.h"
 #include "pulls/replies/shell_run.h"
 #include "selfreview/changes_ask.h"
+#include "support/fake_login_shell.h"
+#include "support/fake_programs.h"
 #include "ui/changes/changes_answer.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/plain_button.h"
@@ -111,6 +113,49 @@ TEST_F(ChangesAnswerTest, AWorkingQuestionCountsItsSecondsStopsAndIsDismissed)
     askNow(QStringLiteral("And now?"));
     EXPECT_TRUE(card->isVisible());
     EXPECT_EQ(card->shown().ask, copy->asks().last());
+}
+
+// A fake claude on the login shell's PATH that edits the clone and then
+// waits to be stopped.
+class StoppedEditTest : public ChangesAnswerTest {
+protected:
+    StoppedEditTest()
+    {
+        fakes.add(FakeProgram{.name = QStringLiteral("claude"),
+            .script = "printf 'half\\n' > src/app.txt\nprintf x > \"$FAKE_DIR/edited\"\nwhile :; do sleep 0.05; done"});
+    }
+    QByteArray appText() const
+    {
+        QFile file(clonePath + QStringLiteral("/src/app.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    FakePrograms fakes;
+    FakeLoginShell shell{fakes};
+};
+
+TEST_F(StoppedEditTest, AStoppedQuestionThatEditedFilesOffersItsUndo)
+{
+    card = new ChangesAnswer(*copy, model->overlays(), [](const QString&) {});
+    place(card);
+    const QByteArray before = appText();
+    ChangesAsk* asked = ChangesAsk::start(
+        *copy, QStringLiteral("Edit slowly"), std::nullopt, *Agent::find(QStringLiteral("claude")), model->overlays());
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(fakes.path() + QStringLiteral("/edited")); }, 30000));
+
+    click(button("answerStop"));
+    ASSERT_TRUE(waitUntil([&] { return !asked->changed().isEmpty() && !copy->busy(); }, 30000));
+    EXPECT_EQ(label("answerFailure"), QStringLiteral("Stopped."));
+    EXPECT_EQ(label("answerChanged"), QStringLiteral("changed app.txt"));
+    PlainButton* undo = button("answerUndo");
+    ASSERT_NE(undo, nullptr) << "the edit would stay with no way back";
+    click(undo);
+    ASSERT_TRUE(waitUntil([&] { return asked->undone(); }, 30000));
+    EXPECT_EQ(appText(), before);
+    EXPECT_EQ(label("answerChanged"), QStringLiteral("put back app.txt"));
+    EXPECT_EQ(button("answerUndo"), nullptr);
+    EXPECT_NE(button("answerDismiss"), nullptr);
 }
 
 TEST_F(ChangesAnswerTest, ACommandTypedWithCommandsHiddenShowsWhileItRunsAndCanBeStopped)

@@ -47,8 +47,8 @@ protected:
     MissionView* show(Mission* mission)
     {
         auto* view = new MissionView({model.session(), model.repositories(), model.navigation(), model.missions(),
-                                      model.composer(), model.overlays(), model.featureGate()},
-                                     model.opener(), model.clock(), mission);
+                                         model.composer(), model.overlays(), model.featureGate()},
+            model.opener(), model.agentPublish(), model.clock(), mission);
         content->addWidget(view);
         window.show();
         QApplication::processEvents();

@@ -65,8 +65,8 @@ protected:
     {
         window.resize(width, 720);
         auto* view = new MissionView({model.session(), model.repositories(), model.navigation(), model.missions(),
-                                      model.composer(), model.overlays(), model.featureGate()},
-                                     model.opener(), model.clock(), mission);
+                                         model.composer(), model.overlays(), model.featureGate()},
+            model.opener(), model.agentPublish(), model.clock(), mission);
         place(view);
         return view;
     }
