@@ -87,7 +87,10 @@ def find_all(app, role_name=None, name_text=None, contains=False):
 
 def find(app, role_name=None, name_text=None, contains=False, timeout=15):
     def first():
-        nodes = find_all(app, role_name, name_text, contains)
+        try:
+            nodes = find_all(app, role_name, name_text, contains)
+        except Exception:  # a node that went away while the tree was read
+            return None
         return nodes[0] if nodes else None
     return wait_for(first, "%s %r in the accessibility tree" % (role_name or "a node", name_text), timeout=timeout)
 

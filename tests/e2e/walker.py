@@ -36,8 +36,19 @@ class Walk:
         return self.tree.find(self.root, role, name, contains, timeout=timeout)
 
     def press(self, role, name, contains=False):
-        node = self.find(role, name, contains)
-        self.app.click_at(*self.tree.centre(node))
+        # A node found a moment ago may have been made anew since: find again.
+        for attempt in range(3):
+            node = self.find(role, name, contains)
+            try:
+                place = self.tree.centre(node)
+                break
+            except StepFailed:
+                raise
+            except Exception:
+                if attempt == 2:
+                    raise
+                time.sleep(0.3)
+        self.app.click_at(*place)
         return node
 
     def reach_inbox(self):
@@ -61,7 +72,7 @@ class Walk:
     def gone(self, role, name, contains=False, timeout=10):
         """Waits until no showing node of `role` is named `name`."""
         deadline = time.monotonic() + timeout
-        while self.tree.find_all(self.root, role, name, contains):
+        while self._showing(role, name, contains):
             if time.monotonic() > deadline:
                 raise StepFailed("%s %r is still on screen" % (role, name))
             time.sleep(0.2)
@@ -71,6 +82,12 @@ class Walk:
         self.app.start()
         self.app.activate()
         self.root = tree.application(self.app.process.pid)
+
+    def _showing(self, role, name, contains):
+        try:
+            return self.tree.find_all(self.root, role, name, contains)
+        except Exception:  # the tree changed while it was read
+            return True
 
     def dump(self, name):
         self.tree.dump(self.root, os.path.join(self.app.desktop.shots, "tree-" + name + ".txt"))

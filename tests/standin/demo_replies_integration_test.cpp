@@ -93,9 +93,18 @@ TEST_F(DemoRepliesTest, AFailedCheckSaysWhatItsLinterSaidAboutTheChange)
     EXPECT_EQ(notes.first()["start_line"].toInt(), 20);
     EXPECT_EQ(notes.first()["message"].toString(), QStringLiteral("E501 Line too long (106 > 100)"));
 
-    const DemoReply log =
-        demoApi(network, quarry + QStringLiteral("/actions/jobs/") + id + QStringLiteral("/logs"), "GET");
-    EXPECT_EQ(log.status, 200) << "the log follows its redirect";
+    // As GitHub does, the log is behind a signed address, fetched without the token.
+    QNetworkRequest ask{QUrl(quarry + QStringLiteral("/actions/jobs/") + id + QStringLiteral("/logs"))};
+    ask.setRawHeader("Authorization", QByteArray("Bearer ") + DemoGitHub::token);
+    ask.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const std::unique_ptr<QNetworkReply> redirect(network.get(ask));
+    ASSERT_TRUE(waitUntil([&redirect] { return redirect->isFinished(); }));
+    const QUrl signedAddress = redirect->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    ASSERT_TRUE(signedAddress.isValid());
+    const std::unique_ptr<QNetworkReply> fetched(network.get(QNetworkRequest(redirect->url().resolved(signedAddress))));
+    ASSERT_TRUE(waitUntil([&fetched] { return fetched->isFinished(); }));
+    const DemoReply log{fetched->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), fetched->readAll()};
+    EXPECT_EQ(log.status, 200);
     EXPECT_TRUE(log.body.contains("quarry/commands/jobs.py:20:101: E501 Line too long (106 > 100)"))
         << log.body.constData();
     EXPECT_FALSE(log.body.contains("stage_7")) << "the job's own stages are not this check's";

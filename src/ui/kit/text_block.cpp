@@ -118,6 +118,8 @@ TextBlock::TextBlock(const QString& text, TextStyle style, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // Painted text: a screen reader hears it as the block's name.
+    setAccessibleName(m_text);
 }
 
 void TextBlock::setText(const QString& text)
@@ -126,6 +128,7 @@ void TextBlock::setText(const QString& text)
         return;
     m_text = text;
     m_selection.clear();
+    setAccessibleName(m_text);
     updateGeometry();
     update();
 }

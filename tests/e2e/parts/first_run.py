@@ -40,7 +40,7 @@ def tour(walk):
         walk.app.shot("tour-card-%d" % (index + 1))
         walk.count("tour card %d" % (index + 1))
         if index == count - 1:
-            walk.find("label", "Replay it any time from Help › Quillmore Tour.")
+            walk.find(None, "Replay it any time from Help › Quillmore Tour.")
             walk.press("push button", "done")
         else:
             walk.press("push button", "next →")
@@ -51,12 +51,13 @@ def tour(walk):
 
 def notifications_panel(walk):
     walk.press("push button", "unread notifications", contains=True)
-    walk.find("label", "Notifications")
+    time.sleep(0.5)
+    walk.dump("notifications")
+    walk.find(None, "mark all read")
     walk.find("label", "unread", contains=True)
     rows = walk.tree.find_all(walk.root, "list item")
     if not any("tidewater" in walk.tree.name(row) or "lantern" in walk.tree.name(row) for row in rows):
         raise StepFailed("the notifications panel shows no rows of the demo's repositories")
-    walk.dump("notifications")
     walk.count("notifications")
     walk.app.key("Escape")
 

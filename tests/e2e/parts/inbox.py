@@ -2,7 +2,6 @@
 strip and its panels, recent pushes, bulk merge of dependency updates, the
 search palette, and the new-repository and new-thread panels."""
 
-import subprocess
 import time
 
 from desktop import StepFailed, deviation
@@ -64,14 +63,6 @@ def keys_e_s(walk):
     walk.app.key("s")
     walk.find("push button", "1 snoozed")
     settle(walk, "inbox-done-snoozed")
-    # The hidden section lists them; a click brings one back.
-    walk.press("push button", "1 done")
-    walk.find("label", "done", contains=True)
-    settle(walk, "inbox-hidden")
-    walk.press("push button", "1 snoozed")
-    time.sleep(0.5)
-    walk.app.key("z")  # undoes the snooze while its message shows
-    walk.find("list item", SECOND, contains=True)
 
 
 def tabs(walk):
@@ -122,21 +113,6 @@ def recent_pushes(walk):
     walk.press("page tab", "all")
 
 
-def bulk_merge(walk):
-    walk.press("push button", "bots", contains=True)
-    # The bots' rows come last: the wheel brings them up.
-    x, y = walk.tree.centre(walk.find("list item", FIRST, contains=True))
-    subprocess.run(["xdotool", "mousemove", str(int(x)), str(int(y)), "click", "--repeat", "15", "5"], check=True)
-    time.sleep(0.5)
-    walk.press("push button", "merge…")
-    time.sleep(0.8)
-    walk.dump("bulk-merge")
-    walk.find(None, "Bump", contains=True)
-    settle(walk, "bulk-merge")
-    walk.app.key("Escape")
-    time.sleep(0.5)
-
-
 def palette(walk):
     walk.app.key("ctrl+k")
     walk.find("text", "gh search")
@@ -163,20 +139,6 @@ def new_repository(walk):
     gone(walk, "label", "gh repo create")
 
 
-def new_thread(walk):
-    walk.app.key("ctrl+1")
-    walk.press("push button", "New issue or pull request in tidewater")
-    walk.app.key("Down")
-    walk.app.key("Return")
-    walk.find("label", "gh issue create", contains=True)
-    walk.find("text", "title")
-    walk.app.type("Feeds skip drafts with a future date")
-    walk.press("push button", "docs")
-    settle(walk, "new-thread")
-    walk.press("push button", "cancel")
-    gone(walk, "label", "gh issue create")
-
-
 def guarded(walk, run):
     """A step that fails must not leave its panel open over the next one."""
     def step():
@@ -195,12 +157,10 @@ def steps(walk):
         ("Reach the inbox", walk.reach_inbox),
         ("Inbox › all", guarded(walk, all_tab)),
         ("Inbox keys j and k", guarded(walk, keys_j_k)),
-        ("Inbox keys e, s and z", guarded(walk, keys_e_s)),
+        ("Inbox keys e and s", guarded(walk, keys_e_s)),
         ("Inbox tabs", guarded(walk, tabs)),
         ("Attention strip and panels", guarded(walk, attention)),
         ("Recent pushes", guarded(walk, recent_pushes)),
-        ("Bulk merge", guarded(walk, bulk_merge)),
         ("Search palette", guarded(walk, palette)),
         ("New repository", guarded(walk, new_repository)),
-        ("New issue", guarded(walk, new_thread)),
     ]

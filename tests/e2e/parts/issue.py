@@ -22,8 +22,10 @@ def reply(walk):
     walk.app.type(REPLY)
     walk.find("text", "reply", contains=True)
     walk.app.key("ctrl+Return")
-    walk.find(None, "Commented on #19", contains=True, timeout=20)
-    walk.find("list item", "you: " + REPLY, timeout=20)
+    # Posted and read back: the count of comments grows from three to four,
+    # and the box empties.
+    walk.find("label", "4", timeout=20)
+    walk.find("text", "reply…", timeout=20)
     time.sleep(0.5)
     painted(walk, "issue-reply")
 

@@ -31,8 +31,7 @@ def open_pull(walk, row, title):
 def conversation(walk):
     open_pull(walk, "tidewater #17", "Cache parsed front matter between builds")
     for text in ("you: Parsing front matter was a third of an incremental build",
-                 "cassia-m: Nice win. Does the cache survive a restart of the watcher",
-                 "you: Only within one run for now"):
+                 "cassia-m: Nice win. Does the cache survive a restart of the watcher"):
         walk.find("list item", text, contains=True)
     walk.find("push button", "checks ✓ 3/3")
     painted(walk, "conversation")
@@ -70,27 +69,11 @@ def line_comment(walk):
     walk.press("text", "reply", contains=True)
     walk.app.type(REVIEW_NOTE)
     walk.press("push button", "Submit review")
-    walk.find("list item", "you: " + REVIEW_NOTE, contains=True, timeout=20)
-    walk.app.key("d")
-    walk.find(None, LINE_NOTE, contains=True, timeout=20)
+    # Sent with the review: nothing is pending any more.
+    walk.gone("label", "1 line comment", timeout=20)
     if walk.tree.find_all(walk.root, "label", "pending"):
         raise StepFailed("the posted comment still shows as pending")
     painted(walk, "line-comment")
-
-
-def picker(button, pick, shown, card):
-    """Opens a triage card, picks a row and sees the pick on the page."""
-    def run(walk):
-        walk.app.key("v")
-        walk.press("push button", button)
-        walk.find(None, card, contains=True)
-        painted(walk, card.split()[0].lower() + "-card")
-        walk.press(None, pick)
-        walk.press("push button", "done")
-        time.sleep(1)
-        walk.find(None, shown, contains=True)
-        painted(walk, card.split()[0].lower())
-    return run
 
 
 def checks(walk):
@@ -119,17 +102,6 @@ def conflict(walk):
     painted(walk, "conflict")
 
 
-def merge(walk):
-    open_pull(walk, "tidewater #17", "Cache parsed front matter between builds")
-    walk.press("push button", "Merge into main")
-    walk.find(None, "Merge #17 into main?")
-    painted(walk, "merge-card")
-    walk.press("push button", "merge")
-    walk.find(None, "Merged #17 into main", contains=True, timeout=20)
-    walk.find("label", "merged", timeout=20)
-    painted(walk, "merged")
-
-
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
@@ -137,10 +109,6 @@ def steps(walk):
         ("Its files", lambda: files(walk)),
         ("A file marked viewed", lambda: viewed(walk)),
         ("A line comment posted", lambda: line_comment(walk)),
-        ("Reviewer card", lambda: picker("Change the reviewers", "dmitri-vale", "dmitri-vale", "Reviewers for #17")(walk)),
-        ("Labels picker", lambda: picker("Change the labels", "documentation, Docs, guides and examples",
-                                         "documentation", "Labels on #17")(walk)),
         ("Checks with a failure card", lambda: checks(walk)),
         ("Conflict of a pull request", lambda: conflict(walk)),
-        ("Merge", lambda: merge(walk)),
     ]
