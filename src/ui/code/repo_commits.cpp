@@ -89,6 +89,9 @@ public:
         setFixedHeight(int(rowHeight) - 8);
     }
 
+    // The painted texts in reading order.
+    QString spoken() const { return QStringList {m_sha, m_headline, m_author, m_time}.join(QStringLiteral(", ")); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -112,9 +115,6 @@ protected:
         text(authorLeft, authorWidth, m_author, Palette::dim, Qt::AlignRight);
         text(timeLeft, timeColumn, m_time, Palette::faint, Qt::AlignRight);
     }
-
-    // The painted texts in reading order.
-    QString spoken() const { return QStringList {m_sha, m_headline, m_author, m_time}.join(QStringLiteral(", ")); }
 
 private:
     QString m_sha;
