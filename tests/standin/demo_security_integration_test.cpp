@@ -110,7 +110,8 @@ TEST_F(DemoSecurityTest, TidewaterIsAJavaScriptProjectSoItsAlertsAreAboutNpmPack
     const auto all = decodeJson<QList<GHDependabotAlert>>(answer.body);
     ASSERT_EQ(all.size(), 8);
     for (const GHDependabotAlert& alert : all) {
-        EXPECT_EQ(alert.dependency.package.ecosystem, "npm") << alert.number;
+        ASSERT_TRUE(alert.dependency.package) << alert.number;
+        EXPECT_EQ(alert.dependency.package->ecosystem, "npm") << alert.number;
         EXPECT_EQ(alert.dependency.manifestPath.value_or(QString()), "package-lock.json") << alert.number;
     }
 }

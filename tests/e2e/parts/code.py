@@ -5,7 +5,7 @@ and the terminal. Actions has a part of its own (actions.py)."""
 import subprocess
 import time
 
-from desktop import StepFailed, wait_for
+from desktop import StepFailed, deviation, wait_for
 
 # Words of a screen that is still loading or that failed.
 BUSY = ("Loading", "loading…")
@@ -33,20 +33,24 @@ def painted(walk, name, expect, timeout=20):
     walk.count(name)
 
 
-OLD = {"readme": 21, "files": 98, "commits": 178, "releases": 276, "actions": 374, "security": 472,
-       "members": 569, "terminal": 660}
 def open_tab(walk, word):
-    x, y, _, h = walk.tree.extents(walk.find("label", "branch"))
-    walk.app.click_at(x - 12 + OLD[word], y + h / 2 + 58)
-    time.sleep(1.5)
+    walk.press("page tab", word, contains=True)
+    time.sleep(0.5)
+    tab = walk.find("page tab", word, contains=True)
+    wait_for(lambda: tab.getState().contains(walk.tree.pyatspi.STATE_SELECTED), "the %s tab to be chosen" % word)
 
 
 def to_code(walk):
     walk.app.key("Escape")
     walk.app.key("ctrl+3")
     walk.find("list item", "tidewater", contains=True)
-    painted(walk, "code-readme", ["Static site generator with incremental rebuilds", "Getting started"])
-
+    painted(walk, "code-readme", ["README.md", "javascript"])
+    # The README's blocks are painted, not told: the picture under its name must not be a flat fill.
+    x, y, w, h = walk.tree.extents(walk.find("label", "README.md"))
+    if deviation(walk.app.shot("code-readme"), x, y + 40, 500, 200) < 0.02:
+        raise StepFailed("the README paints nothing")
+    for word in ("readme", "files", "commits", "releases", "actions", "security", "members", "terminal"):
+        walk.find("page tab", word, contains=True)
 
 
 def files(walk):
