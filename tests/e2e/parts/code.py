@@ -92,6 +92,7 @@ def ask_lines(walk):
     walk.find("label", "claude", timeout=30)
     walk.find("push button", "dismiss", timeout=60)
     painted(walk, "code-asked", [])
+    walk.app.shot("code-asked")
     walk.press("push button", "dismiss")
 
 
@@ -137,7 +138,7 @@ def new_release(walk):
     walk.find("text", "tag")
     painted(walk, "code-new-release", ["gh release create", "changes since v0.10.0-rc.1", "Publish v0.10.0-rc.2",
                                        "becomes the latest release of tidewater"])
-    walk.press("push button", "write them from the changes")
+    walk.press("push button", "GitHub's notes", contains=True)
     wait_for(lambda: "What's Changed" in notes_text(walk), "GitHub's notes in the notes field")
     walk.app.key("Escape")
     walk.find("push button", "+ new release")
