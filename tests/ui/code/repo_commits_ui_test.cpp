@@ -88,7 +88,7 @@ TEST_F(RepoCommitsTest, AScreenReaderHearsEachRowsPaintedTextsAndTheFiltersByThe
     waitForBody("commitsList");
     settleChanges();
     const QString name = QAccessible::queryAccessibleInterface(view->rowOf(sha(0)))->text(QAccessible::Name);
-    EXPECT_TRUE(name.startsWith(sha(0).left(7) + QStringLiteral(", Change number 0, "))) << name;
+    EXPECT_TRUE(name.startsWith(sha(0).left(7) + QStringLiteral(", Change number 0, "))) << name.toStdString();
     EXPECT_EQ(QAccessible::queryAccessibleInterface(find("commitsBranch"))->text(QAccessible::Name), "branch main");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(find("commitsAuthor"))->text(QAccessible::Name), "author anyone");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(pathField())->text(QAccessible::Name), "path");
