@@ -158,8 +158,9 @@ TEST_F(NewReleaseReachTest, AScreenReaderHearsEveryControlOfThePanelByName)
                                            card()->panel().kind(), false));
     for (QWidget* each : card()->findChildren<QWidget*>()) {
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(each);
-        if (each->isVisible() && access && access->role() == QAccessible::Button)
+        if (each->isVisible() && access && access->role() == QAccessible::Button) {
             EXPECT_FALSE(access->text(QAccessible::Name).isEmpty()) << each->metaObject()->className();
+        }
     }
 }
 
