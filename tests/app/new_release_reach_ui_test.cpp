@@ -154,8 +154,8 @@ TEST_F(NewReleaseReachTest, AScreenReaderHearsEveryControlOfThePanelByName)
     EXPECT_EQ(named("releaseNotes"), "notes");
     EXPECT_EQ(named("releaseTarget"), "from main");
     EXPECT_EQ(named("releaseCancel"), "cancel");
-    EXPECT_EQ(named("releasePublish"), NewReleasePanel::publishLabel(QStringLiteral("v1.4.1"),
-                                           card()->panel().kind(), false));
+    EXPECT_EQ(named("releasePublish"),
+        NewReleasePanel::publishLabel(QStringLiteral("v1.4.1"), card()->panel().kind(), false));
     for (QWidget* each : card()->findChildren<QWidget*>()) {
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(each);
         if (each->isVisible() && access && access->role() == QAccessible::Button) {

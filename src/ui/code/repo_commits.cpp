@@ -90,7 +90,7 @@ public:
     }
 
     // The painted texts in reading order.
-    QString spoken() const { return QStringList {m_sha, m_headline, m_author, m_time}.join(QStringLiteral(", ")); }
+    QString spoken() const { return QStringList{m_sha, m_headline, m_author, m_time}.join(QStringLiteral(", ")); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -306,8 +306,8 @@ RepoCommits::RepoCommits(RepoDetail& page, QWidget* parent)
     auto* filters = new QHBoxLayout(bar);
     filters->setContentsMargins(0, 0, 0, 12);
     filters->setSpacing(8);
-    m_branchMenu = new Dropdown(QStringLiteral("commits-branch"), m_branchChip,
-        [loader = m_loader] { return loader->branchItems(); });
+    m_branchMenu = new Dropdown(
+        QStringLiteral("commits-branch"), m_branchChip, [loader = m_loader] { return loader->branchItems(); });
     m_branchMenu->setObjectName(QStringLiteral("commitsBranch"));
     m_branchMenu->setAlign(DropAlign::leading);
     m_branchMenu->setWidth(300);

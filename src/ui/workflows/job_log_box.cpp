@@ -70,10 +70,7 @@ void JobLogBox::setLines(QStringList lines)
     rowsChanged();
 }
 
-qsizetype JobLogBox::accessibleRowCount() const
-{
-    return m_firstRow.size() == m_lines.size() + 1 ? m_lines.size() : 0;
-}
+qsizetype JobLogBox::accessibleRowCount() const { return m_firstRow.size() == m_lines.size() + 1 ? m_lines.size() : 0; }
 
 QRect JobLogBox::accessibleRowRect(qsizetype row) const
 {

@@ -22,7 +22,7 @@ constexpr double leastGap = 10;
 
 QString StepRow::spokenText(const Face& face)
 {
-    QStringList parts {QString::number(face.number) + u' ' + face.name};
+    QStringList parts{QString::number(face.number) + u' ' + face.name};
     if (face.skipped)
         parts.append(QStringLiteral("skipped"));
     if (face.time)

@@ -78,8 +78,8 @@ TEST_F(FileEditorTest, TypingCountsTheChangedLinesAndUndoingAllOfItCountsNone)
 
 TEST_F(FileEditorTest, AScreenReaderHearsTheTextAreaAsTheFilesText)
 {
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(editor->textArea())->text(QAccessible::Name),
-        "text of docs/guide.md");
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(editor->textArea())->text(QAccessible::Name), "text of docs/guide.md");
 }
 
 TEST_F(FileEditorTest, EscapeClosesAnUnchangedFileAtOnce)

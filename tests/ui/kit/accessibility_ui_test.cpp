@@ -222,8 +222,8 @@ TEST_F(AccessibilityTest, AChromelessButtonIsOneControlNamedByItsTipOrItsShownLa
 
 TEST_F(AccessibilityTest, AWordStripIsAListOfPageTabsNamedByTheirWordsPressedAsAClickChooses)
 {
-    auto* strip = new GlassSegments({{QStringLiteral("readme"), QStringLiteral("README")},
-                                        {QStringLiteral("actions"), QStringLiteral("Actions")}},
+    auto* strip = new GlassSegments(
+        {{QStringLiteral("readme"), QStringLiteral("README")}, {QStringLiteral("actions"), QStringLiteral("Actions")}},
         QStringLiteral("readme"), &window);
     strip->setGeometry(0, 220, 400, strip->sizeHint().height());
     strip->show();
