@@ -10,6 +10,7 @@
 #include "ui/kit/glass_segments.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -140,6 +141,27 @@ TEST_F(NewReleaseReachTest, TheTagIsSuggestedCheckedAndTheNotesWrittenByGitHub)
     EXPECT_EQ(
         asked, (QJsonObject{{"tag_name", "v1.4.1"}, {"target_commitish", "main"}, {"previous_tag_name", "v1.4.0"}}));
     saveSnapshot(window(), "admin", "new-release-notes");
+}
+
+TEST_F(NewReleaseReachTest, AScreenReaderHearsEveryControlOfThePanelByName)
+{
+    openPanel();
+    const auto named = [&](const char* object) {
+        return QAccessible::queryAccessibleInterface(part(object))->text(QAccessible::Name);
+    };
+    EXPECT_EQ(named("releaseTag"), "tag");
+    EXPECT_EQ(named("releaseTitle"), "title");
+    EXPECT_EQ(named("releaseNotes"), "notes");
+    EXPECT_EQ(named("releaseTarget"), "from main");
+    EXPECT_EQ(named("releaseCancel"), "cancel");
+    EXPECT_EQ(named("releasePublish"),
+        NewReleasePanel::publishLabel(QStringLiteral("v1.4.1"), card()->panel().kind(), false));
+    for (QWidget* each : card()->findChildren<QWidget*>()) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(each);
+        if (each->isVisible() && access && access->role() == QAccessible::Button) {
+            EXPECT_FALSE(access->text(QAccessible::Name).isEmpty()) << each->metaObject()->className();
+        }
+    }
 }
 
 TEST_F(NewReleaseReachTest, PublishingClosesThePanelAndAsksForTheNewRelease)

@@ -103,5 +103,18 @@ TEST_F(DemoSecurityTest, OpenAndClosedAlertsDecodeAndADismissalMovesOneUntilItIs
     EXPECT_EQ(open(), QList<qint64>({14, 13, 12, 11, 10}));
 }
 
+TEST_F(DemoSecurityTest, TidewaterIsAJavaScriptProjectSoItsAlertsAreAboutNpmPackagesInItsLockFile)
+{
+    const Answer answer = call("GET", alerts + QStringLiteral("?per_page=100"));
+    ASSERT_EQ(answer.status, 200);
+    const auto all = decodeJson<QList<GHDependabotAlert>>(answer.body);
+    ASSERT_EQ(all.size(), 8);
+    for (const GHDependabotAlert& alert : all) {
+        ASSERT_TRUE(alert.dependency.package) << alert.number;
+        EXPECT_EQ(alert.dependency.package->ecosystem, "npm") << alert.number;
+        EXPECT_EQ(alert.dependency.manifestPath.value_or(QString()), "package-lock.json") << alert.number;
+    }
+}
+
 } // namespace demo_security_integration_test
 } // namespace

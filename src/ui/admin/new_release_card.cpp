@@ -149,6 +149,7 @@ NewReleaseCard::NewReleaseCard(NewReleasePanel::Services services, GHRepo repo, 
     form->addWidget(flag(QStringLiteral("tag"), false, tagRow()));
     m_title = new FormLineField(QString());
     m_title->setObjectName(QStringLiteral("releaseTitle"));
+    m_title->setAccessibleName(QStringLiteral("title"));
     form->addWidget(flag(QStringLiteral("title"), false, m_title));
     form->addWidget(flag(QStringLiteral("notes"), true, notesColumn()));
     form->addWidget(flag(QStringLiteral("publish as"), false, kindRow()));
@@ -191,14 +192,16 @@ QWidget* NewReleaseCard::header()
     row->addWidget(new KitLabel(QStringLiteral(" $ gh release create"), {.size = 13.5, .colour = Palette::text}));
     row->addStretch(1);
     const QString esc = QStringLiteral("esc");
-    row->addWidget(new PlainButton([esc] { return QSize(textSize(esc, monoFont(11), 12).width(), 20); },
+    auto* close = new PlainButton([esc] { return QSize(textSize(esc, monoFont(11), 12).width(), 20); },
         [esc](QPainter& painter, const QRectF& frame) {
             Surfaces::fill(painter, frame, 5, Palette::white(0.04));
             painter.setFont(monoFont(11));
             painter.setPen(Palette::faint);
             painter.drawText(frame, Qt::AlignCenter, esc);
         },
-        [this] { m_panel->cancel(); }));
+        [this] { m_panel->cancel(); });
+    close->setAccessibleName(QStringLiteral("close"));
+    row->addWidget(close);
     return line;
 }
 
@@ -208,6 +211,7 @@ QWidget* NewReleaseCard::tagRow()
     auto* row = bareRow(line, 8);
     m_tag = new FormLineField(QStringLiteral("v1.0.0"));
     m_tag->setObjectName(QStringLiteral("releaseTag"));
+    m_tag->setAccessibleName(QStringLiteral("tag"));
     m_tag->setFixedWidth(180);
     row->addWidget(m_tag);
 
@@ -259,6 +263,7 @@ QWidget* NewReleaseCard::notesColumn()
     auto* column = bareColumn(holder, 6);
     m_notes = new NotesEditor;
     m_notes->setObjectName(QStringLiteral("releaseNotes"));
+    m_notes->setAccessibleName(QStringLiteral("notes"));
     auto* frame = new FocusFrame(m_notes, formFieldLook());
     frame->setFixedHeight(180);
     auto* inset = new QVBoxLayout(frame);
@@ -330,6 +335,7 @@ QWidget* NewReleaseCard::footer()
     row->addSpacing(12);
     auto* cancel = washButton(QStringLiteral("cancel"), Palette::dim, [this] { m_panel->cancel(); });
     cancel->setObjectName(QStringLiteral("releaseCancel"));
+    cancel->setAccessibleName(QStringLiteral("cancel"));
     row->addWidget(cancel);
     const QString key = QStringLiteral("Ctrl↵");
     m_publish = new PlainButton(
@@ -389,8 +395,12 @@ void NewReleaseCard::refresh()
     m_problemLine->setVisible(panel.problem().has_value());
     m_problem->setText(QStringLiteral("✕ ") + panel.problem().value_or(QString()));
     m_hint->setText(panel.kindHint());
+    // The painted words, for a screen reader.
+    m_publish->setAccessibleName(publishText());
     m_publish->updateGeometry();
     m_publish->update();
+    if (auto* picker = findChild<QWidget*>(QStringLiteral("releaseTarget")))
+        picker->setAccessibleName(QStringLiteral("from ") + panel.target());
     for (QWidget* face : m_status->findChildren<TargetFace*>()) {
         face->updateGeometry();
         face->update();

@@ -90,6 +90,7 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("editText"));
+    m_text->setAccessibleName(QStringLiteral("text of ") + m_target.path);
     m_text->setFrameStyle(QFrame::NoFrame);
     m_text->setFont(monoFont(textSize));
     QPalette colours = m_text->palette();

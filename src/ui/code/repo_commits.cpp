@@ -89,6 +89,9 @@ public:
         setFixedHeight(int(rowHeight) - 8);
     }
 
+    // The painted texts in reading order.
+    QString spoken() const { return QStringList{m_sha, m_headline, m_author, m_time}.join(QStringLiteral(", ")); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -200,6 +203,7 @@ public:
         m_edit->setFrame(false);
         m_edit->setFont(monoFont(chipSize));
         m_edit->setPlaceholderText(QStringLiteral("any path"));
+        m_edit->setAccessibleName(QStringLiteral("path"));
         setBareTextColours(*m_edit);
         m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
         m_edit->installEventFilter(this);
@@ -302,13 +306,13 @@ RepoCommits::RepoCommits(RepoDetail& page, QWidget* parent)
     auto* filters = new QHBoxLayout(bar);
     filters->setContentsMargins(0, 0, 0, 12);
     filters->setSpacing(8);
-    auto* branchMenu = new Dropdown(QStringLiteral("commits-branch"), m_branchChip,
-        [loader = m_loader] { return loader->branchItems(); });
-    branchMenu->setObjectName(QStringLiteral("commitsBranch"));
-    branchMenu->setAlign(DropAlign::leading);
-    branchMenu->setWidth(300);
-    branchMenu->setFilter(QStringLiteral("find a branch…"));
-    filters->addWidget(branchMenu, 0, Qt::AlignVCenter);
+    m_branchMenu = new Dropdown(
+        QStringLiteral("commits-branch"), m_branchChip, [loader = m_loader] { return loader->branchItems(); });
+    m_branchMenu->setObjectName(QStringLiteral("commitsBranch"));
+    m_branchMenu->setAlign(DropAlign::leading);
+    m_branchMenu->setWidth(300);
+    m_branchMenu->setFilter(QStringLiteral("find a branch…"));
+    filters->addWidget(m_branchMenu, 0, Qt::AlignVCenter);
     m_authorMenu = new Dropdown(QStringLiteral("commits-author"), m_authorChip,
         [loader = m_loader] { return loader->authorItems(); });
     m_authorMenu->setObjectName(QStringLiteral("commitsAuthor"));
@@ -368,6 +372,9 @@ void RepoCommits::refresh()
     refreshHeader();
     m_branchChip->setFace(m_loader->branchName(), m_page.commitHistory().branch().has_value());
     m_authorChip->setFace(m_loader->authorChip(), m_page.commitHistory().author().has_value());
+    // The chips paint their words: a screen reader hears them as the menus' names.
+    m_branchMenu->setAccessibleName(QStringLiteral("branch ") + m_branchChip->text());
+    m_authorMenu->setAccessibleName(QStringLiteral("author ") + m_authorChip->text());
     m_authorMenu->setFilter(m_loader->people().size() > 8 ? std::optional<QString>(QStringLiteral("find someone…"))
                                                            : std::nullopt);
     m_pathField->follow();
@@ -501,7 +508,9 @@ void RepoCommits::appendRows(const QList<GHCommit>& commits, bool more)
                 page->commitHistory().setOpened(commit.sha);
                 page->setOpenCommit(commit);
             });
-            row->content()->addWidget(new CommitLine(commit, me));
+            auto* line = new CommitLine(commit, me);
+            row->content()->addWidget(line);
+            row->setAccessibleName(line->spoken());
             attachTip(row, CommitPages::messageTip(commit), std::nullopt, false);
             m_rows.insert(commit.sha, row);
             m_box->content()->addWidget(row);

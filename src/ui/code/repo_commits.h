@@ -69,6 +69,7 @@ private:
     std::optional<QString> m_headerDetail;
     CommitFilterChip* m_branchChip;
     CommitFilterChip* m_authorChip;
+    Dropdown* m_branchMenu = nullptr;
     Dropdown* m_authorMenu;
     CommitPathField* m_pathField;
     QWidget* m_body = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/kit/glass_segments.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/text_size.h"
@@ -28,6 +29,7 @@ GlassSegments::GlassSegments(QList<Option> options, QString selection, QWidget* 
     , m_options(std::move(options))
     , m_selection(std::move(selection))
 {
+    installKitAccessibility();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     for (QVariantAnimation* animation : {&m_glide, &m_scroll}) {
         animation->setParent(this);
@@ -217,7 +219,11 @@ void GlassSegments::mouseReleaseEvent(QMouseEvent* event)
     const QRectF frame = labelFrame(m_options[pressed].value);
     if (event->position().x() < frame.left() || event->position().x() >= frame.right())
         return;
-    const QString value = m_options[pressed].value;
+    choose(m_options[pressed].value);
+}
+
+void GlassSegments::choose(const QString& value)
+{
     if (value == m_selection)
         return;
     setSelection(value);

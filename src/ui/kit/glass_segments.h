@@ -6,7 +6,8 @@
 // The segmented control of tab rows: lower-case words between slashes, the
 // selected one underlined by a bar that glides to a new selection, in a strip
 // that scrolls sideways when the words do not fit and fades at an edge that
-// hides some of them. GUI thread only.
+// hides some of them. A screen reader sees its words as page tabs.
+// GUI thread only.
 class GlassSegments : public QWidget {
     Q_OBJECT
 public:
@@ -17,9 +18,12 @@ public:
 
     GlassSegments(QList<Option> options, QString selection, QWidget* parent = nullptr);
 
+    const QList<Option>& options() const { return m_options; }
     QString selection() const { return m_selection; }
     // Moves the underline (and scrolls the strip) to the option; no signal.
     void setSelection(const QString& value);
+    // Chooses the option as a click on it does.
+    void choose(const QString& value);
 
     // How much content each edge hides, and whether everything fits.
     struct Overflow {

@@ -6,6 +6,7 @@
 #include "ui/kit/dropdown.h"
 #include "ui/kit/empty_list_art.h"
 #include "ui/kit/empty_pane.h"
+#include "ui/kit/glass_segments.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_control_accessible.h"
 #include "ui/kit/outline_overlay.h"
@@ -14,6 +15,7 @@
 #include "ui/kit/painted_rows_accessible.h"
 #include "ui/kit/particles_backdrop.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/segment_tabs_accessible.h"
 #include "ui/kit/topo_map.h"
 
 #include <QAbstractButton>
@@ -43,6 +45,8 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
         return new KitControlAccessible(button, QAccessible::Button);
     if (auto* anchor = qobject_cast<DropAnchor*>(object))
         return new KitControlAccessible(anchor, QAccessible::ButtonMenu);
+    if (auto* strip = qobject_cast<GlassSegments*>(object))
+        return new SegmentTabsAccessible(strip);
     if (auto* painted = dynamic_cast<AccessibleRows*>(object))
         return new PaintedRowsAccessible(static_cast<QWidget*>(object), painted);
     if (isDecoration(object))

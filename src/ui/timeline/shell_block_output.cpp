@@ -101,6 +101,7 @@ void ShellBlockOutput::sync()
     // lines have moved, the omitted count's row holds another text and the
     // number a hidden line had: only shown lines keep the selection.
     const qint64 kept = now.top == m_top ? now.top : now.top + (now.omitted > 0 ? 1 : 0);
+    const bool moved = now.top != m_top || now.count != m_rowCount;
     m_top = now.top;
     if (m_ends && std::min(m_ends->first, m_ends->second) + m_base < kept)
         clearSelection();
@@ -108,6 +109,8 @@ void ShellBlockOutput::sync()
         m_rowCount = now.count;
         updateGeometry();
     }
+    if (moved)
+        rowsChanged();
     update();
 }
 
@@ -118,6 +121,12 @@ QStringList ShellBlockOutput::shownLines() const
     for (int row = 0; row < now.count; ++row)
         lines.append(rowText(now, row));
     return lines;
+}
+
+QRect ShellBlockOutput::accessibleRowRect(qsizetype row) const
+{
+    const double line = QFontMetricsF(outputFont()).height();
+    return QRectF(0, topSpace + double(row) * (line + gap), width(), line).toAlignedRect();
 }
 
 QSize ShellBlockOutput::sizeHint() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/accessible_rows.h"
 #include "ui/kit/painted_selection.h"
 
 #include <QHash>
@@ -21,8 +22,9 @@ class ShellRun;
 // A drag selects, and Ctrl+C or the right-click menu's "Copy" copies (the
 // whole rest of a cut line once the selection reaches its "…"). A selection
 // stays on its lines while output arrives and goes once one of them is no
-// longer shown. Wheel turns are left to the page. GUI thread only.
-class ShellBlockOutput final : public QWidget {
+// longer shown. Wheel turns are left to the page. A screen reader reads the
+// rows as lines of text. GUI thread only.
+class ShellBlockOutput final : public QWidget, public AccessibleRows {
     Q_OBJECT
 public:
     explicit ShellBlockOutput(ShellRun* run, QWidget* parent = nullptr);
@@ -41,6 +43,11 @@ public:
     std::pair<int, int> paintedRows() const { return m_painted; }
 
     QSize sizeHint() const override;
+
+    qsizetype accessibleRowCount() const override { return rows().count; }
+    QString accessibleRowText(qsizetype row) const override { return rowText(rows(), int(row)); }
+    QRect accessibleRowRect(qsizetype row) const override;
+    RowAccess::Role accessibleRowRole(qsizetype) const override { return RowAccess::Role::text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

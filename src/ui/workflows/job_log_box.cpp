@@ -67,6 +67,18 @@ void JobLogBox::setLines(QStringList lines)
     m_scrolledToEnd = false;
     layoutLines();
     viewport()->update();
+    rowsChanged();
+}
+
+qsizetype JobLogBox::accessibleRowCount() const { return m_firstRow.size() == m_lines.size() + 1 ? m_lines.size() : 0; }
+
+QRect JobLogBox::accessibleRowRect(qsizetype row) const
+{
+    const double rowHeight = QFontMetricsF(logFont()).height();
+    const double top = padding + m_firstRow.at(row) * rowHeight - verticalScrollBar()->value();
+    const double height = (m_firstRow.at(row + 1) - m_firstRow.at(row)) * rowHeight;
+    const QRect inView = QRectF(padding, top, viewport()->width() - 2 * padding, height).toAlignedRect();
+    return inView.translated(viewport()->pos()).intersected(viewport()->geometry());
 }
 
 int JobLogBox::columns() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/kit/accessible_rows.h"
 #include "ui/kit/painted_selection.h"
 
 #include <QAbstractScrollArea>
@@ -16,8 +17,9 @@
 // box costs no widget per line. Log text is plain text, never rich text.
 //
 // A drag selects across lines; Ctrl+C or the right-click menu's "Copy" copies
-// the selected text. It opens scrolled to the last line. GUI thread only.
-class JobLogBox final : public QAbstractScrollArea {
+// the selected text. It opens scrolled to the last line. A screen reader
+// reads its lines as lines of text. GUI thread only.
+class JobLogBox final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     explicit JobLogBox(QWidget* parent = nullptr);
@@ -35,6 +37,11 @@ public:
     std::pair<int, int> paintedLines() const { return m_painted; }
 
     QSize sizeHint() const override;
+
+    qsizetype accessibleRowCount() const override;
+    QString accessibleRowText(qsizetype row) const override { return m_lines.at(row); }
+    QRect accessibleRowRect(qsizetype row) const override;
+    RowAccess::Role accessibleRowRole(qsizetype) const override { return RowAccess::Role::text; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

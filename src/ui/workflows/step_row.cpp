@@ -20,6 +20,16 @@ constexpr double leastGap = 10;
 
 }
 
+QString StepRow::spokenText(const Face& face)
+{
+    QStringList parts{QString::number(face.number) + u' ' + face.name};
+    if (face.skipped)
+        parts.append(QStringLiteral("skipped"));
+    if (face.time)
+        parts.append(*face.time);
+    return parts.join(QStringLiteral(", "));
+}
+
 StepRow::StepRow(Face face, QWidget* parent)
     : QWidget(parent)
     , m_face(std::move(face))
@@ -27,6 +37,7 @@ StepRow::StepRow(Face face, QWidget* parent)
     setFixedHeight(int(rowHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     followTextSize(this);
+    setAccessibleName(spokenText(m_face));
 }
 
 StepRow::Face StepRow::faceOf(const GHRunJob::Step& step, const QDateTime& now)
@@ -45,6 +56,7 @@ void StepRow::setFace(const Face& face)
     if (face == m_face)
         return;
     m_face = face;
+    setAccessibleName(spokenText(m_face));
     updateGeometry();
     update();
 }

@@ -1,38 +1,190 @@
-"""Code: a repository's files, and Actions with a workflow started by hand."""
+"""Code: a repository's files, a file, its lines asked about and edited, the
+history and a commit, releases and the new-release panel, members, Security
+and the terminal. Actions has a part of its own (actions.py)."""
 
+import subprocess
 import time
 
-from desktop import StepFailed, deviation
+from desktop import StepFailed, deviation, wait_for
+
+# Words of a screen that is still loading or that failed.
+BUSY = ("Loading", "loading…")
+FAILED = ("Couldn't", "couldn't", "could not", "Could not", "went wrong")
 
 
-def release_inputs(walk):
+def names(walk):
+    return [walk.tree.name(node) for node in walk.tree.walk(walk.root)]
+
+
+def painted(walk, name, expect, timeout=20):
+    """Waits for every text of `expect` and for no loading line, fails on an
+    error line, then dumps the tree and counts unnamed controls."""
+    for text in expect:
+        walk.find(None, text, contains=True, timeout=timeout)
+
+    def settled():
+        shown = names(walk)
+        return not any(busy in text for text in shown for busy in BUSY)
+    wait_for(settled, "the screen to finish loading", timeout=timeout)
+    broken = [text for text in names(walk) if any(word in text for word in FAILED)]
+    if broken:
+        raise StepFailed("an error line shows: %r" % broken[0])
+    walk.dump(name)
+    walk.count(name)
+
+
+def open_tab(walk, word):
+    walk.press("page tab", word, contains=True)
+    time.sleep(0.5)
+    tab = walk.find("page tab", word, contains=True)
+    wait_for(lambda: tab.getState().contains(walk.tree.pyatspi.STATE_SELECTED), "the %s tab to be chosen" % word)
+
+
+def to_code(walk):
     walk.app.key("Escape")
-    walk.press("push button", "Code")
-    time.sleep(1.5)
-    # The tab strip paints its words, so no control names "actions": it sits
-    # 374 points into the strip, whose row is 58 points under the facts' labels.
-    x, y, _, h = walk.tree.extents(walk.find("label", "branch"))
-    walk.app.click_at(x - 12 + 374, y + h / 2 + 58)
-    time.sleep(1.5)
-    walk.dump("code-actions")
-    # The card's inputs went missing from the second opening on.
-    for time_ in ("first", "second"):
-        walk.press("push button", "Run it on main, with its inputs")
-        time.sleep(0.8)  # the card's fade
-        walk.dump("release-inputs")
-        path = walk.app.shot("release-inputs-" + time_)
-        for name in ("version", "channel", "dry-run", "retries"):
-            x, y, w, h = walk.tree.extents(walk.find("label", name))
-            if deviation(path, x, y, max(w, 1), max(h, 1)) < 0.05:
-                raise StepFailed("the start card, opened a %s time, paints the input %r without its name"
-                                 % (time_, name))
-        walk.app.key("Escape")
-        time.sleep(0.5)
+    walk.app.key("ctrl+3")
+    walk.find("list item", "tidewater", contains=True)
+    painted(walk, "code-readme", ["README.md", "javascript"])
+    # The README's blocks are painted, not told: the picture under its name must not be a flat fill.
+    x, y, w, h = walk.tree.extents(walk.find("label", "README.md"))
+    if deviation(walk.app.shot("code-readme"), x, y + 40, 500, 200) < 0.02:
+        raise StepFailed("the README paints nothing")
+    for word in ("readme", "files", "commits", "releases", "actions", "security", "members", "terminal"):
+        walk.find("page tab", word, contains=True)
+
+
+def files(walk):
+    open_tab(walk, "files")
+    painted(walk, "code-files", ["3 folders", "package.json", "README.md", "src/"])
+    walk.press("label", "src/")
+    painted(walk, "code-files-src", ["site.js", "watch.js", "pages/"])
+
+
+def a_file(walk):
+    walk.press("label", "site.js")
+    painted(walk, "code-file", ["line 1: import { readdir, readFile }", "line 7: export async function buildSite",
+                                "Ask about site.js"])
+    for control in ("edit", "history", "copy", "close", "wrap lines"):
+        walk.find("push button", control)
+
+
+def click_line(walk, number, shift=False):
+    line = walk.find("list item", "line %d:" % number, contains=True)
+    x, y, _, h = walk.tree.extents(line)
+    if shift:
+        subprocess.run(["xdotool", "keydown", "shift"], check=True)
+    try:
+        walk.app.click_at(x + 20, y + h / 2)  # the line's number
+    finally:
+        if shift:
+            subprocess.run(["xdotool", "keyup", "shift"], check=True)
+
+
+def ask_lines(walk):
+    click_line(walk, 8)
+    click_line(walk, 10, shift=True)
+    walk.find("text", "Ask about lines 8–10", contains=True)
+    walk.find("push button", "Explain these lines")
+    walk.press("text", "Ask about lines 8–10", contains=True)
+    walk.app.type("What do these lines read?")
+    walk.app.key("Return")
+    walk.find("label", "What do these lines read?", timeout=20)
+    walk.find("label", "claude", timeout=30)
+    walk.find("push button", "dismiss", timeout=60)
+    painted(walk, "code-asked", [])
+    walk.app.shot("code-asked")
+    walk.press("push button", "dismiss")
+
+
+def edit(walk):
+    walk.press("push button", "edit")
+    area = walk.find("text", "text of src/site.js")
+    painted(walk, "code-edit", ["no changes yet", "on main"])
+    walk.app.key("ctrl+End")
+    walk.app.type("\n// Pages are built in the order readdir gives them.")
+    walk.find("label", "1 line changed")
+    text = area.queryText()
+    if "readdir gives them." not in text.getText(0, text.characterCount):
+        raise StepFailed("the typed line is not in the editor's text")
+    walk.app.key("Escape")
+    walk.find(None, "Discard your changes?")
+    walk.press("push button", "discard")
+    walk.find("push button", "edit")
+    walk.press("push button", "close")
+
+
+def history(walk):
+    open_tab(walk, "commits")
+    painted(walk, "code-history", ["72 on main", "Keep blank pages out of the sitemap", "Document the drafts setting"])
+    for control in ("branch main", "author anyone", "path"):
+        walk.find(None, control)
+
+
+def a_commit(walk):
+    walk.press(None, "Ignore editor backup files in watch mode", contains=True)
+    painted(walk, "code-commit", ["2 files changed", "src/watch.js", "line 5 added: const ignored = [",
+                                  ".gitignore"])
+    walk.press("push button", "Commits")
+    walk.find(None, "Keep blank pages out of the sitemap", contains=True)
+
+
+def releases(walk):
+    open_tab(walk, "releases")
+    painted(walk, "code-releases", ["v1.0.0", "v0.10.0-rc.1", "v0.9.0", "latest", "pre-release", "draft"])
+
+
+def new_release(walk):
+    walk.press("push button", "+ new release")
+    walk.find("text", "tag")
+    painted(walk, "code-new-release", ["gh release create", "changes since v0.10.0-rc.1", "Publish v0.10.0-rc.2",
+                                       "becomes the latest release of tidewater"])
+    walk.press("push button", "GitHub's notes", contains=True)
+    wait_for(lambda: "What's Changed" in notes_text(walk), "GitHub's notes in the notes field")
+    walk.app.key("Escape")
+    walk.find("push button", "+ new release")
+
+
+def notes_text(walk):
+    text = walk.find("text", "notes").queryText()
+    return text.getText(0, text.characterCount)
+
+
+def members(walk):
+    open_tab(walk, "members")
+    painted(walk, "code-members", ["3 people", "juniper-hale", "otterbyte", "cassia-m", "INVITED", "dmitri-vale"])
+
+
+def security(walk):
+    open_tab(walk, "security")
+    painted(walk, "code-security", ["5 open · 1 critical, 2 high", "critical, send, Path traversal",
+                                    "package-lock.json"])
+    walk.press("push button", "closed")
+    painted(walk, "code-security-closed", ["braces", "postcss", "cookie"])
+    walk.press("push button", "open")
+
+
+def terminal(walk):
+    open_tab(walk, "terminal")
+    walk.press("text", "Ask a question", contains=True)
+    walk.app.type("$ ls")
+    walk.app.key("Return")
+    walk.find("label", "ls", timeout=30)
+    painted(walk, "code-terminal", ["package.json", "README.md", "src"], timeout=60)
 
 
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
-        ("Code", walk.section("ctrl+3", [], "code")),
-        ("Code › Actions › Run Release", lambda: release_inputs(walk)),
+        ("Code", lambda: to_code(walk)),
+        ("Code › files", lambda: files(walk)),
+        ("Code › a file", lambda: a_file(walk)),
+        ("Code › ask about lines", lambda: ask_lines(walk)),
+        ("Code › edit the file", lambda: edit(walk)),
+        ("Code › history", lambda: history(walk)),
+        ("Code › a commit", lambda: a_commit(walk)),
+        ("Code › releases", lambda: releases(walk)),
+        ("Code › new release", lambda: new_release(walk)),
+        ("Code › members", lambda: members(walk)),
+        ("Code › security", lambda: security(walk)),
+        ("Code › terminal", lambda: terminal(walk)),
     ]

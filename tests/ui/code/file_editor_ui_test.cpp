@@ -11,6 +11,7 @@
 #include "ui/code/file_editor.h"
 #include "ui/kit/styled_button.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,6 +74,12 @@ TEST_F(FileEditorTest, TypingCountsTheChangedLinesAndUndoingAllOfItCountsNone)
     EXPECT_FALSE(editor->commitButton()->isEnabled());
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(card(), nullptr);
+}
+
+TEST_F(FileEditorTest, AScreenReaderHearsTheTextAreaAsTheFilesText)
+{
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(editor->textArea())->text(QAccessible::Name), "text of docs/guide.md");
 }
 
 TEST_F(FileEditorTest, EscapeClosesAnUnchangedFileAtOnce)

@@ -11,6 +11,7 @@
 #include "ui/kit/row_box.h"
 #include "ui/kit/text_block.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QLineEdit>
 
@@ -78,6 +79,19 @@ TEST_F(RepoCommitsTest, ShowsDaysAndLoadsOlderCommitsWhenTheEndScrollsIntoView)
     EXPECT_EQ(view->rowOf(sha(0)), firstRow.data());
     EXPECT_EQ(find("commitsList")->findChildren<BoxGroupLabel*>().size(),
         CommitPages::dayGroups(history().commits()).size());
+}
+
+TEST_F(RepoCommitsTest, AScreenReaderHearsEachRowsPaintedTextsAndTheFiltersByTheirWords)
+{
+    serve(commits(0, 3));
+    open();
+    waitForBody("commitsList");
+    settleChanges();
+    const QString name = QAccessible::queryAccessibleInterface(view->rowOf(sha(0)))->text(QAccessible::Name);
+    EXPECT_TRUE(name.startsWith(sha(0).left(7) + QStringLiteral(", Change number 0, "))) << name.toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(find("commitsBranch"))->text(QAccessible::Name), "branch main");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(find("commitsAuthor"))->text(QAccessible::Name), "author anyone");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pathField())->text(QAccessible::Name), "path");
 }
 
 TEST_F(RepoCommitsTest, OpeningARowAndComingBackScrollsToIt)

@@ -2,6 +2,7 @@
 
 #include "support/accessibility_recorder.h"
 #include "ui/kit/accessible_rows.h"
+#include "ui/kit/glass_segments.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/list_rows.h"
@@ -217,6 +218,35 @@ TEST_F(AccessibilityTest, AChromelessButtonIsOneControlNamedByItsTipOrItsShownLa
     tab->setEnabled(false);
     tabAccess->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(clicks.size(), 1) << "a disabled button is not pressed";
+}
+
+TEST_F(AccessibilityTest, AWordStripIsAListOfPageTabsNamedByTheirWordsPressedAsAClickChooses)
+{
+    auto* strip = new GlassSegments(
+        {{QStringLiteral("readme"), QStringLiteral("README")}, {QStringLiteral("actions"), QStringLiteral("Actions")}},
+        QStringLiteral("readme"), &window);
+    strip->setGeometry(0, 220, 400, strip->sizeHint().height());
+    strip->show();
+    QSignalSpy chosen(strip, &GlassSegments::selectionChanged);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(strip);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::PageTabList);
+    ASSERT_EQ(access->childCount(), 2);
+    QAccessibleInterface* actions = access->child(1);
+    EXPECT_EQ(actions->role(), QAccessible::PageTab);
+    EXPECT_EQ(actions->text(QAccessible::Name), QStringLiteral("actions")) << "the word as painted";
+    EXPECT_EQ(actions->parent(), access);
+    EXPECT_EQ(access->indexOfChild(actions), 1);
+    const QRect painted = strip->labelFrame(QStringLiteral("actions")).toAlignedRect();
+    EXPECT_EQ(actions->rect(), QRect(strip->mapToGlobal(painted.topLeft()), painted.size()));
+    EXPECT_EQ(access->childAt(actions->rect().center().x(), actions->rect().center().y()), actions);
+    EXPECT_TRUE(access->child(0)->state().selected);
+    EXPECT_FALSE(actions->state().selected);
+
+    actions->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("actions"));
+    EXPECT_TRUE(actions->state().selected);
 }
 
 TEST_F(AccessibilityTest, ADecorationIsPassedOver)

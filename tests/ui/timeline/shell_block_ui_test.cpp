@@ -7,6 +7,7 @@
 #include "support/ui_snapshot.h"
 #include "timeline_sample.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
@@ -123,6 +124,27 @@ TEST(ShellBlockOutputSelection, ASelectionStaysOnItsLinesUntilOneOfThemIsNoLonge
     EXPECT_EQ(output.selectedText(), QStringLiteral("line 1\nline 2")) << "the run keeps them";
     run.append(numbered(ShellRun::maxLines + 1, ShellRun::maxLines + 1));
     EXPECT_EQ(output.selectedText(), QString()) << "line 1 was let go";
+}
+
+TEST(ShellBlockOutputLines, AScreenReaderReadsTheShownLinesWhereTheyArePaintedAndTheNewOnesAsTheyCome)
+{
+    ShellRun run(QStringLiteral("ls"), QString(), QDateTime::currentDateTimeUtc());
+    ShellBlock block(&run);
+    block.setExpanded(true);
+    run.append({"README.md", "package.json"});
+    show(block);
+    ShellBlockOutput& output = *block.output();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&output);
+    ASSERT_NE(access, nullptr);
+    ASSERT_EQ(access->childCount(), 2);
+    EXPECT_EQ(access->child(1)->role(), QAccessible::StaticText);
+    EXPECT_EQ(access->child(1)->text(QAccessible::Name), QStringLiteral("package.json"));
+    const QPoint second = output.columnPoint(1, 0).toPoint();
+    EXPECT_TRUE(access->child(1)->rect().contains(output.mapToGlobal(second)));
+
+    run.append({"src"});
+    ASSERT_EQ(access->childCount(), 3);
+    EXPECT_EQ(access->child(2)->text(QAccessible::Name), QStringLiteral("src"));
 }
 
 TEST(ShellBlockOutputLines, TheCardShowsTheNewestKeptLinesAsTheyArrive)

@@ -12,6 +12,7 @@
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
@@ -229,6 +230,27 @@ TEST_F(LogBox, OpensAtTheEndAndPaintsOnlyWhatShows)
     box.viewport()->repaint();
     EXPECT_EQ(box.paintedLines().first, 0);
     EXPECT_LT(box.paintedLines().second, 40);
+}
+
+TEST_F(LogBox, AScreenReaderReadsTheLinesAndFindsTheShownOnesWhereTheyArePainted)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines.append(QStringLiteral("publish stage_%1 ... ok").arg(i));
+    showLines(lines);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(access, nullptr);
+    ASSERT_GE(access->childCount(), 200);
+    QAccessibleInterface* last = access->child(199);
+    EXPECT_EQ(last->role(), QAccessible::StaticText);
+    EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("publish stage_199 ... ok"));
+    EXPECT_FALSE(last->state().invisible) << "the box opens at its end";
+    const QPoint painted = box.viewport()->mapToGlobal(box.columnPoint(199, 0).toPoint() + QPoint(1, 0));
+    EXPECT_TRUE(last->rect().contains(painted));
+    EXPECT_TRUE(access->child(0)->state().invisible) << "scrolled out of view";
+
+    box.setLines({QStringLiteral("12 stages passed")});
+    EXPECT_EQ(access->child(0)->text(QAccessible::Name), QStringLiteral("12 stages passed"));
 }
 
 TEST_F(LogBox, LongLinesWrapAndASelectionAcrossLinesCopiesTheirText)

@@ -48,6 +48,7 @@ TEST(StepRowView, DimsASkippedNameAndShowsTimeOnlyWhenGiven)
     EXPECT_GT(brightest(shown, name), 150) << "text grey";
     EXPECT_GT(brightest(shown, end), 60) << "the time in dim grey";
     EXPECT_LE(brightest(shown, end), 92);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&row)->text(QAccessible::Name), "3 Run tests, 1m 4s");
 
     row.setFace({.mark = QStringLiteral("–"),
         .markColour = QColor(92, 92, 89),
@@ -58,6 +59,7 @@ TEST(StepRowView, DimsASkippedNameAndShowsTimeOnlyWhenGiven)
     EXPECT_GT(brightest(shown, name), 60) << "the name, dimmed";
     EXPECT_LE(brightest(shown, name), 92);
     EXPECT_EQ(brightest(shown, end), 0) << "no time";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&row)->text(QAccessible::Name), "4 Deploy, skipped");
 }
 
 TEST(IconActionView, ClickRunsTheActionAndTheTipNamesIt)
