@@ -55,6 +55,8 @@ QAccessible::Role accessibleRole(RowAccess::Role role)
         return QAccessible::Heading;
     case RowAccess::Role::text:
         return QAccessible::StaticText;
+    case RowAccess::Role::button:
+        return QAccessible::Button;
     case RowAccess::Role::item:
         break;
     }

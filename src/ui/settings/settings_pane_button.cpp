@@ -17,10 +17,12 @@ constexpr double gap = 12;
 }
 
 SettingsPaneButton::SettingsPaneButton(Values values, QWidget* parent)
-    : QWidget(parent)
-    , m_values(std::move(values))
+    : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("settingsPane"));
+    setFocusPolicy(Qt::NoFocus);
+    setCheckable(true);
+    setValues(std::move(values));
     setFixedHeight(36);
     setCursor(Qt::PointingHandCursor);
     followTextSize(this);
@@ -29,6 +31,9 @@ SettingsPaneButton::SettingsPaneButton(Values values, QWidget* parent)
 void SettingsPaneButton::setValues(Values values)
 {
     m_values = std::move(values);
+    setText(m_values.title);
+    setAccessibleDescription(m_values.subtitle);
+    setChecked(m_values.chosen);
     update();
 }
 
