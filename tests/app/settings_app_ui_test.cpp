@@ -318,7 +318,7 @@ TEST_F(SettingsAppTest, KeysWorkTheScreenFromOpeningToLeaving)
     EXPECT_EQ(list().pane(), SettingsPane::notifications);
 }
 
-TEST_F(SettingsAppTest, AScreenReaderFindsEachPaneAsAButtonCheckedWhileItsPaneShows)
+TEST_F(SettingsAppTest, AScreenReaderFindsEachPaneAsAButtonSelectedWhileItsPaneShows)
 {
     open();
     ASSERT_EQ(screen()->paneButtons().size(), 6);
@@ -327,7 +327,7 @@ TEST_F(SettingsAppTest, AScreenReaderFindsEachPaneAsAButtonCheckedWhileItsPaneSh
         QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
         ASSERT_NE(access, nullptr);
         EXPECT_EQ(access->role(), QAccessible::Button);
-        EXPECT_EQ(access->state().checked, button->values().chosen);
+        EXPECT_EQ(access->state().selected, button->values().chosen);
         EXPECT_FALSE(access->state().focusable) << "the settings keys keep the keyboard";
         names.append(access->text(QAccessible::Name));
     }
@@ -337,8 +337,8 @@ TEST_F(SettingsAppTest, AScreenReaderFindsEachPaneAsAButtonCheckedWhileItsPaneSh
     SettingsPaneButton* notifications = screen()->paneButtons()[2];
     click(notifications);
     EXPECT_EQ(model().settings().pane(), SettingsPane::notifications);
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(notifications)->state().checked);
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(screen()->paneButtons()[0])->state().checked);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(notifications)->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(screen()->paneButtons()[0])->state().selected);
     const QString first = current();
     key(Qt::Key_J);
     EXPECT_NE(current(), first) << "the keyboard stays with the settings after a click";

@@ -17,11 +17,10 @@ constexpr double gap = 12;
 }
 
 SettingsPaneButton::SettingsPaneButton(Values values, QWidget* parent)
-    : QAbstractButton(parent)
+    : PlainButton(0, 0, 36, parent)
 {
     setObjectName(QStringLiteral("settingsPane"));
     setFocusPolicy(Qt::NoFocus);
-    setCheckable(true);
     setValues(std::move(values));
     setFixedHeight(36);
     setCursor(Qt::PointingHandCursor);
@@ -33,7 +32,7 @@ void SettingsPaneButton::setValues(Values values)
     m_values = std::move(values);
     setText(m_values.title);
     setAccessibleDescription(m_values.subtitle);
-    setChecked(m_values.chosen);
+    setSelected(m_values.chosen);
     update();
 }
 

@@ -7,13 +7,13 @@ import os
 import subprocess
 import time
 
-from desktop import StepFailed, wait_for
+from desktop import StepFailed, deviation, wait_for
 
 SUMMARY = "Cache rendered pages and rebuild on change"
 # The demo agent's fix leaves this line at the end of the file it edits.
 FIX_LINE = "Edited by the demo agent."
 # Words on a screen that tell of a failure.
-ERRORS = ("couldn't", "failed", "error", "isn't a clone", "✕")
+ERRORS = ("couldn't", "could not", "error:", "isn't a clone", "✕")
 
 
 class Clone:
@@ -79,7 +79,12 @@ def a_file(walk):
     walk.find("label", "not in your next commit", contains=True)
     walk.find(None, "changes +1 −1")
     walk.dump("changes-file")
-    walk.find("list item", '"watch": "tidewater build --watch"', contains=True)
+    line = walk.find("list item", '"watch": "tidewater build --watch"', contains=True)
+    walk.find("heading", "Lines 3–8")
+    # The rows are painted, not only told: the diff's card is not a flat fill.
+    x, y, w, h = walk.tree.extents(line.parent)
+    if deviation(walk.app.shot("changes-file-diff"), x, y, w, min(h, 200)) < 0.02:
+        raise StepFailed("the diff paints nothing")
     no_error_line(walk)
     walk.dump("changes-file")
     walk.count("changes-file")

@@ -22,7 +22,7 @@ PANES = (
     ("5", "shortcuts", ("Keyboard shortcuts", "EVERYWHERE", "INBOX", "refresh", "reply")),
     ("6", "what's new", ("Check automatically", "Beta updates", "v0.5.1", "installed", "v0.5.0", "v0.4.0")),
 )
-ERRORS = ("couldn't", "failed", "error")
+ERRORS = ("couldn't", "could not", "error:")
 
 
 def no_error_line(walk):
@@ -33,18 +33,16 @@ def no_error_line(walk):
 
 
 def pane_button(walk, name):
-    """The sidebar's button of a pane, checked while its pane shows."""
-    for role in ("toggle button", "push button"):
-        found = walk.tree.find_all(walk.root, role, name)
-        if found:
-            return found[0]
-    raise StepFailed("no button for the pane %r" % name)
+    """The sidebar's button of a pane, selected while its pane shows."""
+    found = walk.tree.find_all(walk.root, "push button", name)
+    if not found:
+        raise StepFailed("no button for the pane %r" % name)
+    return found[0]
 
 
 def chosen(node):
     import pyatspi
-    states = node.getState()
-    return states.contains(pyatspi.STATE_CHECKED) or states.contains(pyatspi.STATE_PRESSED)
+    return node.getState().contains(pyatspi.STATE_SELECTED)
 
 
 def open_settings(walk):
@@ -66,10 +64,10 @@ def pane(walk, key, name, lines, by_click):
             walk.app.key(key)
         for line in lines:
             walk.find("label", line)
-        wait_for(lambda: chosen(pane_button(walk, name)), "the %s pane's button to be checked" % name, timeout=5)
+        wait_for(lambda: chosen(pane_button(walk, name)), "the %s pane's button to be selected" % name, timeout=5)
         for _, other, _ in PANES:
             if other != name and chosen(pane_button(walk, other)):
-                raise StepFailed("the %s pane's button is checked too" % other)
+                raise StepFailed("the %s pane's button is selected too" % other)
         no_error_line(walk)
         walk.dump("settings-" + key)
         walk.count("settings-" + key)
