@@ -13,6 +13,7 @@
 #include "workingcopy/working_copy.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFile>
 #include <QJsonArray>
 
@@ -96,6 +97,19 @@ TEST_F(FindingsAppTest, AFindingInTheDiffIsIgnoredOrFixedByTheAgentFromItsNote)
     QFile notes(clonePath + QStringLiteral("/notes.txt"));
     ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
     EXPECT_EQ(notes.readAll(), "alpha\ngamma\n");
+    notes.close();
+
+    // The review pane offers the undo, named by what it says.
+    copy.setTab(ChangesTab::review);
+    settleChanges();
+    QAbstractButton* undo = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (undo = window().findChild<QAbstractButton*>(QStringLiteral("reviewUndoFix"))); }));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(undo)->text(QAccessible::Name), QStringLiteral("undo the fix"));
+    click(undo);
+    EXPECT_TRUE(waitUntil([&] {
+        QFile back(clonePath + QStringLiteral("/notes.txt"));
+        return back.open(QIODevice::ReadOnly) && back.readAll() == "alpha\nbeta\n" && !copy.busy();
+    }));
 }
 
 } // namespace findings_app_ui_test

@@ -26,6 +26,7 @@
 #include "ui/settings/settings_screen.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -315,6 +316,32 @@ TEST_F(SettingsAppTest, KeysWorkTheScreenFromOpeningToLeaving)
     press(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));
     EXPECT_EQ(list().pane(), SettingsPane::notifications);
+}
+
+TEST_F(SettingsAppTest, AScreenReaderFindsEachPaneAsAButtonSelectedWhileItsPaneShows)
+{
+    open();
+    ASSERT_EQ(screen()->paneButtons().size(), 6);
+    QStringList names;
+    for (SettingsPaneButton* button : screen()->paneButtons()) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(access, nullptr);
+        EXPECT_EQ(access->role(), QAccessible::Button);
+        EXPECT_EQ(access->state().selected, button->values().chosen);
+        EXPECT_FALSE(access->state().focusable) << "the settings keys keep the keyboard";
+        names.append(access->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names, (QStringList {QStringLiteral("general"), QStringLiteral("github"), QStringLiteral("notifications"),
+                         QStringLiteral("missions"), QStringLiteral("shortcuts"), QStringLiteral("what's new")}));
+
+    SettingsPaneButton* notifications = screen()->paneButtons()[2];
+    click(notifications);
+    EXPECT_EQ(model().settings().pane(), SettingsPane::notifications);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(notifications)->state().selected);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(screen()->paneButtons()[0])->state().selected);
+    const QString first = current();
+    key(Qt::Key_J);
+    EXPECT_NE(current(), first) << "the keyboard stays with the settings after a click";
 }
 
 TEST_F(SettingsAppTest, AnOpenerNamesThePaneAndAnUnknownOneShowsGeneral)

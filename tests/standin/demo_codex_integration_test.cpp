@@ -6,6 +6,7 @@
 #include "agenthelp/review_answer.h"
 #include "github/diff_parser.h"
 #include "pulls/diff/diff_anchor.h"
+#include "selfreview/review_answer_format.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,42 @@ INSTANTIATE_TEST_SUITE_P(Diffs, DemoCodex,
             1},
         DiffCase {"onlyRemovals", "diff --git a/a.txt b/a.txt\n--- a/a.txt\n+++ b/a.txt\n@@ -1,2 +1,1 @@\n keep\n-gone\n", 0}),
     [](const ::testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
+
+// A self review asks for a test where code was added, not on a read-me's line
+// that comes first in the diff; without code its first added line takes it.
+TEST(DemoCodexSelfReview, PutsItsFindingOnTheFirstNewLineOfCode)
+{
+    struct Case {
+        QByteArray diff;
+        const char* path;
+        int line;
+    };
+    const char* readme = "diff --git a/README.md b/README.md\n--- a/README.md\n+++ b/README.md\n@@ -20,1 +20,3 @@\n"
+                         " Released under the MIT licence.\n+\n+## Building\n";
+    const char* code = "diff --git a/src/build.js b/src/build.js\n--- a/src/build.js\n+++ b/src/build.js\n@@ -1,3 +1,3 @@\n"
+                       "-export function build(pages) {\n+export function build(pages, { drafts = false } = {}) {\n"
+                       "   return pages;\n }\n";
+    for (const Case& c : {Case {readme, "README.md", 21}, Case {QByteArray(readme) + code, "src/build.js", 1}}) {
+        SCOPED_TRACE(c.path);
+        QTemporaryDir folder;
+        QFile diff(folder.filePath(QStringLiteral("changes.diff")));
+        ASSERT_TRUE(diff.open(QIODevice::WriteOnly));
+        diff.write(c.diff);
+        diff.close();
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUILLMORE_DEMO_AGENT_SECONDS"), QStringLiteral("0"));
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(folder.path());
+        run.start(QFileInfo(QStringLiteral(QUILLMORE_DEMO_GH)).absolutePath() + QStringLiteral("/codex"),
+            {QStringLiteral("exec")});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        const SelfReview::Result result = parseSelfReviewAnswer(QString::fromUtf8(run.readAllStandardOutput()));
+        ASSERT_EQ(result.findings.size(), 1);
+        EXPECT_EQ(result.findings[0].path, QString::fromUtf8(c.path));
+        EXPECT_EQ(result.findings[0].line, c.line);
+    }
+}
 
 } // namespace demo_codex_integration_test
 } // namespace

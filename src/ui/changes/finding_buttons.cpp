@@ -117,8 +117,9 @@ void ChangesFindingButtons::rebuild()
         for (const Button& button : wanted) {
             auto* widget = new StyledButton(button.label, styleOf(button.action), this);
             widget->setEnabled(button.enabled);
+            // The label names the button; the tip tells what it does.
             if (!button.tip.isEmpty())
-                attachTip(widget, button.tip);
+                attachTip(widget, button.tip, std::nullopt, false);
             const Action action = button.action;
             connect(widget, &QAbstractButton::clicked, this, [this, action] { press(action); });
             m_row->addWidget(widget, 0, Qt::AlignVCenter);

@@ -271,6 +271,112 @@ void HunkDocument::relayout()
     }
     m_height = y + m_bottom;
     updateScrollRange();
+    tellRows();
+}
+
+void HunkDocument::tellRows()
+{
+    m_told.clear();
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
+        if (it.kind == Item::Kind::cardEnd)
+            continue;
+        m_told.append(Told {i, -1});
+        if (it.kind == Item::Kind::header) {
+            for (int b = 0; b < headerOf(i).buttons().size(); ++b)
+                m_told.append(Told {i, b});
+        } else if (it.kind == Item::Kind::piece && !m_pieces[it.piece].button.isEmpty()
+            && m_pieces[it.piece].kind == HunkPiece::Kind::file) {
+            m_told.append(Told {i, 0});
+        }
+    }
+    rowsChanged();
+}
+
+QString HunkDocument::itemText(int item) const
+{
+    const Item& it = m_items[item];
+    const HunkPiece& piece = m_pieces[it.piece];
+    switch (it.kind) {
+    case Item::Kind::header:
+        return headerOf(item).text;
+    case Item::Kind::line: {
+        const DiffLine& line = piece.card->lines[m_cards[it.piece].rows[it.row].offset];
+        if (line.kind == DiffKind::add)
+            return QStringLiteral("line %1 added: %2").arg(line.newLine).arg(line.text);
+        if (line.kind == DiffKind::del)
+            return QStringLiteral("line %1 removed: %2").arg(line.oldLine).arg(line.text);
+        return QStringLiteral("line %1: %2").arg(line.newLine).arg(line.text);
+    }
+    case Item::Kind::note: {
+        const ChangesFindingNote* note = noteOf(item);
+        if (!note)
+            return {};
+        QStringList texts;
+        for (const SelfReview::Finding& finding : note->findings)
+            texts.append(finding.headline() + QStringLiteral(": ") + note->explanation(finding));
+        return note->speaker + QStringLiteral(": ") + texts.join(u' ');
+    }
+    case Item::Kind::cardEnd:
+        return {};
+    case Item::Kind::piece:
+        break;
+    }
+    switch (piece.kind) {
+    case HunkPiece::Kind::message:
+        return piece.speaker.isEmpty() ? piece.text : piece.speaker + QStringLiteral(": ") + piece.text;
+    case HunkPiece::Kind::command:
+        return QStringLiteral("$ ") + piece.text;
+    case HunkPiece::Kind::file: {
+        QStringList parts {piece.letter, piece.path, piece.side};
+        parts.removeAll(QString());
+        return parts.join(u' ');
+    }
+    case HunkPiece::Kind::card:
+        break;
+    }
+    return {};
+}
+
+QString HunkDocument::accessibleRowText(qsizetype row) const
+{
+    const Told& told = m_told[row];
+    if (told.button < 0)
+        return itemText(told.item);
+    if (m_items[told.item].kind == Item::Kind::header)
+        return headerOf(told.item).buttons().value(told.button).label;
+    return m_pieces[m_items[told.item].piece].button;
+}
+
+QRect HunkDocument::accessibleRowRect(qsizetype row) const
+{
+    const Told& told = m_told[row];
+    QRectF rect = itemRect(told.item);
+    if (told.button >= 0 && m_items[told.item].kind == Item::Kind::header)
+        rect = headerOf(told.item).buttonRects(rect).value(told.button);
+    else if (told.button >= 0)
+        rect = fileButtonRect(m_pieces[m_items[told.item].piece], rect);
+    return rect.translated(QPointF(viewport()->pos())).toAlignedRect();
+}
+
+RowAccess::Role HunkDocument::accessibleRowRole(qsizetype row) const
+{
+    const Told& told = m_told[row];
+    if (told.button >= 0)
+        return RowAccess::Role::button;
+    const Item& it = m_items[told.item];
+    switch (it.kind) {
+    case Item::Kind::header:
+        return RowAccess::Role::heading;
+    case Item::Kind::line:
+        return RowAccess::Role::item;
+    case Item::Kind::note:
+    case Item::Kind::cardEnd:
+        return RowAccess::Role::text;
+    case Item::Kind::piece:
+        break;
+    }
+    return m_pieces[it.piece].kind == HunkPiece::Kind::file ? RowAccess::Role::heading : RowAccess::Role::text;
 }
 
 void HunkDocument::updateScrollRange()

@@ -2,6 +2,7 @@
 
 #include "ui/changes/hunk_diff.h"
 #include "ui/diff/diff_line_row.h"
+#include "ui/kit/accessible_rows.h"
 #include "ui/kit/painted_selection.h"
 
 #include <QAbstractScrollArea>
@@ -56,8 +57,10 @@ struct HunkPiece {
 // painted, and hunk and header buttons are found by position, so a diff of
 // tens of thousands of lines makes no widget per row. The code is
 // selectable: a drag selects across lines, Ctrl+C or the right-click menu
-// copies it. The scroll bar is hidden; the wheel scrolls. GUI thread.
-class HunkDocument final : public QAbstractScrollArea {
+// copies it. The scroll bar is hidden; the wheel scrolls. A screen reader
+// reads each painted row and finds the hunk and header buttons where they are
+// painted. GUI thread.
+class HunkDocument final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     explicit HunkDocument(QWidget* parent = nullptr);
@@ -98,6 +101,11 @@ public:
     // The notes laid out, top to bottom: the new-side line each sits under.
     QList<qint64> noteLines(int piece) const;
 
+    qsizetype accessibleRowCount() const override { return m_told.size(); }
+    QString accessibleRowText(qsizetype row) const override;
+    QRect accessibleRowRect(qsizetype row) const override;
+    RowAccess::Role accessibleRowRole(qsizetype row) const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -119,7 +127,16 @@ private:
         friend bool operator==(const Target&, const Target&) = default;
     };
 
+    // What a screen reader is told of: an item, or one of its buttons (the
+    // hunk buttons by index, a change header's one button as 0).
+    struct Told {
+        int item = -1;
+        int button = -1;
+    };
+
     void relayout();
+    void tellRows();
+    QString itemText(int item) const;
     void updateScrollRange();
     int itemAt(double y) const;
     QRectF itemRect(int item) const;
@@ -139,6 +156,7 @@ private:
     double m_top = 0;
     double m_bottom = 0;
     QList<Item> m_items;
+    QList<Told> m_told;
     QList<Card> m_cards; // one per piece; empty for pieces that are no card
     // Per piece, per card row: the shown code's length when it is plain, else
     // -1; kept across widths, so a resize wraps plain lines by arithmetic.

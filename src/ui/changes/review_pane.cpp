@@ -530,7 +530,8 @@ PlainButton* ReviewPane::undoFixButton(QWidget* parent)
     PlainButton* button = textButton(QStringLiteral("undo the fix"), Palette::text, parent);
     button->setObjectName(QStringLiteral("reviewUndoFix"));
     button->setEnabled(!m_copy.busy());
-    attachTip(button, QStringLiteral("Put these files back as they were before the fix. The fixed versions go to the Trash."));
+    attachTip(button, QStringLiteral("Put these files back as they were before the fix. The fixed versions go to the Trash."),
+        std::nullopt, false);
     connect(button, &QAbstractButton::clicked, this, [this] {
         if (m_review)
             m_review->undoFix(m_copy, m_services.overlays);

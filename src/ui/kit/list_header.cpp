@@ -3,6 +3,7 @@
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -30,9 +31,20 @@ ListHeader::ListHeader(Content content, QWidget* trailing, QWidget* parent)
     , m_trailing(trailing)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (m_trailing)
+    if (m_trailing) {
         m_trailing->setParent(this);
+        // Placed by hand, it is placed again when its own layout changes
+        // (a label in it got longer), not only with the header's size.
+        m_trailing->installEventFilter(this);
+    }
     followTextSize(this);
+}
+
+bool ListHeader::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_trailing && event->type() == QEvent::LayoutRequest)
+        placeTrailing();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ListHeader::setContent(Content content)

@@ -23,7 +23,8 @@ struct RowTip {
 // reading order, what the row is to the rows around it, and the buttons
 // painted in it.
 struct RowAccess {
-    enum class Role { item, heading, text, tab };
+    // button: a control painted in a view of AccessibleRows, clicked where it is.
+    enum class Role { item, heading, text, tab, button };
     // A part that reacts on its own (ListRows::partAt), by what it is called.
     struct Part {
         int part = 0;

@@ -57,6 +57,8 @@ QAccessible::Role accessibleRole(RowAccess::Role role)
         return QAccessible::StaticText;
     case RowAccess::Role::tab:
         return QAccessible::PageTab;
+    case RowAccess::Role::button:
+        return QAccessible::Button;
     case RowAccess::Role::item:
         break;
     }

@@ -53,12 +53,21 @@ int PaintedRowsAccessible::indexOfChild(const QAccessibleInterface* child) const
 
 QAccessibleInterface* PaintedRowsAccessible::childAt(int x, int y) const
 {
-    // Rows first: a scroll area's viewport, a child widget, lies under all of them.
+    // Rows first: a scroll area's viewport, a child widget, lies under all of
+    // them. Of rows that overlap, the smallest: a button painted in a row.
     const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+    qsizetype found = -1;
+    qint64 foundArea = 0;
     for (qsizetype row = 0, rows = m_rows->accessibleRowCount(); row < rows; ++row) {
-        if (m_rows->accessibleRowRect(row).contains(local))
-            return rowInterface(row);
+        const QRect frame = m_rows->accessibleRowRect(row);
+        const qint64 area = qint64(frame.width()) * frame.height();
+        if (frame.contains(local) && (found < 0 || area < foundArea)) {
+            found = row;
+            foundArea = area;
+        }
     }
+    if (found >= 0)
+        return rowInterface(found);
     for (int index = 0, count = QAccessibleWidget::childCount(); index < count; ++index) {
         QAccessibleInterface* shown = QAccessibleWidget::child(index);
         if (shown && !shown->state().invisible && shown->rect().contains(x, y))

@@ -17,10 +17,11 @@ constexpr double gap = 12;
 }
 
 SettingsPaneButton::SettingsPaneButton(Values values, QWidget* parent)
-    : QWidget(parent)
-    , m_values(std::move(values))
+    : PlainButton(0, 0, 36, parent)
 {
     setObjectName(QStringLiteral("settingsPane"));
+    setFocusPolicy(Qt::NoFocus);
+    setValues(std::move(values));
     setFixedHeight(36);
     setCursor(Qt::PointingHandCursor);
     followTextSize(this);
@@ -29,6 +30,9 @@ SettingsPaneButton::SettingsPaneButton(Values values, QWidget* parent)
 void SettingsPaneButton::setValues(Values values)
 {
     m_values = std::move(values);
+    setText(m_values.title);
+    setAccessibleDescription(m_values.subtitle);
+    setSelected(m_values.chosen);
     update();
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "ui/kit/plain_button.h"
+
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
 // One pane in the settings screen's sidebar: its key in a cap, its title and,
 // at the end, its subtitle, on the row selection while it is the chosen
-// pane. A click anywhere on it runs `choose`. GUI thread only.
-class SettingsPaneButton : public QWidget {
+// pane. A click anywhere on it runs `choose`. A screen reader finds it as a
+// button named by its title, selected while its pane is chosen; it never
+// takes the keyboard, which stays with the settings keys. GUI thread only.
+class SettingsPaneButton : public PlainButton {
 public:
     struct Values {
         int key = 1;

@@ -10,6 +10,7 @@
 #include "ui/kit/hover_icon.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -139,6 +140,34 @@ TEST_F(ChangeDetailTest, StagesAndUnstagesOneHunkThroughItsButton)
     ASSERT_TRUE(waitUntil([&] { return copy->status().staged.isEmpty(); }));
     EXPECT_TRUE(read(QStringLiteral("src/long.txt")).contains("thirtieth"));
     EXPECT_EQ(model.overlays().toast(), std::nullopt);
+}
+
+TEST_F(ChangeDetailTest, AScreenReaderReadsTheHunksAndPressesAHunkButtonWhereItIsPainted)
+{
+    twoHunks();
+    const auto pane = open(unstagedChange(QStringLiteral("src/long.txt")));
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(pane->document());
+    ASSERT_NE(access, nullptr);
+    QStringList names;
+    QList<QAccessibleInterface*> stageButtons;
+    for (int i = 0; i < access->childCount(); ++i) {
+        QAccessibleInterface* row = access->child(i);
+        names.append(row->text(QAccessible::Name));
+        if (row->role() == QAccessible::Button && row->text(QAccessible::Name) == QStringLiteral("put in commit"))
+            stageButtons.append(row);
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Lines 27\u201333")));
+    EXPECT_TRUE(names.contains(QStringLiteral("line 30 added: thirtieth")));
+    EXPECT_TRUE(names.contains(QStringLiteral("line 30 removed: line 30")));
+    ASSERT_EQ(stageButtons.size(), 2) << names.join(u'|').toStdString();
+
+    const QRect second = stageButtons[1]->rect();
+    EXPECT_EQ(access->childAt(second.center().x(), second.center().y()), stageButtons[1]);
+    click(*pane->document(), QRect(pane->document()->viewport()->mapFromGlobal(second.topLeft()), second.size()));
+    ASSERT_TRUE(waitUntil([&] { return !copy->status().staged.isEmpty(); }));
+    const QString staged = gitOut({QStringLiteral("diff"), QStringLiteral("--cached")});
+    EXPECT_TRUE(staged.contains(QStringLiteral("+thirtieth")));
+    EXPECT_FALSE(staged.contains(QStringLiteral("+second")));
 }
 
 TEST_F(ChangeDetailTest, DiscardsAHunkOnlyOnceConfirmed)

@@ -14,6 +14,7 @@
 #include "changes/diff_texts_load.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QJsonArray>
 #include <QPromise>
 
@@ -257,6 +258,15 @@ TEST_F(FindingNotesTest, ThePanesButtonsShowTheLinesAndGiveWayToFixingWhileTheir
     ChangesFindingButtons first(*copy, review, findings[0], true, services);
     ChangesFindingButtons second(*copy, review, findings[1], true, services);
     EXPECT_EQ(first.labels(), (QStringList {QStringLiteral("Fix it"), QStringLiteral("show me"), QStringLiteral("ignore")}));
+    QStringList names;
+    QStringList descriptions;
+    for (QAbstractButton* button : first.findChildren<QAbstractButton*>()) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(button);
+        names.append(access->text(QAccessible::Name));
+        descriptions.append(access->text(QAccessible::Description));
+    }
+    EXPECT_EQ(names, first.labels()) << "a reader says what the button says";
+    EXPECT_EQ(descriptions.value(1), QStringLiteral("Show the lines"));
     int shows = 0;
     QObject::connect(&first, &ChangesFindingButtons::showRequested, [&] { ++shows; });
     first.press(Action::go);

@@ -6,10 +6,14 @@
 #include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/glass_segments.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/list_header.h"
+#include "ui/kit/palette.h"
+#include "ui/kit/plain_button.h"
 #include "ui/kit/screen_headers.h"
 
 #include <QBuffer>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QVariantAnimation>
 
@@ -85,6 +89,29 @@ TEST_F(OverlayFixture, ListHeaderDropsTheNoteWholeBeforeCuttingTheTitle)
 
     header->resize(120, header->height());
     EXPECT_TRUE(header->shownTitle().contains(QStringLiteral("…")));
+}
+
+// A label deep in the trailing view grows ("fixing…" becomes "review · 1"):
+// the view is placed again at its new width, not left clipping the label.
+TEST_F(OverlayFixture, ListHeaderPlacesItsTrailingViewAgainWhenItsLabelGrows)
+{
+    auto* trailing = new QWidget;
+    auto* row = new QHBoxLayout(trailing);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* button = new PlainButton(0);
+    auto* label = new KitLabel(QStringLiteral("fixing…"), {.size = 11.5, .colour = Palette::dim});
+    button->add(label);
+    row->addWidget(button);
+    auto* header = new ListHeader({QStringLiteral("Changes"), 2}, trailing, &window);
+    header->setGeometry(0, 0, 400, header->sizeHint().height());
+    showWindow();
+    const int before = label->width();
+
+    label->setText(QStringLiteral("review · 1"));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_GT(label->width(), before);
+    EXPECT_GE(label->width(), label->sizeHint().width());
 }
 
 TEST_F(OverlayFixture, CrumbLinksOnlyTheParentAnswersEscapeAndTipsLowerCase)
