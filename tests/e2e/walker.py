@@ -3,6 +3,7 @@ the others, and the ways a person and a screen reader reach a screen."""
 
 import os
 import time
+import traceback
 
 import tree
 from desktop import StepFailed, log
@@ -28,7 +29,7 @@ class Walk:
             log("  FAILED: %s" % failure)
         except Exception as failure:  # a broken step must not hide the others
             self.failures.append("%s: %r" % (name, failure))
-            log("  FAILED: %r" % (failure,))
+            log("  FAILED: %r\n%s" % (failure, traceback.format_exc(limit=-3)))
         finally:
             self.app.shot(name.lower().replace(" ", "-").replace("›", "").replace("--", "-"))
 

@@ -80,6 +80,8 @@ PlainButton* filterButton(const QString& text, bool on, std::function<void()> ac
         },
         std::move(action));
     button->setObjectName(QStringLiteral("filter.") + text);
+    button->setAccessibleName(text);
+    button->setSelected(on);
     return button;
 }
 

@@ -11,6 +11,8 @@ FormLineField::FormLineField(const QString& prompt, QWidget* parent)
 {
     setFrame(false);
     setPlaceholderText(prompt);
+    // A screen reader doesn't read the placeholder: the prompt names the field.
+    setAccessibleName(prompt);
     setFont(monoFont(13.5));
     setFixedHeight(32);
     setTextMargins(12, 0, 12, 0);

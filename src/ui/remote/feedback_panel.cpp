@@ -167,6 +167,7 @@ QString FeedbackPanel::sendLabel() const { return m_sendText->givenText(); }
 void FeedbackPanel::refresh()
 {
     m_message->setPlaceholderText(feedbackPrompt(m_form->kind()));
+    m_message->setAccessibleName(m_message->placeholderText());
     for (PlainButton* chip : std::as_const(m_chips))
         chip->update();
     m_disclosure->setText(

@@ -77,12 +77,13 @@ def tabs(walk):
 
 
 def attention(walk):
-    header = walk.press("push button", "needs attention", contains=True)
-    painted(walk, header, "attention-header")
-    check = walk.find("push button", "main is failing", contains=True)
+    # The strip makes its rows anew when it opens, the header among them.
+    walk.press("push button", "needs attention", contains=True)
+    walk.find("push button", "main is failing", contains=True)
+    painted(walk, walk.find("push button", "needs attention", contains=True), "attention-header")
     walk.find("push button", "security alert", contains=True)
     settle(walk, "attention-open")
-    walk.app.click_at(*walk.tree.centre(check))
+    walk.press("push button", "main is failing", contains=True)
     walk.find("push button", "✕ test", contains=True)
     walk.find("label", "failing on main", contains=True)
     painted(walk, walk.find("push button", "✕ lint", contains=True), "attention-checks-panel")

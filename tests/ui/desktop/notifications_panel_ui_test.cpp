@@ -9,6 +9,7 @@
 #include "ui/kit/plain_button.h"
 #include "ui/shell/shell_fixture.h"
 
+#include <QAccessible>
 #include <QScrollArea>
 
 namespace {
@@ -109,6 +110,13 @@ TEST_F(NotificationsPanelTest, UnreadThreadsShowFirstAndTheFilterShowsAllOfThem)
     EXPECT_EQ(labels(rows(panel)[2]).last(), QStringLiteral(" · member feature requested · 20h"));
     saveSnapshot(*panel, QStringLiteral("desktop"), QStringLiteral("notifications-panel-unread"));
 
+    // A screen reader hears each filter by its word, and which one is on.
+    for (const auto& [name, on] : {std::pair {"unread", true}, std::pair {"all", false}}) {
+        QAccessibleInterface* filter = QAccessible::queryAccessibleInterface(
+            panel->findChild<PlainButton*>(QStringLiteral("filter.") + QString::fromLatin1(name)));
+        EXPECT_EQ(filter->text(QAccessible::Name), QString::fromLatin1(name));
+        EXPECT_EQ(filter->state().selected, on) << name;
+    }
     click(panel->findChild<PlainButton*>(QStringLiteral("filter.all")));
     settle();
     EXPECT_TRUE(panel->showsAll());
