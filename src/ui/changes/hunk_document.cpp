@@ -1,5 +1,7 @@
 #include "ui/changes/hunk_document.h"
 
+#include "ui/diff/diff_row_text.h"
+
 #include "ui/changes/hunk_header.h"
 #include "ui/diff/diff_metrics.h"
 #include "ui/kit/fade_edges.h"
@@ -168,6 +170,138 @@ void HunkDocument::setPieces(QList<HunkPiece> pieces, double top, double bottom)
     }
     relayout();
     viewport()->update();
+    rowsChanged();
+}
+
+namespace {
+
+// A note's button as a reader's action: numbered by its finding when the
+// note holds several, as each has the same buttons.
+QString noteActionName(const ChangesFindingNote& note, qsizetype entry, const QString& label)
+{
+    return note.findings.size() > 1 ? QStringLiteral("%1 (%2)").arg(label).arg(entry + 1) : label;
+}
+
+}
+
+QString HunkDocument::accessibleRowText(qsizetype row) const
+{
+    const int item = m_readItems[row];
+    const Item& it = m_items[item];
+    const HunkPiece& piece = m_pieces[it.piece];
+    switch (it.kind) {
+    case Item::Kind::piece:
+        switch (piece.kind) {
+        case HunkPiece::Kind::message:
+            return piece.speaker.isEmpty() ? piece.text : piece.speaker + QStringLiteral(": ") + piece.text;
+        case HunkPiece::Kind::command:
+            return QStringLiteral("$ ") + piece.text;
+        case HunkPiece::Kind::file:
+            return QStringList{piece.letter, piece.path, piece.side}.join(u' ').trimmed();
+        case HunkPiece::Kind::card:
+            break;
+        }
+        return {};
+    case Item::Kind::header:
+        return headerOf(item).text;
+    case Item::Kind::line:
+        return diffLineText(piece.card->lines[m_cards[it.piece].rows[it.row].offset]);
+    case Item::Kind::note: {
+        const ChangesFindingNote* note = noteOf(item);
+        QStringList said;
+        for (const SelfReview::Finding& finding : note->findings)
+            said.append(note->speaker + QStringLiteral(": ") + note->explanation(finding));
+        return said.join(u'\n');
+    }
+    case Item::Kind::cardEnd:
+        break;
+    }
+    return {};
+}
+
+QRect HunkDocument::accessibleRowRect(qsizetype row) const
+{
+    return itemRect(m_readItems[row]).translated(QPointF(viewport()->pos())).toAlignedRect();
+}
+
+RowAccess::Role HunkDocument::accessibleRowRole(qsizetype row) const
+{
+    const Item& it = m_items[m_readItems[row]];
+    if (it.kind == Item::Kind::header
+        || (it.kind == Item::Kind::piece && m_pieces[it.piece].kind == HunkPiece::Kind::file))
+        return RowAccess::Role::heading;
+    return RowAccess::Role::item;
+}
+
+QStringList HunkDocument::accessibleRowActions(qsizetype row) const
+{
+    const int item = m_readItems[row];
+    const Item& it = m_items[item];
+    QStringList actions;
+    switch (it.kind) {
+    case Item::Kind::piece:
+        if (m_pieces[it.piece].kind == HunkPiece::Kind::file && m_pieces[it.piece].onButton)
+            actions.append(m_pieces[it.piece].button);
+        break;
+    case Item::Kind::header:
+        for (const HunkHeader::Button& button : headerOf(item).buttons())
+            actions.append(button.label);
+        break;
+    case Item::Kind::note: {
+        const ChangesFindingNote* note = noteOf(item);
+        for (qsizetype entry = 0; note->buttonsOf && entry < note->findings.size(); ++entry) {
+            for (const ChangesFindingButtons::Button& button : note->buttonsOf(note->findings[entry])) {
+                if (button.enabled)
+                    actions.append(noteActionName(*note, entry, button.label));
+            }
+        }
+        break;
+    }
+    case Item::Kind::line:
+    case Item::Kind::cardEnd:
+        break;
+    }
+    return actions;
+}
+
+void HunkDocument::accessibleRowAction(qsizetype row, const QString& action)
+{
+    const int item = m_readItems[row];
+    const Item& it = m_items[item];
+    const HunkPiece& piece = m_pieces[it.piece];
+    switch (it.kind) {
+    case Item::Kind::piece:
+        if (piece.onButton)
+            piece.onButton();
+        return;
+    case Item::Kind::header:
+        for (const HunkHeader::Button& button : headerOf(item).buttons()) {
+            if (button.label == action && piece.card->onHunk) {
+                // The press may lead to a new layout: act on copies.
+                const auto onHunk = piece.card->onHunk;
+                onHunk(m_cards[it.piece].rows[it.row].hunk, button.move);
+                return;
+            }
+        }
+        return;
+    case Item::Kind::note: {
+        const ChangesFindingNote* note = noteOf(item);
+        for (qsizetype entry = 0; note->buttonsOf && entry < note->findings.size(); ++entry) {
+            for (const ChangesFindingButtons::Button& button : note->buttonsOf(note->findings[entry])) {
+                if (button.enabled && noteActionName(*note, entry, button.label) == action && piece.card->onNote) {
+                    const SelfReview::Finding finding = note->findings[entry];
+                    const auto onNote = piece.card->onNote;
+                    onNote(finding, button.action);
+                    return;
+                }
+            }
+        }
+        return;
+    }
+    case Item::Kind::line:
+    case Item::Kind::cardEnd:
+        return;
+    }
 }
 
 QStringList HunkDocument::texts() const
@@ -270,6 +404,11 @@ void HunkDocument::relayout()
         y = m_items.last().top + m_items.last().height;
     }
     m_height = y + m_bottom;
+    m_readItems.clear();
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].kind != Item::Kind::cardEnd)
+            m_readItems.append(i);
+    }
     updateScrollRange();
 }
 

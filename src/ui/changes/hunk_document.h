@@ -2,6 +2,7 @@
 
 #include "ui/changes/hunk_diff.h"
 #include "ui/diff/diff_line_row.h"
+#include "ui/kit/accessible_rows.h"
 #include "ui/kit/painted_selection.h"
 
 #include <QAbstractScrollArea>
@@ -56,8 +57,10 @@ struct HunkPiece {
 // painted, and hunk and header buttons are found by position, so a diff of
 // tens of thousands of lines makes no widget per row. The code is
 // selectable: a drag selects across lines, Ctrl+C or the right-click menu
-// copies it. The scroll bar is hidden; the wheel scrolls. GUI thread.
-class HunkDocument final : public QAbstractScrollArea {
+// copies it. The scroll bar is hidden; the wheel scrolls. A screen reader
+// reads every message, header, line and note as a row, and presses the
+// buttons painted in it as the row's actions. GUI thread.
+class HunkDocument final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     explicit HunkDocument(QWidget* parent = nullptr);
@@ -97,6 +100,13 @@ public:
     QRect noteButtonArea(int piece, qint64 line, const ChangesFindingNote::Hit& button);
     // The notes laid out, top to bottom: the new-side line each sits under.
     QList<qint64> noteLines(int piece) const;
+
+    qsizetype accessibleRowCount() const override { return m_readItems.size(); }
+    QString accessibleRowText(qsizetype row) const override;
+    QRect accessibleRowRect(qsizetype row) const override;
+    RowAccess::Role accessibleRowRole(qsizetype row) const override;
+    QStringList accessibleRowActions(qsizetype row) const override;
+    void accessibleRowAction(qsizetype row, const QString& action) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -139,6 +149,7 @@ private:
     double m_top = 0;
     double m_bottom = 0;
     QList<Item> m_items;
+    QList<int> m_readItems; // the items a reader reads as rows, in order
     QList<Card> m_cards; // one per piece; empty for pieces that are no card
     // Per piece, per card row: the shown code's length when it is plain, else
     // -1; kept across widths, so a resize wraps plain lines by arithmetic.

@@ -4,6 +4,7 @@
 #include "model/overlays.h"
 #include "selfreview/fake_review_agent.h"
 #include "selfreview/self_review.h"
+#include "support/accessibility_recorder.h"
 #include "support/fake_login_shell.h"
 #include "support/ui_snapshot.h"
 #include "ui/changes/all_changes.h"
@@ -14,6 +15,8 @@
 #include "changes/diff_texts_load.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QJsonArray>
 #include <QPromise>
 
@@ -144,6 +147,66 @@ TEST_F(FindingNotesTest, FindingsSitUnderTheirLinesSpokenByTheReviewingAgent)
     EXPECT_EQ(gitTwo.buttonsOf(gitTwo.findings[0]).value(0).label, QStringLiteral("Apply fix"));
     EXPECT_EQ(gitTwo.buttonsOf(gitTwo.findings[0]).value(1).label, QStringLiteral("open long.txt:2"));
     EXPECT_FALSE(pane->document()->texts().contains(QStringLiteral("Spells two lines differently.")));
+}
+
+// The reader's rows of a pane's document, by name.
+QStringList rowNames(QAccessibleInterface* document)
+{
+    QStringList names;
+    for (int index = 0; index < document->childCount(); ++index) {
+        QAccessibleInterface* child = document->child(index);
+        if (child->role() == QAccessible::ListItem || child->role() == QAccessible::Heading)
+            names.append(child->text(QAccessible::Name));
+    }
+    return names;
+}
+
+QAccessibleInterface* rowNamed(QAccessibleInterface* document, const QString& start)
+{
+    for (int index = 0; index < document->childCount(); ++index) {
+        if (document->child(index)->text(QAccessible::Name).startsWith(start))
+            return document->child(index);
+    }
+    return nullptr;
+}
+
+TEST_F(FindingNotesTest, AReaderHearsTheDiffAndTheNotesAsRowsAndPressesTheNotesButtons)
+{
+    reviewedChanges();
+    const auto pane = openFile(QStringLiteral("src/long.txt"));
+    HunkDocument& document = *pane->document();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&document);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::List);
+    const QStringList names = rowNames(access);
+    EXPECT_TRUE(names.contains(QStringLiteral("line 2 added: second"))) << names.join(u'|').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("the thirtieth"))) << "the hunk's header";
+    for (const QString& name : names)
+        EXPECT_FALSE(name.isEmpty());
+
+    QAccessibleInterface* thirty = rowNamed(access, QStringLiteral("Claude Code: Thirtieth is spelled out."));
+    ASSERT_NE(thirty, nullptr) << names.join(u'|').toStdString();
+    EXPECT_TRUE(thirty->text(QAccessible::Name).contains(QStringLiteral("Claude Code: And it is lower case.")))
+        << "both findings of the line in one note";
+    const QRect area = document.noteArea(cardOf(document), 30); // scrolls it into view
+    const QRect frame = thirty->rect();
+    EXPECT_EQ(frame.top(), document.viewport()->mapToGlobal(area.topLeft()).y());
+
+    QAccessibleActionInterface* actions = thirty->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(),
+        (QStringList{QStringLiteral("Fix it (1)"), QStringLiteral("show me where (1)"), QStringLiteral("ignore (1)"),
+            QStringLiteral("Fix it (2)"), QStringLiteral("show me where (2)"), QStringLiteral("ignore (2)")}));
+    AccessibilityRecorder told;
+    actions->doAction(QStringLiteral("ignore (1)"));
+    settleChanges();
+    const int card = cardOf(document);
+    ASSERT_EQ(document.pieces()[card].card->notes[30].findings.size(), 1);
+    EXPECT_EQ(document.pieces()[card].card->notes[30].findings[0].body, QStringLiteral("And it is lower case."));
+    EXPECT_FALSE(told.of(QAccessible::ObjectReorder).isEmpty()) << "the reader reads the rows again";
+    QAccessibleInterface* left = rowNamed(access, QStringLiteral("Claude Code: And it is lower case."));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->actionInterface()->actionNames().value(0), QStringLiteral("Fix it"));
 }
 
 TEST_F(FindingNotesTest, IgnoringHidesAFindingAndTheNoteWithItsLast)
