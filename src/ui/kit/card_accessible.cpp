@@ -37,6 +37,7 @@ void CardAccessible::markAsCard(QWidget* card, bool modal)
 {
     installKitAccessibility();
     card->setProperty(cardMark, modal ? QStringLiteral("modal") : QStringLiteral("card"));
+    forgetAccessibleInterface(card);
 }
 
 bool CardAccessible::isMarked(const QWidget* widget) { return widget->property(cardMark).isValid(); }

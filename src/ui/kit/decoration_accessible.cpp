@@ -27,6 +27,7 @@ void DecorationAccessible::markAsDecoration(QWidget* widget)
 {
     installKitAccessibility();
     widget->setProperty(decorationMark, true);
+    forgetAccessibleInterface(widget);
 }
 
 bool DecorationAccessible::isMarked(const QWidget* widget) { return widget->property(decorationMark).toBool(); }

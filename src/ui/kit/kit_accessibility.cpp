@@ -70,3 +70,9 @@ void installKitAccessibility()
     }();
     Q_UNUSED(installed);
 }
+
+void forgetAccessibleInterface(QObject* object)
+{
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}

@@ -6,3 +6,10 @@
 // calls it when made, so it holds in a static build without a registration
 // of its own. GUI thread only.
 void installKitAccessibility();
+
+class QObject;
+
+// Drops the interface a reader may have been given for `object` before it was
+// marked as something the kit shows (a row, a list, a card), so the next
+// question makes the kit's.
+void forgetAccessibleInterface(QObject* object);

@@ -38,6 +38,7 @@ void markList(QWidget* list)
 {
     installKitAccessibility();
     list->setProperty(listMark, true);
+    forgetAccessibleInterface(list);
 }
 
 void markRow(QWidget* row, const QString& text)
@@ -45,6 +46,7 @@ void markRow(QWidget* row, const QString& text)
     installKitAccessibility();
     row->setProperty(rowMark, true);
     row->setProperty(textMark, text);
+    forgetAccessibleInterface(row);
 }
 
 void setSelected(QWidget* row, bool selected)

@@ -209,8 +209,6 @@ TEST(DiffViewUi, AReaderPressesTheGuttersCommentAndTheHeadersFoldAndViewedBox)
     DiffView::Inputs in;
     in.lines = filesOf(2, 10);
     in.notes.takesComments = true;
-    in.rowsFirst = true;
-    in.marksViewed = true;
     Fixture f(in);
     f.view.show();
     QAccessibleInterface* five = readerRow(f.view, DiffLayoutItem::Kind::line, 0, 4);
@@ -228,6 +226,14 @@ TEST(DiffViewUi, AReaderPressesTheGuttersCommentAndTheHeadersFoldAndViewedBox)
         ->doAction(QStringLiteral("Comment on the lines up to here"));
     EXPECT_EQ(*f.view.state().composing, (DiffCompose{QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 7, 5}));
 
+    in.notes.takesComments = false;
+    f.view.setInputs(in);
+    EXPECT_TRUE(readerRow(f.view, DiffLayoutItem::Kind::line, 0, 4)->actionInterface()->actionNames().isEmpty())
+        << "a diff that takes no comments offers none";
+
+    in.rowsFirst = true;
+    in.marksViewed = true;
+    f.view.setInputs(in);
     QAccessibleInterface* header = readerRow(f.view, DiffLayoutItem::Kind::header, 1);
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->role(), QAccessible::Heading);
@@ -237,13 +243,10 @@ TEST(DiffViewUi, AReaderPressesTheGuttersCommentAndTheHeadersFoldAndViewedBox)
     header->actionInterface()->doAction(QStringLiteral("Mark as viewed"));
     ASSERT_EQ(viewed.size(), 1);
     EXPECT_EQ(viewed[0], (QVariantList{QStringLiteral("f1.c"), true}));
+    const bool folded = f.view.layout().blocks()[1].folded;
     header->actionInterface()->doAction(fold);
-    EXPECT_TRUE(f.view.state().toggled.contains(QStringLiteral("f1.c")));
-
-    in.notes.takesComments = false;
-    f.view.setInputs(in);
-    EXPECT_TRUE(readerRow(f.view, DiffLayoutItem::Kind::line, 0, 4)->actionInterface()->actionNames().isEmpty())
-        << "a diff that takes no comments offers none";
+    finishAnimations(f.view);
+    EXPECT_NE(f.view.layout().blocks()[1].folded, folded);
 }
 
 TEST(DiffViewUi, ARequestMadeBeforeShowingRunsOnShowWithItsDelaysAndHighlight)
