@@ -1,6 +1,7 @@
 #include "ui/settings/settings_pane_button.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
@@ -24,12 +25,23 @@ SettingsPaneButton::SettingsPaneButton(Values values, QWidget* parent)
     setFixedHeight(36);
     setCursor(Qt::PointingHandCursor);
     followTextSize(this);
+    ListRowMarks::markRow(this);
+    tellReaders();
 }
 
 void SettingsPaneButton::setValues(Values values)
 {
     m_values = std::move(values);
+    tellReaders();
     update();
+}
+
+void SettingsPaneButton::tellReaders()
+{
+    QStringList said{m_values.title, m_values.subtitle};
+    said.removeAll(QString());
+    ListRowMarks::setText(this, said.join(QStringLiteral(", ")));
+    ListRowMarks::setSelected(this, m_values.chosen);
 }
 
 QSize SettingsPaneButton::sizeHint() const

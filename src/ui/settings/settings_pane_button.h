@@ -31,5 +31,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // What a screen reader hears of the pane: a row of the sidebar's list,
+    // named by its title and subtitle, selected while chosen.
+    void tellReaders();
+
     Values m_values;
 };

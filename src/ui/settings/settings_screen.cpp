@@ -5,6 +5,7 @@
 #include "settings/settings_state.h"
 #include "settings/settings_store.h"
 #include "ui/kit/list_header.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/settings/settings_list_view.h"
 #include "ui/settings/settings_pane_button.h"
 #include "ui/settings/updates_footer.h"
@@ -20,6 +21,7 @@ SettingsScreen::SettingsScreen(SettingsServices services, SettingsState& state, 
 {
     setObjectName(QStringLiteral("settingsScreen"));
     auto* sidebar = new QWidget;
+    ListRowMarks::markList(sidebar);
     auto* column = new QVBoxLayout(sidebar);
     column->setContentsMargins(0, 18, 0, 0);
     column->setSpacing(0);

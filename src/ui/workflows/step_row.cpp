@@ -1,6 +1,7 @@
 #include "ui/workflows/step_row.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/palette.h"
 #include "ui/workflows/run_colour.h"
 #include "workflows/run_conclusion_style.h"
@@ -18,6 +19,14 @@ constexpr double markWidth = 14;
 constexpr double numberWidth = 22;
 constexpr double leastGap = 10;
 
+// As the mark reads it: a status but "completed" is under way; else the conclusion.
+QString stateWords(const GHRunJob::Step& step)
+{
+    const QString status = step.status.value_or(QString());
+    const QString words =
+        status.isEmpty() || status == QLatin1String("completed") ? step.conclusion.value_or(QString()) : status;
+    return QString(words).replace(u'_', u' ');
+}
 }
 
 StepRow::StepRow(Face face, QWidget* parent)
@@ -27,6 +36,16 @@ StepRow::StepRow(Face face, QWidget* parent)
     setFixedHeight(int(rowHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     followTextSize(this);
+    ListRowMarks::markRow(this);
+    tellReaders();
+}
+
+void StepRow::tellReaders()
+{
+    QStringList said{
+        QString::number(m_face.number) + u' ' + m_face.name, m_face.state, m_face.time.value_or(QString())};
+    said.removeAll(QString());
+    ListRowMarks::setText(this, said.join(QStringLiteral(", ")));
 }
 
 StepRow::Face StepRow::faceOf(const GHRunJob::Step& step, const QDateTime& now)
@@ -37,7 +56,8 @@ StepRow::Face StepRow::faceOf(const GHRunJob::Step& step, const QDateTime& now)
         .number = step.number,
         .name = step.name,
         .skipped = step.conclusion == QStringLiteral("skipped"),
-        .time = elapsedText(step.startedAt, step.completedAt, now)};
+        .time = elapsedText(step.startedAt, step.completedAt, now),
+        .state = stateWords(step)};
 }
 
 void StepRow::setFace(const Face& face)
@@ -45,6 +65,7 @@ void StepRow::setFace(const Face& face)
     if (face == m_face)
         return;
     m_face = face;
+    tellReaders();
     updateGeometry();
     update();
 }

@@ -11,7 +11,8 @@
 
 // One step of a job in a row 26 points high: its mark in its colour, its
 // number, its name (dimmed when skipped) and, when it has one, its time at the
-// end. Painted; the name is plain text. GUI thread only.
+// end. Painted; the name is plain text. A screen reader hears it as a row
+// of its job's steps. GUI thread only.
 class StepRow final : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +23,7 @@ public:
         QString name;
         bool skipped = false;
         std::optional<QString> time;
+        QString state; // where the step stands in GitHub's words, for a reader
         bool operator==(const Face&) const = default;
     };
 
@@ -41,5 +43,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void tellReaders();
+
     Face m_face;
 };

@@ -138,6 +138,7 @@ TEST_F(SettingsListViewTest, AReaderHearsTheLinesAsAListWhoseCursorRowIsSelected
     QAccessibleInterface* now = QAccessible::queryAccessibleInterface(current);
     EXPECT_TRUE(now->state().selectable);
     EXPECT_TRUE(now->state().selected);
+    EXPECT_FALSE(now->text(QAccessible::Name).contains(u'›')) << "the cursor's mark is the selection, not a word";
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(view->rows()[0])->state().selected);
     bool toldSelected = false;
     for (const AccessibilityRecorder::Told& event : told.of(QAccessible::StateChanged))
