@@ -175,6 +175,7 @@ public:
         m_job = job;
         const RunConclusionStyle style = runConclusionStyle(job.status, job.conclusion);
         m_mark->setText(style.mark);
+        m_mark->setAccessibleName(runStateWords(job.status, job.conclusion));
         m_mark->setColour(runColour(style.colour));
         m_name->setText(job.name);
         const std::optional<QString> elapsed = elapsedText(job.startedAt, job.completedAt, place.now);

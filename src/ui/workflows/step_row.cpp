@@ -19,14 +19,6 @@ constexpr double markWidth = 14;
 constexpr double numberWidth = 22;
 constexpr double leastGap = 10;
 
-// As the mark reads it: a status but "completed" is under way; else the conclusion.
-QString stateWords(const GHRunJob::Step& step)
-{
-    const QString status = step.status.value_or(QString());
-    const QString words =
-        status.isEmpty() || status == QLatin1String("completed") ? step.conclusion.value_or(QString()) : status;
-    return QString(words).replace(u'_', u' ');
-}
 }
 
 StepRow::StepRow(Face face, QWidget* parent)
@@ -57,7 +49,7 @@ StepRow::Face StepRow::faceOf(const GHRunJob::Step& step, const QDateTime& now)
         .name = step.name,
         .skipped = step.conclusion == QStringLiteral("skipped"),
         .time = elapsedText(step.startedAt, step.completedAt, now),
-        .state = stateWords(step)};
+        .state = runStateWords(step.status, step.conclusion)};
 }
 
 void StepRow::setFace(const Face& face)
