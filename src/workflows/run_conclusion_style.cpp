@@ -13,3 +13,9 @@ RunConclusionStyle runConclusionStyle(const std::optional<QString>& status, cons
         return {QStringLiteral("⊘"), RunColour::dimGrey};
     return {QStringLiteral("–"), RunColour::dimGrey};
 }
+
+QString runStateWords(const std::optional<QString>& status, const std::optional<QString>& conclusion)
+{
+    const QString words = status && *status != QLatin1String("completed") ? *status : conclusion.value_or(QString());
+    return QString(words).replace(u'_', u' ');
+}

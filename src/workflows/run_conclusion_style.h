@@ -22,3 +22,7 @@ struct RunConclusionStyle {
 // success, a failure of any kind, cancelled, or anything else and none (grey
 // dash).
 RunConclusionStyle runConclusionStyle(const std::optional<QString>& status, const std::optional<QString>& conclusion);
+
+// What the mark says, in GitHub's words for a screen reader: the status while
+// under way, else the conclusion ("in progress", "success", "cancelled").
+QString runStateWords(const std::optional<QString>& status, const std::optional<QString>& conclusion);

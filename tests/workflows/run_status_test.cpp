@@ -93,6 +93,22 @@ TEST(RunConclusionStyle, StatusFirstThenTheConclusion)
     }
 }
 
+TEST(RunStateWords, SayWhatTheMarkShows)
+{
+    const auto text = [](const char* value) {
+        return value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
+    };
+    const char* const cases[][3] = {
+        {"in_progress", "failure", "in progress"},
+        {"queued", nullptr, "queued"},
+        {"completed", "timed_out", "timed out"},
+        {nullptr, "success", "success"},
+        {"completed", nullptr, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(runStateWords(text(c[0]), text(c[1])), QString::fromUtf8(c[2])) << (c[0] ? c[0] : "(none)");
+}
+
 // A finished run of "CI" on fix/login, pushed by octocat and re-run by hubot.
 GHWorkflowRun finishedRun()
 {

@@ -10,6 +10,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
 #include "ui/kit/bare_text_field.h"
+#include "ui/kit/decoration_accessible.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/focus_frame.h"
 #include "ui/kit/fonts.h"
@@ -187,7 +188,7 @@ QWidget* BatchComposer::makeAskBox()
     m_askColumn->setContentsMargins(12, 9, 9, 9);
     m_askColumn->setSpacing(6);
     auto* prompt = new KitLabel(QStringLiteral("›"), {.size = 13.5, .colour = Palette::accent});
-    prompt->setAccessibleName(QString());
+    DecorationAccessible::markAsDecoration(prompt);
     m_firstLine = formRow(prompt, m_ask, {.gap = 8, .labelTop = 2});
     m_askColumn->addWidget(m_firstLine);
     m_controls = makeControls();

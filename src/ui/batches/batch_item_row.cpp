@@ -11,6 +11,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/button_styles.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
@@ -82,6 +83,7 @@ BatchItemRow::BatchItemRow(BatchView& page, QWidget* parent)
     , m_page(page)
 {
     m_column = bareColumn(this, 0);
+    ListRowMarks::markRow(this);
     m_line = new BatchItemLine(*this);
     m_line->setObjectName(QStringLiteral("batchItemLine"));
     m_column->addWidget(m_line);
@@ -133,6 +135,12 @@ void BatchItemRow::setItem(const Batch::Item& item, const BatchState& state, Mis
     // A row stays with one item id, whose title doesn't change.
     if (!m_lineTip)
         m_lineTip = attachTip(m_line, item.title, item.id());
+    // Named by what its line paints but the time, which moves every second.
+    QStringList said{
+        item.repoName() + QStringLiteral(" #") + QString::number(item.number), item.title, m_detail, state.label()};
+    said.removeAll(QString());
+    ListRowMarks::setText(this, said.join(QStringLiteral(", ")));
+    ListRowMarks::setExpanded(this, open);
     m_tick->update();
     m_line->update();
     if (!sameLook || m_open)

@@ -13,6 +13,7 @@
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
@@ -166,9 +167,13 @@ BatchView::BatchView(Services services, Batch& batch, QWidget* parent)
     blocks->addWidget(makeHeader());
     m_progress = new BatchProgress(*this);
     blocks->addWidget(m_progress);
-    m_rowsLayout = new QVBoxLayout;
+    auto* rows = new QWidget;
+    rows->setObjectName(QStringLiteral("batchRows"));
+    ListRowMarks::markList(rows);
+    m_rowsLayout = new QVBoxLayout(rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(2);
-    blocks->addLayout(m_rowsLayout);
+    blocks->addWidget(rows);
     blocks->addStretch(1);
     scroll->setWidget(content);
     scroll->viewport()->setAutoFillBackground(false);

@@ -25,7 +25,11 @@ QString diffRowText(const DiffLayoutItem& item, const DiffViewModel& model, cons
     case DiffLayoutItem::Kind::line:
         break;
     }
-    const DiffLine& line = model.blocks[item.block].rows[item.row];
+    return diffLineText(model.blocks[item.block].rows[item.row]);
+}
+
+QString diffLineText(const DiffLine& line)
+{
     if (line.kind == DiffKind::add)
         return QStringLiteral("line %1 added: %2").arg(line.newLine).arg(line.text);
     if (line.kind == DiffKind::del)

@@ -11,3 +11,6 @@
 // heading, a line by its number, what happened to it and its code. `header`
 // is the painted header of the item's file.
 QString diffRowText(const DiffLayoutItem& item, const DiffViewModel& model, const DiffFileHeader& header);
+
+// A line of a diff as a reader reads it: its number, what happened to it and its code.
+QString diffLineText(const DiffLine& line);

@@ -357,6 +357,51 @@ RowAccess::Role DiffView::accessibleRowRole(qsizetype row) const
     return RowAccess::Role::item;
 }
 
+namespace {
+
+const QString commentAction = QStringLiteral("Comment");
+const QString rangeAction = QStringLiteral("Comment on the lines up to here");
+
+}
+
+QStringList DiffView::accessibleRowActions(qsizetype row) const
+{
+    const DiffLayoutItem& item = m_layout.items()[row];
+    switch (item.kind) {
+    case DiffLayoutItem::Kind::line:
+        if (takesComments() && item.block >= 0 && item.row >= 0)
+            return {commentAction, rangeAction};
+        return {};
+    case DiffLayoutItem::Kind::header: {
+        const DiffFileHeader h = header(item.block);
+        if (h.path.isEmpty())
+            return {};
+        QStringList actions{h.tip()};
+        if (h.viewedBox)
+            actions.append(h.viewedTip());
+        return actions;
+    }
+    case DiffLayoutItem::Kind::index:
+    case DiffLayoutItem::Kind::hunk:
+        break;
+    }
+    return {};
+}
+
+void DiffView::accessibleRowAction(qsizetype row, const QString& action)
+{
+    const DiffLayoutItem item = m_layout.items()[row];
+    if (item.kind == DiffLayoutItem::Kind::line) {
+        commentOn(item.block, item.row, action == rangeAction);
+        return;
+    }
+    const DiffFileHeader h = header(item.block);
+    if (action == h.viewedTip() && h.viewedBox)
+        Q_EMIT viewedToggled(h.path, !h.isViewed());
+    else
+        toggleFold(h.path);
+}
+
 bool DiffView::placeNotes()
 {
     const int scroll = verticalScrollBar()->value();

@@ -107,6 +107,9 @@ public:
     QString accessibleRowText(qsizetype row) const override;
     QRect accessibleRowRect(qsizetype row) const override;
     RowAccess::Role accessibleRowRole(qsizetype row) const override;
+    // A line's comment button; a file header's fold and viewed box.
+    QStringList accessibleRowActions(qsizetype row) const override;
+    void accessibleRowAction(qsizetype row, const QString& action) override;
 
 Q_SIGNALS:
     void viewedToggled(const QString& path, bool viewed);

@@ -2,6 +2,7 @@
 
 #include "model/confirm_request.h"
 #include "model/overlays.h"
+#include "ui/kit/card_accessible.h"
 #include "ui/kit/card_palette.h"
 #include "ui/kit/confirm_placement.h"
 #include "ui/kit/fonts.h"
@@ -98,6 +99,7 @@ void ConfirmLayer::build()
     card->setObjectName(QStringLiteral("confirmCard"));
     card->setPalette(cardPalette(card->palette()));
     card->setAccessibleName(r.title);
+    CardAccessible::markAsCard(card, true);
     card->setFixedWidth(cardWidth);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(padding, padding, padding, padding);

@@ -2,6 +2,7 @@
 
 #include "ui/kit/accessible_rows.h"
 #include "ui/kit/avatar.h"
+#include "ui/kit/card_accessible.h"
 #include "ui/kit/decoration_accessible.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/empty_list_art.h"
@@ -9,17 +10,21 @@
 #include "ui/kit/glass_segments.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_control_accessible.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/outline_overlay.h"
 #include "ui/kit/painted_list.h"
 #include "ui/kit/painted_list_accessible.h"
 #include "ui/kit/painted_rows_accessible.h"
 #include "ui/kit/particles_backdrop.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/row_widget_accessible.h"
 #include "ui/kit/segment_tabs_accessible.h"
+#include "ui/kit/sheet_card.h"
 #include "ui/kit/topo_map.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAccessibleWidget>
 
 namespace {
 
@@ -49,8 +54,17 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
         return new SegmentTabsAccessible(strip);
     if (auto* painted = dynamic_cast<AccessibleRows*>(object))
         return new PaintedRowsAccessible(static_cast<QWidget*>(object), painted);
-    if (isDecoration(object))
-        return new DecorationAccessible(static_cast<QWidget*>(object));
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (ListRowMarks::isRow(widget))
+        return new RowWidgetAccessible(widget);
+    if (ListRowMarks::isList(widget))
+        return new QAccessibleWidget(widget, QAccessible::List);
+    if (qobject_cast<SheetCard*>(widget) || CardAccessible::isMarked(widget))
+        return new CardAccessible(widget);
+    if (isDecoration(object) || DecorationAccessible::isMarked(widget))
+        return new DecorationAccessible(widget);
     return nullptr;
 }
 
@@ -63,6 +77,12 @@ void installKitAccessibility()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void forgetAccessibleInterface(QObject* object)
+{
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 void tellAsButton(QWidget* view)

@@ -7,8 +7,14 @@
 // without a registration of its own. GUI thread only.
 void installKitAccessibility();
 
+class QObject;
 class QWidget;
 
 // Tells a screen reader that `view`, a painted view that takes its own clicks,
 // is a button, named by its accessible name. Call it before the view shows.
 void tellAsButton(QWidget* view);
+
+// Drops the interface a reader may have been given for `object` before it was
+// marked as something the kit shows (a row, a list, a card), so the next
+// question makes the kit's.
+void forgetAccessibleInterface(QObject* object);

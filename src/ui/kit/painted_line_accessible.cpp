@@ -52,5 +52,29 @@ QAccessible::State PaintedLineAccessible::state() const
     // Rows scrolled out of view, or clipped away by the page around the view.
     const QRect frame = m_rows->accessibleRowRect(m_row);
     state.invisible = !m_view->isVisible() || frame.isEmpty() || !m_view->visibleRegion().intersects(frame);
+    if (const std::optional<bool> selected = m_rows->accessibleRowSelected(m_row)) {
+        state.selectable = true;
+        state.selected = *selected;
+    }
+    if (const std::optional<qsizetype> focus = m_rows->accessibleFocusRow()) {
+        state.focusable = true;
+        state.focused = *focus == m_row && m_view->hasFocus();
+    }
     return state;
+}
+
+void* PaintedLineAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+}
+
+QStringList PaintedLineAccessible::actionNames() const
+{
+    return isValid() ? m_rows->accessibleRowActions(m_row) : QStringList();
+}
+
+void PaintedLineAccessible::doAction(const QString& actionName)
+{
+    if (isValid() && m_rows->accessibleRowActions(m_row).contains(actionName))
+        m_rows->accessibleRowAction(m_row, actionName);
 }

@@ -8,8 +8,8 @@ class AccessibleRows;
 // One painted row of a view (AccessibleRows) as a screen reader sees it: a
 // list item, heading or text named by what the row paints, at its frame on
 // screen, not shown while scrolled out of view. It reads the view at each
-// question. GUI thread only.
-class PaintedLineAccessible : public QAccessibleInterface {
+// question; the buttons painted in the row are its actions. GUI thread only.
+class PaintedLineAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     PaintedLineAccessible(QWidget* view, AccessibleRows* rows, qsizetype row);
 
@@ -29,6 +29,11 @@ public:
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QPointer<QWidget> m_view;

@@ -90,3 +90,21 @@ void PaintedRowsAccessible::announceReload(QWidget* view)
     QAccessibleEvent event(view, QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&event);
 }
+
+QAccessibleInterface* PaintedRowsAccessible::focusChild() const
+{
+    const std::optional<qsizetype> row = m_rows->accessibleFocusRow();
+    if (widget()->hasFocus() && row && *row >= 0 && *row < m_rows->accessibleRowCount())
+        return rowInterface(*row);
+    return QAccessibleWidget::focusChild();
+}
+
+void PaintedRowsAccessible::announceRow(QWidget* view, QAccessible::Event type, qsizetype row)
+{
+    auto* rows = dynamic_cast<AccessibleRows*>(view);
+    if (!rows || row < 0 || row >= rows->accessibleRowCount())
+        return;
+    QAccessibleEvent event(view, type);
+    event.setChild(int(row));
+    QAccessible::updateAccessibility(&event);
+}

@@ -16,11 +16,14 @@ public:
 
     // The view's rows changed: forgets their interfaces and tells the reader.
     static void announceReload(QWidget* view);
+    // Tells the reader `type` of the view's row `row`.
+    static void announceRow(QWidget* view, QAccessible::Event type, qsizetype row);
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* focusChild() const override;
 
 private:
     QAccessibleInterface* rowInterface(qsizetype row) const;

@@ -33,6 +33,13 @@ void PaintedSelection::clear()
     m_cursor = {};
 }
 
+std::optional<std::pair<int, int>> PaintedSelection::lines() const
+{
+    if (isEmpty())
+        return std::nullopt;
+    return std::pair(std::min(*m_anchor, m_cursor).line, std::max(*m_anchor, m_cursor).line);
+}
+
 std::optional<std::pair<qsizetype, qsizetype>> PaintedSelection::columnsOf(int line, qsizetype length) const
 {
     if (isEmpty())

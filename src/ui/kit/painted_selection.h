@@ -37,6 +37,10 @@ public:
     void extend(TextSpot spot);
     void clear();
     bool isEmpty() const { return !m_anchor || *m_anchor == m_cursor; }
+    // Where the dragged end stands; none before a press.
+    std::optional<TextSpot> cursor() const { return m_anchor ? std::optional(m_cursor) : std::nullopt; }
+    // The first and last line the selection reaches; none while it is empty.
+    std::optional<std::pair<int, int>> lines() const;
 
     // The selected columns [from, to) of `line`, whose text is `length`
     // characters long; none when the line holds no selected character.

@@ -9,6 +9,7 @@
 #include "model/drop_state.h"
 #include "model/overlays.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spring.h"
@@ -89,6 +90,7 @@ SettingsListView::SettingsListView(SettingsList& list, QWidget* parent)
     centring->setSpacing(0);
     m_column = new QWidget(content);
     m_column->setMaximumWidth(maxColumn);
+    ListRowMarks::markList(m_column);
     centring->addWidget(m_column, 1);
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(30, 30, 30, 40);
@@ -281,11 +283,15 @@ void SettingsListView::redraw()
         } else {
             row = SettingsLineView::make(m_list, line, index, m_drawnWidth, shortcuts);
         }
+        ListRowMarks::markRow(row);
+        ListRowMarks::setSelected(row, index == m_list.cursor());
         m_rowsLayout->addWidget(row);
         row->show();
         m_rows.append(row);
     }
     m_footer->setVisible(!lines.isEmpty());
+    // Read as the pane's title: the badge's key is the shortcut to it.
+    m_header->setAccessibleName(paneTitle(m_list.pane(), m_list.store().missionsComingSoon()));
     m_header->update();
     followCursor();
     if (m_list.repoMenu() != m_repoMenu) {

@@ -1,5 +1,6 @@
 #include "ui/settings/settings_row.h"
 
+#include "ui/kit/decoration_accessible.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
@@ -22,6 +23,8 @@ KitLabel* SettingsRow::marker(bool current)
     label->setAlignment(Qt::AlignCenter);
     label->setFixedWidth(10);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The row's selection tells a reader where the cursor is.
+    DecorationAccessible::markAsDecoration(label);
     return label;
 }
 

@@ -31,6 +31,8 @@ SwitchPill::SwitchPill(bool on, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     followTextSize(this);
+    // A reader hears the lit segment's word: the switch is flipped through its row.
+    setAccessibleName(on ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
 QSize SwitchPill::sizeHint() const

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -63,22 +64,12 @@ void JobLogBox::setLines(QStringList lines)
 {
     m_lines = std::move(lines);
     m_selection.clear();
+    m_toldLines.reset();
     m_laidOutColumns = -1;
     m_scrolledToEnd = false;
     layoutLines();
     viewport()->update();
     rowsChanged();
-}
-
-qsizetype JobLogBox::accessibleRowCount() const { return m_firstRow.size() == m_lines.size() + 1 ? m_lines.size() : 0; }
-
-QRect JobLogBox::accessibleRowRect(qsizetype row) const
-{
-    const double rowHeight = QFontMetricsF(logFont()).height();
-    const double top = padding + m_firstRow.at(row) * rowHeight - verticalScrollBar()->value();
-    const double height = (m_firstRow.at(row + 1) - m_firstRow.at(row)) * rowHeight;
-    const QRect inView = QRectF(padding, top, viewport()->width() - 2 * padding, height).toAlignedRect();
-    return inView.translated(viewport()->pos()).intersected(viewport()->geometry());
 }
 
 int JobLogBox::columns() const
@@ -235,6 +226,7 @@ void JobLogBox::mousePressEvent(QMouseEvent* event)
     m_selection.start(spotAt(event->position()));
     m_selecting = true;
     viewport()->update();
+    tellSelection();
 }
 
 void JobLogBox::mouseMoveEvent(QMouseEvent* event)
@@ -243,12 +235,65 @@ void JobLogBox::mouseMoveEvent(QMouseEvent* event)
         return;
     m_selection.extend(spotAt(event->position()));
     viewport()->update();
+    tellSelection();
 }
 
 void JobLogBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         m_selecting = false;
+}
+
+void JobLogBox::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    focusRowChanged();
+}
+
+void JobLogBox::tellSelection()
+{
+    const std::optional<std::pair<int, int>> now = m_selection.lines();
+    if (now == m_toldLines)
+        return;
+    const std::optional<std::pair<int, int>> before = std::exchange(m_toldLines, now);
+    const std::pair<int, int> span = before && now
+        ? std::pair(std::min(before->first, now->first), std::max(before->second, now->second))
+        : before.value_or(now.value_or(std::pair(0, -1)));
+    rowSelectionChanged(span.first, qsizetype(span.second) + 1);
+}
+
+QString JobLogBox::accessibleRowText(qsizetype row) const
+{
+    // A reader says so of an empty line, which a row without a name would not.
+    const QString& line = m_lines.at(row);
+    return line.trimmed().isEmpty() ? QStringLiteral("blank") : line;
+}
+
+QRect JobLogBox::accessibleRowRect(qsizetype row) const
+{
+    if (m_firstRow.size() != m_lines.size() + 1)
+        return {};
+    const double rowHeight = QFontMetricsF(logFont()).height();
+    const double top = padding + m_firstRow.at(row) * rowHeight - verticalScrollBar()->value();
+    const double height = (m_firstRow.at(row + 1) - m_firstRow.at(row)) * rowHeight;
+    return QRectF(padding, top, viewport()->width() - 2 * padding, height)
+        .translated(QPointF(viewport()->pos()))
+        .toAlignedRect();
+}
+
+std::optional<bool> JobLogBox::accessibleRowSelected(qsizetype row) const
+{
+    // A line inside the selection is selected even when it is empty.
+    const std::optional<std::pair<int, int>> lines = m_selection.lines();
+    return (lines && lines->first < row && row < lines->second)
+        || m_selection.columnsOf(int(row), m_lines.at(row).size()).has_value();
+}
+
+std::optional<qsizetype> JobLogBox::accessibleFocusRow() const
+{
+    if (const std::optional<TextSpot> cursor = m_selection.cursor(); cursor && cursor->line < m_lines.size())
+        return cursor->line;
+    return std::nullopt;
 }
 
 void JobLogBox::keyPressEvent(QKeyEvent* event)

@@ -18,7 +18,8 @@
 //
 // A drag selects across lines; Ctrl+C or the right-click menu's "Copy" copies
 // the selected text. It opens scrolled to the last line. A screen reader
-// reads its lines as lines of text. GUI thread only.
+// reads the lines as rows, those holding the selection selected. GUI thread
+// only.
 class JobLogBox final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
@@ -38,10 +39,11 @@ public:
 
     QSize sizeHint() const override;
 
-    qsizetype accessibleRowCount() const override;
-    QString accessibleRowText(qsizetype row) const override { return m_lines.at(row); }
+    qsizetype accessibleRowCount() const override { return m_lines.size(); }
+    QString accessibleRowText(qsizetype row) const override;
     QRect accessibleRowRect(qsizetype row) const override;
-    RowAccess::Role accessibleRowRole(qsizetype) const override { return RowAccess::Role::text; }
+    std::optional<bool> accessibleRowSelected(qsizetype row) const override;
+    std::optional<qsizetype> accessibleFocusRow() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -51,8 +53,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // Tells a reader of the lines whose selection differs from what it was
+    // last told.
+    void tellSelection();
     void layoutLines();
     int columns() const;
     // The line whose rows hold content offset `y`.
@@ -66,5 +72,6 @@ private:
     bool m_scrolledToEnd = false;
     PaintedSelection m_selection;
     bool m_selecting = false;
+    std::optional<std::pair<int, int>> m_toldLines; // the selection's lines a reader last heard of
     std::pair<int, int> m_painted{0, 0};
 };

@@ -11,6 +11,7 @@
 #include "ui/kit/icon_action.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/ruled_box.h"
 #include "ui/kit/row_box.h"
@@ -129,6 +130,7 @@ public:
                 state->toggleJob(id);
         });
         m_row->setObjectName(QStringLiteral("jobRow"));
+        ListRowMarks::markRow(m_row);
         m_chevron = new SymbolMark(QStringLiteral("chevron.right"), 8, 10, QFont::Bold, m_row);
         m_mark = new KitLabel(QString(), {.size = 13}, m_row);
         m_mark->setFixedWidth(14);
@@ -155,9 +157,13 @@ public:
         auto* area = new QVBoxLayout(m_area);
         area->setContentsMargins(38, 0, 16, 12);
         area->setSpacing(0);
-        m_steps = new QVBoxLayout;
+        m_stepList = new QWidget(m_area);
+        m_stepList->setObjectName(QStringLiteral("jobStepList"));
+        ListRowMarks::markList(m_stepList);
+        m_steps = new QVBoxLayout(m_stepList);
+        m_steps->setContentsMargins(0, 0, 0, 0);
         m_steps->setSpacing(0);
-        area->addLayout(m_steps);
+        area->addWidget(m_stepList);
         m_log = new JobLog(m_session, m_repo, m_job, m_area);
         area->addWidget(m_log);
         m_area->hide();
@@ -169,6 +175,7 @@ public:
         m_job = job;
         const RunConclusionStyle style = runConclusionStyle(job.status, job.conclusion);
         m_mark->setText(style.mark);
+        m_mark->setAccessibleName(runStateWords(job.status, job.conclusion));
         m_mark->setColour(runColour(style.colour));
         m_name->setText(job.name);
         const std::optional<QString> elapsed = elapsedText(job.startedAt, job.completedAt, place.now);
@@ -180,6 +187,7 @@ public:
         m_log->setJob(job);
         m_area->setRuled(!place.last);
         m_area->setVisible(place.open);
+        ListRowMarks::setExpanded(m_row, place.open);
         turnChevron(place.open);
     }
 
@@ -221,7 +229,7 @@ private:
             delete row;
         m_stepRows.clear();
         for (const GHRunJob::Step& step : steps) {
-            auto* row = new StepRow(StepRow::faceOf(step, now), m_area);
+            auto* row = new StepRow(StepRow::faceOf(step, now), m_stepList);
             m_steps->addWidget(row);
             m_stepRows.append(row);
         }
@@ -237,6 +245,7 @@ private:
     KitLabel* m_elapsed;
     StyledButton* m_rerun;
     RuledBox* m_area; // the unfolded part: ruled unless it ends the box
+    QWidget* m_stepList;
     QVBoxLayout* m_steps;
     QList<StepRow*> m_stepRows;
     JobLog* m_log;

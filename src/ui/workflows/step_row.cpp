@@ -1,6 +1,7 @@
 #include "ui/workflows/step_row.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_row_marks.h"
 #include "ui/kit/palette.h"
 #include "ui/workflows/run_colour.h"
 #include "workflows/run_conclusion_style.h"
@@ -20,16 +21,6 @@ constexpr double leastGap = 10;
 
 }
 
-QString StepRow::spokenText(const Face& face)
-{
-    QStringList parts{QString::number(face.number) + u' ' + face.name};
-    if (face.skipped)
-        parts.append(QStringLiteral("skipped"));
-    if (face.time)
-        parts.append(*face.time);
-    return parts.join(QStringLiteral(", "));
-}
-
 StepRow::StepRow(Face face, QWidget* parent)
     : QWidget(parent)
     , m_face(std::move(face))
@@ -37,7 +28,16 @@ StepRow::StepRow(Face face, QWidget* parent)
     setFixedHeight(int(rowHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     followTextSize(this);
-    setAccessibleName(spokenText(m_face));
+    ListRowMarks::markRow(this);
+    tellReaders();
+}
+
+void StepRow::tellReaders()
+{
+    QStringList said{
+        QString::number(m_face.number) + u' ' + m_face.name, m_face.state, m_face.time.value_or(QString())};
+    said.removeAll(QString());
+    ListRowMarks::setText(this, said.join(QStringLiteral(", ")));
 }
 
 StepRow::Face StepRow::faceOf(const GHRunJob::Step& step, const QDateTime& now)
@@ -48,7 +48,8 @@ StepRow::Face StepRow::faceOf(const GHRunJob::Step& step, const QDateTime& now)
         .number = step.number,
         .name = step.name,
         .skipped = step.conclusion == QStringLiteral("skipped"),
-        .time = elapsedText(step.startedAt, step.completedAt, now)};
+        .time = elapsedText(step.startedAt, step.completedAt, now),
+        .state = runStateWords(step.status, step.conclusion)};
 }
 
 void StepRow::setFace(const Face& face)
@@ -56,7 +57,7 @@ void StepRow::setFace(const Face& face)
     if (face == m_face)
         return;
     m_face = face;
-    setAccessibleName(spokenText(m_face));
+    tellReaders();
     updateGeometry();
     update();
 }

@@ -11,8 +11,8 @@
 
 // One step of a job in a row 26 points high: its mark in its colour, its
 // number, its name (dimmed when skipped) and, when it has one, its time at the
-// end. Painted; the name is plain text. A screen reader hears the number,
-// the name and the time. GUI thread only.
+// end. Painted; the name is plain text. A screen reader hears it as a row
+// of its job's steps. GUI thread only.
 class StepRow final : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +23,7 @@ public:
         QString name;
         bool skipped = false;
         std::optional<QString> time;
+        QString state; // where the step stands in GitHub's words, for a reader
         bool operator==(const Face&) const = default;
     };
 
@@ -31,8 +32,6 @@ public:
     // The face of `step`: its mark and colour, dimmed when skipped, and its
     // time up to its end or, while it runs, up to `now`.
     static Face faceOf(const GHRunJob::Step& step, const QDateTime& now);
-    // What the row says to a screen reader: "3 Run tests, 1m 4s".
-    static QString spokenText(const Face& face);
 
     void setFace(const Face& face);
     const Face& face() const { return m_face; }
@@ -44,5 +43,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void tellReaders();
+
     Face m_face;
 };

@@ -59,7 +59,7 @@ class MenuWalk:
 
     def update_offer(self):
         # The check reads the demo's feed, which has 0.5.2; the bar offers it.
-        self.walk.find("label", "↑ v0.5.2 available", timeout=30)
+        self.walk.find("push button", "↑ v0.5.2 available", contains=True, timeout=30)
 
     def panel(self, command):
         def check():
@@ -137,6 +137,7 @@ class MenuWalk:
     def new_mission(self):
         self.walk.find("push button", "Which CLI agent runs the mission")
         self.walk.app.key("Escape")
+        self.walk.gone("push button", "Which CLI agent runs the mission")
 
     def opened(self, address):
         def check():

@@ -32,6 +32,7 @@
 #include "ui/missions/missions_screen.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QTest>
@@ -252,6 +253,18 @@ TEST_F(BatchAppTest, TheMissionsScreenListsTheBatchAndItsPageTicksItsRowsAndActs
     EXPECT_EQ(page->selectedText()->text(), QStringLiteral("1 selected"));
     EXPECT_TRUE(page->stopButton()->isVisible());
 
+    // A reader hears the items as a list's rows, named by their lines but the moving time.
+    QAccessibleInterface* eslintRow = QAccessible::queryAccessibleInterface(eslint);
+    EXPECT_EQ(eslintRow->role(), QAccessible::ListItem);
+    EXPECT_EQ(eslintRow->parent()->role(), QAccessible::List);
+    EXPECT_EQ(eslintRow->parent()->childCount(), 4);
+    const QString said = eslintRow->text(QAccessible::Name);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("app #"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Updated eslint and its config."))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("03:20")));
+    EXPECT_TRUE(eslintRow->state().expandable);
+    EXPECT_FALSE(eslintRow->state().expanded);
+
     // The time column counts on with the model's clock.
     clock.advance(2000);
     QApplication::processEvents();
@@ -272,6 +285,7 @@ TEST_F(BatchAppTest, TheMissionsScreenListsTheBatchAndItsPageTicksItsRowsAndActs
     // The item that didn't merge opens to its reason and goes back to ready, ticked.
     click(vite->line());
     ASSERT_NE(vite->openArea(), nullptr);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(vite)->state().expanded);
     EXPECT_EQ(vite->actions(), (QStringList {QStringLiteral("merge again"), QStringLiteral("open in the inbox ↗")}));
     EXPECT_EQ(vite->openArea()->findChild<QLabel*>()->text(), QStringLiteral("Didn't merge: a required check failed."));
     click(lodash->line());

@@ -5,6 +5,8 @@
 #include "support/ui_snapshot.h"
 #include "ui/diff/reviewed_diff.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -189,6 +191,62 @@ TEST(DiffViewUi, AGutterClickStartsACommentAndShiftWidensIt)
     f.view.setInputs(in);
     clickAt(f.view, {10, five.top + 5});
     EXPECT_FALSE(f.view.state().composing);
+}
+
+// The reader's row of a layout item.
+QAccessibleInterface* readerRow(DiffView& view, DiffLayoutItem::Kind kind, int block, int row = -1)
+{
+    const QList<DiffLayoutItem>& items = view.layout().items();
+    for (int index = 0; index < items.size(); ++index) {
+        if (items[index].kind == kind && items[index].block == block && items[index].row == row)
+            return QAccessible::queryAccessibleInterface(&view)->child(index);
+    }
+    return nullptr;
+}
+
+TEST(DiffViewUi, AReaderPressesTheGuttersCommentAndTheHeadersFoldAndViewedBox)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(2, 10);
+    in.notes.takesComments = true;
+    Fixture f(in);
+    f.view.show();
+    QAccessibleInterface* five = readerRow(f.view, DiffLayoutItem::Kind::line, 0, 4);
+    ASSERT_NE(five, nullptr);
+    QAccessibleActionInterface* lineActions = five->actionInterface();
+    ASSERT_NE(lineActions, nullptr);
+    EXPECT_EQ(lineActions->actionNames(),
+        (QStringList{QStringLiteral("Comment"), QStringLiteral("Comment on the lines up to here")}));
+    lineActions->doAction(QStringLiteral("Comment"));
+    ASSERT_TRUE(f.view.state().composing);
+    EXPECT_EQ(
+        *f.view.state().composing, (DiffCompose{QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 5, std::nullopt}));
+    readerRow(f.view, DiffLayoutItem::Kind::line, 0, 6)
+        ->actionInterface()
+        ->doAction(QStringLiteral("Comment on the lines up to here"));
+    EXPECT_EQ(*f.view.state().composing, (DiffCompose{QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 7, 5}));
+
+    in.notes.takesComments = false;
+    f.view.setInputs(in);
+    EXPECT_TRUE(readerRow(f.view, DiffLayoutItem::Kind::line, 0, 4)->actionInterface()->actionNames().isEmpty())
+        << "a diff that takes no comments offers none";
+
+    in.rowsFirst = true;
+    in.marksViewed = true;
+    f.view.setInputs(in);
+    QAccessibleInterface* header = readerRow(f.view, DiffLayoutItem::Kind::header, 1);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->role(), QAccessible::Heading);
+    const QString fold = f.view.header(1).tip();
+    EXPECT_EQ(header->actionInterface()->actionNames(), (QStringList{fold, QStringLiteral("Mark as viewed")}));
+    QSignalSpy viewed(&f.view, &DiffView::viewedToggled);
+    header->actionInterface()->doAction(QStringLiteral("Mark as viewed"));
+    ASSERT_EQ(viewed.size(), 1);
+    EXPECT_EQ(viewed[0], (QVariantList{QStringLiteral("f1.c"), true}));
+    const bool folded = f.view.layout().blocks()[1].folded;
+    header->actionInterface()->doAction(fold);
+    finishAnimations(f.view);
+    EXPECT_NE(f.view.layout().blocks()[1].folded, folded);
 }
 
 TEST(DiffViewUi, ARequestMadeBeforeShowingRunsOnShowWithItsDelaysAndHighlight)

@@ -8,10 +8,13 @@
 #include "ui/kit/list_rows.h"
 #include "ui/kit/painted_list.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/sheet_card.h"
 #include "ui/kit/tip_hover.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 
 namespace {
@@ -255,6 +258,22 @@ TEST_F(AccessibilityTest, ADecorationIsPassedOver)
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(line);
     EXPECT_EQ(access->role(), QAccessible::NoRole);
     EXPECT_TRUE(access->state().invisible);
+}
+
+TEST_F(AccessibilityTest, ASheetCardIsOneElementLabelledWithItsTitle)
+{
+    auto* card = new SheetCard(&window);
+    auto* column = new QVBoxLayout(card);
+    column->addWidget(new KitLabel(QStringLiteral("Nothing to commit"), {}));
+    auto* button = new QPushButton(QStringLiteral("pull"));
+    column->addWidget(button);
+    card->setGeometry(0, 300, 300, 100);
+    card->show();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(card);
+    EXPECT_EQ(access->role(), QAccessible::Grouping);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Nothing to commit"));
+    EXPECT_FALSE(access->state().modal);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->parent(), access) << "its controls inside it";
 }
 
 // A view painting rows of 40 points itself, scrolled by `scroll`.

@@ -6,6 +6,7 @@
 #include "ui/kit/container_bounds.h"
 #include "ui/kit/styled_button.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -59,6 +60,23 @@ TEST_F(ConfirmTest, OpensBesideItsAnchorAndReturnConfirmsOnce)
     EXPECT_FALSE(state.confirm());
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(closedBeforeRun);
+}
+
+TEST_F(ConfirmTest, AReaderHearsTheCardAsOneModalDialogNamedByItsTitle)
+{
+    ask({.title = QStringLiteral("Merge #12?"),
+        .message = QStringLiteral("Squash and merge into main."),
+        .confirm = QStringLiteral("merge"),
+        .anchor = QStringLiteral("merge")});
+    ASSERT_TRUE(card());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(card());
+    EXPECT_EQ(access->role(), QAccessible::Dialog);
+    EXPECT_TRUE(access->state().modal);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Merge #12?"));
+    QStringList inside;
+    for (int index = 0; index < access->childCount(); ++index)
+        inside.append(access->child(index)->text(QAccessible::Name));
+    EXPECT_TRUE(inside.contains(QStringLiteral("merge"))) << "its buttons are inside it";
 }
 
 TEST_F(ConfirmTest, ADestructiveCardTakesCtrlReturnAndEscapeCancels)

@@ -6,11 +6,13 @@
 
 #include "remote/release.h"
 #include "settings/settings_list.h"
+#include "support/accessibility_recorder.h"
 #include "ui/kit/kit_label.h"
 #include "ui/settings/settings_key_hints.h"
 #include "ui/settings/settings_list_view.h"
 #include "ui/settings/settings_row_frame.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -98,6 +100,50 @@ TEST_F(SettingsListViewTest, EveryLineGetsAViewAndAPaneWithoutLinesNoFooter)
     settle();
     EXPECT_TRUE(emptyView.rows().isEmpty());
     EXPECT_FALSE(emptyView.footer()->isVisible());
+}
+
+TEST_F(SettingsListViewTest, AReaderHearsTheLinesAsAListWhoseCursorRowIsSelected)
+{
+    show(SettingsPane::github, 900);
+    ASSERT_GE(view->rows().size(), 2);
+    QAccessibleInterface* column = QAccessible::queryAccessibleInterface(view->rows()[0]->parentWidget());
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->role(), QAccessible::List);
+    int items = 0;
+    for (int index = 0; index < column->childCount(); ++index) {
+        QAccessibleInterface* child = column->child(index);
+        if (child->role() != QAccessible::ListItem)
+            continue;
+        ++items;
+        EXPECT_FALSE(child->text(QAccessible::Name).isEmpty()) << "row " << index;
+    }
+    EXPECT_EQ(items, view->rows().size());
+
+    list->toggleFold(QStringLiteral("replies"));
+    settle();
+    qsizetype firstReply = 0;
+    while (firstReply < list->lines().size() && list->lines()[firstReply].id() != QStringLiteral("reply-0"))
+        ++firstReply;
+    ASSERT_LT(firstReply, view->rows().size());
+    QAccessibleInterface* reply = QAccessible::queryAccessibleInterface(view->rows()[firstReply]);
+    EXPECT_EQ(reply->role(), QAccessible::ListItem);
+    EXPECT_TRUE(reply->text(QAccessible::Name).contains(QStringLiteral("Looks good to me, thanks!")))
+        << reply->text(QAccessible::Name).toStdString();
+    EXPECT_FALSE(reply->state().selected);
+
+    AccessibilityRecorder told;
+    list->setCursor(int(firstReply));
+    settle();
+    QWidget* current = view->rows()[firstReply];
+    QAccessibleInterface* now = QAccessible::queryAccessibleInterface(current);
+    EXPECT_TRUE(now->state().selectable);
+    EXPECT_TRUE(now->state().selected);
+    EXPECT_FALSE(now->text(QAccessible::Name).contains(u'›')) << "the cursor's mark is the selection, not a word";
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(view->rows()[0])->state().selected);
+    bool toldSelected = false;
+    for (const AccessibilityRecorder::Told& event : told.of(QAccessible::StateChanged))
+        toldSelected = toldSelected || event.object == current;
+    EXPECT_TRUE(toldSelected) << "the reader hears of the cursor's new row";
 }
 
 TEST_F(SettingsListViewTest, TheNewReplyFieldKeepsItsKeyboardWhileItsTypingRedrawsTheList)

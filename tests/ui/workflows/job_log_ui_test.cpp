@@ -7,6 +7,7 @@
 #include "ui/kit/styled_button.h"
 #include "workflows/log_loader.h"
 
+#include "support/accessibility_recorder.h"
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"
 #include "support/ui_snapshot.h"
@@ -242,7 +243,7 @@ TEST_F(LogBox, AScreenReaderReadsTheLinesAndFindsTheShownOnesWhereTheyArePainted
     ASSERT_NE(access, nullptr);
     ASSERT_GE(access->childCount(), 200);
     QAccessibleInterface* last = access->child(199);
-    EXPECT_EQ(last->role(), QAccessible::StaticText);
+    EXPECT_EQ(last->role(), QAccessible::ListItem);
     EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("publish stage_199 ... ok"));
     EXPECT_FALSE(last->state().invisible) << "the box opens at its end";
     const QPoint painted = box.viewport()->mapToGlobal(box.columnPoint(199, 0).toPoint() + QPoint(1, 0));
@@ -269,6 +270,54 @@ TEST_F(LogBox, LongLinesWrapAndASelectionAcrossLinesCopiesTheirText)
     // Within the wrapped line, from its second row.
     drag(box.columnPoint(1, 198), box.columnPoint(1, 203));
     EXPECT_EQ(box.selectedText(), QStringLiteral("xxEND"));
+}
+
+TEST_F(LogBox, AReaderHearsTheLinesAsRowsAndWhichADragSelects)
+{
+    showLines(
+        {QStringLiteral("▸ Run tests"), QStringLiteral("ok 1 builds the site"), QString(), QStringLiteral("✕ exit 1")});
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::List);
+    ASSERT_GE(access->childCount(), 4);
+    QStringList names;
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(access->child(row)->role(), QAccessible::ListItem);
+        names.append(access->child(row)->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names,
+        QStringList({QStringLiteral("▸ Run tests"), QStringLiteral("ok 1 builds the site"), QStringLiteral("blank"),
+            QStringLiteral("✕ exit 1")}));
+    const QRect second = access->child(1)->rect();
+    EXPECT_TRUE(second.contains(box.viewport()->mapToGlobal(box.columnPoint(1, 3).toPoint())));
+    EXPECT_EQ(access->childAt(second.center().x(), second.center().y()), access->child(1));
+
+    AccessibilityRecorder told;
+    QApplication::setActiveWindow(&box);
+    box.setFocus();
+    drag(box.columnPoint(1, 2), box.columnPoint(3, 1));
+    EXPECT_FALSE(access->child(0)->state().selected);
+    EXPECT_TRUE(access->child(1)->state().selected);
+    EXPECT_TRUE(access->child(2)->state().selected) << "an empty line inside the selection";
+    EXPECT_TRUE(access->child(3)->state().selected);
+    EXPECT_TRUE(access->child(3)->state().focused) << "the drag ended there";
+    EXPECT_EQ(access->focusChild(), access->child(3));
+    const QList<AccessibilityRecorder::Told> rows = told.ofChildren(&box);
+    EXPECT_TRUE(rows.contains(AccessibilityRecorder::Told{QAccessible::SelectionAdd, &box, 1}));
+    EXPECT_TRUE(rows.contains(AccessibilityRecorder::Told{QAccessible::SelectionAdd, &box, 3}));
+    EXPECT_TRUE(rows.contains(AccessibilityRecorder::Told{QAccessible::Focus, &box, 3}));
+    EXPECT_FALSE(rows.contains(AccessibilityRecorder::Told{QAccessible::SelectionAdd, &box, 0}));
+
+    told.clear();
+    drag(box.columnPoint(0, 2), box.columnPoint(0, 5));
+    EXPECT_TRUE(told.ofChildren(&box).contains(AccessibilityRecorder::Told{QAccessible::SelectionRemove, &box, 3}));
+    EXPECT_FALSE(access->child(3)->state().selected);
+
+    told.clear();
+    box.setLines({QStringLiteral("only line")});
+    EXPECT_EQ(told.of(QAccessible::ObjectReorder),
+        QList<AccessibilityRecorder::Told>({{QAccessible::ObjectReorder, &box, -1}}));
+    EXPECT_EQ(access->child(0)->text(QAccessible::Name), QStringLiteral("only line"));
 }
 
 TEST(LogBoxColours, MarksColourTheirLines)

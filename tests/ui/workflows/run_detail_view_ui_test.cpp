@@ -22,6 +22,7 @@
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -179,8 +180,20 @@ TEST_F(RunDetailPage, JobsUnfoldToTheirStepsAndTheLogOpensOnRequest)
     ASSERT_EQ(buildSteps.size(), 2);
     EXPECT_EQ(buildSteps[1]->face().name, QStringLiteral("Build"));
     EXPECT_EQ(buildSteps[1]->face().time, QStringLiteral("2m 59s"));
+    // A reader hears the job as an open row and its steps as a list's rows.
+    QAccessibleInterface* jobRow =
+        QAccessible::queryAccessibleInterface(section(501)->findChild<QWidget*>(QStringLiteral("jobRow")));
+    EXPECT_EQ(jobRow->role(), QAccessible::ListItem);
+    EXPECT_TRUE(jobRow->state().expanded);
+    QAccessibleInterface* buildStep = QAccessible::queryAccessibleInterface(buildSteps[1]);
+    EXPECT_EQ(buildStep->role(), QAccessible::ListItem);
+    EXPECT_EQ(buildStep->parent()->role(), QAccessible::List);
+    EXPECT_TRUE(buildStep->text(QAccessible::Name).startsWith(QStringLiteral("2 Build, ")))
+        << buildStep->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(buildStep->text(QAccessible::Name).endsWith(QStringLiteral(", 2m 59s")));
     click(section(501)->findChild<QWidget*>(QStringLiteral("jobRow")));
     EXPECT_FALSE(steps(501)->isVisible());
+    EXPECT_FALSE(jobRow->state().expanded);
 
     JobLog* log = steps(502)->findChild<JobLog*>();
     ASSERT_NE(log, nullptr);

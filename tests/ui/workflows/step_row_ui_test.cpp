@@ -54,7 +54,8 @@ TEST(StepRowView, DimsASkippedNameAndShowsTimeOnlyWhenGiven)
         .markColour = QColor(92, 92, 89),
         .number = 4,
         .name = QStringLiteral("Deploy"),
-        .skipped = true});
+        .skipped = true,
+        .state = QStringLiteral("skipped")});
     shown = picture(row);
     EXPECT_GT(brightest(shown, name), 60) << "the name, dimmed";
     EXPECT_LE(brightest(shown, name), 92);
