@@ -7,6 +7,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -77,7 +78,15 @@ ToastView::ToastView(Overlays& overlays, QWidget* parent)
 
 void ToastView::refresh()
 {
+    const QString said = m_overlays.toast().value_or(QString());
+    const bool fresh = said != accessibleName();
+    // Painted text: a screen reader hears it by name, and is told when a new one shows.
+    setAccessibleName(said);
     setVisible(m_overlays.toast().has_value());
+    if (isVisible() && fresh) {
+        QAccessibleEvent shown(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
+    }
     if (isVisible()) {
         place();
         // Above the screen, beneath the window's dropdowns, tips and cards.

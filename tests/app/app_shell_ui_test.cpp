@@ -13,6 +13,7 @@
 #include "model/repositories.h"
 #include "model/test_network_monitor.h"
 #include "platform/defaults.h"
+#include "support/accessibility_recorder.h"
 #include "support/api_stand_in.h"
 #include "support/case_name.h"
 #include "support/fake_login_shell.h"
@@ -489,6 +490,20 @@ TEST_F(AppShellTest, TheToastsUndoButtonDismissesFirstThenUndoes)
     EXPECT_TRUE(toast.undoRect().isEmpty());
     clock.advance(3000);
     EXPECT_FALSE(toast.isVisible());
+}
+
+TEST_F(AppShellTest, AScreenReaderIsToldEachNewToastByItsText)
+{
+    makeApp();
+    activate();
+    ToastView& toast = *window().toast();
+    AccessibilityRecorder recorder;
+    overlays().showToast(QStringLiteral("Closed #4"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&toast)->text(QAccessible::Name), QStringLiteral("Closed #4"));
+    EXPECT_EQ(recorder.of(QAccessible::Alert).size(), 1);
+    overlays().showToast(QStringLiteral("Reopened #4"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&toast)->text(QAccessible::Name), QStringLiteral("Reopened #4"));
+    EXPECT_EQ(recorder.of(QAccessible::Alert).size(), 2);
 }
 
 TEST_F(AppShellTest, ALongToastIsCutInTheMiddleToTwoLines)

@@ -34,6 +34,13 @@ def showing(node):
         return False
 
 
+def selected(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SELECTED)
+    except Exception:
+        return False
+
+
 def placed(node, depth=0):
     """Every node under `node` (itself included) that shows on screen, with its depth."""
     if node is None or depth > 60:

@@ -87,6 +87,8 @@ AttentionPanel::AttentionPanel(Overlays& overlays, QString title, QString subtit
     column->addStrut(panelWidth);
     column->setSizeConstraint(QLayout::SetFixedSize);
     m_body = column;
+    // The heading is painted: a screen reader hears it as the panel's name.
+    setAccessibleName(m_title + QStringLiteral(", ") + m_subtitle);
     followTextSize(this);
 }
 

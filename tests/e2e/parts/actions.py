@@ -38,7 +38,8 @@ def start_release(walk):
     walk.press("text", "version")
     walk.app.type("1.4.0")
     walk.press("push button", "run")
-    walk.find("label", "queued · #107 · main", contains=True)
+    # Queued, or already running when the machine is quick.
+    walk.find("label", " · #107 · main", contains=True)
     painted(walk, "release-started", [])
 
 

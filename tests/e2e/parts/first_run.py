@@ -68,7 +68,7 @@ def feedback_sent(walk):
     walk.count("feedback")
     walk.app.shot("feedback-filled")
     walk.press("push button", "Send →", contains=True)
-    walk.find("label", "Thanks, it's on its way.", timeout=20)
+    walk.find(None, "Thanks, it's on its way.", timeout=20)
 
 
 def window_menu(walk):

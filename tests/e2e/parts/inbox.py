@@ -76,6 +76,21 @@ def tabs(walk):
     walk.press("page tab", "all")
 
 
+def open_panel(walk, line, check):
+    """Opens a line's panel and runs `check` on it. A sync that lands in
+    between makes the strip anew, which closes the panel; the person opens
+    it again."""
+    for attempt in range(3):
+        walk.press("push button", line, contains=True)
+        try:
+            check()
+            return
+        except StepFailed:
+            if attempt == 2:
+                raise
+            walk.app.key("Escape")
+
+
 def attention(walk):
     # The strip makes its rows anew when it opens, the header among them.
     walk.press("push button", "needs attention", contains=True)
@@ -83,17 +98,21 @@ def attention(walk):
     painted(walk, walk.find("push button", "needs attention", contains=True), "attention-header")
     walk.find("push button", "security alert", contains=True)
     settle(walk, "attention-open")
-    walk.press("push button", "main is failing", contains=True)
-    walk.find("push button", "✕ test", contains=True)
-    walk.find("label", "failing on main", contains=True)
-    painted(walk, walk.find("push button", "✕ lint", contains=True), "attention-checks-panel")
-    settle(walk, "attention-checks")
+
+    def checks_panel():
+        walk.find("push button", "✕ test", contains=True, timeout=4)
+        walk.find(None, "failing on main", contains=True, timeout=4)
+        painted(walk, walk.find("push button", "✕ lint", contains=True, timeout=4), "attention-checks-panel")
+        settle(walk, "attention-checks")
+    open_panel(walk, "main is failing", checks_panel)
     walk.app.key("Escape")
     gone(walk, "push button", "✕ test")
-    walk.press("push button", "5 security alerts, tidewater", contains=True)
-    walk.find("push button", "all alerts", contains=True)
-    settle(walk, "attention-security")
-    walk.app.shot("attention-security-panel")
+
+    def security_panel():
+        walk.find("push button", "all alerts", contains=True, timeout=4)
+        settle(walk, "attention-security")
+        walk.app.shot("attention-security-panel")
+    open_panel(walk, "5 security alerts, tidewater", security_panel)
     walk.app.key("Escape")
     gone(walk, "push button", "all alerts")
     walk.press("push button", "needs attention", contains=True)

@@ -115,13 +115,12 @@ def stored(walk, key):
 
 def cursor_to_grain(walk):
     """k up to the first line of the pane, then j down to Film grain, the
-    seventh; the cursor mark "›" shows where it is."""
+    seventh; a screen reader hears the cursor's line as the selected row."""
     for _ in range(8):
         walk.app.key("k")
     for _ in range(6):
         walk.app.key("j")
-    wait_for(lambda: walk.tree.name(row_of(walk, "Film grain").getChildAtIndex(0)) == "›",
-             "the cursor on Film grain", timeout=5)
+    wait_for(lambda: walk.tree.selected(row_of(walk, "Film grain")), "the cursor on Film grain", timeout=5)
 
 
 def flip_a_switch(walk):

@@ -191,6 +191,7 @@ TEST_F(AttentionStripTest, AScreenReaderFindsTheHeaderTheLinesAndThePanelRowsAsN
     click(strip->lines()[0]);
     auto* panel = window.findChild<AttentionPanel*>();
     ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(told(panel).second, QStringLiteral("checks, failing on main in site"));
     QStringList rows;
     for (PanelRow* row : panel->rows()) {
         EXPECT_EQ(told(row).first, QAccessible::Button);
