@@ -206,9 +206,10 @@ TEST_F(DemoActionsTest, APullRequestsFailedCheckHasItsFailedStepAnnotationsAndLo
     QStringList levels;
     for (const GHAnnotation& a : annotations)
         levels << a.annotationLevel.value_or(QString());
-    EXPECT_EQ(levels, (QStringList {QStringLiteral("failure"), QStringLiteral("failure"), QStringLiteral("warning"), QStringLiteral("notice")}));
-    EXPECT_EQ(annotations[0].startLine, 4);
-    EXPECT_EQ(annotations[2].startLine, std::nullopt);
+    // The linter's finding at its line of the change, then the step's exit.
+    ASSERT_EQ(levels, (QStringList {QStringLiteral("failure"), QStringLiteral("failure")}));
+    EXPECT_EQ(annotations[0].startLine, 20);
+    EXPECT_EQ(annotations[1].startLine, std::nullopt);
 
     const GHRunJob job = finish(gh.get<GHRunJob>(base + QStringLiteral("/actions/jobs/%1").arg(*failed->runID)));
     ASSERT_TRUE(job.steps);
