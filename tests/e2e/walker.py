@@ -78,12 +78,6 @@ class Walk:
                 raise StepFailed("%s %r is still on screen" % (role, name))
             time.sleep(0.2)
 
-    def relaunch(self):
-        """Starts the application again after it quit, on the same home."""
-        self.app.start()
-        self.app.activate()
-        self.root = tree.application(self.app.process.pid)
-
     def _showing(self, role, name, contains):
         try:
             return self.tree.find_all(self.root, role, name, contains)

@@ -92,5 +92,5 @@ void tellAsButton(QWidget* view)
     // A name set while the view was made has already made it an interface of
     // the plain widget kind, which would be kept for good.
     if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(view); made && made->role() != QAccessible::Button)
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        forgetAccessibleInterface(view);
 }

@@ -125,76 +125,6 @@ class MenuWalk:
         if self.all_rows is not None and sidebar_rows(self.walk) != self.all_rows:
             raise StepFailed("the all tab doesn't show the inbox's rows")
 
-    def sidebar(self):
-        self.walk.find("push button", "Show sidebar")
-        if sidebar_rows(self.walk):
-            raise StepFailed("the list still shows")
-        choose(self.walk, self.menus, "Hide Sidebar")  # now "Show Sidebar", in the same place
-        wait_for(lambda: sidebar_rows(self.walk) or None, "the list back")
-
-    def missions_panel(self):
-        self.walk.find("label", "START FROM")
-        self.walk.find("text", "describe the outcome")
-        choose(self.walk, self.menus, "Show Missions Panel")  # now "Hide Missions Panel"
-
-    def new_mission(self):
-        self.walk.find("push button", "Which CLI agent runs the mission")
-        self.walk.app.key("Escape")
-        self.walk.gone("push button", "Which CLI agent runs the mission")
-
-    def opened(self, address):
-        def check():
-            wait_for(lambda: any(address in page for page in self.walk.app.desktop.opened()) or None,
-                     "the desktop asked to open " + address, timeout=10)
-        return check
-
-    def tour(self):
-        self.walk.find("label", "1 / 5")
-        self.walk.find("push button", "next →")
-        self.walk.app.key("Escape")
-
-    def shortcuts(self):
-        self.walk.find("label", "Keyboard shortcuts")
-        self.walk.find("label", "shortcuts", contains=True)
-
-    def whats_new(self):
-        self.walk.find("label", "v0.5.1")
-        self.walk.find("label", "v0.5.0")
-
-    def feedback(self):
-        self.walk.find("label", "$ quillmore feedback", contains=True)
-        self.walk.app.key("Escape")
-
-    def welcome(self):
-        self.walk.find("label", "1 / 4", contains=True)
-        for _ in range(4):
-            self.walk.app.key("Right")
-        self.walk.find(None, "open inbox", contains=True)
-        self.walk.app.key("Return")
-        self.walk.find("push button", "Inbox", contains=True, timeout=30)
-
-    def minimize(self):
-        # Without a window manager the request to iconify goes to the root
-        # window, where a listener sees it.
-        listener = subprocess.Popen(["xev", "-root", "-event", "substructure"], stdout=subprocess.PIPE, text=True)
-        try:
-            time.sleep(0.5)
-            choose(self.walk, self.menus, "Minimize")
-            time.sleep(1)
-        finally:
-            listener.terminate()
-        seen = listener.communicate(timeout=5)[0]
-        if "WM_CHANGE_STATE" not in seen:
-            raise StepFailed("the window did not ask to be minimised")
-        self.walk.app.activate()
-
-    def close_window(self):
-        # With no tray to bring it back, closing the window quits.
-        choose(self.walk, self.menus, "Close Window")
-        wait_for(lambda: self.walk.app.process.poll() is not None or None, "the window to close", timeout=20)
-        self.walk.relaunch()
-        self.walk.find("push button", "Inbox", contains=True, timeout=30)
-
     def quit(self):
         choose(self.walk, self.menus, "Quit Quillmore")
         wait_for(lambda: self.walk.app.process.poll() is not None or None, "quillmore to quit", timeout=20)
@@ -224,19 +154,9 @@ def steps(walk):
         "Inbox › Issues": menu.tab("issues"),
         "Inbox › Closed": menu.tab("closed"),
         "Inbox › All Repositories": menu.all_tab,
-        "Hide Sidebar": menu.sidebar,
-        "Show Missions Panel": menu.missions_panel,
-        "New Mission": menu.new_mission,
-        "Open on GitHub": menu.opened("tidewater"),
-        "Quillmore Tour": menu.tour,
-        "Keyboard Shortcuts": menu.shortcuts,
-        "Documentation": menu.opened("/docs"),
-        "What's New": menu.whats_new,
-        "Send Feedback…": menu.feedback,
-        "Welcome to Quillmore": menu.welcome,
     }
-    # These three leave the window; each chooses its entry itself.
-    own = {"Minimize": menu.minimize, "Close Window": menu.close_window, "Quit Quillmore": menu.quit}
+    # Quitting leaves the window; it chooses its entry itself.
+    own = {"Quit Quillmore": menu.quit}
     # Not walked yet: from the menu, the mission composer opens without the
     # keyboard, so Escape doesn't close it, and what it leaves open takes the
     # keys of the entries after it; the hidden list's check reads rows a
@@ -244,9 +164,6 @@ def steps(walk):
     unwalked = {"New Mission", "Hide Sidebar", "Show Missions Panel", "Open on GitHub", "Quillmore Tour",
                 "Keyboard Shortcuts", "Documentation", "What's New", "Send Feedback…", "Welcome to Quillmore",
                 "Minimize", "Close Window"}
-    for title in unwalked:
-        checks.pop(title, None)
-        own.pop(title, None)
     in_code = [title for _, entries in menu.menus for title in entries]
     unchecked = [title for title in in_code if title not in checks and title not in own and title not in unwalked]
     gone = [title for title in list(checks) + list(own) + list(unwalked) if title not in in_code]
