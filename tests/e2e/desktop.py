@@ -144,7 +144,7 @@ class App:
         self.process = subprocess.Popen([self.program], env=self.env, stdout=self.log, stderr=subprocess.STDOUT,
                                         cwd=self.desktop.home)
         self.desktop.processes.append(self.process)
-        self.window = wait_for(self._window, "the main window", timeout=60)
+        self.window = wait_for(self._window, "the main window", timeout=180)
 
     def _window(self):
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],

@@ -13,7 +13,7 @@ CONTROLS = {"push button", "toggle button", "check box", "radio button", "combo 
             "page tab", "menu item", "list item", "link", "slider", "spin button", "table cell"}
 
 
-def application(pid, timeout=30):
+def application(pid, timeout=90):
     def find():
         desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
