@@ -31,6 +31,8 @@ void CodeAskField::setCaption(const QString& caption)
         return;
     setPlaceholderText(caption);
     setAccessibleName(caption);
+    // The text edit doesn't repaint for a new placeholder on its own.
+    viewport()->update();
 }
 
 int CodeAskField::wantedHeight() const

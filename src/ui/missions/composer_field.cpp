@@ -47,6 +47,8 @@ void ComposerField::setCaption(const QString& caption)
         return;
     setPlaceholderText(caption);
     setAccessibleName(caption);
+    // The text edit doesn't repaint for a new placeholder on its own.
+    viewport()->update();
 }
 
 // The plain-text layout counts the text's visual lines at the field's width.

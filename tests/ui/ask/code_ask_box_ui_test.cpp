@@ -11,6 +11,7 @@
 #include "ui/kit/plain_button.h"
 #include "ui/kit/send_pill.h"
 
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -157,6 +158,26 @@ TEST_F(CodeAskBoxTest, ChipsAskAtOnceOrFillTheFieldInCommandMode)
     EXPECT_EQ(box->pill()->text(), QStringLiteral("ask"));
     click(toggle);
     EXPECT_FALSE(box->shellMode());
+}
+
+// What the window shows of the field: its backing store as the screen gets
+// it, so a change that was never repainted still shows the old picture.
+QImage shownField(QWidget& window, QWidget* field)
+{
+    QApplication::processEvents();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage();
+    return shown.copy(QRect(field->mapTo(&window, QPoint()), field->size()));
+}
+
+TEST_F(CodeAskBoxTest, ANewPromptIsRedrawnInAnEmptyUnfocusedField)
+{
+    box->field()->clearFocus();
+    const QImage before = shownField(window, box->field());
+
+    box->setPrompt(QStringLiteral("Ask about this file…"));
+    const QImage after = shownField(window, box->field());
+
+    EXPECT_NE(after, before);
 }
 
 }
