@@ -128,6 +128,8 @@ public:
     // none, the shown one checked; choosing one picks it.
     QList<DropItem> commandsRepoItems();
     void pickCommandsRepo(const QString& fullName);
+    // Where the shown repository stands in commandsRepoList; 0 when it isn't there.
+    int commandsRepoIndex() const;
     // Moves to the neighbour in commandsRepoList, stopping at the ends.
     void stepCommandsRepo(int delta);
     // The marker files' commands of the repository's clone, not yet allowed.

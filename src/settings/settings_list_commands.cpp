@@ -98,20 +98,23 @@ void SettingsList::pickCommandsRepo(const QString& fullName)
     Q_EMIT changed();
 }
 
+int SettingsList::commandsRepoIndex() const
+{
+    const QList<std::pair<QString, int>> list = commandsRepoList();
+    const std::optional<QString> current = currentCommandsRepo();
+    for (int i = 0; i < list.size(); ++i) {
+        if (current && list[i].first == *current)
+            return i;
+    }
+    return 0;
+}
+
 void SettingsList::stepCommandsRepo(int delta)
 {
     const QList<std::pair<QString, int>> list = commandsRepoList();
     if (list.isEmpty())
         return;
-    const std::optional<QString> current = currentCommandsRepo();
-    int index = 0;
-    for (int i = 0; i < list.size(); ++i) {
-        if (current && list[i].first == *current) {
-            index = i;
-            break;
-        }
-    }
-    pickCommandsRepo(list[std::clamp(index + delta, 0, int(list.size()) - 1)].first);
+    pickCommandsRepo(list[std::clamp(commandsRepoIndex() + delta, 0, int(list.size()) - 1)].first);
 }
 
 QStringList SettingsList::newSuggestions() const

@@ -22,6 +22,7 @@
 #include "ui/settings/settings_list_view.h"
 #include "ui/settings/settings_edit_line.h"
 #include "ui/settings/settings_pane_button.h"
+#include "ui/settings/choice_arrow.h"
 #include "ui/settings/settings_row_frame.h"
 #include "ui/settings/settings_screen.h"
 
@@ -289,6 +290,8 @@ TEST_F(SettingsAppTest, KeysWorkTheScreenFromOpeningToLeaving)
     key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return overlays().dropdown() != nullptr; }));
     EXPECT_FALSE(overlays().dropdown()->items.isEmpty());
+    EXPECT_EQ(overlays().dropdown()->id, QStringLiteral("keys-commands-repo"));
+    EXPECT_EQ(overlays().dropdown()->filter, std::optional<QString>(QStringLiteral("find a repository…")));
     overlays().setDropdown(nullptr);
     settle();
 
@@ -596,6 +599,39 @@ TEST_F(SettingsAppTest, CloneLinesTellAFolderThatIsThereFromOneThatIsGone)
     EXPECT_TRUE(Defaults::shared().value(QStringLiteral("checkout.mona/lib")).isUndefined());
     EXPECT_FALSE(ids().contains(QStringLiteral("clone-mona/lib")));
     EXPECT_EQ(Defaults::shared().value(QStringLiteral("checkout.mona/app")).toString(), clones.path());
+}
+
+TEST_F(SettingsAppTest, TheCommandsRepositoryLineSaysWhoRunsThemAndItsArrowsStepAndStopAtTheEnds)
+{
+    open();
+    key(Qt::Key_4);
+    unfold(QStringLiteral("commands"));
+    const QList<std::pair<QString, int>> repos = list().commandsRepoList();
+    ASSERT_GE(repos.size(), 2);
+    moveTo(QStringLiteral("commands-repo"));
+    snapshot(QStringLiteral("allowed-commands"));
+    auto arrows = [&] {
+        auto* line = row<SettingsRowFrame>(QStringLiteral("commands-repo"));
+        return line ? line->findChildren<ChoiceArrow*>() : QList<ChoiceArrow*>{};
+    };
+    auto* line = row<SettingsRowFrame>(QStringLiteral("commands-repo"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->titleLabel()->givenText(), QStringLiteral("Repository"));
+    EXPECT_EQ(line->detailLabel()->givenText(),
+        QStringLiteral("Claude Code may run these to check its work. Never when a brief quotes someone else."));
+    ASSERT_EQ(arrows().size(), 2);
+    EXPECT_FALSE(arrows()[0]->isEnabled()) << "the first repository has no left";
+    EXPECT_TRUE(arrows()[1]->isEnabled());
+
+    click(arrows()[1]);
+    EXPECT_EQ(list().currentCommandsRepo(), repos[1].first);
+    EXPECT_TRUE(arrows()[0]->isEnabled());
+    for (qsizetype i = 2; i < repos.size(); ++i)
+        click(arrows()[1]);
+    EXPECT_EQ(list().currentCommandsRepo(), repos.last().first);
+    EXPECT_FALSE(arrows()[1]->isEnabled()) << "the last repository has no right";
+    click(arrows()[0]);
+    EXPECT_EQ(list().currentCommandsRepo(), repos[repos.size() - 2].first);
 }
 
 } // namespace settings_app_ui_test

@@ -3,7 +3,10 @@
 #include "agents/agent.h"
 #include "settings/settings_list.h"
 #include "settings/settings_store.h"
+#include "ui/kit/dropdown.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/settings/choice_arrow.h"
 #include "ui/settings/release_row.h"
 #include "ui/settings/release_source_row.h"
 #include "ui/settings/setting_control.h"
@@ -11,6 +14,7 @@
 #include "ui/settings/settings_row_frame.h"
 #include "ui/settings/shortcut_line.h"
 
+#include <QBoxLayout>
 #include <QFileInfo>
 
 namespace {
@@ -151,17 +155,49 @@ QWidget* agentArgsRow(SettingsList& list, const SettingsLine& line, int index, b
         list, index, current);
 }
 
+// The repository whose list shows: the arrows step through the repositories,
+// the label opens their dropdown.
+QWidget* commandsRepoControl(SettingsList& list, int index, bool current)
+{
+    const int shown = list.commandsRepoIndex();
+    const int last = int(list.commandsRepoList().size()) - 1;
+    auto* control = new QWidget;
+    auto* row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* left = new ChoiceArrow(QStringLiteral("chevron.left"), shown > 0, current,
+        at(list, index, [&list] { list.stepCommandsRepo(-1); }));
+    left->setAccessibleName(QStringLiteral("previous repository"));
+    auto* label = new KitLabel(list.commandsRepoLabel(), {.size = 12.5, .colour = Palette::bright});
+    label->setAlignment(Qt::AlignCenter);
+    label->setMinimumWidth(80);
+    auto* repos = new Dropdown(QStringLiteral("keys-commands-repo"), label, [&list] { return list.commandsRepoItems(); });
+    repos->setObjectName(QStringLiteral("commandsRepoDropdown"));
+    repos->setAlign(DropAlign::trailing);
+    repos->setWidth(300);
+    repos->setFilter(QStringLiteral("find a repository…"));
+    repos->setAccessibleName(QStringLiteral("repository ") + list.commandsRepoLabel());
+    auto* right = new ChoiceArrow(QStringLiteral("chevron.right"), shown < last, current,
+        at(list, index, [&list] { list.stepCommandsRepo(+1); }));
+    right->setAccessibleName(QStringLiteral("next repository"));
+    row->addWidget(left, 0, Qt::AlignVCenter);
+    row->addWidget(repos, 0, Qt::AlignVCenter);
+    row->addWidget(right, 0, Qt::AlignVCenter);
+    control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return control;
+}
+
 QWidget* commandsRepoRow(SettingsList& list, int index, bool current, double width)
 {
-    return frame({.glyph = QStringLiteral("▾"),
+    return frame({.glyph = QStringLiteral("·"),
                      .glyphColour = Palette::faint,
-                     .title = QStringLiteral("repository"),
+                     .title = QStringLiteral("Repository"),
                      .titleColour = titleShade(current),
                      .titleColumn = SettingsRowFrame::titleColumnWidth(width),
-                     .detail = list.commandsRepoLabel(),
-                     .detailColour = current ? Palette::bright : Palette::soft,
-                     .hints = {{QStringLiteral("↵ choose"),
-                         at(list, index, [&list] { list.press(ListKey::enter, list.lines()); }), {}}}},
+                     .detail = QStringLiteral(
+                         "Claude Code may run these to check its work. Never when a brief quotes someone else."),
+                     .detailColour = Palette::faint,
+                     .control = commandsRepoControl(list, index, current)},
         list, index, current);
 }
 

@@ -5,12 +5,10 @@
 #include "settings/settings_list.h"
 #include "settings/settings_store.h"
 #include "ui/kit/bare_scroll_area.h"
+#include "ui/kit/dropdown.h"
 #include "ui/kit/fade_edges.h"
-#include "model/drop_state.h"
-#include "model/overlays.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_row_marks.h"
-#include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spring.h"
 #include "ui/kit/surfaces.h"
@@ -302,19 +300,11 @@ void SettingsListView::redraw()
 
 void SettingsListView::openRepoMenu()
 {
-    OverlayLayer* layer = OverlayLayer::of(this);
     const int at = int(m_ids.indexOf(QStringLiteral("commands-repo")));
-    if (!layer || at < 0)
+    if (at < 0)
         return;
-    QWidget* row = m_rows[at];
-    DropState state;
-    state.id = QStringLiteral("settings:commands-repo");
-    state.items = m_list.commandsRepoItems();
-    state.anchor = layer->frameOf(row);
-    state.align = DropAlign::trailing;
-    state.width = 300;
-    state.bounds = layer->dropBoundsOf(this);
-    layer->state().setDropdown(std::make_shared<const DropState>(std::move(state)));
+    if (auto* repos = m_rows[at]->findChild<Dropdown*>(QStringLiteral("commandsRepoDropdown")))
+        repos->open();
 }
 
 void SettingsListView::followCursor()

@@ -35,6 +35,8 @@ SettingsRowFrame::SettingsRowFrame(const Values& values, QWidget* parent)
     } else {
         row->addStretch(1);
     }
+    if (values.control)
+        row->addWidget(values.control, 0, Qt::AlignVCenter);
     for (const Hint& hint : values.hints) {
         auto* action = new KeyAction(hint.label, values.current, hint.action);
         // The hint keeps its own words as its name; the tip describes it.

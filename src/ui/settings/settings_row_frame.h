@@ -15,9 +15,9 @@ class KitLabel;
 // The standard row of the settings list's special lines (an allowed command, a
 // suggestion, a clone folder, the worktrees folder), from plain values: the
 // cursor marker, a glyph, the title (in a column of fixed width when given),
-// a detail, and at the end the row's key hints, bright on the current row.
-// The current row is washed with the cursor fill. A click anywhere outside
-// the hints runs `tap`. GUI thread only.
+// a detail, and at the end a control of the caller's and the row's key
+// hints, bright on the current row. The current row is washed with the cursor
+// fill. A click anywhere outside the hints runs `tap`. GUI thread only.
 class SettingsRowFrame : public SettingsRow {
 public:
     struct Hint {
@@ -34,6 +34,7 @@ public:
         std::optional<int> titleColumn; // see titleColumnWidth
         QString detail; // none when empty
         QColor detailColour;
+        QWidget* control = nullptr; // before the hints at its natural size; the row takes it
         QList<Hint> hints;
         bool current = false;
         std::function<void()> tap;
