@@ -8,7 +8,7 @@ const QString missionsAnchor = QStringLiteral("tour.missions");
 QString missionsBody(const QString& firstAgent)
 {
     if (firstAgent.isEmpty())
-        return QStringLiteral("Missions hand a change to a coding agent on this Mac, such as Claude Code or Codex. "
+        return QStringLiteral("Missions hand a change to a coding agent on this computer, such as Claude Code or Codex. "
                               "Once one is installed, Ctrl+J opens them. You read the diff before anything is pushed.");
     return QStringLiteral("Ctrl+J opens missions: describe a change and ") + firstAgent
         + QStringLiteral(" makes it on its own branch. You read the diff before anything is pushed. "

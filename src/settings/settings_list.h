@@ -42,6 +42,15 @@ public:
         std::function<void()> action;
     };
 
+    // How an agent line is drawn beside its status and next step.
+    struct AgentLook {
+        bool installing = false; // an install runs: a spinner
+        bool failed = false; // the status is the install's failure
+        bool justInstalled = false; // installed in this run: the sign-in step shows
+        bool isDefault = false; // installed and the missions' default agent
+        bool dimmed = false; // not installed, and no way to install it found (yet)
+    };
+
     // What an arguments line shows: its words, the problem that keeps them
     // from being saved, else the warning of a flag that skips permission checks.
     struct ArgsCheck {
@@ -148,6 +157,7 @@ public:
     // not installed, or on the PATH.
     QString agentStatus(const Agent& agent) const;
     AgentStep agentAction(const Agent& agent);
+    AgentLook agentLook(const Agent& agent) const;
     // The confirmation card of an install: the command as it will run.
     void confirmInstall(const Agent& agent, const AgentInstallMethod& method);
     ArgsCheck argsCheck(const QString& agentId) const;

@@ -77,6 +77,21 @@ QString SettingsList::agentStatus(const Agent& agent) const
     return agent.id + QStringLiteral(" · on your PATH");
 }
 
+SettingsList::AgentLook SettingsList::agentLook(const Agent& agent) const
+{
+    const SettingsServices& s = m_store.services();
+    const std::optional<InstallPhase> phase =
+        s.installer.phase().contains(agent.id) ? std::optional(s.installer.phase().value(agent.id)) : std::nullopt;
+    const auto phaseIs = [&phase](InstallPhase::Kind kind) { return phase && phase->kind == kind; };
+    const bool installed = isInstalled(agent.id);
+    const QHash<QString, std::optional<AgentInstallMethod>>& methods = s.installer.methods();
+    return {.installing = phaseIs(InstallPhase::Kind::running),
+        .failed = phaseIs(InstallPhase::Kind::failed),
+        .justInstalled = installed && phaseIs(InstallPhase::Kind::installed),
+        .isDefault = installed && agent.id == s.missions.agentID(),
+        .dimmed = !installed && !phase && !(methods.contains(agent.id) && methods.value(agent.id))};
+}
+
 SettingsList::AgentStep SettingsList::agentAction(const Agent& agent)
 {
     const SettingsServices& s = m_store.services();

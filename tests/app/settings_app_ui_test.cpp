@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
+#include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
@@ -418,6 +419,26 @@ TEST_F(SettingsAppTest, TheAgentsOfTheTestsPackagesShowAsInstalled)
         EXPECT_TRUE(ids().contains(QStringLiteral("agent-args-") + id)) << "an installed agent takes arguments";
     }
     EXPECT_FALSE(list().isInstalled(QStringLiteral("aider")));
+    // The default agent says so; another installed one offers to become it.
+    const auto words = [&](const QString& id) {
+        QStringList found;
+        if (auto* line = row<SettingsRowFrame>(QStringLiteral("agent-") + id))
+            for (const KitLabel* label : line->findChildren<KitLabel*>())
+                found.append(label->givenText());
+        return found;
+    };
+    EXPECT_TRUE(words(QStringLiteral("claude")).contains(QStringLiteral("default")));
+    EXPECT_EQ(hintOf(row<SettingsRowFrame>(QStringLiteral("agent-claude"))), QString());
+    EXPECT_FALSE(words(QStringLiteral("codex")).contains(QStringLiteral("default")));
+    EXPECT_EQ(hintOf(row<SettingsRowFrame>(QStringLiteral("agent-codex"))), QStringLiteral("↵ make default"));
+    // Missing with no installer tool to run: drawn faint.
+    const auto opacity = [&](const QString& id) {
+        auto* line = row<SettingsRowFrame>(QStringLiteral("agent-") + id);
+        auto* effect = line ? qobject_cast<QGraphicsOpacityEffect*>(line->graphicsEffect()) : nullptr;
+        return effect ? effect->opacity() : 1.0;
+    };
+    EXPECT_DOUBLE_EQ(opacity(QStringLiteral("aider")), 0.6);
+    EXPECT_DOUBLE_EQ(opacity(QStringLiteral("claude")), 1.0);
     snapshot(QStringLiteral("missions-agents-installed"));
 }
 
@@ -489,6 +510,14 @@ TEST_F(SettingsAppTest, AnAgentThatIsMissingOffersItsInstallCard)
     key(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return overlays().confirm() != nullptr; }));
     EXPECT_EQ(overlays().confirm()->title, QStringLiteral("Install Crush?"));
+    // The card opens at the install control, not in the middle of the window.
+    const KeyAction* install = row<SettingsRowFrame>(QStringLiteral("agent-crush"))->findChildren<KeyAction*>().last();
+    const QWidget* cancel = window().findChild<QWidget*>(QStringLiteral("confirmCancel"));
+    ASSERT_TRUE(waitUntil([&] { return cancel->isVisible(); }));
+    const QPoint control = install->mapTo(&window(), install->rect().center());
+    const QPoint card = cancel->mapTo(&window(), cancel->rect().center());
+    EXPECT_LT(std::abs(card.x() - control.x()), 300) << "control at x " << control.x() << ", card at x " << card.x();
+    EXPECT_LT(std::abs(card.y() - control.y()), 300) << "control at y " << control.y() << ", card at y " << card.y();
     EXPECT_EQ(overlays().confirm()->subject, QStringLiteral("npm install -g @charmland/crush"));
     settle();
     saveSnapshot(window(), QStringLiteral("settings"), QStringLiteral("install-card"));

@@ -18,7 +18,7 @@ const QString withAgent = QStringLiteral(
     "Ctrl+J opens missions: describe a change and Claude Code makes it on its own branch. You read the diff before "
     "anything is pushed. A pull request's ⋯ menu can also draft a review.");
 const QString withoutAgent = QStringLiteral(
-    "Missions hand a change to a coding agent on this Mac, such as Claude Code or Codex. Once one is installed, Ctrl+J "
+    "Missions hand a change to a coding agent on this computer, such as Claude Code or Codex. Once one is installed, Ctrl+J "
     "opens them. You read the diff before anything is pushed.");
 
 // A tour over a navigation of its own, a settings file of its own and a

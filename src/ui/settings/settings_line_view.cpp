@@ -3,9 +3,12 @@
 #include "agents/agent.h"
 #include "settings/settings_list.h"
 #include "settings/settings_store.h"
+#include "ui/kit/confirm_anchor.h"
 #include "ui/kit/dropdown.h"
+#include "ui/kit/key_action.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
+#include "ui/kit/spinner.h"
 #include "ui/settings/choice_arrow.h"
 #include "ui/settings/release_row.h"
 #include "ui/settings/release_source_row.h"
@@ -16,6 +19,7 @@
 
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 
 namespace {
 
@@ -105,24 +109,65 @@ QWidget* addLine(SettingsList& list, const QString& label, int index, bool curre
         list, index, current);
 }
 
+// The spinner of a running install, the sign-in step of a fresh one, then the
+// default mark, "make default" or the install step, anchoring its card.
+QWidget* agentControls(SettingsList& list, const Agent& agent, int index, bool current)
+{
+    const SettingsList::AgentLook look = list.agentLook(agent);
+    const SettingsList::AgentStep step = list.agentAction(agent);
+    const bool installed = list.isInstalled(agent.id);
+    auto* control = new QWidget;
+    auto* row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    const auto word = [row](const QString& text, const QColor& colour) {
+        auto* label = new KitLabel(text, {.size = 12, .colour = colour});
+        label->setContentsMargins(5, 0, 5, 0);
+        row->addWidget(label, 0, Qt::AlignVCenter);
+    };
+    if (look.installing)
+        row->addWidget(tintedSpinner(12, Palette::dim), 0, Qt::AlignVCenter);
+    if (look.justInstalled && step.label && step.action)
+        row->addWidget(new KeyAction(QStringLiteral("↵ ") + *step.label, current, at(list, index, step.action)), 0,
+            Qt::AlignVCenter);
+    if (look.isDefault) {
+        word(QStringLiteral("default"), Palette::bright);
+    } else if (installed) {
+        if (!look.justInstalled && step.action)
+            row->addWidget(new KeyAction(QStringLiteral("↵ ") + *step.label, current, at(list, index, step.action)), 0,
+                Qt::AlignVCenter);
+    } else if (step.label && step.action) {
+        auto* install = new KeyAction(QStringLiteral("↵ ") + *step.label, current, at(list, index, step.action));
+        confirmAnchor(install, {QStringLiteral("install:") + agent.id});
+        row->addWidget(install, 0, Qt::AlignVCenter);
+    } else if (step.label) {
+        word(*step.label, Palette::dim);
+    }
+    control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return control;
+}
+
 QWidget* agentRow(SettingsList& list, const SettingsLine& line, int index, bool current, double width)
 {
     const std::optional<Agent> agent = Agent::find(line.text);
     if (!agent)
         return frame({.title = line.text, .titleColour = Palette::faint}, list, index, current);
-    const SettingsList::AgentStep step = list.agentAction(*agent);
-    QList<SettingsRowFrame::Hint> hints;
-    if (step.label && step.action)
-        hints.append({QStringLiteral("↵ ") + *step.label, at(list, index, step.action), {}});
-    return frame({.glyph = list.isInstalled(agent->id) ? QStringLiteral("●") : QStringLiteral("○"),
-                     .glyphColour = list.isInstalled(agent->id) ? Palette::success : Palette::faint,
-                     .title = agent->name,
-                     .titleColour = titleShade(current),
-                     .titleColumn = SettingsRowFrame::titleColumnWidth(width),
-                     .detail = list.agentStatus(*agent),
-                     .detailColour = Palette::faint,
-                     .hints = hints},
+    const SettingsList::AgentLook look = list.agentLook(*agent);
+    QWidget* row = frame({.glyph = QStringLiteral("·"),
+                             .glyphColour = Palette::faint,
+                             .title = agent->name,
+                             .titleColour = list.isInstalled(agent->id) ? titleShade(current) : Palette::dim,
+                             .titleColumn = SettingsRowFrame::titleColumnWidth(width),
+                             .detail = list.agentStatus(*agent),
+                             .detailColour = look.failed ? Palette::danger : Palette::faint,
+                             .control = agentControls(list, *agent, index, current)},
         list, index, current);
+    if (look.dimmed) {
+        auto* faint = new QGraphicsOpacityEffect(row);
+        faint->setOpacity(0.6);
+        row->setGraphicsEffect(faint);
+    }
+    return row;
 }
 
 QWidget* agentArgsRow(SettingsList& list, const SettingsLine& line, int index, bool current, double width)
