@@ -4,6 +4,7 @@
 #include "onboarding/welcome.h"
 #include "support/ui_snapshot.h"
 #include "ui/kit/plain_button.h"
+#include "ui/kit/fading_picture.h"
 #include "ui/onboarding/page_dots.h"
 #include "ui/onboarding/welcome_screen.h"
 
@@ -90,6 +91,49 @@ TEST_F(WelcomeAppTest, ANewcomerMeetsTheWelcomeAndItsKeysLeadToTheInbox)
     EXPECT_EQ(navigation().section(), AppSection::inbox);
     EXPECT_EQ(navigation().listTab(), ListTab::waiting);
     EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("welcomed")));
+}
+
+TEST_F(WelcomeAppTest, AMoveBetweenSlidesCrossFadesThePagesAndSlidesTheCapsuleAcross)
+{
+    open();
+    ASSERT_NE(screen(), nullptr);
+    startAndWaitFor(Kind::ready);
+    settleChanges();
+    PageDots* dots = screen()->dots();
+    ASSERT_DOUBLE_EQ(dots->dotRect(0).width(), 16);
+
+    press(Qt::Key_Right);
+    EXPECT_EQ(page(), QStringLiteral("slide.review"));
+    // Halfway through the fade: the old page shows faded over the new one,
+    // and the capsule is between the two dots.
+    auto* fade = screen()->findChild<QVariantAnimation*>(QStringLiteral("welcomePageFade"));
+    auto* move = dots->findChild<QVariantAnimation*>(QStringLiteral("dotsMove"));
+    ASSERT_NE(fade, nullptr);
+    ASSERT_NE(move, nullptr);
+    fade->pause();
+    move->pause();
+    fade->setCurrentTime(fade->duration() / 2);
+    move->setCurrentTime(move->duration() / 2);
+    auto* leaving = screen()->findChild<FadingPicture*>(QStringLiteral("leavingPage"));
+    ASSERT_NE(leaving, nullptr);
+    EXPECT_TRUE(leaving->isVisible());
+    EXPECT_GT(leaving->opacity(), 0.0);
+    EXPECT_LT(leaving->opacity(), 1.0);
+    EXPECT_EQ(leaving->size(), screen()->currentPage()->size());
+    for (int dot : {0, 1}) {
+        EXPECT_GT(dots->dotRect(dot).width(), 6) << dot;
+        EXPECT_LT(dots->dotRect(dot).width(), 16) << dot;
+    }
+    EXPECT_DOUBLE_EQ(dots->dotRect(0).width() + dots->dotRect(1).width(), 22) << "the row keeps its width";
+
+    // At the end only the new page is left, and the capsule is on its dot.
+    fade->setCurrentTime(fade->duration());
+    move->setCurrentTime(move->duration());
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(screen()->findChild<FadingPicture*>(QStringLiteral("leavingPage")), nullptr);
+    EXPECT_DOUBLE_EQ(dots->dotRect(0).width(), 6);
+    EXPECT_DOUBLE_EQ(dots->dotRect(1).width(), 16);
 }
 
 TEST_F(WelcomeAppTest, EscapeLeavesWithoutTheTourAndTheHelpMenuBringsTheWelcomeBackAtTheStart)

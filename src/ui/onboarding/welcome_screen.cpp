@@ -3,6 +3,7 @@
 #include "onboarding/welcome.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/fading_picture.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/layout_clearing.h"
 #include "ui/kit/palette.h"
@@ -107,8 +108,10 @@ WelcomeScreen::WelcomeScreen(Welcome& welcome, QWidget* parent)
     bind(this, welcome.changes(), Change::slides, [this] { rebuildSlides(); });
     connect(&TextSize::shared(), &TextSize::indexChanged, this, &WelcomeScreen::rebuildSlides);
     watch(this, welcome.changes(), Change::step, [this] {
+        QWidget* before = m_pages->currentWidget();
+        QPixmap leaving = before && before->isVisible() ? before->grab() : QPixmap();
         showStep();
-        fadeIn();
+        crossFade(m_pages->currentWidget() != before ? std::move(leaving) : QPixmap());
     });
     watch(this, welcome.changes(), Change::startUp | Change::waiting, [this] { refreshFooter(); });
 }
@@ -139,9 +142,21 @@ void WelcomeScreen::showStep()
     refreshFooter();
 }
 
-void WelcomeScreen::fadeIn()
+void WelcomeScreen::crossFade(QPixmap leaving)
 {
     m_fade->stop();
+    delete m_leaving;
+    if (!leaving.isNull()) {
+        m_leaving = new FadingPicture(std::move(leaving), m_card);
+        m_leaving->setObjectName(QStringLiteral("leavingPage"));
+        m_leaving->setGeometry(QRect(m_pageArea->mapTo(m_card, QPoint()), m_leaving->sizeHint()));
+        FadingPicture* picture = m_leaving;
+        connect(m_fade, &QVariantAnimation::valueChanged, picture,
+            [picture](const QVariant& value) { picture->setOpacity(1 - value.toDouble()); });
+        connect(m_fade, &QVariantAnimation::finished, picture, &QObject::deleteLater);
+        m_leaving->show();
+        m_leaving->raise();
+    }
     m_fade->start();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
+class FadingPicture;
 class PageDots;
 class QHBoxLayout;
 class QStackedLayout;
@@ -16,7 +19,8 @@ class WelcomeCard;
 // "back", "next", "skip" and, once start-up is ready, "open inbox"; below the
 // slides, how far start-up is. Keys: Escape closes an open dropdown, else
 // leaves; the left and right arrows move a page; Return presses "next" or
-// "open inbox". A change of page fades the new one in.
+// "open inbox". A change of page cross-fades: the old page fades out over
+// the new one fading in.
 //
 // GUI thread only; `welcome` outlives the screen.
 class WelcomeScreen : public QWidget {
@@ -33,7 +37,9 @@ private:
     void rebuildSlides();
     void showStep();
     void refreshFooter();
-    void fadeIn();
+    // Fades the page in, and `leaving` (a picture of the page it replaced, at
+    // the page's place in the card) out over it.
+    void crossFade(QPixmap leaving);
     QWidget* progressLine() const;
     QWidget* statusLine() const;
 
@@ -46,4 +52,5 @@ private:
     QHBoxLayout* m_buttons;
     QVBoxLayout* m_status;
     QVariantAnimation* m_fade;
+    QPointer<FadingPicture> m_leaving;
 };
