@@ -108,6 +108,19 @@ QRectF ChangesFindingNote::buttonRect(const QRectF& rect, const Hit& hit) const
     return {};
 }
 
+QList<ChangesFindingNote::Hit> ChangesFindingNote::hits(double width) const
+{
+    const QList<Entry> all = entries(width);
+    QList<Hit> found;
+    for (int e = 0; e < all.size(); ++e) {
+        for (const ChangesFindingButtons::Button& button : all[e].buttons) {
+            if (button.enabled)
+                found.append(Hit {e, button.action});
+        }
+    }
+    return found;
+}
+
 std::optional<ChangesFindingNote::Hit> ChangesFindingNote::hitAt(const QRectF& rect, QPointF point) const
 {
     const QList<Entry> all = entries(rect.width());
@@ -128,6 +141,18 @@ QString ChangesFindingNote::tipOf(const Hit& hit) const
     for (const ChangesFindingButtons::Button& button : buttonsOf(findings[hit.entry])) {
         if (button.action == hit.action)
             return button.tip;
+    }
+    return {};
+}
+
+QString ChangesFindingNote::nameOf(const Hit& hit) const
+{
+    if (hit.entry < 0 || hit.entry >= findings.size() || !buttonsOf)
+        return {};
+    for (const ChangesFindingButtons::Button& button : buttonsOf(findings[hit.entry])) {
+        if (button.action == hit.action)
+            return findings.size() > 1 ? button.label + QStringLiteral(": ") + findings[hit.entry].headline()
+                                       : button.label;
     }
     return {};
 }

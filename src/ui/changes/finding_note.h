@@ -37,11 +37,16 @@ struct ChangesFindingNote {
     // when it has one, else its body.
     QString explanation(const SelfReview::Finding& finding) const;
     double height(double width) const;
+    // The enabled buttons of a note `width` wide, in reading order.
+    QList<Hit> hits(double width) const;
     // The enabled button under `point` in a note drawn at `rect`.
     std::optional<Hit> hitAt(const QRectF& rect, QPointF point) const;
     // The rectangle of a button, and its tip; empty when it is not shown.
     QRectF buttonRect(const QRectF& rect, const Hit& hit) const;
     QString tipOf(const Hit& hit) const;
+    // What a screen reader calls a button: its label, and which finding it
+    // acts on when the note holds more than one.
+    QString nameOf(const Hit& hit) const;
     void paint(QPainter& painter, const QRectF& rect, const std::optional<Hit>& hover,
         const std::optional<Hit>& pressed) const;
 

@@ -4,11 +4,13 @@
 #include "ui/diff/diff_metrics.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 #include "ui/kit/tip_region.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -117,9 +119,9 @@ HunkDocument::HunkDocument(QWidget* parent)
     , m_tips(new TipRegion(viewport()))
 {
     setFrameShape(QFrame::NoFrame);
-    // Focus only from a click, for the copy key; other keys go on up to the
-    // Changes screen.
-    setFocusPolicy(Qt::ClickFocus);
+    // Focus from a click, for the copy key, or from Tab, for the painted
+    // buttons; other keys go on up to the Changes screen.
+    setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
@@ -276,6 +278,10 @@ void HunkDocument::relayout()
 
 void HunkDocument::tellRows()
 {
+    if (m_keyAt) {
+        const qsizetype count = keyTargets().size();
+        m_keyAt = count > 0 ? std::optional(std::min(*m_keyAt, count - 1)) : std::nullopt;
+    }
     m_told.clear();
     for (int i = 0; i < m_items.size(); ++i) {
         const Item& it = m_items[i];
@@ -566,6 +572,11 @@ void HunkDocument::mouseReleaseEvent(QMouseEvent* event)
     viewport()->update();
     if (pressed.item < 0 || !(targetAt(event->position()) == pressed))
         return;
+    press(pressed);
+}
+
+void HunkDocument::press(const Target& pressed)
+{
     const HunkPiece& piece = m_pieces[m_items[pressed.item].piece];
     if (pressed.note) {
         const ChangesFindingNote* note = noteOf(pressed.item);
@@ -586,8 +597,155 @@ void HunkDocument::mouseReleaseEvent(QMouseEvent* event)
 
 void HunkDocument::keyPressEvent(QKeyEvent* event)
 {
+    const bool pressKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_Space;
+    if (pressKey && event->modifiers() == Qt::NoModifier && m_keyAt) {
+        const QList<Target> targets = keyTargets();
+        if (*m_keyAt < targets.size()) {
+            press(targets[*m_keyAt]);
+            return;
+        }
+    }
     if (!PaintedSelection::copyOnKey(event, selectedText()))
         QAbstractScrollArea::keyPressEvent(event);
+}
+
+void HunkDocument::focusInEvent(QFocusEvent* event)
+{
+    // Tabbing in lands on the first button, tabbing back in on the last.
+    const qsizetype count = keyTargets().size();
+    if (count > 0 && event->reason() == Qt::TabFocusReason)
+        m_keyAt = 0;
+    else if (count > 0 && event->reason() == Qt::BacktabFocusReason)
+        m_keyAt = count - 1;
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_keyAt)
+        keyTo(*m_keyAt);
+    viewport()->update();
+}
+
+void HunkDocument::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        m_keyAt.reset();
+    viewport()->update();
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+bool HunkDocument::focusNextPrevChild(bool next)
+{
+    const qsizetype count = keyTargets().size();
+    if (hasFocus() && m_keyAt) {
+        const qsizetype to = *m_keyAt + (next ? 1 : -1);
+        if (to >= 0 && to < count) {
+            keyTo(to);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void HunkDocument::keyTo(qsizetype at)
+{
+    m_keyAt = at;
+    scrollToItem(keyTargets()[at].item);
+    viewport()->update();
+    focusRowChanged();
+}
+
+std::optional<qsizetype> HunkDocument::accessibleFocusRow() const
+{
+    if (!hasFocus() || !m_keyAt)
+        return std::nullopt;
+    const QList<Target> targets = keyTargets();
+    if (*m_keyAt >= targets.size())
+        return std::nullopt;
+    const Target& target = targets[*m_keyAt];
+    int button = -1;
+    if (target.move) {
+        const QList<HunkHeader::Button> buttons = headerOf(target.item).buttons();
+        for (int b = 0; b < buttons.size(); ++b) {
+            if (buttons[b].move == *target.move)
+                button = b;
+        }
+    } else if (!target.note) {
+        button = 0;
+    }
+    for (qsizetype row = 0; row < m_told.size(); ++row) {
+        if (m_told[row].item == target.item && m_told[row].button == button)
+            return row;
+    }
+    return std::nullopt;
+}
+
+QStringList HunkDocument::accessibleRowActions(qsizetype row) const
+{
+    const Told& told = m_told[row];
+    const ChangesFindingNote* note = told.button < 0 ? noteOf(told.item) : nullptr;
+    if (!note)
+        return {};
+    QStringList names;
+    for (const ChangesFindingNote::Hit& hit : note->hits(viewport()->width()))
+        names.append(note->nameOf(hit));
+    return names;
+}
+
+void HunkDocument::accessibleRowAction(qsizetype row, const QString& action)
+{
+    const Told& told = m_told[row];
+    const ChangesFindingNote* note = told.button < 0 ? noteOf(told.item) : nullptr;
+    if (!note)
+        return;
+    for (const ChangesFindingNote::Hit& hit : note->hits(viewport()->width())) {
+        if (note->nameOf(hit) == action) {
+            press(Target {told.item, std::nullopt, hit});
+            return;
+        }
+    }
+}
+
+QList<HunkDocument::Target> HunkDocument::keyTargets() const
+{
+    QList<Target> targets;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Item& it = m_items[i];
+        if (it.kind == Item::Kind::header) {
+            for (const HunkHeader::Button& button : headerOf(i).buttons())
+                targets.append(Target {i, button.move});
+        } else if (const ChangesFindingNote* note = noteOf(i)) {
+            for (const ChangesFindingNote::Hit& hit : note->hits(viewport()->width()))
+                targets.append(Target {i, std::nullopt, hit});
+        } else if (it.kind == Item::Kind::piece && m_pieces[it.piece].kind == HunkPiece::Kind::file
+            && !m_pieces[it.piece].button.isEmpty()) {
+            targets.append(Target {i, std::nullopt});
+        }
+    }
+    return targets;
+}
+
+QRectF HunkDocument::targetRect(const Target& target) const
+{
+    const QRectF rect = itemRect(target.item);
+    if (target.note)
+        return noteOf(target.item)->buttonRect(rect, *target.note);
+    if (target.move) {
+        const HunkHeader header = headerOf(target.item);
+        const QList<HunkHeader::Button> buttons = header.buttons();
+        for (qsizetype b = 0; b < buttons.size(); ++b) {
+            if (buttons[b].move == *target.move)
+                return header.buttonRects(rect).value(b);
+        }
+        return {};
+    }
+    return fileButtonRect(m_pieces[m_items[target.item].piece], rect);
+}
+
+QRect HunkDocument::keyButtonArea() const
+{
+    if (!m_keyAt)
+        return {};
+    const QList<Target> targets = keyTargets();
+    return *m_keyAt < targets.size() ? targetRect(targets[*m_keyAt]).toAlignedRect() : QRect();
 }
 
 std::optional<TextSpot> HunkDocument::spotAt(QPointF point) const
@@ -753,6 +911,11 @@ void HunkDocument::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         Surfaces::outline(painter, cardRect, cardRadius, Palette::white(0.07));
         painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    if (hasFocus() && m_keyAt) {
+        const QRect ring = keyButtonArea();
+        if (!ring.isEmpty())
+            paintKeyFocusRing(painter, QRectF(ring).adjusted(-2, -2, 2, 2));
     }
 }
 

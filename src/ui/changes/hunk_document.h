@@ -57,9 +57,11 @@ struct HunkPiece {
 // painted, and hunk and header buttons are found by position, so a diff of
 // tens of thousands of lines makes no widget per row. The code is
 // selectable: a drag selects across lines, Ctrl+C or the right-click menu
-// copies it. The scroll bar is hidden; the wheel scrolls. A screen reader
-// reads each painted row and finds the hunk and header buttons where they are
-// painted. GUI thread.
+// copies it. The scroll bar is hidden; the wheel scrolls. Tab steps through
+// the painted buttons (hunks', change headers' and notes'), ringed while the
+// keyboard stands on one, and Return or Space presses it. A screen reader
+// reads each painted row and finds the buttons where they are painted. GUI
+// thread.
 class HunkDocument final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
@@ -100,11 +102,18 @@ public:
     QRect noteButtonArea(int piece, qint64 line, const ChangesFindingNote::Hit& button);
     // The notes laid out, top to bottom: the new-side line each sits under.
     QList<qint64> noteLines(int piece) const;
+    // The painted button the keyboard stands on, in viewport coordinates;
+    // empty when it stands on none.
+    QRect keyButtonArea() const;
 
     qsizetype accessibleRowCount() const override { return m_told.size(); }
     QString accessibleRowText(qsizetype row) const override;
     QRect accessibleRowRect(qsizetype row) const override;
     RowAccess::Role accessibleRowRole(qsizetype row) const override;
+    std::optional<qsizetype> accessibleFocusRow() const override;
+    // A note's buttons are the actions of its row.
+    QStringList accessibleRowActions(qsizetype row) const override;
+    void accessibleRowAction(qsizetype row, const QString& action) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -113,6 +122,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -151,6 +163,13 @@ private:
     void paintItem(QPainter& painter, int item, const QRectF& rect) const;
     void paintFileLine(QPainter& painter, const HunkPiece& piece, const QRectF& rect, bool hover, bool pressed) const;
     void scrollToItem(int item);
+    // Every painted button, in document order.
+    QList<Target> keyTargets() const;
+    QRectF targetRect(const Target& target) const;
+    void press(const Target& target);
+    // Puts the keyboard on target `at` of keyTargets(), in view, and tells a
+    // screen reader.
+    void keyTo(qsizetype at);
 
     QList<HunkPiece> m_pieces;
     double m_top = 0;
@@ -166,6 +185,9 @@ private:
     int m_hoverItem = -1;
     Target m_hover;
     Target m_pressed;
+    // Which of keyTargets() the keyboard stands on; kept by position across
+    // a new layout, as a press that stages a hunk lays the document out anew.
+    std::optional<qsizetype> m_keyAt;
     // Lines are numbered by their item's index.
     PaintedSelection m_selection;
     bool m_selecting = false;

@@ -1,5 +1,6 @@
 #include "ui/kit/plain_button.h"
 
+#include "ui/kit/key_focus_ring.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -89,11 +90,8 @@ void PlainButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_background)
         m_background(painter, QRectF(rect()), m_hover);
-    if (m_keyboardFocus && hasFocus()) {
-        painter.setPen(QPen(Palette::white(0.55), 1.5));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
-    }
+    if (m_keyboardFocus && hasFocus())
+        paintKeyFocusRing(painter, QRectF(rect()));
 }
 
 void PlainButton::focusInEvent(QFocusEvent* event)

@@ -17,6 +17,8 @@
 #include <QAccessible>
 #include <QJsonArray>
 #include <QPromise>
+#include <QPushButton>
+#include <QTest>
 
 #include <QCoro/QCoroFuture>
 
@@ -166,6 +168,66 @@ TEST_F(FindingNotesTest, IgnoringHidesAFindingAndTheNoteWithItsLast)
     ASSERT_EQ(left.findings.size(), 1);
     EXPECT_EQ(left.findings[0].body, QStringLiteral("And it is lower case."));
     EXPECT_EQ(copy->review()->ignored().size(), 2);
+}
+
+TEST_F(FindingNotesTest, TabReachesANotesButtonsWithARingAndSpacePressesThem)
+{
+    reviewedChanges();
+    const auto pane = openFile(QStringLiteral("src/long.txt"));
+    HunkDocument& document = *pane->document();
+    int card = cardOf(document);
+    const QRect ignoreSecond = document.noteButtonArea(card, 2, {0, Action::ignore});
+    ASSERT_FALSE(ignoreSecond.isEmpty());
+
+    // Tab into the document, then on along its painted buttons until the
+    // keyboard stands on the first note's "ignore".
+    QWidget* before = new QPushButton(QStringLiteral("before"), pane.get());
+    before->show();
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    int tabs = 0;
+    while (QApplication::focusWidget() != &document && tabs++ < 20)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), &document);
+    ASSERT_FALSE(document.keyButtonArea().isEmpty()) << "tabbing in stands on the first button";
+    for (tabs = 0; document.keyButtonArea() != ignoreSecond && tabs < 20; ++tabs)
+        QTest::keyClick(&document, Qt::Key_Tab);
+    ASSERT_EQ(document.keyButtonArea(), ignoreSecond);
+    EXPECT_EQ(QApplication::focusWidget(), &document) << "Tab stays among the buttons";
+
+    // The ring is drawn around it: the rim just outside the button changes.
+    document.viewport()->repaint();
+    const QImage ringed = document.viewport()->grab().toImage();
+    const QRect rim = ignoreSecond.adjusted(-2, -2, 2, 2);
+    document.clearFocus();
+    document.viewport()->repaint();
+    const QImage plain = document.viewport()->grab().toImage();
+    EXPECT_NE(ringed.copy(rim), plain.copy(rim));
+
+    document.setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&document, Qt::Key_Space);
+    settleChanges();
+    card = cardOf(document);
+    EXPECT_EQ(document.noteLines(card), QList<qint64> {30}) << "Space pressed ignore";
+
+    // A screen reader finds the other note's buttons as actions of its row.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&document);
+    ASSERT_NE(list, nullptr);
+    QAccessibleActionInterface* noteRow = nullptr;
+    for (int i = 0; i < list->childCount() && !noteRow; ++i) {
+        QAccessibleInterface* row = list->child(i);
+        if (row && row->text(QAccessible::Name).contains(QStringLiteral("Thirtieth is spelled out")))
+            noteRow = row->actionInterface();
+    }
+    ASSERT_NE(noteRow, nullptr);
+    const QStringList actions = noteRow->actionNames();
+    const auto ignore = std::find_if(actions.cbegin(), actions.cend(), [](const QString& name) {
+        return name.startsWith(QStringLiteral("ignore")) && name.contains(QStringLiteral("lower case"));
+    });
+    ASSERT_NE(ignore, actions.cend()) << actions.join(QStringLiteral(" | ")).toStdString();
+    noteRow->doAction(*ignore);
+    settleChanges();
+    ASSERT_EQ(copy->review()->ignored().size(), 2);
 }
 
 TEST_F(FindingNotesTest, FixItRunsTheAgentOnThatFindingAloneAndTheDiffShowsItsEdit)
