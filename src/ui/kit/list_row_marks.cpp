@@ -13,6 +13,7 @@ constexpr const char* rowMark = "kitAccessibleRow";
 constexpr const char* textMark = "kitAccessibleRowText";
 constexpr const char* selectedMark = "kitAccessibleRowSelected";
 constexpr const char* expandedMark = "kitAccessibleRowExpanded";
+constexpr const char* keyRowMark = "kitAccessibleKeyRow";
 
 std::optional<bool> flag(const QWidget* row, const char* name)
 {
@@ -56,6 +57,17 @@ void setSelected(QWidget* row, bool selected)
     setFlag(row, selectedMark, selected, changed);
 }
 
+void setKeyRow(QWidget* row, bool on)
+{
+    if (flag(row, keyRowMark) == on)
+        return;
+    row->setProperty(keyRowMark, on);
+    if (on) {
+        QAccessibleEvent event(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void setExpanded(QWidget* row, bool expanded)
 {
     QAccessible::State changed;
@@ -79,6 +91,8 @@ bool isRow(const QWidget* widget) { return widget->property(rowMark).toBool(); }
 QString text(const QWidget* row) { return row->property(textMark).toString(); }
 
 std::optional<bool> selected(const QWidget* row) { return flag(row, selectedMark); }
+
+std::optional<bool> keyRow(const QWidget* row) { return flag(row, keyRowMark); }
 
 std::optional<bool> expanded(const QWidget* row) { return flag(row, expandedMark); }
 

@@ -49,6 +49,10 @@ QAccessible::State RowWidgetAccessible::state() const
         state.selectable = true;
         state.selected = *selected;
     }
+    if (const std::optional<bool> key = ListRowMarks::keyRow(widget())) {
+        state.focusable = true;
+        state.focused = *key && widget()->window()->isActiveWindow();
+    }
     if (const std::optional<bool> expanded = ListRowMarks::expanded(widget())) {
         state.expandable = true;
         state.expanded = *expanded;

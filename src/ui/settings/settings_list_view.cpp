@@ -285,6 +285,7 @@ void SettingsListView::redraw()
         ListRowMarks::setSelected(row, index == m_list.cursor());
         m_rowsLayout->addWidget(row);
         row->show();
+        ListRowMarks::setKeyRow(row, index == m_list.cursor());
         m_rows.append(row);
     }
     m_footer->setVisible(!lines.isEmpty());

@@ -144,6 +144,12 @@ TEST_F(SettingsListViewTest, AReaderHearsTheLinesAsAListWhoseCursorRowIsSelected
     for (const AccessibilityRecorder::Told& event : told.of(QAccessible::StateChanged))
         toldSelected = toldSelected || event.object == current;
     EXPECT_TRUE(toldSelected) << "the reader hears of the cursor's new row";
+    EXPECT_TRUE(now->state().focused) << "the list's keys act on it";
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(view->rows()[0])->state().focused);
+    bool toldFocus = false;
+    for (const AccessibilityRecorder::Told& event : told.of(QAccessible::Focus))
+        toldFocus = toldFocus || event.object == current;
+    EXPECT_TRUE(toldFocus) << "the reader moves with the cursor";
 }
 
 TEST_F(SettingsListViewTest, TheNewReplyFieldKeepsItsKeyboardWhileItsTypingRedrawsTheList)
