@@ -1,7 +1,8 @@
 """Settings: each pane opened in turn, by its key and by a click on its
-button, its lines read over AT-SPI; then a switch (Film grain) flipped from
-the keyboard, seen flipped, stored, and still flipped after leaving the
-screen and coming back."""
+button, its lines read over AT-SPI; the Missions pane's agents and allowed
+commands unfolded, the commands' repository stepped with its arrow; then a
+switch (Film grain) flipped from the keyboard, seen flipped, stored, and still
+flipped after leaving the screen and coming back."""
 
 import json
 import os
@@ -157,6 +158,52 @@ def kept_after_leaving(walk):
     walk.count("settings-grain-again")
 
 
+# ---- agents and allowed commands ----
+
+def unfold(walk, title):
+    """The cursor put on the section's line with a click, Return then opens
+    its lines under it (unless the click did): its hint reads "↵ close"."""
+    walk.app.click_at(*walk.tree.centre(row_of(walk, title)))
+    wait_for(lambda: walk.tree.selected(row_of(walk, title)), "the cursor on " + title, timeout=5)
+    time.sleep(0.3)
+    if "↵ close" not in walk.tree.name(row_of(walk, title)):
+        walk.app.key("Return")
+    wait_for(lambda: "↵ close" in walk.tree.name(row_of(walk, title)), title + " to unfold", timeout=5)
+
+
+def repository_shown(walk):
+    found = [walk.tree.name(node) for node in walk.tree.find_all(walk.root, "push button", "repository ", contains=True)
+             if walk.tree.name(node).startswith("repository ")]
+    return found[0] if found else None
+
+
+def agents_and_commands(walk):
+    walk.app.key("4")
+    walk.find("label", "Agents")
+    unfold(walk, "Agents")
+    # The demo's claude is installed and the default; the others are not.
+    walk.find("label", "claude · on your PATH")
+    walk.find("label", "default")
+    walk.find("label", "not installed")
+    unfold(walk, "Allowed commands")
+    walk.find("label", "Repository")
+    walk.find("label", "Claude Code may run these to check its work. Never when a brief quotes someone else.")
+    wait_for(lambda: repository_shown(walk), "the repository's dropdown", timeout=5)
+    before = repository_shown(walk)
+    walk.app.shot("settings-agents-and-commands")
+    # The arrow that can move: the shown repository may stand at either end.
+    import pyatspi
+    arrows = [node for name in ("next repository", "previous repository")
+              for node in walk.tree.find_all(walk.root, "push button", name)
+              if node.getState().contains(pyatspi.STATE_ENABLED)]
+    if not arrows:
+        raise StepFailed("neither repository arrow is enabled")
+    walk.app.click_at(*walk.tree.centre(arrows[0]))
+    wait_for(lambda: repository_shown(walk) not in (None, before), "another repository shown", timeout=5)
+    no_error_line(walk)
+    walk.count("settings-agents-and-commands")
+
+
 def steps(walk):
     result = [
         ("Reach the inbox", walk.reach_inbox),
@@ -166,6 +213,7 @@ def steps(walk):
         # The notifications pane is reached by a click, the others by their keys.
         result.append(("Settings › " + name, pane(walk, key, name, lines, by_click=index == 2)))
     result += [
+        ("Settings › agents and allowed commands", lambda: agents_and_commands(walk)),
         ("Settings › flip a switch", lambda: flip_a_switch(walk)),
         ("Settings › the switch kept", lambda: kept_after_leaving(walk)),
     ]
