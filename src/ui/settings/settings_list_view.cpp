@@ -80,7 +80,7 @@ SettingsListView::SettingsListView(SettingsList& list, QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(m_scroll, 1);
-    fadeEdges(m_scroll, 0, 24);
+    fadeEdges(m_scroll, 18, 24);
 
     auto* content = new QWidget;
     auto* centring = new QHBoxLayout(content);
