@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 // The demo program, stopped and waited for when the application object
-// deletes it at the end of the test program.
+// deletes it at the end of the test program, and killed by the system when
+// the test program dies first (an abort), so it never holds the test's output
+// open after it.
 class DemoProgram : public QProcess {
 public:
     using QProcess::QProcess;
@@ -29,6 +35,7 @@ inline QString demoApiRoot()
         auto* demo = new DemoProgram(QCoreApplication::instance());
         demo->setProgram(QStringLiteral(QUILLMORE_DEMO_PROGRAM));
         demo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        demo->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         demo->start();
         while (!demo->canReadLine() && demo->waitForReadyRead(30000)) {
         }
