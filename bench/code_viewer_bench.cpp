@@ -1,4 +1,5 @@
 #include "bench_home.h"
+#include "stock_scroll.h"
 #include "wheel_scroll.h"
 
 #include "code/code_colouring.h"
@@ -127,9 +128,11 @@ void BM_WheelThroughFile(benchmark::State& state)
 {
     int salt = 1000;
     WheelScroll scroll;
+    double stock = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<FileViewer> viewer = openViewer(sourceFile(5000, ++salt));
+        const QString content = sourceFile(5000, ++salt);
+        std::unique_ptr<FileViewer> viewer = openViewer(content);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         const WheelScroll pass = wheelToEnd(*viewer->rows());
@@ -138,8 +141,10 @@ void BM_WheelThroughFile(benchmark::State& state)
         state.PauseTiming();
         viewer.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stock = std::max(stock, stockTextWorstStepMs(content, {1000, 900}));
         state.ResumeTiming();
     }
+    reportAgainstStock(state, scroll.longestStepMs, stock);
     state.counters["longest_step_ms"] = scroll.longestStepMs;
     state.counters["steps"] = scroll.steps;
 }

@@ -1,4 +1,5 @@
 #include "bench_home.h"
+#include "stock_scroll.h"
 
 #include "model/model_clock.h"
 #include "ui/diff/diff_view.h"
@@ -86,6 +87,7 @@ void BM_ScrollTopToBottom(benchmark::State& state)
     QImage frame(1000, 900, QImage::Format_ARGB32_Premultiplied);
     double longest = 0;
     int steps = 0;
+    double stock = 0;
     for (auto _ : state) {
         std::unique_ptr<DiffView> view = openView(inputs);
         paint(*view, frame);
@@ -102,8 +104,10 @@ void BM_ScrollTopToBottom(benchmark::State& state)
         state.PauseTiming();
         view.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stock = std::max(stock, stockTextWorstStepMs(stockDiffText(4000), {1000, 900}));
         state.ResumeTiming();
     }
+    reportAgainstStock(state, longest, stock);
     state.counters["longest_step_ms"] = longest;
     state.counters["steps"] = double(steps) / double(state.iterations());
 }

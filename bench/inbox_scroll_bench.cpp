@@ -22,6 +22,7 @@
 
 #include "bench_home.h"
 #include "busy_time.h"
+#include "stock_scroll.h"
 #include "waiting_items.h"
 #include "wheel_scroll.h"
 
@@ -80,6 +81,7 @@ void BM_InboxFromCacheAndScroll(benchmark::State& state)
     double meanScrollStep = 0;
     double rss = 0;
     int steps = 0;
+    double stock = 0;
     for (auto _ : state) {
         AppModel model(AppModel::Setup {.showcase = QStringList {}});
         model.navigation().setListTab(ListTab::all);
@@ -97,7 +99,10 @@ void BM_InboxFromCacheAndScroll(benchmark::State& state)
         scrollStep = std::max(scrollStep, scroll.longestStepMs);
         meanScrollStep = std::max(meanScrollStep, scroll.steps > 0 ? scroll.totalMs / scroll.steps : 0);
         steps = scroll.steps;
+        screen.reset();
+        stock = std::max(stock, stockListWorstStepMs(int(state.range(0)), {1320, 810}));
     }
+    reportAgainstStock(state, scrollStep, stock);
     state.counters["load_ms"] = load;
     state.counters["first_paint_ms"] = firstPaint;
     state.counters["max_scroll_step_ms"] = scrollStep;

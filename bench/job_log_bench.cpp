@@ -14,6 +14,7 @@
 
 #include "bench_home.h"
 #include "busy_time.h"
+#include "stock_scroll.h"
 #include "wheel_scroll.h"
 
 #include <benchmark/benchmark.h>
@@ -87,6 +88,8 @@ void BM_LogBoxScroll(benchmark::State& state)
     double firstPaint = 0;
     double longest = 0;
     int notches = 0;
+    double stock = 0;
+    const QString text = lines.join(QLatin1Char('\n'));
     for (auto _ : state) {
         JobLogBox box;
         box.resize(900, 300);
@@ -108,7 +111,9 @@ void BM_LogBoxScroll(benchmark::State& state)
         scroll.longestStepMs = std::max(scroll.longestStepMs, jump);
         longest = std::max(longest, scroll.longestStepMs);
         notches = scroll.steps;
+        stock = std::max(stock, stockTextWorstStepMs(text, {900, 300}, 2000));
     }
+    reportAgainstStock(state, longest, stock);
     state.counters["lines"] = double(lines.size());
     state.counters["first_paint_ms"] = firstPaint;
     state.counters["max_block_ms"] = longest;

@@ -24,6 +24,7 @@
 
 #include "bench_home.h"
 #include "busy_time.h"
+#include "stock_scroll.h"
 #include "wheel_scroll.h"
 
 #include <benchmark/benchmark.h>
@@ -70,6 +71,7 @@ void BM_MissionsScreenScrollAndTick(benchmark::State& state)
     double meanScrollStep = 0;
     double tick = 0;
     double ticks = 0;
+    double stock = 0;
     int steps = 0;
     for (auto _ : state) {
         ManualClock clock;
@@ -113,7 +115,9 @@ void BM_MissionsScreenScrollAndTick(benchmark::State& state)
             ticked += busy;
         }
         ticks = std::max(ticks, ticked / 10);
+        stock = std::max(stock, stockListWorstStepMs(missionCount, {1320, 810}));
     }
+    reportAgainstStock(state, scrollStep, stock);
     state.counters["missions"] = missionCount;
     state.counters["first_paint_ms"] = firstPaint;
     state.counters["max_scroll_step_ms"] = scrollStep;

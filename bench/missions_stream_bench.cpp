@@ -91,7 +91,7 @@ void BM_TenMissionsStreaming(benchmark::State& state)
                            {model.missions(), model.navigation(), model.repositories(), model.overlays(),
                                model.composer(), model.batches()},
                            [&](Mission& shown) -> QWidget* {
-                               return new MissionView(services, model.opener(), model.clock(), &shown);
+                               return new MissionView(services, model.opener(), model.agentPublish(), model.clock(), &shown);
                            }),
             1);
         auto* panel = new MissionPanel({services, model.opener()});

@@ -12,6 +12,7 @@
 
 #include "bench_home.h"
 #include "busy_time.h"
+#include "stock_scroll.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@ void BM_TimelineBuildAndScroll(benchmark::State& state)
     double firstPaint = 0;
     double scrollStep = 0;
     int steps = 0;
+    double stock = 0;
     for (auto _ : state) {
         MarkdownCache::shared().clear();
         std::unique_ptr<TimelineView> view;
@@ -56,7 +58,10 @@ void BM_TimelineBuildAndScroll(benchmark::State& state)
                 viewport->repaint();
             }));
         }
+        view.reset();
+        stock = std::max(stock, stockListWorstStepMs(messageCount, {860, 900}));
     }
+    reportAgainstStock(state, scrollStep, stock);
     state.counters["messages"] = messageCount;
     state.counters["first_paint_ms"] = firstPaint;
     state.counters["max_scroll_step_ms"] = scrollStep;

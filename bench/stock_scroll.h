@@ -1,0 +1,70 @@
+#pragma once
+
+#include "wheel_scroll.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QStringListModel>
+
+#include <algorithm>
+
+// Qt's own widgets scrolled the same way as a screen's list, in the same run,
+// so that each list benchmark prints how its worst wheel step compares with
+// the stock widget's on this machine at this moment.
+
+// A QListView of `rows` two-line rows, top to bottom: its worst step.
+inline double stockListWorstStepMs(int rows, QSize size)
+{
+    QStringList texts;
+    texts.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        texts.append(QStringLiteral("Keep the file tree cached between syncs %1\nocto/repo-%2 · #%1 · opened 3 days ago")
+                .arg(i)
+                .arg(i % 50));
+    QStringListModel model(texts);
+    QListView view;
+    view.setModel(&model);
+    view.resize(size);
+    view.show();
+    QCoreApplication::processEvents();
+    return wheelToEnd(view).longestStepMs;
+}
+
+// A read-only QPlainTextEdit of `text`, to its end: its worst step. With
+// `lastSteps`, only over that many notches before the end.
+inline double stockTextWorstStepMs(const QString& text, QSize size, int lastSteps = 0)
+{
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setPlainText(text);
+    edit.resize(size);
+    edit.show();
+    QCoreApplication::processEvents();
+    if (lastSteps > 0) {
+        QScrollBar* bar = edit.verticalScrollBar();
+        bar->setValue(std::max(0, bar->maximum() - lastSteps * 3 * bar->singleStep()));
+        QCoreApplication::processEvents();
+    }
+    return wheelToEnd(edit).longestStepMs;
+}
+
+// `lines` lines of a diff of code-like text, for the stock text widget.
+inline QString stockDiffText(int lines)
+{
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        const QChar mark = i % 7 == 0 ? u'-' : i % 5 == 0 ? u'+' : u' ';
+        text += mark + QStringLiteral("    const value_%1 = compute(index + %1, options.depth) + offset; // step %1\n").arg(i);
+    }
+    return text;
+}
+
+// The stock widget's worst step beside the screen's, and their ratio.
+inline void reportAgainstStock(benchmark::State& state, double worstMs, double stockWorstMs)
+{
+    state.counters["stock_max_step_ms"] = stockWorstMs;
+    state.counters["ratio_to_stock"] = stockWorstMs > 0 ? worstMs / stockWorstMs : 0;
+}
