@@ -10,8 +10,8 @@ Rules (docs/ARCHITECTURE.md, "Folders"):
 - A view folder (ui/<name>/) includes no app/ header and, of the other view folders, only those its
   row below names: the kit, and shared parts of a lower row. A new view folder needs a row.
 - The kit includes no feature state: outside itself only core/, platform/, markdown/ (data and the
-  picture loader) and the model's core objects (model/, never model/app_model.h).
-- Only app/ and main.cpp include model/app_model.h.
+  picture loader) and the model's core objects (model/).
+- Only app/ and main.cpp include root/app_model.h.
 """
 
 import argparse
@@ -65,7 +65,7 @@ BOTTOM_LAYERS = {
     "github": {"core", "platform", "process"},
 }
 
-ROOT_MODEL = "model/app_model.h"
+ROOT_MODEL = "root/app_model.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -158,7 +158,7 @@ def self_check(src):
         ("model", '#include "ui/kit/palette.h"'),
         ("core", '#include "model/overlays.h"'),
         ("onboarding", '#include "ui/kit/palette.h"'),
-        ("ui/inbox", '#include "model/app_model.h"'),
+        ("ui/inbox", '#include "root/app_model.h"'),
     ]
     script = os.path.abspath(__file__)
     cycle = table_cycle()

@@ -1,6 +1,6 @@
 #include "app_shell_fixture.h"
 #include "code/repo_detail.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/code_target.h"
 #include "model/navigation.h"
 #include "model/opener.h"

@@ -7,7 +7,7 @@
 #include "changes/changes_split.h"
 #include "changes/diff_texts_load.h"
 #include "missions/mission_list.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/confirm_request.h"
 #include "model/navigation.h"
 #include "model/overlays.h"

@@ -3,7 +3,7 @@
 #include "app_shell_fixture.h"
 #include "code/repo_detail.h"
 #include "github/gh_notification.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/navigation.h"
 #include "model/opener.h"
 #include "model/overlays.h"

@@ -12,7 +12,7 @@
 #include "app_shell_fixture.h"
 #include "code/repo_detail.h"
 #include "missions/mission_list.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/confirm_request.h"
 #include "model/navigation.h"
 #include "model/overlays.h"

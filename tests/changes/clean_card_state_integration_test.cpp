@@ -1,6 +1,6 @@
 #include "changes/clean_card_state.h"
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/opener.h"
 #include "model/overlays.h"
 #include "model/session.h"

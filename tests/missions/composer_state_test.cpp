@@ -3,7 +3,7 @@
 #include "missions/composer_state.h"
 #include "missions/mission_composer.h"
 #include "missions_support.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "model/section_gate.h"
 #include "platform/defaults.h"

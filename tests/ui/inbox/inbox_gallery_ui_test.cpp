@@ -10,7 +10,7 @@
 
 #include "inbox/inbox.h"
 #include "inbox/search_palette.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"

@@ -1,4 +1,4 @@
-#include "model/app_model.h"
+#include "root/app_model.h"
 
 #include "core/spawn.h"
 #include "model/model_clock.h"

@@ -1,4 +1,4 @@
-#include "model/app_model.h"
+#include "root/app_model.h"
 
 #include "agents/repo_settings_move.h"
 #include "core/spawn.h"
