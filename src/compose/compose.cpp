@@ -7,7 +7,7 @@
 #include "core/property.h"
 #include "github/gh_issue.h"
 #include "github/github_error.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "model/model_clock.h"
 #include "model/opener.h"
 #include "model/overlays.h"

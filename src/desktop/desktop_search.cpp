@@ -1,7 +1,7 @@
 #include "desktop/desktop_search.h"
 
 #include "core/spawn.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/inbox.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"

@@ -3,7 +3,7 @@
 #include "agents/agent.h"
 #include "agents/mission_target.h"
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QObject>
 #include <QUuid>

@@ -4,7 +4,7 @@
 #include "github/repo_name.h"
 #include "inbox/inbox.h"
 #include "inbox/inbox_log.h"
-#include "inbox/pinned_threads.h"
+#include "records/pinned_threads.h"
 #include "inbox/waiting_threads.h"
 #include "missions/mission_list.h"
 #include "missions/mission_pulls.h"

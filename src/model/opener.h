@@ -2,7 +2,7 @@
 
 #include "model/code_target.h"
 #include "github/gh_notification.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QObject>
 #include <QString>

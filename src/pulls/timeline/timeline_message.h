@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/gh_review.h"
-#include "inbox/senders.h"
+#include "records/senders.h"
 #include "pulls/replies/own_text.h"
 #include "pulls/timeline/timeline_records.h"
 

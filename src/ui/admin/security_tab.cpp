@@ -7,7 +7,7 @@
 #include "code/code_services.h"
 #include "code/repo_detail.h"
 #include "core/spawn.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/inbox.h"
 #include "model/drop_state.h"
 #include "model/model_clock.h"

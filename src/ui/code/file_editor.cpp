@@ -6,7 +6,7 @@
 #include "code/repo_detail.h"
 #include "core/spawn.h"
 #include "github/github_error.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "model/confirm_request.h"
 #include "model/opener.h"
 #include "model/overlays.h"

@@ -4,7 +4,7 @@
 #include "code/file_links.h"
 #include "code/release_labels.h"
 #include "code/repo_detail.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/feature_gate.h"
 #include "model/model_clock.h"
 #include "model/opener.h"

@@ -3,7 +3,7 @@
 #include "code/repo_detail.h"
 #include "code/repos_listing.h"
 #include "core/spawn.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"

@@ -2,7 +2,7 @@
 
 #include "desktop/notification_listing.h"
 #include "inbox/notifications.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/model_clock.h"
 #include "model/opener.h"
 #include "model/overlays.h"

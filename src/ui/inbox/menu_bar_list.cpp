@@ -2,8 +2,8 @@
 
 #include "core/character_count.h"
 #include "inbox/inbox.h"
-#include "inbox/relative_time.h"
-#include "inbox/senders.h"
+#include "records/relative_time.h"
+#include "records/senders.h"
 #include "inbox/waiting_order.h"
 #include "model/repositories.h"
 #include "model/session.h"

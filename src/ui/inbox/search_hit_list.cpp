@@ -1,7 +1,7 @@
 #include "ui/inbox/search_hit_list.h"
 
 #include "inbox/inbox.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "inbox/search_palette.h"
 #include "inbox/search_query.h"
 #include "model/drop_state.h"

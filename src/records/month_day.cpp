@@ -1,4 +1,4 @@
-#include "inbox/month_day.h"
+#include "records/month_day.h"
 
 #include <QList>
 

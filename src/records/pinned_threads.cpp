@@ -1,4 +1,4 @@
-#include "inbox/pinned_threads.h"
+#include "records/pinned_threads.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 Conversation Conversation::fromIssue(const GHIssue& issue)
 {

@@ -1,4 +1,4 @@
-#include "inbox/inbox_key.h"
+#include "records/inbox_key.h"
 
 const QList<InboxKeyRow>& inboxKeyTable()
 {
