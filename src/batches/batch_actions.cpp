@@ -11,7 +11,7 @@
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/repositories.h"
 #include "model/session.h"
 

@@ -9,7 +9,7 @@
 #include "github/github_error.h"
 #include "records/conversation.h"
 #include "model/model_clock.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"

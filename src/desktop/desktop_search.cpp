@@ -5,7 +5,7 @@
 #include "inbox/inbox.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/repositories.h"
 #include "model/session.h"
 #include "settings/settings_keys.h"

@@ -9,7 +9,7 @@
 #include "missions/mission_slug.h"
 #include "model/feature_gate.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"

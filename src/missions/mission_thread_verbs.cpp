@@ -6,7 +6,7 @@
 #include "model/confirm_request.h"
 #include "model/feature_gate.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/spawn.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/repositories.h"
 #include "platform/defaults.h"
 #include "platform/url_opener.h"

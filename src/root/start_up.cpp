@@ -4,7 +4,7 @@
 #include "core/spawn.h"
 #include "github/network_error.h"
 #include "markdown/emoji_codes.h"
-#include "model/showcase_opening.h"
+#include "opening/showcase_opening.h"
 
 #include <QPointer>
 

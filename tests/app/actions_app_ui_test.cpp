@@ -3,7 +3,7 @@
 #include "root/app_model.h"
 #include "model/code_target.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "support/task_wait.h"

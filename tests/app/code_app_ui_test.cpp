@@ -5,7 +5,7 @@
 #include "github/gh_notification.h"
 #include "root/app_model.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/test_section_switches.h"

@@ -11,7 +11,7 @@
 #include "inbox/inbox.h"
 #include "model/drop_state.h"
 #include "model/model_clock.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/showcase.h"

@@ -6,7 +6,7 @@
 #include "model/app_section.h"
 #include "model/code_target.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/showcase.h"

@@ -8,7 +8,7 @@
 #include "github/github_error.h"
 #include "records/conversation.h"
 #include "model/confirm_request.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "ui/code/edit_commit_form_view.h"

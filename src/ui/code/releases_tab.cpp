@@ -7,7 +7,7 @@
 #include "records/relative_time.h"
 #include "model/feature_gate.h"
 #include "model/model_clock.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/showcase.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"

@@ -4,7 +4,7 @@
 #include "code/repos_listing.h"
 #include "core/spawn.h"
 #include "records/relative_time.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"

@@ -4,7 +4,7 @@
 #include "inbox/notifications.h"
 #include "records/relative_time.h"
 #include "model/model_clock.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/showcase.h"
 #include "ui/kit/bare_scroll_area.h"

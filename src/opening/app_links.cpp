@@ -1,10 +1,10 @@
-#include "model/app_links.h"
+#include "opening/app_links.h"
 
 #include "core/spawn.h"
 #include "github/repo_name.h"
 #include "github/whole_number.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/repositories.h"
 
 #include <QPointer>

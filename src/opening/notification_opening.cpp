@@ -1,4 +1,4 @@
-#include "model/opener.h"
+#include "opening/opener.h"
 
 #include "core/spawn.h"
 #include "inbox/notifications.h"

@@ -1,10 +1,10 @@
-#include "model/showcase_opening.h"
+#include "opening/showcase_opening.h"
 
 #include "agents/mission.h"
 #include "core/spawn.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/repositories.h"
 
 #include <QUuid>

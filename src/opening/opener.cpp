@@ -1,4 +1,4 @@
-#include "model/opener.h"
+#include "opening/opener.h"
 
 #include "github/github_error.h"
 #include "github/repo_name.h"

@@ -1,8 +1,8 @@
-#include "model/waiting_count.h"
+#include "opening/waiting_count.h"
 
 #include "inbox/inbox.h"
 #include "inbox/waiting_people.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 
 int waitingCount(const Inbox& inbox, const Opener& opener, const QDateTime& now)
 {
