@@ -17,7 +17,7 @@
 #include "github/gh_auth.h"
 #include "inbox/inbox.h"
 #include "inbox/notifications.h"
-#include "inbox/search_palette.h"
+#include "palette/search_palette.h"
 #include "missions/mission_composer.h"
 #include "missions/mission_list.h"
 #include "onboarding/tour.h"

@@ -2,7 +2,7 @@
 
 #include "inbox/inbox.h"
 #include "records/relative_time.h"
-#include "inbox/search_palette.h"
+#include "palette/search_palette.h"
 #include "inbox/search_query.h"
 #include "model/drop_state.h"
 #include "ui/kit/fonts.h"

@@ -1,4 +1,4 @@
-#include "inbox/search_palette.h"
+#include "palette/search_palette.h"
 
 #include "core/property.h"
 #include "core/spawn.h"
