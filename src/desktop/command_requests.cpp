@@ -4,7 +4,7 @@
 #include "changes/changes_requests.h"
 #include "compose/compose.h"
 #include "core/spawn.h"
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "opening/opener.h"

@@ -18,7 +18,7 @@
 #include "inbox/inbox.h"
 #include "inbox/notifications.h"
 #include "palette/search_palette.h"
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "onboarding/tour.h"
 #include "model/feature_gate.h"

@@ -6,7 +6,7 @@
 #include "agents/allowed_commands.h"
 #include "core/spawn.h"
 #include "desktop/command_install.h"
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
 #include "model/overlays.h"

@@ -5,7 +5,7 @@
 #include "app/root_view.h"
 #include "batches/batch.h"
 #include "batches/batches.h"
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
 #include "model/overlays.h"

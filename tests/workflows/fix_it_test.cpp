@@ -1,4 +1,4 @@
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "root/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "model/section_gate.h"

@@ -1,4 +1,4 @@
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 
 #include "agents/mission.h"
 #include "agents/model_names.h"

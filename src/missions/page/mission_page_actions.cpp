@@ -1,10 +1,10 @@
-#include "missions/mission_page_actions.h"
+#include "missions/page/mission_page_actions.h"
 
 #include "agenthelp/agent_publish.h"
 #include "agents/mission.h"
 #include "core/spawn.h"
 #include "missions/follow_up_notes.h"
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "missions/mission_page_state.h"
 #include "missions/mission_page_texts.h"

@@ -1,7 +1,7 @@
-#include "missions/mission_thread_verbs.h"
+#include "missions/page/mission_thread_verbs.h"
 
 #include "core/spawn.h"
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/confirm_request.h"
 #include "model/feature_gate.h"

@@ -1,10 +1,10 @@
-#include "missions/composer_state.h"
+#include "composer/composer_state.h"
 
 #include "agents/agent_args.h"
 #include "agents/mission.h"
 #include "agents/model_names.h"
 #include "core/text_shortening.h"
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "missions/mission_section.h"
 #include "model/feature_gate.h"
