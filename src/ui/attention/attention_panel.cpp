@@ -13,6 +13,7 @@
 #include "ui/attention/panel_row.h"
 #include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
@@ -117,8 +118,7 @@ void AttentionPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont titleFont = monoFont(11, QFont::Medium);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+    const QFont titleFont = ListHeading::font();
     const QFont subtitleFont = monoFont(11.5);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);

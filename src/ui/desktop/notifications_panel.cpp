@@ -13,6 +13,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/layout_clearing.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
@@ -182,7 +183,7 @@ QWidget* NotificationsPanel::makeHeader(qsizetype unread)
     row->setContentsMargins(sideInset, 0, sideInset, 0);
     row->setSpacing(10);
     row->addWidget(new KitLabel(QStringLiteral("Notifications"),
-        {.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true}));
+        ListHeading::style(Palette::faint)));
     auto* count = unread > 0
         ? new KitLabel(QString::number(unread) + QStringLiteral(" unread"),
             {.size = 11, .weight = QFont::Medium, .colour = Palette::bright})
