@@ -8,7 +8,7 @@
 #include "opening/opener.h"
 #include "model/repositories.h"
 #include "model/session.h"
-#include "settings/settings_keys.h"
+#include "records/settings_keys.h"
 
 #include <QPointer>
 #include <QSet>

@@ -34,7 +34,7 @@
 #include "pulls/stack_bases.h"
 #include "remote/github_status.h"
 #include "remote/switches.h"
-#include "remote/whats_new.h"
+#include "settings/whats_new.h"
 #include "remote/updates.h"
 #include "settings/settings_state.h"
 #include "system/notifier.h"

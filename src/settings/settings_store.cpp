@@ -18,7 +18,7 @@
 #include "pulls/replies/saved_replies.h"
 #include "remote/beta_updates.h"
 #include "remote/updates.h"
-#include "settings/settings_keys.h"
+#include "records/settings_keys.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "ui/remote/whats_new_card.h"
 
-#include "remote/whats_new.h"
+#include "settings/whats_new.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"

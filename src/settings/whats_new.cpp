@@ -1,4 +1,4 @@
-#include "remote/whats_new.h"
+#include "settings/whats_new.h"
 
 #include "core/spawn.h"
 #include "model/navigation.h"

@@ -1,4 +1,4 @@
-#include "settings/settings_keys.h"
+#include "records/settings_keys.h"
 
 #include "platform/defaults.h"
 
