@@ -91,7 +91,6 @@ FLOOR = {folder: number for number, (_, folders) in enumerate(STATE_FLOORS) for 
 KNOWN_CYCLES = [
     {"pulls/replies", "pulls/timeline"},
     {"selfreview", "workingcopy"},
-    {"desktop", "remote", "settings"},
 ]
 
 ROOT_MODEL = "root/app_model.h"
@@ -267,7 +266,7 @@ def self_check(src):
         ("unlisted", '#include "core/spawn.h"'),
         # Same floor, so only the cycle catches these: a new one, and a known one that grows.
         ("inbox", '#include "attention/attention.h"'),
-        ("settings", '#include "bulk/bulk_merge_run.h"'),
+        ("workingcopy", '#include "changes/changes_pane.h"'),
     ]
     script = os.path.abspath(__file__)
     cycle = table_cycle()
