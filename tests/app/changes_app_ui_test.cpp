@@ -14,7 +14,7 @@
 #include "model/repositories.h"
 #include "model/test_section_switches.h"
 #include "platform/defaults.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "selfreview/changes_ask.h"
 #include "selfreview/self_review.h"
 #include "support/temp_repo.h"

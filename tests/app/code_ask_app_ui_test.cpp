@@ -20,7 +20,7 @@
 #include "model/test_section_switches.h"
 #include "platform/app_folders.h"
 #include "pulls/replies/agent_help.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "support/mission_access.h"
 #include "support/temp_repo.h"
 #include "support/ui_snapshot.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/conversation.h"
-#include "pulls/replies/own_text.h"
+#include "pulls/own_text.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "github/gh_review.h"
 #include "records/senders.h"
-#include "pulls/replies/own_text.h"
+#include "pulls/own_text.h"
 #include "pulls/timeline/timeline_records.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "pulls/replies/own_text.h"
+#include "pulls/own_text.h"
 
 #include "github/github_error.h"
 

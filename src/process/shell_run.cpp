@@ -1,4 +1,4 @@
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 
 #include "process/child_process.h"
 #include "process/shell_env.h"
