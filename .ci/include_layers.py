@@ -89,7 +89,6 @@ FLOOR = {folder: number for number, (_, folders) in enumerate(STATE_FLOORS) for 
 # Cycles of folders that are known and not yet taken apart. The check prints them; a cycle that is
 # not within one of these fails.
 KNOWN_CYCLES = [
-    {"pulls/replies", "pulls/timeline"},
     {"selfreview", "workingcopy"},
 ]
 
