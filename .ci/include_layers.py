@@ -10,8 +10,12 @@ Rules (docs/ARCHITECTURE.md, "Folders"):
 - A view folder (ui/<name>/) includes no app/ header and, of the other view folders, only those its
   row below names: the kit, and shared parts of a lower row. A new view folder needs a row.
 - The kit includes no feature state: outside itself only core/, platform/, markdown/ (data and the
-  picture loader) and the model's core objects (model/, never model/app_model.h).
-- Only app/ and main.cpp include model/app_model.h.
+  picture loader) and the model's core objects (model/).
+- A state folder includes only folders of its own floor or a lower one (the state floors' table
+  below). A new state folder needs a row.
+- Only app/ and main.cpp include root/app_model.h.
+- The folders' include graph (state and view) has no cycle besides the known ones listed below,
+  which the check prints; a new cycle, or a known one that grows, fails.
 """
 
 import argparse
@@ -65,7 +69,30 @@ BOTTOM_LAYERS = {
     "github": {"core", "platform", "process"},
 }
 
-ROOT_MODEL = "model/app_model.h"
+# The state folders' floors, lowest first. A folder includes only folders of its own floor and the
+# floors below; the folders of one floor may include each other as long as they form no cycle.
+STATE_FLOORS = [
+    ("the bottom", {"core", "platform", "process", "github"}),
+    ("records", {"records", "markdown"}),
+    ("core state", {"model"}),
+    ("agents", {"agents", "system"}),
+    ("features", {"inbox", "missions", "attention", "pulls", "pulls/actions", "pulls/diff", "pulls/reviews",
+                  "admin"}),
+    ("opening", {"opening"}),
+    ("what opens", {"palette", "composer", "onboarding", "compose", "pulls/replies", "pulls/timeline",
+                    "pulls/page", "agenthelp", "code", "missions/page", "workingcopy", "selfreview",
+                    "changes", "settings", "remote", "desktop", "bulk", "workflows", "batches"}),
+    ("the root", {"root"}),
+]
+FLOOR = {folder: number for number, (_, folders) in enumerate(STATE_FLOORS) for folder in folders}
+
+# Cycles of folders that are known and not yet taken apart. The check prints them; a cycle that is
+# not within one of these fails.
+KNOWN_CYCLES = [
+    {"selfreview", "workingcopy"},
+]
+
+ROOT_MODEL = "root/app_model.h"
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -109,8 +136,13 @@ def problem(folder, included):
     if top(folder) != "ui":
         if top(target) in ("ui", "app"):
             return "a state folder includes no view or shell header"
+        if folder not in FLOOR:
+            return "src/%s/ has no row in the state floors' table" % folder
         if folder in BOTTOM_LAYERS and target not in BOTTOM_LAYERS[folder]:
             return "%s/ includes only %s" % (folder, ", ".join(sorted(BOTTOM_LAYERS[folder])) or "itself")
+        if FLOOR.get(target, -1) > FLOOR[folder]:
+            return "%s/ (floor \"%s\") includes nothing of the floor above it, \"%s\"" % (
+                folder, STATE_FLOORS[FLOOR[folder]][0], STATE_FLOORS[FLOOR[target]][0])
         return None
     if folder not in VIEW_FOLDERS:
         return "src/%s/ has no row in the view folders' table" % folder
@@ -124,6 +156,73 @@ def problem(folder, included):
     if folder == "ui/kit" and top(target) not in KIT_STATE:
         return "the kit includes no feature state"
     return None
+
+
+def include_graph(src):
+    """Folder -> {included folder -> [the files whose includes make the edge]}."""
+    graph = {}
+    for dirpath, _, files in os.walk(src):
+        folder = os.path.relpath(dirpath, src).replace(os.sep, "/")
+        if folder == ".":
+            continue
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            with open(os.path.join(dirpath, name), encoding="utf-8") as text:
+                for line in text:
+                    match = INCLUDE.match(line)
+                    target = os.path.dirname(match.group(1)) if match else ""
+                    if target and target != folder and os.path.isdir(os.path.join(src, target)):
+                        graph.setdefault(folder, {}).setdefault(target, []).append(folder + "/" + name)
+    return graph
+
+
+def cycles(graph):
+    """The strongly connected sets of two or more folders, each sorted."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+
+    def visit(folder):
+        index[folder] = low[folder] = len(index)
+        stack.append(folder)
+        on_stack.add(folder)
+        for target in sorted(graph.get(folder, {})):
+            if target not in index:
+                visit(target)
+                low[folder] = min(low[folder], low[target])
+            elif target in on_stack:
+                low[folder] = min(low[folder], index[target])
+        if low[folder] == index[folder]:
+            members = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                members.append(member)
+                if member == folder:
+                    break
+            if len(members) > 1:
+                found.append(sorted(members))
+
+    for folder in sorted(graph):
+        if folder not in index:
+            visit(folder)
+    return sorted(found)
+
+
+def cycle_report(src):
+    """Lines that name each cycle; the second value is whether one of them is new."""
+    graph = include_graph(src)
+    lines, new = [], False
+    for members in cycles(graph):
+        known = any(set(members) <= known_set for known_set in KNOWN_CYCLES)
+        new = new or not known
+        lines.append("include cycle%s: %s" % (" (known)" if known else "", ", ".join(members)))
+        for folder in members:
+            for target in sorted(graph[folder]):
+                if target in members:
+                    files = graph[folder][target]
+                    shown = ", ".join(sorted(set(files))) if not known else "%d include(s)" % len(files)
+                    lines.append("    %s -> %s: %s" % (folder, target, shown))
+    return lines, new
 
 
 def check(src):
@@ -158,13 +257,25 @@ def self_check(src):
         ("model", '#include "ui/kit/palette.h"'),
         ("core", '#include "model/overlays.h"'),
         ("onboarding", '#include "ui/kit/palette.h"'),
-        ("ui/inbox", '#include "model/app_model.h"'),
+        ("ui/inbox", '#include "root/app_model.h"'),
+        ("opening", '#include "root/app_model.h"'),
+        ("records", '#include "inbox/inbox.h"'),
+        ("model", '#include "opening/opener.h"'),
+        ("opening", '#include "palette/search_palette.h"'),
+        ("unlisted", '#include "core/spawn.h"'),
+        # Same floor, so only the cycle catches these: a new one, and a known one that grows.
+        ("inbox", '#include "attention/attention.h"'),
+        ("workingcopy", '#include "changes/changes_pane.h"'),
     ]
     script = os.path.abspath(__file__)
     cycle = table_cycle()
     if cycle:
         print("self-check: the view rows form a cycle: " + " -> ".join(cycle))
         return 1
+    for members in KNOWN_CYCLES:
+        if len({FLOOR.get(folder) for folder in members}) != 1:
+            print("self-check: a known cycle spans floors: " + ", ".join(sorted(members)))
+            return 1
     if subprocess.run([sys.executable, script, "--src", src], stdout=subprocess.DEVNULL).returncode != 0:
         print("self-check: the tree itself fails the check")
         return 1
@@ -199,10 +310,14 @@ def main():
     failures = check(src)
     for failure in failures:
         print(failure)
+    report, new_cycle = cycle_report(src)
+    for line in report:
+        print(line)
     if failures:
         print("include layers: %d include(s) break the layers (docs/ARCHITECTURE.md, Folders)" % len(failures))
-        return 1
-    return 0
+    if new_cycle:
+        print("include layers: the folders' includes form a new cycle")
+    return 1 if failures or new_cycle else 0
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@
 
 #include "changes/diff_texts_load.h"
 #include "github/gh_repo.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/model_clock.h"
 #include "ui/changes/all_changes.h"
 #include "changes/changes_services.h"

@@ -6,7 +6,7 @@
 #include "agents/agent.h"
 #include "agents/mission.h"
 #include "batches/batches.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 

@@ -13,7 +13,7 @@
 #include "batches/batch.h"
 #include "batches/batches.h"
 #include "missions/mission_list.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/session.h"
 #include "support/manual_clock.h"
 #include "support/mission_access.h"

@@ -13,7 +13,7 @@
 
 #include "agents/agent.h"
 #include "github/gh_repo.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/model_clock.h"
 #include "process/shell_env.h"
 #include "selfreview/self_review.h"

@@ -12,7 +12,7 @@
 // number of waiting items.
 
 #include "inbox/inbox.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
 #include "model/session.h"

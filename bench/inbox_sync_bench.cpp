@@ -11,7 +11,7 @@
 // rebuild per signal did three times.
 
 #include "inbox/inbox.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
 #include "model/session.h"

@@ -8,7 +8,7 @@
 #include "agents/agent.h"
 #include "agents/mission.h"
 #include "missions/mission_list.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/repositories.h"
 #include "platform/json_file_writer.h"
 #include "support/manual_clock.h"

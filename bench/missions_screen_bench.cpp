@@ -12,7 +12,7 @@
 #include "agents/agent.h"
 #include "agents/mission.h"
 #include "missions/mission_list.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/navigation.h"
 #include "model/repositories.h"
 #include "model/session.h"

@@ -7,7 +7,7 @@
 #include "agents/agent.h"
 #include "agents/mission.h"
 #include "inbox/hidden_item.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/mission_access.h"
 #include "support/records.h"
 

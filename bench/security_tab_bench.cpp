@@ -10,7 +10,7 @@
 #include "code/code_services.h"
 #include "code/repo_detail.h"
 #include "github/json_codec.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 #include "ui/admin/security_tab.h"

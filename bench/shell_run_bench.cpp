@@ -7,7 +7,7 @@
 // card folded (arg 0) and unfolded, every kept line shown (arg 1).
 
 #include "process/shell_env.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "pulls/timeline/agent_entries.h"
 #include "ui/timeline/shell_block.h"
 #include "ui/timeline/timeline_sample.h"

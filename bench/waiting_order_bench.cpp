@@ -5,7 +5,7 @@
 
 #include "inbox/hidden_item.h"
 #include "inbox/waiting_order.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 
 #include "bench_home.h"
 #include "waiting_items.h"

@@ -2,7 +2,7 @@
 
 #include "admin/dependabot_dismiss_reason.h"
 #include "github/gh_repo.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "agenthelp/code_prompt.h"
 
-#include "code/line_span.h"
+#include "records/line_span.h"
 
 QString codeExcerpt(const QString& path, const LineSpan& lines, const QString& code)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inbox/inbox_item.h"
-#include "inbox/senders.h"
+#include "records/senders.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inbox/pending_comment.h"
+#include "records/pending_comment.h"
 #include "inbox/reply_draft.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "agenthelp/review_draft_job.h"
 #include "github/diff_line.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "app/app_menus.h"
 
 #include "core/spawn.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/showcase.h"
 #include "remote/service_addresses.h"
 #include "remote/updates.h"

@@ -9,7 +9,7 @@
 #include "code/repo_detail.h"
 #include "core/spawn.h"
 #include "desktop/command_install.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "platform/defaults.h"
 #include "pulls/page/conversation_data.h"
 #include "ui/admin/new_release_card.h"

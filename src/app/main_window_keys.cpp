@@ -2,8 +2,8 @@
 
 #include "changes/changes_key_map.h"
 #include "changes/changes_requests.h"
-#include "inbox/inbox_key.h"
-#include "model/app_model.h"
+#include "records/inbox_key.h"
+#include "root/app_model.h"
 #include "settings/settings_key_filter.h"
 #include "settings/settings_list.h"
 #include "ui/kit/typing_box_area.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 
 #include <QList>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "app/main_view.h"
 #include "app/toast_view.h"
 #include "app/window_frame.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "onboarding/tour.h"
 #include "onboarding/welcome.h"
 #include "platform/defaults.h"

@@ -2,7 +2,7 @@
 
 #include "inbox/hidden_item.h"
 #include "inbox/inbox_item.h"
-#include "inbox/senders.h"
+#include "records/senders.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "attention/repo_attention.h"
 
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/inbox_item.h"
 
 #include <QRegularExpression>

@@ -7,11 +7,11 @@
 #include "core/spawn.h"
 #include "github/gh_issue.h"
 #include "github/github.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/repositories.h"
 #include "model/session.h"
 

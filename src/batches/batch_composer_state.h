@@ -3,7 +3,7 @@
 #include "batches/batch.h"
 #include "core/task_slot.h"
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "model/drop_state.h"
 
 #include <QList>

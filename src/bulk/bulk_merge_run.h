@@ -2,7 +2,7 @@
 
 #include "bulk/bulk_verdict.h"
 #include "github/gh_pull.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QObject>
 

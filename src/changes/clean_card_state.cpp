@@ -5,7 +5,7 @@
 #include "core/task_slot.h"
 #include "github/github.h"
 #include "model/code_target.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "workingcopy/git.h"

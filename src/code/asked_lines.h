@@ -2,7 +2,7 @@
 
 #include "agenthelp/code_ask.h"
 #include "code/file_text.h"
-#include "code/line_span.h"
+#include "records/line_span.h"
 
 #include <QHash>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "github/diff_parser.h"
 #include "github/github.h"
 #include "github/github_error.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 
 #include <QPointer>
 #include <QtConcurrent>

@@ -3,7 +3,7 @@
 #include "core/date_labels.h"
 #include "core/text_cutting.h"
 #include "core/text_shortening.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 
 #include <QUrl>
 

@@ -4,7 +4,7 @@
 #include "code/code_services.h"
 #include "code/edit_target.h"
 #include "code/file_text.h"
-#include "code/line_span.h"
+#include "records/line_span.h"
 #include "core/change_coalescer.h"
 #include "github/gh_commit.h"
 #include "github/gh_content.h"

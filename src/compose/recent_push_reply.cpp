@@ -1,7 +1,7 @@
 #include "compose/recent_push_reply.h"
 
 #include "compose/dismissed_pushes.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 
 const QString recentPushQuery = QStringLiteral(
     "query($o: String!, $n: String!) { repository(owner: $o, name: $n) {\n"

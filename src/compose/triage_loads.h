@@ -4,7 +4,7 @@
 #include "compose/triage_choice.h"
 #include "github/gh_issue_triage.h"
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QList>
 #include <QObject>

@@ -1,14 +1,14 @@
 #include "desktop/desktop_search.h"
 
 #include "core/spawn.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/inbox.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/repositories.h"
 #include "model/session.h"
-#include "settings/settings_keys.h"
+#include "records/settings_keys.h"
 
 #include <QPointer>
 #include <QSet>

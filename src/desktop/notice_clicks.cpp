@@ -4,7 +4,7 @@
 #include "inbox/notifications.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/repositories.h"
 #include "model/showcase.h"
 

@@ -4,7 +4,7 @@
 #include "model/overlays.h"
 #include "model/session.h"
 #include "platform/global_hot_key.h"
-#include "settings/settings_keys.h"
+#include "records/settings_keys.h"
 
 SearchHotKey::SearchHotKey(Defaults& defaults, Session& session, Navigation& navigation, Overlays& overlays,
     std::function<bool()> appActive, QObject* parent)

@@ -1,6 +1,6 @@
 #include "desktop/search_item.h"
 
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 SearchItem SearchItem::of(const Conversation& conversation)
 {

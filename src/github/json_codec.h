@@ -69,15 +69,12 @@ private:
 // body still fails: it is not JSON.
 struct Ignored {};
 
-// The decoder's key rule: cut the key at its underscores, write the first piece
-// in lower case and every later piece with an upper-case first letter, and join
-// them ("pull_request_review_id" → "pullRequestReviewId"); a key without
-// underscores stays as it is. ASCII letters only change case.
-constexpr std::string camelCaseKey(std::string_view key)
+namespace json_detail {
+
+// Hands `sink` the characters of camelCaseKey(key) one by one.
+template <class Sink>
+constexpr void camelCaseChars(std::string_view key, Sink sink)
 {
-    if (key.find('_') == std::string_view::npos)
-        return std::string(key);
-    std::string out;
     bool firstPiece = true;
     bool pieceStart = true;
     for (const char c : key) {
@@ -87,13 +84,42 @@ constexpr std::string camelCaseKey(std::string_view key)
             continue;
         }
         if (firstPiece && c >= 'A' && c <= 'Z')
-            out += char(c - 'A' + 'a');
+            sink(char(c - 'A' + 'a'));
         else if (!firstPiece && pieceStart && c >= 'a' && c <= 'z')
-            out += char(c - 'a' + 'A');
+            sink(char(c - 'a' + 'A'));
         else
-            out += c;
+            sink(c);
         pieceStart = false;
     }
+}
+
+// Whether camelCaseKey(key) is `name`. It builds no std::string: clang before
+// 15 can't make one of libstdc++ 12 while compiling.
+constexpr bool camelCaseKeyIs(std::string_view key, std::string_view name)
+{
+    if (key.find('_') == std::string_view::npos)
+        return key == name;
+    std::size_t at = 0;
+    bool same = true;
+    camelCaseChars(key, [&](char c) {
+        same = same && at < name.size() && name[at] == c;
+        ++at;
+    });
+    return same && at == name.size();
+}
+
+} // namespace json_detail
+
+// The decoder's key rule: cut the key at its underscores, write the first piece
+// in lower case and every later piece with an upper-case first letter, and join
+// them ("pull_request_review_id" → "pullRequestReviewId"); a key without
+// underscores stays as it is. ASCII letters only change case.
+constexpr std::string camelCaseKey(std::string_view key)
+{
+    if (key.find('_') == std::string_view::npos)
+        return std::string(key);
+    std::string out;
+    json_detail::camelCaseChars(key, [&out](char c) { out += c; });
     return out;
 }
 
@@ -162,7 +188,7 @@ template <JsonName Name, class Record, class Member>
 constexpr auto jsonField(Member Record::*member)
 {
     constexpr auto key = json_detail::snakeCaseKey<Name>();
-    static_assert(camelCaseKey(key.view()) == Name.view(), "a field name must be camelCase ASCII");
+    static_assert(json_detail::camelCaseKeyIs(key.view(), Name.view()), "a field name must be camelCase ASCII");
     return JsonField<Name, key, Record, Member> {member};
 }
 
@@ -171,7 +197,7 @@ template <JsonName Name, class Record, class Member>
 constexpr auto jsonFieldOrEmpty(Member Record::*member)
 {
     constexpr auto key = json_detail::snakeCaseKey<Name>();
-    static_assert(camelCaseKey(key.view()) == Name.view(), "a field name must be camelCase ASCII");
+    static_assert(json_detail::camelCaseKeyIs(key.view(), Name.view()), "a field name must be camelCase ASCII");
     static_assert(std::is_same_v<Member, std::optional<typename Member::value_type>>
             && JsonRecord<typename Member::value_type>,
         "only an optional record can be absent as {}");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/inbox_item.h"
 
 #include <QDateTime>

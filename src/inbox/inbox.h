@@ -2,13 +2,13 @@
 
 #include "core/change_coalescer.h"
 #include "core/task_slot.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox_item.h"
-#include "inbox/inbox_key.h"
+#include "records/inbox_key.h"
 #include "inbox/reply_draft.h"
 #include "inbox/saved_search.h"
-#include "inbox/senders.h"
+#include "records/senders.h"
 #include "model/app_section.h"
 
 #include <QObject>

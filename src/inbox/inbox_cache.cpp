@@ -1,6 +1,5 @@
 #include "inbox/inbox_cache.h"
 
-#include "agents/clone_finder.h"
 #include "inbox/inbox.h"
 #include "model/repositories.h"
 #include "model/session.h"

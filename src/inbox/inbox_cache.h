@@ -3,7 +3,7 @@
 #include "github/gh_repo.h"
 #include "github/gh_user.h"
 #include "github/json_codec.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/inbox_item.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/inbox_reason.h"
 
 // One entry of the waiting inbox: a conversation and why it waits. Equal when

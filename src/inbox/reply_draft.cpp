@@ -1,6 +1,5 @@
 #include "inbox/reply_draft.h"
 
-#include "agents/clone_finder.h"
 #include "platform/app_folders.h"
 
 #include <QFile>

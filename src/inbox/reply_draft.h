@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/json_codec.h"
-#include "inbox/pending_comment.h"
+#include "records/pending_comment.h"
 
 #include <QJsonDocument>
 #include <QList>

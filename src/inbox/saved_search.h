@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/json_codec.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/inbox_item.h"
 #include "inbox/jump_target.h"
 #include "inbox/saved_search.h"

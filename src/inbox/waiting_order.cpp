@@ -1,6 +1,6 @@
 #include "inbox/waiting_order.h"
 
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 
 #include <algorithm>
 #include <vector>

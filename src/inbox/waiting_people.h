@@ -1,8 +1,8 @@
 #pragma once
 
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/hidden_item.h"
-#include "inbox/senders.h"
+#include "records/senders.h"
 
 #include <QDateTime>
 #include <QList>

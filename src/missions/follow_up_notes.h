@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/diff_line.h"
-#include "inbox/pending_comment.h"
+#include "records/pending_comment.h"
 #include "missions/note_lines.h"
 
 #include <QList>

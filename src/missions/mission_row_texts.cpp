@@ -1,7 +1,7 @@
 #include "missions/mission_row_texts.h"
 
 #include "agents/mission.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "missions/mission_list.h"
 
 namespace MissionRowTexts {

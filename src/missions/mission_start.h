@@ -3,7 +3,7 @@
 #include "agents/mission.h"
 #include "agents/mission_target.h"
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QPointer>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "core/change_coalescer.h"
 #include "model/code_request.h"
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "model/app_section.h"
 
 #include <QMap>

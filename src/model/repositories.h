@@ -5,7 +5,7 @@
 #include "github/gh_repo.h"
 #include "github/github.h"
 #include "github/rate_limit.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "model/back_off.h"
 #include "model/start_failure.h"
 

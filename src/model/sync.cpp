@@ -3,7 +3,7 @@
 #include "core/spawn.h"
 #include "github/github_error.h"
 #include "github/repo_name.h"
-#include "inbox/pinned_threads.h"
+#include "records/pinned_threads.h"
 #include "model/model_clock.h"
 #include "model/session.h"
 

@@ -4,11 +4,11 @@
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
-#include "model/waiting_count.h"
+#include "opening/waiting_count.h"
 #include "platform/defaults.h"
 
 #include <QPointer>

@@ -7,8 +7,8 @@
 #include "platform/defaults.h"
 #include "platform/managed_defaults.h"
 #include "remote/fresh_fetch.h"
+#include "remote/notice_poll.h"
 
-#include <QGuiApplication>
 #include <QHostAddress>
 #include <QPointer>
 
@@ -76,12 +76,8 @@ bool GitHubStatus::actionsAffected() const { return actionsNote().has_value(); }
 
 void GitHubStatus::dismiss()
 {
-    const QString current = signature();
-    if (current == m_dismissed)
-        return;
-    m_dismissed = current;
-    m_defaults.set(dismissedKey, current);
-    Q_EMIT changed();
+    if (dismissNotice(m_defaults, dismissedKey, m_dismissed, signature()))
+        Q_EMIT changed();
 }
 
 void GitHubStatus::start()
@@ -90,13 +86,7 @@ void GitHubStatus::start()
     if (m_started || !m_source.root)
         return;
     m_started = true;
-    spawn(poll(), this, QStringLiteral("watching GitHub's status"));
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                activated();
-        });
-    }
+    startNoticePoll(this, poll(), QStringLiteral("watching GitHub's status"), [this] { activated(); });
     GitHubStatusHook::set([self = QPointer<GitHubStatus>(this)] {
         if (self)
             spawn(self->checkSoon(), self, QStringLiteral("looking at GitHub's status after a failure"));

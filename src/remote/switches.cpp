@@ -5,9 +5,9 @@
 #include "platform/defaults.h"
 #include "remote/app_version.h"
 #include "remote/fresh_fetch.h"
+#include "remote/notice_poll.h"
 #include "remote/service_addresses.h"
 
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -193,12 +193,8 @@ std::optional<QString> Switches::bannerText() const
 
 void Switches::dismiss()
 {
-    const QString current = signature();
-    if (current == m_dismissed)
-        return;
-    m_dismissed = current;
-    m_defaults.set(dismissedKey, current);
-    Q_EMIT changed();
+    if (dismissNotice(m_defaults, dismissedKey, m_dismissed, signature()))
+        Q_EMIT changed();
 }
 
 void Switches::start()
@@ -207,13 +203,7 @@ void Switches::start()
     if (m_started || !m_source.address)
         return;
     m_started = true;
-    spawn(poll(), this, QStringLiteral("reading the feature switches"));
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                activated();
-        });
-    }
+    startNoticePoll(this, poll(), QStringLiteral("reading the feature switches"), [this] { activated(); });
 }
 
 void Switches::activated()

@@ -6,7 +6,7 @@
 #include "agents/allowed_commands.h"
 #include "core/spawn.h"
 #include "desktop/command_install.h"
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
@@ -18,7 +18,7 @@
 #include "pulls/replies/saved_replies.h"
 #include "remote/beta_updates.h"
 #include "remote/updates.h"
-#include "settings/settings_keys.h"
+#include "records/settings_keys.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "github/gh_pull.h"
 #include "github/gh_repo.h"
 #include "github/pr_check.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "workflows/check_failure.h"
 
 #include <QHash>

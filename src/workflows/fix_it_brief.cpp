@@ -1,6 +1,6 @@
 #include "workflows/fix_it_brief.h"
 
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "missions/issue_brief.h"
 #include "workflows/check_failure.h"
 

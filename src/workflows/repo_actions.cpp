@@ -9,7 +9,7 @@
 #include "github/github_error.h"
 #include "github/network_error.h"
 #include "github/next_page_url.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "model/session.h"

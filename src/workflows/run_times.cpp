@@ -1,6 +1,6 @@
 #include "workflows/run_times.h"
 
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "model/model_clock.h"
 #include "platform/scratch_folder.h"
 #include "process/shell_env.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "selfreview/changes_ask.h"
 #include "selfreview/snapshot.h"
 #include "workingcopy/folder_watcher.h"

@@ -1,6 +1,6 @@
 #include "admin/invite_form.h"
 #include "admin/members.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "model/session.h"

@@ -3,7 +3,7 @@
 #include "attention/attention.h"
 #include "github/github_error.h"
 #include "github/iso_date.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "support/api_stand_in.h"

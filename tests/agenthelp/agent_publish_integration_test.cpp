@@ -2,9 +2,9 @@
 #include "agents/secret_corpus.h"
 
 #include "agenthelp/agent_publish.h"
-#include "missions/mission_page_actions.h"
+#include "missions/page/mission_page_actions.h"
 #include "missions/mission_page_state.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "support/api_stand_in.h"

@@ -11,7 +11,7 @@
 #include "missions/mission_list.h"
 #include "model/overlays.h"
 #include "pulls/replies/agent_help.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "support/mission_access.h"
 
 #include <QStandardPaths>

@@ -1,5 +1,5 @@
 #include "agenthelp/code_prompt.h"
-#include "code/line_span.h"
+#include "records/line_span.h"
 #include "selfreview/parse_next_step.h"
 #include "support/case_name.h"
 

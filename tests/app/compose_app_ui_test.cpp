@@ -8,7 +8,7 @@
 #include "app/main_view.h"
 #include "compose/compose.h"
 #include "compose/new_thread_form.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "pulls/page/conversation_data.h"

@@ -1,6 +1,6 @@
 #include "app/main_view.h"
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"

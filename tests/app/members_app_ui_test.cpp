@@ -1,7 +1,7 @@
 #include "admin/members.h"
 #include "app_shell_fixture.h"
 #include "code/repo_detail.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
 #include "model/navigation.h"

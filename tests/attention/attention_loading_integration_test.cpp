@@ -2,7 +2,7 @@
 
 #include "core/spawn.h"
 #include "github/iso_date.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/api_stand_in.h"
 #include "support/graphql_schema.h"
 #include "support/log_capture.h"

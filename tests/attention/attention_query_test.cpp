@@ -1,6 +1,6 @@
 #include "attention/attention_query.h"
 
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include "github/iso_date.h"
 #include "github/json_codec.h"

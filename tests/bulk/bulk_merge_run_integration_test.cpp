@@ -1,6 +1,6 @@
 #include "bulk/bulk_merge_run.h"
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/test_section_switches.h"
 #include "platform/managed_defaults.h"
 #include "remote/github_status.h"

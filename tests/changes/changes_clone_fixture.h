@@ -3,7 +3,7 @@
 #include "agents/clone_finder.h"
 #include "agents/no_earlier_clones.h"
 #include "changes/folder_chooser.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "platform/defaults.h"
 #include "support/manual_clock.h"

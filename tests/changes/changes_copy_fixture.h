@@ -3,7 +3,7 @@
 #include "workingcopy/clone_fixture.h"
 
 #include "changes/changes_services.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 
 #include <memory>
 

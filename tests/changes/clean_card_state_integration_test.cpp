@@ -1,7 +1,7 @@
 #include "changes/clean_card_state.h"
 
-#include "model/app_model.h"
-#include "model/opener.h"
+#include "root/app_model.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/session.h"
 #include "support/url_catcher.h"

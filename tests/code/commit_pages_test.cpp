@@ -1,7 +1,7 @@
 #include "code/commit_pages.h"
 
 #include "core/date_labels.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "code/code_services.h"
 #include "code/repo_detail.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/manual_clock.h"
 #include "support/records.h"
 

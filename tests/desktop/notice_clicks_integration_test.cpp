@@ -1,7 +1,7 @@
 #include "desktop/notice_clicks.h"
 
 #include "missions/mission_list.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/navigation.h"
 #include "support/api_stand_in.h"
 #include "support/manual_clock.h"

@@ -1,6 +1,6 @@
 #include "desktop/search_hot_key.h"
 #include "model/drop_state.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "platform/defaults.h"
 #include "platform/global_hot_key.h"
 #include "support/manual_clock.h"

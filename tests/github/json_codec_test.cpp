@@ -95,8 +95,15 @@ TEST(JsonCodec, ConvertsSnakeCaseKeysByTheDecoderRule)
         {"merged__at", "mergedAt"},
         {"sha256_sum", "sha256Sum"},
     };
-    for (const auto& [key, field] : cases)
+    for (const auto& [key, field] : cases) {
         EXPECT_EQ(camelCaseKey(key), field) << key;
+        EXPECT_TRUE(json_detail::camelCaseKeyIs(key, field)) << key;
+    }
+    // The compile-time check of field names compares whole names, not prefixes.
+    const std::pair<const char*, const char*> mismatches[] = {
+        {"html_url", "html"}, {"html_url", "htmlUrls"}, {"html_url", "htmlURL"}, {"id", "ID"}};
+    for (const auto& [key, field] : mismatches)
+        EXPECT_FALSE(json_detail::camelCaseKeyIs(key, field)) << key << " " << field;
 
     // Each field's reply key is the one the rule turns into the field's name.
     EXPECT_EQ(decltype(jsonField<"pullRequestReviewId">(&GHReviewComment::pullRequestReviewId))::replyKey,

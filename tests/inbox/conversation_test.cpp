@@ -1,4 +1,4 @@
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/inbox_item.h"
 #include "inbox/inbox_reason.h"
 

@@ -1,6 +1,6 @@
 #include "inbox/inbox_cache.h"
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/manual_clock.h"
 #include "platform/defaults.h"
 #include "support/records.h"

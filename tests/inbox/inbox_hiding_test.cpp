@@ -1,5 +1,5 @@
 #include "fixed_zone.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "platform/defaults.h"
 #include "support/manual_clock.h"

@@ -1,4 +1,4 @@
-#include "inbox/inbox_key.h"
+#include "records/inbox_key.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/manual_clock.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "inbox/pending_comment.h"
+#include "records/pending_comment.h"
 #include "support/records.h"
 
 #include <QJsonDocument>

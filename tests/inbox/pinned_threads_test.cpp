@@ -1,4 +1,4 @@
-#include "inbox/pinned_threads.h"
+#include "records/pinned_threads.h"
 
 #include "conversation_numbers.h"
 #include "support/records.h"

@@ -1,7 +1,7 @@
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 
 #include "github/iso_date.h"
-#include "inbox/month_day.h"
+#include "records/month_day.h"
 
 #include <QLocale>
 

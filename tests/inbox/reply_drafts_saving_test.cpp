@@ -1,4 +1,4 @@
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "support/manual_clock.h"
 #include "support/records.h"

@@ -1,4 +1,4 @@
-#include "inbox/senders.h"
+#include "records/senders.h"
 #include "platform/defaults.h"
 #include "support/records.h"
 

@@ -2,7 +2,7 @@
 #include "support/log_capture.h"
 #include "model/mission_maker.h"
 #include "support/manual_clock.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"

@@ -1,5 +1,5 @@
-#include "missions/composer_state.h"
-#include "missions/mission_composer.h"
+#include "composer/composer_state.h"
+#include "composer/mission_composer.h"
 #include "model/confirm_request.h"
 #include "model_mission_fixture.h"
 #include "support/mission_access.h"

@@ -2,7 +2,7 @@
 #include "agents/model_names.h"
 #include "missions/issue_brief.h"
 #include "missions_support.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "platform/defaults.h"
 #include "support/case_name.h"

@@ -1,6 +1,6 @@
-#include "missions/mission_thread_verbs.h"
+#include "missions/page/mission_thread_verbs.h"
 
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "missions/mission_list.h"
 #include "missions_support.h"
 #include "model/confirm_request.h"

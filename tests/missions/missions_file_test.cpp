@@ -2,7 +2,7 @@
 #include "support/manual_clock.h"
 #include "missions_support.h"
 #include "agents/mission_record.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 #include "support/mission_access.h"

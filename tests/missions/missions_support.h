@@ -5,7 +5,7 @@
 #include "agents/mission_record.h"
 #include "github/diff_line.h"
 #include "github/gh_repo.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/records.h"
 #include "platform/app_folders.h"
 

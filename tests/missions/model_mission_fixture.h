@@ -4,7 +4,7 @@
 #include "model/fresh_stored_state.h"
 #include "support/manual_clock.h"
 #include "missions_support.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/records.h"
 #include "support/task_wait.h"
 

@@ -1,4 +1,4 @@
-#include "model/app_links.h"
+#include "opening/app_links.h"
 
 #include <gtest/gtest.h>
 

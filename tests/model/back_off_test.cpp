@@ -1,7 +1,7 @@
 #include "model/back_off.h"
 
 #include "support/manual_clock.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 
 #include <gtest/gtest.h>
 

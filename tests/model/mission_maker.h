@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agents/mission.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/records.h"
 #include "support/mission_access.h"
 

@@ -1,6 +1,6 @@
 #include "fresh_stored_state.h"
 #include "support/manual_clock.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "platform/defaults.h"
 #include "test_section_switches.h"
 #include "support/records.h"

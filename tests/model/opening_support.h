@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/manual_clock.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/section_gate.h"
 #include "test_section_switches.h"
 #include "platform/defaults.h"

@@ -1,5 +1,5 @@
 #include "fresh_stored_state.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/confirm_request.h"
 #include "model/drop_state.h"
 #include "model/tip_state.h"

@@ -1,6 +1,6 @@
 #include "support/manual_clock.h"
 #include "no_stored_selection.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/api_stand_in.h"
 #include "support/records.h"
 #include "support/task_wait.h"

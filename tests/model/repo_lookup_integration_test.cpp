@@ -1,7 +1,7 @@
 #include "support/api_stand_in.h"
 #include "fresh_stored_state.h"
 #include "support/manual_clock.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/task_wait.h"
 
 #include <QCoreApplication>

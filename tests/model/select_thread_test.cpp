@@ -1,6 +1,6 @@
 #include "support/manual_clock.h"
 #include "mission_maker.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "platform/defaults.h"
 #include "support/records.h"
 

@@ -3,7 +3,7 @@
 #include "stand_in_outage.h"
 #include "inbox/inbox_cache.h"
 #include "support/manual_clock.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"
 #include "support/api_stand_in.h"

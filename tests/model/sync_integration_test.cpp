@@ -3,7 +3,7 @@
 #include "inbox/inbox_cache.h"
 #include "support/manual_clock.h"
 #include "no_stored_selection.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/fake_programs.h"
 #include "support/api_stand_in.h"
 #include "support/records.h"

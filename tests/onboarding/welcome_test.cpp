@@ -1,4 +1,4 @@
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/section_gate.h"
 #include "onboarding/welcome.h"
 #include "platform/defaults.h"

@@ -2,7 +2,7 @@
 // through the client from the stand-in, a second after the lists last
 // changed, kept quiet for two minutes while the same pull requests show.
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "pulls/stack_bases.h"
 
 #include "support/api_stand_in.h"

@@ -4,7 +4,7 @@
 #include "agent_edit_fixture.h"
 
 #include "model/overlays.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "selfreview/changes_ask.h"
 #include "selfreview/snapshot.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agents/agent_installer.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/navigation.h"
 #include "model/section_gate.h"
 #include "platform/defaults.h"

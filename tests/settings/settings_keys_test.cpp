@@ -1,6 +1,6 @@
 #include "platform/defaults.h"
 #include "platform/managed_defaults.h"
-#include "settings/settings_keys.h"
+#include "records/settings_keys.h"
 #include "support/write_file.h"
 
 #include <gtest/gtest.h>

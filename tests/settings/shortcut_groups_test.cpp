@@ -1,7 +1,7 @@
 #include "settings/shortcut_groups.h"
 
 #include "changes/changes_command.h"
-#include "inbox/inbox_key.h"
+#include "records/inbox_key.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 #include "agents/no_earlier_clones.h"
 #include "changes/changes_clone.h"
 #include "changes/folder_chooser.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/overlays.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"

@@ -4,7 +4,7 @@
 #include "compose/gh_pull_compare.h"
 #include "compose/recent_push_reply.h"
 #include "github/gh_branch.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/repositories.h"
 #include "model/test_network_monitor.h"
 #include "standin/demo_github.h"

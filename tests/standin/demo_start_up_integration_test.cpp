@@ -1,7 +1,7 @@
 #include "demo_program.h"
 
 #include "inbox/inbox_reason.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/test_network_monitor.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"

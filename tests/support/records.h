@@ -5,8 +5,8 @@
 #include "agents/agent.h"
 #include "github/gh_repo.h"
 #include "github/gh_user.h"
-#include "inbox/conversation.h"
-#include "inbox/pending_comment.h"
+#include "records/conversation.h"
+#include "records/pending_comment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

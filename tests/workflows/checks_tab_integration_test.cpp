@@ -1,6 +1,6 @@
 #include "workflows/checks_tab.h"
 
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "model/opening_support.h"
 #include "model/overlays.h"
 #include "model/test_section_switches.h"

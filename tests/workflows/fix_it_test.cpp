@@ -1,5 +1,5 @@
-#include "missions/mission_composer.h"
-#include "model/app_model.h"
+#include "composer/mission_composer.h"
+#include "root/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "model/section_gate.h"
 #include "support/manual_clock.h"

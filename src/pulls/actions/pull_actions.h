@@ -6,8 +6,8 @@
 #include "github/gh_review.h"
 #include "github/github.h"
 #include "github/pr_check.h"
-#include "inbox/conversation.h"
-#include "inbox/pending_comment.h"
+#include "records/conversation.h"
+#include "records/pending_comment.h"
 #include "pulls/actions/review_thread.h"
 
 #include <QObject>

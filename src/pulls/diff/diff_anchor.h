@@ -2,7 +2,7 @@
 
 #include "github/diff_line.h"
 #include "github/gh_review.h"
-#include "inbox/pending_comment.h"
+#include "records/pending_comment.h"
 
 #include <QHash>
 #include <QList>

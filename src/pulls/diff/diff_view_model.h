@@ -2,7 +2,7 @@
 
 #include "github/diff_line.h"
 #include "github/gh_review.h"
-#include "inbox/pending_comment.h"
+#include "records/pending_comment.h"
 #include "pulls/diff/comment_group.h"
 #include "pulls/diff/diff_file_block.h"
 #include "pulls/actions/review_thread.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inbox/inbox_key.h"
+#include "records/inbox_key.h"
 #include "pulls/diff/diff_compose.h"
 #include "pulls/diff/diff_view_model.h"
 

@@ -10,7 +10,7 @@
 #include "github/gh_review.h"
 #include "github/github.h"
 #include "github/pr_check.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "pulls/actions/review_thread.h"
 #include "pulls/merge_gate.h"
 #include "pulls/reviews/dependency_review.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inbox/inbox_key.h"
+#include "records/inbox_key.h"
 
 #include <QObject>
 #include <QString>

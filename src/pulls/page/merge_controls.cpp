@@ -5,7 +5,7 @@
 #include "model/confirm_request.h"
 #include "model/feature_gate.h"
 #include "model/model_clock.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "pulls/actions/pull_actions.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/gh_review.h"
-#include "inbox/inbox_key.h"
+#include "records/inbox_key.h"
 
 #include <QObject>
 #include <QSet>

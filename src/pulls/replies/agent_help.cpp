@@ -12,7 +12,7 @@
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "process/shell_env.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "pulls/timeline/agent_approval.h"
 #include "pulls/timeline/agent_texts.h"
 

@@ -2,7 +2,7 @@
 
 #include "agents/mission_target.h"
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QHash>
 #include <QList>

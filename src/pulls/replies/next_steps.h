@@ -2,7 +2,7 @@
 
 #include "github/gh_pull.h"
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "pulls/merge_gate.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inbox/conversation.h"
-#include "pulls/replies/own_text.h"
+#include "records/conversation.h"
+#include "pulls/own_text.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,8 +3,8 @@
 #include "agents/mission_target.h"
 #include "github/gh_pull.h"
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
-#include "inbox/pending_comment.h"
+#include "records/conversation.h"
+#include "records/pending_comment.h"
 #include "pulls/replies/reply_tone.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 #include "core/spawn.h"
 #include "github/github_error.h"
 #include "model/confirm_request.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/github.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QDateTime>
 #include <QString>

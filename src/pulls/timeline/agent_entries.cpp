@@ -1,7 +1,7 @@
 #include "pulls/timeline/agent_entries.h"
 
 #include "agents/mission.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "pulls/timeline/agent_texts.h"
 
 #include <algorithm>

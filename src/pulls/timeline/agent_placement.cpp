@@ -1,6 +1,6 @@
 #include "pulls/timeline/agent_placement.h"
 
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 
 QHash<QString, QList<QString>> agentItemsByMessage(
     const QList<TimelineMessage>& messages, const QList<AgentEntry>& entries)

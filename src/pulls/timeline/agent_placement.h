@@ -1,7 +1,7 @@
 #pragma once
 
 #include "agents/mission_line.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "pulls/timeline/timeline_message.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "github/gh_review.h"
-#include "inbox/senders.h"
-#include "pulls/replies/own_text.h"
+#include "records/senders.h"
+#include "pulls/own_text.h"
 #include "pulls/timeline/timeline_records.h"
 
 #include <QList>

@@ -3,8 +3,8 @@
 #include "github/gh_comment.h"
 #include "github/gh_pull.h"
 #include "github/gh_review.h"
-#include "inbox/conversation.h"
-#include "inbox/senders.h"
+#include "records/conversation.h"
+#include "records/senders.h"
 #include "pulls/actions/review_thread.h"
 
 #include <QList>

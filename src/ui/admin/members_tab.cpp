@@ -4,7 +4,7 @@
 #include "admin/members.h"
 #include "code/repo_detail.h"
 #include "core/spawn.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/model_clock.h"
 #include "model/session.h"
 #include "model/showcase.h"

@@ -6,13 +6,14 @@
 #include "model/app_section.h"
 #include "model/code_target.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/showcase.h"
 #include "ui/attention/panel_row.h"
 #include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
@@ -117,8 +118,7 @@ void AttentionPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QFont titleFont = monoFont(11, QFont::Medium);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+    const QFont titleFont = ListHeading::font();
     const QFont subtitleFont = monoFont(11.5);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);

@@ -2,7 +2,7 @@
 
 #include "agents/mission.h"
 #include "batches/batches.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "missions/mission_list.h"
 #include "model/model_clock.h"
 #include "ui/batches/batch_item_row.h"

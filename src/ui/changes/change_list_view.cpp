@@ -4,6 +4,7 @@
 #include "model/drop_state.h"
 #include "ui/changes/change_row.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/mini_button_style.h"
 #include "ui/kit/palette.h"
@@ -30,12 +31,7 @@ constexpr double listBottom = 10;
 // The section button: the part of its header row it is.
 constexpr int buttonPart = 1;
 
-QFont headerFont()
-{
-    QFont font = monoFont(11, QFont::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
-    return font;
-}
+QFont headerFont() { return ListHeading::font(); }
 
 double headerLineHeight()
 {

@@ -3,7 +3,7 @@
 #include "changes/changes_wording.h"
 #include "core/spawn.h"
 #include "model/overlays.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "selfreview/changes_ask.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/styled_button.h"

@@ -6,6 +6,7 @@
 #include "ui/changes/clean_card_commits.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/sheet_card.h"
@@ -98,7 +99,7 @@ CleanCard::CleanCard(WorkingCopy& copy, const ChangesServices& services, QWidget
     stack->setSpacing(10);
 
     auto* title = new KitLabel(QStringLiteral("changes"),
-        KitLabel::Style{.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true});
+        ListHeading::style(Palette::faint));
     stack->addWidget(centredRow({title, label(copy.repo().fullName, 12, Palette::dim, nullptr)}, 8, 0, m_panel));
 
     auto* prompt = new KitLabel(QFileInfo(copy.path()).fileName() + QStringLiteral(" $ git status"),

@@ -15,6 +15,7 @@
 #include "ui/kit/header_stat.h"
 #include "ui/kit/icon_action.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
 #include "ui/kit/plain_button.h"
@@ -95,7 +96,7 @@ KitLabel* prose(const QString& text, const QColor& colour, QWidget* parent = nul
 KitLabel* heading(const QString& text)
 {
     return new KitLabel(
-        text, {.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true});
+        text, ListHeading::style(Palette::faint));
 }
 
 QHBoxLayout* row(int spacing)

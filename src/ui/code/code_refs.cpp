@@ -1,7 +1,7 @@
 #include "ui/code/code_refs.h"
 
 #include "agenthelp/code_ref_list.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/session.h"
 #include "ui/ask/code_chat_line.h"
 #include "ui/kit/kit_label.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "code/file_text.h"
-#include "code/line_span.h"
+#include "records/line_span.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "code/line_span.h"
+#include "records/line_span.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "code/line_span.h"
+#include "records/line_span.h"
 #include "ui/kit/accessible_rows.h"
 #include "ui/kit/painted_selection.h"
 

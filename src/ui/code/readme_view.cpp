@@ -2,7 +2,7 @@
 
 #include "code/file_links.h"
 #include "code/repo_detail.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/showcase.h"
 #include "ui/code/file_chips.h"
 #include "ui/kit/bind.h"

@@ -5,7 +5,7 @@
 #include "code/repo_detail.h"
 #include "code/repo_page_stats.h"
 #include "core/spawn.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "model/overlays.h"

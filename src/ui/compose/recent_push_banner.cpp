@@ -1,7 +1,7 @@
 #include "ui/compose/recent_push_banner.h"
 
 #include "compose/compose.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"

@@ -2,9 +2,9 @@
 
 #include "desktop/notification_listing.h"
 #include "inbox/notifications.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/model_clock.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/showcase.h"
 #include "ui/kit/bare_scroll_area.h"
@@ -13,6 +13,7 @@
 #include "ui/kit/icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/layout_clearing.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
 #include "ui/kit/surfaces.h"
@@ -182,7 +183,7 @@ QWidget* NotificationsPanel::makeHeader(qsizetype unread)
     row->setContentsMargins(sideInset, 0, sideInset, 0);
     row->setSpacing(10);
     row->addWidget(new KitLabel(QStringLiteral("Notifications"),
-        {.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true}));
+        ListHeading::style(Palette::faint)));
     auto* count = unread > 0
         ? new KitLabel(QString::number(unread) + QStringLiteral(" unread"),
             {.size = 11, .weight = QFont::Medium, .colour = Palette::bright})

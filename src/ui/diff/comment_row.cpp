@@ -1,6 +1,6 @@
 #include "ui/diff/comment_row.h"
 
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "pulls/actions/reviewer_choice.h"
 #include "pulls/diff/comment_group.h"
 #include "ui/diff/diff_note_area.h"

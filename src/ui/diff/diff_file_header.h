@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/gh_review.h"
-#include "inbox/pending_comment.h"
+#include "records/pending_comment.h"
 #include "pulls/actions/review_thread.h"
 
 #include <QHash>

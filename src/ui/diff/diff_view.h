@@ -2,8 +2,8 @@
 
 #include "github/diff_line.h"
 #include "github/gh_review.h"
-#include "inbox/inbox_key.h"
-#include "inbox/pending_comment.h"
+#include "records/inbox_key.h"
+#include "records/pending_comment.h"
 #include "pulls/actions/review_thread.h"
 #include "pulls/diff/diff_view_model.h"
 #include "pulls/diff/diff_view_state.h"

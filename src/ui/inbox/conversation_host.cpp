@@ -7,6 +7,7 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spinner.h"
 #include "ui/kit/styled_button.h"
@@ -30,7 +31,7 @@ ConversationHost::ConversationHost(Repositories& repositories, Navigation& navig
         row->setContentsMargins(18, 0, 18, 0);
         row->setSpacing(8);
         row->addWidget(new KitLabel(QStringLiteral("visiting"),
-            {.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true}));
+            ListHeading::style(Palette::faint)));
         auto* name = new KitLabel(m_item.repo, {.size = 12, .colour = Palette::dim, .elide = Qt::ElideMiddle});
         row->addWidget(name, 1);
         row->addSpacing(8);

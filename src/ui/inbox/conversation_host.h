@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QPointer>
 #include <qcoro/qcorotask.h>

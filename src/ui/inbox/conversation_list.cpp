@@ -2,6 +2,7 @@
 
 #include "ui/kit/empty_list_art.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/row_paint_context.h"
@@ -23,12 +24,7 @@ constexpr double badgeWidth = 40;
 constexpr double trailingGap = 10;
 constexpr double bottomRoom = 24;
 
-QFont headerFont()
-{
-    QFont font = monoFont(11, QFont::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
-    return font;
-}
+QFont headerFont() { return ListHeading::font(); }
 
 QString botsTip()
 {

@@ -8,7 +8,7 @@
 #include "model/feature_gate.h"
 #include "model/model_clock.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/gh_repo.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/inbox_item.h"
 #include "model/app_section.h"
 #include "model/drop_state.h"

@@ -1,6 +1,6 @@
 #include "ui/inbox/inbox_row.h"
 
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "pulls/diff/condensed_title.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/row_paint_context.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "inbox/hidden_item.h"
 #include "inbox/inbox_reason.h"
-#include "inbox/senders.h"
+#include "records/senders.h"
 #include "model/app_section.h"
 #include "ui/inbox/conversation_list.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/character_count.h"
 #include "inbox/inbox.h"
-#include "inbox/relative_time.h"
-#include "inbox/senders.h"
+#include "records/relative_time.h"
+#include "records/senders.h"
 #include "inbox/waiting_order.h"
 #include "model/repositories.h"
 #include "model/session.h"
@@ -12,6 +12,7 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/list_header.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/list_rows.h"
 #include "ui/kit/painted_list.h"
 #include "ui/kit/palette.h"
@@ -78,12 +79,7 @@ QString shortRepoName(const QString& name)
     return name.left(bounds[5]) + QStringLiteral("…") + name.mid(bounds[bounds.size() - 5]);
 }
 
-QFont headingFont()
-{
-    QFont font = monoFont(11, QFont::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
-    return font;
-}
+QFont headingFont() { return ListHeading::font(); }
 
 // A painted widget whose parts light up under the pointer, one at a time.
 class HoveredPart : public QWidget {

@@ -2,7 +2,7 @@
 
 #include "core/spawn.h"
 #include "core/text_cutting.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"

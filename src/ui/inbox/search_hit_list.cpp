@@ -1,8 +1,8 @@
 #include "ui/inbox/search_hit_list.h"
 
 #include "inbox/inbox.h"
-#include "inbox/relative_time.h"
-#include "inbox/search_palette.h"
+#include "records/relative_time.h"
+#include "palette/search_palette.h"
 #include "inbox/search_query.h"
 #include "model/drop_state.h"
 #include "ui/kit/fonts.h"

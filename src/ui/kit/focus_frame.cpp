@@ -24,7 +24,7 @@ void paintFocusFrame(QPainter& painter, const QRect& rect, const FocusFrameLook&
 FocusFrame::FocusFrame(QWidget* field, FocusFrameLook look, QWidget* parent)
     : QWidget(parent)
     , m_field(field)
-    , m_look(std::move(look))
+    , m_look(look)
 {
     field->installEventFilter(this);
 }

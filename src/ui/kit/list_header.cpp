@@ -1,6 +1,7 @@
 #include "ui/kit/list_header.h"
 
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 
 #include <QEvent>
@@ -13,12 +14,7 @@ namespace {
 
 constexpr double rowHeight = 22, padX = 8, padTop = 20, padBottom = 12, spacing = 8, titleGap = 10, countGap = 5;
 
-QFont titleFont()
-{
-    QFont font = monoFont(11, QFont::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
-    return font;
-}
+QFont titleFont() { return ListHeading::font(); }
 QFont countFont() { return monoFont(12.5, QFont::DemiBold); }
 QFont groupFont() { return monoFont(12); }
 QString notePrefix() { return QStringLiteral("· "); }

@@ -3,6 +3,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/outline_overlay.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
@@ -137,8 +138,7 @@ void BoxGroupLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Palette::white(0.02));
     hairlineUnder(painter, rect());
-    QFont font = monoFont(11, QFont::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+    const QFont font = ListHeading::font();
     painter.setFont(font);
     painter.setPen(Palette::faint);
     painter.drawText(rect().adjusted(padX, 0, -padX, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text.toUpper());

@@ -2,6 +2,7 @@
 
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
@@ -17,7 +18,7 @@ constexpr int lineHeight = 28, below = 10;
 
 KitLabel::Style headingStyle(const QColor& colour)
 {
-    return {11, QFont::Medium, colour, true, 1.6, true};
+    return ListHeading::style(colour);
 }
 
 KitLabel* detailLabel(const QString& detail, QWidget* parent)
@@ -105,16 +106,14 @@ CrumbLink::CrumbLink(const QString& title, bool escape, std::function<void()> ac
 
 QSize CrumbLink::sizeHint() const
 {
-    QFont font = monoFont(11, QFont::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+    const QFont font = ListHeading::font();
     const QFontMetricsF metrics(font);
     return QSizeF(metrics.horizontalAdvance(text().toUpper()) + 1, metrics.height() + 2).toSize();
 }
 
 void CrumbLink::paintEvent(QPaintEvent*)
 {
-    QFont font = monoFont(11, QFont::Medium);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+    const QFont font = ListHeading::font();
     const QFontMetricsF metrics(font);
     QPainter painter(this);
     painter.setFont(font);

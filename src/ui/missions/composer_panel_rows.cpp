@@ -1,8 +1,8 @@
 #include "ui/missions/composer_panel_rows.h"
 
 #include "agents/mission.h"
-#include "missions/composer_state.h"
-#include "missions/mission_composer.h"
+#include "composer/composer_state.h"
+#include "composer/mission_composer.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"

@@ -1,7 +1,7 @@
 #include "ui/missions/composer_pickers.h"
 
 #include "agents/model_names.h"
-#include "missions/composer_state.h"
+#include "composer/composer_state.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/icons.h"

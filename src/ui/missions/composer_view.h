@@ -1,6 +1,6 @@
 #pragma once
 
-#include "missions/composer_state.h"
+#include "composer/composer_state.h"
 
 #include <QWidget>
 

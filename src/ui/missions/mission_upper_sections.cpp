@@ -3,7 +3,7 @@
 #include "agents/mission.h"
 #include "agents/model_names.h"
 #include "core/text_shortening.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "missions/mission_page_texts.h"
 #include "model/model_clock.h"
 #include "ui/kit/bare_box.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "missions/composer_state.h"
-#include "missions/mission_page_actions.h"
+#include "composer/composer_state.h"
+#include "missions/page/mission_page_actions.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "ui/page/diff_section.h"
 
 #include "core/spawn.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "pulls/page/conversation_data.h"
 #include "pulls/page/diff_writes.h"

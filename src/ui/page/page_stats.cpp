@@ -1,6 +1,6 @@
 #include "ui/page/page_stats.h"
 
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "ui/kit/palette.h"
 #include "workflows/run_times.h"
 

@@ -3,7 +3,7 @@
 #include "github/gh_pull.h"
 #include "github/gh_review.h"
 #include "github/pr_check.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 #include "pulls/merge_gate.h"
 #include "ui/kit/header_stat.h"
 

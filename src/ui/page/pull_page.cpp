@@ -12,7 +12,7 @@
 #include "model/model_clock.h"
 #include "model/navigation.h"
 #include "settings/settings_state.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"

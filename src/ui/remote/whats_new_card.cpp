@@ -1,11 +1,12 @@
 #include "ui/remote/whats_new_card.h"
 
-#include "remote/whats_new.h"
+#include "settings/whats_new.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/mini_button_style.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/ruled_box.h"
@@ -86,7 +87,7 @@ QWidget* WhatsNewCard::header()
     auto* line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(new KitLabel(QStringLiteral("What's new"),
-        {.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true}));
+        ListHeading::style(Palette::faint)));
     auto* version = new KitLabel(
         QStringLiteral("v") + m_release.version, {.size = 11, .weight = QFont::Medium, .colour = Palette::text});
     version->setObjectName(QStringLiteral("whatsNewVersion"));

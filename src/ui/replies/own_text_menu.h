@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/drop_state.h"
-#include "pulls/replies/own_text.h"
+#include "pulls/own_text.h"
 
 #include <QList>
 #include <QWidget>

@@ -8,6 +8,7 @@
 #include "ui/kit/dropdown.h"
 #include "ui/kit/fade_edges.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/list_row_marks.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/spring.h"
@@ -53,8 +54,7 @@ protected:
         painter.setFont(monoFont(10.5));
         painter.setPen(Palette::faint);
         painter.drawText(badge, Qt::AlignCenter, QString::number(paneKey(m_list.pane())));
-        QFont font = monoFont(11, QFont::Medium);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
+        const QFont font = ListHeading::font();
         painter.setFont(font);
         const double titleWidth = QFontMetricsF(font).horizontalAdvance(title());
         const QRectF text(28, 0, titleWidth + 2, 18);

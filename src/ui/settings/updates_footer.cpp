@@ -5,6 +5,7 @@
 #include "settings/updates_footer_texts.h"
 #include "ui/kit/hairline.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/tip_hover.h"
@@ -71,7 +72,7 @@ UpdatesFooter::UpdatesFooter(Updates& updates, QWidget* row, QWidget* parent)
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     m_word = new KitLabel(QStringLiteral("Updates"),
-        {.size = 11, .weight = QFont::Medium, .colour = Palette::faint, .tracking = 1.6, .upper = true});
+        ListHeading::style(Palette::faint));
     head->addWidget(m_word);
     m_version =
         new KitLabel({}, {.size = 11, .weight = QFont::Medium, .colour = Palette::dim, .elide = Qt::ElideRight});

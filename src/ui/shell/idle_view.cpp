@@ -10,6 +10,7 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/particles_backdrop.h"
 #include "ui/kit/plain_button.h"
@@ -116,7 +117,7 @@ void IdleView::rebuild()
 
     auto* heading = new QVBoxLayout;
     heading->setSpacing(10);
-    auto* inbox = new KitLabel(QStringLiteral("inbox"), {11, QFont::Medium, Palette::faint, true, 1.6, true});
+    auto* inbox = new KitLabel(QStringLiteral("inbox"), ListHeading::style(Palette::faint));
     heading->addWidget(ShellText::row(8, {inbox, ShellText::mono(QStringLiteral("loading"), 12, Palette::dim)}), 0,
         Qt::AlignHCenter);
     const QString path = m_everywhere

@@ -11,6 +11,7 @@
 #include "ui/kit/bind.h"
 #include "ui/kit/grain.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/list_heading.h"
 #include "ui/kit/overlay_layer.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/plain_button.h"
@@ -99,7 +100,7 @@ LoadingScreen::LoadingScreen(Session& session, QWidget* parent)
     m_card->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* product = new KitLabel(QString::fromLatin1(bundle::name),
-        {11, QFont::Medium, Palette::faint, true, 1.6, true});
+        ListHeading::style(Palette::faint));
     m_card->addWidget(ShellText::row(8, {product, ShellText::mono(versionText(), 12, Palette::dim)}), 0,
         Qt::AlignHCenter);
     m_card->addWidget(ShellText::row(0, {ShellText::mono(QStringLiteral("~"), 15, Palette::bright),

@@ -1,6 +1,6 @@
 #include "ui/timeline/shell_block_output.h"
 
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/text_size.h"

@@ -2,7 +2,7 @@
 
 #include "core/text_shortening.h"
 #include "github/iso_date.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/model_clock.h"
 #include "model/overlays.h"
 #include "model/tip_state.h"

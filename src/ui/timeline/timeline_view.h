@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pulls/replies/own_text.h"
+#include "pulls/own_text.h"
 #include "pulls/timeline/agent_approval.h"
 #include "pulls/timeline/agent_placement.h"
 #include "pulls/timeline/timeline_need.h"

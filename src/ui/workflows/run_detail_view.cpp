@@ -1,7 +1,7 @@
 #include "ui/workflows/run_detail_view.h"
 
 #include "github/github_downloads.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/model_clock.h"
 #include "model/session.h"
 #include "model/showcase.h"

@@ -1,6 +1,6 @@
 #include "ui/workflows/runs_list_view.h"
 
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/model_clock.h"
 #include "model/showcase.h"
 #include "ui/kit/bare_box.h"

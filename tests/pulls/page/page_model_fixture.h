@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/session.h"
 #include "pulls/page/conversation_data.h"
 #include "pulls/page/conversation_detail.h"

@@ -10,7 +10,7 @@
 #include "model/overlays.h"
 #include "platform/defaults.h"
 #include "pulls/replies/agent_help.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "pulls/timeline/agent_approval.h"
 #include "pulls/timeline/agent_entries.h"
 #include "pulls/timeline/agent_texts.h"

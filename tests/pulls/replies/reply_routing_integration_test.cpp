@@ -5,7 +5,7 @@
 
 #include "pulls/replies/agent_help.h"
 #include "pulls/replies/reply_box.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 
 #include "process/shell_env.h"
 

@@ -1,6 +1,6 @@
 // Typed commands as real child processes of the user's shell.
 
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 
 #include "process/shell_env.h"
 #include "support/task_wait.h"

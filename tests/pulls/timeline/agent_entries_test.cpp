@@ -1,7 +1,7 @@
 #include "pulls/timeline/agent_entries.h"
 
 #include "agents/mission.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "support/mission_access.h"
 #include "support/qt_printers.h"
 #include "support/records.h"

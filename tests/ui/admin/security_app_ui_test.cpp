@@ -9,7 +9,7 @@
 #include "code/repo_detail.h"
 #include "model/code_target.h"
 #include "model/navigation.h"
-#include "model/opener.h"
+#include "opening/opener.h"
 #include "support/task_wait.h"
 #include "support/ui_snapshot.h"
 #include "ui/admin/security_tab.h"

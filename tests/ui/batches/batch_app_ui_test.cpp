@@ -14,7 +14,7 @@
 #include "platform/app_folders.h"
 #include "platform/defaults.h"
 #include "remote/app_version.h"
-#include "remote/whats_new.h"
+#include "settings/whats_new.h"
 #include "support/api_stand_in.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"

@@ -4,7 +4,7 @@
 #include "changes_window_fixture.h"
 
 #include "agents/agent.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "selfreview/changes_ask.h"
 #include "support/fake_login_shell.h"
 #include "support/fake_programs.h"

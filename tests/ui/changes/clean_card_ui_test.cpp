@@ -2,7 +2,7 @@
 
 #include "changes/changes_services.h"
 #include "changes/clean_card_state.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/overlays.h"
 #include "platform/defaults.h"
 #include "support/fake_programs.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "changes/changes_services.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "platform/defaults.h"
 #include "ui/changes/hunk_document.h"
 #include "workingcopy/clone_fixture.h"

@@ -1,7 +1,7 @@
 #include "ui/changes/review_pane.h"
 
 #include "agents/agent.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "selfreview/self_review.h"
 #include "support/manual_clock.h"
 #include "support/records.h"

@@ -3,7 +3,7 @@
 #include "agents/mission.h"
 #include "code/code_services.h"
 #include "missions/mission_list.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/manual_clock.h"
 #include "support/mission_access.h"
 #include "support/records.h"

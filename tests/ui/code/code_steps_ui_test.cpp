@@ -3,7 +3,7 @@
 #include "agents/mission.h"
 #include "batches/batches.h"
 #include "missions/mission_list.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/fresh_stored_state.h"
 #include "model/navigation.h"
 #include "platform/defaults.h"

@@ -1,6 +1,6 @@
 #include "agenthelp/code_asks.h"
 #include "pulls/replies/agent_help.h"
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "pulls/timeline/agent_entries.h"
 #include "standin/stand_in_reply.h"
 #include "support/api_stand_in.h"

@@ -9,8 +9,8 @@
 #include "ui/inbox/search_sheet.h"
 
 #include "inbox/inbox.h"
-#include "inbox/search_palette.h"
-#include "model/app_model.h"
+#include "palette/search_palette.h"
+#include "root/app_model.h"
 #include "model/navigation.h"
 #include "model/overlays.h"
 #include "model/repositories.h"

@@ -1,7 +1,7 @@
 #include "ui/inbox/menu_bar_list.h"
 
 #include "inbox/inbox.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/repositories.h"
 #include "model/session.h"
 #include "support/manual_clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "support/records.h"
 #include "ui/inbox/conversation_list.h"
 #include "ui/inbox/conversations_screen.h"

@@ -1,7 +1,7 @@
 #include "ui/inbox/search_sheet.h"
 
 #include "inbox/inbox.h"
-#include "inbox/search_palette.h"
+#include "palette/search_palette.h"
 #include "model/drop_state.h"
 #include "model/fresh_stored_state.h"
 #include "model/navigation.h"

@@ -1,6 +1,6 @@
 #include "ui/missions/mission_panel.h"
 
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "missions/model_mission_fixture.h"
 #include "model/confirm_request.h"
 #include "support/mission_access.h"

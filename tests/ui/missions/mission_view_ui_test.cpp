@@ -1,6 +1,6 @@
 #include "ui/missions/mission_view.h"
 
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "missions/mission_page_state.h"
 #include "missions/missions_support.h"
 #include "model/confirm_request.h"

@@ -8,7 +8,7 @@
 #include "pulls/replies/reply_box.h"
 #include "ui/page/diff_section.h"
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/session.h"
 #include "support/manual_clock.h"
 #include "support/records.h"

@@ -6,7 +6,7 @@
 
 #include "ui/page/pull_page.h"
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/session.h"
 #include "pulls/page/conversation_data.h"
 #include "pulls/page/page_choices.h"

@@ -6,7 +6,7 @@
 
 #include "agents/mission.h"
 #include "missions/mission_list.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/confirm_request.h"
 #include "model/navigation.h"
 #include "model/overlays.h"

@@ -3,7 +3,7 @@
 
 #include "support/ui_snapshot.h"
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "platform/defaults.h"
 #include "support/manual_clock.h"
 #include "ui/kit/hairline.h"

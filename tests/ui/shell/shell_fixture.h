@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "platform/defaults.h"
 #include "support/manual_clock.h"
 #include "ui/kit/overlay_layer.h"

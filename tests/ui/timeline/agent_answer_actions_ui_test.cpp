@@ -1,6 +1,6 @@
 #include "agenthelp/agent_publish.h"
 #include "agents/mission.h"
-#include "model/app_model.h"
+#include "root/app_model.h"
 #include "model/confirm_request.h"
 #include "support/manual_clock.h"
 #include "support/mission_access.h"

@@ -1,4 +1,4 @@
-#include "pulls/replies/shell_run.h"
+#include "process/shell_run.h"
 #include "pulls/timeline/agent_entries.h"
 #include "ui/timeline/shell_block.h"
 #include "ui/timeline/shell_block_output.h"

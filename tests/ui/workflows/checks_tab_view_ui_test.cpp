@@ -1,6 +1,6 @@
 #include "ui/workflows/checks_tab_view.h"
 
-#include "missions/mission_composer.h"
+#include "composer/mission_composer.h"
 #include "model/opening_support.h"
 #include "model/overlays.h"
 #include "ui/kit/kit_label.h"
