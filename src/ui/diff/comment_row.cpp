@@ -15,6 +15,7 @@
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
 
 #include <QHBoxLayout>
@@ -34,6 +35,14 @@ constexpr int foldAfter = 24;
 MarkdownView* markdown(const QString& text, QWidget* parent)
 {
     return new MarkdownView(text, foldAfter, std::nullopt, true, parent);
+}
+
+QCoro::Task<bool> saveOwnLine(QPointer<DiffNoteArea> area, GHReviewComment comment, QString text)
+{
+    const DiffNoteArea::SaveLine save = area ? area->lineSaver() : DiffNoteArea::SaveLine();
+    if (!save)
+        co_return false;
+    co_return co_await save(std::move(comment), std::move(text));
 }
 
 }
@@ -160,12 +169,13 @@ QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment
     const CommentAuthor author = commentAuthor(comment, settings.me);
     const bool canEdit = author.mine && settings.editsLines;
     if (canEdit && content.editingLine == comment.id) {
-        LineComposer* editor = area.editor(QStringLiteral("line:%1").arg(comment.id),
-            {.action = QStringLiteral("save")}, parent, comment.body);
-        QObject::connect(editor, &LineComposer::cancelled, &area, &DiffNoteArea::lineEditCancelled);
-        QObject::connect(editor, &LineComposer::added, &area,
-            [&area, comment](const QString& text) { Q_EMIT area.lineEditSaved(comment, text); });
-        return editor;
+        QPointer<DiffNoteArea> owner(&area);
+        return area.ownEditor(QStringLiteral("line:%1").arg(comment.id), comment.body,
+            [owner] {
+                if (owner)
+                    Q_EMIT owner->lineEditCancelled();
+            },
+            [owner, comment](QString text) { return saveOwnLine(owner, comment, std::move(text)); }, parent);
     }
 
     const std::optional<QStringList> current

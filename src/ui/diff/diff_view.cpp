@@ -165,7 +165,9 @@ DiffNoteArea* DiffView::makeNote(const QString& anchor, int block)
         [this](qint64 id) { changeState([&](DiffViewState& s) { s.editingLine = id; }); });
     connect(area, &DiffNoteArea::lineEditCancelled, this,
         [this] { changeState([](DiffViewState& s) { s.editingLine.reset(); }); });
-    connect(area, &DiffNoteArea::lineEditSaved, this, &DiffView::lineEditRequested);
+    area->setLineSaver([self = QPointer<DiffView>(this)](GHReviewComment comment, QString text) {
+        return saveLine(self, std::move(comment), std::move(text));
+    });
     connect(area, &DiffNoteArea::lineDeleteRequested, this, &DiffView::lineDeleteRequested);
     connect(area, &DiffNoteArea::pendingEditStarted, this,
         [this](const QUuid& id) { changeState([&](DiffViewState& s) { s.editingPending = id; }); });
@@ -232,12 +234,22 @@ void DiffView::replyFinished(bool sent)
     relayout();
 }
 
-void DiffView::lineEditFinished(bool saved)
+void DiffView::setLineSaver(DiffNoteArea::SaveLine save)
 {
-    if (!saved)
-        return;
-    m_state.editingLine.reset();
-    relayout();
+    m_saveLine = std::move(save);
+}
+
+QCoro::Task<bool> DiffView::saveLine(QPointer<DiffView> view, GHReviewComment comment, QString text)
+{
+    const DiffNoteArea::SaveLine save = view ? view->m_saveLine : DiffNoteArea::SaveLine();
+    if (!save)
+        co_return false;
+    const bool saved = co_await save(std::move(comment), std::move(text));
+    if (saved && view) {
+        view->m_state.editingLine.reset();
+        view->scheduleRelayout();
+    }
+    co_return saved;
 }
 
 // Every area shows the model and state of now before the layout reads its height.

@@ -85,10 +85,12 @@ public:
     // The note area over the row of `anchor`, when it exists.
     DiffNoteArea* noteArea(const QString& anchor) const { return m_notes.value(anchor); }
 
-    // The embedder's answer to replyRequested and lineEditRequested: the
-    // editor closes only once the text was sent or saved.
+    // The embedder's answer to replyRequested: the editor closes only once
+    // the text was sent.
     void replyFinished(bool sent);
-    void lineEditFinished(bool saved);
+    // Saves an edit of one of the user's review comments; its editor reads
+    // "saving…" until the save reports, and closes only on success.
+    void setLineSaver(DiffNoteArea::SaveLine save);
 
     // Lays the diff out again after a change to the state or the notes.
     void relayout();
@@ -118,7 +120,6 @@ Q_SIGNALS:
     void resolveRequested(const ReviewThread& thread, bool resolve);
     void replyRequested(const GHReviewComment& comment, const QString& text);
     void suggestionApplied(const GHReviewComment& comment, const Suggestion& suggestion, const QStringList& current);
-    void lineEditRequested(const GHReviewComment& comment, const QString& text);
     void lineDeleteRequested(const GHReviewComment& comment, const QString& anchorId);
     void linkActivated(const QString& address);
     // A line comment editor was made in one of the notes.
@@ -144,6 +145,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static QCoro::Task<bool> saveLine(QPointer<DiffView> view, GHReviewComment comment, QString text);
     void rebuildModel();
     bool takesComments() const { return m_inputs.notes.takesComments; }
     DiffNoteSettings noteSettings() const;
@@ -196,6 +198,7 @@ private:
     int m_scrollTo = 0;
     Spring m_scrollSpring = Springs::scroll;
     QHash<QString, QPointer<DiffNoteArea>> m_notes;
+    DiffNoteArea::SaveLine m_saveLine;
     bool m_refreshing = false;
     bool m_inLayout = false;
     bool m_relayoutQueued = false;
