@@ -1,0 +1,70 @@
+"""An agent's answer on a pull request's page: a comment sent to the demo's
+agent from #17's conversation, its answer card with the AI mark and its
+actions, and the mission's diff shown and hidden under the card."""
+
+import subprocess
+
+from desktop import StepFailed
+
+COMMENT = "cassia-m: Nice win. Does the cache survive a restart of the watcher"
+
+
+def pointer_to(node, walk, wheel=0):
+    """Moves the pointer over `node`, and turns the wheel down there."""
+    x, y = walk.tree.centre(node)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))], check=True)
+    if wheel:
+        subprocess.run(["xdotool", "click", "--repeat", str(wheel), "--delay", "40", "5"], check=True)
+
+
+def on_screen(walk, role, name):
+    """Scrolls the page until the control is inside the page's column."""
+    column = walk.find("list item", COMMENT, contains=True)
+    for _ in range(12):
+        node = walk.find(role, name)
+        _, y, _, h = walk.tree.extents(node)
+        if 0 < y and y + h < 800:
+            return node
+        pointer_to(column, walk, wheel=3)
+    raise StepFailed("%r never came on screen" % name)
+
+
+def send_comment(walk):
+    walk.app.key("ctrl+1")
+    walk.press("list item", "tidewater #17", contains=True)
+    walk.find("label", "Cache parsed front matter between builds", contains=True)
+    # The chip shows while the pointer is over its comment.
+    pointer_to(walk.find("list item", COMMENT, contains=True), walk)
+    walk.press("push button", "▶ send to claude")
+    walk.find("label", "finished · 2 files changed", contains=True, timeout=120)
+    walk.find("push button", "Post it as your comment")
+    on_screen(walk, "push button", "view diff")
+    walk.dump("answer")
+    walk.count("answer")
+
+
+def view_diff(walk):
+    walk.press("push button", "view diff")
+    walk.find("push button", "hide diff")
+    walk.find(None, "The agent's changes", timeout=20)
+    # With several files each starts folded; its header opens it.
+    walk.press("heading", "src/build.js, 2 added, 1 removed, folded")
+    walk.find("heading", "src/build.js, 2 added, 1 removed", timeout=10)
+    walk.find("list item", "line 1: export function build(pages) {", contains=True, timeout=10)
+    walk.dump("answer-diff")
+    walk.count("answer-diff")
+
+
+def hide_diff(walk):
+    walk.press("push button", "hide diff")
+    walk.find("push button", "view diff")
+    walk.gone(None, "The agent's changes")
+
+
+def steps(walk):
+    return [
+        ("Reach the inbox", walk.reach_inbox),
+        ("A comment sent to the agent", lambda: send_comment(walk)),
+        ("The answer's diff", lambda: view_diff(walk)),
+        ("The diff hidden", lambda: hide_diff(walk)),
+    ]
