@@ -112,6 +112,8 @@ public:
     // A line's comment button; a file header's fold and viewed box.
     QStringList accessibleRowActions(qsizetype row) const override;
     void accessibleRowAction(qsizetype row, const QString& action) override;
+    // The row the arrow keys stand on while the view has the focus.
+    std::optional<qsizetype> accessibleFocusRow() const override;
 
 Q_SIGNALS:
     void viewedToggled(const QString& path, bool viewed);
@@ -142,7 +144,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Clicks act on press; the release is taken so it reaches nothing behind.
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Down and Up walk the rows that act (lines that take a comment, file
+    // headers), drawn with a focus ring; Return comments on the line (Shift:
+    // on the lines up to here) or folds the file, as a click on them does.
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     static QCoro::Task<bool> saveLine(QPointer<DiffView> view, GHReviewComment comment, QString text);
@@ -179,6 +186,10 @@ private:
     QPointF contentPoint(const QPointF& viewportPoint) const;
     double flashOf(const QString& anchor) const;
     QRectF itemRect(const DiffLayoutItem& item) const;
+    // The layout index of the key row, when it is still laid out.
+    int keyRow() const;
+    void moveKeyRow(int step);
+    void pressKeyRow(bool shift);
     void clickIndex(const QRectF& rect, const QPointF& point);
     void clickHeader(const DiffLayoutItem& item, const QRectF& rect, const QPointF& point);
 
@@ -203,6 +214,7 @@ private:
     bool m_inLayout = false;
     bool m_relayoutQueued = false;
     int m_hoverItem = -1;
+    std::optional<DiffLayoutItem> m_keyItem; // the row the arrow keys stand on
     TipRegion* m_tip = nullptr;
     PaintedSelection m_selection;
     bool m_selecting = false;

@@ -193,6 +193,59 @@ TEST(DiffViewUi, AGutterClickStartsACommentAndShiftWidensIt)
     EXPECT_FALSE(f.view.state().composing);
 }
 
+// The arrow keys walk the rows a click acts on, and Return does what the
+// click does: a comment on the line, Shift for the lines up to it, a fold on
+// a header.
+TEST(DiffViewUi, TheKeyboardReachesTheGuttersCommentAndTheHeadersFold)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(2, 10);
+    in.notes.takesComments = true;
+    Fixture f(in);
+    f.view.show();
+    EXPECT_TRUE(f.view.focusPolicy() & Qt::TabFocus);
+    const auto keyItem = [&]() -> std::optional<DiffLayoutItem> {
+        const std::optional<qsizetype> row = f.view.accessibleFocusRow();
+        return row ? std::optional(f.view.layout().items()[*row]) : std::nullopt;
+    };
+    const auto at = [](DiffLayoutItem::Kind kind, int block, int row) {
+        return [=](const std::optional<DiffLayoutItem>& item) {
+            return item && item->kind == kind && item->block == block && item->row == row;
+        };
+    };
+    EXPECT_FALSE(keyItem());
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 0, -1)(keyItem()));
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::line, 0, 0)(keyItem()));
+    QTest::keyClick(&f.view, Qt::Key_Return);
+    ASSERT_TRUE(f.view.state().composing);
+    EXPECT_EQ(*f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 1, std::nullopt}));
+    f.view.setFocus();
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    QTest::keyClick(&f.view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(*f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 3, 1}));
+
+    // Back up to the header: Return folds the file, and the next row down is the other file's header.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&f.view, Qt::Key_Up);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 0, -1)(keyItem()));
+    QTest::keyClick(&f.view, Qt::Key_Up);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 0, -1)(keyItem())) << "the first row stays the key row";
+    QTest::keyClick(&f.view, Qt::Key_Return);
+    finishAnimations(f.view);
+    EXPECT_TRUE(f.view.layout().blocks()[0].folded);
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 1, -1)(keyItem()));
+
+    // Without pending comments the lines take no comment: only the headers are walked.
+    in.notes.takesComments = false;
+    f.view.setInputs(in);
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 1, -1)(keyItem()));
+}
+
 // The reader's row of a layout item.
 QAccessibleInterface* readerRow(DiffView& view, DiffLayoutItem::Kind kind, int block, int row = -1)
 {
