@@ -4,9 +4,11 @@
 #include "support/manual_clock.h"
 #include "support/ui_snapshot.h"
 #include "ui/diff/reviewed_diff.h"
+#include "ui/replies/own_text_editor.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -244,6 +246,53 @@ TEST(DiffViewUi, TheKeyboardReachesTheGuttersCommentAndTheHeadersFold)
     f.view.setInputs(in);
     QTest::keyClick(&f.view, Qt::Key_Down);
     EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 1, -1)(keyItem()));
+}
+
+// An edit of the user's own review comment closes only once the embedder's
+// save succeeded; a failed one keeps the editor with the typed text.
+TEST(DiffViewUi, AnOwnCommentsEditorClosesOnlyOnASuccessfulSave)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(1, 10);
+    in.notes.me = QStringLiteral("ann");
+    in.notes.editsLines = true;
+    GHReviewComment mine;
+    mine.id = 4;
+    mine.user = GHUser {QStringLiteral("ann"), std::nullopt};
+    mine.path = QStringLiteral("f0.c");
+    mine.line = 5;
+    mine.side = QStringLiteral("RIGHT");
+    mine.body = QStringLiteral("Why five?");
+    in.reviewComments = {mine};
+    Fixture f(in);
+    QList<QString> saved;
+    bool succeeds = false;
+    f.view.setLineSaver([&](GHReviewComment comment, QString text) -> QCoro::Task<bool> {
+        saved.append(QString::number(comment.id) + u':' + text);
+        co_return succeeds;
+    });
+    f.view.show();
+    f.view.state().editingLine = 4;
+    f.view.relayout();
+    DiffNoteArea* area = f.view.noteArea(QStringLiteral("f0.c#RIGHT#5"));
+    ASSERT_TRUE(area);
+    OwnTextEditor* editor = area->ownEditorAt(QStringLiteral("line:4"));
+    ASSERT_TRUE(editor);
+    editor->textBox()->setPlainText(QStringLiteral("Why five and not six?"));
+
+    editor->save();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(saved, QList<QString> {QStringLiteral("4:Why five and not six?")});
+    EXPECT_EQ(f.view.state().editingLine, 4);
+    ASSERT_EQ(area->ownEditorAt(QStringLiteral("line:4")), editor);
+    EXPECT_FALSE(editor->saving());
+    EXPECT_EQ(editor->textBox()->toPlainText(), QStringLiteral("Why five and not six?"));
+
+    succeeds = true;
+    editor->save();
+    QTRY_VERIFY(!f.view.state().editingLine);
+    QTRY_VERIFY(!area->ownEditorAt(QStringLiteral("line:4")));
+    EXPECT_EQ(saved.size(), 2);
 }
 
 // The reader's row of a layout item.
