@@ -8,6 +8,7 @@
 #include "ui/diff/suggested_change_view.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -115,12 +116,24 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
     row->setContentsMargins(padX, padY + outerY + 5, padX, padY + outerY + 5);
     row->setSpacing(0);
 
+    // The column holds the name and its gap; the mark may stand in the gap.
+    auto* column = new QWidget(this);
+    column->setFixedWidth(int(std::round(nameColumnWidth())));
+    auto* names = bareRow(column, int(ChatRowLook::markGap));
     auto* name = new KitLabel(frame.author.name,
-        {.size = 13, .colour = nameColour(frame.author), .elide = Qt::ElideMiddle}, this);
-    name->setFixedWidth(int(std::round(nameColumnWidth())) - 12);
+        {.size = 13, .colour = nameColour(frame.author), .elide = Qt::ElideMiddle}, column);
+    name->setMaximumWidth(column->width() - int(ChatRowLook::nameGap));
     attachTip(name, frame.author.login);
-    row->addWidget(name, 0, Qt::AlignTop);
-    row->addSpacing(12);
+    names->addWidget(name, 0, Qt::AlignTop);
+    // The hosted reviewer's notes carry the AI mark after the name.
+    if (const std::optional<QString> by = ChatRowLook {.login = frame.author.login, .name = frame.author.name}.aiBy()) {
+        auto* mark = new KitLabel(QStringLiteral("✦"), {.size = 10, .colour = Palette::dim, .mono = false}, column);
+        mark->setObjectName(QStringLiteral("ai-mark"));
+        attachTip(mark, QStringLiteral("Written by ") + *by);
+        names->addWidget(mark, 0, Qt::AlignVCenter);
+    }
+    names->addStretch(1);
+    row->addWidget(column, 0, Qt::AlignTop);
 
     content->setParent(this);
     row->addWidget(content, 1);

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -251,6 +252,13 @@ TEST(CommentRowTest, AuthorNamesAndTheUsersOwnRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.login.toStdString());
         EXPECT_EQ(commentAuthor(reviewComment(1, c.login, "x"), c.me), c.expected);
+        // Only the hosted reviewer's notes carry the AI mark.
+        CommentRow row({c.expected, QStringLiteral("3h")}, new QWidget, nullptr);
+        const QLabel* mark = row.findChild<QLabel*>(QStringLiteral("ai-mark"));
+        EXPECT_EQ(mark != nullptr, c.expected.name == QLatin1String("Copilot"));
+        if (mark) {
+            EXPECT_EQ(mark->accessibleName(), QStringLiteral("Written by Copilot"));
+        }
     }
 }
 
