@@ -551,7 +551,8 @@ void DiffView::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(Palette::white(0.55), 1.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect.left(), rect.top(), rect.width(), item.lineHeight()).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+        const QRectF line(rect.left(), rect.top(), rect.width(), item.lineHeight());
+        painter.drawRoundedRect(line.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
     }
 }
 

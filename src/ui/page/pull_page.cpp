@@ -455,7 +455,9 @@ QWidget* PullPage::answerActions(const AgentEntry& answer)
                     open.insert(id);
                 choices->setOpenAgentDiffs(open);
             }});
-    const auto follow = [actions, choices, id = answer.id] { actions->setDiffShown(choices->openAgentDiffs().contains(id)); };
+    const auto follow = [actions, choices, id = answer.id] {
+        actions->setDiffShown(choices->openAgentDiffs().contains(id));
+    };
     follow();
     connect(choices, &PageChoices::openAgentDiffsChanged, actions, follow);
     return actions;

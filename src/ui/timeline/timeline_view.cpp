@@ -1094,8 +1094,9 @@ void TimelineView::syncBodies()
             }
             if (QWidget* diff = m_answerDiffs.value(m_agent.at(entry.index).id)) {
                 const QRectF& card = entry.card;
-                diff->setGeometry(QRectF(columnLeft() + card.left(), entry.top - offset + card.bottom() + Metric::answerDiffGap,
-                    card.width(), diff->sizeHint().height()).toAlignedRect());
+                const double top = entry.top - offset + card.bottom() + Metric::answerDiffGap;
+                diff->setGeometry(
+                    QRectF(columnLeft() + card.left(), top, card.width(), diff->sizeHint().height()).toAlignedRect());
                 diff->show();
             }
         }

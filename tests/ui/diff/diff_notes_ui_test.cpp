@@ -466,7 +466,8 @@ TEST(DiffNoteAreaTest, AnOwnCommentIsEditedInTheOwnTextEditor)
 {
     DiffNoteContent content;
     content.anchor = QStringLiteral("a.c#RIGHT#7");
-    content.groups = {{QStringLiteral("T1"), thread("T1"), {reviewComment(1, "bob", "theirs"), reviewComment(2, "ann", "mine")}}};
+    content.groups
+        = {{QStringLiteral("T1"), thread("T1"), {reviewComment(1, "bob", "theirs"), reviewComment(2, "ann", "mine")}}};
     content.editingLine = 2;
     DiffNoteArea area(settings(), content);
     QList<std::pair<qint64, QString>> asked;

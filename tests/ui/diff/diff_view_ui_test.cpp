@@ -222,7 +222,8 @@ TEST(DiffViewUi, TheKeyboardReachesTheGuttersCommentAndTheHeadersFold)
     EXPECT_TRUE(at(DiffLayoutItem::Kind::line, 0, 0)(keyItem()));
     QTest::keyClick(&f.view, Qt::Key_Return);
     ASSERT_TRUE(f.view.state().composing);
-    EXPECT_EQ(*f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 1, std::nullopt}));
+    EXPECT_EQ(
+        *f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 1, std::nullopt}));
     f.view.setFocus();
     QTest::keyClick(&f.view, Qt::Key_Down);
     QTest::keyClick(&f.view, Qt::Key_Down);

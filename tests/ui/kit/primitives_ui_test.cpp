@@ -466,9 +466,11 @@ TEST(ChatRowLookTest, TheAiMarkCreditsAnAgentOrTheHostedReviewer)
         if (!mark)
             continue;
         const QFontMetricsF names(chatNameFont());
-        const double nameEnd = row.left() + names.horizontalAdvance(names.elidedText(c.look.name, Qt::ElideMiddle, c.look.nameWidth()));
-        EXPECT_GE(mark->left(), std::min(nameEnd + ChatRowLook::markGap, row.left() + c.look.contentLeft() - mark->width()) - 0.01);
-        EXPECT_LE(mark->right(), row.left() + c.look.contentLeft() + 0.01);
+        const QString shown = names.elidedText(c.look.name, Qt::ElideMiddle, c.look.nameWidth());
+        const double nameEnd = row.left() + names.horizontalAdvance(shown);
+        const double columnEnd = row.left() + c.look.contentLeft();
+        EXPECT_GE(mark->left(), std::min(nameEnd + ChatRowLook::markGap, columnEnd - mark->width()) - 0.01);
+        EXPECT_LE(mark->right(), columnEnd + 0.01);
         EXPECT_GT(mark->width(), 0);
     }
 }
