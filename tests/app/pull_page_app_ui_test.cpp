@@ -898,7 +898,7 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
         .target = MissionTarget {QStringLiteral("step-2"), 7, page()->detail().data().item().url, std::nullopt},
     }, &missions);
     // Two runs of the mission, each closed by an answer: only the latest
-    // run's answer offers its actions.
+    // run's answer offers the mission's work; the earlier one only its post.
     const QDateTime at = clock.now().addSecs(-30 * 60);
     const auto line = [&](MissionLine::Kind kind, const QString& text, int minutes) {
         return MissionLine {QUuid::createUuid(), at.addSecs(minutes * 60), text, kind};
@@ -914,15 +914,46 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
     missions.setMissions(QList<Mission*> {mission} + missions.missions());
     const QString latestAnswer = QStringLiteral("answer-") + mission->id().toString(QUuid::WithoutBraces).toUpper()
         + QStringLiteral("-1");
+    const QString earlierAnswer = QStringLiteral("answer-") + mission->id().toString(QUuid::WithoutBraces).toUpper()
+        + QStringLiteral("-0");
+    const auto actionsIn = [&](const QString& answer) -> AgentAnswerActions* {
+        const std::optional<QRectF> frame = page()->timeline()->frameOf(QStringLiteral("msg-") + answer);
+        for (AgentAnswerActions* shown : page()->findChildren<AgentAnswerActions*>())
+            if (frame && shown->isVisible() && frame->contains(QPointF(shown->geometry().center())))
+                return shown;
+        return nullptr;
+    };
     AgentAnswerActions* actions = nullptr;
+    AgentAnswerActions* earlier = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        const QList<AgentAnswerActions*> shown = page()->findChildren<AgentAnswerActions*>();
-        actions = shown.size() == 1 ? shown.first() : nullptr;
-        return actions && actions->isVisible();
+        actions = actionsIn(latestAnswer);
+        earlier = actionsIn(earlierAnswer);
+        return actions && earlier && actions != earlier;
     }));
-    const std::optional<QRectF> answerFrame = page()->timeline()->frameOf(QStringLiteral("msg-") + latestAnswer);
-    ASSERT_TRUE(answerFrame);
-    EXPECT_TRUE(answerFrame->contains(QPointF(actions->geometry().center()))) << "the actions stand under the latest run's answer";
+    EXPECT_TRUE(earlier->postButton()->isVisible());
+    EXPECT_FALSE(earlier->pushButton()->isVisible());
+    EXPECT_FALSE(earlier->diffButton()->isVisible());
+
+    // "view diff" shows the mission's diff under the latest answer's card; "hide diff" takes it away.
+    ASSERT_TRUE(actions->diffButton()->isVisible());
+    EXPECT_EQ(actions->diffButton()->text(), QStringLiteral("view diff"));
+    MissionAccess(mission).setDiff({DiffLine {QStringLiteral("hunk"), 0, 0, QStringLiteral("@@ -1 +1 @@")},
+        DiffLine {QStringLiteral("del"), 1, 0, QStringLiteral("retrun 0;")},
+        DiffLine {QStringLiteral("add"), 0, 1, QStringLiteral("return 0;")}});
+    actions->diffButton()->click();
+    EXPECT_EQ(actions->diffButton()->text(), QStringLiteral("hide diff"));
+    QWidget* diff = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        diff = page()->timeline()->answerDiff(latestAnswer);
+        return diff && diff->isVisible() && diff->height() > 20;
+    }));
+    const std::optional<QRectF> entry = page()->timeline()->frameOf(QStringLiteral("msg-") + latestAnswer);
+    ASSERT_TRUE(entry);
+    EXPECT_GE(diff->geometry().top(), actions->geometry().bottom()) << "the diff stands under the answer's card";
+    EXPECT_LE(QRectF(diff->geometry()).bottom(), entry->bottom() + 1) << "the answer's entry makes room for its diff";
+    actions->diffButton()->click();
+    EXPECT_EQ(actions->diffButton()->text(), QStringLiteral("view diff"));
+    ASSERT_TRUE(waitUntil([&] { return !page()->timeline()->answerDiff(latestAnswer); }));
     // The conversation grows with the answers: what follows moves down.
     QWidget* column = page()->scrollArea()->widget();
     ASSERT_TRUE(waitUntil([&] {
@@ -950,8 +981,8 @@ TEST_F(PullPageAppTest, TheNewestAnswerPushesTheMissionsWorkAfterACardThatNamesW
     // Nothing left to push: the toast says so and no card opens.
     MissionAccess(mission).setChangedFiles({});
     ASSERT_TRUE(waitUntil([&] {
-        const QList<AgentAnswerActions*> shown = page()->findChildren<AgentAnswerActions*>();
-        return shown.size() == 1 && !shown.first()->pushButton()->isVisible();
+        AgentAnswerActions* latest = actionsIn(latestAnswer);
+        return latest && !latest->pushButton()->isVisible();
     }));
     app->model().agentPublish().confirmPush(mission);
     EXPECT_FALSE(app->model().overlays().confirm());

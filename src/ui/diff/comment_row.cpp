@@ -8,6 +8,7 @@
 #include "ui/diff/suggested_change_view.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/bare_box.h"
+#include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/text_size.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/markdown/markdown_view.h"
+#include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
 
 #include <QHBoxLayout>
@@ -34,6 +36,14 @@ constexpr int foldAfter = 24;
 MarkdownView* markdown(const QString& text, QWidget* parent)
 {
     return new MarkdownView(text, foldAfter, std::nullopt, true, parent);
+}
+
+QCoro::Task<bool> saveOwnLine(QPointer<DiffNoteArea> area, GHReviewComment comment, QString text)
+{
+    const DiffNoteArea::SaveLine save = area ? area->lineSaver() : DiffNoteArea::SaveLine();
+    if (!save)
+        co_return false;
+    co_return co_await save(std::move(comment), std::move(text));
 }
 
 }
@@ -106,12 +116,24 @@ CommentRow::CommentRow(const Frame& frame, QWidget* content, QWidget* trailing, 
     row->setContentsMargins(padX, padY + outerY + 5, padX, padY + outerY + 5);
     row->setSpacing(0);
 
+    // The column holds the name and its gap; the mark may stand in the gap.
+    auto* column = new QWidget(this);
+    column->setFixedWidth(int(std::round(nameColumnWidth())));
+    auto* names = bareRow(column, int(ChatRowLook::markGap));
     auto* name = new KitLabel(frame.author.name,
-        {.size = 13, .colour = nameColour(frame.author), .elide = Qt::ElideMiddle}, this);
-    name->setFixedWidth(int(std::round(nameColumnWidth())) - 12);
+        {.size = 13, .colour = nameColour(frame.author), .elide = Qt::ElideMiddle}, column);
+    name->setMaximumWidth(column->width() - int(ChatRowLook::nameGap));
     attachTip(name, frame.author.login);
-    row->addWidget(name, 0, Qt::AlignTop);
-    row->addSpacing(12);
+    names->addWidget(name, 0, Qt::AlignTop);
+    // The hosted reviewer's notes carry the AI mark after the name.
+    if (const std::optional<QString> by = ChatRowLook {.login = frame.author.login, .name = frame.author.name}.aiBy()) {
+        auto* mark = new KitLabel(QStringLiteral("✦"), {.size = 10, .colour = Palette::dim, .mono = false}, column);
+        mark->setObjectName(QStringLiteral("ai-mark"));
+        attachTip(mark, QStringLiteral("Written by ") + *by);
+        names->addWidget(mark, 0, Qt::AlignVCenter);
+    }
+    names->addStretch(1);
+    row->addWidget(column, 0, Qt::AlignTop);
 
     content->setParent(this);
     row->addWidget(content, 1);
@@ -160,12 +182,13 @@ QWidget* makeReviewCommentRow(DiffNoteArea& area, const GHReviewComment& comment
     const CommentAuthor author = commentAuthor(comment, settings.me);
     const bool canEdit = author.mine && settings.editsLines;
     if (canEdit && content.editingLine == comment.id) {
-        LineComposer* editor = area.editor(QStringLiteral("line:%1").arg(comment.id),
-            {.action = QStringLiteral("save")}, parent, comment.body);
-        QObject::connect(editor, &LineComposer::cancelled, &area, &DiffNoteArea::lineEditCancelled);
-        QObject::connect(editor, &LineComposer::added, &area,
-            [&area, comment](const QString& text) { Q_EMIT area.lineEditSaved(comment, text); });
-        return editor;
+        QPointer<DiffNoteArea> owner(&area);
+        return area.ownEditor(QStringLiteral("line:%1").arg(comment.id), comment.body,
+            [owner] {
+                if (owner)
+                    Q_EMIT owner->lineEditCancelled();
+            },
+            [owner, comment](QString text) { return saveOwnLine(owner, comment, std::move(text)); }, parent);
     }
 
     const std::optional<QStringList> current

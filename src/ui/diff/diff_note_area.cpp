@@ -6,6 +6,7 @@
 #include "ui/diff/review_thread_view.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/kit/bare_box.h"
+#include "ui/replies/own_text_editor.h"
 
 #include <QVBoxLayout>
 
@@ -102,8 +103,12 @@ LineComposer* DiffNoteArea::editorAt(const QString& key) const
     return m_editors.value(key);
 }
 
-LineComposer* DiffNoteArea::editor(const QString& key, const LineComposer::Inputs& inputs, QWidget* parent,
-    const QString& draft)
+OwnTextEditor* DiffNoteArea::ownEditorAt(const QString& key) const
+{
+    return m_ownEditors.value(key);
+}
+
+LineComposer* DiffNoteArea::editor(const QString& key, const LineComposer::Inputs& inputs, QWidget* parent)
 {
     m_claimed.insert(key);
     LineComposer* made = m_editors.value(key);
@@ -113,8 +118,6 @@ LineComposer* DiffNoteArea::editor(const QString& key, const LineComposer::Input
         made->setInputs(inputs);
     } else {
         made = new LineComposer(inputs, this);
-        if (!draft.isEmpty())
-            made->setDraft(draft);
         m_editors.insert(key, made);
         Q_EMIT editorMade(made);
     }
@@ -128,11 +131,38 @@ LineComposer* DiffNoteArea::editor(const QString& key, const LineComposer::Input
     return made;
 }
 
+OwnTextEditor* DiffNoteArea::ownEditor(const QString& key, const QString& original, std::function<void()> cancel,
+    std::function<QCoro::Task<bool>(QString)> save, QWidget* parent)
+{
+    m_claimed.insert(key);
+    OwnTextEditor* made = m_ownEditors.value(key);
+    if (!made) {
+        made = new OwnTextEditor(original, std::move(cancel), std::move(save), this);
+        m_ownEditors.insert(key, made);
+        // The box grows with its text.
+        made->installEventFilter(this);
+    }
+    made->setParent(parent);
+    made->show();
+    return made;
+}
+
+bool DiffNoteArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && qobject_cast<OwnTextEditor*>(watched)) {
+        updateGeometry();
+        Q_EMIT heightChanged();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void DiffNoteArea::rebuild()
 {
     // Editors outlive the views around them so their drafts survive; the
     // views are made again from the content.
     for (LineComposer* editor : std::as_const(m_editors))
+        editor->setParent(this);
+    for (OwnTextEditor* editor : std::as_const(m_ownEditors))
         editor->setParent(this);
     delete m_views;
     m_views = nullptr;
@@ -170,6 +200,14 @@ void DiffNoteArea::rebuild()
         }
         delete it.value();
         it = m_editors.erase(it);
+    }
+    for (auto it = m_ownEditors.begin(); it != m_ownEditors.end();) {
+        if (m_claimed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it.value();
+        it = m_ownEditors.erase(it);
     }
     m_column->invalidate();
     updateGeometry();

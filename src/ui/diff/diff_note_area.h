@@ -16,8 +16,12 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
 #include <optional>
 
+class OwnTextEditor;
 class QVBoxLayout;
 struct DiffViewModel;
 struct DiffViewState;
@@ -94,13 +98,21 @@ LineComposer::Inputs composerInputs(const DiffNoteSettings& settings, const Diff
 // with setContent. Editors keep their text across setContent while they still
 // belong: the composer while the content has a range, a reply editor while
 // its group is the one replied to, an edit while the same comment is edited.
+// The user's own and pending comments are edited in the timeline's own-text
+// editor; saving an own review comment awaits the line saver.
 //
 // GUI thread only.
 class DiffNoteArea : public QWidget {
     Q_OBJECT
 public:
+    // Saves the new text of one of the user's review comments; true closes its editor.
+    using SaveLine = std::function<QCoro::Task<bool>(GHReviewComment comment, QString text)>;
+
     DiffNoteArea(const DiffNoteSettings& settings, const DiffNoteContent& content, QWidget* parent = nullptr);
     ~DiffNoteArea() override;
+
+    void setLineSaver(SaveLine save) { m_saveLine = std::move(save); }
+    const SaveLine& lineSaver() const { return m_saveLine; }
 
     void setContent(const DiffNoteContent& content);
     void setSettings(const DiffNoteSettings& settings);
@@ -109,15 +121,21 @@ public:
 
     // The composer of a new comment shown now, or null.
     LineComposer* composer() const;
-    // The editor shown under `key` ("new", "reply:" and a group id, "line:"
-    // and a comment id, "pending:" and a pending comment's id), or null.
+    // The editor shown under `key` ("new", or "reply:" and a group id), or null.
     LineComposer* editorAt(const QString& key) const;
+    // The own-text editor shown under `key` ("line:" and a comment id,
+    // "pending:" and a pending comment's id), or null.
+    OwnTextEditor* ownEditorAt(const QString& key) const;
 
     // For the area's own views while they are built: the editor under `key`,
-    // the one already shown (keeping its draft) or a new one starting with
-    // `draft`, given `inputs` either way and moved into `parent`.
-    LineComposer* editor(const QString& key, const LineComposer::Inputs& inputs, QWidget* parent,
-        const QString& draft = QString());
+    // the one already shown (keeping its draft) or a new one, given `inputs`
+    // either way and moved into `parent`.
+    LineComposer* editor(const QString& key, const LineComposer::Inputs& inputs, QWidget* parent);
+    // The same for an own-text editor: a new one starts from `original` with
+    // these actions; one already shown keeps its text, its running save and
+    // the actions it was made with.
+    OwnTextEditor* ownEditor(const QString& key, const QString& original, std::function<void()> cancel,
+        std::function<QCoro::Task<bool>(QString)> save, QWidget* parent);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -140,8 +158,6 @@ Q_SIGNALS:
     void suggestionApplied(const GHReviewComment& comment, const Suggestion& suggestion, const QStringList& current);
     void lineEditStarted(qint64 commentId);
     void lineEditCancelled();
-    // The editor stays open until the view clears `editingLine`.
-    void lineEditSaved(const GHReviewComment& comment, const QString& text);
     // `anchorId` is where the own menu registered itself ("own-line-" and the id).
     void lineDeleteRequested(const GHReviewComment& comment, const QString& anchorId);
 
@@ -164,6 +180,9 @@ Q_SIGNALS:
     // The area's height for its width may have changed.
     void heightChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void rebuild();
 
@@ -172,5 +191,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_views = nullptr;
     QHash<QString, LineComposer*> m_editors;
+    QHash<QString, OwnTextEditor*> m_ownEditors;
     QSet<QString> m_claimed;
+    SaveLine m_saveLine;
 };

@@ -59,7 +59,7 @@ DiffView::DiffView(ModelClock& clock, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     m_tip = new TipRegion(viewport());
     m_scroll.setObjectName(QStringLiteral("diffScroll"));
     m_scroll.setStartValue(0.0);
@@ -165,7 +165,9 @@ DiffNoteArea* DiffView::makeNote(const QString& anchor, int block)
         [this](qint64 id) { changeState([&](DiffViewState& s) { s.editingLine = id; }); });
     connect(area, &DiffNoteArea::lineEditCancelled, this,
         [this] { changeState([](DiffViewState& s) { s.editingLine.reset(); }); });
-    connect(area, &DiffNoteArea::lineEditSaved, this, &DiffView::lineEditRequested);
+    area->setLineSaver([self = QPointer<DiffView>(this)](GHReviewComment comment, QString text) {
+        return saveLine(self, std::move(comment), std::move(text));
+    });
     connect(area, &DiffNoteArea::lineDeleteRequested, this, &DiffView::lineDeleteRequested);
     connect(area, &DiffNoteArea::pendingEditStarted, this,
         [this](const QUuid& id) { changeState([&](DiffViewState& s) { s.editingPending = id; }); });
@@ -232,12 +234,22 @@ void DiffView::replyFinished(bool sent)
     relayout();
 }
 
-void DiffView::lineEditFinished(bool saved)
+void DiffView::setLineSaver(DiffNoteArea::SaveLine save)
 {
-    if (!saved)
-        return;
-    m_state.editingLine.reset();
-    relayout();
+    m_saveLine = std::move(save);
+}
+
+QCoro::Task<bool> DiffView::saveLine(QPointer<DiffView> view, GHReviewComment comment, QString text)
+{
+    const DiffNoteArea::SaveLine save = view ? view->m_saveLine : DiffNoteArea::SaveLine();
+    if (!save)
+        co_return false;
+    const bool saved = co_await save(std::move(comment), std::move(text));
+    if (saved && view) {
+        view->m_state.editingLine.reset();
+        view->scheduleRelayout();
+    }
+    co_return saved;
 }
 
 // Every area shows the model and state of now before the layout reads its height.
@@ -533,6 +545,15 @@ void DiffView::paintEvent(QPaintEvent*)
         }
         }
     }
+    if (const int key = keyRow(); key >= 0 && hasFocus()) {
+        const DiffLayoutItem& item = m_layout.items()[key];
+        const QRectF rect = itemRect(item);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Palette::white(0.55), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF line(rect.left(), rect.top(), rect.width(), item.lineHeight());
+        painter.drawRoundedRect(line.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+    }
 }
 
 void DiffView::resizeEvent(QResizeEvent* event)
@@ -578,8 +599,82 @@ void DiffView::mouseReleaseEvent(QMouseEvent* event)
 
 void DiffView::keyPressEvent(QKeyEvent* event)
 {
-    if (!PaintedSelection::copyOnKey(event, selectedText()))
-        QAbstractScrollArea::keyPressEvent(event);
+    if (PaintedSelection::copyOnKey(event, selectedText()))
+        return;
+    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    if (plain && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
+        moveKeyRow(event->key() == Qt::Key_Down ? 1 : -1);
+        event->accept();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && keyRow() >= 0) {
+        pressKeyRow(event->modifiers() & Qt::ShiftModifier);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void DiffView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+    focusRowChanged();
+}
+
+void DiffView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+int DiffView::keyRow() const
+{
+    return m_keyItem ? m_layout.find(m_keyItem->kind, m_keyItem->block, m_keyItem->row) : -1;
+}
+
+std::optional<qsizetype> DiffView::accessibleFocusRow() const
+{
+    const int row = keyRow();
+    return row >= 0 ? std::optional<qsizetype>(row) : std::nullopt;
+}
+
+void DiffView::moveKeyRow(int step)
+{
+    const QList<DiffLayoutItem>& items = m_layout.items();
+    int at = keyRow();
+    // The first step lands on the first row that acts in view (or the last, going up).
+    if (at < 0)
+        at = step > 0 ? std::max(0, m_layout.itemAt(viewTop())) - 1
+                      : std::max(0, m_layout.itemAt(viewTop() + viewHeight() - 1)) + 1;
+    for (int i = at + step; i >= 0 && i < items.size(); i += step) {
+        if (accessibleRowActions(i).isEmpty())
+            continue;
+        m_keyItem = items[i];
+        const DiffLayoutItem& item = items[i];
+        const int top = viewTop();
+        std::optional<int> target;
+        if (item.top < top)
+            target = int(std::floor(item.top));
+        else if (item.top + item.lineHeight() > top + viewHeight())
+            target = int(std::ceil(item.top + item.lineHeight())) - viewHeight();
+        if (target && m_outer)
+            Q_EMIT scrollRequested(*target, false);
+        else if (target)
+            scrollToValue(*target, std::nullopt);
+        viewport()->update();
+        focusRowChanged();
+        return;
+    }
+}
+
+void DiffView::pressKeyRow(bool shift)
+{
+    const DiffLayoutItem item = *m_keyItem;
+    if (item.kind == DiffLayoutItem::Kind::line)
+        commentOn(item.block, item.row, shift);
+    else if (item.kind == DiffLayoutItem::Kind::header)
+        toggleFold(header(item.block).path);
 }
 
 QString DiffView::selectedText() const

@@ -85,10 +85,12 @@ public:
     // The note area over the row of `anchor`, when it exists.
     DiffNoteArea* noteArea(const QString& anchor) const { return m_notes.value(anchor); }
 
-    // The embedder's answer to replyRequested and lineEditRequested: the
-    // editor closes only once the text was sent or saved.
+    // The embedder's answer to replyRequested: the editor closes only once
+    // the text was sent.
     void replyFinished(bool sent);
-    void lineEditFinished(bool saved);
+    // Saves an edit of one of the user's review comments; its editor reads
+    // "saving…" until the save reports, and closes only on success.
+    void setLineSaver(DiffNoteArea::SaveLine save);
 
     // Lays the diff out again after a change to the state or the notes.
     void relayout();
@@ -110,6 +112,8 @@ public:
     // A line's comment button; a file header's fold and viewed box.
     QStringList accessibleRowActions(qsizetype row) const override;
     void accessibleRowAction(qsizetype row, const QString& action) override;
+    // The row the arrow keys stand on while the view has the focus.
+    std::optional<qsizetype> accessibleFocusRow() const override;
 
 Q_SIGNALS:
     void viewedToggled(const QString& path, bool viewed);
@@ -118,7 +122,6 @@ Q_SIGNALS:
     void resolveRequested(const ReviewThread& thread, bool resolve);
     void replyRequested(const GHReviewComment& comment, const QString& text);
     void suggestionApplied(const GHReviewComment& comment, const Suggestion& suggestion, const QStringList& current);
-    void lineEditRequested(const GHReviewComment& comment, const QString& text);
     void lineDeleteRequested(const GHReviewComment& comment, const QString& anchorId);
     void linkActivated(const QString& address);
     // A line comment editor was made in one of the notes.
@@ -141,9 +144,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Clicks act on press; the release is taken so it reaches nothing behind.
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Down and Up walk the rows that act (lines that take a comment, file
+    // headers), drawn with a focus ring; Return comments on the line (Shift:
+    // on the lines up to here) or folds the file, as a click on them does.
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    static QCoro::Task<bool> saveLine(QPointer<DiffView> view, GHReviewComment comment, QString text);
     void rebuildModel();
     bool takesComments() const { return m_inputs.notes.takesComments; }
     DiffNoteSettings noteSettings() const;
@@ -177,6 +186,10 @@ private:
     QPointF contentPoint(const QPointF& viewportPoint) const;
     double flashOf(const QString& anchor) const;
     QRectF itemRect(const DiffLayoutItem& item) const;
+    // The layout index of the key row, when it is still laid out.
+    int keyRow() const;
+    void moveKeyRow(int step);
+    void pressKeyRow(bool shift);
     void clickIndex(const QRectF& rect, const QPointF& point);
     void clickHeader(const DiffLayoutItem& item, const QRectF& rect, const QPointF& point);
 
@@ -196,10 +209,12 @@ private:
     int m_scrollTo = 0;
     Spring m_scrollSpring = Springs::scroll;
     QHash<QString, QPointer<DiffNoteArea>> m_notes;
+    DiffNoteArea::SaveLine m_saveLine;
     bool m_refreshing = false;
     bool m_inLayout = false;
     bool m_relayoutQueued = false;
     int m_hoverItem = -1;
+    std::optional<DiffLayoutItem> m_keyItem; // the row the arrow keys stand on
     TipRegion* m_tip = nullptr;
     PaintedSelection m_selection;
     bool m_selecting = false;

@@ -6,14 +6,24 @@
 #include "ui/diff/note_glyph.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/tip_hover.h"
+#include "ui/replies/own_text_editor.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int barWidth = 2;
 constexpr int leading = 10;
+
+// A pending comment lives in the view's draft: the save is done at once.
+QCoro::Task<bool> savePending(QPointer<DiffNoteArea> area, QUuid id, QString text)
+{
+    if (area)
+        Q_EMIT area->pendingEdited(id, text);
+    co_return true;
+}
 
 }
 
@@ -29,13 +39,15 @@ PendingCommentRow::PendingCommentRow(DiffNoteArea& area, const PendingComment& c
     const QString key = QStringLiteral("pending:") + comment.id.toString(QUuid::WithoutBraces);
     m_editing = content.editingPending == comment.id;
     if (m_editing) {
-        LineComposer* editor = area.editor(key, {.action = QStringLiteral("save")}, this, comment.body);
-        column->addWidget(editor);
+        QPointer<DiffNoteArea> owner(&area);
         const QUuid id = comment.id;
-        connect(editor, &LineComposer::cancelled, &area, &DiffNoteArea::pendingEditCancelled);
-        connect(editor, &LineComposer::added, &area, [&area, id](const QString& text) {
-            Q_EMIT area.pendingEdited(id, text);
-        });
+        column->addWidget(area.ownEditor(key, comment.body,
+            [owner] {
+                if (owner)
+                    Q_EMIT owner->pendingEditCancelled();
+            },
+            [owner, id](QString text) { return savePending(owner, id, std::move(text)); },
+            this));
         return;
     }
 

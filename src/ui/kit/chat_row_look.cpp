@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 
 QColor loginColour(const QString& login)
@@ -27,6 +28,41 @@ QFont chatNameFont()
 QFont chatWhenFont()
 {
     return monoFont(11.5);
+}
+
+QFont chatMarkFont()
+{
+    return plainFont(10);
+}
+
+namespace {
+
+const QString markGlyph = QStringLiteral("✦");
+
+}
+
+std::optional<QString> ChatRowLook::aiBy() const
+{
+    if (ai)
+        return name + QStringLiteral(", on this computer");
+    // The hosted reviewer's accounts, as the diff's notes name them.
+    if (login == QLatin1String("copilot-pull-request-reviewer[bot]")
+        || login == QLatin1String("copilot-pull-request-reviewer") || login == QLatin1String("Copilot"))
+        return QStringLiteral("Copilot");
+    return std::nullopt;
+}
+
+std::optional<QRectF> ChatRowLook::aiMarkRect(const QRectF& row, double firstBaseline) const
+{
+    if (!aiBy())
+        return std::nullopt;
+    const QFontMetricsF names(chatNameFont());
+    const double nameRoom = names.horizontalAdvance(names.elidedText(name, Qt::ElideMiddle, nameWidth()));
+    const QFontMetricsF marks(chatMarkFont());
+    const double width = marks.horizontalAdvance(markGlyph);
+    // The mark keeps inside the name column, before its gap.
+    const double left = std::min(row.left() + nameRoom + markGap, row.left() + nameWidth() + nameGap - width);
+    return QRectF(left, firstBaseline - marks.ascent(), width, marks.height());
 }
 
 QColor ChatRowLook::nameColour() const
@@ -65,6 +101,11 @@ void ChatRowLook::paint(QPainter& painter, const QRectF& row, double firstBaseli
     painter.setPen(nameColour());
     painter.drawText(QPointF(row.left(), firstBaseline),
         QFontMetricsF(nameFont).elidedText(name, Qt::ElideMiddle, nameWidth()));
+    if (const std::optional<QRectF> mark = aiMarkRect(row, firstBaseline)) {
+        painter.setFont(chatMarkFont());
+        painter.setPen(Palette::dim);
+        painter.drawText(QPointF(mark->left(), firstBaseline), markGlyph);
+    }
     const QFont whenFont = chatWhenFont();
     const QFontMetricsF metrics(whenFont);
     painter.setFont(whenFont);

@@ -21,6 +21,7 @@ struct ChatRowLook {
     QString when;    // already formatted
     double column = 96; // the name column at the default text size
     std::optional<QColor> tint;
+    bool ai = false; // written by an agent program on this computer
     double trailing = 0; // the width of the trailing view before the age; 0 without one
 
     // The name colour: the tint, off-white for the user's own rows, one of
@@ -32,14 +33,23 @@ struct ChatRowLook {
     // Where the trailing view starts, 8 points before the age.
     double trailingLeft(double width) const;
 
-    // Paints the name on the first line's baseline and the age on the right
-    // of `row` (the row without its 5-point padding).
+    // Whom the AI mark after the name credits: the name + ", on this
+    // computer" for an agent's row, "Copilot" for the hosted reviewer's
+    // logins; none for everyone else.
+    std::optional<QString> aiBy() const;
+    // Where the AI mark stands in `row`, when there is one; its hover tip is
+    // "Written by " + aiBy().
+    std::optional<QRectF> aiMarkRect(const QRectF& row, double firstBaseline) const;
+
+    // Paints the name (and its AI mark) on the first line's baseline and the
+    // age on the right of `row` (the row without its 5-point padding).
     void paint(QPainter& painter, const QRectF& row, double firstBaseline) const;
 
     static constexpr double padding = 5;
     static constexpr double nameGap = 12;
     static constexpr double whenGap = 16;
     static constexpr double trailingGap = 8;
+    static constexpr double markGap = 5;
 };
 
 // The colour a login's name takes: the sum of its Unicode scalar values
@@ -47,4 +57,5 @@ struct ChatRowLook {
 QColor loginColour(const QString& login);
 
 QFont chatNameFont();
+QFont chatMarkFont();
 QFont chatWhenFont();

@@ -34,15 +34,12 @@ QCoro::Task<> sendReply(QPointer<DiffWrites> writes, QPointer<DiffView> view, GH
         view->replyFinished(sent);
 }
 
-QCoro::Task<> saveLine(QPointer<OwnTexts> texts, QPointer<DiffView> view, GHReviewComment comment, QString text)
+QCoro::Task<bool> saveLine(QPointer<OwnTexts> texts, GHReviewComment comment, QString text)
 {
-    bool saved = false;
-    if (texts) {
-        QCoro::Task<bool> saving = texts->save(std::move(text), OwnText::line(comment.id), comment.body);
-        saved = co_await std::move(saving);
-    }
-    if (view)
-        view->lineEditFinished(saved);
+    if (!texts)
+        co_return false;
+    QCoro::Task<bool> saving = texts->save(std::move(text), OwnText::line(comment.id), comment.body);
+    co_return co_await std::move(saving);
 }
 
 } // namespace
@@ -75,8 +72,8 @@ DiffSection::DiffSection(States states, Opener& opener, Overlays& overlays, Mode
         spawn(sendReply(writes, m_view, comment, text), this, QStringLiteral("replying to a line comment"));
     });
     OwnTexts* texts = &states.ownTexts;
-    connect(m_view, &DiffView::lineEditRequested, this, [this, texts](const GHReviewComment& comment, const QString& text) {
-        spawn(saveLine(texts, m_view, comment, text), this, QStringLiteral("editing a line comment"));
+    m_view->setLineSaver([texts = QPointer<OwnTexts>(texts)](GHReviewComment comment, QString text) {
+        return saveLine(texts, std::move(comment), std::move(text));
     });
     connect(m_view, &DiffView::lineDeleteRequested, texts, [texts](const GHReviewComment& comment) {
         texts->confirmDelete(QStringLiteral("line-") + QString::number(comment.id), OwnText::line(comment.id),

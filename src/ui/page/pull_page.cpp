@@ -43,6 +43,7 @@
 #include "ui/kit/tour_anchor.h"
 #include "ui/kit/visible_part.h"
 #include "ui/page/action_box.h"
+#include "ui/page/agent_answer_diff.h"
 #include "ui/page/diff_section.h"
 #include "ui/page/local_checkout.h"
 #include "ui/page/page_menu.h"
@@ -265,6 +266,7 @@ QWidget* PullPage::makeConversation()
         m_timeline->setAnswerFooter([this](const AgentEntry& answer) { return answerActions(answer); });
     };
     answerFooter();
+    connect(choices, &PageChoices::openAgentDiffsChanged, this, &PullPage::refreshAgentDiffs);
     // Whether the work may be pushed is known once the pull request is.
     bind(this, m_data->changes(), ConversationData::Change::pull, answerFooter);
     connect(m_timeline, &TimelineView::lineCommentFocused, this, [choices](const GHReviewComment& comment) {
@@ -329,6 +331,7 @@ void PullPage::refreshAgentEntries()
     }
     m_timeline->setAgentEntries(agentEntries(m_services.agentHelp.shellRuns(agentKey()),
         mission ? std::optional(missionEntries(*mission)) : std::nullopt));
+    refreshAgentDiffs();
     refreshAgentChips();
     fitTimeline();
 }
@@ -434,16 +437,43 @@ void PullPage::refreshReviewDraft()
 
 QWidget* PullPage::answerActions(const AgentEntry& answer)
 {
-    // Only the answer of its mission's latest run publishes the mission's work.
     AgentPublish* publish = m_services.agentPublish;
     Mission* mission = answer.mission;
-    if (answer.kind != AgentEntry::Kind::answer || !answer.last || !mission || !publish)
+    if (answer.kind != AgentEntry::Kind::answer || !mission || !publish)
         return nullptr;
-    return new AgentAnswerActions(mission, *publish,
+    PageChoices* choices = m_choices;
+    auto* actions = new AgentAnswerActions(mission, *publish,
         {.answer = answer.text,
             .item = m_data->item(),
+            // Only the answer of its mission's latest run shows and publishes the mission's work.
+            .last = answer.last,
             .canPush = m_detail->canPushMission(*mission),
-            .reload = [data = QPointer<ConversationData>(m_data)] { return reloadAfterMove(data); }});
+            .reload = [data = QPointer<ConversationData>(m_data)] { return reloadAfterMove(data); },
+            .toggleDiff = [choices, id = answer.id] {
+                QSet<QString> open = choices->openAgentDiffs();
+                if (!open.remove(id))
+                    open.insert(id);
+                choices->setOpenAgentDiffs(open);
+            }});
+    const auto follow = [actions, choices, id = answer.id] {
+        actions->setDiffShown(choices->openAgentDiffs().contains(id));
+    };
+    follow();
+    connect(choices, &PageChoices::openAgentDiffsChanged, actions, follow);
+    return actions;
+}
+
+void PullPage::refreshAgentDiffs()
+{
+    const QSet<QString> open = m_agentMission ? m_choices->openAgentDiffs() : QSet<QString>();
+    for (const QString& id : std::as_const(m_agentDiffs))
+        if (!open.contains(id))
+            m_timeline->setAnswerDiff(id, nullptr);
+    for (const QString& id : open)
+        if (!m_timeline->answerDiff(id))
+            m_timeline->setAnswerDiff(id, new AgentAnswerDiff(*m_agentMission, m_services.clock));
+    m_agentDiffs = open;
+    fitTimeline();
 }
 
 void PullPage::refreshFolds()

@@ -11,6 +11,7 @@
 #include "workingcopy/local_app.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -122,9 +123,11 @@ private:
     void addSavedReplies(LineComposer* editor);
     // Opens the settings on the GitHub pane, where the saved replies are edited.
     std::function<void()> githubSettingsOpener() const;
-    // The push and post actions under the newest answer of the
-    // conversation's mission; none under any other entry.
+    // The actions under an answer of the conversation's mission: post it,
+    // and under the newest one, show its diff and push its work.
     QWidget* answerActions(const AgentEntry& answer);
+    // Shows the mission's diff under each answer whose diff the user opened.
+    void refreshAgentDiffs();
     // The key of this conversation's typed commands.
     QString agentKey() const;
     void refreshFolds();
@@ -186,6 +189,7 @@ private:
     QMetaObject::Connection m_issueMissionWatch;
     QMetaObject::Connection m_agentMissionWatch; // the conversation's mission, for its agent entries
     QPointer<Mission> m_agentMission;
+    QSet<QString> m_agentDiffs; // answers whose diff the timeline shows
     quint64 m_tickTurn = 0;       // a new showing ends the ticks of the last
     TaskSlot m_missionFollow {this, QStringLiteral("following a mission's diff")};
     QString m_missionFollowed; // the mission and whether it ran when the follow started

@@ -13,11 +13,13 @@ class AgentPublish;
 class Mission;
 class QLabel;
 class StyledButton;
+class TipHover;
 
-// The actions at the foot of the agent's newest answer in a conversation:
-// push the mission's work (after its confirmation) while the finished mission
-// has changes the page lets the user push, and post the answer as the user's
-// comment until it was posted ("posted ✓" after). Each button is the anchor
+// The actions at the foot of an agent's answer in a conversation. Under the
+// answer of the mission's latest run, once the mission stopped with changes:
+// show or hide its diff, and push its work (after its confirmation) when the
+// page lets the user. Under every answer: post it as the user's comment until
+// it was posted ("posted ✓" after). Each button that asks first is the anchor
 // of its confirmation card. It follows the mission's changes. GUI thread.
 class AgentAnswerActions : public QWidget {
     Q_OBJECT
@@ -25,8 +27,10 @@ public:
     struct Inputs {
         QString answer;
         Conversation item;
+        bool last = false;    // the answer of the mission's latest run
         bool canPush = false; // the page lets the user push the mission's work
         std::function<QCoro::Task<>()> reload; // after a post
+        std::function<void()> toggleDiff;
     };
 
     AgentAnswerActions(Mission* mission, AgentPublish& publish, Inputs inputs, QWidget* parent = nullptr);
@@ -35,7 +39,13 @@ public:
     static bool offersPush(const Mission& mission, bool canPush);
     // "push to #12", "push to its pull request" or "open pull request".
     static QString pushLabel(const Mission& mission);
+    // "1 file changed on this computer", "3 files changed on this computer".
+    static QString diffTip(qsizetype files);
 
+    // Whether the mission's diff shows under the answer: the diff button reads "hide diff".
+    void setDiffShown(bool shown);
+
+    StyledButton* diffButton() const { return m_diff; }
     StyledButton* pushButton() const { return m_push; }
     StyledButton* postButton() const { return m_post; }
 
@@ -45,6 +55,9 @@ private:
     QPointer<Mission> m_mission;
     AgentPublish& m_publish;
     Inputs m_inputs;
+    bool m_diffShown = false;
+    StyledButton* m_diff;
+    TipHover* m_diffTip = nullptr;
     StyledButton* m_push;
     StyledButton* m_post;
     QLabel* m_posted;

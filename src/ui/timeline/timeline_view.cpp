@@ -96,6 +96,7 @@ constexpr double bottomRoom = 32;
 constexpr double agentGap = 10;
 constexpr double askedSpace = 8;
 constexpr double answerActionsGap = 8;
+constexpr double answerDiffGap = 12;
 constexpr double lineDetail = 8;
 constexpr int markdownFold = 24;
 constexpr double jumpFraction = 0.12;
@@ -391,6 +392,21 @@ void TimelineView::setAnswerFooter(AnswerFooter make)
 {
     m_answerFooter = std::move(make);
     qDeleteAll(std::exchange(m_answerActions, {}));
+    relayout();
+}
+
+void TimelineView::setAnswerDiff(const QString& id, QWidget* view)
+{
+    QWidget* old = m_answerDiffs.value(id);
+    if (old == view)
+        return;
+    delete old;
+    m_answerDiffs.remove(id);
+    if (view) {
+        view->setParent(viewport());
+        view->installEventFilter(this);
+        m_answerDiffs.insert(id, view);
+    }
     relayout();
 }
 
@@ -749,6 +765,12 @@ void TimelineView::layoutMessage(Entry& entry, double width)
     const double rowTop = space + vertical + ChatRowLook::padding;
     entry.row = QRectF(0, rowTop, width, content);
     entry.firstBaseline = rowTop + nameMetrics.ascent();
+    if (row.shape != RowShape::botRun) {
+        ChatRowLook named;
+        named.login = message.author;
+        named.name = timelineDisplayName(message.author, m_records.me);
+        addMarkTip(entry, named);
+    }
     if (card)
         entry.card = QRectF(-Metric::cardSide, space, width + 2 * Metric::cardSide, rowHeight + 2 * vertical);
     entry.height = 2 * space + 2 * vertical + rowHeight;
@@ -819,7 +841,7 @@ void TimelineView::layoutAgent(Entry& entry, double width)
         return;
     }
     const QFontMetricsF metrics(chatNameFont());
-    ChatRowLook look;
+    const ChatRowLook look = answerLook(item);
     const double left = look.contentLeft();
     const double contentWidth = std::max(40.0, look.contentRight(width) - left);
     const QString key = QStringLiteral("agent-") + item.id;
@@ -839,9 +861,28 @@ void TimelineView::layoutAgent(Entry& entry, double width)
     entry.bodies.append(Body {key, item.text, true, false, QRectF(left, rowTop, contentWidth, text)});
     entry.row = QRectF(0, rowTop, width, content);
     entry.firstBaseline = rowTop + metrics.ascent();
+    addMarkTip(entry, look);
     entry.card = QRectF(-Metric::cardSide, Metric::cardSpace, width + 2 * Metric::cardSide,
         content + 2 * (ChatRowLook::padding + Metric::cardEnd));
     entry.height = entry.card.height() + 2 * Metric::cardSpace;
+    if (const QWidget* diff = m_answerDiffs.value(item.id))
+        entry.height += Metric::answerDiffGap + diff->sizeHint().height();
+}
+
+ChatRowLook TimelineView::answerLook(const AgentEntry& answer)
+{
+    ChatRowLook look;
+    look.login = answer.agent;
+    look.name = answer.agent;
+    look.tint = Palette::good;
+    look.ai = true;
+    return look;
+}
+
+void TimelineView::addMarkTip(Entry& entry, const ChatRowLook& look)
+{
+    if (const std::optional<QRectF> mark = look.aiMarkRect(entry.row, entry.firstBaseline))
+        entry.hits.append(Hit {Hit::Kind::tipOnly, *mark, {}, {}, QStringLiteral("Written by ") + *look.aiBy()});
 }
 
 void TimelineView::layoutShell(Entry& entry, double width)
@@ -1050,6 +1091,13 @@ void TimelineView::syncBodies()
                     entry.top - offset + body.bottom() + Metric::agentGap + (lineHeight(chatWhenFont()) - size.height()) / 2,
                     size.width(), size.height()).toAlignedRect());
                 actions->show();
+            }
+            if (QWidget* diff = m_answerDiffs.value(m_agent.at(entry.index).id)) {
+                const QRectF& card = entry.card;
+                const double top = entry.top - offset + card.bottom() + Metric::answerDiffGap;
+                diff->setGeometry(
+                    QRectF(columnLeft() + card.left(), top, card.width(), diff->sizeHint().height()).toAlignedRect());
+                diff->show();
             }
         }
         if (entry.kind == Entry::Kind::headRow && m_headRow)
@@ -1400,8 +1448,10 @@ void TimelineView::keyPressEvent(QKeyEvent* event)
 
 bool TimelineView::eventFilter(QObject* watched, QEvent* event)
 {
-    // The editor grows with its text: the rows below make room.
-    if (watched == m_editor && event->type() == QEvent::LayoutRequest)
+    // The editor grows with its text, an answer's diff with its rows: the rows below make room.
+    const bool grows = watched == m_editor
+        || std::find(m_answerDiffs.cbegin(), m_answerDiffs.cend(), watched) != m_answerDiffs.cend();
+    if (grows && event->type() == QEvent::LayoutRequest)
         QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
     return QAbstractScrollArea::eventFilter(watched, event);
 }
@@ -1565,12 +1615,8 @@ void TimelineView::paintAgent(QPainter& painter, const Entry& entry, const QPoin
         painter.restore();
         return;
     }
-    ChatRowLook look;
     Surfaces::fill(painter, entry.card, Metric::cardRadius, cardFill);
-    look.login = item.agent;
-    look.name = item.agent;
-    look.tint = Palette::good;
-    look.paint(painter, entry.row, entry.firstBaseline);
+    answerLook(item).paint(painter, entry.row, entry.firstBaseline);
     const Body& body = entry.bodies.first();
     const QFont footerFont = chatWhenFont();
     const double baseline = body.rect.bottom() + Metric::agentGap + QFontMetricsF(footerFont).ascent();

@@ -27,6 +27,7 @@
 class MarkdownView;
 class SuggestedChangeView;
 class OwnTextEditor;
+struct ChatRowLook;
 class OwnTextMenu;
 class QLabel;
 class ShellBlock;
@@ -76,6 +77,11 @@ public:
     // asked once per answer while its entry stays.
     using AnswerFooter = std::function<QWidget*(const AgentEntry& answer)>;
     void setAnswerFooter(AnswerFooter make);
+    // A view shown 12 points under the card of the answer with this entry id,
+    // as wide as the card and as tall as it asks (the mission's diff); null
+    // takes the one there away. The timeline owns it from here.
+    void setAnswerDiff(const QString& id, QWidget* view);
+    QWidget* answerDiff(const QString& id) const { return m_answerDiffs.value(id); }
     // The time relative ages are counted from. Repaints the ages; lays the
     // rows out again only when an age's width changed.
     void setNow(const QDateTime& now);
@@ -240,6 +246,9 @@ private:
     void layoutMessage(Entry& entry, double width);
     void layoutLead(Entry& entry) const;
     void layoutAgent(Entry& entry, double width);
+    static ChatRowLook answerLook(const AgentEntry& answer);
+    // The AI mark's hover tip, for a row that shows one.
+    static void addMarkTip(Entry& entry, const ChatRowLook& look);
     // The time and "only you can see this" at the foot of an answer's card.
     QString answerFooterText(const AgentEntry& answer) const;
     void layoutShell(Entry& entry, double width);
@@ -303,6 +312,7 @@ private:
     QString m_hoveredRow;                       // the message under the pointer
     void hoverRow(const QString& messageId);
     AnswerFooter m_answerFooter;
+    QHash<QString, QWidget*> m_answerDiffs; // by entry id
     QHash<QString, QWidget*> m_answerActions; // by entry id; null: the maker gave none
     QLabel* m_title; // a label, so that the title can be selected and copied
     TipRegion* m_tip;

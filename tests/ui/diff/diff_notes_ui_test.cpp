@@ -9,6 +9,7 @@
 #include "ui/diff/pending_comment_row.h"
 #include "ui/diff/review_thread_view.h"
 #include "ui/kit/styled_button.h"
+#include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
 
 #include "support/ui_snapshot.h"
@@ -16,8 +17,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +252,13 @@ TEST(CommentRowTest, AuthorNamesAndTheUsersOwnRows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.login.toStdString());
         EXPECT_EQ(commentAuthor(reviewComment(1, c.login, "x"), c.me), c.expected);
+        // Only the hosted reviewer's notes carry the AI mark.
+        CommentRow row({c.expected, QStringLiteral("3h")}, new QWidget, nullptr);
+        const QLabel* mark = row.findChild<QLabel*>(QStringLiteral("ai-mark"));
+        EXPECT_EQ(mark != nullptr, c.expected.name == QLatin1String("Copilot"));
+        if (mark) {
+            EXPECT_EQ(mark->accessibleName(), QStringLiteral("Written by Copilot"));
+        }
     }
 }
 
@@ -404,20 +416,22 @@ TEST(DiffNoteAreaTest, PendingCommentsAndDraftsAreKeptThroughARedraw)
     EXPECT_EQ(area.composer(), composer);
     EXPECT_EQ(composer->draft(), QStringLiteral("half written"));
 
-    LineComposer* editing = area.editorAt(QStringLiteral("pending:") + second.id.toString(QUuid::WithoutBraces));
+    OwnTextEditor* editing = area.ownEditorAt(QStringLiteral("pending:") + second.id.toString(QUuid::WithoutBraces));
     ASSERT_NE(editing, nullptr);
-    EXPECT_EQ(editing->draft(), QStringLiteral("And this"));
-    editing->setDraft(QStringLiteral("And this too"));
+    EXPECT_EQ(editing->textBox()->toPlainText(), QStringLiteral("And this"));
+    editing->textBox()->setPlainText(QStringLiteral("  And this too\n"));
     area.setContent([&] {
         DiffNoteContent again = content;
         again.openResolved.insert(QStringLiteral("other"));
         return again;
     }());
-    EXPECT_EQ(editing->draft(), QStringLiteral("And this too"));
+    EXPECT_EQ(area.ownEditorAt(QStringLiteral("pending:") + second.id.toString(QUuid::WithoutBraces)), editing);
+    EXPECT_EQ(editing->textBox()->toPlainText(), QStringLiteral("  And this too\n"));
     QSignalSpy edited(&area, &DiffNoteArea::pendingEdited);
-    editing->send();
+    editing->save();
     ASSERT_EQ(edited.count(), 1);
     EXPECT_EQ(edited.first()[0].toUuid(), second.id);
+    EXPECT_EQ(edited.first()[1].toString(), QStringLiteral("And this too"));
 
     // The composer goes once the range does.
     content.composing.reset();
@@ -443,6 +457,56 @@ TEST(DiffNoteAreaTest, OnlyTheSignedInUsersCommentsCanBeEdited)
     area.setSettings(nobody);
     for (CommentRow* row : area.findChildren<CommentRow*>())
         EXPECT_FALSE(row->frame().author.mine);
+}
+
+// The user's own review comment is edited in the own-text editor: the save
+// waits for the embedder, reads "saving…" meanwhile, and a failure keeps the
+// typed text in the open editor.
+TEST(DiffNoteAreaTest, AnOwnCommentIsEditedInTheOwnTextEditor)
+{
+    DiffNoteContent content;
+    content.anchor = QStringLiteral("a.c#RIGHT#7");
+    content.groups
+        = {{QStringLiteral("T1"), thread("T1"), {reviewComment(1, "bob", "theirs"), reviewComment(2, "ann", "mine")}}};
+    content.editingLine = 2;
+    DiffNoteArea area(settings(), content);
+    QList<std::pair<qint64, QString>> asked;
+    bool answer = false;
+    area.setLineSaver([&](GHReviewComment comment, QString text) -> QCoro::Task<bool> {
+        asked.append({comment.id, text});
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        co_return answer;
+    });
+    EXPECT_EQ(area.editorAt(QStringLiteral("line:2")), nullptr);
+    OwnTextEditor* editor = area.ownEditorAt(QStringLiteral("line:2"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(area.findChildren<CommentRow*>().size(), 1);
+    EXPECT_EQ(editor->textBox()->toPlainText(), QStringLiteral("mine"));
+
+    editor->textBox()->setPlainText(QStringLiteral(" mine, better \n"));
+    editor->save();
+    EXPECT_EQ(editor->saveButton()->text(), QStringLiteral("saving…"));
+    QTRY_VERIFY(!editor->saving());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), std::make_pair(qint64(2), QStringLiteral("mine, better")));
+    EXPECT_EQ(editor->textBox()->toPlainText(), QStringLiteral(" mine, better \n"));
+    EXPECT_EQ(editor->saveButton()->text(), QStringLiteral("save"));
+
+    // A redraw while editing keeps the editor and its text; cancel is the view's.
+    area.setContent([&] {
+        DiffNoteContent again = content;
+        again.openResolved.insert(QStringLiteral("other"));
+        return again;
+    }());
+    EXPECT_EQ(area.ownEditorAt(QStringLiteral("line:2")), editor);
+    QSignalSpy cancelled(&area, &DiffNoteArea::lineEditCancelled);
+    editor->cancel();
+    EXPECT_EQ(cancelled.count(), 1);
+
+    content.editingLine.reset();
+    area.setContent(content);
+    EXPECT_EQ(area.ownEditorAt(QStringLiteral("line:2")), nullptr);
+    EXPECT_EQ(area.findChildren<CommentRow*>().size(), 2);
 }
 
 TEST(DiffNoteGallery, ThreadPendingCommentAndComposer)

@@ -4,9 +4,11 @@
 #include "support/manual_clock.h"
 #include "support/ui_snapshot.h"
 #include "ui/diff/reviewed_diff.h"
+#include "ui/replies/own_text_editor.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -191,6 +193,107 @@ TEST(DiffViewUi, AGutterClickStartsACommentAndShiftWidensIt)
     f.view.setInputs(in);
     clickAt(f.view, {10, five.top + 5});
     EXPECT_FALSE(f.view.state().composing);
+}
+
+// The arrow keys walk the rows a click acts on, and Return does what the
+// click does: a comment on the line, Shift for the lines up to it, a fold on
+// a header.
+TEST(DiffViewUi, TheKeyboardReachesTheGuttersCommentAndTheHeadersFold)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(2, 10);
+    in.notes.takesComments = true;
+    Fixture f(in);
+    f.view.show();
+    EXPECT_TRUE(f.view.focusPolicy() & Qt::TabFocus);
+    const auto keyItem = [&]() -> std::optional<DiffLayoutItem> {
+        const std::optional<qsizetype> row = f.view.accessibleFocusRow();
+        return row ? std::optional(f.view.layout().items()[*row]) : std::nullopt;
+    };
+    const auto at = [](DiffLayoutItem::Kind kind, int block, int row) {
+        return [=](const std::optional<DiffLayoutItem>& item) {
+            return item && item->kind == kind && item->block == block && item->row == row;
+        };
+    };
+    EXPECT_FALSE(keyItem());
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 0, -1)(keyItem()));
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::line, 0, 0)(keyItem()));
+    QTest::keyClick(&f.view, Qt::Key_Return);
+    ASSERT_TRUE(f.view.state().composing);
+    EXPECT_EQ(
+        *f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 1, std::nullopt}));
+    f.view.setFocus();
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    QTest::keyClick(&f.view, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(*f.view.state().composing, (DiffCompose {QStringLiteral("f0.c"), QStringLiteral("RIGHT"), 3, 1}));
+
+    // Back up to the header: Return folds the file, and the next row down is the other file's header.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&f.view, Qt::Key_Up);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 0, -1)(keyItem()));
+    QTest::keyClick(&f.view, Qt::Key_Up);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 0, -1)(keyItem())) << "the first row stays the key row";
+    QTest::keyClick(&f.view, Qt::Key_Return);
+    finishAnimations(f.view);
+    EXPECT_TRUE(f.view.layout().blocks()[0].folded);
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 1, -1)(keyItem()));
+
+    // Without pending comments the lines take no comment: only the headers are walked.
+    in.notes.takesComments = false;
+    f.view.setInputs(in);
+    QTest::keyClick(&f.view, Qt::Key_Down);
+    EXPECT_TRUE(at(DiffLayoutItem::Kind::header, 1, -1)(keyItem()));
+}
+
+// An edit of the user's own review comment closes only once the embedder's
+// save succeeded; a failed one keeps the editor with the typed text.
+TEST(DiffViewUi, AnOwnCommentsEditorClosesOnlyOnASuccessfulSave)
+{
+    DiffView::Inputs in;
+    in.lines = filesOf(1, 10);
+    in.notes.me = QStringLiteral("ann");
+    in.notes.editsLines = true;
+    GHReviewComment mine;
+    mine.id = 4;
+    mine.user = GHUser {QStringLiteral("ann"), std::nullopt};
+    mine.path = QStringLiteral("f0.c");
+    mine.line = 5;
+    mine.side = QStringLiteral("RIGHT");
+    mine.body = QStringLiteral("Why five?");
+    in.reviewComments = {mine};
+    Fixture f(in);
+    QList<QString> saved;
+    bool succeeds = false;
+    f.view.setLineSaver([&](GHReviewComment comment, QString text) -> QCoro::Task<bool> {
+        saved.append(QString::number(comment.id) + u':' + text);
+        co_return succeeds;
+    });
+    f.view.show();
+    f.view.state().editingLine = 4;
+    f.view.relayout();
+    DiffNoteArea* area = f.view.noteArea(QStringLiteral("f0.c#RIGHT#5"));
+    ASSERT_TRUE(area);
+    OwnTextEditor* editor = area->ownEditorAt(QStringLiteral("line:4"));
+    ASSERT_TRUE(editor);
+    editor->textBox()->setPlainText(QStringLiteral("Why five and not six?"));
+
+    editor->save();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(saved, QList<QString> {QStringLiteral("4:Why five and not six?")});
+    EXPECT_EQ(f.view.state().editingLine, 4);
+    ASSERT_EQ(area->ownEditorAt(QStringLiteral("line:4")), editor);
+    EXPECT_FALSE(editor->saving());
+    EXPECT_EQ(editor->textBox()->toPlainText(), QStringLiteral("Why five and not six?"));
+
+    succeeds = true;
+    editor->save();
+    QTRY_VERIFY(!f.view.state().editingLine);
+    QTRY_VERIFY(!area->ownEditorAt(QStringLiteral("line:4")));
+    EXPECT_EQ(saved.size(), 2);
 }
 
 // The reader's row of a layout item.

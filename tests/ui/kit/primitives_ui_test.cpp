@@ -106,7 +106,7 @@ protected:
             {{.login = QStringLiteral("ci-bot"), .name = QStringLiteral("ci-bot"), .quiet = true, .when = QStringLiteral("40m")},
                 QStringLiteral("3 checks passed")},
             {{.login = QStringLiteral("agent"), .name = QStringLiteral("agent"), .when = QStringLiteral("now"),
-                 .tint = Palette::accent},
+                 .tint = Palette::accent, .ai = true},
                 QStringLiteral("Working on the follow-up…")},
         };
         double top = 0;
@@ -436,4 +436,41 @@ TEST(GrainPaint, TilesTheRunsNoiseAtTheDevicesDensityAndStrength)
 }
 
 }
+}
+
+// The mark after the name credits an agent on this computer, or the hosted
+// reviewer by any of its logins; it stands 5 points after the name and never
+// past the name column.
+TEST(ChatRowLookTest, TheAiMarkCreditsAnAgentOrTheHostedReviewer)
+{
+    struct Case {
+        const char* name;
+        ChatRowLook look;
+        std::optional<QString> by;
+    };
+    const QList<Case> cases {
+        {"agent", {.login = "claude", .name = "claude", .ai = true}, QStringLiteral("claude, on this computer")},
+        {"reviewer bot", {.login = "copilot-pull-request-reviewer[bot]", .name = "Copilot"}, QStringLiteral("Copilot")},
+        {"reviewer", {.login = "copilot-pull-request-reviewer", .name = "copilot-pull-request-reviewer"},
+            QStringLiteral("Copilot")},
+        {"Copilot", {.login = "Copilot", .name = "Copilot"}, QStringLiteral("Copilot")},
+        {"person", {.login = "octocat", .name = "octocat"}, std::nullopt},
+        {"other bot", {.login = "ci-bot[bot]", .name = "ci-bot"}, std::nullopt},
+    };
+    const QRectF row(10, 5, 500, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.look.aiBy(), c.by);
+        const std::optional<QRectF> mark = c.look.aiMarkRect(row, 20);
+        ASSERT_EQ(mark.has_value(), c.by.has_value());
+        if (!mark)
+            continue;
+        const QFontMetricsF names(chatNameFont());
+        const QString shown = names.elidedText(c.look.name, Qt::ElideMiddle, c.look.nameWidth());
+        const double nameEnd = row.left() + names.horizontalAdvance(shown);
+        const double columnEnd = row.left() + c.look.contentLeft();
+        EXPECT_GE(mark->left(), std::min(nameEnd + ChatRowLook::markGap, columnEnd - mark->width()) - 0.01);
+        EXPECT_LE(mark->right(), columnEnd + 0.01);
+        EXPECT_GT(mark->width(), 0);
+    }
 }

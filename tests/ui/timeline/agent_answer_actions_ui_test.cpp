@@ -7,6 +7,7 @@
 #include "support/records.h"
 #include "support/wait.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/tip_hover.h"
 #include "ui/timeline/agent_answer_actions.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,57 @@ TEST(AnswerPost, PostedAnswersSayPostedInsteadOfOfferingAgain)
     const QList<QLabel*> labels = actions.findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
         [](const QLabel* label) { return label->text() == QStringLiteral("posted ✓") && !label->isHidden(); }));
+}
+
+struct DiffCase {
+    const char* name;
+    bool last;
+    Mission::Status::Kind status;
+    QStringList files;
+    bool offered;
+    QString tip;
+};
+
+// The diff is offered under the latest run's answer once the mission stopped
+// with changes; an earlier answer keeps only its post action.
+TEST(AnswerDiff, IsOfferedUnderTheLatestAnswerOfAStoppedMissionWithChanges)
+{
+    ManualClock clock;
+    AppModel model {AppModel::Setup {.clock = &clock, .showcase = QStringList {}}};
+    const QStringList three {QStringLiteral("a.c"), QStringLiteral("b.c"), QStringLiteral("c.c")};
+    const QList<DiffCase> cases {
+        {"one file", true, Kind::done, files, true, "1 file changed on this computer"},
+        {"three files", true, Kind::failed, three, true, "3 files changed on this computer"},
+        {"still running", true, Kind::running, files, false, {}},
+        {"preparing", true, Kind::preparing, files, false, {}},
+        {"nothing changed", true, Kind::done, {}, false, {}},
+        {"an earlier answer", false, Kind::done, files, false, {}},
+    };
+    for (const DiffCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = mission(MissionTarget {QStringLiteral("feature"), 12, {}, std::nullopt});
+        MissionAccess(m).setStatus(Mission::Status::of(c.status));
+        MissionAccess(m).setChangedFiles(c.files);
+        int toggles = 0;
+        AgentAnswerActions actions(m.get(), model.agentPublish(),
+            {.answer = QStringLiteral("Done."), .item = Records::pull("octo/site", 3), .last = c.last, .canPush = true,
+                .toggleDiff = [&toggles] { ++toggles; }});
+        actions.show();
+        EXPECT_EQ(actions.diffButton()->isVisible(), c.offered);
+        EXPECT_FALSE(actions.postButton()->isHidden());
+        if (!c.offered) {
+            EXPECT_FALSE(actions.pushButton()->isVisible());
+            continue;
+        }
+        EXPECT_EQ(actions.diffButton()->text(), QStringLiteral("view diff"));
+        const TipHover* tip = actions.diffButton()->findChild<TipHover*>();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->text(), c.tip);
+        actions.diffButton()->click();
+        EXPECT_EQ(toggles, 1);
+        actions.setDiffShown(true);
+        EXPECT_EQ(actions.diffButton()->text(), QStringLiteral("hide diff"));
+    }
 }
 
 } // namespace agent_answer_actions_ui_test
