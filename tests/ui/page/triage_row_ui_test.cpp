@@ -218,6 +218,11 @@ TEST_F(TriageRowTest, TheAddControlOffersWhatIsEmptyWhereTheUserMayTriage)
         if (QWidget* labels = row->group(QStringLiteral("labels"))) {
             EXPECT_EQ(qobject_cast<PlainButton*>(labels) != nullptr, c.labelsEditable);
             EXPECT_EQ(tipOf(labels), c.labelsEditable ? QStringLiteral("Change the labels") : QString());
+            if (c.labelsEditable) {
+                // A reader hears what the button holds; the tip describes the press.
+                EXPECT_EQ(labels->accessibleName(), QStringLiteral("labels: bug"));
+                EXPECT_EQ(labels->accessibleDescription(), QStringLiteral("Change the labels"));
+            }
         }
     }
 }
