@@ -117,9 +117,7 @@ def triage(walk):
     walk.find("list item", "good first issue", contains=True)
     time.sleep(0.8)
     painted(walk, "triage-labels")
-    walk.app.shot("triage-labels-open")
-    walk.press("list item", "documentation", contains=True)
-    walk.app.shot("triage-labels-ticked")
+    walk.press("list item", "documentation, Docs, guides and examples")
     walk.press("push button", "save")
     walk.gone("dialog", "Labels on #17")
     walk.find("push button", "labels: performance, cache, documentation", timeout=20)
@@ -148,7 +146,8 @@ def merge(walk):
     painted(walk, "merge-card")
     walk.press("push button", "merge")
     walk.gone("dialog", "Merge #17 into main?")
-    walk.find("label", "merged", timeout=30)
+    # Merged, it leaves the inbox, and the next row's page shows.
+    walk.gone("list item", "Cache parsed front matter between builds, tidewater #17", contains=True, timeout=30)
     painted(walk, "merged")
 
 
@@ -166,18 +165,30 @@ def conflict_panel(walk):
     walk.gone("push button", "keep main's")
 
 
+def guarded(walk, run):
+    """A step that fails must not leave its card or panel over the next one."""
+    def step():
+        try:
+            run(walk)
+        except Exception:
+            walk.app.key("Escape")
+            walk.app.key("Escape")
+            raise
+    return step
+
+
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
-        ("Conversation of a pull request", lambda: conversation(walk)),
-        ("Lead facts", lambda: lead(walk)),
-        ("Triage", lambda: triage(walk)),
-        ("Reviewer card", lambda: reviewer_card(walk)),
-        ("Its files", lambda: files(walk)),
-        ("A file marked viewed", lambda: viewed(walk)),
-        ("A line comment posted", lambda: line_comment(walk)),
-        ("Checks with a failure card", lambda: checks(walk)),
-        ("Merge", lambda: merge(walk)),
-        ("Conflict of a pull request", lambda: conflict(walk)),
-        ("Conflict panel", lambda: conflict_panel(walk)),
+        ("Conversation of a pull request", guarded(walk, conversation)),
+        ("Lead facts", guarded(walk, lead)),
+        ("Triage", guarded(walk, triage)),
+        ("Reviewer card", guarded(walk, reviewer_card)),
+        ("Its files", guarded(walk, files)),
+        ("A file marked viewed", guarded(walk, viewed)),
+        ("A line comment posted", guarded(walk, line_comment)),
+        ("Checks with a failure card", guarded(walk, checks)),
+        ("Merge", guarded(walk, merge)),
+        ("Conflict of a pull request", guarded(walk, conflict)),
+        ("Conflict panel", guarded(walk, conflict_panel)),
     ]
