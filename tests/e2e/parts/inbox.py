@@ -159,16 +159,6 @@ def new_repository(walk):
     gone(walk, "label", "gh repo create")
 
 
-def press_part(node, name):
-    """Presses a control painted in a row, as a screen reader does: by the
-    row's action of that name."""
-    action = node.queryAction()
-    names = [action.getName(index) for index in range(action.nActions)]
-    if name not in names:
-        raise StepFailed("the row offers %r, not %r" % (names, name))
-    action.doAction(names.index(name))
-
-
 def to_the_end(walk, down=True):
     """Scrolls the inbox's list to its end, where the hidden section is, or
     back to its start."""
@@ -214,10 +204,14 @@ def bulk_merge(walk):
     """The bots' header offers to merge their dependency updates; the panel
     checks them, and approving merges the ticked ones."""
     walk.press("push button", "4 bots")
+    time.sleep(0.5)
     to_the_end(walk)
+    walk.find("list item", "Update pinned dependencies, tidewater #22", contains=True)
+    time.sleep(0.8)  # the list's scroll comes to rest
     header = walk.find("heading", "bots 4")
-    walk.find("list item", "typescript, marginalia #9", contains=True)
-    press_part(header, "merge…")
+    # The header's "merge…" button sits at its right end.
+    x, y, w, h = walk.tree.extents(header)
+    walk.app.click_at(x + w - 30, y + h / 2)
     walk.find("label", "gh pr merge --approve", contains=True)
     walk.find("label", "ready to merge", contains=True, timeout=30)
     settle(walk, "bulk-merge")
@@ -226,6 +220,9 @@ def bulk_merge(walk):
     settle(walk, "bulk-merge-done")
     walk.press("push button", "close")
     gone(walk, "label", "gh pr merge --approve")
+    # Merged, the updates leave the list; the one in conflict stays.
+    gone(walk, "list item", "vite, marginalia #8")
+    walk.find("list item", "typescript, marginalia #9", contains=True)
     settle(walk, "bulk-merged")
 
 
@@ -246,6 +243,7 @@ def new_issue(walk):
     walk.press("text", "body")
     walk.app.type(ISSUE_BODY)
     settle(walk, "new-issue")
+    walk.app.shot("new-issue-panel")
     walk.press("push button", "Open issue", contains=True)
     gone(walk, "label", "gh issue create")
     page_title(walk, ISSUE)
