@@ -1,6 +1,7 @@
-"""The inbox as a person walks it: its tabs and single keys, the attention
-strip and its panels, recent pushes, bulk merge of dependency updates, the
-search palette, and the new-repository and new-thread panels."""
+"""The inbox as a person walks it: its tabs and single keys, the done and
+snoozed sections and z, the attention strip and its panels, recent pushes,
+the search palette, the new-repository panel, bulk merge of dependency
+updates, and an issue filed from the new-thread panel."""
 
 import time
 

@@ -1,7 +1,7 @@
 """Missions: the screen and its rows, the demo's sample batch, and a mission
 typed into the composer and run by the demo's agent to its steps, a
-follow-up and its pull request; and an agent asked from an issue's reply
-box, whose command waits for the person's approval."""
+follow-up, the linter it asked to run allowed in Settings and run when it
+goes on, and its pull request."""
 
 import time
 
