@@ -180,6 +180,12 @@ class App:
         subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "click", "1"], check=True)
         time.sleep(0.3)
 
+    def scroll(self, x, y, clicks, down=True):
+        """Turns the mouse wheel over (x, y)."""
+        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)),
+                        "click", "--repeat", str(clicks), "--delay", "30", "5" if down else "4"], check=True)
+        time.sleep(0.3)
+
     def activate(self):
         subprocess.run(["xdotool", "windowactivate", "--sync", self.window], check=False,
                        stderr=subprocess.DEVNULL)

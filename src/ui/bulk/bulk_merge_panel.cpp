@@ -102,6 +102,7 @@ BulkMergePanel::BulkMergePanel(Session& session, Repositories& repositories, Ove
         setFixedHeight(sizeHint().height());
         followBusy();
         update();
+        rowsChanged();
     });
     connect(&status, &GitHubStatus::changed, this, [this] {
         setFixedHeight(sizeHint().height());
@@ -301,6 +302,106 @@ void BulkMergePanel::mouseReleaseEvent(QMouseEvent* event)
     }
     if (const qsizetype index = rowAt(at); index >= 0)
         m_run.toggle(index);
+}
+
+std::pair<BulkMergePanel::Told, qsizetype> BulkMergePanel::told(qsizetype row) const
+{
+    const qsizetype rows = m_run.rows().size();
+    if (row == 0)
+        return {Told::command, -1};
+    if (row == 1)
+        return {Told::summary, -1};
+    if (row - 2 < rows)
+        return {Told::row, row - 2};
+    return {row - 2 == rows ? Told::close : Told::approve, -1};
+}
+
+qsizetype BulkMergePanel::accessibleRowCount() const { return 2 + m_run.rows().size() + (m_run.done() ? 1 : 2); }
+
+QString BulkMergePanel::accessibleRowText(qsizetype row) const
+{
+    const auto [kind, index] = told(row);
+    switch (kind) {
+    case Told::command:
+        return QStringLiteral("~ $ gh pr merge --approve");
+    case Told::summary:
+        return QStringLiteral("dependency updates, ") + summary();
+    case Told::row: {
+        const BulkMergeRun::Row& shown = m_run.rows()[index];
+        return QStringLiteral("#") + QString::number(shown.item.number) + u' ' + condensedTitle(shown.item.title)
+            + QStringLiteral(", ") + shortRepo(shown.item.repo) + QStringLiteral(", ") + statusOf(shown).text;
+    }
+    case Told::close:
+        return closeLabel();
+    case Told::approve:
+        break;
+    }
+    return approveLabel();
+}
+
+QRect BulkMergePanel::accessibleRowRect(qsizetype row) const
+{
+    const auto [kind, index] = told(row);
+    const double width = panelWidth - 2 * padX;
+    switch (kind) {
+    case Told::command:
+        return QRectF(padX, headerTop, width, commandHeight).toAlignedRect();
+    case Told::summary:
+        return QRectF(padX, headerTop + commandHeight + headerGap, width, summaryHeight).toAlignedRect();
+    case Told::row: {
+        // A row scrolled out of the list is not where it would be painted.
+        const QRectF frame = rowFrame(index);
+        const QRectF list(0, listTop(), panelWidth, listHeight());
+        return list.contains(frame) ? frame.toAlignedRect() : QRect();
+    }
+    case Told::close:
+        return closeFrame().toAlignedRect();
+    case Told::approve:
+        break;
+    }
+    return approveFrame().toAlignedRect();
+}
+
+RowAccess::Role BulkMergePanel::accessibleRowRole(qsizetype row) const
+{
+    switch (told(row).first) {
+    case Told::command:
+    case Told::summary:
+        return RowAccess::Role::text;
+    case Told::row:
+        return RowAccess::Role::item;
+    case Told::close:
+    case Told::approve:
+        break;
+    }
+    return RowAccess::Role::button;
+}
+
+std::optional<bool> BulkMergePanel::accessibleRowSelected(qsizetype row) const
+{
+    const auto [kind, index] = told(row);
+    return kind == Told::row ? std::optional(m_run.rows()[index].picked) : std::nullopt;
+}
+
+QStringList BulkMergePanel::accessibleRowActions(qsizetype row) const
+{
+    const auto [kind, index] = told(row);
+    const bool acts = (kind == Told::row && m_run.isTickable(index)) || (kind == Told::close && !m_run.running())
+        || (kind == Told::approve && approveEnabled());
+    return acts ? QStringList{QStringLiteral("press")} : QStringList();
+}
+
+void BulkMergePanel::accessibleRowAction(qsizetype row, const QString& action)
+{
+    if (!accessibleRowActions(row).contains(action))
+        return;
+    const auto [kind, index] = told(row);
+    if (kind == Told::row)
+        m_run.toggle(index);
+    else if (kind == Told::close)
+        close();
+    else if (kind == Told::approve)
+        approve();
 }
 
 qsizetype BulkMergePanel::rowAt(const QPointF& at) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bulk/bulk_merge_run.h"
+#include "ui/kit/accessible_rows.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -21,9 +22,12 @@ class TipRegion;
 // Ctrl approves and merges the ticked rows, Esc closes it unless a run is
 // going. Closing clears BulkMerge::items, which removes the panel.
 //
+// A screen reader reads the header and the summary, one item per row (ticked
+// ones selected, a tickable one pressed to tick it) and the two buttons.
+//
 // Made by the main view while BulkMerge::items holds a list; the state
 // objects outlive it. Painted, 640 points wide. GUI thread only.
-class BulkMergePanel : public QWidget {
+class BulkMergePanel : public QWidget, public AccessibleRows {
     Q_OBJECT
 public:
     BulkMergePanel(Session& session, Repositories& repositories, Overlays& overlays, BulkMerge& bulkMerge,
@@ -50,6 +54,14 @@ public:
     void approve();
 
     QSize sizeHint() const override;
+
+    qsizetype accessibleRowCount() const override;
+    QString accessibleRowText(qsizetype row) const override;
+    QRect accessibleRowRect(qsizetype row) const override;
+    RowAccess::Role accessibleRowRole(qsizetype row) const override;
+    std::optional<bool> accessibleRowSelected(qsizetype row) const override;
+    QStringList accessibleRowActions(qsizetype row) const override;
+    void accessibleRowAction(qsizetype row, const QString& action) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,6 +90,10 @@ private:
     void paintFooter(QPainter& painter) const;
     void followBusy();
     qsizetype rowAt(const QPointF& at) const;
+    // What a reader's row stands for: the header's two lines, the rows,
+    // then the close and approve buttons (the latter gone once done).
+    enum class Told { command, summary, row, close, approve };
+    std::pair<Told, qsizetype> told(qsizetype row) const;
 
     BulkMerge& m_bulkMerge;
     const GitHubStatus& m_status;

@@ -76,6 +76,7 @@ void DropPanel::setQuery(const QString& query)
     layOut();
     updateGeometry();
     update();
+    rowsChanged();
     Q_EMIT contentResized();
 }
 
@@ -175,6 +176,35 @@ QRectF DropPanel::rowFrame(const QUuid& id) const
         }
     }
     return {};
+}
+
+QList<DropItem> DropPanel::readRows() const { return m_pinned + m_rows; }
+
+qsizetype DropPanel::accessibleRowCount() const { return m_pinned.size() + m_rows.size(); }
+
+QString DropPanel::accessibleRowText(qsizetype row) const
+{
+    const DropItem item = readRows().value(row);
+    if (item.detail && item.detail->compare(item.title, Qt::CaseInsensitive) != 0 && !item.detail->isEmpty())
+        return item.title + QStringLiteral(", ") + *item.detail;
+    return item.title;
+}
+
+QRect DropPanel::accessibleRowRect(qsizetype row) const { return rowFrame(readRows().value(row).id).toAlignedRect(); }
+
+QStringList DropPanel::accessibleRowActions(qsizetype row) const
+{
+    const QList<DropItem> rows = readRows();
+    if (row < 0 || row >= rows.size() || rows[row].disabled)
+        return {};
+    return {QStringLiteral("press")};
+}
+
+void DropPanel::accessibleRowAction(qsizetype row, const QString& action)
+{
+    const QList<DropItem> rows = readRows();
+    if (action == QStringLiteral("press") && row >= 0 && row < rows.size() && !rows[row].disabled)
+        pick(rows[row]);
 }
 
 std::optional<DropItem> DropPanel::rowAt(QPointF point) const

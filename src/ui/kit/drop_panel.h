@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/drop_state.h"
+#include "ui/kit/accessible_rows.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -14,8 +15,9 @@ class QLineEdit;
 // The standard dropdown panel: an optional search field, the pinned rows, and
 // a scrolling list of the rows the typed text matches, with one highlight that
 // the pointer and the arrow keys share. A click or Return chooses a row: the
-// dropdown closes first, then the row's action runs. GUI thread only.
-class DropPanel : public QWidget {
+// dropdown closes first, then the row's action runs. A screen reader finds
+// each shown row by its title and presses it as a click does. GUI thread only.
+class DropPanel : public QWidget, public AccessibleRows {
     Q_OBJECT
 public:
     DropPanel(Overlays& state, std::shared_ptr<const DropState> drop, QWidget* parent);
@@ -33,6 +35,12 @@ public:
     std::optional<QUuid> highlighted() const { return m_hovered; }
     QRectF rowFrame(const QUuid& id) const;
     bool showsNothingMatches() const { return m_rows.isEmpty(); }
+
+    qsizetype accessibleRowCount() const override;
+    QString accessibleRowText(qsizetype row) const override;
+    QRect accessibleRowRect(qsizetype row) const override;
+    QStringList accessibleRowActions(qsizetype row) const override;
+    void accessibleRowAction(qsizetype row, const QString& action) override;
 
 Q_SIGNALS:
     void contentResized();
@@ -58,6 +66,8 @@ private:
     void moveHighlight(int step);
     void choose();
     void pick(const DropItem& item);
+    // The pinned rows, then the list's rows, as the reader counts them.
+    QList<DropItem> readRows() const;
     void scrollTo(const QRectF& frame);
     std::optional<DropItem> rowAt(QPointF point) const;
     double listTop() const;

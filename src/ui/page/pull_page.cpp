@@ -50,6 +50,7 @@
 #include "ui/page/review_draft_strip.h"
 #include "ui/page/stack_strip.h"
 #include "ui/page/status_line.h"
+#include "ui/page/page_lead.h"
 #include "ui/page/triage_row.h"
 #include "ui/pulls/merge_options_view.h"
 #include "ui/pulls/reviewer_picker.h"
@@ -186,6 +187,7 @@ PullPage::PullPage(ConversationDetail::Services services, GHRepo repo, Conversat
         [this] { refreshTimeline(); });
     connect(&services.session, &Session::meChanged, this, &PullPage::refreshTimeline);
     bind(this, changes, Change::item | Change::pull | Change::reviews, [this] { refreshReviewers(); });
+    connect(&services.session, &Session::meChanged, this, &PullPage::refreshReviewers);
     connect(&services.inbox, &Inbox::sendersChanged, this, &PullPage::refreshTimeline);
     for (auto changed : {&PageChoices::unfoldedChanged, &PageChoices::closedChanged,
              &PageChoices::openBotRunsChanged, &PageChoices::unfoldAllChanged})
@@ -501,6 +503,7 @@ void PullPage::refreshReviewers()
 {
     m_triageLoads->setItem(m_data->item());
     m_triage->setReviewers(m_detail->reviewerEditing().reviewers(), m_detail->reviewerEditing().canEditReviewers());
+    m_triage->setLead(PageLead::of(m_data->item(), m_data->pull(), m_data->me(), m_services.clock.now()));
     placeTriage();
 }
 

@@ -71,6 +71,19 @@ QWidget* chipRow(const QList<QWidget*>& chips, int gap)
     return box;
 }
 
+// Each chip under `group` as its texts joined ("bo ✕", a label's name).
+QStringList chipTextsIn(const QWidget* group)
+{
+    QStringList texts;
+    for (const QWidget* made : group->findChildren<QWidget*>(QStringLiteral("chip"))) {
+        QStringList parts;
+        for (const KitLabel* label : made->findChildren<KitLabel*>())
+            parts.append(label->givenText());
+        texts.append(parts.join(u' '));
+    }
+    return texts;
+}
+
 // The picker card of one kind; its label reads "done" until a tick changes.
 std::shared_ptr<ConfirmRequest> pickerCard(const QString& title, const Conversation& item, const QString& message,
     const QString& word, const std::shared_ptr<TriageChoice>& choice)
@@ -148,6 +161,14 @@ void TriageRow::setReviewers(const std::optional<QList<PageReviewer>>& people, b
     rebuild();
 }
 
+void TriageRow::setLead(const std::optional<PageLead>& lead)
+{
+    if (lead == m_lead)
+        return;
+    m_lead = lead;
+    rebuild();
+}
+
 QStringList TriageRow::addEntries() const
 {
     QStringList entries;
@@ -166,8 +187,8 @@ QStringList TriageRow::addEntries() const
 
 bool TriageRow::hasContent() const
 {
-    return (m_people && !m_people->isEmpty()) || !m_loads.shownLabels().isEmpty() || !m_loads.shownAssignees().isEmpty()
-        || m_loads.milestone() || !addEntries().isEmpty();
+    return m_lead || (m_people && !m_people->isEmpty()) || !m_loads.shownLabels().isEmpty()
+        || !m_loads.shownAssignees().isEmpty() || m_loads.milestone() || !addEntries().isEmpty();
 }
 
 void TriageRow::rebuild()
@@ -183,6 +204,10 @@ void TriageRow::rebuild()
     showIfPlaced();
     if (content) {
         m_box = new WrapBox(groupSpacing, lineSpacing, this);
+        if (m_lead) {
+            for (QWidget* fact : m_lead->facts())
+                m_box->add(fact);
+        }
         for (QWidget* made : {reviewersGroup(), labelsGroup(), assigneesGroup(), milestoneGroup()}) {
             if (made)
                 m_box->add(made);
@@ -221,7 +246,9 @@ QWidget* TriageRow::groupOf(const QString& word, QWidget* content, bool editable
     auto* button = new PlainButton(0);
     button->setObjectName(anchorOf(word));
     button->add(fact);
-    attachTip(button, QStringLiteral("Change the ") + word);
+    // A reader hears what the group holds; the tip says what a press does.
+    button->setAccessibleName(word + QStringLiteral(": ") + chipTextsIn(content).join(QStringLiteral(", ")));
+    attachTip(button, QStringLiteral("Change the ") + word, std::nullopt, false);
     confirmAnchor(button, {anchorOf(word)});
     connect(button, &QAbstractButton::clicked, this, [this, word] { runEdit(word); });
     return button;
@@ -368,17 +395,8 @@ QWidget* TriageRow::group(const QString& word) const
 
 QStringList TriageRow::chipTexts(const QString& word) const
 {
-    QStringList texts;
     const QWidget* shown = group(word);
-    if (!shown)
-        return texts;
-    for (const QWidget* made : shown->findChildren<QWidget*>(QStringLiteral("chip"))) {
-        QStringList parts;
-        for (const KitLabel* label : made->findChildren<KitLabel*>())
-            parts.append(label->givenText());
-        texts.append(parts.join(u' '));
-    }
-    return texts;
+    return shown ? chipTextsIn(shown) : QStringList();
 }
 
 QSize TriageRow::sizeHint() const

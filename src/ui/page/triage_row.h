@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pulls/page/page_reviewer.h"
+#include "ui/page/page_lead.h"
 
 #include <QList>
 #include <QString>
@@ -37,6 +38,9 @@ public:
     // add entry "reviewers" ask the host for its card (editReviewersRequested),
     // which it anchors at "triage-reviewers".
     void setReviewers(const std::optional<QList<PageReviewer>>& people, bool canEdit);
+
+    // The host's facts shown ahead of the groups; none: only the groups.
+    void setLead(const std::optional<PageLead>& lead);
 
     // The kinds the add control offers now, in order ("reviewers", "labels",
     // "assignees", "milestone"); none: no control.
@@ -85,6 +89,7 @@ private:
 
     TriageLoads& m_loads;
     Overlays& m_overlays;
+    std::optional<PageLead> m_lead;
     std::optional<QList<PageReviewer>> m_people;
     bool m_canEditReviewers = false;
     WrapBox* m_box = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/timeline/timeline_view.h"
 
-#include "core/text_shortening.h"
 #include "github/iso_date.h"
 #include "records/relative_time.h"
 #include "model/model_clock.h"
@@ -9,9 +8,7 @@
 #include "pulls/actions/suggestion.h"
 #include "pulls/replies/own_texts.h"
 #include "pulls/timeline/agent_texts.h"
-#include "pulls/timeline/conversation_head.h"
 #include "ui/diff/suggested_change_view.h"
-#include "ui/kit/avatar.h"
 #include "ui/kit/avatar_pictures.h"
 #include "ui/kit/chat_row_look.h"
 #include "ui/kit/fonts.h"
@@ -50,13 +47,7 @@ constexpr double sideMargin = 32;      // room for cards and need rows pulled ou
 constexpr double maxColumn = 820;
 constexpr double topMargin = 24;
 constexpr double titleGap = 12;
-constexpr double leadAbove = 18;
-constexpr double leadRow = 24;
-constexpr double headRowAbove = 14;
-constexpr double leadLabel = 72;
-constexpr double avatar = 14;
-constexpr double authorGap = 7;
-constexpr double branchGap = 6;
+constexpr double headRowAbove = 18;
 constexpr double needsAbove = 20;
 constexpr double needRow = 32;
 constexpr double needWiden = 10;
@@ -158,11 +149,6 @@ double lineHeight(const QFont& font)
 QFont titleFont()
 {
     return plainFont(22, QFont::Medium);
-}
-
-QFont leadFont()
-{
-    return monoFont(12);
 }
 
 QFont needFont()
@@ -507,18 +493,8 @@ double TimelineView::viewHeight() const
     return m_outer ? m_outer->second : viewport()->height();
 }
 
-QImage TimelineView::authorPicture() const
-{
-    const std::optional<QUrl> url
-        = m_records.item.avatar ? Avatar::sizedUrl(*m_records.item.avatar, Metric::avatar) : std::nullopt;
-    return url ? AvatarPictures::shared().picture(*url).value_or(QImage()) : QImage();
-}
-
 void TimelineView::rebuild()
 {
-    if (m_records.item.avatar)
-        if (const std::optional<QUrl> url = Avatar::sizedUrl(*m_records.item.avatar, Metric::avatar))
-            AvatarPictures::shared().fetch(*url);
     m_messages = timelineMessages(m_records);
     m_needs = timelineNeeds(m_messages, m_records);
     m_rows = timelineRows(m_messages, m_records, m_folds, needTargets(m_needs));
@@ -806,24 +782,6 @@ void TimelineView::layoutMessage(Entry& entry, double width)
             QRectF(whole.left(), whole.top(), whole.width(), scaleFontSize(Metric::foldArea)), message.id});
 }
 
-void TimelineView::layoutLead(Entry& entry) const
-{
-    const QFontMetricsF metrics(leadFont());
-    const double left = Metric::leadLabel;
-    if (entry.index == 0 && authorIsBot(m_records.item.author)) {
-        const double name = metrics.horizontalAdvance(authorName(m_records.item.author, m_records.me));
-        const double at = left + Metric::avatar + Metric::authorGap + name + Metric::authorGap;
-        entry.hits.append(Hit {Hit::Kind::tipOnly, QRectF(at, 0, metrics.horizontalAdvance(QStringLiteral("bot")), entry.height),
-            {}, {}, m_records.item.author});
-    }
-    if (entry.index == 2 && m_records.pull) {
-        const double width = metrics.horizontalAdvance(shortenPath(m_records.pull->head.ref))
-            + metrics.horizontalAdvance(QStringLiteral("→")) + metrics.horizontalAdvance(shortenPath(m_records.pull->base.ref))
-            + 2 * Metric::branchGap;
-        entry.hits.append(Hit {Hit::Kind::tipOnly, QRectF(left, 0, width, entry.height), {}, {}, *branchTip(m_records.pull)});
-    }
-}
-
 void TimelineView::layoutAgent(Entry& entry, double width)
 {
     const AgentEntry& item = m_agent.at(entry.index);
@@ -948,12 +906,6 @@ void TimelineView::relayout()
     add(title, 0);
     if (m_titleRow && !m_titleRow->isHidden())
         add(Entry {.kind = Entry::Kind::titleRow, .height = double(m_titleRow->sizeHint().height())}, Metric::titleGap);
-    const int leads = m_records.pull ? 3 : 2;
-    for (int i = 0; i < leads; ++i) {
-        Entry lead {.kind = Entry::Kind::lead, .index = i, .height = Metric::leadRow};
-        layoutLead(lead);
-        add(lead, i == 0 ? Metric::leadAbove : 0);
-    }
     if (m_headRow && !m_headRow->isHidden())
         add(Entry {.kind = Entry::Kind::headRow, .height = double(m_headRow->sizeHint().height())}, Metric::headRowAbove);
     for (qsizetype i = 0; i < m_needs.size(); ++i) {
@@ -1016,7 +968,7 @@ void TimelineView::tellEntries()
         const Entry& entry = m_entries[i];
         // The title and the host's rows are widgets a reader finds on its own.
         if (entry.kind == Entry::Kind::title || entry.kind == Entry::Kind::titleRow
-            || entry.kind == Entry::Kind::headRow || entry.kind == Entry::Kind::lead)
+            || entry.kind == Entry::Kind::headRow)
             continue;
         if (entry.kind == Entry::Kind::agent && m_agent.at(entry.index).kind != AgentEntry::Kind::answer
             && m_agent.at(entry.index).kind != AgentEntry::Kind::asked)
@@ -1047,7 +999,6 @@ QString TimelineView::accessibleRowText(qsizetype row) const
         return m_records.loadError.value_or(QString());
     case Entry::Kind::title:
     case Entry::Kind::titleRow:
-    case Entry::Kind::lead:
     case Entry::Kind::headRow:
         break;
     }
@@ -1523,32 +1474,6 @@ void TimelineView::paintEntry(QPainter& painter, const Entry& entry, double x, d
     case Entry::Kind::titleRow:
     case Entry::Kind::headRow:
         return;
-    case Entry::Kind::lead: {
-        const QFont font = leadFont();
-        const QFontMetricsF metrics(font);
-        const double baseline = y + (entry.height - metrics.height()) / 2 + metrics.ascent();
-        const QStringList labels {QStringLiteral("author"), QStringLiteral("opened"), QStringLiteral("branch")};
-        drawCut(painter, font, Palette::faint, x, baseline, labels[entry.index], Metric::leadLabel);
-        double at = x + Metric::leadLabel;
-        if (entry.index == 0) {
-            const QString& login = m_records.item.author;
-            const double size = Metric::avatar;
-            Avatar::paint(painter, QRectF(at, y + (entry.height - size) / 2, size, size), login, false, authorPicture());
-            at += size + Metric::authorGap;
-            at += drawCut(painter, font, Palette::soft, at, baseline, authorName(login, m_records.me), width)
-                + Metric::authorGap;
-            if (authorIsBot(login))
-                drawCut(painter, font, Palette::faint, at, baseline, QStringLiteral("bot"), width);
-        } else if (entry.index == 1) {
-            drawCut(painter, font, Palette::soft, at, baseline, relativeTimeLong(m_records.item.created, m_now), width);
-        } else if (m_records.pull) {
-            at += drawCut(painter, font, Palette::dim, at, baseline, shortenPath(m_records.pull->head.ref), width)
-                + Metric::branchGap;
-            at += drawCut(painter, font, Palette::faint, at, baseline, QStringLiteral("→"), width) + Metric::branchGap;
-            drawCut(painter, font, Palette::soft, at, baseline, shortenPath(m_records.pull->base.ref), width);
-        }
-        return;
-    }
     case Entry::Kind::need: {
         const TimelineNeed& need = m_needs[entry.index];
         const QRectF row(x - Metric::needWiden, y, width + 2 * Metric::needWiden, entry.height);

@@ -85,16 +85,13 @@ public:
     // The time relative ages are counted from. Repaints the ages; lays the
     // rows out again only when an age's width changed.
     void setNow(const QDateTime& now);
-    // A row of the host's shown under the head's lead lines (the reviewers),
+    // A row of the host's shown under the title (the triage row),
     // as tall as its size hint; setting it again lays the column out anew
     // after the row changed. None: no row.
     void setHeadRow(QWidget* row);
     // A row of the host's shown right under the title (a stacked pull
     // request's stack), laid out like the head row; none: no row.
     void setTitleRow(QWidget* row);
-    // The author's avatar as painted now: the picture, or null while it
-    // loads, fails or there is none.
-    QImage authorPicture() const;
     // Embedded in a scrolling page, the view is as tall as its content and
     // the page shows the part from `top`, `height` high (in the view's
     // coordinates): bodies are made near that part only, and only it is
@@ -215,9 +212,9 @@ public:
         QRectF bar;
     };
     struct Entry {
-        enum class Kind { title, titleRow, lead, headRow, need, description, message, agent, loadError };
+        enum class Kind { title, titleRow, headRow, need, description, message, agent, loadError };
         Kind kind = Kind::message;
-        qsizetype index = 0; // into rows, needs, agent entries or the lead lines
+        qsizetype index = 0; // into rows, needs or agent entries
         double top = 0;
         double height = 0;
         QString anchor;
@@ -244,7 +241,6 @@ private:
     // Puts a host's row into `slot`, hiding the one it replaces.
     void placeRow(QPointer<QWidget>& slot, QWidget* row);
     void layoutMessage(Entry& entry, double width);
-    void layoutLead(Entry& entry) const;
     void layoutAgent(Entry& entry, double width);
     static ChatRowLook answerLook(const AgentEntry& answer);
     // The AI mark's hover tip, for a row that shows one.

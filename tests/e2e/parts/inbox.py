@@ -1,6 +1,7 @@
-"""The inbox as a person walks it: its tabs and single keys, the attention
-strip and its panels, recent pushes, bulk merge of dependency updates, the
-search palette, and the new-repository and new-thread panels."""
+"""The inbox as a person walks it: its tabs and single keys, the done and
+snoozed sections and z, the attention strip and its panels, recent pushes,
+the search palette, the new-repository panel, bulk merge of dependency
+updates, and an issue filed from the new-thread panel."""
 
 import time
 
@@ -159,6 +160,96 @@ def new_repository(walk):
     gone(walk, "label", "gh repo create")
 
 
+def to_the_end(walk, down=True):
+    """Scrolls the inbox's list to its end, where the hidden section is, or
+    back to its start."""
+    x, y, w, h = walk.tree.extents(walk.find("page tab", "all"))
+    walk.app.scroll(x + 100, y + 300, 15, down)
+
+
+def hidden_section(walk):
+    """The footer's "done" opens the hidden section under the list; a click
+    on a hidden row brings it back into the inbox."""
+    walk.press("push button", "1 done")
+    to_the_end(walk)
+    walk.find("heading", "done")
+    hidden = walk.find("list item", "done, " + FIRST, contains=True)
+    settle(walk, "inbox-hidden-done")
+    walk.app.click_at(*walk.tree.centre(hidden))
+    gone(walk, "push button", "1 done")
+    to_the_end(walk, down=False)
+    walk.find("list item", FIRST + ", lantern #41", contains=True)
+    walk.press("push button", "1 snoozed")
+    to_the_end(walk)
+    walk.find("heading", "snoozed")
+    walk.find("list item", "zz, " + SECOND, contains=True)
+    settle(walk, "inbox-hidden-snoozed")
+    walk.press("push button", "1 snoozed")
+    gone(walk, "heading", "snoozed")
+
+
+def undo_done(walk):
+    """z, while the message of a done shows, takes it back."""
+    to_the_end(walk, down=False)
+    walk.press("list item", FIRST, contains=True)
+    page_title(walk, FIRST)
+    walk.app.key("e")
+    walk.find("push button", "1 done")
+    walk.app.key("z")
+    gone(walk, "push button", "1 done")
+    walk.find("list item", FIRST + ", lantern #41", contains=True)
+    settle(walk, "inbox-undo")
+
+
+def bulk_merge(walk):
+    """The bots' header offers to merge their dependency updates; the panel
+    checks them, and approving merges the ticked ones."""
+    walk.press("push button", "4 bots")
+    time.sleep(0.5)
+    to_the_end(walk)
+    walk.find("list item", "Update pinned dependencies, tidewater #22", contains=True)
+    time.sleep(0.8)  # the list's scroll comes to rest
+    header = walk.find("heading", "bots 4")
+    # The header's "merge…" button sits at its right end.
+    x, y, w, h = walk.tree.extents(header)
+    walk.app.click_at(x + w - 30, y + h / 2)
+    walk.find("label", "gh pr merge --approve", contains=True)
+    walk.find("label", "ready to merge", contains=True, timeout=30)
+    settle(walk, "bulk-merge")
+    walk.press("push button", "Approve and merge", contains=True)
+    walk.find("label", "merged", contains=True, timeout=60)
+    settle(walk, "bulk-merge-done")
+    walk.press("push button", "close")
+    gone(walk, "label", "gh pr merge --approve")
+    # Merged, the updates leave the list; the one in conflict stays.
+    gone(walk, "list item", "vite, marginalia #8")
+    walk.find("list item", "typescript, marginalia #9", contains=True)
+    settle(walk, "bulk-merged")
+
+
+ISSUE = "Watch mode misses pages added to a new folder"
+ISSUE_BODY = ("A page saved under a folder made after `tidewater watch` started is not rebuilt; "
+              "restarting the watcher picks it up.")
+
+
+def new_issue(walk):
+    """The list's "+" opens the new-thread panel for an issue; the issue
+    it files opens once GitHub has it."""
+    walk.app.key("ctrl+1")
+    walk.press("push button", "New issue or pull request in tidewater")
+    walk.press("list item", "new issue", contains=True)
+    walk.find("label", "gh issue create", contains=True)
+    walk.press("text", "title")
+    walk.app.type(ISSUE)
+    walk.press("text", "body")
+    walk.app.type(ISSUE_BODY)
+    settle(walk, "new-issue")
+    walk.app.shot("new-issue-panel")
+    walk.press("push button", "Open issue", contains=True)
+    gone(walk, "label", "gh issue create")
+    page_title(walk, ISSUE)
+    settle(walk, "new-issue-opened")
+
 def guarded(walk, run):
     """A step that fails must not leave its panel open over the next one."""
     def step():
@@ -178,9 +269,13 @@ def steps(walk):
         ("Inbox › all", guarded(walk, all_tab)),
         ("Inbox keys j and k", guarded(walk, keys_j_k)),
         ("Inbox keys e and s", guarded(walk, keys_e_s)),
+        ("Done and snoozed", guarded(walk, hidden_section)),
+        ("Undo after done", guarded(walk, undo_done)),
         ("Inbox tabs", guarded(walk, tabs)),
         ("Attention strip and panels", guarded(walk, attention)),
         ("Recent pushes", guarded(walk, recent_pushes)),
         ("Search palette", guarded(walk, palette)),
         ("New repository", guarded(walk, new_repository)),
+        ("Bulk merge", guarded(walk, bulk_merge)),
+        ("New issue", guarded(walk, new_issue)),
     ]

@@ -1,7 +1,7 @@
 """Missions: the screen and its rows, the demo's sample batch, and a mission
 typed into the composer and run by the demo's agent to its steps, a
-follow-up and its pull request; and an agent asked from an issue's reply
-box, whose command waits for the person's approval."""
+follow-up, the linter it asked to run allowed in Settings and run when it
+goes on, and its pull request."""
 
 import time
 
@@ -82,6 +82,43 @@ def follow_up(walk):
     walk.count("follow-up")
 
 
+def approval(walk):
+    """The agent was refused the linter and asked for it: the person allows
+    `npm run lint` for tidewater in Settings, as it says, and asks it to go
+    on; the mission runs the linter and goes on."""
+    walk.app.key("ctrl+comma")
+    walk.find("label", "Open at login", timeout=20)
+    walk.press("push button", "missions")
+    commands = walk.find("label", "Allowed commands")
+    walk.app.click_at(*walk.tree.centre(commands))
+    walk.app.key("Return")
+    suggested = walk.find("list item", "+, npm run lint, suggested")
+    walk.dump("allowed-commands")
+    walk.count("allowed-commands")
+    _, top, _, height = walk.tree.extents(suggested)
+    for button in walk.tree.find_all(walk.root, "push button", "↵ add"):
+        x, y, w, h = walk.tree.extents(button)
+        if top <= y + h / 2 <= top + height:
+            walk.app.click_at(x + w / 2, y + h / 2)
+            break
+    walk.gone("list item", "+, npm run lint, suggested")
+    walk.find("label", "npm run lint")
+    walk.find(None, "1 in tidewater", contains=True)
+    walk.app.shot("allowed-commands")
+
+    walk.app.key("ctrl+2")
+    walk.press("list item", TASK, contains=True)
+    field = walk.find("text", "Follow up: what next?")
+    walk.app.click_at(*walk.tree.centre(field))
+    walk.app.type("npm run lint is allowed now; go on.")
+    walk.app.key("ctrl+Return")
+    walk.find("label", "3 runs", timeout=60)
+    walk.find("label", "ready to review", timeout=30)
+    no_error_line(walk)
+    walk.dump("approved")
+    walk.count("approved")
+
+
 def push(walk):
     """The page's action opens the pull request; it then opens with its
     files and a diff under them."""
@@ -105,5 +142,6 @@ def steps(walk):
         ("The composer", lambda: composer(walk)),
         ("A mission's steps", lambda: mission_steps(walk)),
         ("A follow-up", lambda: follow_up(walk)),
+        ("Approval of a command", lambda: approval(walk)),
         ("The push to a pull request", lambda: push(walk)),
     ]

@@ -102,13 +102,93 @@ def conflict(walk):
     painted(walk, "conflict")
 
 
+def lead(walk):
+    """The row under the title leads with who opened it, when, and from which
+    branch into which."""
+    for text in ("AUTHOR", "OPENED", "BRANCH", "front-matter-cache", "main"):
+        walk.find("label", text)
+
+
+def triage(walk):
+    """A label ticked in the labels card is on the pull request once saved."""
+    walk.press("push button", "labels: performance, cache")
+    walk.find("dialog", "Labels on #17")
+    # The card grows as the repository's labels arrive.
+    walk.find("list item", "good first issue", contains=True)
+    time.sleep(0.8)
+    painted(walk, "triage-labels")
+    walk.press("list item", "documentation, Docs, guides and examples")
+    walk.press("push button", "save")
+    walk.gone("dialog", "Labels on #17")
+    walk.find("push button", "labels: performance, cache, documentation", timeout=20)
+    painted(walk, "triage-saved")
+
+
+def reviewer_card(walk):
+    """Asking one more person for a review shows them as requested."""
+    walk.press("push button", "reviewers:", contains=True)
+    walk.find("dialog", "Reviewers for #17")
+    walk.find("check box", "sol-ferreira")
+    time.sleep(0.8)
+    painted(walk, "reviewer-card")
+    walk.press("check box", "dmitri-vale")
+    walk.press("push button", "request")
+    walk.gone("dialog", "Reviewers for #17")
+    walk.find("push button", "dmitri-vale •", contains=True, timeout=20)
+    painted(walk, "reviewer-asked")
+
+
+def merge(walk):
+    open_pull(walk, "tidewater #17", "Cache parsed front matter between builds")
+    walk.press("push button", "Merge into main")
+    walk.find("dialog", "Merge #17 into main?")
+    walk.find(None, "Merges on GitHub.", contains=True)
+    painted(walk, "merge-card")
+    walk.press("push button", "merge")
+    walk.gone("dialog", "Merge #17 into main?")
+    # Merged, it leaves the inbox, and the next row's page shows.
+    walk.gone("list item", "Cache parsed front matter between builds, tidewater #17", contains=True, timeout=30)
+    painted(walk, "merged")
+
+
+def conflict_panel(walk):
+    """"resolve" checks the branch out, merges main into it and lists the
+    files in conflict; a side picked counts, and cancel leaves it as it was."""
+    walk.press("push button", "resolve")
+    walk.find("push button", "package-lock.json", timeout=60)
+    walk.find("label", "this branch · ci/pinned-updates")
+    painted(walk, "conflict-panel")
+    walk.press("push button", "keep main's")
+    walk.find("label", "1 of 1 picked", contains=True)
+    painted(walk, "conflict-picked")
+    walk.press("push button", "cancel", contains=True)
+    walk.gone("push button", "keep main's")
+
+
+def guarded(walk, run):
+    """A step that fails must not leave its card or panel over the next one."""
+    def step():
+        try:
+            run(walk)
+        except Exception:
+            walk.app.key("Escape")
+            walk.app.key("Escape")
+            raise
+    return step
+
+
 def steps(walk):
     return [
         ("Reach the inbox", walk.reach_inbox),
-        ("Conversation of a pull request", lambda: conversation(walk)),
-        ("Its files", lambda: files(walk)),
-        ("A file marked viewed", lambda: viewed(walk)),
-        ("A line comment posted", lambda: line_comment(walk)),
-        ("Checks with a failure card", lambda: checks(walk)),
-        ("Conflict of a pull request", lambda: conflict(walk)),
+        ("Conversation of a pull request", guarded(walk, conversation)),
+        ("Lead facts", guarded(walk, lead)),
+        ("Triage", guarded(walk, triage)),
+        ("Reviewer card", guarded(walk, reviewer_card)),
+        ("Its files", guarded(walk, files)),
+        ("A file marked viewed", guarded(walk, viewed)),
+        ("A line comment posted", guarded(walk, line_comment)),
+        ("Checks with a failure card", guarded(walk, checks)),
+        ("Merge", guarded(walk, merge)),
+        ("Conflict of a pull request", guarded(walk, conflict)),
+        ("Conflict panel", guarded(walk, conflict_panel)),
     ]

@@ -19,6 +19,8 @@
 #include "ui/inbox/screen_for_repo.h"
 #include "ui/shell/shell_fixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QWheelEvent>
 
 namespace {
@@ -195,7 +197,24 @@ TEST_F(BulkMergeTest, Snapshots)
     EXPECT_EQ(panel.approveLabel(), "Approve and merge 2 →");
     saveSnapshot(panel, QStringLiteral("bulk"), QStringLiteral("panel-ready"));
 
-    panel.approve();
+    // A screen reader reads the painted card and presses its approve button.
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&panel);
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(reader->childCount(), 2 + 4 + 2);
+    EXPECT_EQ(reader->child(0)->text(QAccessible::Name), QStringLiteral("~ $ gh pr merge --approve"));
+    EXPECT_EQ(reader->child(1)->text(QAccessible::Name), QStringLiteral("dependency updates, 2 of 4 ready to merge"));
+    for (int row = 0; row < 4; ++row) {
+        QAccessibleInterface* told = reader->child(2 + row);
+        EXPECT_EQ(told->role(), QAccessible::ListItem);
+        EXPECT_TRUE(told->text(QAccessible::Name).startsWith(u'#' + QString::number(items[row].number) + u' '));
+        EXPECT_EQ(told->state().selected, panel.run().rows()[row].picked);
+        EXPECT_EQ(told->actionInterface()->actionNames().isEmpty(), !panel.run().isTickable(row));
+    }
+    EXPECT_EQ(reader->child(6)->text(QAccessible::Name), QStringLiteral("cancel"));
+    QAccessibleInterface* approve = reader->child(7);
+    EXPECT_EQ(approve->role(), QAccessible::Button);
+    EXPECT_EQ(approve->text(QAccessible::Name), QStringLiteral("Approve and merge 2 →"));
+    approve->actionInterface()->doAction(QStringLiteral("press"));
     ASSERT_TRUE(waitUntil([&] { return panel.run().done(); }));
     EXPECT_EQ(panel.summary(), "merged 1 · 1 didn't");
     EXPECT_EQ(panel.closeLabel(), "close");

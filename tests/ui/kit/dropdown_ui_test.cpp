@@ -9,6 +9,8 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/palette.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -82,6 +84,31 @@ TEST_F(DropdownTest, OpensUnderItsAnchorFiltersAsTypedAndPicksWithTheKeyboard)
 
     EXPECT_FALSE(state.dropdown());
     EXPECT_EQ(chosen, QStringList {QStringLiteral("develop")});
+}
+
+TEST_F(DropdownTest, AScreenReaderFindsTheShownRowsWhereTheyArePaintedAndPressesOne)
+{
+    click(anchor);
+    ASSERT_TRUE(panel());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(panel());
+    ASSERT_NE(list, nullptr);
+    QStringList names;
+    for (int index = 0; index < list->childCount(); ++index)
+        if (list->child(index)->role() == QAccessible::ListItem)
+            names.append(list->child(index)->text(QAccessible::Name));
+    EXPECT_EQ(names, (QStringList{"main", "develop", "release", "feature/login"}));
+    const QRect frame = panel()->rowFrame(panel()->listRows()[1].id).toAlignedRect();
+    EXPECT_EQ(list->child(1)->rect(), QRect(panel()->mapToGlobal(frame.topLeft()), frame.size()));
+
+    // The typed filter is what the reader is told too; a disabled row can't be pressed.
+    QTest::keyClicks(panel()->searchField(), QStringLiteral("e"));
+    ASSERT_EQ(list->childCount() - 1, 3) << "the three matching rows and the search field";
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("release"));
+    ASSERT_NE(list->child(1)->actionInterface(), nullptr);
+    EXPECT_TRUE(list->child(1)->actionInterface()->actionNames().isEmpty());
+    list->child(0)->actionInterface()->doAction(QStringLiteral("press"));
+    EXPECT_FALSE(state.dropdown());
+    EXPECT_EQ(chosen, (QStringList{"develop"}));
 }
 
 TEST_F(DropdownTest, AClickOutsideClosesItAndIsNotDeliveredBeneath)

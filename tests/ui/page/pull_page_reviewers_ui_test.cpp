@@ -4,6 +4,7 @@
 
 #include "ui/page/pull_page.h"
 
+#include "inbox/relative_time.h"
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "model/session.h"
@@ -16,7 +17,10 @@
 #include "ui/kit/status_strip.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/dropdown.h"
+#include "ui/kit/fact_cell.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/tip_hover.h"
+#include "ui/page/page_lead.h"
 #include "ui/page/triage_row.h"
 #include "ui/pulls/reviewer_picker.h"
 #include "ui/shell/shell_fixture.h"
@@ -48,6 +52,7 @@ protected:
         Conversation item = Records::pull(QStringLiteral("octo/site"), 412);
         item.title = QStringLiteral("Keep bot noise out of the timeline");
         item.author = QStringLiteral("ann");
+        item.created = QStringLiteral("2026-01-01T10:00:00Z");
         item.state = state;
         const ConversationDetail::Services services{model.session(), model.repositories(), model.navigation(),
             model.overlays(), model.inbox(), model.missions(), model.composer(), model.pullActions(),
@@ -107,10 +112,10 @@ TEST_F(PullPageReviewersTest, TheChipsSitUnderTheHeadAndOpenTheReviewerCardBesid
         }
     }
 
-    // Under the lead lines of the head, inside the timeline.
+    // Under the title, inside the timeline.
     const std::optional<QRectF> title = page->timeline()->frameOf(QStringLiteral("head-title"));
     ASSERT_TRUE(title);
-    EXPECT_GT(row->geometry().top(), title->bottom() + 3 * 24);
+    EXPECT_GT(row->geometry().top(), title->bottom());
     EXPECT_EQ(row->parentWidget(), page->timeline()->viewport());
 
     ASSERT_NE(qobject_cast<QAbstractButton*>(reviewers), nullptr);
@@ -159,7 +164,7 @@ TEST_F(PullPageReviewersTest, WhoMayNotChangeThemSeesTheChipsAloneAndNobodyListe
         {"no push permission", false, "open", true, true, false},
         {"closed", true, "closed", true, true, false},
         {"nobody, may edit", true, "open", false, true, true},
-        {"nobody, may not edit", false, "open", false, false, false},
+        {"nobody, may not edit: the lead facts alone", false, "open", false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +198,60 @@ TEST_F(PullPageReviewersTest, WhoMayNotChangeThemSeesTheChipsAloneAndNobodyListe
         }
         delete page;
     }
+}
+
+TEST_F(PullPageReviewersTest, TheRowLeadsWithWhoOpenedItWhenAndOnceLoadedFromWhichBranch)
+{
+    PullPage* page = shownPage(false, QStringLiteral("closed"));
+    TriageRow* row = page->triageRow();
+    const auto captions = [row] {
+        QStringList words;
+        for (const FactCell* fact : row->findChildren<FactCell*>())
+            if (fact->isVisibleTo(row))
+                words.append(fact->caption()->givenText());
+        return words;
+    };
+    const auto texts = [](QWidget* content) {
+        QList<KitLabel*> labels = content->findChildren<KitLabel*>();
+        if (auto* label = qobject_cast<KitLabel*>(content))
+            labels.prepend(label);
+        QStringList shown;
+        for (const KitLabel* label : labels)
+            shown.append(label->givenText());
+        return shown;
+    };
+    // Nothing to triage on a closed pull request, yet the row shows its lead.
+    EXPECT_FALSE(row->isHidden());
+    EXPECT_EQ(captions(), (QStringList{"author", "opened"})) << "no branch before the pull request loads";
+
+    page->detail().data().setPull(pull());
+    settle();
+    EXPECT_EQ(captions(), (QStringList{"author", "opened", "branch", "reviewers"}));
+    const QList<FactCell*> facts = row->findChildren<FactCell*>();
+    EXPECT_EQ(texts(facts[0]->content()), (QStringList{"ann"}));
+    EXPECT_EQ(texts(facts[1]->content()),
+        (QStringList{relativeTimeLong(QStringLiteral("2026-01-01T10:00:00Z"), clock.now())}));
+    EXPECT_EQ(texts(facts[2]->content()), (QStringList{"ann/quiet-bots", "→", "main"}));
+    const auto* tip = facts[2]->content()->findChild<TipHover*>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), QStringLiteral("ann/quiet-bots → main"));
+}
+
+TEST(PageLead, ABotAuthorIsNamedWithoutItsSuffixAndMarkedWithItsLoginAsTip)
+{
+    Conversation item = Records::pull(QStringLiteral("octo/site"), 7);
+    item.author = QStringLiteral("renovate[bot]");
+    const QList<QWidget*> facts =
+        PageLead::of(item, std::nullopt, QStringLiteral("me"), QDateTime::currentDateTimeUtc()).facts();
+    ASSERT_EQ(facts.size(), 2);
+    QStringList shown;
+    for (const KitLabel* label : facts[0]->findChildren<KitLabel*>())
+        shown.append(label->givenText());
+    EXPECT_EQ(shown, (QStringList{"author", "renovate", "bot"}));
+    const auto* tip = facts[0]->findChild<TipHover*>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), QStringLiteral("renovate[bot]"));
+    qDeleteAll(facts);
 }
 
 } // namespace pull_page_reviewers_ui_test

@@ -218,6 +218,11 @@ TEST_F(TriageRowTest, TheAddControlOffersWhatIsEmptyWhereTheUserMayTriage)
         if (QWidget* labels = row->group(QStringLiteral("labels"))) {
             EXPECT_EQ(qobject_cast<PlainButton*>(labels) != nullptr, c.labelsEditable);
             EXPECT_EQ(tipOf(labels), c.labelsEditable ? QStringLiteral("Change the labels") : QString());
+            if (c.labelsEditable) {
+                // A reader hears what the button holds; the tip describes the press.
+                EXPECT_EQ(labels->accessibleName(), QStringLiteral("labels: bug"));
+                EXPECT_EQ(labels->accessibleDescription(), QStringLiteral("Change the labels"));
+            }
         }
     }
 }
@@ -327,6 +332,28 @@ TEST_F(TriageRowTest, EachGroupOpensItsPickerCardBesideIt)
         saveSnapshot(window, QStringLiteral("compose"), QStringLiteral("triage-") + QString::fromLatin1(c.word));
         layer->confirmLayer()->cancel();
     }
+}
+
+TEST_F(TriageRowTest, AClickInALongListTicksTheRowUnderThePointer)
+{
+    QJsonArray labels;
+    for (const char* name : {"area: build", "area: docs", "area: watch", "bug", "docs", "good first issue", "help",
+             "performance", "question"})
+        labels.append(label(name, "0075ca"));
+    apiStandIn().route("GET", QStringLiteral("/repos/octo/site/labels"), StandIn::json(200, labels));
+    show(repo(true), issue(12), triage({label("bug", "d73a4a")}));
+    click(row->group(QStringLiteral("labels")));
+    TriagePicker* picker = shownPicker();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return picker->list()->count() == 9; }));
+    apiStandIn().route("PUT", issuePath(12) + QStringLiteral("/labels"), StandIn::json(200, QJsonArray{}));
+    clickOption(QStringLiteral("good first issue"));
+    EXPECT_EQ(model.overlays().confirm()->label(), QStringLiteral("save"));
+    clickConfirm();
+    ASSERT_TRUE(waitUntil([&] { return sent("PUT", issuePath(12) + QStringLiteral("/labels")) == 1; }));
+    const QJsonObject body =
+        QJsonDocument::fromJson(apiStandIn().requestsTo(issuePath(12) + QStringLiteral("/labels")).last().body).object();
+    EXPECT_EQ(body.value(QStringLiteral("labels")).toArray(), (QJsonArray{"bug", "good first issue"}));
 }
 
 TEST_F(TriageRowTest, ACardConfirmedUnchangedSendsNothingAndUntickingTheMilestoneTakesItOut)

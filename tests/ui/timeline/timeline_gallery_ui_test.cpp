@@ -101,8 +101,8 @@ TEST(TimelineGallery, AnIssueWithoutDescriptionAndAFailedLoad)
     view.show();
     saveSnapshot(view, QStringLiteral("timeline"), QStringLiteral("issue-empty"));
     EXPECT_EQ(rowsShaped(view, RowShape::description), 0) << "no description, no document";
-    EXPECT_GT(view.contentHeight(), view.frameOf(QStringLiteral("head-title"))->bottom() + 3 * 24)
-        << "the lead lines and the failure's sentence follow the title";
+    EXPECT_GT(view.contentHeight(), view.frameOf(QStringLiteral("head-title"))->bottom())
+        << "the failure's sentence follows the title";
 }
 
 } // namespace timeline_gallery_ui_test

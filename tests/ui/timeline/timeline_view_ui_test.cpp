@@ -2,17 +2,13 @@
 #include "ui/timeline/timeline_view.h"
 #include "ui/replies/own_text_editor.h"
 #include "ui/replies/own_text_menu.h"
-#include "standin/github_stand_in.h"
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
-#include "markdown/image_loader.h"
-#include "ui/kit/avatar_pictures.h"
 #include "ui/kit/text_size.h"
 #include "ui/diff/suggested_change_view.h"
 #include "ui/markdown/markdown_view.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -328,28 +324,6 @@ TEST(TimelineViewTextSize, TheBodiesAreMeasuredAgainAfterTheTextSizeChanges)
         }
     EXPECT_GT(view.contentHeight(), before);
     TextSize::shared().setIndex(was);
-}
-
-TEST(TimelineViewAvatar, TheAuthorsPictureIsFetchedAndPainted)
-{
-    GitHubStandIn server;
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    server.route("GET", QStringLiteral("/u/ann"), StandInReply {200, {{"Content-Type", "image/png"}}, png});
-    ImageLoader::shared().exemptOrigin(QUrl(server.baseUrl()));
-
-    TimelineView view;
-    view.resize(860, 600);
-    TimelineRecords records = TimelineSample::conversation(2);
-    records.item.avatar = server.baseUrl() + QStringLiteral("u/ann");
-    view.setRecords(records);
-    view.show();
-    EXPECT_TRUE(waitUntil([&] { return !view.authorPicture().isNull(); }));
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/u/ann")).size(), 1);
 }
 
 TEST(TimelineViewSuggestion, ASuggestionOutsideTheDiffShowsAsAChangeUnderItsNote)
