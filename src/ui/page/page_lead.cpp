@@ -1,7 +1,7 @@
 #include "ui/page/page_lead.h"
 
 #include "core/text_shortening.h"
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "pulls/timeline/conversation_head.h"
 #include "ui/kit/avatar.h"
 #include "ui/kit/bare_box.h"

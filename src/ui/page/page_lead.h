@@ -1,7 +1,7 @@
 #pragma once
 
 #include "github/gh_pull.h"
-#include "inbox/conversation.h"
+#include "records/conversation.h"
 
 #include <QDateTime>
 #include <QList>

@@ -4,7 +4,7 @@
 
 #include "ui/page/pull_page.h"
 
-#include "inbox/relative_time.h"
+#include "records/relative_time.h"
 #include "model/confirm_request.h"
 #include "model/overlays.h"
 #include "model/session.h"
