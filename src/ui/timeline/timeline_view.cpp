@@ -993,6 +993,12 @@ QString TimelineView::accessibleRowText(qsizetype row) const
         return timelineRowText(m_rows[entry.index], m_records.me);
     case Entry::Kind::agent: {
         const AgentEntry& item = m_agent.at(entry.index);
+        if (item.kind == AgentEntry::Kind::asked) {
+            // What the line shows: the person asked, not the agent.
+            const AskedLine line = askedLine(item, m_now);
+            const QString asked = QStringLiteral("you ") + line.label;
+            return (line.quote.isEmpty() ? asked : asked + u' ' + line.quote) + QStringLiteral(", ") + line.age;
+        }
         return item.agent + QStringLiteral(": ") + item.text;
     }
     case Entry::Kind::loadError:

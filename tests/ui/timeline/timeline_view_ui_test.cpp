@@ -203,6 +203,17 @@ TEST_F(TimelineViewTest, AgentEntriesFollowTheMessageBeforeThemInTime)
     const QString last = view.messages().last().id;
     EXPECT_DOUBLE_EQ(view.frameOf("msg-early")->top(), view.frameOf("msg-body")->bottom());
     EXPECT_DOUBLE_EQ(view.frameOf("msg-late")->top(), view.frameOf("msg-" + last)->bottom());
+
+    // A reader hears who asked, as the line shows it, and the agent's answer as the agent's.
+    QStringList heard;
+    for (qsizetype row = 0; row < view.accessibleRowCount(); ++row)
+        heard.append(view.accessibleRowText(row));
+    const auto asked = std::find_if(heard.cbegin(), heard.cend(),
+        [](const QString& text) { return text.startsWith(QStringLiteral("you asked claude")); });
+    ASSERT_NE(asked, heard.cend()) << heard.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(asked->contains(QStringLiteral("\u201cwhy?\u201d"))) << asked->toStdString();
+    EXPECT_FALSE(heard.contains(QStringLiteral("claude: why?")));
+    EXPECT_TRUE(heard.contains(QStringLiteral("claude: Done.")));
 }
 
 
