@@ -380,6 +380,7 @@ void MarkdownView::rebuild()
         m_fold->setText(label);
     }
     m_laidWidth = -1;
+    setAccessibleName(shownText());
     updateGeometry();
     if (width() > 0)
         layout(width());
@@ -535,6 +536,18 @@ QString MarkdownView::selectedText() const
         copied += shown.mid(start, end - start);
     }
     return copied;
+}
+
+QString MarkdownView::shownText() const
+{
+    const QList<Segment> all = segments();
+    QString text;
+    for (int i = 0; i < all.size(); ++i) {
+        if (i > 0)
+            text += all.at(i).before;
+        text += all.at(i).text->shownText();
+    }
+    return text;
 }
 
 void MarkdownView::selectAll()

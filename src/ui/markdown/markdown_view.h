@@ -50,6 +50,9 @@ public:
     // The selection as copied: blocks on lines of their own, table cells
     // apart by tabs; empty without one.
     QString selectedText() const;
+    // The shown blocks' text as a copy of all of it reads; a screen reader
+    // hears it as the view's name.
+    QString shownText() const;
     void selectAll();
     void copy() const;
 

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QAccessible>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -104,6 +105,22 @@ TEST(MarkdownView, FoldsAfterTheGivenCountUntilTheButtonIsPressed)
         EXPECT_EQ(all.foldLabel(), QString());
         EXPECT_EQ(all.findChild<StyledButton*>(), nullptr);
     }
+}
+
+TEST(MarkdownView, AScreenReaderHearsTheShownTextAsItsName)
+{
+    MarkdownView view(QStringLiteral("# Cache\n\nKeeps **parsed** headers.\n\n- one\n- two\n\nMore after the fold."), 4,
+        std::nullopt, false);
+    showAt(view, 500);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(access, nullptr);
+    const QString name = access->text(QAccessible::Name);
+    for (const char* shown : {"Cache", "Keeps parsed headers.", "one", "two"})
+        EXPECT_TRUE(name.contains(QLatin1String(shown))) << shown << " in " << name.toStdString();
+    EXPECT_FALSE(name.contains(QStringLiteral("**"))) << "the words, not the Markdown";
+    EXPECT_FALSE(name.contains(QStringLiteral("More after the fold"))) << "only what shows";
+    view.expand();
+    EXPECT_TRUE(access->text(QAccessible::Name).contains(QStringLiteral("More after the fold")));
 }
 
 TEST(FoldSpring, RisesFromRestToRestWithTheSlightOvershootOfItsDamping)
