@@ -333,10 +333,7 @@ QWidget* RepoPage::makeContent()
     if (kind == QStringLiteral("terminal"))
         return new CodeTerminal(page.repo(), page.services());
     if (kind == QStringLiteral("actions")) {
-        const CodeServices& services = page.services();
-        return new RepoActionsView(
-            ActionsServices {services.session, services.overlays, services.attention, services.clock, services.gitHubStatus}, page.repo(),
-            page);
+        return new RepoActionsView(page.services().actionsTabs, page.repo(), page);
     }
     if (kind == QStringLiteral("security")) {
         const CodeServices& services = page.services();

@@ -26,6 +26,7 @@
 #include "ui/workflows/run_detail_view.h"
 #include "ui/workflows/runs_list_view.h"
 #include "ui/workflows/workflow_inputs_form.h"
+#include "workflows/actions_tabs.h"
 #include "workflows/repo_actions.h"
 #include "workflows/workflow_form.h"
 
@@ -59,11 +60,12 @@ QStringList pageKey(const QList<Page>& pages, const QList<RepoActions::Crumb>& c
 
 } // namespace
 
-RepoActionsView::RepoActionsView(ActionsServices services, GHRepo repo, RepoDetail& detail, QWidget* parent)
+RepoActionsView::RepoActionsView(ActionsTabs& tabs, const GHRepo& repo, RepoDetail& detail, QWidget* parent)
     : QWidget(parent)
-    , m_services(services)
+    , m_services(tabs.services())
+    , m_tabs(tabs)
     , m_detail(detail)
-    , m_actions(new RepoActions(services, std::move(repo), this))
+    , m_actions(&tabs.hold(repo))
     , m_column(new QVBoxLayout(this))
     , m_startTask(this, QStringLiteral("the Actions tab's load"))
     , m_requestTask(this, QStringLiteral("opening a requested run"))
@@ -71,6 +73,8 @@ RepoActionsView::RepoActionsView(ActionsServices services, GHRepo repo, RepoDeta
     setObjectName(QStringLiteral("repoActions"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // State kept from an earlier visit opens on the workflows page, like a fresh one.
+    m_actions->showWorkflows();
 
     bind(this, m_actions->changes(), RepoActions::Change::pages, [this] { showPage(); });
     watch(this, m_actions->changes(),
@@ -83,6 +87,14 @@ RepoActionsView::RepoActionsView(ActionsServices services, GHRepo repo, RepoDeta
             return;
         m_requestTask.start([this, id = *id](Cancellation cancel) { return openRequested(id, cancel); });
     });
+}
+
+RepoActionsView::~RepoActionsView()
+{
+    // The page's own loop ends here; what the state still follows goes on.
+    m_startTask.cancel();
+    m_requestTask.cancel();
+    m_tabs.release(*m_actions);
 }
 
 QCoro::Task<> RepoActionsView::openRequested(qint64 id, Cancellation cancel)
