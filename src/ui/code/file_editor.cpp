@@ -159,8 +159,10 @@ QCoro::Task<> FileEditor::count(QPointer<FileEditor> editor)
     for (;;) {
         editor->m_countAgain = false;
         // A long file takes a while to compare, which typing must never wait for.
-        QFuture<QString> counting = QtConcurrent::run(
-            [original = editor->m_target.text, edited = editor->m_edited] { return editChangeSummary(original, edited); });
+        QFuture<QString> counting =
+            QtConcurrent::run([original = editor->m_target.text, edited = editor->m_edited] {
+                return editChangeSummary(original, edited);
+            });
         const QString counted = co_await counting;
         if (!editor)
             co_return;
