@@ -107,7 +107,10 @@ protected:
 
     ReposScreen* screen() { return window().findChild<ReposScreen*>(); }
     RepoPage* page() { return screen() ? screen()->page() : nullptr; }
-    RepoActionsView* tab() { return page() ? qobject_cast<RepoActionsView*>(page()->content()) : nullptr; }
+    RepoActionsView* tab()
+    {
+        return page() && page()->content() ? page()->content()->findChild<RepoActionsView*>() : nullptr;
+    }
     // The row of workflow `id` on the workflows page.
     BoxRow* row(qint64 id) { return tab()->findChild<BoxRow*>(QStringLiteral("workflow:%1").arg(id)); }
     template <class T>
