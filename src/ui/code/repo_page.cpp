@@ -240,7 +240,8 @@ RepoPage::~RepoPage()
 
 bool RepoPage::event(QEvent* event)
 {
-    if (event->type() == CardEnvironment::changedEvent() || event->type() == QEvent::ParentChange) {
+    const int type = event->type();
+    if (type == CardEnvironment::changedEvent() || type == QEvent::ParentChange || type == QEvent::Show) {
         const QPair<int, int> now = sides();
         for (const QPointer<QBoxLayout>& layout : std::as_const(m_insetLayouts)) {
             if (layout) {

@@ -8,6 +8,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/card_environment.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/ghost_empty.h"
@@ -133,6 +134,23 @@ void RepoActionsView::followPage()
     }
 }
 
+bool RepoActionsView::event(QEvent* event)
+{
+    const int type = event->type();
+    if ((type == CardEnvironment::changedEvent() || type == QEvent::ParentChange || type == QEvent::Show)
+        && m_pageColumn)
+        insetPage(m_pageColumn);
+    return QWidget::event(event);
+}
+
+void RepoActionsView::insetPage(QBoxLayout* column)
+{
+    // The repository page's header sets the sides the page lines up with.
+    const QPair<int, int> sides = PanelHeader::insets(CardEnvironment::tight(this), CardEnvironment::rightmost(this));
+    column->setContentsMargins(sides.first, 4, sides.second, 24);
+    m_pageColumn = column;
+}
+
 void RepoActionsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -154,8 +172,7 @@ QWidget* RepoActionsView::makeWorkflowsPage()
     scroll->setObjectName(QStringLiteral("workflowsPage"));
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    const QPair<int, int> insets = PanelHeader::insets(false, true);
-    column->setContentsMargins(insets.first, 4, insets.second, 24);
+    insetPage(column);
     column->setSpacing(0);
     RepoActions* actions = m_actions;
     QAbstractButton* allRuns =
@@ -334,8 +351,7 @@ QWidget* RepoActionsView::makePageAbove()
     scroll->setObjectName(QStringLiteral("pageAbove"));
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    const QPair<int, int> insets = PanelHeader::insets(false, true);
-    column->setContentsMargins(insets.first, 4, insets.second, 24);
+    insetPage(column);
     column->setSpacing(0);
     column->addWidget(view);
     column->addStretch(1);

@@ -4,12 +4,14 @@
 #include "github/gh_repo.h"
 #include "workflows/actions_services.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 class ActionsTabs;
+class QBoxLayout;
 class Cancellation;
 class QScrollArea;
 class QVBoxLayout;
@@ -41,11 +43,14 @@ public:
     QWidget* page() const { return m_page; }
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void showPage();
+    // The shown page's sides, as the environment's header has them.
+    void insetPage(QBoxLayout* column);
     // Runs the start task while the workflows page shows, and only then.
     void followPage();
     // Asks to start `workflow` by hand in the window's confirmation card.
@@ -66,6 +71,7 @@ private:
     RepoActions* m_actions;
     QVBoxLayout* m_column;
     QWidget* m_page = nullptr;
+    QPointer<QBoxLayout> m_pageColumn;
     QStringList m_pageKey;
     // The workflows page's header and content, while it shows.
     TabHeader* m_header = nullptr;

@@ -141,6 +141,15 @@ TEST_F(RepoPageTest, TheContentsSidesFollowTheHeaders)
     const QPair<int, int> tight = PanelHeader::insets(true, true);
     EXPECT_EQ(scroll->widget()->layout()->contentsMargins().left(), tight.first);
     EXPECT_EQ(view->tabBar()->parentWidget()->layout()->contentsMargins().right(), tight.second);
+
+    // The Actions tab, with sides of its own, follows it too.
+    CardEnvironment::set(&holder, false, false);
+    holder.show();
+    detail().setTab(QStringLiteral("actions"));
+    settleChanges();
+    auto* workflows = view->content()->findChild<QScrollArea*>(QStringLiteral("workflowsPage"));
+    ASSERT_NE(workflows, nullptr);
+    EXPECT_EQ(workflows->widget()->layout()->contentsMargins().right(), header.second);
     view->setParent(nullptr);
 }
 
