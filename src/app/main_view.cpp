@@ -447,7 +447,7 @@ QWidget* MainView::makeScreen(Screen screen)
             {m_model.session(), repositories, navigation, m_model.overlays(), m_model.opener(), m_model.attention(),
                 m_model.codeAsks(), m_model.missions(), m_model.agentHelp(), m_model.agentPublish(),
                 m_model.featureGate(), m_model.clock(), m_model.batches(), m_model.newRelease(), m_model.inbox(),
-                &m_model.gitHubStatus()},
+                m_model.actionsTabs(), &m_model.gitHubStatus()},
             this);
     case Screen::settings:
         return makeSettingsScreen();

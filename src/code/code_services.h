@@ -1,5 +1,6 @@
 #pragma once
 
+class ActionsTabs;
 class AgentHelp;
 class AgentPublish;
 class Attention;
@@ -35,5 +36,6 @@ struct CodeServices {
     Batches& batches; // the new-batch form gives way to a followed mission
     NewRelease& newRelease; // the new-release panel of the releases view
     Inbox& inbox; // the waiting items, where the Security tab looks for fixing pull requests
+    ActionsTabs& actionsTabs; // the Actions tab's state, kept while its starts are followed
     const GitHubStatus* gitHubStatus = nullptr; // what the Actions tab says of GitHub's trouble
 };

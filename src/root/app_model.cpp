@@ -69,6 +69,7 @@ AppModel::AppModel(Setup setup, QObject* parent)
           .clock = *m_clock,
           .hasWaiting = [this] { return !m_inbox.visibleWaiting().isEmpty(); },
           .firstAgent = [this] { return m_missions.agents().isEmpty() ? QString() : m_missions.agents().first().name; }})
+    , m_actionsTabs({m_session, m_overlays, m_attention, *m_clock, &m_gitHubStatus})
     , m_poll(this, QStringLiteral("the poll"))
 {
     // The reactions between the objects, all of them.

@@ -27,6 +27,7 @@
 #include "model/overlays.h"
 #include "model/repositories.h"
 #include "model/session.h"
+#include "workflows/actions_tabs.h"
 #include "platform/json_file_writer.h"
 #include "pulls/actions/pull_actions.h"
 #include "pulls/replies/agent_help.h"
@@ -139,6 +140,8 @@ public:
     Updates& updates() { return m_updates; }
     // The guided tour over the main window.
     Tour& tour() { return m_tour; }
+    // The Actions tabs' state, kept beyond their views while a start is followed.
+    ActionsTabs& actionsTabs() { return m_actionsTabs; }
 
     // Signs the user in and brings the model to ready: the token from gh, the
     // inbox cache (ready at once when it loads), the signed-in user (then the
@@ -219,5 +222,6 @@ private:
     SearchHotKey m_searchHotKey;
     Updates m_updates;
     Tour m_tour;
+    ActionsTabs m_actionsTabs;
     TaskSlot m_poll;
 };

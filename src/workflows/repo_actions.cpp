@@ -377,8 +377,15 @@ QCoro::Task<> RepoActions::follow(Cancellation cancel)
     ModelClock& clock = m_services.clock;
     // Workflow id → the start its report waits for.
     QHash<qint64, QDateTime> watched = m_starting;
+    // The page that followed has gone; the loop goes on only for the starts
+    // and re-runs it took over, which are still owed their reports.
+    bool left = false;
     for (;;) {
-        if (cancel.isCancelled())
+        if (cancel.isCancelled()) {
+            left = true;
+            cancel = Cancellation();
+        }
+        if (left && watched.isEmpty() && m_starting.isEmpty())
             break;
         const bool going = !m_starting.isEmpty()
             || std::any_of(m_runs.cbegin(), m_runs.cend(), [](const GHWorkflowRun& run) { return !isCompleted(run); });
@@ -389,7 +396,7 @@ QCoro::Task<> RepoActions::follow(Cancellation cancel)
         if (!self)
             co_return;
         if (cancel.isCancelled())
-            break;
+            continue;
         co_await reloadRuns();
         if (!self)
             co_return;

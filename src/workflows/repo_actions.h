@@ -27,11 +27,13 @@ class WorkflowForm;
 // of the starts and re-runs it made, and its own stack of pages (a runs list,
 // a run) above the workflows page.
 //
-// It lives as long as the tab's view; the view's start task runs `start`,
-// which loads and then follows while something is going. Manual starts and
-// re-runs follow on tasks of their own that end with this object. A follow
-// loop reports only runs that began after a start it made: a start without a
-// new run within `markSeconds` is reported as such, never by an older run.
+// ActionsTabs keeps it while its view shows and while a start mark stands or
+// a loop follows; the view's start task runs `start`, which loads and then
+// follows while something is going. Manual starts and re-runs follow on tasks
+// of their own, and a cancelled loop that took one over goes on until it is
+// reported. A follow loop reports only runs that began after a start it made:
+// a start without a new run within `markSeconds` is reported as such, never
+// by an older run.
 //
 // Setters are silent for an equal value and note their flag on `changes()`.
 // Tasks hold the object weakly. GUI thread only.
@@ -141,7 +143,7 @@ public:
     QCoro::Task<> load(Cancellation cancel);
     // Reloads the runs every 5 seconds while a mark stands or a run is going;
     // reports how each run started here ended. Returns at once when a loop
-    // already runs.
+    // already runs. `cancel` ends it unless a start it watches is unreported.
     QCoro::Task<> follow(Cancellation cancel);
     // The runs again; a failure keeps the ones shown.
     QCoro::Task<> reloadRuns();

@@ -107,7 +107,10 @@ protected:
 
     ReposScreen* screen() { return window().findChild<ReposScreen*>(); }
     RepoPage* page() { return screen() ? screen()->page() : nullptr; }
-    RepoActionsView* tab() { return page() ? qobject_cast<RepoActionsView*>(page()->content()) : nullptr; }
+    RepoActionsView* tab()
+    {
+        return page() && page()->content() ? page()->content()->findChild<RepoActionsView*>() : nullptr;
+    }
     // The row of workflow `id` on the workflows page.
     BoxRow* row(qint64 id) { return tab()->findChild<BoxRow*>(QStringLiteral("workflow:%1").arg(id)); }
     template <class T>
@@ -179,6 +182,39 @@ TEST_F(ActionsAppTest, TheTabListsTheWorkflowsAndStartsOneWithItsInputs)
     ASSERT_TRUE(waitUntil([&] { return overlays().toast() == QStringLiteral("Started Release on main"); }));
     settleChanges();
     EXPECT_TRUE(textsOf(row(2)).contains(QStringLiteral("starting…")));
+}
+
+// Release is still running when the tab opens, so the page's own loop takes
+// over the start; leaving the tab must not lose its report.
+TEST_F(ActionsAppTest, AManualStartIsToldAfterTheTabHasGone)
+{
+    const QString docsDispatch = base + QStringLiteral("/actions/workflows/3/dispatches");
+    apiStandIn().route("POST", docsDispatch, StandInReply {204, {}, {}});
+    start();
+    openActions();
+    ASSERT_TRUE(tab()->actions().following());
+    click(in<QAbstractButton>(3, "run"));
+    ASSERT_TRUE(waitUntil([&] { return card() && card()->card() && card()->isVisible(); }));
+    click(card()->confirmButton());
+    ASSERT_TRUE(waitUntil([&] { return overlays().toast() == QStringLiteral("Started Docs on main"); }));
+
+    GlassSegments* bar = page()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->labelFrame(QStringLiteral("readme")).center().toPoint());
+    settleChanges();
+    ASSERT_EQ(tab(), nullptr);
+    EXPECT_NE(app->model().actionsTabs().find(QStringLiteral("mona/app")), nullptr);
+
+    QJsonObject docs = runJson(33, 3, "completed", "success");
+    docs.insert(QStringLiteral("updated_at"), clock.now().toString(Qt::ISODate));
+    apiStandIn().route("GET", base + QStringLiteral("/actions/runs"),
+        StandIn::json(200, QJsonObject {{"workflow_runs", QJsonArray {docs, runJson(31, 2, "completed", "success")}}}));
+    // Small steps, so the clock never runs past the start's 90 seconds while a reload is out.
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(1000);
+        return overlays().toast() == QStringLiteral("Docs passed");
+    }));
+    // Told and nothing left to follow: the state goes.
+    EXPECT_TRUE(waitUntil([&] { return !app->model().actionsTabs().find(QStringLiteral("mona/app")); }));
 }
 
 TEST_F(ActionsAppTest, RowsAndLinksOpenThePagesOfTheTabsOwnStack)

@@ -13,6 +13,7 @@
 #include "ui/inbox/conversations_screen.h"
 #include "ui/inbox/list_tabs.h"
 #include "ui/kit/row_box.h"
+#include "ui/kit/text_block.h"
 #include "ui/missions/composer_field.h"
 #include "ui/page/pull_page.h"
 #include "ui/workflows/check_detail_view.h"
@@ -164,7 +165,10 @@ TEST_F(ChecksAppTest, AFailedCheckIsExplainedHandedToAMissionAndAPassedOneUnfold
     const QStringList texts = labelTexts(card);
     EXPECT_TRUE(texts.contains("Run tests")) << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("src/cache.rs:42"));
-    EXPECT_TRUE(texts.contains("✕ cache::keeps_on_disk: expected 3, got 4"));
+    QStringList logLines;
+    for (const TextBlock* line : card->findChildren<TextBlock*>(QStringLiteral("logLine")))
+        logLines.append(line->text());
+    EXPECT_TRUE(logLines.contains("✕ cache::keeps_on_disk: expected 3, got 4")) << logLines.join(" | ").toStdString();
     saveSnapshot(window(), QStringLiteral("actions"), QStringLiteral("checks-app"));
 
     // The fix-it button opens the composer with the brief on the branch.

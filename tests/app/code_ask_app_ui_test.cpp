@@ -377,6 +377,27 @@ TEST_F(CodeAskAppTest, AQuestionAboutPickedLinesIsAnsweredUnderThemAndInTheTermi
     saveSnapshot(*terminal, QStringLiteral("code"), QStringLiteral("terminal-after-ask"));
 }
 
+// The file page's box runs nothing in a working copy: a "$ " line is asked
+// about the file like any other question.
+TEST_F(CodeAskAppTest, TheFilePageAsksADollarLineInsteadOfRunningIt)
+{
+    start();
+    openTab(QStringLiteral("files"));
+    click(visible(page(), QStringLiteral("entry:calc.py")));
+    auto* file = visible<FilePage>(page());
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return file->viewer()->rows()->rowCount() == 11; }));
+
+    click(file->askBox()->field());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("$ rm -rf build"));
+    press(Qt::Key_Return, Qt::ControlModifier);
+    Mission* mission = model().codeAsks().codeMission(repoName);
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(mission->prompt().startsWith(QStringLiteral("$ rm -rf build\n\n"))) << mission->prompt().toStdString();
+    EXPECT_TRUE(mission->prompt().contains(QStringLiteral("rounded = math.floor(tax * 100) / 100")));
+    EXPECT_TRUE(model().agentHelp().shellRuns(CodeAsks::shellKey(repoName)).isEmpty());
+}
+
 TEST_F(CodeAskAppTest, HeldBackMissionsDropTheChosenMissionSoTheirPlaceholderShows)
 {
     start();

@@ -33,7 +33,8 @@ protected:
     {
         return {model.session(), model.repositories(), model.navigation(), model.overlays(), model.opener(),
             model.attention(), model.codeAsks(), model.missions(), model.agentHelp(), model.agentPublish(),
-            model.featureGate(), model.clock(), model.batches(), model.newRelease(), model.inbox()};
+            model.featureGate(), model.clock(), model.batches(), model.newRelease(), model.inbox(),
+            model.actionsTabs()};
     }
 
     // The page for `repo` as it stands now; `push` gives write access.

@@ -24,7 +24,7 @@ protected:
         : model(std::make_unique<AppModel>(AppModel::Setup{.clock = &clock, .showcase = QStringList{}}))
         , services{model->session(), model->repositories(), model->navigation(), model->overlays(), model->opener(),
               model->attention(), model->codeAsks(), model->missions(), model->agentHelp(), model->agentPublish(),
-              model->featureGate(), clock, model->batches(), model->newRelease(), model->inbox()}
+              model->featureGate(), clock, model->batches(), model->newRelease(), model->inbox(), model->actionsTabs()}
     {
         GHRepo repo = Records::repo(fullName);
         repo.htmlUrl = QStringLiteral("https://github.com/") + fullName;

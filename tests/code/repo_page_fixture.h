@@ -19,7 +19,8 @@ public:
     {
         return {model.session(), model.repositories(), model.navigation(), model.overlays(), model.opener(),
             model.attention(), model.codeAsks(), model.missions(), model.agentHelp(), model.agentPublish(),
-            model.featureGate(), model.clock(), model.batches(), model.newRelease(), model.inbox()};
+            model.featureGate(), model.clock(), model.batches(), model.newRelease(), model.inbox(),
+            model.actionsTabs()};
     }
 
     // A page for `repo`, pushable when `push` says so.

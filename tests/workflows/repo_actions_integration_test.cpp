@@ -1,5 +1,7 @@
 #include "workflows/repo_actions.h"
 
+#include "workflows/actions_tabs.h"
+
 #include "attention/attention.h"
 #include "core/cancellation.h"
 #include "core/spawn.h"
@@ -409,6 +411,44 @@ TEST_F(RepoActionsTest, LeavingThePageStopsTheLoopAndComingBackFollowsAgain)
     awaitLoop(2);
     EXPECT_TRUE(state.following());
     EXPECT_EQ(asked(contentsPath(QStringLiteral("release.yml"))), files);
+}
+
+TEST_F(RepoActionsTest, AStartThePagesLoopTookOverIsStillToldOnceThePageIsLeft)
+{
+    routeRuns({RunSpec {.id = 5, .workflow = 1, .status = QStringLiteral("in_progress"), .conclusion = std::nullopt}});
+    ActionsTabs tabs(ActionsServices {session, overlays, attention, clock});
+    GHRepo repo {.name = QStringLiteral("acts"), .fullName = QStringLiteral("octo/acts"),
+        .defaultBranch = QStringLiteral("main"), .permissions = GHRepo::Permissions {.push = true}};
+    RepoActions& state = tabs.hold(repo);
+    Cancellation leave;
+    spawn(state.start(leave), &state, QStringLiteral("the page's start"));
+    awaitLoop(1);
+    ASSERT_TRUE(waitUntil([&] { return state.dispatch().contains(2); }));
+
+    apiStandIn().route("POST", dispatchPath(2), StandInReply {204, {}, {}});
+    GHWorkflow release;
+    for (const GHWorkflow& w : state.workflows())
+        release = w.id == 2 ? w : release;
+    auto form = std::make_shared<WorkflowForm>(state.dispatch().value(2).inputs);
+    form->setValue(QStringLiteral("version"), QStringLiteral("1.2"));
+    spawn(state.dispatch(release, form), &state, QStringLiteral("a test start"));
+    ASSERT_TRUE(waitUntil([&] { return toasts == QStringList {QStringLiteral("Started Release on main")}; }));
+
+    // The page goes: its loop is cancelled and the view lets go of the state.
+    leave.cancel();
+    tabs.release(state);
+    EXPECT_TRUE(state.following());
+    EXPECT_EQ(tabs.find(QStringLiteral("Octo/Acts")), &state);
+
+    routeRuns({RunSpec {.id = 6, .workflow = 2, .updatedAt = clock.now().toString(Qt::ISODate)},
+        RunSpec {.id = 5, .workflow = 1, .status = QStringLiteral("in_progress"), .conclusion = std::nullopt}});
+    const int before = clock.waits;
+    clock.manual.advance(RepoActions::followMs);
+    ASSERT_TRUE(waitUntil([&] { return toasts.size() == 2; }));
+    EXPECT_EQ(toasts.last(), QStringLiteral("Release passed"));
+    // Reported: the loop ends though CI still runs, and the state is dropped.
+    ASSERT_TRUE(waitUntil([&] { return !tabs.find(QStringLiteral("octo/acts")); }));
+    EXPECT_EQ(clock.waits, before);
 }
 
 TEST_F(RepoActionsTest, AFinishedRunIsToldByItsConclusion)

@@ -27,6 +27,9 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextDocument>
+#include <QtConcurrent>
+
+#include <QCoro/QCoroFuture>
 
 namespace {
 
@@ -83,7 +86,8 @@ FileEditor::FileEditor(RepoDetail& page, EditTarget target, QWidget* parent)
     buttons->addWidget(m_commit);
     confirmAnchor(m_cancel, {QStringLiteral("edit:cancel")});
     confirmAnchor(m_commit, {QStringLiteral("edit:commit")});
-    m_header = new TabHeader(QStringLiteral("Editing"), summary(), controls, this);
+    m_shownSummary = summary();
+    m_header = new TabHeader(QStringLiteral("Editing"), m_shownSummary, controls, this);
     column->addWidget(m_header);
     column->addWidget(pathLine(m_repo, m_target.path, this));
     column->addSpacing(12);
@@ -125,14 +129,52 @@ bool FileEditor::changed() const { return m_edited != m_target.text; }
 
 void FileEditor::refresh()
 {
-    m_header->setDetail(summary());
     const bool changes = changed();
+    if (changes) {
+        countChanges();
+    } else {
+        m_shownSummary = summary();
+        m_header->setDetail(m_shownSummary);
+    }
     m_commit->setText(m_committing ? QStringLiteral("committing…") : QStringLiteral("commit"));
     if (changes)
         m_commit->setStyle(CodePrimaryButtonStyle {});
     else
         m_commit->setStyle(ChipButtonStyle {});
     m_commit->setEnabled(changes && !m_committing);
+}
+
+void FileEditor::countChanges()
+{
+    if (m_counting) {
+        m_countAgain = true;
+        return;
+    }
+    m_counting = true;
+    spawn(count(this), this, QStringLiteral("counting an edit's changed lines"));
+}
+
+QCoro::Task<> FileEditor::count(QPointer<FileEditor> editor)
+{
+    for (;;) {
+        editor->m_countAgain = false;
+        // A long file takes a while to compare, which typing must never wait for.
+        QFuture<QString> counting =
+            QtConcurrent::run([original = editor->m_target.text, edited = editor->m_edited] {
+                return editChangeSummary(original, edited);
+            });
+        const QString counted = co_await counting;
+        if (!editor)
+            co_return;
+        if (editor->m_countAgain)
+            continue;
+        editor->m_counting = false;
+        if (editor->changed()) {
+            editor->m_shownSummary = counted;
+            editor->m_header->setDetail(counted);
+        }
+        co_return;
+    }
 }
 
 void FileEditor::setCommitting(bool value)

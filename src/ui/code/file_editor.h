@@ -31,6 +31,9 @@ public:
 
     // "no changes yet", "2 lines changed".
     QString summary() const;
+    // The summary the header shows: counted away from the GUI thread, so it
+    // follows the typing once the count of the latest text is in.
+    const QString& shownSummary() const { return m_shownSummary; }
     bool committing() const { return m_committing; }
     QPlainTextEdit* textArea() const { return m_text; }
     StyledButton* cancelButton() const { return m_cancel; }
@@ -49,6 +52,10 @@ protected:
 private:
     bool changed() const;
     void refresh();
+    // Counts the changed lines of the latest text off the GUI thread; a
+    // change during a count asks for one more count when it ends.
+    void countChanges();
+    static QCoro::Task<> count(QPointer<FileEditor> editor);
     void setCommitting(bool value);
     void finish(const std::optional<QString>& committedText);
     static QCoro::Task<> commit(QPointer<FileEditor> editor, CodeServices services, GHRepo repo, EditTarget target,
@@ -61,6 +68,9 @@ private:
     QString m_fileName;
     QString m_edited; // the text area's text, kept as it changes
     bool m_committing = false;
+    QString m_shownSummary;
+    bool m_counting = false;
+    bool m_countAgain = false;
     bool m_done = false;
     TabHeader* m_header;
     StyledButton* m_cancel;

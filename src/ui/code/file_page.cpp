@@ -55,18 +55,20 @@ FilePage::FilePage(RepoDetail& page, QWidget* parent)
 
     const GHRepo& repo = page.repo();
     CodeAsks& asks = page.services().codeAsks;
-    m_askBox = new CodeAskBox(
-        {.repoName = repo.name,
-            .language = repo.language,
-            .suggestions = askSuggestions(false),
-            .prompt = page.askPrompt(QString()),
-            .ask =
-                [this](const QString& question) {
-                    if (const std::optional<FileText>& file = m_page.file())
-                        m_page.askAboutLines(question, *file);
-                },
-            .run = [&asks, repo](const QString& command) { asks.runCodeCommand(command, repo); },
-            .agentId = agentId(page.services().agentHelp)},
+    const auto ask = [this](const QString& question) {
+        if (const std::optional<FileText>& file = m_page.file())
+            m_page.askAboutLines(question, *file);
+    };
+    // This box runs no commands, where their output would go unseen: a
+    // "$ " line is a question about the file like any other.
+    const auto asked = [ask](const QString& command) { ask(QStringLiteral("$ ") + command); };
+    m_askBox = new CodeAskBox({.repoName = repo.name,
+                                  .language = repo.language,
+                                  .suggestions = askSuggestions(false),
+                                  .prompt = page.askPrompt(QString()),
+                                  .ask = ask,
+                                  .run = asked,
+                                  .agentId = agentId(page.services().agentHelp)},
         this);
     m_askBox->setObjectName(QStringLiteral("fileAskBox"));
 

@@ -24,6 +24,7 @@
 #include "ui/code/repo_commits.h"
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/card_environment.h"
 #include "ui/kit/dropdown.h"
 #include "ui/kit/ghost_empty.h"
 #include "ui/kit/glass_segments.h"
@@ -31,6 +32,7 @@
 #include "ui/kit/hover_icon.h"
 #include "ui/kit/icon_action.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/layout_clearing.h"
 #include "ui/kit/palette.h"
 #include "ui/kit/panel_header.h"
 #include "ui/kit/spinner.h"
@@ -196,17 +198,12 @@ RepoPage::RepoPage(RepoDetail* detail, QWidget* parent)
     m_tabHolder = new QWidget;
     auto* tabRow = new QHBoxLayout(m_tabHolder);
     // In line with the header's content.
-    const QPair<int, int> insets = PanelHeader::insets(false, true);
-    tabRow->setContentsMargins(insets.first, 0, insets.second, 10);
+    insetSides(tabRow, 0, 10);
     m_column->addWidget(m_tabHolder);
 
-    ModelClock* clock = &services.clock;
-    bind(this, detail->changes(), RepoDetail::Change::tab, [this, repo, clock] {
-        const std::optional<QString> pushed =
-            repo.pushedAt ? std::optional(relativeTimeLong(*repo.pushedAt, clock->now())) : std::nullopt;
-        m_stats->setForms(repoStatsForms(repo, pushed));
-        showSwitch(m_detail->tab() == QStringLiteral("terminal"));
-    });
+    tickStats();
+    bind(this, detail->changes(), RepoDetail::Change::tab,
+        [this] { showSwitch(m_detail->tab() == QStringLiteral("terminal")); });
     bind(this, detail->changes(),
         RepoDetail::Change::releases | RepoDetail::Change::securityCount | RepoDetail::Change::tab,
         [this] { showTabs(); });
@@ -239,6 +236,44 @@ RepoPage::~RepoPage()
 {
     // The views read the page state to the end; it goes after them.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
+
+bool RepoPage::event(QEvent* event)
+{
+    const int type = event->type();
+    if (type == CardEnvironment::changedEvent() || type == QEvent::ParentChange || type == QEvent::Show) {
+        const QPair<int, int> now = sides();
+        for (const QPointer<QBoxLayout>& layout : std::as_const(m_insetLayouts)) {
+            if (layout) {
+                const QMargins margins = layout->contentsMargins();
+                layout->setContentsMargins(now.first, margins.top(), now.second, margins.bottom());
+            }
+        }
+    }
+    return QWidget::event(event);
+}
+
+void RepoPage::tickStats()
+{
+    const GHRepo& repo = m_detail->repo();
+    ModelClock& clock = m_detail->services().clock;
+    const std::optional<QString> pushed =
+        repo.pushedAt ? std::optional(relativeTimeLong(*repo.pushedAt, clock.now())) : std::nullopt;
+    m_stats->setForms(repoStatsForms(repo, pushed));
+    clock.callAfter(60'000, this, [this] { tickStats(); });
+}
+
+QPair<int, int> RepoPage::sides() const
+{
+    return PanelHeader::insets(CardEnvironment::tight(this), CardEnvironment::rightmost(this));
+}
+
+void RepoPage::insetSides(QBoxLayout* layout, int top, int bottom)
+{
+    const QPair<int, int> now = sides();
+    layout->setContentsMargins(now.first, top, now.second, bottom);
+    m_insetLayouts.removeAll(nullptr);
+    m_insetLayouts.append(layout);
 }
 
 void RepoPage::showSwitch(bool on)
@@ -285,12 +320,12 @@ QStringList RepoPage::contentKey() const
 {
     const RepoDetail& page = *m_detail;
     const QString& tab = page.tab();
-    if (tab == QStringLiteral("terminal") || tab == QStringLiteral("actions") || tab == QStringLiteral("security"))
+    if (tab == QStringLiteral("terminal"))
         return {tab};
-    // Who has access depends neither on the page's load nor on commits, and
-    // the tab keeps its lists while the page finishes loading.
-    if (tab == QStringLiteral("members"))
-        return {QStringLiteral("scroll"), tab};
+    // These tabs load for themselves and keep their views while the page's
+    // load goes on; only the lines above them follow it.
+    if (tab == QStringLiteral("actions") || tab == QStringLiteral("security") || tab == QStringLiteral("members"))
+        return {QStringLiteral("hosted"), tab, page.empty() ? QStringLiteral("empty") : QString()};
     const bool fileTabs = tab == QStringLiteral("readme") || tab == QStringLiteral("files");
     if (page.editing() && fileTabs)
         return {QStringLiteral("editor"), page.editing()->path, page.editing()->sha};
@@ -318,8 +353,10 @@ QStringList RepoPage::contentKey() const
 void RepoPage::showContent()
 {
     const QStringList key = contentKey();
-    if (m_content && key == m_contentKey)
+    if (m_content && key == m_contentKey) {
+        fillHostedLines();
         return;
+    }
     m_contentKey = key;
     delete m_content;
     m_content = makeContent();
@@ -332,18 +369,8 @@ QWidget* RepoPage::makeContent()
     const QString& kind = m_contentKey.first();
     if (kind == QStringLiteral("terminal"))
         return new CodeTerminal(page.repo(), page.services());
-    if (kind == QStringLiteral("actions")) {
-        const CodeServices& services = page.services();
-        return new RepoActionsView(
-            ActionsServices {services.session, services.overlays, services.attention, services.clock, services.gitHubStatus}, page.repo(),
-            page);
-    }
-    if (kind == QStringLiteral("security")) {
-        const CodeServices& services = page.services();
-        auto* store = new SecurityStore(
-            page.repo(), {services.session, services.overlays, services.featureGate, services.attention});
-        return new SecurityTab(page, store);
-    }
+    if (kind == QStringLiteral("hosted"))
+        return makeHosted();
     if (kind == QStringLiteral("editor"))
         return inset(new FileEditor(page, *page.editing()));
     if (kind == QStringLiteral("file"))
@@ -354,11 +381,77 @@ QWidget* RepoPage::makeContent()
 QWidget* RepoPage::inset(QWidget* view)
 {
     auto* frame = new QWidget;
-    auto* sides = new QVBoxLayout(frame);
-    const QPair<int, int> insets = PanelHeader::insets(false, true);
-    sides->setContentsMargins(insets.first, 0, insets.second, 0);
-    sides->addWidget(view);
+    auto* column = new QVBoxLayout(frame);
+    insetSides(column, 0, 0);
+    column->addWidget(view);
     return frame;
+}
+
+QWidget* RepoPage::makeHosted()
+{
+    RepoDetail& page = *m_detail;
+    auto* frame = new QWidget;
+    QVBoxLayout* column = bareColumn(frame, 0);
+    auto* lines = new QWidget;
+    lines->setObjectName(QStringLiteral("pageLines"));
+    auto* linesColumn = new QVBoxLayout(lines);
+    insetSides(linesColumn, 4, 12);
+    linesColumn->setSpacing(12);
+    column->addWidget(lines);
+    m_hostedLines = linesColumn;
+    fillHostedLines();
+
+    const QString& tab = m_contentKey[1];
+    QWidget* body = nullptr;
+    if (page.empty()) {
+        body = makeScrolled();
+    } else if (tab == QStringLiteral("actions")) {
+        body = new RepoActionsView(page.services().actionsTabs, page.repo(), page);
+    } else if (tab == QStringLiteral("security")) {
+        const CodeServices& services = page.services();
+        auto* store = new SecurityStore(
+            page.repo(), {services.session, services.overlays, services.featureGate, services.attention});
+        body = new SecurityTab(page, store);
+    } else {
+        body = makeScrolled();
+    }
+    column->addWidget(body, 1);
+    return frame;
+}
+
+QList<QWidget*> RepoPage::loadLines() const
+{
+    const RepoDetail& page = *m_detail;
+    QList<QWidget*> lines;
+    if (page.loadError()) {
+        QLabel* error = line(*page.loadError(), Palette::danger);
+        error->setObjectName(QStringLiteral("loadError"));
+        lines.append(error);
+    }
+    if (!page.loaded() && !page.readme() && page.entries().isEmpty()) {
+        auto* loading = new QWidget;
+        loading->setObjectName(QStringLiteral("loading"));
+        auto* row = bareRow(loading, 8);
+        auto* spinner = new Spinner;
+        QPalette colours = spinner->palette();
+        colours.setColor(QPalette::WindowText, Palette::dim);
+        spinner->setPalette(colours);
+        row->addWidget(spinner);
+        row->addWidget(line(QStringLiteral("loading ") + page.repo().name + QStringLiteral("…"), Palette::dim), 1);
+        lines.append(loading);
+    }
+    return lines;
+}
+
+void RepoPage::fillHostedLines()
+{
+    if (!m_hostedLines)
+        return;
+    deleteLayoutItems(m_hostedLines);
+    const QList<QWidget*> lines = loadLines();
+    for (QWidget* shown : lines)
+        m_hostedLines->addWidget(shown);
+    m_hostedLines->parentWidget()->setVisible(!lines.isEmpty());
 }
 
 QWidget* RepoPage::makeScrolled()
@@ -372,27 +465,14 @@ QWidget* RepoPage::makeScrolled()
     scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    const QPair<int, int> insets = PanelHeader::insets(false, true);
-    column->setContentsMargins(insets.first, 4, insets.second, 24);
+    insetSides(column, 4, 24);
     column->setSpacing(12);
 
-    const RepoDetail& page = *m_detail;
-    if (page.loadError()) {
-        QLabel* error = line(*page.loadError(), Palette::danger);
-        error->setObjectName(QStringLiteral("loadError"));
-        column->addWidget(error);
-    }
-    if (m_contentKey.contains(QStringLiteral("loading"))) {
-        auto* loading = new QWidget;
-        loading->setObjectName(QStringLiteral("loading"));
-        auto* row = bareRow(loading, 8);
-        auto* spinner = new Spinner;
-        QPalette colours = spinner->palette();
-        colours.setColor(QPalette::WindowText, Palette::dim);
-        spinner->setPalette(colours);
-        row->addWidget(spinner);
-        row->addWidget(line(QStringLiteral("loading ") + page.repo().name + QStringLiteral("…"), Palette::dim), 1);
-        column->addWidget(loading);
+    // A hosted tab shows the load's lines above its scroll view.
+    if (m_contentKey.first() != QStringLiteral("hosted")) {
+        const QList<QWidget*> lines = loadLines();
+        for (QWidget* shown : lines)
+            column->addWidget(shown);
     }
     if (QWidget* tabBody = makeTabBody())
         column->addWidget(tabBody);
@@ -415,7 +495,7 @@ QWidget* RepoPage::makeTabBody()
         return new ReleasesTab(page);
     if (last == QStringLiteral("commits"))
         return new RepoCommits(page);
-    if (last == QStringLiteral("members"))
+    if (m_contentKey.contains(QStringLiteral("members")))
         return new MembersTab(page);
     if (last.startsWith(QStringLiteral("commit:")))
         return new CommitDetail(page, *page.openCommit());

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 class GlassSegments;
+class QBoxLayout;
 class QGraphicsOpacityEffect;
 class QScrollArea;
 class QVBoxLayout;
@@ -31,7 +33,12 @@ public:
     // The content shown now: the page's scroll view, or a view outside it.
     QWidget* content() const { return m_content; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // The stats line with the pushed age as of now, again every minute.
+    void tickStats();
     // The terminal's switch fades in and out with the tab.
     void showSwitch(bool on);
     void showTabs();
@@ -40,9 +47,19 @@ private:
     QStringList contentKey() const;
     QWidget* makeContent();
     // The file page and the editor, inset like the tab bar above them.
-    static QWidget* inset(QWidget* view);
+    QWidget* inset(QWidget* view);
     QWidget* makeScrolled();
     QWidget* makeTabBody();
+    // A tab the page's load doesn't decide (Actions, Security, Members): the
+    // load's lines above it, and the empty-repository card in its place.
+    QWidget* makeHosted();
+    // The failed folder load's line and the loading line, as they stand now.
+    QList<QWidget*> loadLines() const;
+    void fillHostedLines();
+    // The header's side insets, which the tab bar and the content share.
+    QPair<int, int> sides() const;
+    // Sets `layout`'s sides to the header's, now and whenever they change.
+    void insetSides(QBoxLayout* layout, int top, int bottom);
 
     RepoDetail* m_detail;
     RepoStatsLine* m_stats;
@@ -55,5 +72,7 @@ private:
     QVBoxLayout* m_column;
     QWidget* m_content = nullptr;
     QStringList m_contentKey;
+    QPointer<QBoxLayout> m_hostedLines;
+    QList<QPointer<QBoxLayout>> m_insetLayouts;
     QString m_filePath; // of the open file, so a new one drops the picked lines
 };

@@ -20,6 +20,7 @@
 #include "ui/kit/row_widget_accessible.h"
 #include "ui/kit/segment_tabs_accessible.h"
 #include "ui/kit/sheet_card.h"
+#include "ui/kit/text_block.h"
 #include "ui/kit/topo_map.h"
 
 #include <QAbstractButton>
@@ -65,6 +66,9 @@ QAccessibleInterface* kitInterface(const QString&, QObject* object)
         return new CardAccessible(widget);
     if (isDecoration(object) || DecorationAccessible::isMarked(widget))
         return new DecorationAccessible(widget);
+    // Painted text reads as the label it looks like.
+    if (qobject_cast<TextBlock*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::StaticText);
     return nullptr;
 }
 

@@ -44,6 +44,7 @@ public:
 
     void setText(const QString& text);
     QString text() const { return m_text; }
+    const TextStyle& style() const { return m_style; }
     void setStyle(const TextStyle& style);
     // Wraps at no more than this width, even with room for more.
     void setWrapWidth(double width);

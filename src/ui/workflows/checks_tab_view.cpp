@@ -12,6 +12,7 @@
 #include "ui/kit/spring.h"
 #include "ui/kit/styled_button.h"
 #include "ui/kit/surfaces.h"
+#include "ui/kit/text_block.h"
 #include "ui/kit/tip_hover.h"
 #include "ui/markdown/markdown_view.h"
 #include "ui/workflows/check_detail_view.h"
@@ -118,8 +119,10 @@ QWidget* logBox(const QStringList& lines)
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(2);
     for (const QString& line : lines) {
-        QLabel* shown = plainText(line, 11.5, logLineColour(line));
-        shown->setWordWrap(false);
+        // Wrapped anywhere: one long line must not widen the card past its buttons.
+        auto* shown = new TextBlock(line.isEmpty() ? QStringLiteral(" ") : line, {monoFont(11.5), logLineColour(line)});
+        shown->setObjectName(QStringLiteral("logLine"));
+        shown->setSelectable(true);
         column->addWidget(shown);
     }
     return box;

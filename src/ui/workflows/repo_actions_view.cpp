@@ -8,6 +8,7 @@
 #include "ui/kit/bare_box.h"
 #include "ui/kit/bare_scroll_area.h"
 #include "ui/kit/bind.h"
+#include "ui/kit/card_environment.h"
 #include "ui/kit/confirm_anchor.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/ghost_empty.h"
@@ -26,6 +27,7 @@
 #include "ui/workflows/run_detail_view.h"
 #include "ui/workflows/runs_list_view.h"
 #include "ui/workflows/workflow_inputs_form.h"
+#include "workflows/actions_tabs.h"
 #include "workflows/repo_actions.h"
 #include "workflows/workflow_form.h"
 
@@ -59,11 +61,12 @@ QStringList pageKey(const QList<Page>& pages, const QList<RepoActions::Crumb>& c
 
 } // namespace
 
-RepoActionsView::RepoActionsView(ActionsServices services, GHRepo repo, RepoDetail& detail, QWidget* parent)
+RepoActionsView::RepoActionsView(ActionsTabs& tabs, const GHRepo& repo, RepoDetail& detail, QWidget* parent)
     : QWidget(parent)
-    , m_services(services)
+    , m_services(tabs.services())
+    , m_tabs(tabs)
     , m_detail(detail)
-    , m_actions(new RepoActions(services, std::move(repo), this))
+    , m_actions(&tabs.hold(repo))
     , m_column(new QVBoxLayout(this))
     , m_startTask(this, QStringLiteral("the Actions tab's load"))
     , m_requestTask(this, QStringLiteral("opening a requested run"))
@@ -71,6 +74,8 @@ RepoActionsView::RepoActionsView(ActionsServices services, GHRepo repo, RepoDeta
     setObjectName(QStringLiteral("repoActions"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // State kept from an earlier visit opens on the workflows page, like a fresh one.
+    m_actions->showWorkflows();
 
     bind(this, m_actions->changes(), RepoActions::Change::pages, [this] { showPage(); });
     watch(this, m_actions->changes(),
@@ -83,6 +88,14 @@ RepoActionsView::RepoActionsView(ActionsServices services, GHRepo repo, RepoDeta
             return;
         m_requestTask.start([this, id = *id](Cancellation cancel) { return openRequested(id, cancel); });
     });
+}
+
+RepoActionsView::~RepoActionsView()
+{
+    // The page's own loop ends here; what the state still follows goes on.
+    m_startTask.cancel();
+    m_requestTask.cancel();
+    m_tabs.release(*m_actions);
 }
 
 QCoro::Task<> RepoActionsView::openRequested(qint64 id, Cancellation cancel)
@@ -121,6 +134,23 @@ void RepoActionsView::followPage()
     }
 }
 
+bool RepoActionsView::event(QEvent* event)
+{
+    const int type = event->type();
+    if ((type == CardEnvironment::changedEvent() || type == QEvent::ParentChange || type == QEvent::Show)
+        && m_pageColumn)
+        insetPage(m_pageColumn);
+    return QWidget::event(event);
+}
+
+void RepoActionsView::insetPage(QBoxLayout* column)
+{
+    // The repository page's header sets the sides the page lines up with.
+    const QPair<int, int> sides = PanelHeader::insets(CardEnvironment::tight(this), CardEnvironment::rightmost(this));
+    column->setContentsMargins(sides.first, 4, sides.second, 24);
+    m_pageColumn = column;
+}
+
 void RepoActionsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -142,8 +172,7 @@ QWidget* RepoActionsView::makeWorkflowsPage()
     scroll->setObjectName(QStringLiteral("workflowsPage"));
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    const QPair<int, int> insets = PanelHeader::insets(false, true);
-    column->setContentsMargins(insets.first, 4, insets.second, 24);
+    insetPage(column);
     column->setSpacing(0);
     RepoActions* actions = m_actions;
     QAbstractButton* allRuns =
@@ -322,8 +351,7 @@ QWidget* RepoActionsView::makePageAbove()
     scroll->setObjectName(QStringLiteral("pageAbove"));
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    const QPair<int, int> insets = PanelHeader::insets(false, true);
-    column->setContentsMargins(insets.first, 4, insets.second, 24);
+    insetPage(column);
     column->setSpacing(0);
     column->addWidget(view);
     column->addStretch(1);

@@ -43,6 +43,15 @@ def start_release(walk):
     painted(walk, "release-started", [])
 
 
+def told_elsewhere(walk):
+    # The start's report comes though its tab has gone meanwhile.
+    open_tab(walk, "readme")
+    walk.find(None, "Release passed", timeout=120)
+    walk.app.shot("release-told")
+    open_tab(walk, "actions")
+    painted(walk, "actions-again", ["2 workflows", "Release"])
+
+
 def follow_run(walk):
     rows = walk.tree.find_all(walk.root, "push button", "Open its latest run")
     walk.app.click_at(*walk.tree.centre(rows[-1]))  # the Release row's
@@ -77,6 +86,7 @@ def steps(walk):
         ("Code › Actions", lambda: actions(walk)),
         ("Code › Actions › Run Release", lambda: release_inputs(walk)),
         ("Code › Actions › Start Release", lambda: start_release(walk)),
+        ("Code › Actions › told on another tab", lambda: told_elsewhere(walk)),
         ("Code › Actions › the run to its end", lambda: follow_run(walk)),
         ("Code › Actions › the job's steps", lambda: job_steps(walk)),
         ("Code › Actions › the job's log", lambda: job_log(walk)),

@@ -56,6 +56,8 @@ protected:
     SecurityAppTest()
     {
         mayPushToApp();
+        // A repository with commits: an empty one shows its card in place of the tab.
+        apiStandIn().route("GET", QStringLiteral("/repos/mona/app/contents"), StandIn::json(200, QJsonArray{}));
         apiStandIn().route("GET", alertsPath, [](const RecordedRequest& request) {
             return StandIn::json(200, request.queryItem("state") == "open" ? open() : closed());
         });

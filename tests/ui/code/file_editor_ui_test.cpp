@@ -76,6 +76,35 @@ TEST_F(FileEditorTest, TypingCountsTheChangedLinesAndUndoingAllOfItCountsNone)
     EXPECT_EQ(card(), nullptr);
 }
 
+// Counting a long rewrite takes a while: the key press returns before the
+// count, and the header shows the count of the latest text once it is in.
+TEST_F(FileEditorTest, TheHeadersCountFollowsTypingWithoutHoldingItUp)
+{
+    QString text;
+    for (int line = 0; line < 10000; ++line)
+        text += QStringLiteral("line %1 of the long file\n").arg(line);
+    const EditTarget long_ {QStringLiteral("docs/long.md"), text, QStringLiteral("blob-2"), text.toUtf8()};
+    delete editor;
+    editor = new FileEditor(*page, long_, &window);
+    column->addWidget(editor);
+    editor->show();
+    editor->textArea()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(editor->shownSummary(), "no changes yet");
+
+    QTextCursor cursor(editor->textArea()->document()->findBlockByNumber(5000));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor->textArea()->setTextCursor(cursor);
+    QTest::keyClick(editor->textArea(), Qt::Key_X);
+    EXPECT_TRUE(editor->commitButton()->isEnabled());
+    EXPECT_EQ(editor->shownSummary(), "no changes yet") << "counted while the key was pressed";
+    QTest::keyClicks(editor->textArea(), QStringLiteral("yz"));
+    press(Qt::Key_Return);
+    QTest::keyClicks(editor->textArea(), QStringLiteral("new"));
+    EXPECT_TRUE(waitUntil([&] { return editor->shownSummary() == QStringLiteral("2 lines changed"); }))
+        << editor->shownSummary().toStdString();
+}
+
 TEST_F(FileEditorTest, AScreenReaderHearsTheTextAreaAsTheFilesText)
 {
     EXPECT_EQ(
@@ -177,8 +206,20 @@ TEST_F(FileEditorTest, ACommitOfAWindowsFileChangesTheTypedLineOnly)
     EXPECT_EQ(editor->summary(), "no changes yet");
     EXPECT_FALSE(editor->commitButton()->isEnabled());
 
+    // The header counts CR LF lines as the person sees them: a line added
+    // is one line changed, and so is a line edited.
+    typeAtEndOfLine(1, QString());
+    press(Qt::Key_Return);
+    QTest::keyClicks(editor->textArea(), QStringLiteral("added"));
+    EXPECT_TRUE(waitUntil([&] { return editor->shownSummary() == QStringLiteral("1 line changed"); }))
+        << editor->shownSummary().toStdString();
+    while (editor->textArea()->document()->isUndoAvailable())
+        press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->shownSummary(), "no changes yet");
+
     typeAtEndOfLine(3, QStringLiteral(" changed"));
-    EXPECT_EQ(editor->summary(), "1 line changed");
+    EXPECT_TRUE(waitUntil([&] { return editor->shownSummary() == QStringLiteral("1 line changed"); }))
+        << editor->shownSummary().toStdString();
     press(Qt::Key_S, Qt::ControlModifier);
     press(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !toast().isEmpty(); }));

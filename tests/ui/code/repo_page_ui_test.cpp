@@ -3,11 +3,18 @@
 #include "support/ui_snapshot.h"
 #include "support/wait.h"
 #include "ui/ask/show_commands_switch.h"
+#include "ui/admin/members_tab.h"
+#include "ui/admin/security_tab.h"
+#include "ui/code/empty_repo_card.h"
 #include "ui/code/files_tab.h"
 #include "ui/code/repo_page.h"
+#include "ui/kit/card_environment.h"
 #include "ui/kit/ghost_empty.h"
 #include "ui/kit/glass_segments.h"
+#include "ui/kit/header_stat.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/panel_header.h"
+#include "ui/workflows/repo_actions_view.h"
 
 #include <QScrollArea>
 #include <QVariantAnimation>
@@ -56,6 +63,94 @@ TEST_F(RepoPageTest, TheContentMovesFromTheLoadingLineToTheReadmeCardWithTheErro
     EXPECT_NE(view->content()->findChild<FilesTab*>(), nullptr);
     EXPECT_EQ(view->tabBar()->selection(), QStringLiteral("files"));
     saveSnapshot(*view, QStringLiteral("code"), QStringLiteral("page-error"));
+}
+
+// Actions, Security and Members load for themselves, but the page's lines
+// and the empty-repository card stand above or in place of them all the same.
+TEST_F(RepoPageTest, TheTabsThatLoadForThemselvesShowThePagesLinesAndTheEmptyCard)
+{
+    for (const char* tab : {"actions", "security", "members"}) {
+        SCOPED_TRACE(tab);
+        view = std::make_unique<RepoPage>(page().release());
+        view->resize(900, 600);
+        detail().setTab(QLatin1String(tab));
+        settleChanges();
+        EXPECT_TRUE(labelsIn(view->content()).contains(QStringLiteral("loading app…")));
+        QWidget* before = view->content();
+
+        // The tab's own view stays while the page's load moves on.
+        detail().setLoaded(true);
+        detail().setLoadError(QStringLiteral("Not Found"));
+        settleChanges();
+        EXPECT_EQ(view->content(), before);
+        EXPECT_FALSE(labelsIn(view->content()).contains(QStringLiteral("loading app…")));
+        EXPECT_TRUE(labelsIn(view->content()).contains(QStringLiteral("Not Found")));
+        EXPECT_EQ(view->content()->findChild<EmptyRepoCard*>(), nullptr);
+
+        detail().setEmpty(true);
+        settleChanges();
+        EXPECT_NE(view->content()->findChild<EmptyRepoCard*>(), nullptr);
+        EXPECT_EQ(view->content()->findChild<RepoActionsView*>(), nullptr);
+        EXPECT_EQ(view->content()->findChild<SecurityTab*>(), nullptr);
+        EXPECT_EQ(view->content()->findChild<MembersTab*>(), nullptr);
+    }
+}
+
+TEST_F(RepoPageTest, ThePushedAgeMovesOnWithTheClock)
+{
+    GHRepo repo = Records::repo(QStringLiteral("octo/app"), 1);
+    repo.pushedAt = clock.now().addSecs(-30 * 60).toString(Qt::ISODate);
+    view = std::make_unique<RepoPage>(page(repo).release());
+    view->resize(1200, 600);
+    settleChanges();
+    // The widest form of the stats line holds every stat.
+    const auto pushed = [&] {
+        for (const HeaderStat* stat : view->findChildren<HeaderStat*>()) {
+            if (labelsIn(stat).contains(QStringLiteral("pushed")))
+                return stat->shownValue();
+        }
+        return QString();
+    };
+    const QString before = pushed();
+    ASSERT_FALSE(before.isEmpty());
+    clock.advance(3 * 60 * 60 * 1000);
+    settleChanges();
+    EXPECT_NE(pushed(), before);
+    EXPECT_TRUE(pushed().contains(QStringLiteral("3"))) << pushed().toStdString();
+}
+
+// Beside the missions panel the header keeps its full trailing inset; the
+// tab bar and the content line up with it.
+TEST_F(RepoPageTest, TheContentsSidesFollowTheHeaders)
+{
+    QWidget holder;
+    CardEnvironment::set(&holder, false, false);
+    view->setParent(&holder);
+    detail().setLoaded(true);
+    settleChanges();
+    auto* scroll = view->content()->findChild<QScrollArea*>(QStringLiteral("repoScroll"));
+    if (!scroll)
+        scroll = qobject_cast<QScrollArea*>(view->content());
+    ASSERT_NE(scroll, nullptr);
+    const QPair<int, int> header = PanelHeader::insets(false, false);
+    EXPECT_EQ(scroll->widget()->layout()->contentsMargins().right(), header.second);
+    EXPECT_EQ(view->tabBar()->parentWidget()->layout()->contentsMargins().right(), header.second);
+
+    CardEnvironment::set(&holder, true, true);
+    settleChanges();
+    const QPair<int, int> tight = PanelHeader::insets(true, true);
+    EXPECT_EQ(scroll->widget()->layout()->contentsMargins().left(), tight.first);
+    EXPECT_EQ(view->tabBar()->parentWidget()->layout()->contentsMargins().right(), tight.second);
+
+    // The Actions tab, with sides of its own, follows it too.
+    CardEnvironment::set(&holder, false, false);
+    holder.show();
+    detail().setTab(QStringLiteral("actions"));
+    settleChanges();
+    auto* workflows = view->content()->findChild<QScrollArea*>(QStringLiteral("workflowsPage"));
+    ASSERT_NE(workflows, nullptr);
+    EXPECT_EQ(workflows->widget()->layout()->contentsMargins().right(), header.second);
+    view->setParent(nullptr);
 }
 
 TEST_F(RepoPageTest, TheContentStaysWhileOnlyTheTabsOwnStateChanges)

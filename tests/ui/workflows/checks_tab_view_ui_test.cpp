@@ -6,6 +6,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/row_box.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/text_block.h"
 #include "ui/workflows/check_detail_view.h"
 #include "ui/workflows/step_row.h"
 #include "workflows/check_detail.h"
@@ -164,8 +165,8 @@ TEST_F(ChecksTabViewTest, TheCardsExplainEachFailureAndTheBoxUnfoldsAnActionsChe
     QWidget* log = build->findChild<QWidget*>(QStringLiteral("logBox"));
     ASSERT_NE(log, nullptr);
     QHash<QString, QColor> lineColours;
-    for (const QLabel* line : log->findChildren<QLabel*>())
-        lineColours.insert(line->text(), colourOf(line));
+    for (const TextBlock* line : log->findChildren<TextBlock*>(QStringLiteral("logLine")))
+        lineColours.insert(line->text(), line->style().colour);
     EXPECT_EQ(lineColours.value("✕ cache::keeps_on_disk: expected 3, got 4"), Palette::danger);
     EXPECT_EQ(lineColours.value("! slow test: cache::evicts"), Palette::dim);
     EXPECT_EQ(lineColours.value("▸ Run cargo test"), Palette::faint);
@@ -208,6 +209,36 @@ TEST_F(ChecksTabViewTest, TheCardsExplainEachFailureAndTheBoxUnfoldsAnActionsChe
     // Folding it again drops the detail.
     QTest::mouseClick(row("test (ubuntu)"), Qt::LeftButton);
     EXPECT_EQ(tab->detail("test (ubuntu)"), nullptr);
+}
+
+// A log line longer than the card is wide, with no space to break at, wraps
+// inside the card and leaves the re-run and ↗ buttons in view.
+TEST_F(ChecksTabViewTest, ALongLogLineWrapsInsideItsCard)
+{
+    const QString path = QStringLiteral("/home/runner/work/app/app/") + QString(240, u'x') + QStringLiteral(".rs");
+    const QByteArray log = "2026-01-01T11:58:00.0000000Z ##[error]no such file " + path.toUtf8() + "\n";
+    apiStandIn().route("GET", runPath("/actions/jobs/", 11) + "/logs", StandInReply {200, {}, log});
+    show(pushable, pr);
+    ASSERT_TRUE(detailsRead());
+    QApplication::processEvents();
+
+    // A scroll area widens its column to this, which would push the buttons out.
+    EXPECT_LE(view->minimumSizeHint().width(), view->width());
+    QWidget* build = card("build");
+    EXPECT_LE(build->width(), view->width());
+    for (const char* name : {"rerun", "openOnGitHub"}) {
+        QWidget* button = build->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        const QRect shown(button->mapTo(view, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(view->rect().contains(shown)) << name;
+    }
+    QWidget* logBox = build->findChild<QWidget*>(QStringLiteral("logBox"));
+    ASSERT_NE(logBox, nullptr);
+    EXPECT_LE(logBox->geometry().right(), build->width());
+    const QList<TextBlock*> lines = logBox->findChildren<TextBlock*>(QStringLiteral("logLine"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first()->text().endsWith(QStringLiteral(".rs")));
+    EXPECT_GT(lines.first()->height(), 2 * lines.first()->fontMetrics().height()) << "the line wraps";
 }
 
 TEST_F(ChecksTabViewTest, ARowWhoseClickRebuildsTheTabOutlivesItsOwnClick)
