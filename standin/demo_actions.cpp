@@ -291,22 +291,30 @@ QByteArray logOf(const QString& repo, const DemoJob& job, const QDateTime& start
     line(job.command);
     line(QStringLiteral("shell: /usr/bin/bash -e {0}"));
     line(QStringLiteral("##[endgroup]"));
+    // Package scripts report as node's test runner does; make as a plain tool.
+    const bool npm = job.command.startsWith(QLatin1String("npm "));
+    const QString unit = npm ? QStringLiteral("step") : QStringLiteral("stage");
     for (int i = 1; i <= 12; ++i) {
         const bool broken = job.outcome == Outcome::failure && i == 7;
-        line(QStringLiteral("%1 stage_%2 ... %3")
-                 .arg(job.name)
-                 .arg(i)
-                 .arg(broken ? QStringLiteral("\x1b[31mFAILED\x1b[0m") : QStringLiteral("\x1b[32mok\x1b[0m")));
+        if (npm)
+            line(broken ? QStringLiteral("\x1b[31m✖ %1 step %2\x1b[0m").arg(job.name).arg(i)
+                        : QStringLiteral("\x1b[32m✔\x1b[0m %1 step %2 \x1b[90m(%3ms)\x1b[0m").arg(job.name).arg(i).arg(20 + 7 * i));
+        else
+            line(QStringLiteral("%1 stage_%2 ... %3")
+                     .arg(job.name)
+                     .arg(i)
+                     .arg(broken ? QStringLiteral("\x1b[31mFAILED\x1b[0m") : QStringLiteral("\x1b[32mok\x1b[0m")));
         if (job.outcome == Outcome::cancelled && i == 5)
             break;
     }
     if (job.outcome == Outcome::failure) {
-        line(QStringLiteral("\x1b[1mstage_7\x1b[0m: expected 3 items of weight 21 or more, kept 2"));
+        line(QStringLiteral("\x1b[1m%1\x1b[0m: expected 3 items of weight 21 or more, kept 2")
+                 .arg(npm ? QStringLiteral("step 7") : QStringLiteral("stage_7")));
         line(QStringLiteral("##[error]Process completed with exit code 1."));
     } else if (job.outcome == Outcome::cancelled) {
         line(QStringLiteral("##[error]The operation was canceled."));
     } else {
-        line(QStringLiteral("12 stages passed"));
+        line(QStringLiteral("12 %1s passed").arg(unit));
     }
     line(QStringLiteral("Post job cleanup."));
     line(QStringLiteral("[command]/usr/bin/git version"));

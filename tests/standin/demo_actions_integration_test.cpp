@@ -147,7 +147,7 @@ TEST_F(DemoActionsTest, AFinishedJobsLogComesThroughTheStorageHostWithoutTheToke
     const QStringList lines = log.split(u'\n', Qt::SkipEmptyParts);
     static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{7}Z "));
     EXPECT_TRUE(std::all_of(lines.cbegin(), lines.cend(), [](const QString& l) { return stamp.match(l).hasMatch(); }));
-    for (const char* part : {"##[group]Run npm test", "##[endgroup]", "\x1b[31mFAILED", "##[error]Process completed with exit code 1.", "Post job cleanup."})
+    for (const char* part : {"##[group]Run npm test", "##[endgroup]", "\x1b[31m✖ test step 7", "##[error]Process completed with exit code 1.", "Post job cleanup."})
         EXPECT_TRUE(log.contains(QString::fromUtf8(part))) << part;
     EXPECT_LT(log.indexOf(QStringLiteral("##[error]")), log.indexOf(QStringLiteral("Post job cleanup.")));
 

@@ -141,6 +141,7 @@ class MenuWalk:
                  timeout=5)
         self.walk.app.type("Check")
         wait_for(lambda: "Check" in field.queryText().getText(0, -1) or None, "typed text in the composer")
+        self.walk.app.shot("menu-new-mission-composer")
         self.walk.app.key("ctrl+a", "BackSpace")
         self.walk.app.key("Escape")
         self.walk.gone("text", "describe the outcome")
@@ -152,6 +153,7 @@ class MenuWalk:
     def sidebar(self):
         # The inbox's list goes with the sidebar; the same entry shows it again.
         wait_for(lambda: not self.showing_rows() or None, "the sidebar's rows to go", timeout=5)
+        self.walk.app.shot("menu-sidebar-hidden")
         choose(self.walk, self.shown_menus, "Hide Sidebar")
         wait_for(lambda: self.showing_rows() or None, "the sidebar's rows to come back", timeout=5)
 
@@ -164,6 +166,8 @@ class MenuWalk:
     def tour(self):
         self.walk.find("label", "1 / ", contains=True)
         self.walk.find("label", "TOUR")
+        time.sleep(0.4)  # the card's move
+        self.walk.app.shot("menu-tour-card")
         self.walk.app.key("Escape")
         self.walk.gone("label", "TOUR")
 
@@ -175,6 +179,8 @@ class MenuWalk:
 
     def welcome(self):
         self.walk.find("label", "1 / 4", contains=True)
+        time.sleep(0.6)  # the slide's fade
+        self.walk.app.shot("menu-welcome")
         self.walk.app.key("Escape")
         self.walk.gone("label", "1 / 4", contains=True)
         self.walk.find("push button", "Inbox", contains=True)
