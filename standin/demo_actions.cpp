@@ -156,7 +156,10 @@ QString commandOf(const DemoRepo& repo, const QString& job)
     if (repo.language == QLatin1String("JavaScript") || repo.language == QLatin1String("TypeScript")) {
         if (job == QLatin1String("test"))
             return QStringLiteral("npm test");
-        return QStringLiteral("npm run ") + (job == QLatin1String("pages") ? QStringLiteral("docs") : job == QLatin1String("publish") ? QStringLiteral("release") : job);
+        return QStringLiteral("npm run ")
+            + (job == QLatin1String("pages")          ? QStringLiteral("docs")
+                    : job == QLatin1String("publish") ? QStringLiteral("release")
+                                                      : job);
     }
     if (job == QLatin1String("pages"))
         return QStringLiteral("make docs");
@@ -298,7 +301,10 @@ QByteArray logOf(const QString& repo, const DemoJob& job, const QDateTime& start
         const bool broken = job.outcome == Outcome::failure && i == 7;
         if (npm)
             line(broken ? QStringLiteral("\x1b[31m✖ %1 step %2\x1b[0m").arg(job.name).arg(i)
-                        : QStringLiteral("\x1b[32m✔\x1b[0m %1 step %2 \x1b[90m(%3ms)\x1b[0m").arg(job.name).arg(i).arg(20 + 7 * i));
+                        : QStringLiteral("\x1b[32m✔\x1b[0m %1 step %2 \x1b[90m(%3ms)\x1b[0m")
+                              .arg(job.name)
+                              .arg(i)
+                              .arg(20 + 7 * i));
         else
             line(QStringLiteral("%1 stage_%2 ... %3")
                      .arg(job.name)
@@ -409,33 +415,36 @@ QByteArray zipOf(const QByteArray& fileName, const QByteArray& content)
 QList<DemoWorkflowFile> workflowsOf(const DemoRepo& repo)
 {
     const auto job = [&repo](const char* name) {
-        return "  " + QByteArray(name) + ":\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: "
+        return "  " + QByteArray(name)
+            + ":\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: "
             + commandOf(repo, QString::fromLatin1(name)).toUtf8() + "\n";
     };
-    const QByteArray ci = "name: CI\n\n"
-                          "on:\n  push:\n    branches: [main]\n  pull_request:\n  schedule:\n    - cron: \"0 4 * * *\"\n\n"
-                          "jobs:\n"
+    const QByteArray ci =
+        "name: CI\n\n"
+        "on:\n  push:\n    branches: [main]\n  pull_request:\n  schedule:\n    - cron: \"0 4 * * *\"\n\n"
+        "jobs:\n"
         + job("build") + job("test") + job("lint");
-    const QByteArray release = "# Builds a release and publishes it; by hand, or when a version is tagged.\n"
-                               "name: Release\n\n"
-                               "on:\n  push:\n    tags: ['v*']\n"
-                               "  workflow_dispatch:\n    inputs:\n"
-                               "      version:\n        description: \"Version to publish, like 1.4.0\"\n        required: true\n        type: string\n"
-                               "      channel:\n        description: 'Where it goes'\n        type: choice\n"
-                               "        options: [stable, beta, \"nightly\"]\n        default: beta\n"
-                               "      dry-run:\n        description: Build everything but publish nothing # safe to try\n"
-                               "        type: boolean\n        default: true\n"
-                               "      environment:\n        description: Deployment target\n        type: environment\n        required: false\n"
-                               "      retries:\n        description: How often a failed upload is tried again\n        type: number\n        default: 3\n\n"
-                               "jobs:\n"
+    const QByteArray release =
+        "# Builds a release and publishes it; by hand, or when a version is tagged.\n"
+        "name: Release\n\n"
+        "on:\n  push:\n    tags: ['v*']\n"
+        "  workflow_dispatch:\n    inputs:\n"
+        "      version:\n        description: \"Version to publish, like 1.4.0\"\n        required: true\n        type: string\n"
+        "      channel:\n        description: 'Where it goes'\n        type: choice\n"
+        "        options: [stable, beta, \"nightly\"]\n        default: beta\n"
+        "      dry-run:\n        description: Build everything but publish nothing # safe to try\n"
+        "        type: boolean\n        default: true\n"
+        "      environment:\n        description: Deployment target\n        type: environment\n        required: false\n"
+        "      retries:\n        description: How often a failed upload is tried again\n        type: number\n        default: 3\n\n"
+        "jobs:\n"
         + job("publish")
         + "        env:\n          VERSION: ${{ inputs.version }}\n          CHANNEL: ${{ inputs.channel }}\n";
     const QByteArray docs = "name: Docs\n\non: [push, workflow_dispatch]\n\njobs:\n" + job("pages");
     const qint64 base = repo.id * 1000;
-    const auto file = [&repo, base](qint64 n, const char* name, const char* path, const char* state, const QByteArray& content,
-                          const char* job) {
-        return DemoWorkflowFile {base + n, QString::fromLatin1(name), QString::fromLatin1(path), QString::fromLatin1(state), content,
-            QString::fromLatin1(job), commandOf(repo, QString::fromLatin1(job))};
+    const auto file = [&repo, base](qint64 n, const char* name, const char* path, const char* state,
+                          const QByteArray& content, const char* job) {
+        return DemoWorkflowFile{base + n, QString::fromLatin1(name), QString::fromLatin1(path),
+            QString::fromLatin1(state), content, QString::fromLatin1(job), commandOf(repo, QString::fromLatin1(job))};
     };
     return {
         file(1, "CI", "ci.yml", "active", ci, "build"),

@@ -43,7 +43,7 @@ QJsonObject attentionReply(qint64 alerts = 3)
             QJsonObject{{"totalCount", alerts},
                 {"nodes",
                     alerts == 3 ? QJsonArray{alert(1, "HIGH", "lodash"), alert(2, "MODERATE", "lodash"),
-                                      alert(3, "CRITICAL", "minimist")}
+                        alert(3, "CRITICAL", "minimist")}
                                 : QJsonArray{alert(1, "HIGH", "lodash"), alert(2, "MODERATE", "lodash")}}}},
         {"defaultBranchRef", QJsonObject{{"name", "main"}, {"target", QJsonObject{{"statusCheckRollup", rollup}}}}}};
     return {{"data", QJsonObject{{"r0", app}}}};
@@ -190,9 +190,8 @@ TEST_F(AttentionAppTest, AnOpenPanelStaysOpenAcrossASyncWithItsRowsUpdated)
         clock.advance(60'000);
         return attentionQueries() > before;
     }));
-    ASSERT_TRUE(waitUntil([&] {
-        return strip()->lines().size() == 2 && strip()->lines()[1]->content().title == "2 security alerts";
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return strip()->lines().size() == 2 && strip()->lines()[1]->content().title == "2 security alerts"; }));
     settleChanges();
 
     ASSERT_TRUE(overlays().dropdown());

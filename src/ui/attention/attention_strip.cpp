@@ -49,7 +49,8 @@ void AttentionStrip::rebuild()
     // again with their content; it closes only when its line has gone.
     const std::shared_ptr<const DropState> open = m_views.overlays.dropdown();
     QString shownId;
-    if (isVisible() && open && (open->id.startsWith(QLatin1String("ci:")) || open->id.startsWith(QLatin1String("sec:"))))
+    if (isVisible() && open
+        && (open->id.startsWith(QLatin1String("ci:")) || open->id.startsWith(QLatin1String("sec:"))))
         shownId = open->id;
     rebuildRows();
     if (shownId.isEmpty())
