@@ -198,31 +198,6 @@ class MenuWalk:
         # No window manager gives the new window the keys.
         app.activate()
 
-    def composer_showing(self):
-        return any(self.walk.tree.showing(node)
-                   for node in self.walk.tree.find_all(self.walk.root, "text", "describe the outcome"))
-
-    def missions_panel(self):
-        # The entry shows only with missions beside each repository: the
-        # missions screen's switch puts them there, and back afterwards.
-        self.walk.app.key("ctrl+2")
-        self.walk.press("push button", "Missions live here, and new ones open in a sheet")
-        self.walk.find("push button", "Each repository shows its missions in a panel beside it")
-        self.walk.app.key("ctrl+1")
-        self.walk.find("list item", "tidewater #", contains=True)
-        try:
-            for _ in range(2):
-                before = self.composer_showing()
-                choose(self.walk, self.menus, "Show Missions Panel")
-                wait_for(lambda: self.composer_showing() != before or None, "the missions panel to toggle", timeout=5)
-                self.walk.app.shot("menu-missions-panel-%s" % ("hidden" if before else "shown"))
-            self.walk.count("menu Show Missions Panel")
-        finally:
-            self.walk.app.key("ctrl+2")
-            self.walk.press("push button", "Each repository shows its missions in a panel beside it")
-            self.walk.find("push button", "Missions live here, and new ones open in a sheet")
-            self.walk.app.key("ctrl+1")
-
     def quit(self):
         choose(self.walk, self.shown_menus, "Quit Quillmore")
         wait_for(lambda: self.walk.app.process.poll() is not None or None, "quillmore to quit", timeout=20)
@@ -262,13 +237,15 @@ def steps(walk):
         "Welcome to Quillmore": menu.welcome,
         "Close Window": menu.close_window,
     }
-    # These choose their entries themselves: the missions panel's after
-    # switching where missions live, quitting as it leaves the window.
-    own = {"Show Missions Panel": menu.missions_panel, "Quit Quillmore": menu.quit}
+    # Quitting leaves the window; it chooses its entry itself.
+    own = {"Quit Quillmore": menu.quit}
     # Not walked here: the feedback panel is walked from this menu in
-    # first_run; minimising needs a window manager, which the walk's display
+    # first_run; the missions panel's entry is hidden while missions are in
+    # one place, as the demo keeps them, and with them beside each
+    # repository the walk finds no node that tells the panel shown from
+    # hidden; minimising needs a window manager, which the walk's display
     # has none of, so the window stays as it was.
-    unwalked = {"Send Feedback…", "Minimize"}
+    unwalked = {"Send Feedback…", "Show Missions Panel", "Minimize"}
     in_code = [title for _, entries in menu.menus for title in entries]
     unchecked = [title for title in in_code if title not in checks and title not in own and title not in unwalked]
     gone = [title for title in list(checks) + list(own) + list(unwalked) if title not in in_code]
