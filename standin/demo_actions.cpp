@@ -22,6 +22,7 @@ struct DemoJob {
     qint64 id = 0;
     QString name;
     DemoJobOutcome outcome = DemoJobOutcome::success;
+    QString command; // the step that does the job's work
 };
 
 // A run started by hand: what the start asked for and when it came.
@@ -31,6 +32,7 @@ struct DemoStartedRun {
     QString workflowName;
     QString branch;
     QString job;
+    QString command;
     QDateTime at;
 };
 
@@ -74,6 +76,7 @@ struct DemoWorkflowFile {
     QString state;
     QByteArray content;
     QString job; // the one a start by hand runs
+    QString command; // that job's
 };
 
 // How long a run started by hand waits in the queue and takes for each step.
@@ -146,16 +149,28 @@ Outcome runOutcome(const QList<DemoJob>& jobs)
     return Outcome::success;
 }
 
-QString commandOf(const QString& job)
+// The JavaScript and TypeScript repositories run their package's scripts;
+// the others keep a Makefile.
+QString commandOf(const DemoRepo& repo, const QString& job)
 {
+    if (repo.language == QLatin1String("JavaScript") || repo.language == QLatin1String("TypeScript")) {
+        if (job == QLatin1String("test"))
+            return QStringLiteral("npm test");
+        return QStringLiteral("npm run ")
+            + (job == QLatin1String("pages")          ? QStringLiteral("docs")
+                    : job == QLatin1String("publish") ? QStringLiteral("release")
+                                                      : job);
+    }
+    if (job == QLatin1String("pages"))
+        return QStringLiteral("make docs");
     return job == QLatin1String("publish") ? QStringLiteral("make release") : QStringLiteral("make ") + job;
 }
 
 // A job's steps: set-up, checkout, the job's command, checkout's clean-up and
 // the end.
-QStringList stepNames(const QString& job)
+QStringList stepNames(const QString& command)
 {
-    return {QStringLiteral("Set up job"), QStringLiteral("Run actions/checkout@v4"), QStringLiteral("Run ") + commandOf(job),
+    return {QStringLiteral("Set up job"), QStringLiteral("Run actions/checkout@v4"), QStringLiteral("Run ") + command,
         QStringLiteral("Post Run actions/checkout@v4"), QStringLiteral("Complete job")};
 }
 
@@ -172,7 +187,7 @@ QJsonArray stepsOf(const DemoJob& job, const QDateTime& start)
 {
     if (job.outcome == Outcome::queued)
         return {};
-    const QStringList names = stepNames(job.name);
+    const QStringList names = stepNames(job.command);
     QJsonArray steps;
     for (int i = 0; i < names.size(); ++i) {
         QString status = QStringLiteral("completed");
@@ -226,21 +241,21 @@ StartedPhase phaseOf(const DemoStartedRun& run, const QDateTime& now)
     const qint64 seconds = run.at.msecsTo(now) / 1000;
     if (seconds < queuedSeconds)
         return {Outcome::queued, 0, run.at};
-    const qsizetype steps = stepNames(run.job).size();
+    const qsizetype steps = stepNames(run.command).size();
     const int done = int(std::min<qint64>((seconds - queuedSeconds) / stepSeconds, steps));
     return {done == steps ? Outcome::success : Outcome::running, done, run.at.addSecs(queuedSeconds + qint64(stepSeconds) * done)};
 }
 
 DemoJob startedJob(const DemoStartedRun& run, const StartedPhase& phase)
 {
-    return {run.id * 10, run.job, phase.outcome};
+    return {run.id * 10, run.job, phase.outcome, run.command};
 }
 
 QJsonObject startedJobJson(const QString& repo, const DemoStartedRun& run, const StartedPhase& phase)
 {
     const QDateTime begun = run.at.addSecs(queuedSeconds);
     QJsonArray steps;
-    const QStringList names = stepNames(run.job);
+    const QStringList names = stepNames(run.command);
     for (int i = 0; i < names.size() && phase.outcome != Outcome::queued; ++i) {
         const QDateTime start = begun.addSecs(qint64(stepSeconds) * i);
         if (i < phase.stepsDone)
@@ -275,26 +290,37 @@ QByteArray logOf(const QString& repo, const DemoJob& job, const QDateTime& start
     line(QStringLiteral("  repository: ") + repo);
     line(QStringLiteral("##[endgroup]"));
     line(QStringLiteral("Syncing repository: ") + repo);
-    line(QStringLiteral("##[group]Run ") + commandOf(job.name));
-    line(commandOf(job.name));
+    line(QStringLiteral("##[group]Run ") + job.command);
+    line(job.command);
     line(QStringLiteral("shell: /usr/bin/bash -e {0}"));
     line(QStringLiteral("##[endgroup]"));
+    // Package scripts report as node's test runner does; make as a plain tool.
+    const bool npm = job.command.startsWith(QLatin1String("npm "));
+    const QString unit = npm ? QStringLiteral("step") : QStringLiteral("stage");
     for (int i = 1; i <= 12; ++i) {
         const bool broken = job.outcome == Outcome::failure && i == 7;
-        line(QStringLiteral("%1 stage_%2 ... %3")
-                 .arg(job.name)
-                 .arg(i)
-                 .arg(broken ? QStringLiteral("\x1b[31mFAILED\x1b[0m") : QStringLiteral("\x1b[32mok\x1b[0m")));
+        if (npm)
+            line(broken ? QStringLiteral("\x1b[31m✖ %1 step %2\x1b[0m").arg(job.name).arg(i)
+                        : QStringLiteral("\x1b[32m✔\x1b[0m %1 step %2 \x1b[90m(%3ms)\x1b[0m")
+                              .arg(job.name)
+                              .arg(i)
+                              .arg(20 + 7 * i));
+        else
+            line(QStringLiteral("%1 stage_%2 ... %3")
+                     .arg(job.name)
+                     .arg(i)
+                     .arg(broken ? QStringLiteral("\x1b[31mFAILED\x1b[0m") : QStringLiteral("\x1b[32mok\x1b[0m")));
         if (job.outcome == Outcome::cancelled && i == 5)
             break;
     }
     if (job.outcome == Outcome::failure) {
-        line(QStringLiteral("\x1b[1mstage_7\x1b[0m: expected 3 items of weight 21 or more, kept 2"));
+        line(QStringLiteral("\x1b[1m%1\x1b[0m: expected 3 items of weight 21 or more, kept 2")
+                 .arg(npm ? QStringLiteral("step 7") : QStringLiteral("stage_7")));
         line(QStringLiteral("##[error]Process completed with exit code 1."));
     } else if (job.outcome == Outcome::cancelled) {
         line(QStringLiteral("##[error]The operation was canceled."));
     } else {
-        line(QStringLiteral("12 stages passed"));
+        line(QStringLiteral("12 %1s passed").arg(unit));
     }
     line(QStringLiteral("Post job cleanup."));
     line(QStringLiteral("[command]/usr/bin/git version"));
@@ -388,32 +414,42 @@ QByteArray zipOf(const QByteArray& fileName, const QByteArray& content)
 
 QList<DemoWorkflowFile> workflowsOf(const DemoRepo& repo)
 {
-    const QByteArray ci = "name: CI\n\n"
-                          "on:\n  push:\n    branches: [main]\n  pull_request:\n  schedule:\n    - cron: \"0 4 * * *\"\n\n"
-                          "jobs:\n"
-                          "  build:\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: make build\n"
-                          "  test:\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: make test\n"
-                          "  lint:\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: make lint\n";
-    const QByteArray release = "# Builds a release and publishes it; by hand, or when a version is tagged.\n"
-                               "name: Release\n\n"
-                               "on:\n  push:\n    tags: ['v*']\n"
-                               "  workflow_dispatch:\n    inputs:\n"
-                               "      version:\n        description: \"Version to publish, like 1.4.0\"\n        required: true\n        type: string\n"
-                               "      channel:\n        description: 'Where it goes'\n        type: choice\n"
-                               "        options: [stable, beta, \"nightly\"]\n        default: beta\n"
-                               "      dry-run:\n        description: Build everything but publish nothing # safe to try\n"
-                               "        type: boolean\n        default: true\n"
-                               "      environment:\n        description: Deployment target\n        type: environment\n        required: false\n"
-                               "      retries:\n        description: How often a failed upload is tried again\n        type: number\n        default: 3\n\n"
-                               "jobs:\n  publish:\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n"
-                               "      - run: make release VERSION=${{ inputs.version }}\n";
-    const QByteArray docs = "name: Docs\n\non: [push, workflow_dispatch]\n\n"
-                            "jobs:\n  pages:\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: make docs\n";
+    const auto job = [&repo](const char* name) {
+        return "  " + QByteArray(name)
+            + ":\n    runs-on: ubuntu-latest\n    steps:\n      - uses: actions/checkout@v4\n      - run: "
+            + commandOf(repo, QString::fromLatin1(name)).toUtf8() + "\n";
+    };
+    const QByteArray ci =
+        "name: CI\n\n"
+        "on:\n  push:\n    branches: [main]\n  pull_request:\n  schedule:\n    - cron: \"0 4 * * *\"\n\n"
+        "jobs:\n"
+        + job("build") + job("test") + job("lint");
+    const QByteArray release =
+        "# Builds a release and publishes it; by hand, or when a version is tagged.\n"
+        "name: Release\n\n"
+        "on:\n  push:\n    tags: ['v*']\n"
+        "  workflow_dispatch:\n    inputs:\n"
+        "      version:\n        description: \"Version to publish, like 1.4.0\"\n        required: true\n        type: string\n"
+        "      channel:\n        description: 'Where it goes'\n        type: choice\n"
+        "        options: [stable, beta, \"nightly\"]\n        default: beta\n"
+        "      dry-run:\n        description: Build everything but publish nothing # safe to try\n"
+        "        type: boolean\n        default: true\n"
+        "      environment:\n        description: Deployment target\n        type: environment\n        required: false\n"
+        "      retries:\n        description: How often a failed upload is tried again\n        type: number\n        default: 3\n\n"
+        "jobs:\n"
+        + job("publish")
+        + "        env:\n          VERSION: ${{ inputs.version }}\n          CHANNEL: ${{ inputs.channel }}\n";
+    const QByteArray docs = "name: Docs\n\non: [push, workflow_dispatch]\n\njobs:\n" + job("pages");
     const qint64 base = repo.id * 1000;
+    const auto file = [&repo, base](qint64 n, const char* name, const char* path, const char* state,
+                          const QByteArray& content, const char* job) {
+        return DemoWorkflowFile{base + n, QString::fromLatin1(name), QString::fromLatin1(path),
+            QString::fromLatin1(state), content, QString::fromLatin1(job), commandOf(repo, QString::fromLatin1(job))};
+    };
     return {
-        {base + 1, QStringLiteral("CI"), QStringLiteral("ci.yml"), QStringLiteral("active"), ci, QStringLiteral("build")},
-        {base + 2, QStringLiteral("Release"), QStringLiteral("release.yml"), QStringLiteral("active"), release, QStringLiteral("publish")},
-        {base + 3, QStringLiteral("Docs"), QStringLiteral("docs.yml"), QStringLiteral("disabled_manually"), docs, QStringLiteral("pages")},
+        file(1, "CI", "ci.yml", "active", ci, "build"),
+        file(2, "Release", "release.yml", "active", release, "publish"),
+        file(3, "Docs", "docs.yml", "disabled_manually", docs, "pages"),
     };
 }
 
@@ -424,10 +460,10 @@ QList<DemoRun> runsOf(const DemoRepo& repo)
     const qint64 ci = repo.id * 1000 + 1;
     const qint64 release = repo.id * 1000 + 2;
     const qint64 base = repo.id * 1000 + 100;
-    const auto jobs = [](qint64 run, const QList<std::pair<QString, Outcome>>& plan) {
+    const auto jobs = [&repo](qint64 run, const QList<std::pair<QString, Outcome>>& plan) {
         QList<DemoJob> list;
         for (qsizetype i = 0; i < plan.size(); ++i)
-            list.append({run * 10 + i, plan[i].first, plan[i].second});
+            list.append({run * 10 + i, plan[i].first, plan[i].second, commandOf(repo, plan[i].first)});
         return list;
     };
     const QString build = QStringLiteral("build");
@@ -498,7 +534,7 @@ StandInReply startRun(DemoStartedRuns& started, const DemoWorkflowFile& workflow
     const QLatin1String heads("refs/heads/");
     if (ref.startsWith(heads))
         ref.remove(0, heads.size());
-    started.runs.prepend({started.next++, workflow.id, workflow.name, ref, workflow.job, now});
+    started.runs.prepend({started.next++, workflow.id, workflow.name, ref, workflow.job, workflow.command, now});
     return StandInReply {204, {}, {}};
 }
 

@@ -33,17 +33,18 @@ QJsonObject alert(qint64 number, const QString& severity, const QString& package
 
 // mona/app's main branch fails two checks of run 901 and a commit status,
 // and it has three open alerts, two of them in lodash.
-QJsonObject attentionReply()
+QJsonObject attentionReply(qint64 alerts = 3)
 {
     const QJsonArray contexts{checkRun("test", "FAILURE"), checkRun("lint", "TIMED_OUT"),
         QJsonObject{{"context", "docs/links"}, {"state", "ERROR"}, {"targetUrl", "https://ci.example.test/9"}}};
     const QJsonObject rollup{{"state", "FAILURE"}, {"contexts", QJsonObject{{"nodes", contexts}}}};
     const QJsonObject app{{"nameWithOwner", repo},
         {"vulnerabilityAlerts",
-            QJsonObject{{"totalCount", 3},
+            QJsonObject{{"totalCount", alerts},
                 {"nodes",
-                    QJsonArray{alert(1, "HIGH", "lodash"), alert(2, "MODERATE", "lodash"),
-                        alert(3, "CRITICAL", "minimist")}}}},
+                    alerts == 3 ? QJsonArray{alert(1, "HIGH", "lodash"), alert(2, "MODERATE", "lodash"),
+                        alert(3, "CRITICAL", "minimist")}
+                                : QJsonArray{alert(1, "HIGH", "lodash"), alert(2, "MODERATE", "lodash")}}}},
         {"defaultBranchRef", QJsonObject{{"name", "main"}, {"target", QJsonObject{{"statusCheckRollup", rollup}}}}}};
     return {{"data", QJsonObject{{"r0", app}}}};
 }
@@ -62,10 +63,10 @@ protected:
         bump.insert("user", Records::userJson("deps[bot]"));
         apiStandIn().route("GET", "/repos/mona/app/issues",
             StandIn::json(200, QJsonArray{Records::issueJson(2, "open", "2026-01-09T00:00:00Z", repo), bump}));
-        apiStandIn().route("POST", "/graphql", [](const RecordedRequest& request) {
+        apiStandIn().route("POST", "/graphql", [this](const RecordedRequest& request) {
             const QString query = QJsonDocument::fromJson(request.body).object().value("query").toString();
             if (query.contains("vulnerabilityAlerts"))
-                return StandIn::json(200, attentionReply());
+                return StandIn::json(200, attentionReply(alerts));
             return StandIn::json(200, QJsonObject{{"data", QJsonObject{{"repository", QJsonValue::Null}}}});
         });
         apiStandIn().route("POST", rerunPath, StandIn::json(201, QJsonObject{}));
@@ -95,6 +96,8 @@ protected:
     }
 
     AttentionPanel* panel() { return window().findChild<AttentionPanel*>(); }
+
+    qint64 alerts = 3;
 
     void launch()
     {
@@ -167,6 +170,35 @@ TEST_F(AttentionAppTest, TheStripAndItsPanelsComeFromOneQueryAndAReRunReloadsThe
     const qsizetype before = attentionQueries();
     clock.advance(Attention::rerunWaitMs);
     EXPECT_TRUE(waitUntil([&] { return attentionQueries() == before + 1; }));
+}
+
+TEST_F(AttentionAppTest, AnOpenPanelStaysOpenAcrossASyncWithItsRowsUpdated)
+{
+    launch();
+    ASSERT_TRUE(waitUntil([&] { return strip() && strip()->header() && strip()->header()->isVisible(); }));
+    clickOn(strip()->header());
+    ASSERT_TRUE(waitUntil([&] { return strip()->lines().size() == 2 && strip()->lines()[1]->isVisible(); }));
+    clickOn(strip()->lines()[1]);
+    ASSERT_TRUE(waitUntil([&] { return panel() && panel()->isVisible(); }));
+    ASSERT_EQ(panel()->rows().size(), 3);
+
+    // The minimist alert was fixed meanwhile; the poll's next pass asks again.
+    alerts = 2;
+    const qsizetype before = attentionQueries();
+    clock.advance(Attention::reuseSeconds * 1000);
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(60'000);
+        return attentionQueries() > before;
+    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return strip()->lines().size() == 2 && strip()->lines()[1]->content().title == "2 security alerts"; }));
+    settleChanges();
+
+    ASSERT_TRUE(overlays().dropdown());
+    EXPECT_EQ(overlays().dropdown()->id, "sec:mona/app");
+    ASSERT_TRUE(waitUntil([&] { return panel() && panel()->isVisible() && panel()->rows().size() == 2; }));
+    EXPECT_EQ(panel()->subtitle(), "2 open in app");
+    EXPECT_EQ(panel()->rows()[0]->cells()[1].text, "lodash");
 }
 
 } // namespace attention_app_ui_test

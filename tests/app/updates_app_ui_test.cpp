@@ -12,6 +12,7 @@
 #include "support/ui_snapshot.h"
 #include "support/url_catcher.h"
 #include "ui/kit/styled_button.h"
+#include "ui/kit/tip_hover.h"
 #include "ui/settings/release_notes_lines.h"
 #include "ui/settings/release_row.h"
 #include "ui/settings/settings_list_view.h"
@@ -182,6 +183,12 @@ TEST_F(UpdatesAppTest, TheStatusBarOffersTheFoundVersionOnEveryScreen)
         return offer && offer->isVisibleTo(&window());
     }));
     EXPECT_TRUE(textsOf(offer).contains(QStringLiteral("↑ v0.5.2 available")));
+    // It says what a click does: this build opens the release's page and installs nothing.
+    EXPECT_TRUE(textsOf(offer).contains(QStringLiteral("download")));
+    auto* tip = offer->findChild<TipHover*>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(),
+        QStringLiteral("Opens the download page of v0.5.2 in your browser; Quillmore doesn't install updates itself"));
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");

@@ -99,6 +99,16 @@ TEST_F(DemoActionsTest, EveryRepositoryHasWorkflowsWithTheirFilesAndRunsOfEveryS
         EXPECT_TRUE(release.contains(QStringLiteral("workflow_dispatch:\n    inputs:")));
         for (const char* type : {"string", "choice", "boolean", "environment", "number"})
             EXPECT_TRUE(release.contains(QStringLiteral("type: ") + QLatin1String(type))) << type;
+        // Each project builds with its own tools: package scripts for the
+        // JavaScript and TypeScript ones, a Makefile for the Go and Python ones.
+        const bool npm = repo.language == QStringLiteral("JavaScript") || repo.language == QStringLiteral("TypeScript");
+        const QString ci =
+            finish(gh.text(base + QStringLiteral("/contents/.github/workflows/ci.yml"), "application/vnd.github.raw"));
+        EXPECT_TRUE(ci.contains(npm ? QStringLiteral("run: npm test\n") : QStringLiteral("run: make test\n")))
+            << ci.toStdString();
+        EXPECT_TRUE(
+            release.contains(npm ? QStringLiteral("run: npm run release\n") : QStringLiteral("run: make release\n")));
+        EXPECT_FALSE(npm && (ci + release).contains(QStringLiteral("make ")));
 
         const QList<GHWorkflowRun> runs = runsOf(repo.fullName);
         QSet<QString> states;
@@ -140,7 +150,8 @@ TEST_F(DemoActionsTest, AFinishedJobsLogComesThroughTheStorageHostWithoutTheToke
     const QStringList lines = log.split(u'\n', Qt::SkipEmptyParts);
     static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{7}Z "));
     EXPECT_TRUE(std::all_of(lines.cbegin(), lines.cend(), [](const QString& l) { return stamp.match(l).hasMatch(); }));
-    for (const char* part : {"##[group]Run make test", "##[endgroup]", "\x1b[31mFAILED", "##[error]Process completed with exit code 1.", "Post job cleanup."})
+    for (const char* part : {"##[group]Run npm test", "##[endgroup]", "\x1b[31m✖ test step 7",
+             "##[error]Process completed with exit code 1.", "Post job cleanup."})
         EXPECT_TRUE(log.contains(QString::fromUtf8(part))) << part;
     EXPECT_LT(log.indexOf(QStringLiteral("##[error]")), log.indexOf(QStringLiteral("Post job cleanup.")));
 

@@ -230,7 +230,7 @@ TEST_F(DemoStartedRunsTest, ItsLogIsServedThroughTheStorageHostOnlyOnceTheJobHas
     // a group, its stages passed and no error.
     const QString text = QString::fromUtf8(log.body);
     EXPECT_TRUE(text.startsWith(iso(began.addSecs(3)).chopped(1)));
-    for (const char* part : {"##[group]Run make release", "##[endgroup]", "12 stages passed", "Post job cleanup."})
+    for (const char* part : {"##[group]Run npm run release", "##[endgroup]", "12 steps passed", "Post job cleanup."})
         EXPECT_TRUE(text.contains(QLatin1String(part))) << part;
     EXPECT_FALSE(text.contains(QStringLiteral("##[error]")));
     EXPECT_EQ(api("POST", QStringLiteral("/actions/jobs/%1/rerun").arg(jobId)).status, 201);

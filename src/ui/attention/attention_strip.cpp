@@ -1,6 +1,7 @@
 #include "ui/attention/attention_strip.h"
 
 #include "attention/attention.h"
+#include "model/overlays.h"
 #include "ui/attention/attention_panel.h"
 #include "ui/attention/attention_row.h"
 #include "ui/kit/bind.h"
@@ -43,6 +44,29 @@ void AttentionStrip::toggleOpen()
 }
 
 void AttentionStrip::rebuild()
+{
+    // A line's panel the person has open stays open over the new rows, made
+    // again with their content; it closes only when its line has gone.
+    const std::shared_ptr<const DropState> open = m_views.overlays.dropdown();
+    QString shownId;
+    if (isVisible() && open
+        && (open->id.startsWith(QLatin1String("ci:")) || open->id.startsWith(QLatin1String("sec:"))))
+        shownId = open->id;
+    rebuildRows();
+    if (shownId.isEmpty())
+        return;
+    for (PanelDropdown* anchor : findChildren<PanelDropdown*>(Qt::FindDirectChildrenOnly)) {
+        if (anchor->id() == shownId) {
+            // The new line's place, for the panel to open under it.
+            m_layout->activate();
+            anchor->open();
+            return;
+        }
+    }
+    m_views.overlays.setDropdown(nullptr);
+}
+
+void AttentionStrip::rebuildRows()
 {
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         delete item->widget();

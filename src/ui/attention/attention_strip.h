@@ -34,6 +34,7 @@ public:
 
 private:
     void rebuild();
+    void rebuildRows();
 
     const AttentionViews m_views;
     const std::optional<QString> m_only;

@@ -40,7 +40,8 @@ ReleasesTab::ReleasesTab(RepoDetail& page, QWidget* parent)
     auto* column = bareColumn(this, 0);
     QWidget* trailing = nullptr;
     if (page.canPush()) {
-        trailing = headerLink(QStringLiteral("new release"), QStringLiteral("+"), [this] { openNewRelease(); });
+        m_newRelease = headerLink(QStringLiteral("new release"), QStringLiteral("+"), [this] { openNewRelease(); });
+        trailing = m_newRelease;
         trailing->setObjectName(QStringLiteral("newRelease"));
     }
     m_header = new TabHeader(QStringLiteral("Releases"), std::nullopt, trailing, this);
@@ -96,6 +97,10 @@ void ReleasesTab::outline()
 
 void ReleasesTab::openNewRelease()
 {
+    // A click gives the button no focus of its own; taking it first makes it
+    // the control the panel hands the keys back to when it closes.
+    if (m_newRelease)
+        m_newRelease->setFocus(Qt::OtherFocusReason);
     // While the feature is switched off, the gate may offer GitHub's own page instead.
     if (m_page.services().featureGate.allows(Feature::release, newReleaseAddress(m_page.repo())))
         m_page.services().newRelease.setRepo(m_page.repo());

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class GhostEmpty;
 class OutlineOverlay;
+class QAbstractButton;
 class QVBoxLayout;
 class RepoDetail;
 class TabHeader;
@@ -36,6 +38,7 @@ private:
 
     RepoDetail& m_page;
     TabHeader* m_header;
+    QPointer<QAbstractButton> m_newRelease;
     QVBoxLayout* m_body;
     QList<qint64> m_ids;
     QHash<qint64, OutlineOverlay*> m_outlines;

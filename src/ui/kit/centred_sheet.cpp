@@ -3,6 +3,7 @@
 #include "ui/kit/palette.h"
 #include "ui/kit/surfaces.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,7 @@ CentredSheet::CentredSheet(QWidget* panel, QWidget* host, std::optional<int> top
     , m_top(top)
 {
     setObjectName(QStringLiteral("sheet"));
+    m_opener = QApplication::focusWidget();
     panel->setParent(this);
     m_animation.setDuration(durationMs);
     m_animation.setEasingCurve(QEasingCurve::OutCubic);
@@ -46,6 +48,11 @@ void CentredSheet::dismiss()
     if (m_leaving)
         return;
     m_leaving = true;
+    // The keys go back to the control that had them when the sheet came, before
+    // hiding the panel would hand them to the window's first control.
+    QWidget* focused = QApplication::focusWidget();
+    if (m_opener && m_opener->isVisible() && m_opener->isEnabled() && (!focused || isAncestorOf(focused)))
+        m_opener->setFocus(Qt::OtherFocusReason);
     if (m_panel) {
         m_picture = m_panel->grab();
         m_panel->hide();

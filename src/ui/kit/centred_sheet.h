@@ -15,7 +15,8 @@
 // host's top, centred across, slides down from the top edge as it fades in.
 // It leaves the same way backwards, after which the sheet deletes itself and
 // the panel. While it moves, a picture of the panel is drawn in its place.
-// A click on the backdrop runs the backdrop action, when there is one.
+// A click on the backdrop runs the backdrop action, when there is one. On
+// leaving, the keys go back to the control that had them when it came.
 // GUI thread only.
 class CentredSheet : public QWidget {
     Q_OBJECT
@@ -49,6 +50,7 @@ private:
     void finished();
 
     QPointer<QWidget> m_panel;
+    QPointer<QWidget> m_opener;
     std::optional<int> m_top;
     std::function<void()> m_backdropAction;
     QVariantAnimation m_animation;

@@ -117,8 +117,12 @@ void StatusBar::rebuild()
         update->setObjectName(QStringLiteral("update"));
         update->add(text(QStringLiteral("↑ v") + *m_update + QStringLiteral(" available"), Palette::bright));
         update->add(text(QStringLiteral("·"), Palette::faint));
-        update->add(text(QStringLiteral("update"), Palette::text));
-        attachTip(update, QStringLiteral("See what's new, then install and relaunch"), std::nullopt, false);
+        // This build installs nothing itself: the offer leads to the release's page.
+        update->add(text(QStringLiteral("download"), Palette::text));
+        attachTip(update,
+            QStringLiteral("Opens the download page of v%1 in your browser; Quillmore doesn't install updates itself")
+                .arg(*m_update),
+            std::nullopt, false);
         connect(update, &QAbstractButton::clicked, this, &StatusBar::updateRequested);
         box->addWidget(update);
     }

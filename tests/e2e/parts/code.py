@@ -2,6 +2,7 @@
 history and a commit, releases and the new-release panel, members, Security
 and the terminal. Actions has a part of its own (actions.py)."""
 
+import pyatspi
 import subprocess
 import time
 
@@ -141,7 +142,10 @@ def new_release(walk):
     walk.press("push button", "GitHub's notes", contains=True)
     wait_for(lambda: "What's Changed" in notes_text(walk), "GitHub's notes in the notes field")
     walk.app.key("Escape")
-    walk.find("push button", "+ new release")
+    # The keys go back to the button that opened the panel.
+    button = walk.find("push button", "+ new release")
+    wait_for(lambda: button.getState().contains(pyatspi.STATE_FOCUSED) or None, "the keys back on + new release",
+             timeout=5)
 
 
 def notes_text(walk):

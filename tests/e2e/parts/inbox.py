@@ -78,18 +78,8 @@ def tabs(walk):
 
 
 def open_panel(walk, line, check):
-    """Opens a line's panel and runs `check` on it. A sync that lands in
-    between makes the strip anew, which closes the panel; the person opens
-    it again."""
-    for attempt in range(3):
-        walk.press("push button", line, contains=True)
-        try:
-            check()
-            return
-        except StepFailed:
-            if attempt == 2:
-                raise
-            walk.app.key("Escape")
+    walk.press("push button", line, contains=True)
+    check()
 
 
 def attention(walk):

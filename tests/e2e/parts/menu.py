@@ -3,11 +3,17 @@ a person uses, each shown to do its job. The key paths come from the menus
 as the code builds them (window_menu.py); an entry without a check here
 fails the walk."""
 
+import pyatspi
 import subprocess
 import time
 
 from desktop import StepFailed, wait_for
 from parts.window_menu import key_path, read_menus
+
+# Entries the menu hides in the demo's state; the keys pass over them. The
+# missions panel exists only with missions beside each repository, and the
+# demo keeps them in one place.
+HIDDEN = {"Show Missions Panel"}
 
 
 def choose(walk, menus, title):
@@ -39,6 +45,8 @@ class MenuWalk:
     def __init__(self, walk):
         self.walk = walk
         self.menus = read_menus()
+        self.shown_menus = [(menu, [title for title in entries if title not in HIDDEN])
+                            for menu, entries in self.menus]
         self.text_width = None
         self.all_rows = None
 
@@ -46,7 +54,7 @@ class MenuWalk:
         def run():
             if check == self.bigger:
                 self.text_width = width(self.walk, "Inbox")
-            choose(self.walk, self.menus, title)
+            choose(self.walk, self.shown_menus, title)
             check()
             self.walk.count("menu " + title)
         return run
@@ -125,8 +133,73 @@ class MenuWalk:
         if self.all_rows is not None and sidebar_rows(self.walk) != self.all_rows:
             raise StepFailed("the all tab doesn't show the inbox's rows")
 
+    def new_mission(self):
+        # The composer takes the keys as it does from its shortcut: typed
+        # text lands in its field and Escape closes it.
+        field = self.walk.find("text", "describe the outcome")
+        wait_for(lambda: field.getState().contains(pyatspi.STATE_FOCUSED) or None, "the composer's field to take the keys",
+                 timeout=5)
+        self.walk.app.type("Check")
+        wait_for(lambda: "Check" in field.queryText().getText(0, -1) or None, "typed text in the composer")
+        self.walk.app.shot("menu-new-mission-composer")
+        self.walk.app.key("ctrl+a", "BackSpace")
+        self.walk.app.key("Escape")
+        self.walk.gone("text", "describe the outcome")
+
+    def showing_rows(self):
+        return [node for node in self.walk.tree.find_all(self.walk.root, "list item", "tidewater #", contains=True)
+                if self.walk.tree.showing(node)]
+
+    def sidebar(self):
+        # The inbox's list goes with the sidebar; the same entry shows it again.
+        wait_for(lambda: not self.showing_rows() or None, "the sidebar's rows to go", timeout=5)
+        self.walk.app.shot("menu-sidebar-hidden")
+        choose(self.walk, self.shown_menus, "Hide Sidebar")
+        wait_for(lambda: self.showing_rows() or None, "the sidebar's rows to come back", timeout=5)
+
+    def opened(self, ending):
+        def check():
+            wait_for(lambda: any(line.endswith(ending) for line in self.walk.app.desktop.opened()) or None,
+                     "the desktop asked to open …" + ending, timeout=5)
+        return check
+
+    def tour(self):
+        self.walk.find("label", "1 / ", contains=True)
+        self.walk.find("label", "TOUR")
+        time.sleep(0.4)  # the card's move
+        self.walk.app.shot("menu-tour-card")
+        self.walk.app.key("Escape")
+        self.walk.gone("label", "TOUR")
+
+    def settings_pane(self, *texts):
+        def check():
+            for text in texts:
+                self.walk.find(None, text)
+        return check
+
+    def welcome(self):
+        self.walk.find("label", "1 / 4", contains=True)
+        time.sleep(0.6)  # the slide's fade
+        self.walk.app.shot("menu-welcome")
+        self.walk.app.key("Escape")
+        self.walk.gone("label", "1 / 4", contains=True)
+        self.walk.find("push button", "Inbox", contains=True)
+
+    def close_window(self):
+        # The walk's display has no tray to keep the application in, so
+        # closing its one window quits it; a person then starts it again.
+        app = self.walk.app
+        wait_for(lambda: app.process.poll() is not None or None, "quillmore to close with its window", timeout=20)
+        if app.process.returncode != 0:
+            raise StepFailed("closing the window ended quillmore with %s" % app.process.returncode)
+        app.start()
+        self.walk.root = self.walk.tree.application(app.process.pid)
+        self.walk.find("push button", "Inbox", contains=True, timeout=60)
+        # No window manager gives the new window the keys.
+        app.activate()
+
     def quit(self):
-        choose(self.walk, self.menus, "Quit Quillmore")
+        choose(self.walk, self.shown_menus, "Quit Quillmore")
         wait_for(lambda: self.walk.app.process.poll() is not None or None, "quillmore to quit", timeout=20)
         if self.walk.app.process.returncode != 0:
             raise StepFailed("quillmore quit with %s" % self.walk.app.process.returncode)
@@ -154,16 +227,25 @@ def steps(walk):
         "Inbox › Issues": menu.tab("issues"),
         "Inbox › Closed": menu.tab("closed"),
         "Inbox › All Repositories": menu.all_tab,
+        "Hide Sidebar": menu.sidebar,
+        "New Mission": menu.new_mission,
+        "Open on GitHub": menu.opened("/juniper-hale/tidewater"),
+        "Quillmore Tour": menu.tour,
+        "Keyboard Shortcuts": menu.settings_pane("Keyboard shortcuts", "EVERYWHERE"),
+        "Documentation": menu.opened("/docs"),
+        "What's New": menu.settings_pane("Check automatically", "v0.5.1"),
+        "Welcome to Quillmore": menu.welcome,
+        "Close Window": menu.close_window,
     }
     # Quitting leaves the window; it chooses its entry itself.
     own = {"Quit Quillmore": menu.quit}
-    # Not walked yet: from the menu, the mission composer opens without the
-    # keyboard, so Escape doesn't close it, and what it leaves open takes the
-    # keys of the entries after it; the hidden list's check reads rows a
-    # screen reader still finds.
-    unwalked = {"New Mission", "Hide Sidebar", "Show Missions Panel", "Open on GitHub", "Quillmore Tour",
-                "Keyboard Shortcuts", "Documentation", "What's New", "Send Feedback…", "Welcome to Quillmore",
-                "Minimize", "Close Window"}
+    # Not walked here: the feedback panel is walked from this menu in
+    # first_run; the missions panel's entry is hidden while missions are in
+    # one place, as the demo keeps them, and with them beside each
+    # repository the walk finds no node that tells the panel shown from
+    # hidden; minimising needs a window manager, which the walk's display
+    # has none of, so the window stays as it was.
+    unwalked = {"Send Feedback…", "Show Missions Panel", "Minimize"}
     in_code = [title for _, entries in menu.menus for title in entries]
     unchecked = [title for title in in_code if title not in checks and title not in own and title not in unwalked]
     gone = [title for title in list(checks) + list(own) + list(unwalked) if title not in in_code]
