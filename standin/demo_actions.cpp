@@ -736,9 +736,16 @@ void DemoGitHub::serveStartedRuns(const QString& repo, const std::shared_ptr<con
 void DemoGitHub::serveCheckJobs(const QString& repo, const QJsonArray& checkRuns, int hoursAgo)
 {
     const QDateTime start = m_started.addSecs(-3600LL * hoursAgo);
+    DemoRepo record;
+    for (const DemoRepo& each : m_sample.repos) {
+        if (each.fullName == repo)
+            record = each;
+    }
     for (const QJsonValue& run : checkRuns) {
-        const DemoJob job {run[QStringLiteral("id")].toInteger(), run[QStringLiteral("name")].toString(),
-            outcomeOf(run[QStringLiteral("status")].toString(), run[QStringLiteral("conclusion")].toString())};
+        const QString name = run[QStringLiteral("name")].toString();
+        const DemoJob job {run[QStringLiteral("id")].toInteger(), name,
+            outcomeOf(run[QStringLiteral("status")].toString(), run[QStringLiteral("conclusion")].toString()),
+            commandOf(record, name)};
         serveJob(repo, job.id, job, start);
         serveJson(QStringLiteral("/repos/%1/check-runs/%2").arg(repo).arg(job.id),
             QJsonObject {{QStringLiteral("id"), job.id}, {QStringLiteral("name"), job.name}, {QStringLiteral("output"), run[QStringLiteral("output")]}});

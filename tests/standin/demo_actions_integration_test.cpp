@@ -224,7 +224,12 @@ TEST_F(DemoActionsTest, APullRequestsFailedCheckHasItsFailedStepAnnotationsAndLo
 
     const GHRunJob job = finish(gh.get<GHRunJob>(base + QStringLiteral("/actions/jobs/%1").arg(*failed->runID)));
     ASSERT_TRUE(job.steps);
-    EXPECT_TRUE(std::any_of(job.steps->cbegin(), job.steps->cend(), [](const GHRunJob::Step& s) { return s.conclusion == QStringLiteral("failure"); }));
+    const auto step = std::find_if(job.steps->cbegin(), job.steps->cend(),
+        [](const GHRunJob::Step& s) { return s.conclusion == QStringLiteral("failure"); });
+    ASSERT_NE(step, job.steps->cend());
+    // The failed step runs the command its log shows.
+    EXPECT_EQ(step->name, QStringLiteral("Run make lint"));
+    EXPECT_TRUE(finish(gh.jobLog(pull->repo, *failed->runID)).contains(QStringLiteral("##[group]Run make lint")));
     EXPECT_TRUE(finish(gh.jobLog(pull->repo, *failed->runID)).contains(QStringLiteral("##[error]")));
 
     // A passed check unfolds its steps and log, with nothing to annotate.

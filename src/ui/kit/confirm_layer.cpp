@@ -14,6 +14,7 @@
 #include "ui/kit/text_block.h"
 
 #include <QBoxLayout>
+#include <QChildEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -199,6 +200,14 @@ bool ConfirmLayer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         // After the content has handled it.
         QMetaObject::invokeMethod(this, &ConfirmLayer::refreshConfirm, Qt::QueuedConnection);
+        break;
+    case QEvent::ChildAdded:
+        // Rows the content makes later (people or labels still loading) are followed too.
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child && child->isWidgetType()) {
+            child->installEventFilter(this);
+            for (QWidget* below : child->findChildren<QWidget*>())
+                below->installEventFilter(this);
+        }
         break;
     default:
         break;

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QVBoxLayout>
 #include <QPushButton>
 
 namespace {
@@ -131,6 +132,26 @@ TEST_F(ConfirmTest, ADisabledConfirmIgnoresKeyAndClickButStillCancels)
     click(confirmButton());
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(state.confirm());
+}
+
+TEST_F(ConfirmTest, AControlTheContentAddsLaterStillRefreshesTheButton)
+{
+    // The content's rows come in after the card opened (people loading).
+    bool ticked = false;
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    ask({.title = QStringLiteral("Reviewers?"), .message = QStringLiteral("Ticked people are asked."),
+        .confirm = QStringLiteral("request"), .content = [&] { return content; },
+        .label = [&] { return ticked ? QStringLiteral("request") : QStringLiteral("done"); }});
+    EXPECT_EQ(confirmButton()->text(), QStringLiteral("done"));
+    auto* box = new QCheckBox(QStringLiteral("dmitri-vale"));
+    rows->addWidget(box);
+    box->show();
+    QObject::connect(box, &QCheckBox::toggled, [&](bool on) { ticked = on; });
+    QApplication::processEvents();
+    click(box->mapTo(&window, QPoint(8, box->height() / 2)));
+    ASSERT_TRUE(waitUntil([&] { return confirmButton()->text() == QStringLiteral("request"); }))
+        << confirmButton()->text().toStdString();
 }
 
 TEST_F(ConfirmTest, AReplacedRequestNeverRunsAndAnUnknownAnchorCentresAndDims)
